@@ -1,0 +1,220 @@
+#include "app/common/FileUtils.h"
+
+#include "app/common/Exception.h"
+#include "toolbox/logger/logstream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace aux {
+
+namespace {
+
+QString firstLocation(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::standardLocations(location).value(0);
+}
+
+const QString kSideImagesName = QStringLiteral("Side Images");
+const QString kBuiltInSideImages = QStringLiteral(":/side-images/");
+
+} // namespace
+
+QString dataFolder()
+{
+    return firstLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString tempFolder()
+{
+    return QDir::toNativeSeparators(firstLocation(QStandardPaths::TempLocation));
+}
+
+QString desktopFolder()
+{
+    return QDir::toNativeSeparators(firstLocation(QStandardPaths::DesktopLocation));
+}
+
+QString sideImagesFolder()
+{
+    return QDir::toNativeSeparators(QDir(dataFolder()).absoluteFilePath(kSideImagesName));
+}
+
+QString sideImagePath(const QString &name)
+{
+    return QDir::toNativeSeparators(QDir(sideImagesFolder()).absoluteFilePath(name));
+}
+
+QStringList sideImageNames()
+{
+    QStringList names = QDir(sideImagesFolder())
+                            .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")},
+                                       QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    names.sort(Qt::CaseSensitive);
+    names.prepend(QString());
+    return names;
+}
+
+QString extensionsFolder()
+{
+    const QString path = QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/../Resources/Extensions/");
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+void ensureDataFolders()
+{
+    QDir data(dataFolder());
+    if (!data.exists()) {
+        toolbox::logger::infoLine() << "Quorvel directory in profile is not found, creating";
+        QDir().mkpath(data.absolutePath());
+        if (!data.exists()) {
+            toolbox::logger::errorLine() << "Unable to create Quorvel directory in profile";
+            return;
+        }
+    }
+    if (!data.exists(kSideImagesName)) {
+        toolbox::logger::infoLine()
+            << "Side Images directory in Quorvel folder in user profile is not found, creating";
+        if (!data.mkdir(kSideImagesName)) {
+            toolbox::logger::errorLine() << "Unable to create Side Images folder";
+            return;
+        }
+    }
+
+    const QDir target(sideImagesFolder());
+    const QFileInfoList images =
+        QDir(kBuiltInSideImages).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &image : images) {
+        const QString destination =
+            QDir::toNativeSeparators(target.absoluteFilePath(image.fileName()));
+        // QFile::copy refuses an existing destination, so a file the user put there (or a
+        // second run racing this one) is never replaced.
+        if (QFileInfo::exists(destination))
+            continue;
+        if (!QFile::copy(image.filePath(), destination)) {
+            toolbox::logger::errorLine()
+                << QStringLiteral("Failed to copy %1 to %2").arg(image.filePath(), destination);
+            continue;
+        }
+        // Copies of resources inherit their read-only mode; the user may edit these.
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner
+                                               | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists())
+        QDir().mkpath(folder.absolutePath());
+    if (!folder.exists())
+        throw Exception(QStringLiteral("Can't create directory."));
+
+    // A file the user made read-only is not replaced behind their back.
+    if (info.exists() && !info.isWritable())
+        throw Exception(QStringLiteral("Can't open the file."));
+
+    // The bytes go to a temporary file beside the target that replaces it only once complete,
+    // so a failure at any step leaves the previous file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Can't open the file."));
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw Exception(QStringLiteral("Can't write the data."));
+    }
+    if (!file.commit())
+        throw Exception(QStringLiteral("Can't write the data."));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Can't open the file."));
+    return file.readAll();
+}
+
+QString readTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return QString();
+    const int end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    return QString::fromUtf8(bytes);
+}
+
+bool removeRecursively(const QString &path)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    // A link given as the folder is removed as a link: what it points to is not ours.
+    if (QFileInfo(cleanPath).isSymLink())
+        return QFile::remove(cleanPath);
+
+    QDir dir(cleanPath);
+    if (!dir.exists())
+        return false;
+
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                        | QDir::System | QDir::NoDotAndDotDot,
+                                                    QDir::DirsFirst);
+    for (const QFileInfo &entry : entries) {
+        const QString entryPath = entry.absoluteFilePath();
+        // Checked before isDir(), which follows links: a link is never entered, and never
+        // given new permissions, since setPermissions would change its target.
+        if (entry.isSymLink()) {
+            if (!QFile::remove(entryPath))
+                return false;
+        } else if (entry.isDir()) {
+            if (!removeRecursively(entryPath))
+                return false;
+        } else {
+            QFile::setPermissions(entryPath, QFile::ReadOwner | QFile::WriteOwner);
+            if (!QFile::remove(entryPath))
+                return false;
+        }
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+QString sanitizeFileName(const QString &name, const QString &replacement)
+{
+    // ".." comes first so that "a/b..c" does not turn into runs of replacements.
+    static const char *const unsafe[] = {"..", "/", "\\", "\"", "'", "`", "~", "|", ",", "?",
+                                         "<",  ">", ":",  ";",  "*", "^", "$", "#", "@"};
+    QString result = name;
+    for (const char *text : unsafe)
+        result.replace(QLatin1String(text), replacement);
+    return result;
+}
+
+QString stripImageExtension(const QString &path)
+{
+    static const QStringList extensions = {
+        QStringLiteral("ai"),  QStringLiteral("pdf"), QStringLiteral("svg"), QStringLiteral("eps"),
+        QStringLiteral("ps"),  QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("psd"),
+        QStringLiteral("tif"), QStringLiteral("tiff")};
+    const QString fileName = QFileInfo(path).fileName();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || !extensions.contains(fileName.mid(dot + 1).toLower()))
+        return path;
+    return path.left(path.lastIndexOf(QLatin1Char('.')));
+}
+
+QString paperTypesXmlPath()
+{
+    return QDir::toNativeSeparators(QDir(dataFolder()).filePath(QStringLiteral("paper-types.xml")));
+}
+
+} // namespace aux

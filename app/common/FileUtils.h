@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The program's folders, the per-user library of side (board edge) images, whole-file input
+// and output and small file-name helpers. Stateless: folders are looked up on every call, so
+// every function may run on any thread.
+namespace aux {
+
+// First application-local data location (ends with organisation and application names), or
+// empty; not converted to native separators.
+QString dataFolder();
+QString tempFolder();
+QString desktopFolder();
+// "Side Images" inside the data folder, absolute.
+QString sideImagesFolder();
+QString sideImagePath(const QString &name);
+// An empty entry (no side image) followed by the *.jpg and *.png files of the side-images
+// folder, sorted case-sensitively.
+QStringList sideImageNames();
+// The executable's folder + "/../Resources/Extensions", absolute and cleaned.
+QString extensionsFolder();
+
+// Start-up task: creates the data and side-images folders and copies each built-in side
+// image that is missing there. Never replaces a file, never throws; logs what fails.
+void ensureDataFolders();
+
+// Replaces the whole file with `bytes`, creating its folder first. The old file stays intact
+// until the new content is complete on disk. Throws Exception on failure.
+void writeFile(const QString &path, const QByteArray &bytes);
+// The whole file; throws Exception("Can't open the file.").
+QByteArray readFile(const QString &path);
+// The file as UTF-8 up to its first zero byte; a null string when it can't be opened or is
+// empty.
+QString readTextFile(const QString &path);
+
+// Deletes the folder with everything in it; false on the first failure. Symbolic links are
+// removed as links and never followed.
+bool removeRecursively(const QString &path);
+
+QString sanitizeFileName(const QString &name, const QString &replacement);
+// Drops the extension when it is one of the image or artwork extensions the program knows.
+QString stripImageExtension(const QString &path);
+QString paperTypesXmlPath();
+
+} // namespace aux

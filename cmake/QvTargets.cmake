@@ -1,0 +1,44 @@
+# Target helpers: every library is static, aliased as qv::<name>, and includes from the
+# repository root so headers are reached by their folder path ("toolbox/logger/log.h").
+
+add_library(qv_warnings INTERFACE)
+target_compile_options(qv_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+function(qv_add_library name)
+  cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${arg_SOURCES})
+  add_library(qv::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_PUBLIC_DEPS} PRIVATE ${arg_PRIVATE_DEPS} qv_warnings)
+endfunction()
+
+# Compiles a .qrc file into an object library; executables link it to carry the resources
+# (static libraries would drop the unreferenced registration objects).
+function(qv_add_resources name qrc)
+  qt5_add_resources(sources ${qrc})
+  add_library(${name} OBJECT ${sources})
+  add_library(qv::${name} ALIAS ${name})
+  target_link_libraries(${name} PRIVATE Qt5::Core)
+endfunction()
+
+# KIND gtest (default): GoogleTest cases, one CTest test each, run by the shared test main
+# that gives every test process private XDG folders and TMPDIR.
+# KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
+function(qv_add_test name)
+  cmake_parse_arguments(arg "" "KIND" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
+  target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  if(arg_KIND STREQUAL "qtest")
+    target_link_libraries(${name} PRIVATE Qt5::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
+    file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/tmp)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;TMPDIR=${home}/tmp")
+  else()
+    target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

@@ -1,0 +1,136 @@
+#include "app/common/Settings.h"
+
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+
+// Readable failure output for Qt values.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(const QVariant &value, std::ostream *out)
+{
+    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
+
+namespace {
+
+// Each test starts from an empty store in the process's private configuration folder.
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
+        store.clear();
+    }
+
+    Settings m_settings;
+};
+
+TEST_F(SettingsTest, booleanIsStoredAsIntegerButSignalledAsGiven)
+{
+    QSignalSpy spy(&m_settings, &Settings::changed);
+    m_settings.set(QStringLiteral("HighQualityArtworkByDefault"), true);
+    m_settings.set(QStringLiteral("UpdateChecker/Disabled"), false);
+
+    const QVariant on = m_settings.get(QStringLiteral("HighQualityArtworkByDefault"), false);
+    EXPECT_EQ(on.userType(), QMetaType::Int);
+    EXPECT_EQ(on, QVariant(1));
+    EXPECT_EQ(m_settings.get(QStringLiteral("UpdateChecker/Disabled"), true), QVariant(0));
+
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("HighQualityArtworkByDefault"));
+    EXPECT_EQ(spy.at(0).at(1).value<QVariant>().userType(), QMetaType::Bool);
+    EXPECT_EQ(spy.at(0).at(1).value<QVariant>(), QVariant(true));
+    EXPECT_EQ(spy.at(1).at(1).value<QVariant>(), QVariant(false));
+}
+
+TEST_F(SettingsTest, otherValuesAreStoredUnchanged)
+{
+    QSignalSpy spy(&m_settings, &Settings::changed);
+    m_settings.set(QStringLiteral("text"), QStringLiteral("true"));
+    m_settings.set(QStringLiteral("Rendering/PathToVantrel"), QStringLiteral("/opt/v \u00e9"));
+    m_settings.set(QStringLiteral("port"), 5050);
+    m_settings.set(QStringLiteral("port"), 5050);
+
+    EXPECT_EQ(m_settings.get(QStringLiteral("text"), QVariant()), QVariant(QStringLiteral("true")));
+    EXPECT_EQ(m_settings.get(QStringLiteral("Rendering/PathToVantrel"), QVariant()).toString(),
+              QStringLiteral("/opt/v \u00e9"));
+    EXPECT_EQ(m_settings.get(QStringLiteral("port"), 0), QVariant(5050));
+    // Every set is announced, also one that changes nothing.
+    EXPECT_EQ(spy.count(), 4);
+}
+
+TEST_F(SettingsTest, missingKeyGivesTheDefault)
+{
+    EXPECT_EQ(m_settings.get(QStringLiteral("never/written"), 42), QVariant(42));
+    EXPECT_EQ(m_settings.get(QStringLiteral("never"), QStringLiteral("d")),
+              QVariant(QStringLiteral("d")));
+    EXPECT_FALSE(m_settings.get(QStringLiteral("never"), QVariant()).isValid());
+}
+
+TEST_F(SettingsTest, removeFolderKeepsSiblingsWithSharedPrefix)
+{
+    for (const char *key : {"G/A", "G/B/C", "GX/A", "H/A", "G"})
+        m_settings.set(QString::fromLatin1(key), 1);
+    QSignalSpy spy(&m_settings, &Settings::changed);
+
+    m_settings.removeFolder(QStringLiteral("G"));
+
+    EXPECT_FALSE(m_settings.get(QStringLiteral("G/A"), QVariant()).isValid());
+    EXPECT_FALSE(m_settings.get(QStringLiteral("G/B/C"), QVariant()).isValid());
+    EXPECT_EQ(m_settings.get(QStringLiteral("GX/A"), 0), QVariant(1));
+    EXPECT_EQ(m_settings.get(QStringLiteral("H/A"), 0), QVariant(1));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(SettingsTest, removeValueRemovesKeyOrWholeGroup)
+{
+    for (const char *key : {"K", "Grp/A", "Grp/B/C", "GrpX/A"})
+        m_settings.set(QString::fromLatin1(key), 1);
+    QSignalSpy spy(&m_settings, &Settings::changed);
+
+    m_settings.removeValue(QStringLiteral("K"));
+    m_settings.removeValue(QStringLiteral("Grp"));
+
+    EXPECT_FALSE(m_settings.get(QStringLiteral("K"), QVariant()).isValid());
+    EXPECT_FALSE(m_settings.get(QStringLiteral("Grp/A"), QVariant()).isValid());
+    EXPECT_FALSE(m_settings.get(QStringLiteral("Grp/B/C"), QVariant()).isValid());
+    EXPECT_EQ(m_settings.get(QStringLiteral("GrpX/A"), 0), QVariant(1));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(SettingsTest, temporaryInstanceWritesAreSharedButNotSignalled)
+{
+    QSignalSpy spy(&m_settings, &Settings::changed);
+    {
+        Settings temporary;
+        temporary.set(QStringLiteral("MacMenu/Show"), true);
+        EXPECT_EQ(m_settings.get(QStringLiteral("MacMenu/Show"), false), QVariant(1));
+    }
+    EXPECT_EQ(m_settings.get(QStringLiteral("MacMenu/Show"), false), QVariant(1));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(SettingsTest, persistsInThePerUserIniFile)
+{
+    {
+        Settings temporary;
+        temporary.set(QStringLiteral("Section/Flag"), true);
+    }
+    const QString path =
+        qv::test::privateRoot() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Section/Flag")).toString(), QStringLiteral("1"));
+}
+
+} // namespace

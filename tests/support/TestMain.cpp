@@ -1,0 +1,37 @@
+// Shared main of the GoogleTest programs. Before any test runs it gives the process a
+// private folder for settings, data and temporary files, makes floating-point faults
+// trap where they happen, and creates the QCoreApplication that Qt classes expect.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cfenv>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qv-test-XXXXXX"));
+    if (!root.isValid()) {
+        fprintf(stderr, "cannot create the private test folder\n");
+        return 2;
+    }
+    const QString base = root.path();
+    for (const char *sub : {"config", "data", "tmp"})
+        QDir(base).mkpath(QString::fromLatin1(sub));
+    qputenv("QV_TEST_ROOT", base.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
+
+#if defined(__GLIBC__) && !defined(NDEBUG)
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#endif
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

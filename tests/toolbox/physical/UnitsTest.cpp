@@ -1,0 +1,116 @@
+#include "toolbox/physical/units.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+namespace units = toolbox::physical::units;
+
+struct UnitNames
+{
+    units::length unit;
+    const char *shortName;
+    const char *longName;
+};
+
+class UnitNamesTest : public ::testing::TestWithParam<UnitNames> {};
+
+TEST_P(UnitNamesTest, printsShortNameAndParsesBothNames)
+{
+    const UnitNames &c = GetParam();
+    EXPECT_EQ(units::lengthToString(c.unit), c.shortName);
+    EXPECT_EQ(units::parseUnits(c.shortName), c.unit);
+    EXPECT_EQ(units::parseUnits(c.longName), c.unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitNamesTest,
+                         ::testing::Values(UnitNames{units::Points, "pt", "points"},
+                                           UnitNames{units::Millimeters, "mm", "millimeters"},
+                                           UnitNames{units::Centimeters, "cm", "centimeters"},
+                                           UnitNames{units::Inches, "in", "inches"}));
+
+TEST(UnitsTest, enumeratorValuesAreFixed)
+{
+    EXPECT_EQ(sizeof(units::length), 4u);
+    EXPECT_EQ(units::Points, 0);
+    EXPECT_EQ(units::Millimeters, 1);
+    EXPECT_EQ(units::Centimeters, 2);
+    EXPECT_EQ(units::Inches, 3);
+    EXPECT_EQ(units::kNoUnit, 5);
+}
+
+TEST(UnitsTest, rejectsOtherNamesExactly)
+{
+    for (const char *name : {"MM", "Inches", "inch", "", " cm", "cm ", "point"}) {
+        try {
+            units::parseUnits(name);
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Incorrect size units specified (") + name + ")");
+        }
+    }
+}
+
+// The six fixed factors from a larger to a smaller unit.
+struct FixedFactor
+{
+    units::length larger;
+    units::length smaller;
+    double factor;
+};
+
+class ConversionTest : public ::testing::TestWithParam<FixedFactor> {};
+
+TEST_P(ConversionTest, reverseFactorIsOneOverTheConstantInLongDouble)
+{
+    const FixedFactor &c = GetParam();
+    EXPECT_EQ(units::getConversion(c.larger, c.smaller), static_cast<long double>(c.factor));
+    EXPECT_EQ(units::getConversion(c.smaller, c.larger),
+              1.0L / static_cast<long double>(c.factor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ConversionTest,
+    ::testing::Values(FixedFactor{units::Millimeters, units::Points, 2.834646},
+                      FixedFactor{units::Centimeters, units::Points, 28.34646},
+                      FixedFactor{units::Inches, units::Points, 72.0},
+                      FixedFactor{units::Centimeters, units::Millimeters, 10.0},
+                      FixedFactor{units::Inches, units::Millimeters, 25.4},
+                      FixedFactor{units::Inches, units::Centimeters, 2.54}));
+
+TEST(UnitsTest, pointAndMillimetreUseTheRoundedConstant)
+{
+    const long double mmPerPoint = units::getConversion(units::Points, units::Millimeters);
+    EXPECT_NEAR(static_cast<double>(mmPerPoint), 0.3527777366, 1e-10);
+    EXPECT_GT(static_cast<double>(25.4L / 72 - mmPerPoint), 4e-8); // not 25.4 / 72
+    const long double pointsPerMm = units::getConversion(units::Millimeters, units::Points);
+    EXPECT_NEAR(static_cast<double>(25.4L * pointsPerMm), 72.0000084, 1e-9);
+    EXPECT_EQ(units::getConversion(units::Centimeters, units::Centimeters), 1.0L);
+}
+
+TEST(UnitsTest, unknownUnitsAreRejectedInsteadOfReadOutOfRange)
+{
+    EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), std::out_of_range);
+    EXPECT_THROW(units::getConversion(units::Points, -1), std::out_of_range);
+    EXPECT_THROW(units::getBestConversionSource(4), std::out_of_range);
+    EXPECT_THROW(units::lengthToString(static_cast<units::length>(units::kNoUnit)),
+                 std::out_of_range);
+}
+
+TEST(UnitsTest, bestConversionSources)
+{
+    using V = std::vector<units::length>;
+    EXPECT_EQ(units::getBestConversionSource(units::Points),
+              (V{units::Inches, units::Centimeters, units::Millimeters}));
+    EXPECT_EQ(units::getBestConversionSource(units::Millimeters),
+              (V{units::Centimeters, units::Points, units::Inches}));
+    EXPECT_EQ(units::getBestConversionSource(units::Centimeters),
+              (V{units::Millimeters, units::Points, units::Inches}));
+    EXPECT_EQ(units::getBestConversionSource(units::Inches),
+              (V{units::Points, units::Centimeters, units::Millimeters}));
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "toolbox/error/exception.h"
+
+namespace toolbox::error {
+
+exception::~exception() = default;
+
+} // namespace toolbox::error

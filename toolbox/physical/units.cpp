@@ -1,0 +1,86 @@
+#include "toolbox/physical/units.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace toolbox::physical::units {
+namespace {
+
+using ConversionTable = std::array<std::array<long double, kLengthUnitCount>, kLengthUnitCount>;
+
+void checkUnit(int unit)
+{
+    if (unit < 0 || unit >= kLengthUnitCount)
+        throw std::out_of_range("Unknown length unit " + std::to_string(unit));
+}
+
+// Only the larger-to-smaller factors are constants; each reverse factor is derived from its
+// constant, so converting there and back returns the value. 2.834646 pt per mm is rounded:
+// 25.4 mm are 72.0000084 pt, not 72.
+ConversionTable buildConversionTable()
+{
+    struct Factor
+    {
+        length from;
+        length to;
+        double factor;
+    };
+    static constexpr Factor kFactors[] = {
+        {Millimeters, Points, 2.834646},  {Centimeters, Points, 28.34646},
+        {Inches, Points, 72.0},           {Centimeters, Millimeters, 10.0},
+        {Inches, Millimeters, 25.4},      {Inches, Centimeters, 2.54},
+    };
+
+    ConversionTable table;
+    for (auto &row : table)
+        row.fill(1.0L);
+    for (const Factor &f : kFactors) {
+        table[f.from][f.to] = f.factor;
+        table[f.to][f.from] = 1.0L / static_cast<long double>(f.factor);
+    }
+    return table;
+}
+
+} // namespace
+
+std::string lengthToString(length unit)
+{
+    static const char *const kNames[kLengthUnitCount] = {"pt", "mm", "cm", "in"};
+    checkUnit(unit);
+    return kNames[unit];
+}
+
+length parseUnits(const std::string &name)
+{
+    if (name == "points" || name == "pt")
+        return Points;
+    if (name == "millimeters" || name == "mm")
+        return Millimeters;
+    if (name == "centimeters" || name == "cm")
+        return Centimeters;
+    if (name == "in" || name == "inches")
+        return Inches;
+    throw std::runtime_error("Incorrect size units specified (" + name + ")");
+}
+
+long double getConversion(int from, int to)
+{
+    static const ConversionTable kTable = buildConversionTable();
+    checkUnit(from);
+    checkUnit(to);
+    return kTable[from][to];
+}
+
+std::vector<length> getBestConversionSource(int target)
+{
+    static const std::vector<length> kSources[kLengthUnitCount] = {
+        {Inches, Centimeters, Millimeters}, // into pt
+        {Centimeters, Points, Inches},      // into mm
+        {Millimeters, Points, Inches},      // into cm
+        {Points, Centimeters, Millimeters}, // into in
+    };
+    checkUnit(target);
+    return kSources[target];
+}
+
+} // namespace toolbox::physical::units

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace toolbox::physical::units {
+
+// Units of paper lengths. The values index the unit slots of `multi_unit` and are saved in
+// documents, so they never change.
+enum length : std::int32_t { Points = 0, Millimeters = 1, Centimeters = 2, Inches = 3 };
+
+constexpr int kLengthUnitCount = 4;
+// The unit of a length that was never set.
+constexpr std::int32_t kNoUnit = 5;
+
+// The short name: "pt", "mm", "cm" or "in".
+std::string lengthToString(length unit);
+
+// Accepts "points", "pt", "millimeters", "mm", "centimeters", "cm", "in" and "inches", exactly
+// and case-sensitively. Throws std::runtime_error "Incorrect size units specified (<name>)".
+length parseUnits(const std::string &name);
+
+// Factor that turns a value in `from` into a value in `to`. Thread-safe.
+long double getConversion(int from, int to);
+
+// The units tried, in order, as the source of a conversion into `target`.
+std::vector<length> getBestConversionSource(int target);
+
+} // namespace toolbox::physical::units
