@@ -1,6 +1,10 @@
 #include "toolbox/qt/registerMetaTypes.h"
 
 #include "toolbox/paper/paper.h"
+#include "toolbox/qt/model/Document.h"
+#include "toolbox/qt/model/ImageObject.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+#include "toolbox/qt/model/registerStoreType.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -47,6 +51,12 @@ void registerAll()
     qRegisterMetaType<paper::universal_t>("paper::universal_t");
     registerLength<paper::multi_t>();
     registerLength<paper::universal_t>();
+
+    model::registerStoreType<model::Document>();
+    model::registerStoreType<model::DataStore>();
+    model::registerStoreType<model::SubmodelsList>();
+    model::registerStoreType<model::Blob>();
+    model::registerStoreType<model::ImageObject>();
 }
 
 } // namespace

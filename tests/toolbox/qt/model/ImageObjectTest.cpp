@@ -1,0 +1,430 @@
+#include "toolbox/error/report.h"
+#include "toolbox/qt/model/Blob.h"
+#include "toolbox/qt/model/Document.h"
+#include "toolbox/qt/model/ImageObject.h"
+#include "toolbox/qt/registerMetaTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace toolbox::qt::model;
+
+namespace {
+
+// Each image has a size of its own, so a reader can tell which one it got.
+QImage makeImage(int width, int height, QRgb color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    image.setPixel(width - 1, height - 1, qRgba(1, 2, 3, 128));
+    return image;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+QVariantMap savedImageObject(const QByteArray &png)
+{
+    return {{"encodedImage",
+             QVariantMap{{"data", png}, {"model_type", "toolbox::qt::model::Blob"}}},
+            {"model_type", "toolbox::qt::model::ImageObject"}};
+}
+
+// The dispatcher is process-wide and keeps its handlers: install one recorder for all tests.
+std::vector<toolbox::error::event> &reportedEvents()
+{
+    static std::vector<toolbox::error::event> events;
+    static const bool installed = [] {
+        toolbox::error::dispatcher::instance().addHandler(
+            [](const toolbox::error::event &e) { events.push_back(e); });
+        return true;
+    }();
+    (void)installed;
+    return events;
+}
+
+class ImageObjectTest : public ::testing::Test
+{
+protected:
+    ImageObjectTest()
+    {
+        toolbox::qt::registerMetaTypes();
+        qRegisterMetaType<Blob *>();
+        qRegisterMetaType<ImageObject *>();
+        object = create<ImageObject>(&doc);
+        doc.setRoot(object);
+        reportedEvents().clear();
+    }
+
+    UndoStackPtr undo{new QUndoStack};
+    Document doc{std::make_shared<detached::vh>(), {}, undo};
+    ImageObjectPtr object;
+    const QImage red = makeImage(8, 6, qRgb(255, 0, 0));
+    const QImage blue = makeImage(5, 9, qRgb(0, 0, 255));
+};
+
+} // namespace
+
+TEST_F(ImageObjectTest, blobCountsEveryAssignmentOverDataAsAChange)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"empty over empty", {}, {}, false},
+        {"bytes over empty", {}, "abc", true},
+        {"same bytes over bytes", "abc", "abc", true},
+        {"empty over bytes", "abc", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BlobPtr blob = create<Blob>(&doc);
+        doc.setRoot(blob);
+        blob->set_data(c.before);
+        undo->clear();
+        QSignalSpy dataChanged(blob.get(), &Blob::dataChanged);
+
+        blob->set_data(c.after);
+
+        EXPECT_EQ(blob->get_data(), c.after);
+        EXPECT_EQ(dataChanged.count(), c.changes ? 1 : 0);
+        EXPECT_EQ(undo->count(), c.changes ? 1 : 0);
+        if (c.changes) {
+            undo->undo();
+            EXPECT_EQ(blob->get_data(), c.before);
+        }
+    }
+}
+
+TEST_F(ImageObjectTest, newObjectHasAnEmptyBlobOwnedByCpp)
+{
+    EXPECT_TRUE(object->get_image().isNull());
+    EXPECT_TRUE(object->isEmpty());
+    EXPECT_FALSE(object->hasPngData());
+    EXPECT_TRUE(object->pngData().isEmpty());
+    Blob *blob = object->get_encodedImage();
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(QQmlEngine::objectOwnership(blob), QQmlEngine::CppOwnership);
+    EXPECT_EQ(blob->root(), object.get());
+    EXPECT_EQ(object->get_dataPropertyInfo("encodedImage").metaTypeId, qMetaTypeId<Blob *>());
+}
+
+TEST_F(ImageObjectTest, setImageStoresPngBytesAsOneUndoStep)
+{
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+    QSignalSpy dataPropertyChanged(object.get(), &DataStore::dataPropertyChanged);
+
+    object->set_image(red);
+
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(imageChanged.count(), 2); // from the blob, then from the "image" announcement
+    ASSERT_EQ(dataPropertyChanged.count(), 1);
+    EXPECT_EQ(dataPropertyChanged.at(0).at(1).toString(), "image");
+    EXPECT_EQ(object->get_image().cacheKey(), red.cacheKey()); // cached, not decoded again
+    EXPECT_EQ(object->pngData(), object->get_encodedImage()->get_data());
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(object->pngData(), "PNG"));
+    EXPECT_TRUE(samePixels(decoded, red));
+    EXPECT_FALSE(object->isEmpty());
+}
+
+TEST_F(ImageObjectTest, settingTheCachedImageAgainDoesNothing)
+{
+    object->set_image(red);
+    const QByteArray bytes = object->pngData();
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+    QSignalSpy modelChanged(object.get(), &DataStore::modelChanged);
+
+    object->set_image(red);
+    object->set_image(red.copy()); // equal pixels, other data
+
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(imageChanged.count(), 0);
+    EXPECT_EQ(modelChanged.count(), 0);
+    EXPECT_EQ(object->pngData(), bytes);
+}
+
+TEST_F(ImageObjectTest, afterCompactTheSameImageIsStoredAgainAndReadsDecode)
+{
+    object->set_image(red);
+    const QByteArray bytes = object->pngData();
+
+    object->compact();
+    const QImage decoded = object->get_image();
+    EXPECT_NE(decoded.cacheKey(), red.cacheKey());
+    EXPECT_TRUE(samePixels(decoded, red));
+
+    object->compact();
+    object->set_image(red);
+    EXPECT_EQ(undo->count(), 2);
+    EXPECT_EQ(object->pngData(), bytes);
+}
+
+TEST_F(ImageObjectTest, undoAndRedoBringTheBytesBackAndDropTheCache)
+{
+    object->set_image(red);
+    object->set_image(blue);
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+
+    undo->undo();
+    EXPECT_EQ(imageChanged.count(), 1);
+    EXPECT_TRUE(samePixels(object->get_image(), red));
+    EXPECT_EQ(object->pngData(), object->get_encodedImage()->get_data());
+
+    undo->redo();
+    EXPECT_EQ(imageChanged.count(), 2);
+    EXPECT_TRUE(samePixels(object->get_image(), blue));
+
+    undo->undo();
+    undo->undo();
+    EXPECT_TRUE(object->get_image().isNull());
+    EXPECT_TRUE(object->isEmpty());
+}
+
+TEST_F(ImageObjectTest, constructorImageHasNoUndoStep)
+{
+    const auto withImage = std::make_shared<ImageObject>(&doc, red);
+    doc.registerStore(withImage);
+    EXPECT_EQ(undo->count(), 0);
+    EXPECT_TRUE(doc.isUndoEnabled());
+    EXPECT_TRUE(samePixels(withImage->get_image(), red));
+    EXPECT_TRUE(withImage->hasPngData());
+}
+
+TEST_F(ImageObjectTest, savesAndLoadsThePngBytesInItsBlob)
+{
+    object->set_image(red);
+    const QVariantMap saved = object->serialize();
+    EXPECT_EQ(saved.keys(), (QStringList{"encodedImage", "model_type"}));
+    EXPECT_EQ(saved.value("model_type").toString(), "toolbox::qt::model::ImageObject");
+    const QVariantMap inner = saved.value("encodedImage").toMap();
+    EXPECT_EQ(inner.keys(), (QStringList{"data", "model_type"}));
+    EXPECT_EQ(inner.value("data").toByteArray(), object->pngData());
+    EXPECT_EQ(inner.value("model_type").toString(), "toolbox::qt::model::Blob");
+
+    Blob *blob = object->get_encodedImage();
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+    object->deserialize(savedImageObject(pngOf(blue)), false);
+
+    EXPECT_EQ(object->get_encodedImage(), blob); // filled in place
+    EXPECT_EQ(imageChanged.count(), 1);
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_TRUE(samePixels(object->get_image(), blue));
+}
+
+TEST_F(ImageObjectTest, loadingWithoutABlobKeepsAnEmptyOne)
+{
+    object->set_image(red);
+    object->deserialize({{"encodedImage", QVariant()}}, false);
+
+    ASSERT_NE(object->get_encodedImage(), nullptr);
+    EXPECT_TRUE(object->get_image().isNull());
+    EXPECT_FALSE(object->hasPngData());
+    object->set_image(blue);
+    EXPECT_TRUE(samePixels(object->get_image(), blue));
+}
+
+TEST_F(ImageObjectTest, replacingTheBlobFollowsTheNewBytes)
+{
+    object->set_image(red);
+    const BlobPtr oldBlob = std::static_pointer_cast<Blob>(object->get_encodedImage()->asSmartPtr());
+    const BlobPtr newBlob = create<Blob>(&doc);
+    newBlob->set_data(pngOf(blue));
+    QSignalSpy oldBlobChanged(oldBlob.get(), &Blob::dataChanged);
+    QSignalSpy encodedImageChanged(object.get(), &ImageObject::encodedImageChanged);
+
+    object->set_dataProperty("encodedImage", variantFromStore(newBlob));
+    EXPECT_EQ(encodedImageChanged.count(), 1);
+    EXPECT_EQ(QQmlEngine::objectOwnership(newBlob.get()), QQmlEngine::CppOwnership);
+    EXPECT_TRUE(samePixels(object->get_image(), blue));
+
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+    oldBlob->set_data(pngOf(red));
+    EXPECT_EQ(imageChanged.count(), 0);
+    EXPECT_EQ(oldBlobChanged.count(), 1); // other listeners of the old blob stay connected
+    newBlob->set_data(pngOf(red));
+    EXPECT_EQ(imageChanged.count(), 1);
+    EXPECT_TRUE(samePixels(object->get_image(), red));
+}
+
+TEST_F(ImageObjectTest, listenersMayReadTheImageWhileItIsAnnounced)
+{
+    std::vector<QImage> seen;
+    const auto read = [&] { seen.push_back(object->get_image()); };
+    QObject::connect(object.get(), &ImageObject::imageChanged, read);
+    QObject::connect(object.get(), &DataStore::dataPropertyChanged, read);
+    QObject::connect(object.get(), &DataStore::modelChanged, read);
+
+    object->set_image(red);
+    ASSERT_EQ(seen.size(), 5u); // imageChanged and modelChanged twice, dataPropertyChanged
+    for (const QImage &image : seen)
+        EXPECT_TRUE(samePixels(image, red));
+
+    seen.clear();
+    object->set_image(blue);
+    undo->undo();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(samePixels(seen.back(), red));
+}
+
+TEST_F(ImageObjectTest, compactWhileStoringReturnsAtOnceAndKeepsTheNewImage)
+{
+    std::future_status compacted = std::future_status::deferred;
+    QObject::connect(object->get_encodedImage(), &DataStore::dataPropertyChanged, [&] {
+        auto other = std::async(std::launch::async, [&] { object->compact(); });
+        compacted = other.wait_for(std::chrono::seconds(10));
+    });
+
+    object->set_image(red);
+
+    EXPECT_EQ(compacted, std::future_status::ready);
+    EXPECT_EQ(object->get_image().cacheKey(), red.cacheKey());
+}
+
+struct ClearCase
+{
+    const char *name;
+    bool storeFirst;
+    bool compactFirst;
+};
+
+class ImageClearTest : public ImageObjectTest, public ::testing::WithParamInterface<ClearCase>
+{
+};
+
+TEST_P(ImageClearTest, aNullImageClearsTheBytes)
+{
+    if (GetParam().storeFirst)
+        object->set_image(red);
+    if (GetParam().compactFirst)
+        object->compact();
+    const int steps = undo->count();
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+
+    object->set_image(QImage());
+
+    EXPECT_TRUE(object->isEmpty());
+    EXPECT_TRUE(object->get_image().isNull());
+    EXPECT_TRUE(object->get_encodedImage()->get_data().isEmpty());
+    if (!GetParam().storeFirst) {
+        EXPECT_EQ(undo->count(), steps);
+        EXPECT_EQ(imageChanged.count(), 0);
+        return;
+    }
+    EXPECT_EQ(undo->count(), steps + 1);
+    EXPECT_EQ(imageChanged.count(), 2);
+    undo->undo();
+    EXPECT_TRUE(samePixels(object->get_image(), red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clear, ImageClearTest,
+                         ::testing::Values(ClearCase{"empty", false, false},
+                                           ClearCase{"cached", true, false},
+                                           ClearCase{"compacted", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ImageObjectTest, failedEncodingKeepsTheOldImageAndReportsAnError)
+{
+    object->set_image(red);
+    const QByteArray bytes = object->pngData();
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+
+    // PNG writers refuse widths over a million pixels.
+    QImage tooWide(1000001, 1, QImage::Format_Mono);
+    tooWide.fill(1);
+    object->set_image(tooWide);
+
+    EXPECT_EQ(object->get_image().cacheKey(), red.cacheKey());
+    EXPECT_EQ(object->pngData(), bytes);
+    EXPECT_EQ(object->get_encodedImage()->get_data(), bytes);
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(imageChanged.count(), 0);
+    ASSERT_EQ(reportedEvents().size(), 1u);
+    EXPECT_EQ(reportedEvents()[0].flags, toolbox::error::event::kError);
+    EXPECT_EQ(reportedEvents()[0].message, "The image could not be stored.");
+    EXPECT_NE(reportedEvents()[0].details.find("1000001 x 1"), std::string::npos);
+}
+
+// Export jobs and the texture loader read images on pool threads while the GUI thread stores,
+// undoes, redoes and loads. Every read must give one of the stored images, whole.
+TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
+{
+    std::vector<QImage> images;
+    for (int i = 0; i < 6; ++i)
+        images.push_back(makeImage(40 + 3 * i, 30 + 2 * i, qRgb(40 * i, 255 - 40 * i, 7 * i)));
+    const QVariantMap loads[] = {savedImageObject(pngOf(images[4])),
+                                 savedImageObject(pngOf(images[5]))};
+    {
+        // The first image is not undoable, so undo never goes back to no image.
+        const auto quiet = doc.silencer();
+        object->set_image(images[0]);
+    }
+
+    constexpr int kReaders = 4;
+    std::atomic<int> started{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&, r] {
+            ++started;
+            for (int n = 0; !stop || n < 50; ++n) {
+                const QImage seen = object->get_image();
+                const auto match = std::find_if(images.begin(), images.end(), [&](const QImage &i) {
+                    return i.size() == seen.size();
+                });
+                if (seen.isNull() || match == images.end() || !samePixels(seen, *match))
+                    ++wrong;
+                if ((n + r) % 5 == 0)
+                    object->compact();
+                ++reads;
+            }
+        });
+    }
+    while (started < kReaders)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 300; ++round) {
+        switch (round % 6) {
+        case 0:
+        case 1: object->set_image(images[1 + round % 3]); break;
+        case 2: undo->undo(); break;
+        case 3: undo->redo(); break;
+        case 4: object->deserialize(loads[round % 2], false); break;
+        case 5: object->compact(); break;
+        }
+    }
+    stop = true;
+    for (std::thread &reader : readers)
+        reader.join();
+
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(reads, kReaders * 50);
+}

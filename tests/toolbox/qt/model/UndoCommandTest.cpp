@@ -1,0 +1,109 @@
+#include "tests/toolbox/qt/model/TestStores.h"
+#include "toolbox/error/dispatcher.h"
+#include "toolbox/qt/model/CommandModel.h"
+#include "toolbox/qt/model/access_point.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace toolbox::qt::model;
+using qv::test::TestDocument;
+using qv::test::TestLeaf;
+
+namespace {
+
+std::vector<toolbox::error::event> &reportedEvents()
+{
+    static std::vector<toolbox::error::event> events;
+    static const bool installed = [] {
+        toolbox::error::dispatcher::instance().addHandler(
+            [](const toolbox::error::event &e) { events.push_back(e); });
+        return true;
+    }();
+    (void)installed;
+    return events;
+}
+
+} // namespace
+
+TEST(UndoCommand, pushLeavesTheModelThenUndoAndRedoMoveIt)
+{
+    TestDocument t;
+    TestLeaf &leaf = *t.root->child();
+    QSignalSpy changed(&leaf, &DataStore::dataPropertyChanged);
+    leaf.set_dataProperty("angle", 90.0);
+    ASSERT_EQ(t.stack->count(), 1);
+    EXPECT_EQ(leaf.angle(), 90.0);
+    EXPECT_EQ(changed.count(), 1) << "the push's redo does not assign again";
+
+    t.stack->undo();
+    EXPECT_EQ(leaf.angle(), 0.0);
+    t.stack->redo();
+    EXPECT_EQ(leaf.angle(), 90.0);
+    EXPECT_EQ(changed.count(), 3) << "listeners hear undo and redo";
+    EXPECT_EQ(t.stack->count(), 1) << "undo and redo record nothing";
+}
+
+struct MergeCase
+{
+    const char *what;
+    std::vector<std::pair<const char *, int>> edits; // (key path below the root, value)
+    bool clearMergeAfterFirst;
+    int steps;
+};
+
+class UndoMergeTest : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
+{
+    const MergeCase &c = GetParam();
+    TestDocument t;
+    bool first = true;
+    for (const auto &[path, value] : c.edits) {
+        access_point::keyPathValue(t.root.get(), path).setValue(value);
+        if (first && c.clearMergeAfterFirst)
+            static_cast<CommandModel *>(const_cast<QUndoCommand *>(t.stack->command(0)))->setCanMerge(false);
+        first = false;
+    }
+    EXPECT_EQ(t.stack->count(), c.steps);
+
+    while (t.stack->canUndo())
+        t.stack->undo();
+    EXPECT_EQ(t.root->child()->count(), 1) << "undo restores the value from before the run";
+    EXPECT_EQ(t.root->child()->angle(), 0.0);
+    while (t.stack->canRedo())
+        t.stack->redo();
+    EXPECT_EQ(access_point::keyPathValue(t.root.get(), c.edits.back().first).value().toInt(),
+              c.edits.back().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UndoMergeTest,
+    testing::Values(
+        MergeCase{"same mergeable property", {{"child.count", 2}, {"child.count", 3}, {"child.count", 4}}, false, 1},
+        MergeCase{"another property between", {{"child.count", 2}, {"child.angle", 5}, {"child.count", 3}}, false, 3},
+        MergeCase{"property that does not merge", {{"child.angle", 2}, {"child.angle", 3}}, false, 2},
+        MergeCase{"merge flag cleared on top", {{"child.count", 2}, {"child.count", 3}}, true, 2}));
+
+TEST(UndoCommand, aTargetThatVanishedIsReportedAndTheStackStaysUsable)
+{
+    TestDocument t;
+    t.root->child()->set_dataProperty("angle", 10.0);
+    {
+        const auto quiet = t.document.silencer();
+        t.root->set_dataProperty("child", QVariant()); // the command's path no longer resolves
+    }
+    reportedEvents().clear();
+
+    EXPECT_NO_THROW(t.stack->undo());
+    EXPECT_EQ(t.stack->index(), 0) << "the stack moved past the failed step";
+    ASSERT_EQ(reportedEvents().size(), 1u);
+    EXPECT_EQ(reportedEvents()[0].flags, toolbox::error::event::kError);
+    EXPECT_NE(reportedEvents()[0].message.find("Given key path does not exists."), std::string::npos)
+        << reportedEvents()[0].message;
+    EXPECT_TRUE(t.document.isUndoEnabled()) << "the silencer was released";
+
+    EXPECT_NO_THROW(t.stack->redo());
+    EXPECT_EQ(t.stack->index(), 1);
+}

@@ -1,0 +1,559 @@
+#include "toolbox/qt/model/DataStore.h"
+
+#include "toolbox/error/exception.h"
+#include "toolbox/error/report.h"
+#include "toolbox/logger/logstream.h"
+#include "toolbox/paper/paper.h"
+#include "toolbox/qt/model/CommandChangeAttribute.h"
+#include "toolbox/qt/model/CommandChangeSubmodel.h"
+#include "toolbox/qt/model/Document.h"
+#include "toolbox/qt/model/access_point.h"
+
+#include <QMetaProperty>
+
+#include <stdexcept>
+
+namespace toolbox::qt::model {
+namespace {
+
+const QString kModelType = QStringLiteral("model_type");
+
+int storePtrTypeId()
+{
+    return qMetaTypeId<DataStorePtr>();
+}
+
+// Lengths are bounded only when they hold a value: an unset length stays unset.
+bool isLengthType(int typeId)
+{
+    return typeId == qMetaTypeId<paper::universal_t>() || typeId == qMetaTypeId<paper::multi_t>();
+}
+
+bool holdsLength(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<paper::universal_t>())
+        return !value.value<paper::universal_t>().isEmpty();
+    if (value.userType() == qMetaTypeId<paper::multi_t>())
+        return !value.value<paper::multi_t>().isEmpty();
+    return false;
+}
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+// QVariant's ordering, which for lengths is the comparator registered with the type.
+bool lessThan(const QVariant &a, const QVariant &b)
+{
+    return a < b;
+}
+QT_WARNING_POP
+
+} // namespace
+
+DataStore::DataStore(toolbox::qt::model::Document *doc) : m_document(doc)
+{
+    Q_ASSERT_X(doc, "DataStore::DataStore", "every store belongs to a document");
+}
+
+DataStore::~DataStore() = default;
+
+// ---- the table -------------------------------------------------------------------------
+
+void DataStore::registerDataProperty(const char *name, const QVariant &def,
+                                     const QVariant &minBound, const QVariant &maxBound,
+                                     ePropertyType kind)
+{
+    const QString key = QString::fromLatin1(name);
+    if (m_dataProperties.contains(key))
+        throw std::runtime_error("Data property " + key.toStdString()
+                                 + " is being registered for the second time.");
+
+    sDataPropertyInfo info;
+    info.defaultTypeId = def.userType();
+    info.metaTypeId = def.userType();
+    info.defaultValue = def;
+    info.minBound = minBound;
+    info.maxBound = maxBound;
+    info.value = def;
+    info.propertyType = kind;
+
+    // Called from the constructor of the registering class, so metaObject() is that class's:
+    // only its own Qt properties are searched.
+    const QMetaObject *meta = metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (key != QLatin1String(property.name()))
+            continue;
+        if (property.userType() == QMetaType::UnknownType)
+            throw error::exception(std::string(property.typeName())
+                                       + " is unknown to the meta system.",
+                                   true);
+        info.metaTypeId = property.userType();
+    }
+
+    m_dataProperties.insert(key, info);
+    if (kind == Submodel) {
+        if (const DataStorePtr child = storeFromVariant(def))
+            child->addRoot(this);
+    }
+}
+
+bool DataStore::hasDataProperty(const QString &key) const
+{
+    return m_dataProperties.contains(key);
+}
+
+const DataStore::sDataPropertyInfo &DataStore::get_dataPropertyInfo(const QString &key) const
+{
+    const auto it = m_dataProperties.constFind(key);
+    if (it == m_dataProperties.constEnd()) {
+        logger::errorLine() << key << " - data property not found.";
+        throw error::exception("Data property not found: " + key.toStdString());
+    }
+    return *it;
+}
+
+const QVariant &DataStore::get_dataProperty(const QString &key) const
+{
+    return get_dataPropertyInfo(key).value;
+}
+
+DataStore::sDataPropertyInfo &DataStore::dataPropertyInfo(const QString &key)
+{
+    get_dataPropertyInfo(key); // reports an unknown key
+    return m_dataProperties[key];
+}
+
+void DataStore::set_dataProperty(const QString &key, const QVariant &value)
+{
+    if (!m_dataProperties.contains(key)) {
+        const std::string text = "Can not assign property " + key.toStdString()
+            + " since it has never been registered.";
+        logger::errorLine() << text;
+        throw std::runtime_error(text);
+    }
+    if (assignProperty(key, m_dataProperties[key], value))
+        dataPropertyUpdated(key);
+}
+
+void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
+{
+    if (!m_dataProperties.contains(key))
+        throw std::runtime_error("Data property " + key.toStdString() + " has not been registered.");
+    m_dataProperties[key].participation = flags;
+}
+
+void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
+{
+    if (!m_dataProperties.contains(key))
+        throw std::runtime_error("Data property " + key.toStdString() + " has not been registered.");
+    m_dataProperties[key].undoBehaviour = behaviour;
+}
+
+// ---- assignment ------------------------------------------------------------------------
+
+bool DataStore::assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value)
+{
+    switch (info.propertyType) {
+    case Value:
+        return assignValue(key, info, value);
+    case Submodel:
+        return assignSubmodel(key, info, value);
+    }
+    return false;
+}
+
+bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value)
+{
+    const QVariant previous = info.value;
+    QVariant candidate = value;
+
+    // Two different user types both report UserType here, so they pass unconverted.
+    if (candidate.type() != previous.type()) {
+        bool converted = false;
+        try {
+            converted = candidate.convert(previous.userType());
+        } catch (const std::exception &) {
+            converted = false;
+        }
+        if (!converted) {
+            candidate = info.defaultValue;
+            const std::string text = "Provided QVariant is of the wrong type: " + key.toStdString()
+                + " = " + previous.toString().toStdString() + " -> "
+                + value.toString().toStdString();
+            error::report(text, text,
+                          error::location("virtual bool toolbox::qt::model::DataStore::assignProperty("
+                                          "const QString &, sDataPropertyInfo &, const QVariant &)",
+                                          std::this_thread::get_id()),
+                          error::event::kError | error::event::kWarning);
+        }
+    }
+
+    if (!valueShouldReplaceValue(candidate, info, key))
+        return false;
+
+    info.value = candidate;
+    if (!isSilent() && (info.participation & Undoable)) {
+        registerUndoAction(key, [key, previous, candidate](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeAttribute(key, at.first, at.second, previous, candidate);
+        });
+    }
+    return true;
+}
+
+bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value)
+{
+    const DataStorePtr oldChild = storeFromVariant(info.value);
+    if (oldChild)
+        oldChild->removeRoot(this);
+    const DataStorePtr newChild = storeFromVariant(value);
+    if (newChild)
+        newChild->addRoot(this);
+    info.value = variantFromStore(newChild);
+
+    if (!isSilent() && (info.participation & Undoable)) {
+        registerUndoAction(key, [key, oldChild, newChild](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeSubmodel(key, at.first, at.second, oldChild, newChild);
+        });
+    }
+    return true; // a sub-model assignment always counts as a change
+}
+
+bool DataStore::valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo &info,
+                                        const QString &key)
+{
+    candidate = clamp(candidate, info.defaultValue, info.minBound, info.maxBound);
+    return candidate != info.value;
+}
+
+QVariant DataStore::clamp(const QVariant &value, const QVariant &def, const QVariant &minBound,
+                          const QVariant &maxBound)
+{
+    const int defaultType = def.userType();
+    if (value.isNull() && defaultType != QMetaType::QString)
+        return def;
+    if (!minBound.isValid() || !maxBound.isValid())
+        return value;
+    if (defaultType == QMetaType::QString || defaultType == QMetaType::QVariantMap
+        || defaultType == QMetaType::QVariantList || defaultType == QMetaType::Bool)
+        return value;
+
+    if (isLengthType(value.userType())) {
+        if (!holdsLength(value))
+            return value;
+        if (holdsLength(minBound) && lessThan(value, minBound))
+            return minBound;
+        if (holdsLength(maxBound) && lessThan(maxBound, value))
+            return maxBound;
+        return value;
+    }
+    if (lessThan(value, minBound))
+        return minBound;
+    if (lessThan(maxBound, value))
+        return maxBound;
+    return value;
+}
+
+void DataStore::registerUndoAction(const QString &key, const CommandFactory &factory)
+{
+    if (m_deserializing || !m_document->isUndoEnabled())
+        return;
+    CommandModel *command = factory(access_point::traceKeyPath(this, key));
+    if (!command)
+        return;
+    const auto info = m_dataProperties.constFind(key);
+    command->setCanMerge(!key.isEmpty() && info != m_dataProperties.constEnd()
+                         && info->undoBehaviour == Merge);
+    m_document->undoStack()->push(command);
+}
+
+// ---- announcement ----------------------------------------------------------------------
+
+void DataStore::dataPropertyUpdated(const QString &key)
+{
+    emit dataPropertyChanged(this, key);
+    // The NOTIFY signal of the same-name Qt property, when the class declares one.
+    const QByteArray notifier = key.toLatin1() + "Changed";
+    if (metaObject()->indexOfMethod(notifier + "()") >= 0)
+        QMetaObject::invokeMethod(this, notifier.constData(), Qt::AutoConnection);
+    notifyUpdated();
+}
+
+void DataStore::notifyUpdated()
+{
+    // Copy: a listener may re-parent this store while we walk.
+    const std::set<DataStore *> parents = m_roots;
+    for (DataStore *parent : parents)
+        parent->notifyUpdated();
+    emit modelChanged();
+}
+
+// ---- the tree --------------------------------------------------------------------------
+
+DataStore *DataStore::root() const
+{
+    return m_roots.empty() ? nullptr : *m_roots.begin();
+}
+
+bool DataStore::addRoot(DataStore *parent)
+{
+    if (!m_roots.insert(parent).second)
+        return false;
+    connect(parent, &QObject::destroyed, this, &DataStore::rootDestroyed, Qt::DirectConnection);
+    return true;
+}
+
+void DataStore::removeRoot(DataStore *parent)
+{
+    m_roots.erase(parent);
+}
+
+void DataStore::rootDestroyed(QObject *object)
+{
+    // The parent is mid-destruction: compare addresses only.
+    for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
+        if (static_cast<QObject *>(*it) == object) {
+            m_roots.erase(it);
+            return;
+        }
+    }
+}
+
+QString DataStore::submodelName(const DataStore *child) const
+{
+    for (auto it = m_dataProperties.constBegin(); it != m_dataProperties.constEnd(); ++it) {
+        if (it->propertyType == Submodel && storeFromVariant(it->value).get() == child)
+            return it.key();
+    }
+    return QString();
+}
+
+void DataStore::enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive)
+{
+    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+        if (info.propertyType != Submodel)
+            continue;
+        const DataStorePtr child = storeFromVariant(info.value);
+        if (!child)
+            continue; // an empty sub-model slot has nothing to enumerate
+        if (out.insert(child).second && recursive)
+            child->enumerateSubmodels(out, recursive);
+    }
+}
+
+DataStorePtr DataStore::asSmartPtr()
+{
+    return m_document->smartPtrFor(this);
+}
+
+DataStoreConstPtr DataStore::asSmartPtr() const
+{
+    return m_document->smartPtrFor(this);
+}
+
+bool DataStore::isSilent() const
+{
+    if (m_roots.empty())
+        return false;
+    for (const DataStore *parent : m_roots) {
+        if (!parent->submodelIsSilent(this))
+            return false;
+    }
+    return true;
+}
+
+bool DataStore::submodelIsSilent(const DataStore *child) const
+{
+    if (isSilent())
+        return true;
+    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+        if (info.propertyType == Submodel && !(info.participation & Undoable)
+            && storeFromVariant(info.value).get() == child)
+            return true;
+    }
+    return false;
+}
+
+// ---- reset -----------------------------------------------------------------------------
+
+void DataStore::resetProperty(const QString &key)
+{
+    if (!m_dataProperties.contains(key))
+        return;
+    sDataPropertyInfo &info = m_dataProperties[key];
+    if (info.propertyType == Value) {
+        if (assignProperty(key, info, info.defaultValue))
+            dataPropertyUpdated(key);
+        return;
+    }
+    if (info.propertyType != Submodel)
+        return;
+
+    const DataStorePtr current = storeFromVariant(info.value);
+    const DataStorePtr byDefault = storeFromVariant(info.defaultValue);
+    if (!current && !byDefault)
+        return;
+    if (current && byDefault) {
+        current->resetToDefault();
+        return;
+    }
+    const QVariant def = info.defaultValue;
+    if (assignProperty(key, m_dataProperties[key], def))
+        dataPropertyUpdated(key);
+    if (const DataStorePtr child = storeFromVariant(m_dataProperties[key].value))
+        child->resetToDefault();
+}
+
+void DataStore::resetToDefault()
+{
+    const QStringList keys = m_dataProperties.keys();
+    for (const QString &key : keys)
+        resetProperty(key);
+}
+
+// ---- saving and loading ----------------------------------------------------------------
+
+QVariantMap DataStore::serialize() const
+{
+    QVariantMap map;
+    for (auto it = m_dataProperties.constBegin(); it != m_dataProperties.constEnd(); ++it) {
+        if (it->participation & Serialized)
+            map.insert(it.key(), serializeProperty(it.key(), *it));
+    }
+    map.insert(kModelType, QString::fromLatin1(metaObject()->className()));
+    return map;
+}
+
+QVariant DataStore::serializeProperty(const QString &key, const sDataPropertyInfo &info) const
+{
+    switch (info.propertyType) {
+    case Value:
+        return info.value;
+    case Submodel: {
+        const DataStorePtr child = storeFromVariant(info.value);
+        return child ? QVariant(child->serialize()) : QVariant();
+    }
+    }
+    throw error::exception("Unknown property type", true);
+}
+
+void DataStore::deserialize(const QVariantMap &map, bool reset)
+{
+    struct FlagGuard
+    {
+        bool &flag;
+        bool saved;
+        ~FlagGuard() { flag = saved; }
+    } guard{m_deserializing, m_deserializing};
+    m_deserializing = true;
+
+    if (reset)
+        resetToDefault();
+
+    const QString className = QString::fromLatin1(metaObject()->className());
+    if (map.contains(kModelType) && map.value(kModelType).toString() != className)
+        throw error::exception(
+            QStringLiteral("Can not convert models while reading, this should be handled by "
+                           "version upgrader. Expected model '%1', got '%2'")
+                .arg(className, map.value(kModelType).toString())
+                .toStdString(),
+            true);
+
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (!m_dataProperties.contains(key))
+            continue;
+        sDataPropertyInfo &info = m_dataProperties[key];
+        if (it.value().isValid() || info.defaultTypeId == storePtrTypeId()) {
+            deserializeProperty(key, info, it.value(), reset);
+        } else {
+            logger::errorLine() << "Got invalid data for property " << key;
+            set_dataProperty(key, m_dataProperties[key].defaultValue);
+        }
+    }
+    notifyUpdated();
+}
+
+void DataStore::deserializeProperty(const QString &key, sDataPropertyInfo &info,
+                                    const QVariant &value, bool reset)
+{
+    if (info.propertyType == Value) {
+        set_dataProperty(key, value);
+        return;
+    }
+    if (info.propertyType != Submodel)
+        return;
+    if (!value.isValid()) {
+        set_dataProperty(key, variantFromStore(nullptr));
+        return;
+    }
+    DataStorePtr child = storeFromVariant(info.value);
+    if (!child) {
+        child = m_document->construct(info.metaTypeId);
+        set_dataProperty(key, variantFromStore(child));
+    }
+    child->deserialize(value.toMap(), reset);
+}
+
+void DataStore::blobAction(const QString &name, const std::function<void()> &action)
+{
+    if (m_deserializing)
+        throw error::exception("DataStore::blobAction can not be used while de-serializing.");
+    if (!m_document->isUndoEnabled()) {
+        action();
+        return;
+    }
+    QUndoStack *stack = m_document->undoStack();
+    stack->beginMacro(name);
+    struct MacroGuard
+    {
+        QUndoStack *stack;
+        ~MacroGuard() { stack->endMacro(); }
+    } guard{stack};
+    action();
+}
+
+// ---- typed access ----------------------------------------------------------------------
+
+bool DataStore::getBoolProperty(const QString &key) const
+{
+    const QVariant &value = get_dataProperty(key);
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    QVariant converted = value;
+    return converted.convert(QMetaType::Bool) ? converted.toBool() : false;
+}
+
+double DataStore::getDoubleProperty(const QString &key) const
+{
+    const QVariant &value = get_dataProperty(key);
+    if (value.userType() == QMetaType::Double)
+        return value.toDouble();
+    QVariant converted = value;
+    return converted.convert(QMetaType::Double) ? converted.toDouble() : 0.0;
+}
+
+DataStorePtr storeFromVariant(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<DataStorePtr>())
+        return value.value<DataStorePtr>();
+    QVariant converted = value;
+    if (converted.isValid() && converted.convert(qMetaTypeId<DataStorePtr>()))
+        return converted.value<DataStorePtr>();
+    return nullptr;
+}
+
+QVariant variantFromStore(const DataStorePtr &store)
+{
+    return QVariant::fromValue(store);
+}
+
+DataStorePtr cloneStore(Document *target, const DataStore &source)
+{
+    const DataStorePtr copy = target->construct(QString::fromLatin1(source.metaObject()->className()));
+    const QVariantMap map = source.serialize();
+    const auto quiet = target->silencer();
+    copy->deserialize(map, false);
+    return copy;
+}
+
+} // namespace toolbox::qt::model

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace toolbox::qt::model {
+
+class CommandModel;
+class DataStore;
+class Document;
+
+using DataStorePtr = std::shared_ptr<DataStore>;
+using DataStoreConstPtr = std::shared_ptr<const DataStore>;
+
+// The base of every model object: a table of registered, typed and bounded data properties.
+// Every change goes through `set_dataProperty`, which converts and bounds the value, records
+// an undo command on the document's stack and announces the change up through the parents.
+// Stores are owned through shared pointers by the properties of their parents; a child keeps
+// raw links to its parents. Not thread-safe: used on the thread that owns the document.
+class DataStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ePropertyType : std::int32_t { Value = 0, Submodel = 1 };
+    enum eUndoBehaviour : std::int32_t { Separate = 0, Merge = 1 };
+    enum eParticipation : std::uint8_t { Serialized = 1, Undoable = 2 };
+
+    struct sDataPropertyInfo
+    {
+        int defaultTypeId = QMetaType::UnknownType;
+        int metaTypeId = QMetaType::UnknownType; // of the same-name Qt property, else the default's
+        QVariant defaultValue;
+        QVariant minBound; // invalid: no bound
+        QVariant maxBound;
+        QVariant value;
+        ePropertyType propertyType = Value;
+        eUndoBehaviour undoBehaviour = Separate;
+        std::uint8_t participation = Serialized | Undoable;
+    };
+
+    // The traced target of a change (topmost store, key path from it) to the undo command
+    // recording it; null records nothing.
+    using CommandFactory = std::function<CommandModel *(const std::pair<DataStore *, QString> &)>;
+
+    Q_INVOKABLE explicit DataStore(toolbox::qt::model::Document *doc);
+    ~DataStore() override;
+
+    static QVariant boundNone() { return QVariant(); }
+
+    Document *document() const { return m_document; }
+
+    // The table.
+    virtual bool hasDataProperty(const QString &key) const;
+    virtual const sDataPropertyInfo &get_dataPropertyInfo(const QString &key) const;
+    virtual const QVariant &get_dataProperty(const QString &key) const;
+    virtual void set_dataProperty(const QString &key, const QVariant &value);
+    void setDataPropertyParticipation(const QString &key, std::uint8_t flags);
+    void setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour);
+    virtual void resetProperty(const QString &key);
+    virtual void resetToDefault();
+
+    // The tree.
+    DataStore *root() const;
+    std::set<DataStore *> roots() const { return m_roots; }
+    bool addRoot(DataStore *parent);
+    void removeRoot(DataStore *parent);
+    virtual QString submodelName(const DataStore *child) const;
+    virtual void enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive);
+    DataStorePtr asSmartPtr();
+    DataStoreConstPtr asSmartPtr() const;
+    bool isSilent() const;
+    bool submodelIsSilent(const DataStore *child) const;
+
+    // Saving, loading, grouping.
+    virtual QVariantMap serialize() const;
+    virtual void deserialize(const QVariantMap &map, bool reset);
+    bool isDeserializing() const { return m_deserializing; }
+    // Runs `action` as one undo step named `name`. Throws while the store is being loaded.
+    void blobAction(const QString &name, const std::function<void()> &action);
+
+    // Called by the document once it has registered the store.
+    virtual void registered() {}
+    // Announces a change: parents first (root first), then this store's modelChanged.
+    virtual void notifyUpdated();
+
+    // Typed access.
+    template<typename T>
+    std::shared_ptr<T> submodel(const char *key) const;
+    template<typename T>
+    void setValue(const QString &key, const T &value)
+    {
+        set_dataProperty(key, QVariant::fromValue(value));
+    }
+    bool getBoolProperty(const QString &key) const;
+    double getDoubleProperty(const QString &key) const;
+
+signals:
+    void modelChanged();
+    void dataPropertyChanged(toolbox::qt::model::DataStore *object, QString propertyName);
+
+protected:
+    virtual bool valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo &info,
+                                         const QString &key);
+    virtual QVariant clamp(const QVariant &value, const QVariant &def, const QVariant &minBound,
+                           const QVariant &maxBound);
+    virtual void dataPropertyUpdated(const QString &key);
+    virtual void registerUndoAction(const QString &key, const CommandFactory &factory);
+    // Called from constructors only, base class first.
+    virtual void registerDataProperty(const char *name, const QVariant &def,
+                                      const QVariant &minBound, const QVariant &maxBound,
+                                      ePropertyType kind);
+    virtual void deserializeProperty(const QString &key, sDataPropertyInfo &info,
+                                     const QVariant &value, bool reset);
+    virtual QVariant serializeProperty(const QString &key, const sDataPropertyInfo &info) const;
+    virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+
+    sDataPropertyInfo &dataPropertyInfo(const QString &key);
+    const QMap<QString, sDataPropertyInfo> &dataProperties() const { return m_dataProperties; }
+
+private slots:
+    void rootDestroyed(QObject *object);
+
+private:
+    bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+    bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+
+    Document *m_document;
+    std::set<DataStore *> m_roots;
+    bool m_deserializing = false;
+    QMap<QString, sDataPropertyInfo> m_dataProperties;
+};
+
+// A sub-model value to a store pointer: the held pointer, else the converted value, else null.
+DataStorePtr storeFromVariant(const QVariant &value);
+QVariant variantFromStore(const DataStorePtr &store);
+
+// A copy of `source` made in `target` through its saved form (unsaved properties not copied).
+DataStorePtr cloneStore(Document *target, const DataStore &source);
+
+template<typename T>
+std::shared_ptr<T> DataStore::submodel(const char *key) const
+{
+    return std::dynamic_pointer_cast<T>(storeFromVariant(get_dataProperty(QString::fromLatin1(key))));
+}
+
+// Names one data property of a store for typed reads and writes:
+//     data_property<double> angle{this, "angle"};  ...  angle = 90.0;  double a = angle;
+template<typename T>
+class data_property
+{
+public:
+    data_property(DataStore *store, const char *key) : m_store(store), m_key(QString::fromLatin1(key)) {}
+
+    T get() const { return qvariant_cast<T>(m_store->get_dataProperty(m_key)); }
+    operator T() const { return get(); }
+    void set(const T &value) { m_store->setValue(m_key, value); }
+    data_property &operator=(const T &value)
+    {
+        set(value);
+        return *this;
+    }
+    const QString &key() const { return m_key; }
+
+private:
+    DataStore *m_store;
+    QString m_key;
+};
+
+// Sub-model properties read as their store class.
+template<typename T>
+class data_property<std::shared_ptr<T>>
+{
+public:
+    data_property(DataStore *store, const char *key) : m_store(store), m_key(QString::fromLatin1(key)) {}
+
+    std::shared_ptr<T> get() const
+    {
+        return std::dynamic_pointer_cast<T>(storeFromVariant(m_store->get_dataProperty(m_key)));
+    }
+    operator std::shared_ptr<T>() const { return get(); }
+    void set(const std::shared_ptr<T> &value)
+    {
+        m_store->set_dataProperty(m_key, variantFromStore(std::static_pointer_cast<DataStore>(value)));
+    }
+    data_property &operator=(const std::shared_ptr<T> &value)
+    {
+        set(value);
+        return *this;
+    }
+    const QString &key() const { return m_key; }
+
+private:
+    DataStore *m_store;
+    QString m_key;
+};
+
+} // namespace toolbox::qt::model
+
+Q_DECLARE_METATYPE(std::shared_ptr<toolbox::qt::model::DataStore>)

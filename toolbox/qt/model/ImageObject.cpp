@@ -1,0 +1,190 @@
+#include "toolbox/qt/model/ImageObject.h"
+
+#include "toolbox/error/report.h"
+#include "toolbox/qt/model/Document.h"
+
+#include <QBuffer>
+#include <QQmlEngine>
+#include <QThread>
+
+namespace toolbox::qt::model {
+
+namespace {
+
+const QString kEncodedImage = QStringLiteral("encodedImage");
+const QString kData = QStringLiteral("data");
+
+QByteArray bytesOf(const Blob *blob)
+{
+    return blob ? blob->get_dataProperty(kData).toByteArray() : QByteArray();
+}
+
+// Lowers the flag however the store ends.
+class StoringScope
+{
+public:
+    explicit StoringScope(std::atomic<bool> &flag) : m_flag(flag) { m_flag = true; }
+    ~StoringScope() { m_flag = false; }
+
+private:
+    std::atomic<bool> &m_flag;
+};
+
+} // namespace
+
+ImageObject::ImageObject(Document *doc) : DataStore(doc)
+{
+    const BlobPtr blob = create<Blob>(doc);
+    registerDataProperty("encodedImage", variantFromStore(blob), boundNone(), boundNone(),
+                         Submodel);
+    attachBlob(blob.get());
+}
+
+ImageObject::ImageObject(Document *doc, QImage image) : ImageObject(doc)
+{
+    const auto quiet = doc->silencer();
+    set_image(std::move(image));
+}
+
+void ImageObject::set_image(QImage image)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    {
+        std::lock_guard<std::mutex> lock(m_imageLock);
+        // A null image means "no bytes": compared with the cache alone it would look unchanged
+        // after a compact or an undo, and clearing would silently do nothing.
+        const bool unchanged = image.isNull() ? m_cachedImage.isNull() && m_pngBytes.isEmpty()
+                                              : image == m_cachedImage;
+        if (unchanged)
+            return;
+    }
+
+    QByteArray bytes;
+    if (!image.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG", -1)) {
+            const std::string details = "Encoding a " + std::to_string(image.width()) + " x "
+                                        + std::to_string(image.height())
+                                        + " image as PNG failed; the previous image is kept.";
+            error::report(std::string("The image could not be stored."), details.c_str(),
+                          TOOLBOX_ERROR_HERE(), error::event::kError);
+            return;
+        }
+    }
+
+    const BlobPtr blob = m_encodedImage;
+    {
+        // Readers see the new image and its bytes from here on.
+        std::lock_guard<std::mutex> lock(m_imageLock);
+        m_cachedImage = image;
+        m_pngBytes = bytes;
+    }
+    try {
+        // The blob records the undo step and announces the change; blobDataChanged keeps the
+        // cache while the flag is raised. No lock is held, so listeners may read the image.
+        const StoringScope storing(m_storingImage);
+        blob->set_dataProperty(kData, bytes);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_imageLock);
+        m_cachedImage = QImage();
+        m_pngBytes = bytesOf(blob.get());
+        throw;
+    }
+    dataPropertyUpdated(QStringLiteral("image"));
+}
+
+QImage ImageObject::get_image() const
+{
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    if (m_cachedImage.isNull() && !m_pngBytes.isEmpty()) {
+        QImage decoded;
+        if (decoded.loadFromData(m_pngBytes))
+            m_cachedImage = decoded;
+    }
+    return m_cachedImage;
+}
+
+void ImageObject::compact()
+{
+    if (m_storingImage)
+        return;
+    QImage dropped; // freed outside the lock
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    dropped.swap(m_cachedImage);
+}
+
+QByteArray ImageObject::pngData() const
+{
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    return m_pngBytes;
+}
+
+bool ImageObject::hasPngData() const
+{
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    return !m_pngBytes.isEmpty();
+}
+
+bool ImageObject::isEmpty() const
+{
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    return m_cachedImage.isNull() && m_pngBytes.isEmpty();
+}
+
+Blob *ImageObject::get_encodedImage() const
+{
+    Blob *blob = BlobPtr(m_encodedImage).get();
+    if (blob)
+        QQmlEngine::setObjectOwnership(blob, QQmlEngine::CppOwnership);
+    return blob;
+}
+
+bool ImageObject::assignProperty(const QString &key, sDataPropertyInfo &info,
+                                 const QVariant &value)
+{
+    if (key != kEncodedImage)
+        return DataStore::assignProperty(key, info, value);
+
+    if (const auto old = std::dynamic_pointer_cast<Blob>(storeFromVariant(info.value))) {
+        QQmlEngine::setObjectOwnership(old.get(), QQmlEngine::CppOwnership);
+        // Only our own connections: the document's registry and other listeners keep theirs.
+        disconnect(old.get(), nullptr, this, nullptr);
+    }
+
+    // The image always has a blob; a load without one gets an empty blob.
+    BlobPtr blob = std::dynamic_pointer_cast<Blob>(storeFromVariant(value));
+    if (!blob)
+        blob = create<Blob>(document());
+    const bool changed = DataStore::assignProperty(key, info, variantFromStore(blob));
+    attachBlob(blob.get());
+    {
+        // The image follows the bytes of whichever blob is current.
+        std::lock_guard<std::mutex> lock(m_imageLock);
+        m_cachedImage = QImage();
+        m_pngBytes = bytesOf(blob.get());
+    }
+    return changed;
+}
+
+void ImageObject::blobDataChanged()
+{
+    const QByteArray bytes = bytesOf(BlobPtr(m_encodedImage).get());
+    {
+        std::lock_guard<std::mutex> lock(m_imageLock);
+        m_pngBytes = bytes;
+        // Undo, redo and loading bring other bytes; set_image has already cached its image.
+        if (!m_storingImage)
+            m_cachedImage = QImage();
+    }
+    emit imageChanged();
+}
+
+void ImageObject::attachBlob(Blob *blob)
+{
+    QQmlEngine::setObjectOwnership(blob, QQmlEngine::CppOwnership);
+    connect(blob, &DataStore::dataPropertyChanged, this, &ImageObject::blobDataChanged,
+            Qt::DirectConnection);
+}
+
+} // namespace toolbox::qt::model

@@ -1,0 +1,284 @@
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include "toolbox/error/exception.h"
+#include "toolbox/qt/model/CommandChangeSubmodelsLists.h"
+#include "toolbox/qt/model/Document.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace toolbox::qt::model {
+
+namespace {
+
+const QString kItemsKey = QStringLiteral("items");
+const QString kModelTypeKey = QStringLiteral("model_type");
+
+} // namespace
+
+SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc) : DataStore(doc)
+{
+    registerDataProperty("items", QVariant(QVariantList()), boundNone(), boundNone(), Value);
+}
+
+const QVariant &SubmodelsList::get_itemsVariant() const
+{
+    return get_dataProperty(kItemsKey);
+}
+
+QList<QVariant> SubmodelsList::get_items() const
+{
+    return get_itemsVariant().toList();
+}
+
+void SubmodelsList::set_items(const QList<QVariant> &items)
+{
+    set_dataProperty(kItemsKey, QVariant(QVariantList(items)));
+}
+
+int SubmodelsList::count() const
+{
+    return get_items().size();
+}
+
+DataStorePtr SubmodelsList::at(int index) const
+{
+    const QVariantList items = get_items();
+    if (index < 0 || index >= items.size())
+        return nullptr;
+    return storeFromVariant(items.at(index));
+}
+
+int SubmodelsList::indexOf(toolbox::qt::model::DataStore *item) const
+{
+    return m_itemsRaw.indexOf(static_cast<QObject *>(item));
+}
+
+void SubmodelsList::erase(int index, int count)
+{
+    if (count <= 0)
+        return;
+    QVariantList items = get_items();
+    if (index < 0 || index >= items.size())
+        return;
+    const int removed = std::min(count, items.size() - index);
+    items.erase(items.begin() + index, items.begin() + index + removed);
+    set_items(items);
+}
+
+bool SubmodelsList::append(const QString &typeName)
+{
+    return append(document()->construct(typeName));
+}
+
+bool SubmodelsList::append(const DataStorePtr &item)
+{
+    return insertAfter(count(), item);
+}
+
+bool SubmodelsList::insertAfter(int index, const DataStorePtr &item)
+{
+    if (!item || !validateItemType(item))
+        return false;
+    QVariantList items = get_items();
+    // Compared before adding one, so that a huge index cannot overflow.
+    const int position = index >= items.size() ? items.size() : std::max(index + 1, 0);
+    items.insert(position, variantFromStore(item));
+    storeWithSetup(items, item);
+    return true;
+}
+
+bool SubmodelsList::replace(int index, const DataStorePtr &item)
+{
+    if (!item || !validateItemType(item))
+        return false;
+    QVariantList items = get_items();
+    if (index < 0 || index >= items.size())
+        return false;
+    items[index] = variantFromStore(item);
+    storeWithSetup(items, item);
+    return true;
+}
+
+void SubmodelsList::storeWithSetup(const QList<QVariant> &items, const DataStorePtr &item)
+{
+    // The grouper closes the group also when set-up throws, so the stack is never left with
+    // an open macro.
+    std::shared_ptr<grouper> group;
+    if (document()->isUndoEnabled())
+        group = document()->guardedUndoGrouping(QString());
+    set_items(items);
+    setupItem(item);
+}
+
+void SubmodelsList::updateItems(const QList<QVariant> &previous, const QList<QVariant> &current)
+{
+    std::set<const DataStore *> kept;
+    for (const QVariant &value : current)
+        kept.insert(storeFromVariant(value).get());
+    for (const QVariant &value : get_dataPropertyInfo(kItemsKey).defaultValue.toList())
+        kept.insert(storeFromVariant(value).get());
+
+    for (const QVariant &value : previous) {
+        const DataStorePtr item = storeFromVariant(value);
+        if (item && kept.count(item.get()) == 0)
+            item->removeRoot(this);
+    }
+    for (const QVariant &value : current) {
+        if (const DataStorePtr item = storeFromVariant(value))
+            item->addRoot(this);
+    }
+}
+
+void SubmodelsList::setupItem(const DataStorePtr &item) {}
+
+bool SubmodelsList::validateItemType(const DataStorePtr &item)
+{
+    return true;
+}
+
+bool SubmodelsList::assignProperty(const QString &key, sDataPropertyInfo &info,
+                                   const QVariant &value)
+{
+    if (key != kItemsKey)
+        return DataStore::assignProperty(key, info, value);
+
+    const QVariantList current = value.toList();
+    const QVariantList previous = info.value.toList();
+    // QVariant equality of two item entries means the same store object.
+    if (current.isSharedWith(previous) || current == previous)
+        return false;
+
+    info.value = QVariant(current);
+    updateItems(previous, current);
+    if (!isSilent() && (info.participation & Undoable)) {
+        // The list is its own target: no key path, so the command never merges.
+        registerUndoAction(QString(), [this, previous, current](const auto &) -> CommandModel * {
+            return new CommandChangeSubmodelsLists(QStringLiteral("Change items"), this, previous,
+                                                   current);
+        });
+    }
+    return true;
+}
+
+void SubmodelsList::dataPropertyUpdated(const QString &key)
+{
+    if (key == kItemsKey) {
+        m_itemsRaw.clear();
+        for (const QVariant &value : get_items())
+            m_itemsRaw.append(storeFromVariant(value).get());
+        // Also when the count is unchanged, as after a replace: QML rereads the list on it.
+        emit countChanged();
+    }
+    DataStore::dataPropertyUpdated(key);
+}
+
+QVariant SubmodelsList::serializeProperty(const QString &key, const sDataPropertyInfo &info) const
+{
+    if (key != kItemsKey)
+        return DataStore::serializeProperty(key, info);
+
+    QVariantList out;
+    for (const QVariant &value : info.value.toList()) {
+        if (const DataStorePtr item = storeFromVariant(value))
+            out.append(QVariant(item->serialize()));
+    }
+    return QVariant(out);
+}
+
+void SubmodelsList::deserializeProperty(const QString &key, sDataPropertyInfo &info,
+                                        const QVariant &value, bool reset)
+{
+    if (key != kItemsKey) {
+        DataStore::deserializeProperty(key, info, value, reset);
+        return;
+    }
+
+    // Every element is checked and constructed before the list changes, so a bad entry leaves
+    // the current items in place.
+    const QVariantList stored = value.toList();
+    QList<QVariantMap> maps;
+    QList<DataStorePtr> candidates;
+    for (const QVariant &element : stored) {
+        const QVariantMap map = element.toMap();
+        if (!map.contains(kModelTypeKey))
+            throw toolbox::error::exception(
+                "Every item of sub-models list must have proper model type entry.", true);
+        candidates.append(document()->construct(map.value(kModelTypeKey).toString()));
+        maps.append(map);
+    }
+
+    const QVariantList current = info.value.toList();
+    bool sameShape = current.size() == candidates.size();
+    for (int i = 0; sameShape && i < candidates.size(); ++i) {
+        const DataStorePtr item = storeFromVariant(current.at(i));
+        sameShape = item
+                    && qstrcmp(item->metaObject()->className(),
+                               candidates.at(i)->metaObject()->className())
+                           == 0;
+    }
+
+    if (sameShape) {
+        // Filled in place: the items keep their identity and their listeners.
+        for (int i = 0; i < current.size(); ++i)
+            storeFromVariant(current.at(i))->deserialize(maps.at(i), reset);
+        return;
+    }
+
+    QVariantList items;
+    {
+        const auto silence = document()->silencer();
+        for (int i = 0; i < candidates.size(); ++i) {
+            candidates.at(i)->addRoot(this);
+            candidates.at(i)->deserialize(maps.at(i), reset);
+            items.append(variantFromStore(candidates.at(i)));
+        }
+    }
+    set_dataProperty(kItemsKey, QVariant(items));
+}
+
+void SubmodelsList::resetProperty(const QString &key)
+{
+    if (key != kItemsKey) {
+        DataStore::resetProperty(key);
+        return;
+    }
+    sDataPropertyInfo &info = dataPropertyInfo(kItemsKey);
+    if (assignProperty(kItemsKey, info, info.defaultValue))
+        dataPropertyUpdated(kItemsKey);
+}
+
+void SubmodelsList::resetToDefault()
+{
+    DataStore::resetToDefault();
+    for (const QVariant &value : get_items()) {
+        if (const DataStorePtr item = storeFromVariant(value))
+            item->resetToDefault();
+    }
+}
+
+QString SubmodelsList::submodelName(const DataStore *child) const
+{
+    const QString name = DataStore::submodelName(child);
+    if (!name.isNull())
+        return name;
+    const QVariantList items = get_items();
+    for (int i = 0; i < items.size(); ++i) {
+        if (storeFromVariant(items.at(i)).get() == child)
+            return QStringLiteral("items[%1]").arg(i);
+    }
+    return QString();
+}
+
+void SubmodelsList::enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive)
+{
+    DataStore::enumerateSubmodels(out, recursive);
+    for (const QVariant &value : get_items()) {
+        const DataStorePtr item = storeFromVariant(value);
+        if (item && out.insert(item).second && recursive)
+            item->enumerateSubmodels(out, true);
+    }
+}
+
+} // namespace toolbox::qt::model
