@@ -11,11 +11,8 @@ bool Blob::valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo 
                                    const QString &key)
 {
     // Comparing megabytes of image data on every edit costs more than a spare undo step.
-    if (key == QLatin1String("data")) {
-        const auto *current = static_cast<const QByteArray *>(info.value.constData());
-        if (info.value.userType() == QMetaType::QByteArray && !current->isEmpty())
-            return true;
-    }
+    if (key == QLatin1String("data") && !info.value.toByteArray().isEmpty())
+        return true;
     return DataStore::valueShouldReplaceValue(candidate, info, key);
 }
 

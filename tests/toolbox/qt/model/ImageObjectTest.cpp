@@ -133,6 +133,13 @@ TEST_F(ImageObjectTest, newObjectHasAnEmptyBlobOwnedByCpp)
     EXPECT_EQ(QQmlEngine::objectOwnership(blob), QQmlEngine::CppOwnership);
     EXPECT_EQ(blob->root(), object.get());
     EXPECT_EQ(object->get_dataPropertyInfo("encodedImage").metaTypeId, qMetaTypeId<Blob *>());
+
+    // Documents make image objects by class name, as loading does.
+    const auto made = std::dynamic_pointer_cast<ImageObject>(
+        doc.construct(QStringLiteral("toolbox::qt::model::ImageObject")));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->get_encodedImage(), nullptr);
+    EXPECT_TRUE(made->isEmpty());
 }
 
 TEST_F(ImageObjectTest, setImageStoresPngBytesAsOneUndoStep)
@@ -253,7 +260,7 @@ TEST_F(ImageObjectTest, loadingWithoutABlobKeepsAnEmptyOne)
 TEST_F(ImageObjectTest, replacingTheBlobFollowsTheNewBytes)
 {
     object->set_image(red);
-    const BlobPtr oldBlob = std::static_pointer_cast<Blob>(object->get_encodedImage()->asSmartPtr());
+    const auto oldBlob = std::static_pointer_cast<Blob>(object->get_encodedImage()->asSmartPtr());
     const BlobPtr newBlob = create<Blob>(&doc);
     newBlob->set_data(pngOf(blue));
     QSignalSpy oldBlobChanged(oldBlob.get(), &Blob::dataChanged);
@@ -425,6 +432,6 @@ TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
     for (std::thread &reader : readers)
         reader.join();
 
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GE(reads, kReaders * 50);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GE(reads.load(), kReaders * 50);
 }
