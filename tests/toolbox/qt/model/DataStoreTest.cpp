@@ -1,11 +1,13 @@
 #include "tests/toolbox/qt/model/TestStores.h"
-#include "toolbox/error/dispatcher.h"
+#include "tests/support/TestHelpers.h"
+#include "toolbox/error/event.h"
 #include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
 using qv::test::TestLeaf;
@@ -17,19 +19,6 @@ namespace {
 QVariant length(const char *text)
 {
     return QVariant::fromValue(toolbox::paper::qvariantToUniversal(QString::fromLatin1(text)));
-}
-
-// Error events reported while a test runs.
-std::vector<toolbox::error::event> &reportedEvents()
-{
-    static std::vector<toolbox::error::event> events;
-    static const bool installed = [] {
-        toolbox::error::dispatcher::instance().addHandler(
-            [](const toolbox::error::event &e) { events.push_back(e); });
-        return true;
-    }();
-    (void)installed;
-    return events;
 }
 
 template<typename F>
@@ -138,13 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QVariant::fromValue(universal_t()), false},
         AssignCase{"exclusive length into a multi one stays unconverted", "extent",
                    length("2_mm"), length("2_mm"), false}),
-    [](const auto &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    qv::test::NameFromWhat());
 
 TEST(DataStore, anEqualValueAnnouncesNothingAndRecordsNothing)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
 #include "toolbox/qt/model/Blob.h"
 #include "toolbox/qt/model/Document.h"
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 
 namespace {
@@ -50,19 +52,6 @@ QVariantMap savedImageObject(const QByteArray &png)
     return {{"encodedImage",
              QVariantMap{{"data", png}, {"model_type", "toolbox::qt::model::Blob"}}},
             {"model_type", "toolbox::qt::model::ImageObject"}};
-}
-
-// The dispatcher is process-wide and keeps its handlers: install one recorder for all tests.
-std::vector<toolbox::error::event> &reportedEvents()
-{
-    static std::vector<toolbox::error::event> events;
-    static const bool installed = [] {
-        toolbox::error::dispatcher::instance().addHandler(
-            [](const toolbox::error::event &e) { events.push_back(e); });
-        return true;
-    }();
-    (void)installed;
-    return events;
 }
 
 class ImageObjectTest : public ::testing::Test

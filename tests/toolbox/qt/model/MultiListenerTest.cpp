@@ -3,6 +3,8 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/Document.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -144,13 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                           bump(i, "focal");
                       },
                       0}),
-    [](const testing::TestParamInfo<ImmediateCase> &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    qv::test::NameFromWhat());
 
 TEST_F(MultiListenerTest, deferredCoalescesABurstIntoOneEmissionAfterTheEventLoopTurn)
 {

@@ -4,6 +4,8 @@
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -248,13 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"list property itself", "list.items", [](Tree &t) { t.list->erase(0); }, 1, 0},
         ChangeCase{"list property: entry changed", "list.items",
                    [](Tree &t) { set(t.l0, "angle", 1.0); }, 0, 0}),
-    [](const testing::TestParamInfo<ChangeCase> &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    qv::test::NameFromWhat());
 
 TEST_F(PathListenerTest, firstEntryOfAnEmptyListCompletesThePathAndLastRemovalBreaksIt)
 {

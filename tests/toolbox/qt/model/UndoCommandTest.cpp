@@ -1,5 +1,6 @@
 #include "tests/toolbox/qt/model/TestStores.h"
-#include "toolbox/error/dispatcher.h"
+#include "tests/support/TestHelpers.h"
+#include "toolbox/error/event.h"
 #include "toolbox/qt/model/CommandModel.h"
 #include "toolbox/qt/model/access_point.h"
 
@@ -7,23 +8,12 @@
 
 #include <QSignalSpy>
 
+using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
 using qv::test::TestLeaf;
 
 namespace {
-
-std::vector<toolbox::error::event> &reportedEvents()
-{
-    static std::vector<toolbox::error::event> events;
-    static const bool installed = [] {
-        toolbox::error::dispatcher::instance().addHandler(
-            [](const toolbox::error::event &e) { events.push_back(e); });
-        return true;
-    }();
-    (void)installed;
-    return events;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "toolbox/qt/model/VersionHandler.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -109,13 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"missing version", {{1, 2}, {2, 3}}, -1, 3, {}},
         ChainCase{"gap in the chain", {{1, 2}, {3, 4}}, 1, 4, {}},
         ChainCase{"upgraders that do not move forward are never taken", {{3, 3}, {5, 3}, {-1, -1}}, 2, 3, {}}),
-    [](const auto &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    qv::test::NameFromWhat());
 
 TEST(VersionHandler, equalSourcesTakeTheLastInList)
 {

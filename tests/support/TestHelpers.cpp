@@ -1,0 +1,30 @@
+#include "tests/support/TestHelpers.h"
+
+#include "toolbox/error/dispatcher.h"
+
+#include <cctype>
+
+namespace qv::test {
+
+std::vector<toolbox::error::event> &reportedEvents()
+{
+    static std::vector<toolbox::error::event> events;
+    static const bool installed = [] {
+        toolbox::error::dispatcher::instance().addHandler(
+            [](const toolbox::error::event &e) { events.push_back(e); });
+        return true;
+    }();
+    (void)installed;
+    return events;
+}
+
+std::string NameFromWhat::sanitized(std::string text)
+{
+    for (char &ch : text) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return text;
+}
+
+} // namespace qv::test
