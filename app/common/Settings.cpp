@@ -37,3 +37,13 @@ void Settings::removeFolder(const QString &strName)
     m_settings->remove(QString());
     m_settings->endGroup();
 }
+
+namespace app {
+
+std::shared_ptr<Settings> settings()
+{
+    static const std::shared_ptr<Settings> shared = std::make_shared<Settings>();
+    return shared;
+}
+
+} // namespace app

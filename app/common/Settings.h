@@ -37,3 +37,11 @@ signals:
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+namespace app {
+
+// The process-wide shared Settings, made on first use: the instance whose `changed` signal
+// listeners connect to. GUI thread.
+std::shared_ptr<Settings> settings();
+
+} // namespace app

@@ -1,5 +1,7 @@
 #include "tools/qv3dump/DocumentMapJson.h"
 
+#include "app/model/sMatrix4x4.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -7,8 +9,21 @@
 namespace qv3dump {
 namespace {
 
-QString textForm(const QVariant &value)
+QJsonValue matrixForm(const app::model::sMatrix4x4 &matrix)
 {
+    QJsonArray elements;
+    for (float element : matrix.m)
+        elements.append(double(element));
+    return elements;
+}
+
+QJsonValue valueForm(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<app::model::sMatrix4x4>())
+        return matrixForm(value.value<app::model::sMatrix4x4>());
+    // Enumerations show as their number.
+    if (!value.canConvert<QString>() && value.canConvert<int>())
+        return value.toInt();
     if (value.canConvert<QString>()) {
         QVariant text = value;
         if (text.convert(QMetaType::QString))
@@ -59,7 +74,7 @@ QJsonValue toJson(const QVariant &value)
     }
     default:
         return QJsonObject{{"type", QString::fromLatin1(value.typeName())},
-                           {"value", textForm(value)}};
+                           {"value", valueForm(value)}};
     }
 }
 

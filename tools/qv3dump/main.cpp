@@ -3,7 +3,7 @@
 
 #include "tools/qv3dump/DocumentMapJson.h"
 #include "toolbox/qt/model/serializer/Binary.h"
-#include "toolbox/qt/registerMetaTypes.h"
+#include "app/model/registerModelTypes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: qv3dump FILE\n");
         return 2;
     }
-    toolbox::qt::registerMetaTypes();
+    app::model::registerModelTypes();
 
     QFile file(arguments[1]);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 #include "tools/qv3dump/DocumentMapJson.h"
 #include "toolbox/paper/paper.h"
-#include "toolbox/qt/registerMetaTypes.h"
+#include "app/model/PropertyAccessors.h"
+#include "app/model/registerModelTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ QByteArray compact(const QJsonValue &value)
 
 TEST(DocumentMapJson, everyKindOfValueHasItsJsonForm)
 {
-    toolbox::qt::registerMetaTypes();
+    app::model::registerModelTypes();
     struct Case { const char *what; QVariant value; const char *json; };
     const Case cases[] = {
         {"unset", QVariant(), "[null]"},
@@ -36,6 +37,10 @@ TEST(DocumentMapJson, everyKindOfValueHasItsJsonForm)
                        toolbox::paper::qvariantToUniversal(QStringLiteral("12.5_mm"))),
          R"([{"type":"toolbox::paper::universal_t","value":"12.5_mm"}])"},
         {"colour", QColor(255, 0, 0), R"([{"type":"QColor","value":"#ff0000"}])"},
+        {"engine", quorvel::variantFromQuorvelVersion(quorvel::V4),
+         R"([{"type":"quorvel::QuorvelVersion","value":3}])"},
+        {"matrix", QVariant::fromValue(app::model::sMatrix4x4::identity()),
+         R"([{"type":"app::model::sMatrix4x4","value":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]}])"},
         {"nested", QVariantMap{{"items", QVariantList{1, QStringList{"a"}}}},
          R"([{"items":[1,["a"]]}])"},
     };

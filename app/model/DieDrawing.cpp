@@ -1,0 +1,219 @@
+#include "app/model/DieDrawing.h"
+
+#include "app/common/Exception.h"
+#include "app/model/Curve2d.h"
+#include "app/model/CurveSegment2d.h"
+#include "fold/engine/DieDrawing.h"
+#include "toolbox/qt/model/Document.h"
+
+#include <QThread>
+
+#include <optional>
+
+namespace app::model {
+
+namespace {
+
+using toolbox::qt::model::Document;
+using toolbox::qt::model::create;
+using toolbox::qt::model::storeFromVariant;
+using toolbox::qt::model::variantFromStore;
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+std::string toUtf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// The new stores need no undo records of their own: the property assignments that install
+// them are the undo step.
+Curve2dPtr buildCurve(Document *doc, const quorvel::Path &path)
+{
+    const auto quiet = doc->silencer();
+    const Curve2dPtr curve = create<Curve2d>(doc);
+    for (const quorvel::CubicSegment &from : path) {
+        const CurveSegment2dPtr segment = create<CurveSegment2d>(doc);
+        curve->append(segment);
+        segment->set_v0(makeVector2(doc, from.start.x, from.start.y));
+        segment->set_v1(makeVector2(doc, from.control1.x, from.control1.y));
+        segment->set_v2(makeVector2(doc, from.control2.x, from.control2.y));
+        segment->set_v3(makeVector2(doc, from.end.x, from.end.y));
+    }
+    return curve;
+}
+
+Layer2dPtr buildFolds(Document *doc, const std::vector<quorvel::Fold> &folds)
+{
+    const auto quiet = doc->silencer();
+    const Layer2dPtr layer = create<Layer2d>(doc);
+    for (const quorvel::Fold &fold : folds) {
+        const Curve2dPtr curve = buildCurve(doc, fold.segments);
+        curve->set_angle(fold.angle);
+        curve->set_name(fromUtf8(fold.name));
+        curve->set_animation(fromUtf8(fold.animation));
+        layer->append(curve);
+    }
+    return layer;
+}
+
+Layer2dPtr buildCuts(Document *doc, const std::vector<quorvel::Path> &cuts)
+{
+    const auto quiet = doc->silencer();
+    const Layer2dPtr layer = create<Layer2d>(doc);
+    for (const quorvel::Path &path : cuts)
+        layer->append(buildCurve(doc, path));
+    return layer;
+}
+
+AnchorPtr buildAnchor(Document *doc, const std::optional<quorvel::Anchor> &from)
+{
+    if (!from)
+        return nullptr;
+    const auto quiet = doc->silencer();
+    const AnchorPtr anchor = create<Anchor>(doc);
+    anchor->set_point(makeVector2(doc, from->point.x, from->point.y));
+    anchor->set_parameters(fromUtf8(from->parameters));
+    return anchor;
+}
+
+// A missing point (possible only in a damaged file) reads as the origin rather than
+// crashing the geometry service.
+quorvel::Point2 pointOf(const Vector2Ptr &point)
+{
+    return point ? quorvel::Point2(point->x(), point->y()) : quorvel::Point2(0.0, 0.0);
+}
+
+quorvel::Path pathOf(const Curve2d &curve)
+{
+    quorvel::Path path;
+    for (const CurveSegment2dPtr &segment : curve.segments()) {
+        path.push_back({pointOf(segment->get_v0()), pointOf(segment->get_v1()),
+                        pointOf(segment->get_v2()), pointOf(segment->get_v3())});
+    }
+    return path;
+}
+
+QList<Curve2dPtr> curvesOf(const Layer2dPtr &layer)
+{
+    return layer ? layer->curves() : QList<Curve2dPtr>();
+}
+
+std::optional<quorvel::Anchor> anchorOf(const AnchorPtr &anchor)
+{
+    if (!anchor)
+        return std::nullopt;
+    return quorvel::Anchor{pointOf(anchor->get_point()), toUtf8(anchor->parameters())};
+}
+
+} // namespace
+
+DieDrawing::DieDrawing(toolbox::qt::model::Document *doc) : DataStore(doc)
+{
+    for (const char *key : {"folds", "cuts"})
+        registerDataProperty(key, variantFromStore(create<Layer2d>(doc)), boundNone(), boundNone(),
+                             Submodel);
+    for (const char *key : {"bottom", "top", "front", "back"})
+        registerDataProperty(key, variantFromStore(create<Anchor>(doc)), boundNone(), boundNone(),
+                             Submodel);
+    registerDataProperty("width", 0.0, 0.0, 100000.0, Value);
+    registerDataProperty("height", 0.0, 0.0, 100000.0, Value);
+}
+
+DieDrawing::~DieDrawing() = default;
+
+void DieDrawing::setDieline(const std::shared_ptr<const quorvel::DieDrawing> &drawing)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!drawing)
+        throw Exception(QStringLiteral("No dieline to store."));
+
+    blobAction(QStringLiteral("Dieline"), [this, drawing] {
+        Document *doc = document();
+        set_folds(buildFolds(doc, drawing->folds));
+        set_cuts(buildCuts(doc, drawing->cuts));
+        set_bottom(buildAnchor(doc, drawing->bottom));
+        set_top(buildAnchor(doc, drawing->top));
+        set_front(buildAnchor(doc, drawing->front));
+        set_back(buildAnchor(doc, drawing->back));
+        set_width(drawing->width);
+        set_height(drawing->height);
+    });
+}
+
+std::shared_ptr<quorvel::DieDrawing> DieDrawing::dieline() const
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+
+    for (const Curve2dPtr &curve : curvesOf(folds())) {
+        drawing->folds.push_back(
+            {curve->angle(), toUtf8(curve->name()), toUtf8(curve->animation()), pathOf(*curve)});
+    }
+    for (const Curve2dPtr &curve : curvesOf(cuts()))
+        drawing->cuts.push_back(pathOf(*curve));
+
+    drawing->bottom = anchorOf(bottom());
+    drawing->top = anchorOf(top());
+    drawing->front = anchorOf(front());
+    drawing->back = anchorOf(back());
+    drawing->width = width();
+    drawing->height = height();
+    return drawing;
+}
+
+void DieDrawing::set_folds(const Layer2dPtr &layer)
+{
+    setChild("folds", layer);
+}
+
+void DieDrawing::set_cuts(const Layer2dPtr &layer)
+{
+    setChild("cuts", layer);
+}
+
+void DieDrawing::set_bottom(const AnchorPtr &anchor)
+{
+    setChild("bottom", anchor);
+}
+
+void DieDrawing::set_top(const AnchorPtr &anchor)
+{
+    setChild("top", anchor);
+}
+
+void DieDrawing::set_front(const AnchorPtr &anchor)
+{
+    setChild("front", anchor);
+}
+
+void DieDrawing::set_back(const AnchorPtr &anchor)
+{
+    setChild("back", anchor);
+}
+
+void DieDrawing::set_width(double width)
+{
+    set_dataProperty(QStringLiteral("width"), width);
+}
+
+void DieDrawing::set_height(double height)
+{
+    set_dataProperty(QStringLiteral("height"), height);
+}
+
+void DieDrawing::setChild(const char *key, const toolbox::qt::model::DataStorePtr &child)
+{
+    // A sub-model assignment always counts as a change, even of the same store: skip it so
+    // that no empty undo step is recorded.
+    const QString name = QString::fromLatin1(key);
+    if (storeFromVariant(get_dataProperty(name)) == child)
+        return;
+    set_dataProperty(name, variantFromStore(child));
+}
+
+} // namespace app::model
