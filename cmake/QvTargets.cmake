@@ -22,10 +22,11 @@ function(qv_add_resources name qrc)
 endfunction()
 
 # KIND gtest (default): GoogleTest cases, one CTest test each, run by the shared test main
-# that gives every test process private XDG folders and TMPDIR.
+# that gives every test process private XDG folders and TMPDIR. GUI: the main makes a
+# QApplication (widgets, menus) instead of a QCoreApplication.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "" "KIND" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI" "KIND" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -34,11 +35,16 @@ function(qv_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
     file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/tmp)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
       "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;TMPDIR=${home}/tmp")
   else()
-    target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
+    if(arg_GUI)
+      target_link_libraries(${name} PRIVATE qv::test_main_gui GTest::gtest GTest::gmock)
+    else()
+      target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
+    endif()
+    # A hung test fails on its own instead of stalling the whole run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   endif()
 endfunction()

@@ -1,10 +1,14 @@
 // Shared main of the GoogleTest programs. Before any test runs it gives the process a
 // private folder for settings, data and temporary files, makes floating-point faults
-// trap where they happen, and creates the QCoreApplication that Qt classes expect.
+// trap where they happen, and creates the QCoreApplication that Qt classes expect (a
+// QApplication for widget tests).
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#ifdef QV_TEST_WITH_WIDGETS
+#include <QApplication>
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -25,13 +29,23 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
     qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
 
+#ifdef QV_TEST_WITH_WIDGETS
+    // Widget tests also run where there is no display at all (a test listing, a plain shell).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+
 #if defined(__GLIBC__) && !defined(NDEBUG)
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 #endif
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+#ifdef QV_TEST_WITH_WIDGETS
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,8 @@
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
+#include "toolbox/qt/model/animation/Timeline.h"
+#include "toolbox/qt/ui/LongOperation.h"
 #include "toolbox/qt/model/registerStoreType.h"
 
 #include <QByteArray>
@@ -57,6 +59,12 @@ void registerAll()
     model::registerStoreType<model::SubmodelsList>();
     model::registerStoreType<model::Blob>();
     model::registerStoreType<model::ImageObject>();
+    model::registerStoreType<model::animation::Key>();
+    model::registerStoreType<model::animation::Animation>();
+    model::registerStoreType<model::animation::Timeline>();
+    qRegisterMetaType<model::animation::time_t>("toolbox::qt::model::animation::time_t");
+    qRegisterMetaType<ui::OperationResult *>("toolbox::qt::ui::OperationResult*");
+    qRegisterMetaType<ui::LongOperation *>("toolbox::qt::ui::LongOperation*");
 }
 
 } // namespace

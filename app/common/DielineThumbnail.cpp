@@ -1,0 +1,103 @@
+#include "app/common/DielineThumbnail.h"
+
+#include "fold/engine/DieDrawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace aux {
+
+namespace {
+
+// Larger canvases are clamped before rounding so the pixel arithmetic cannot overflow.
+constexpr double kMaxCanvasSide = 1.0e9; // points
+// Smaller canvas sides count as none: the scale to pixels would overflow.
+constexpr double kMinCanvasSide = 1.0e-9; // points
+
+bool hasCanvas(const quorvel::DieDrawing *drawing)
+{
+    return drawing && std::isfinite(drawing->width) && std::isfinite(drawing->height)
+        && drawing->width >= kMinCanvasSide && drawing->height >= kMinCanvasSide;
+}
+
+qint64 roundedSide(double points)
+{
+    if (!std::isfinite(points) || points <= 0.0)
+        return 0;
+    return static_cast<qint64>(std::min(points, kMaxCanvasSide) + 0.5);
+}
+
+QSize canvasPixels(const quorvel::DieDrawing *drawing)
+{
+    qint64 width = drawing ? roundedSide(drawing->width) : 0;
+    qint64 height = drawing ? roundedSide(drawing->height) : 0;
+    const qint64 longer = std::max(width, height);
+    if (longer > kMaxThumbnailSide) {
+        width = width * kMaxThumbnailSide / longer;
+        height = height * kMaxThumbnailSide / longer;
+    }
+    return QSize(static_cast<int>(std::max<qint64>(width, 1)),
+                 static_cast<int>(std::max<qint64>(height, 1)));
+}
+
+QPen linePen(const QColor &colour, Qt::PenStyle style)
+{
+    return QPen(colour, 1.0, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+void strokePath(QPainter &painter, const QTransform &toPixels, const quorvel::Path &curve)
+{
+    for (const quorvel::CubicSegment &segment : curve) {
+        QPainterPath path(QPointF(segment.start.x, segment.start.y));
+        path.cubicTo(QPointF(segment.control1.x, segment.control1.y),
+                     QPointF(segment.control2.x, segment.control2.y),
+                     QPointF(segment.end.x, segment.end.y));
+        // Mapped rather than drawn through a painter transform, so the pens stay one pixel.
+        painter.drawPath(toPixels.map(path));
+    }
+}
+
+} // namespace
+
+QImage blankImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(255, 255, 255));
+    return image;
+}
+
+QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size,
+                        bool mirrored)
+{
+    const quorvel::DieDrawing *source = drawing.get();
+    if (size.width() <= 0 || size.height() <= 0)
+        size = canvasPixels(source);
+
+    QImage image = blankImage(size.width(), size.height());
+    if (image.isNull() || !hasCanvas(source))
+        return image;
+
+    const double scaleX = image.width() / source->width;
+    const double scaleY = image.height() / source->height;
+    // Drawing coordinates grow upwards, image rows downwards.
+    const QTransform toPixels(mirrored ? -scaleX : scaleX, 0.0, 0.0, -scaleY,
+                              mirrored ? image.width() : 0.0, image.height());
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(linePen(QColor(30, 30, 30), Qt::SolidLine));
+    for (const quorvel::Path &cut : source->cuts)
+        strokePath(painter, toPixels, cut);
+    painter.setPen(linePen(QColor(200, 200, 200), Qt::DashLine));
+    for (const quorvel::Fold &fold : source->folds)
+        strokePath(painter, toPixels, fold.segments);
+    return image;
+}
+
+} // namespace aux

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace quorvel {
+struct DieDrawing;
+} // namespace quorvel
+
+// The small preview images: a plain white one and the picture of a dieline. Stateless; any
+// thread (QImage and QPainter on images need no GUI thread).
+namespace aux {
+
+// Longest side of a thumbnail made at the drawing's own size, in pixels.
+constexpr int kMaxThumbnailSide = 2048;
+
+// RGB32, opaque white.
+QImage blankImage(int width, int height);
+
+// Cuts as solid dark lines, then creases as dashed light lines, on white. With no size given
+// (a side of 0 or less) the image has the canvas size at one pixel per point, scaled down to
+// kMaxThumbnailSide when larger, and at least one pixel each way. `mirrored` shows the back.
+// A drawing without a canvas (no drawing, or a width or height of 0) gives a blank image.
+QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size,
+                        bool mirrored);
+
+} // namespace aux

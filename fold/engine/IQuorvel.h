@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fold/engine/DieDrawing.h"
+#include "fold/engine/Snapshot.h"
+
+#include <memory>
+
+namespace quorvel {
+
+// A fold engine: made for one drawing and one set of folding parameters, which it never
+// changes. Created and used on the worker thread that computes one element's geometry.
+class IQuorvel
+{
+public:
+    virtual ~IQuorvel() = default;
+
+    virtual std::shared_ptr<const DieDrawing> dieDrawing() const = 0;
+    // The folded result at rest (unposed).
+    virtual std::shared_ptr<Snapshot> snapshot() = 0;
+    // The problems that exist only in the folded state at `progress` (0 flat, 1 folded).
+    virtual Problems problemsAt(double progress) const = 0;
+};
+
+using IQuorvelPtr = std::shared_ptr<IQuorvel>;
+
+} // namespace quorvel
