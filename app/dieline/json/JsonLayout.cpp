@@ -1,0 +1,303 @@
+#include "app/dieline/json/JsonLayout.h"
+
+#include "toolbox/error/exception.h"
+#include "toolbox/logger/logstream.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QString>
+#include <QVariantList>
+
+#include <cmath>
+#include <limits>
+
+namespace app::dieline::json {
+
+namespace {
+
+constexpr const char *kAnchorKeys[] = { "bottom", "top", "front", "back" };
+
+[[noreturn]] void refuse(const QString &reason)
+{
+    throw toolbox::error::exception(reason.toStdString());
+}
+
+QString quoted(const QString &where) { return QLatin1Char('"') + where + QLatin1Char('"'); }
+
+QString member(const QString &where, const char *key)
+{
+    return where.isEmpty() ? QString::fromLatin1(key) : where + QLatin1Char('.') + key;
+}
+
+QString element(const QString &where, int index)
+{
+    return where + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+bool isNumberType(int type)
+{
+    return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+        || type == QMetaType::UInt || type == QMetaType::LongLong || type == QMetaType::ULongLong;
+}
+
+// A number, or a text holding one, rounded to single precision. Anything else is refused
+// rather than read as 0, and so is a value that single precision cannot hold, so that no
+// infinity or NaN reaches the drawing.
+double singleAt(const QVariant &value, const QString &where)
+{
+    bool ok = false;
+    double number = 0.0;
+    if (isNumberType(value.userType()))
+        number = value.toDouble(&ok);
+    else if (value.userType() == QMetaType::QString)
+        number = value.toString().toDouble(&ok);
+    if (!ok)
+        refuse(quoted(where) + QStringLiteral(" is not a number"));
+    if (!std::isfinite(number))
+        refuse(quoted(where) + QStringLiteral(" is not a finite number"));
+    if (std::fabs(number) > std::numeric_limits<float>::max())
+        refuse(quoted(where) + QStringLiteral(" is beyond single precision"));
+    return static_cast<double>(static_cast<float>(number));
+}
+
+double optionalSingle(const QVariantMap &map, const char *key, const QString &where)
+{
+    const auto it = map.constFind(QLatin1String(key));
+    return it == map.constEnd() ? 0.0 : singleAt(*it, member(where, key));
+}
+
+std::string optionalText(const QVariantMap &map, const char *key, const QString &where, bool trim)
+{
+    const auto it = map.constFind(QLatin1String(key));
+    if (it == map.constEnd())
+        return {};
+    if (it->userType() != QMetaType::QString)
+        refuse(quoted(member(where, key)) + QStringLiteral(" is not a text"));
+    const QString text = trim ? it->toString().trimmed() : it->toString();
+    return text.toUtf8().toStdString();
+}
+
+QVariantMap objectAt(const QVariant &value, const QString &where)
+{
+    if (value.userType() != QMetaType::QVariantMap)
+        refuse(quoted(where) + QStringLiteral(" is not an object"));
+    return value.toMap();
+}
+
+// The optional array of segment objects under `key`.
+QVariantList entriesAt(const QVariantMap &layout, const char *key)
+{
+    const auto it = layout.constFind(QLatin1String(key));
+    if (it == layout.constEnd())
+        return {};
+    if (it->userType() != QMetaType::QVariantList)
+        refuse(quoted(QString::fromLatin1(key)) + QStringLiteral(" is not an array"));
+    return it->toList();
+}
+
+// The required "path" of a cut or crease object: exactly eight coordinates. A segment that
+// cannot be read refuses the layout: skipping it would open an outline without a word.
+quorvel::CubicSegment segmentAt(const QVariantMap &entry, const QString &where)
+{
+    const auto it = entry.constFind(QStringLiteral("path"));
+    if (it == entry.constEnd())
+        refuse(quoted(where) + QStringLiteral(" has no member \"path\""));
+    const QString pathWhere = member(where, "path");
+    if (it->userType() != QMetaType::QVariantList)
+        refuse(quoted(pathWhere) + QStringLiteral(" is not an array"));
+    const QVariantList path = it->toList();
+    if (path.size() != 8) {
+        refuse(
+            quoted(pathWhere) + QStringLiteral(" holds %1 values instead of 8").arg(path.size()));
+    }
+    double v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = singleAt(path[i], element(pathWhere, i));
+    return { { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] }, { v[6], v[7] } };
+}
+
+QVariantMap parseLayout(const QByteArray &text)
+{
+    if (text.trimmed().isEmpty())
+        refuse(QStringLiteral("the text is empty"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        // Qt takes only an object or an array at the top; name a lone value for what it is.
+        QJsonParseError wrappedError;
+        const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']', &wrappedError);
+        if (wrappedError.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+            refuse(QStringLiteral("the top level is not a JSON object"));
+        refuse(QStringLiteral("JSON syntax error at offset %1: %2")
+                   .arg(parseError.offset)
+                   .arg(parseError.errorString()));
+    }
+    if (!document.isObject())
+        refuse(QStringLiteral("the top level is not a JSON object"));
+    const QVariantMap layout = document.object().toVariantMap();
+    if (layout.isEmpty())
+        refuse(QStringLiteral("the layout object is empty"));
+    if (!layout.contains(QStringLiteral("canvas")))
+        refuse(QStringLiteral("missing member \"canvas\""));
+    return layout;
+}
+
+void readLayout(const QByteArray &text, quorvel::DieDrawing *drawing)
+{
+    const QVariantMap layout = parseLayout(text);
+
+    const QString canvasWhere = QStringLiteral("canvas");
+    const QVariantMap canvas = objectAt(layout.value(canvasWhere), canvasWhere);
+    drawing->width = optionalSingle(canvas, "width", canvasWhere);
+    drawing->height = optionalSingle(canvas, "height", canvasWhere);
+
+    std::optional<quorvel::Anchor> *anchors[]
+        = { &drawing->bottom, &drawing->top, &drawing->front, &drawing->back };
+    for (int i = 0; i < 4; ++i) {
+        QString reason;
+        *anchors[i] = readAnchor(layout, kAnchorKeys[i], &reason);
+        if (!reason.isEmpty())
+            refuse(reason);
+    }
+
+    const QVariantList cuts = entriesAt(layout, "cuts");
+    for (int i = 0; i < cuts.size(); ++i) {
+        const QString where = element(QStringLiteral("cuts"), i);
+        drawing->cuts.push_back({ segmentAt(objectAt(cuts[i], where), where) });
+    }
+
+    const QVariantList creases = entriesAt(layout, "creases");
+    for (int i = 0; i < creases.size(); ++i) {
+        const QString where = element(QStringLiteral("creases"), i);
+        const QVariantMap entry = objectAt(creases[i], where);
+        quorvel::Fold fold;
+        fold.angle = optionalSingle(entry, "angle", where);
+        fold.segments.push_back(segmentAt(entry, where));
+        fold.name = optionalText(entry, "name", where, true);
+        fold.animation = optionalText(entry, "animation", where, true);
+        drawing->folds.push_back(std::move(fold));
+    }
+}
+
+QVariantList pathOf(const quorvel::CubicSegment &segment)
+{
+    return { segment.start.x, segment.start.y, segment.control1.x, segment.control1.y,
+        segment.control2.x, segment.control2.y, segment.end.x, segment.end.y };
+}
+
+QString trimmedUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size())).trimmed();
+}
+
+} // namespace
+
+bool layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing, QString *error)
+{
+    Q_ASSERT_X(drawing, "layoutFromJson", "pass a new, empty drawing to fill");
+    if (error)
+        error->clear();
+    if (!drawing)
+        return false;
+
+    // Read into a drawing of our own, so a refused layout leaves the caller's untouched.
+    quorvel::DieDrawing read;
+    try {
+        readLayout(text, &read);
+    } catch (const toolbox::error::exception &refused) {
+        const QString reason = QString::fromStdString(refused.what());
+        toolbox::logger::warningLine() << "JSON layout refused: " << reason;
+        if (error)
+            *error = reason;
+        return false;
+    }
+
+    for (quorvel::Path &cut : read.cuts)
+        drawing->cuts.push_back(std::move(cut));
+    for (quorvel::Fold &fold : read.folds)
+        drawing->folds.push_back(std::move(fold));
+    drawing->bottom = read.bottom;
+    drawing->top = read.top;
+    drawing->front = read.front;
+    drawing->back = read.back;
+    drawing->width = read.width;
+    drawing->height = read.height;
+    return true;
+}
+
+std::optional<quorvel::Anchor> readAnchor(
+    const QVariantMap &layout, const char *key, QString *error)
+{
+    if (error)
+        error->clear();
+    const auto it = layout.constFind(QLatin1String(key));
+    if (it == layout.constEnd())
+        return std::nullopt;
+    const QString where = QString::fromLatin1(key);
+    try {
+        const QVariantMap map = objectAt(*it, where);
+        if (map.isEmpty())
+            return std::nullopt;
+        quorvel::Anchor anchor;
+        anchor.point = { optionalSingle(map, "x", where), optionalSingle(map, "y", where) };
+        anchor.parameters = optionalText(map, "parameters", where, false);
+        return anchor;
+    } catch (const toolbox::error::exception &refused) {
+        if (error)
+            *error = QString::fromStdString(refused.what());
+        return std::nullopt;
+    }
+}
+
+QByteArray layoutToJson(const std::shared_ptr<const quorvel::DieDrawing> &drawing)
+{
+    Q_ASSERT_X(drawing, "layoutToJson", "there is no drawing to write");
+    if (!drawing)
+        return {};
+
+    QVariantMap layout;
+    layout.insert(QStringLiteral("canvas"),
+        QVariantMap { { QStringLiteral("width"), drawing->width },
+            { QStringLiteral("height"), drawing->height } });
+
+    writeAnchor(layout, "bottom", drawing->bottom);
+    writeAnchor(layout, "top", drawing->top);
+    writeAnchor(layout, "front", drawing->front);
+    writeAnchor(layout, "back", drawing->back);
+
+    QVariantList cuts;
+    for (const quorvel::Path &cut : drawing->cuts) {
+        for (const quorvel::CubicSegment &segment : cut)
+            cuts.append(QVariantMap { { QStringLiteral("path"), pathOf(segment) } });
+    }
+    layout.insert(QStringLiteral("cuts"), cuts);
+
+    QVariantList creases;
+    for (const quorvel::Fold &fold : drawing->folds) {
+        const QString name = trimmedUtf8(fold.name);
+        const QString animation = trimmedUtf8(fold.animation);
+        for (const quorvel::CubicSegment &segment : fold.segments) {
+            creases.append(QVariantMap { { QStringLiteral("path"), pathOf(segment) },
+                { QStringLiteral("angle"), fold.angle }, { QStringLiteral("name"), name },
+                { QStringLiteral("animation"), animation } });
+        }
+    }
+    layout.insert(QStringLiteral("creases"), creases);
+
+    return QJsonDocument(QJsonObject::fromVariantMap(layout)).toJson(QJsonDocument::Indented);
+}
+
+void writeAnchor(QVariantMap &layout, const char *key, const std::optional<quorvel::Anchor> &anchor)
+{
+    if (!anchor)
+        return;
+    QVariantMap object { { QStringLiteral("x"), anchor->point.x },
+        { QStringLiteral("y"), anchor->point.y } };
+    if (!anchor->parameters.empty())
+        object.insert(QStringLiteral("parameters"), QString::fromStdString(anchor->parameters));
+    layout.insert(QString::fromLatin1(key), object);
+}
+
+} // namespace app::dieline::json

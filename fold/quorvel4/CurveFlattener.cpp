@@ -1,0 +1,91 @@
+#include "fold/quorvel4/CurveFlattener.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel4 {
+
+namespace {
+
+// Intervals this narrow are still tested but never split again (the first width not above it
+// is 1/128).
+constexpr double kSmallestSplitInterval = 0.01;
+constexpr double kFinestTolerance = 0.0001;
+constexpr double kCoarsestTolerance = 1.0;
+
+double clampUnit(double value)
+{
+    return std::clamp(value, 0.0, 1.0);
+}
+
+} // namespace
+
+CurveFlattener::CurveFlattener(
+    const quorvel::CubicSegment &segment, double lod, double minimumChord)
+    : m_p0(segment.start)
+    , m_c1(segment.control1)
+    , m_c2(segment.control2)
+    , m_p3(segment.end)
+    , m_tolerance(toleranceFor(lod))
+    , m_minimumChord(minimumChord)
+{
+}
+
+double CurveFlattener::toleranceFor(double lod)
+{
+    // A NaN level of detail folds at the coarsest tolerance rather than poisoning every test.
+    const double u = std::isnan(lod) ? 1.0 : clampUnit(1.0 - lod);
+    const double k = std::pow(u, 5.0);
+    const double w = clampUnit(1.0 - k);
+    return w * kFinestTolerance + (1.0 - w) * kCoarsestTolerance;
+}
+
+quorvel::Point2 CurveFlattener::pointAt(double t) const
+{
+    const double s = 1.0 - t;
+    return s * s * s * m_p0 + 3.0 * s * s * t * m_c1 + 3.0 * s * t * t * m_c2 + t * t * t * m_p3;
+}
+
+void CurveFlattener::flatten(std::vector<quorvel::Point2> &points)
+{
+    m_parameters = {0.0, 1.0};
+    subdivide(0.0, 1.0, m_p0, m_p3);
+    points.clear();
+    points.reserve(m_parameters.size());
+    for (double t : m_parameters)
+        points.push_back(pointAt(t));
+}
+
+void CurveFlattener::subdivide(double t0, double t1, quorvel::Point2 a, quorvel::Point2 b)
+{
+    double chord = glm::length(b - a);
+    if (!std::isgreaterequal(chord, m_minimumChord))
+        return;
+    for (;;) {
+        const double tm = (t0 + t1) * 0.5;
+        const quorvel::Point2 m = pointAt(tm);
+        const double toMiddle = glm::length(m - a);
+        if (std::isgreater(toMiddle, 0.0)) {
+            const double cosine = glm::dot((b - a) / chord, (m - a) / toMiddle);
+            // Rounding may push the cosine out of [-1, 1]; such an angle is undefined.
+            if (std::islessequal(-1.0, cosine) && std::islessequal(cosine, 1.0)
+                && std::isgreater(std::acos(cosine) * chord, m_tolerance)) {
+                m_parameters.insert(t0);
+                m_parameters.insert(tm);
+                m_parameters.insert(t1);
+            }
+        }
+        if (t1 - t0 <= kSmallestSplitInterval)
+            return;
+        subdivide(t0, tm, a, m);
+        a = m;
+        t0 = tm;
+        chord = glm::length(b - m);
+        if (!std::isgreaterequal(chord, m_minimumChord))
+            return;
+    }
+}
+
+} // namespace quorvel4

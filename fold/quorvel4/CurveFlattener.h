@@ -1,0 +1,43 @@
+#pragma once
+
+#include "fold/engine/DieDrawing.h"
+
+#include <set>
+#include <vector>
+
+namespace quorvel4 {
+
+// Flattens one cubic cut segment into a polyline whose chords deviate from the curve by at
+// most a tolerance derived from the level of detail. Parameters lie on a grid of 1/256, so a
+// segment gives 2 to 257 points. One per flattened segment, used by the generation's thread.
+class CurveFlattener
+{
+public:
+    // lod: 0 (coarsest) to 1 (finest); minimumChord in points: chords shorter than this are
+    // never split.
+    CurveFlattener(const quorvel::CubicSegment &segment, double lod, double minimumChord);
+
+    // The deviation tolerance (angle times chord length) of a level of detail: 1.0 at lod 0,
+    // 0.0001 at lod 1.
+    static double toleranceFor(double lod);
+
+    double tolerance() const { return m_tolerance; }
+    double minimumChord() const { return m_minimumChord; }
+
+    // Replaces the contents of `points` with the flattened segment, start and end included.
+    void flatten(std::vector<quorvel::Point2> &points);
+    quorvel::Point2 pointAt(double t) const;
+
+private:
+    void subdivide(double t0, double t1, quorvel::Point2 a, quorvel::Point2 b);
+
+    quorvel::Point2 m_p0;
+    quorvel::Point2 m_c1;
+    quorvel::Point2 m_c2;
+    quorvel::Point2 m_p3;
+    double m_tolerance = 1.0;
+    double m_minimumChord = 1.0;
+    std::set<double> m_parameters;
+};
+
+} // namespace quorvel4

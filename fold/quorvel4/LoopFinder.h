@@ -1,0 +1,134 @@
+#pragma once
+
+#include "fold/engine/DieDrawing.h"
+#include "fold/engine/Problem.h"
+#include "fold/quorvel4/CreaseInfo.h"
+#include "fold/quorvel4/DrawingBounds.h"
+#include "fold/quorvel4/EdgesList.h"
+#include "fold/quorvel4/HangingGroup.h"
+#include "fold/quorvel4/PointsList.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace quorvel4 {
+
+struct LoopBase;
+struct Outline;
+struct InnerLoop;
+
+// The dieline of one V4 generation as a planar graph, and the loops found in it.
+//
+// Points closer than 0.01 pt are one point; every edge that enters is made planar at once
+// (overlaps merged, crossings split). The generator feeds every cut and crease segment, runs the
+// drawing checks and the hanging-end repair, then the loop search: hanging edges are peeled,
+// outlines and their faces traced and nested, hanging groups reported. Every finding is appended
+// to the generation's problem list, which the caller owns and must keep alive.
+//
+// Order and ties follow point indices and neighbour-list order, never memory addresses, so one
+// drawing always gives one result. Used by the one thread that runs its generation.
+class LoopFinder
+{
+public:
+    // Drawing checks and repairs.
+    static constexpr double kTooCloseSquared = 0.08035216688900969; // 0.1 mm, squared
+    static constexpr double kHangingProbe = 0.2834645778382366;    // 0.1 mm
+    static constexpr double kOneDegree = 0.017453292519943295;
+
+    // bounds: the box of every point and control point of the drawing (drawingBounds).
+    LoopFinder(const DrawingBounds &bounds, quorvel::Problems &problems);
+    ~LoopFinder();
+    LoopFinder(const LoopFinder &) = delete;
+    LoopFinder &operator=(const LoopFinder &) = delete;
+
+    // Input, for every cut segment, then every crease segment, in drawing order.
+    void addCutSegment(const quorvel::CubicSegment &segment, double lod);
+    void addCreaseSegment(const quorvel::CubicSegment &segment, const quorvel::Fold &fold);
+
+    // Drawing checks, in this order, directly after the input.
+    void checkContents();
+    void checkConsistency();
+    void checkClosePoints();
+    void checkAlmostAxisAligned();
+    // Joins the dangling end point b (whose only neighbour is a) to an edge it stops just short
+    // of; true when it did. Run in passes over all points with one neighbour until a pass
+    // repairs nothing.
+    bool fixHangingEnd(PointIndex a, PointIndex b);
+    // Reports and removes creases ending where only creases meet at an angle.
+    void checkCreaseEnds();
+
+    // Loop search, in this order.
+    void collectHangingEdges();
+    void findLoops();
+    // The "Points tree" diagnostic overlay (code 0).
+    quorvel::ProblemPtr pointsTreeOverlay() const;
+    // Only with a main outline; an empty pointer stands for the main outline.
+    void classifyLoops(const std::shared_ptr<Outline> &outline = {});
+    void groupHangingEdges();
+    void attachHangingElements();
+
+    // Graph steps (also used by the repair).
+    void addEdge(const quorvel::Point2 &p, const quorvel::Point2 &q, const quorvel::Fold *fold);
+    void resolveEdge(PointIndex a, PointIndex b);
+    void removeEdge(PointIndex a, PointIndex b);
+    void splitEdge(PointIndex a, PointIndex b, PointIndex p);
+
+    // Loop steps.
+    std::shared_ptr<Outline> makeOutline();
+    void findInnerLoops(const std::shared_ptr<Outline> &outline);
+    std::shared_ptr<InnerLoop> findContainer(
+        const std::shared_ptr<Outline> &loop, const Outline &outline) const;
+    // Whether loop a lies inside loop b: no edges meet and a's first point is inside b.
+    bool isInside(const LoopBase &a, const LoopBase &b) const;
+    void addLoopGeometry(quorvel::Problem &problem, const LoopBase &loop, bool closed) const;
+    std::shared_ptr<Outline> findOutlineForGroup(
+        const HangingGroup &group, const std::shared_ptr<Outline> &outline) const;
+    void collectLoopPoints(const Outline &outline, std::set<PointIndex> &points) const;
+
+    // Inspection: the graph.
+    const PointsList &pointsList() const { return m_points; }
+    PointsList &pointsList() { return m_points; }
+    const std::vector<PointsList::Point> &points() const { return m_points.points(); }
+    const EdgesList &edgesList() const { return m_edges; }
+    // Every edge once, as (smaller, larger) point index, in index order.
+    std::vector<EdgeKey> edges() const;
+    bool isCrease(PointIndex a, PointIndex b) const;
+    const std::map<EdgeKey, CreaseInfo> &creases() const { return m_creases; }
+    // Inspection: the loops.
+    const std::shared_ptr<Outline> &mainOutline() const { return m_mainOutline; }
+    const std::vector<EdgeKey> &hangingEdges() const { return m_hangingEdges; }
+    const std::vector<HangingGroup> &hangingGroups() const { return m_hangingGroups; }
+    quorvel::Problems &problems() const { return m_problems; }
+
+private:
+    // What one pass of resolveEdge did: nothing, finished the edge, or left an edge to resolve.
+    struct ResolveStep
+    {
+        enum Kind { Unchanged, Finished, Again } kind = Unchanged;
+        PointIndex a = 0;
+        PointIndex b = 0;
+    };
+
+    ResolveStep resolveOverlap(PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots);
+    ResolveStep resolveCrossing(PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots);
+    bool isOpen(PointIndex index) const;
+    bool areJoined(PointIndex a, PointIndex b) const;
+    void join(PointIndex a, PointIndex b);
+    void appendProblem(const quorvel::ProblemPtr &problem);
+    void fillLoop(LoopBase &loop) const;
+    bool insidePolygon(const quorvel::Point2 &point, const LoopBase &loop) const;
+    bool creaseEndIsInvalid(PointIndex end, PointIndex other) const;
+    bool hasCreaseOnBoundary(const LoopBase &loop) const;
+
+    PointsList m_points;
+    EdgesList m_edges;
+    std::vector<EdgeKey> m_hangingEdges;
+    std::vector<HangingGroup> m_hangingGroups;
+    std::shared_ptr<Outline> m_mainOutline;
+    std::map<EdgeKey, CreaseInfo> m_creases;
+    quorvel::Problems &m_problems;
+};
+
+} // namespace quorvel4

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quorvel4::codes {
+
+// Catalogue codes of the findings of the planar graph and the loop search.
+constexpr std::int32_t kLayoutIsEmpty = 0x40001;
+constexpr std::int32_t kOverlappingElements = 0x40002;
+constexpr std::int32_t kCreaseNotStraight = 0x40003;
+constexpr std::int32_t kAlmostVertical = 0x40004;
+constexpr std::int32_t kAlmostHorizontal = 0x40005;
+constexpr std::int32_t kNoCreaseLines = 0x40006;
+constexpr std::int32_t kInvalidCreaseLine = 0x40007;
+constexpr std::int32_t kHangingEndMoved = 0x40008;
+constexpr std::int32_t kHangingEndExtended = 0x40009;
+constexpr std::int32_t kPointsTooClose = 0x4000A;
+constexpr std::int32_t kUnexpectedError = 0x4000C;
+constexpr std::int32_t kSeparateElement = 0x4000D;
+constexpr std::int32_t kHangingOutside = 0x4000E;
+constexpr std::int32_t kHangingInHole = 0x4000F;
+constexpr std::int32_t kHangingWithCreases = 0x40010;
+constexpr std::int32_t kNestedElement = 0x40011;
+constexpr std::int32_t kMainOutline = 0x40012;
+constexpr std::int32_t kPathNotClosed = 0x40013;
+constexpr std::int32_t kCreaseInMainOutline = 0x40014;
+
+} // namespace quorvel4::codes
