@@ -15,10 +15,7 @@ constexpr double kSmallestSplitInterval = 0.01;
 constexpr double kFinestTolerance = 0.0001;
 constexpr double kCoarsestTolerance = 1.0;
 
-double clampUnit(double value)
-{
-    return std::clamp(value, 0.0, 1.0);
-}
+double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
 } // namespace
 
@@ -30,8 +27,7 @@ CurveFlattener::CurveFlattener(
     , m_p3(segment.end)
     , m_tolerance(toleranceFor(lod))
     , m_minimumChord(minimumChord)
-{
-}
+{ }
 
 double CurveFlattener::toleranceFor(double lod)
 {
@@ -50,7 +46,7 @@ quorvel::Point2 CurveFlattener::pointAt(double t) const
 
 void CurveFlattener::flatten(std::vector<quorvel::Point2> &points)
 {
-    m_parameters = {0.0, 1.0};
+    m_parameters = { 0.0, 1.0 };
     subdivide(0.0, 1.0, m_p0, m_p3);
     points.clear();
     points.reserve(m_parameters.size());

@@ -20,7 +20,7 @@ void extendBySegment(DrawingBounds &bounds, const quorvel::CubicSegment &segment
 DrawingBounds DrawingBounds::empty()
 {
     constexpr double kLargest = std::numeric_limits<double>::max();
-    return DrawingBounds {kLargest, kLargest, -kLargest, -kLargest};
+    return DrawingBounds { kLargest, kLargest, -kLargest, -kLargest };
 }
 
 void DrawingBounds::extend(const quorvel::Point2 &point)
@@ -50,8 +50,8 @@ bool DrawingBounds::overlaps(const DrawingBounds &other) const
 
 bool DrawingBounds::isValid() const
 {
-    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX)
-        && std::isfinite(maxY) && minX <= maxX && minY <= maxY;
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
+        && minX <= maxX && minY <= maxY;
 }
 
 DrawingBounds drawingBounds(const quorvel::DieDrawing &drawing)

@@ -24,8 +24,7 @@ struct DrawingBounds
 
     bool operator==(const DrawingBounds &other) const
     {
-        return minX == other.minX && minY == other.minY && maxX == other.maxX
-            && maxY == other.maxY;
+        return minX == other.minX && minY == other.minY && maxX == other.maxX && maxY == other.maxY;
     }
 };
 

@@ -30,8 +30,8 @@ void build(EdgesList::Node &node, int depth)
     build(*node.high, depth + 1);
 }
 
-void collectFrom(const EdgesList::Node &node, const DrawingBounds &box,
-    EdgesList::NodeSlots &slots, std::size_t &used)
+void collectFrom(const EdgesList::Node &node, const DrawingBounds &box, EdgesList::NodeSlots &slots,
+    std::size_t &used)
 {
     if (!node.bounds.overlaps(box))
         return;

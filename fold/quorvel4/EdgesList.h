@@ -17,7 +17,7 @@ using EdgeKey = std::pair<PointIndex, PointIndex>;
 
 inline EdgeKey edgeKey(PointIndex a, PointIndex b)
 {
-    return a < b ? EdgeKey {a, b} : EdgeKey {b, a};
+    return a < b ? EdgeKey { a, b } : EdgeKey { b, a };
 }
 
 // A fixed-depth tree over the graph's edges that finds the edges near an edge: each edge sits in

@@ -22,22 +22,6 @@ using quorvel::Point2;
 constexpr double kSamePlace = PointsList::kSnapDistanceSquared;
 // A move of the hanging end this small is not worth a warning.
 constexpr double kSilentMove = 0.0000010000000000000002;
-constexpr double kPi = 3.141592653589793;
-// Edges whose boxes stay this far apart can neither overlap (their ends must lie within 0.01 pt
-// of each other's line) nor cross; testing the boxes first skips the costly tests.
-constexpr double kNeighbourhood = 0.05;
-
-DrawingBounds edgeBox(const Point2 &a, const Point2 &b, double margin)
-{
-    return DrawingBounds {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin,
-        std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin};
-}
-
-bool boxesApart(const DrawingBounds &box, const Point2 &a, const Point2 &b)
-{
-    return (a.x < box.minX && b.x < box.minX) || (a.x > box.maxX && b.x > box.maxX)
-        || (a.y < box.minY && b.y < box.minY) || (a.y > box.maxY && b.y > box.maxY);
-}
 
 double squaredDistance(const Point2 &a, const Point2 &b)
 {
@@ -45,41 +29,10 @@ double squaredDistance(const Point2 &a, const Point2 &b)
     return glm::dot(offset, offset);
 }
 
-// Points this close (1e-6 pt) count as touching when the exact intersection test misses them.
-constexpr double kRoundingSquared = 1e-12;
-
-double squaredDistanceToSegment(const Point2 &point, const Point2 &a, const Point2 &b)
-{
-    const Point2 direction = b - a;
-    const double lengthSquared = glm::dot(direction, direction);
-    double t = 0.0;
-    if (std::isgreater(lengthSquared, 0.0))
-        t = std::clamp(glm::dot(point - a, direction) / lengthSquared, 0.0, 1.0);
-    return squaredDistance(point, a + t * direction);
-}
-
-// Where the stored edge JI and the new edge KM meet. A point made at an earlier crossing lies on
-// the crossed line only up to rounding, so an edge through it can miss both of its halves by
-// 1e-14 pt; an end point within rounding of the other edge counts as the meeting point then.
-std::optional<Point2> meetingPoint(const Point2 &j, const Point2 &i, const Point2 &k, const Point2 &m)
-{
-    if (const std::optional<Point2> x = intersectSegments(j, i, k, m))
-        return x;
-    for (const Point2 *end : {&j, &i}) {
-        if (squaredDistanceToSegment(*end, k, m) <= kRoundingSquared)
-            return *end;
-    }
-    for (const Point2 *end : {&k, &m}) {
-        if (squaredDistanceToSegment(*end, j, i) <= kRoundingSquared)
-            return *end;
-    }
-    return std::nullopt;
-}
-
 // An empty drawing brings the inverted box, whose extent would overflow: use a point instead.
 DrawingBounds usableBounds(const DrawingBounds &bounds)
 {
-    return bounds.isValid() ? bounds : DrawingBounds {0.0, 0.0, 0.0, 0.0};
+    return bounds.isValid() ? bounds : DrawingBounds { 0.0, 0.0, 0.0, 0.0 };
 }
 
 void eraseAll(std::vector<PointIndex> &list, PointIndex value)
@@ -93,8 +46,7 @@ LoopFinder::LoopFinder(const DrawingBounds &bounds, quorvel::Problems &problems)
     : m_points(usableBounds(bounds))
     , m_edges(m_points, usableBounds(bounds))
     , m_problems(problems)
-{
-}
+{ }
 
 LoopFinder::~LoopFinder() = default;
 
@@ -158,171 +110,8 @@ void LoopFinder::addEdge(const Point2 &p, const Point2 &q, const quorvel::Fold *
     }
     join(a, b);
     if (fold)
-        m_creases[edgeKey(a, b)] = CreaseInfo {fold->angle, fold->name, fold->animation};
+        m_creases[edgeKey(a, b)] = CreaseInfo { fold->angle, fold->name, fold->animation };
     resolveEdge(a, b);
-}
-
-void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
-{
-    // The last recursive step of each pass continues here as a loop, so that a long edge
-    // crossing many others does not nest one stack frame per crossing.
-    for (;;) {
-        if (a == b || !areJoined(a, b))
-            return;
-        const PointIndex m = std::min(a, b);
-        const PointIndex n = std::max(a, b);
-        // A zero-length edge (an end moved by the repair) has no direction to resolve along.
-        if (!std::isgreater(squaredDistance(m_points.position(m), m_points.position(n)), 0.0))
-            return;
-        EdgesList::NodeSlots slots;
-        m_edges.collect(m, n, slots);
-        ResolveStep step = resolveOverlap(m, n, slots);
-        if (step.kind == ResolveStep::Unchanged)
-            step = resolveCrossing(m, n, slots);
-        if (step.kind != ResolveStep::Again)
-            return;
-        a = step.a;
-        b = step.b;
-    }
-}
-
-LoopFinder::ResolveStep LoopFinder::resolveOverlap(
-    PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots)
-{
-    const Point2 k = m_points.position(m);
-    const Point2 mEnd = m_points.position(n);
-    const double w = squaredDistance(k, mEnd);
-    const DrawingBounds near = edgeBox(k, mEnd, kNeighbourhood);
-    for (const EdgesList::Node *node : slots) {
-        if (!node)
-            break;
-        for (const EdgeKey &stored : node->edges) {
-            if (stored == EdgeKey {m, n})
-                continue;
-            const PointIndex g = stored.first;
-            const PointIndex v = stored.second;
-            const Point2 j = m_points.position(g);
-            const Point2 i = m_points.position(v);
-            if (boxesApart(near, j, i))
-                continue;
-            const double gLength = squaredDistance(j, i);
-            if (!std::isgreater(gLength, 0.0))
-                continue;
-            // The longer edge is the reference line the other one must lie on.
-            const bool storedIsReference = w <= gLength;
-            const Point2 &from = storedIsReference ? j : k;
-            const Point2 &to = storedIsReference ? i : mEnd;
-            if (!(squaredDistanceFromLine(from, to, storedIsReference ? k : j) < kSamePlace
-                    && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i)
-                        < kSamePlace))
-                continue;
-            // A very short edge lies near almost any line through its ends: ask for the same
-            // direction too.
-            if (w < kTooCloseSquared || gLength < kTooCloseSquared) {
-                const double theta
-                    = std::fabs(turnAngle(unitOrZero(mEnd - k), unitOrZero(i - j)));
-                if (theta > kOneDegree && std::fabs(theta - kPi) > kOneDegree)
-                    continue;
-            }
-            const double h = std::sqrt(gLength);
-            const Point2 o = (i - j) / h;
-            const auto along = [&](const Point2 &point) {
-                const double distance = std::sqrt(squaredDistance(j, point));
-                return glm::dot(point - j, o) < 0.0 ? -distance : distance;
-            };
-            const double sK = along(k);
-            const double sM = along(mEnd);
-            const double s0 = std::min(sK, sM);
-            const double s1 = std::max(sK, sM);
-            if (!(s1 > 0.0 && s0 < h))
-                continue;
-            const PointIndex nearEnd = sM < sK ? n : m;
-            const PointIndex farEnd = nearEnd == m ? n : m;
-
-            const Point2 sharedStart = j + o * std::max(s0, 0.0);
-            const Point2 sharedEnd = j + o * std::min(s1, h);
-            auto overlap = quorvel::makeProblem(codes::kOverlappingElements);
-            overlap->addSegment(sharedStart, sharedEnd);
-            overlap->addPoint(sharedStart);
-            overlap->addPoint(sharedEnd);
-            appendProblem(overlap);
-
-            std::optional<CreaseInfo> crease;
-            const auto found = m_creases.find(EdgeKey {m, n});
-            if (found != m_creases.end())
-                crease = found->second;
-            // Joins the part of the new edge that sticks out beyond an end of the stored edge;
-            // only these parts of a new crease stay creases.
-            const auto joinBeyond = [&](PointIndex end, PointIndex storedEnd) {
-                if (!areJoined(end, storedEnd)) {
-                    join(end, storedEnd);
-                    if (crease)
-                        m_creases[edgeKey(end, storedEnd)] = *crease;
-                    return;
-                }
-                auto tooClose = quorvel::makeProblem(codes::kPointsTooClose);
-                tooClose->addSegment(m_points.position(storedEnd), m_points.position(end));
-                tooClose->addPoint(m_points.position(storedEnd));
-                tooClose->addPoint(m_points.position(end));
-                appendProblem(tooClose);
-            };
-            const bool beforeStart = s0 < 0.0;
-            const bool afterEnd = s1 > h;
-            if (beforeStart)
-                joinBeyond(nearEnd, g);
-            if (afterEnd)
-                joinBeyond(farEnd, v);
-            removeEdge(m, n);
-            if (beforeStart)
-                resolveEdge(nearEnd, g);
-            if (afterEnd)
-                return ResolveStep {ResolveStep::Again, v, farEnd};
-            return ResolveStep {ResolveStep::Finished, 0, 0};
-        }
-    }
-    return ResolveStep {ResolveStep::Unchanged, 0, 0};
-}
-
-LoopFinder::ResolveStep LoopFinder::resolveCrossing(
-    PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots)
-{
-    const Point2 k = m_points.position(m);
-    const Point2 mEnd = m_points.position(n);
-    const DrawingBounds near = edgeBox(k, mEnd, kNeighbourhood);
-    for (const EdgesList::Node *node : slots) {
-        if (!node)
-            break;
-        for (const EdgeKey &stored : node->edges) {
-            const PointIndex g = stored.first;
-            const PointIndex v = stored.second;
-            if (g == m || g == n || v == m || v == n)
-                continue;
-            const Point2 j = m_points.position(g);
-            const Point2 i = m_points.position(v);
-            if (boxesApart(near, j, i))
-                continue;
-            const std::optional<Point2> x = meetingPoint(j, i, k, mEnd);
-            // A crossing off the new edge would split it into a piece that the overlap pass
-            // puts back, again and again.
-            if (!x || !(squaredDistanceToSegment(*x, k, mEnd) < kSamePlace))
-                continue;
-            const PointIndex r = m_points.findOrAdd(*x);
-            const bool atStoredEnd
-                = squaredDistance(*x, j) < kSamePlace || squaredDistance(*x, i) < kSamePlace;
-            const bool atNewEnd
-                = squaredDistance(*x, k) < kSamePlace || squaredDistance(*x, mEnd) < kSamePlace;
-            if (!atStoredEnd) {
-                splitEdge(g, v, r);
-                return ResolveStep {ResolveStep::Again, m, n};
-            }
-            if (atNewEnd)
-                continue; // the edges only touch
-            splitEdge(m, n, r);
-            resolveEdge(m, r);
-            return ResolveStep {ResolveStep::Again, r, n};
-        }
-    }
-    return ResolveStep {ResolveStep::Unchanged, 0, 0};
 }
 
 void LoopFinder::removeEdge(PointIndex a, PointIndex b)
@@ -395,8 +184,7 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
         if (!node)
             break;
         for (const EdgeKey &stored : node->edges) {
-            if (stored.first == a || stored.first == b || stored.second == a
-                || stored.second == b)
+            if (stored.first == a || stored.first == b || stored.second == a || stored.second == b)
                 continue;
             const std::optional<Point2> x = intersectSegments(m_points.position(stored.first),
                 m_points.position(stored.second), bPosition, probe);
@@ -446,7 +234,7 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
 quorvel::ProblemPtr LoopFinder::pointsTreeOverlay() const
 {
     auto overlay = quorvel::makeNamedProblem("Points tree", "");
-    std::vector<const PointsList::Node *> pending {m_points.root().get()};
+    std::vector<const PointsList::Node *> pending { m_points.root().get() };
     while (!pending.empty()) {
         const PointsList::Node *node = pending.back();
         pending.pop_back();
@@ -455,10 +243,12 @@ quorvel::ProblemPtr LoopFinder::pointsTreeOverlay() const
         const DrawingBounds &b = node->bounds;
         if (node->axis == 0) {
             const double e = std::min(0.025 * (b.maxY - b.minY), 10.0);
-            overlay->addSegment(Point2 {node->split, b.minY + e}, Point2 {node->split, b.maxY - e});
+            overlay->addSegment(
+                Point2 { node->split, b.minY + e }, Point2 { node->split, b.maxY - e });
         } else {
             const double e = std::min(0.025 * (b.maxX - b.minX), 10.0);
-            overlay->addSegment(Point2 {b.minX + e, node->split}, Point2 {b.maxX - e, node->split});
+            overlay->addSegment(
+                Point2 { b.minX + e, node->split }, Point2 { b.maxX - e, node->split });
         }
         // Pre-order: the low subtree before the high one.
         pending.push_back(node->high.get());

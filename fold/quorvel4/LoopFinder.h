@@ -27,14 +27,17 @@ struct InnerLoop;
 // outlines and their faces traced and nested, hanging groups reported. Every finding is appended
 // to the generation's problem list, which the caller owns and must keep alive.
 //
-// Order and ties follow point indices and neighbour-list order, never memory addresses, so one
-// drawing always gives one result. Used by the one thread that runs its generation.
+// Every remaining choice (start point, first edge, equal turns, seed and group order) is decided
+// by coordinates, point indices (the order points were registered) and neighbour-list order, and
+// every container is ordered by indices: never by memory addresses or hash order, so one drawing
+// always gives one result, and the loops' geometry does not depend on the order of its cuts.
+// Used by the one thread that runs its generation.
 class LoopFinder
 {
 public:
     // Drawing checks and repairs.
     static constexpr double kTooCloseSquared = 0.08035216688900969; // 0.1 mm, squared
-    static constexpr double kHangingProbe = 0.2834645778382366;    // 0.1 mm
+    static constexpr double kHangingProbe = 0.2834645778382366; // 0.1 mm
     static constexpr double kOneDegree = 0.017453292519943295;
 
     // bounds: the box of every point and control point of the drawing (drawingBounds).
@@ -56,6 +59,8 @@ public:
     // of; true when it did. Run in passes over all points with one neighbour until a pass
     // repairs nothing.
     bool fixHangingEnd(PointIndex a, PointIndex b);
+    // The repair passes over every point with one neighbour, until a pass repairs nothing.
+    void fixHangingEnds();
     // Reports and removes creases ending where only creases meet at an angle.
     void checkCreaseEnds();
 

@@ -56,8 +56,8 @@ void LoopFinder::addCutSegment(const quorvel::CubicSegment &segment, double lod)
 
 void LoopFinder::addCreaseSegment(const quorvel::CubicSegment &segment, const quorvel::Fold &fold)
 {
-    const bool straight = squaredDistance(segment.control1, segment.start)
-            <= kStraightControlSquared
+    const bool straight
+        = squaredDistance(segment.control1, segment.start) <= kStraightControlSquared
         && squaredDistance(segment.end, segment.control2) <= kStraightControlSquared;
     if (straight) {
         addEdge(segment.start, segment.end, &fold);
@@ -210,6 +210,20 @@ void LoopFinder::checkCreaseEnds()
     // Removed only after the scan, so that later creases are still tested against these.
     for (const EdgeKey &key : invalid)
         removeEdge(key.first, key.second);
+}
+
+void LoopFinder::fixHangingEnds()
+{
+    bool repaired = true;
+    while (repaired) {
+        repaired = false;
+        // The count is re-read on every step: repairs may add points.
+        for (PointIndex index = 0; index < points().size(); ++index) {
+            const auto &neighbours = points()[index].neighbours;
+            if (neighbours.size() == 1 && fixHangingEnd(neighbours.front(), index))
+                repaired = true;
+        }
+    }
 }
 
 } // namespace quorvel4

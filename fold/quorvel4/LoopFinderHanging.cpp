@@ -13,8 +13,8 @@ namespace {
 
 // Whether a face joined to the rest of the main outline only by creases lying on the outline,
 // or a crease-free face along the outline that is not the whole outline, stands on its own.
-bool isSeparateFace(const InnerLoop &face, const Outline &main,
-    const std::map<EdgeKey, CreaseInfo> &creases)
+bool isSeparateFace(
+    const InnerLoop &face, const Outline &main, const std::map<EdgeKey, CreaseInfo> &creases)
 {
     if (face.creaseOnBoundary) {
         if (!main.creaseOnBoundary || face.edges == main.edges)
@@ -103,7 +103,7 @@ void LoopFinder::groupHangingEdges()
         const PointIndex b = reversed ? edge.first : edge.second;
         std::size_t group = groupHolding(a, m_hangingGroups.size());
         if (group == m_hangingGroups.size())
-            m_hangingGroups.push_back(HangingGroup {{a}, {}});
+            m_hangingGroups.push_back(HangingGroup { { a }, {} });
         m_hangingGroups[group].pointSet.insert(b);
         m_hangingGroups[group].edges.emplace_back(a, b);
         // Reaching a loop point never merges two groups.

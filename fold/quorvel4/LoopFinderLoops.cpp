@@ -110,11 +110,11 @@ std::shared_ptr<Outline> LoopFinder::makeOutline()
                 if (isMain) {
                     if (neighbour != *start && outline->pointSet.count(neighbour) != 0)
                         continue;
-                } else if (outline->edges.count(EdgeKey {at, neighbour}) != 0) {
+                } else if (outline->edges.count(EdgeKey { at, neighbour }) != 0) {
                     continue;
                 }
-                const double angle = turnAngle(direction,
-                    unitOrZero(m_points.position(neighbour) - m_points.position(at)));
+                const double angle = turnAngle(
+                    direction, unitOrZero(m_points.position(neighbour) - m_points.position(at)));
                 // The left-most turn keeps the walk on the outer boundary.
                 if (!next || angle > nextAngle) {
                     next = neighbour;
@@ -139,8 +139,8 @@ std::shared_ptr<Outline> LoopFinder::makeOutline()
             outline->creaseOnBoundary = hasCreaseOnBoundary(*outline);
             // Faces along the outline are traced from its edges that are not walked both ways.
             for (const EdgeKey &edge : outline->edges) {
-                if (outline->edges.count(EdgeKey {edge.second, edge.first}) == 0)
-                    outline->seeds.push(Seed {edge.first, edge.second, false});
+                if (outline->edges.count(EdgeKey { edge.second, edge.first }) == 0)
+                    outline->seeds.push(Seed { edge.first, edge.second, false });
             }
         }
         return outline;
@@ -171,11 +171,11 @@ void LoopFinder::findInnerLoops(const std::shared_ptr<Outline> &outline)
             std::optional<PointIndex> next;
             double nextAngle = 0.0;
             for (PointIndex neighbour : m_points.point(at).neighbours) {
-                if (neighbour == from || face->edges.count(EdgeKey {at, neighbour}) != 0
+                if (neighbour == from || face->edges.count(EdgeKey { at, neighbour }) != 0
                     || !isOpen(neighbour))
                     continue;
-                const double angle = turnAngle(direction,
-                    unitOrZero(m_points.position(neighbour) - m_points.position(at)));
+                const double angle = turnAngle(
+                    direction, unitOrZero(m_points.position(neighbour) - m_points.position(at)));
                 // The right-most turn keeps the walk inside one face.
                 if (angle < limit && (!next || angle < nextAngle)) {
                     next = neighbour;
@@ -196,10 +196,10 @@ void LoopFinder::findInnerLoops(const std::shared_ptr<Outline> &outline)
                     continue;
                 // The other side of an inner edge is a face still to be found.
                 if (isOpen(p) && isOpen(q))
-                    outline->seeds.push(Seed {q, p, true});
+                    outline->seeds.push(Seed { q, p, true });
             }
             for (std::size_t i = 0; i + 1 < face->points.size(); ++i) {
-                if (outline->edges.count(EdgeKey {face->points[i], face->points[i + 1]}) != 0) {
+                if (outline->edges.count(EdgeKey { face->points[i], face->points[i + 1] }) != 0) {
                     face->touchesOutline = true;
                     break;
                 }
@@ -297,8 +297,8 @@ void LoopFinder::addLoopGeometry(quorvel::Problem &problem, const LoopBase &loop
             problem.addPoint(m_points.position(q));
     }
     if (closed && count > 0)
-        problem.addSegment(m_points.position(loop.points.back()),
-            m_points.position(loop.points.front()));
+        problem.addSegment(
+            m_points.position(loop.points.back()), m_points.position(loop.points.front()));
 }
 
 void LoopFinder::findLoops()

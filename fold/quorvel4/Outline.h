@@ -17,9 +17,9 @@ struct InnerLoop;
 struct Outline : LoopBase
 {
     std::vector<std::shared_ptr<InnerLoop>> children; // faces, in the order found
-    std::weak_ptr<InnerLoop> parent;                  // the face holding it; empty for the main
-    std::weak_ptr<Outline> owner;                     // the outline owning that face
-    std::int32_t depth = -1;                          // 0 main, owner's + 1 nested, -1 unplaced
+    std::weak_ptr<InnerLoop> parent; // the face holding it; empty for the main
+    std::weak_ptr<Outline> owner; // the outline owning that face
+    std::int32_t depth = -1; // 0 main, owner's + 1 nested, -1 unplaced
     // A nested outline without a crease on its boundary is a hole or a loose piece, and
     // everything inside a detached outline is detached too. The main outline never is.
     bool detached = false;

@@ -46,7 +46,7 @@ PointIndex PointsList::findOrAdd(const quorvel::Point2 &position)
         return nearest;
 
     const PointIndex index = m_points.size();
-    m_points.push_back(Point {position, {}, 0});
+    m_points.push_back(Point { position, {}, 0 });
     store(*m_root, index);
     return index;
 }
@@ -72,8 +72,8 @@ void PointsList::splitLeaf(Node &leaf)
 {
     const DrawingBounds &bounds = leaf.bounds;
     leaf.axis = (bounds.maxX - bounds.minX) > (bounds.maxY - bounds.minY) ? 0 : 1;
-    leaf.split = leaf.axis == 0 ? (bounds.minX + bounds.maxX) * 0.5
-                                : (bounds.minY + bounds.maxY) * 0.5;
+    leaf.split
+        = leaf.axis == 0 ? (bounds.minX + bounds.maxX) * 0.5 : (bounds.minY + bounds.maxY) * 0.5;
     leaf.low = std::make_shared<Node>();
     leaf.high = std::make_shared<Node>();
     leaf.low->bounds = bounds;

@@ -19,7 +19,7 @@ class PointsList
 public:
     struct Point
     {
-        quorvel::Point2 position {0.0, 0.0};
+        quorvel::Point2 position { 0.0, 0.0 };
         // In the order the edges were made.
         std::vector<PointIndex> neighbours;
         // Corners of the point already consumed by peeling and loop walks.

@@ -15,16 +15,13 @@ constexpr double kSameCrossingSquared = 0.0001;
 
 } // namespace
 
-double cross(const quorvel::Point2 &u, const quorvel::Point2 &v)
-{
-    return u.x * v.y - v.x * u.y;
-}
+double cross(const quorvel::Point2 &u, const quorvel::Point2 &v) { return u.x * v.y - v.x * u.y; }
 
 quorvel::Point2 unitOrZero(const quorvel::Point2 &v)
 {
     const double length = glm::length(v);
     if (!std::isgreater(length, 0.0) || !std::isfinite(length))
-        return quorvel::Point2 {0.0, 0.0};
+        return quorvel::Point2 { 0.0, 0.0 };
     return v / length;
 }
 

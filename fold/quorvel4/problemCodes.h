@@ -15,6 +15,7 @@ constexpr std::int32_t kInvalidCreaseLine = 0x40007;
 constexpr std::int32_t kHangingEndMoved = 0x40008;
 constexpr std::int32_t kHangingEndExtended = 0x40009;
 constexpr std::int32_t kPointsTooClose = 0x4000A;
+constexpr std::int32_t kNoMainOutline = 0x4000B;
 constexpr std::int32_t kUnexpectedError = 0x4000C;
 constexpr std::int32_t kSeparateElement = 0x4000D;
 constexpr std::int32_t kHangingOutside = 0x4000E;

@@ -25,19 +25,19 @@ class FlatteningTolerance : public ::testing::TestWithParam<ToleranceCase>
 TEST_P(FlatteningTolerance, followsTheLevelOfDetail)
 {
     EXPECT_DOUBLE_EQ(CurveFlattener::toleranceFor(GetParam().lod), GetParam().tolerance);
-    const CurveFlattener flattener(line({0, 0}, {10, 0}), GetParam().lod, 1.0);
+    const CurveFlattener flattener(line({ 0, 0 }, { 10, 0 }), GetParam().lod, 1.0);
     EXPECT_DOUBLE_EQ(flattener.tolerance(), GetParam().tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(PerLevelOfDetail, FlatteningTolerance,
-    ::testing::Values(ToleranceCase {1.0, 0.0001}, ToleranceCase {0.75, 0.00107646484375},
-        ToleranceCase {0.5, 0.031346875}, ToleranceCase {0.25, 0.23738095703125},
-        ToleranceCase {0.0, 1.0}, ToleranceCase {-3.0, 1.0}, ToleranceCase {7.0, 0.0001},
-        ToleranceCase {std::numeric_limits<double>::quiet_NaN(), 1.0}));
+    ::testing::Values(ToleranceCase { 1.0, 0.0001 }, ToleranceCase { 0.75, 0.00107646484375 },
+        ToleranceCase { 0.5, 0.031346875 }, ToleranceCase { 0.25, 0.23738095703125 },
+        ToleranceCase { 0.0, 1.0 }, ToleranceCase { -3.0, 1.0 }, ToleranceCase { 7.0, 0.0001 },
+        ToleranceCase { std::numeric_limits<double>::quiet_NaN(), 1.0 }));
 
 TEST(CurveFlattener, evaluatesTheCubic)
 {
-    const quorvel::CubicSegment s {{0, 0}, {0, 30}, {90, 30}, {90, 0}};
+    const quorvel::CubicSegment s { { 0, 0 }, { 0, 30 }, { 90, 30 }, { 90, 0 } };
     const CurveFlattener flattener(s, 0.5, 1.0);
     EXPECT_EQ(flattener.pointAt(0.0), Point2(0, 0));
     EXPECT_EQ(flattener.pointAt(1.0), Point2(90, 0));
@@ -62,7 +62,7 @@ TEST_P(Flattening, staysOnTheParameterGrid)
 {
     const FlattenCase &c = GetParam();
     CurveFlattener flattener(c.segment, c.lod, 1.0);
-    std::vector<Point2> points {{-1, -1}};
+    std::vector<Point2> points { { -1, -1 } };
     flattener.flatten(points);
     EXPECT_GE(points.size(), c.minimumPoints);
     EXPECT_LE(points.size(), c.maximumPoints);
@@ -83,14 +83,15 @@ TEST_P(Flattening, staysOnTheParameterGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, Flattening,
-    ::testing::Values(
-        FlattenCase {"straightLine", line({0, 0}, {50, 20}), 1.0, 2, 2},
-        FlattenCase {"controlsOnTheChord", {{0, 0}, {10, 0}, {40, 0}, {50, 0}}, 1.0, 2, 2},
-        FlattenCase {"quarterCircleFinest", quarterArc({0, 0}, 100), 1.0, 257, 257},
-        FlattenCase {"quarterCircleCoarsest", quarterArc({0, 0}, 100), 0.0, 3, 40},
-        FlattenCase {"sCurveFinest", {{0, 0}, {0, 300}, {300, -300}, {300, 0}}, 1.0, 200, 257},
+    ::testing::Values(FlattenCase { "straightLine", line({ 0, 0 }, { 50, 20 }), 1.0, 2, 2 },
+        FlattenCase {
+            "controlsOnTheChord", { { 0, 0 }, { 10, 0 }, { 40, 0 }, { 50, 0 } }, 1.0, 2, 2 },
+        FlattenCase { "quarterCircleFinest", quarterArc({ 0, 0 }, 100), 1.0, 257, 257 },
+        FlattenCase { "quarterCircleCoarsest", quarterArc({ 0, 0 }, 100), 0.0, 3, 40 },
+        FlattenCase {
+            "sCurveFinest", { { 0, 0 }, { 0, 300 }, { 300, -300 }, { 300, 0 } }, 1.0, 200, 257 },
         // Shorter than the minimum chord: only its end points, however far it bulges.
-        FlattenCase {"shortBulge", {{0, 0}, {0, 80}, {0.5, 80}, {0.5, 0}}, 1.0, 2, 2}),
+        FlattenCase { "shortBulge", { { 0, 0 }, { 0, 80 }, { 0.5, 80 }, { 0.5, 0 } }, 1.0, 2, 2 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct CutCase
@@ -110,7 +111,7 @@ TEST_P(CutInput, flattensIntoEdges)
 {
     const CutCase &c = GetParam();
     quorvel::DieDrawing drawing;
-    drawing.cuts.push_back({c.segment});
+    drawing.cuts.push_back({ c.segment });
     const auto run = runStages(drawing, c.lod, Stage::Input);
     const std::size_t edges = run->finder->edges().size();
     EXPECT_GE(edges, c.minimumEdges);
@@ -119,18 +120,18 @@ TEST_P(CutInput, flattensIntoEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, CutInput,
-    ::testing::Values(CutCase {"straightLongEnough", line({0, 0}, {1.0, 0}), 1.0, 1, 1},
-        CutCase {"shortCurve", {{0, 0}, {0, 5}, {0.6, 5}, {0.6, 0}}, 1.0, 1, 1},
-        CutCase {"endsTooClose", {{0, 0}, {0, 5}, {0.005, 5}, {0.005, 0}}, 1.0, 0, 0},
-        CutCase {"quarterCircleFinest", quarterArc({0, 0}, 100), 1.0, 256, 256},
-        CutCase {"quarterCircleDefault", quarterArc({0, 0}, 100), 0.5, 16, 64},
-        CutCase {"quarterCircleCoarsest", quarterArc({0, 0}, 100), 0.0, 2, 39}),
+    ::testing::Values(CutCase { "straightLongEnough", line({ 0, 0 }, { 1.0, 0 }), 1.0, 1, 1 },
+        CutCase { "shortCurve", { { 0, 0 }, { 0, 5 }, { 0.6, 5 }, { 0.6, 0 } }, 1.0, 1, 1 },
+        CutCase { "endsTooClose", { { 0, 0 }, { 0, 5 }, { 0.005, 5 }, { 0.005, 0 } }, 1.0, 0, 0 },
+        CutCase { "quarterCircleFinest", quarterArc({ 0, 0 }, 100), 1.0, 256, 256 },
+        CutCase { "quarterCircleDefault", quarterArc({ 0, 0 }, 100), 0.5, 16, 64 },
+        CutCase { "quarterCircleCoarsest", quarterArc({ 0, 0 }, 100), 0.0, 2, 39 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CutInput, registersTheSegmentEndFirst)
 {
     quorvel::DieDrawing drawing;
-    drawing.cuts.push_back({quarterArc({0, 0}, 100)});
+    drawing.cuts.push_back({ quarterArc({ 0, 0 }, 100) });
     const auto run = runStages(drawing, 1.0, Stage::Input);
     ASSERT_FALSE(run->finder->points().empty());
     EXPECT_EQ(run->finder->points()[0].position, Point2(0, 100));

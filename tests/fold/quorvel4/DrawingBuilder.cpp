@@ -1,6 +1,7 @@
 #include "DrawingBuilder.h"
 
 #include "fold/quorvel4/DrawingBounds.h"
+#include "fold/quorvel4/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/Outline.h"
 
@@ -35,8 +36,8 @@ std::string describeFace(const LoopFinder &finder, const InnerLoop &face)
         nested.push_back(describeOutline(finder, *child));
     std::sort(nested.begin(), nested.end());
     std::string text = std::string("F[") + (face.closed ? "closed" : "open")
-        + (face.creaseOnBoundary ? ",crease" : "") + (face.touchesOutline ? ",touches" : "")
-        + "]" + describeLoop(finder, face) + "{";
+        + (face.creaseOnBoundary ? ",crease" : "") + (face.touchesOutline ? ",touches" : "") + "]"
+        + describeLoop(finder, face) + "{";
     for (const std::string &child : nested)
         text += child;
     return text + "}";
@@ -70,10 +71,7 @@ void collectClosed(const Outline &outline, std::vector<const LoopBase *> &loops)
 
 } // namespace
 
-quorvel::CubicSegment line(Point2 a, Point2 b)
-{
-    return quorvel::CubicSegment {a, a, b, b};
-}
+quorvel::CubicSegment line(Point2 a, Point2 b) { return quorvel::CubicSegment { a, a, b, b }; }
 
 quorvel::Path polyline(const std::vector<Point2> &points)
 {
@@ -85,14 +83,14 @@ quorvel::Path polyline(const std::vector<Point2> &points)
 
 quorvel::Path rectangle(double x0, double y0, double x1, double y1)
 {
-    return polyline({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+    return polyline({ { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 }, { x0, y0 } });
 }
 
 quorvel::CubicSegment quarterArc(Point2 centre, double radius)
 {
     const double k = kKappa * radius;
-    return quorvel::CubicSegment {centre + Point2 {radius, 0.0}, centre + Point2 {radius, k},
-        centre + Point2 {k, radius}, centre + Point2 {0.0, radius}};
+    return quorvel::CubicSegment { centre + Point2 { radius, 0.0 }, centre + Point2 { radius, k },
+        centre + Point2 { k, radius }, centre + Point2 { 0.0, radius } };
 }
 
 quorvel::Path circle(Point2 centre, double radius)
@@ -101,10 +99,11 @@ quorvel::Path circle(Point2 centre, double radius)
     const double r = radius;
     const Point2 c = centre;
     return {
-        {c + Point2 {r, 0}, c + Point2 {r, k}, c + Point2 {k, r}, c + Point2 {0, r}},
-        {c + Point2 {0, r}, c + Point2 {-k, r}, c + Point2 {-r, k}, c + Point2 {-r, 0}},
-        {c + Point2 {-r, 0}, c + Point2 {-r, -k}, c + Point2 {-k, -r}, c + Point2 {0, -r}},
-        {c + Point2 {0, -r}, c + Point2 {k, -r}, c + Point2 {r, -k}, c + Point2 {r, 0}},
+        { c + Point2 { r, 0 }, c + Point2 { r, k }, c + Point2 { k, r }, c + Point2 { 0, r } },
+        { c + Point2 { 0, r }, c + Point2 { -k, r }, c + Point2 { -r, k }, c + Point2 { -r, 0 } },
+        { c + Point2 { -r, 0 }, c + Point2 { -r, -k }, c + Point2 { -k, -r },
+            c + Point2 { 0, -r } },
+        { c + Point2 { 0, -r }, c + Point2 { k, -r }, c + Point2 { r, -k }, c + Point2 { r, 0 } },
     };
 }
 
@@ -126,10 +125,7 @@ std::vector<std::int32_t> GraphRun::codes() const
     return result;
 }
 
-std::size_t GraphRun::count(std::int32_t code) const
-{
-    return withCode(code).size();
-}
+std::size_t GraphRun::count(std::int32_t code) const { return withCode(code).size(); }
 
 std::vector<quorvel::ProblemPtr> GraphRun::withCode(std::int32_t code) const
 {
@@ -139,20 +135,6 @@ std::vector<quorvel::ProblemPtr> GraphRun::withCode(std::int32_t code) const
             result.push_back(problem);
     }
     return result;
-}
-
-void fixHangingEnds(LoopFinder &finder)
-{
-    bool repaired = true;
-    while (repaired) {
-        repaired = false;
-        // The count is re-read on every step: repairs may add points.
-        for (PointIndex index = 0; index < finder.points().size(); ++index) {
-            const auto &neighbours = finder.points()[index].neighbours;
-            if (neighbours.size() == 1 && finder.fixHangingEnd(neighbours.front(), index))
-                repaired = true;
-        }
-    }
 }
 
 std::unique_ptr<GraphRun> runStages(const quorvel::DieDrawing &drawing, double lod, Stage last)
@@ -176,7 +158,7 @@ std::unique_ptr<GraphRun> runStages(const quorvel::DieDrawing &drawing, double l
     finder.checkAlmostAxisAligned();
     if (last == Stage::Checks)
         return run;
-    fixHangingEnds(finder);
+    finder.fixHangingEnds();
     finder.checkCreaseEnds();
     if (last == Stage::Repairs)
         return run;
@@ -186,7 +168,7 @@ std::unique_ptr<GraphRun> runStages(const quorvel::DieDrawing &drawing, double l
     if (last == Stage::Loops)
         return run;
     if (!finder.mainOutline()) {
-        run->problems.push_back(quorvel::makeProblem(0x4000B));
+        run->problems.push_back(quorvel::makeProblem(quorvel4::codes::kNoMainOutline));
         return run;
     }
     finder.classifyLoops();

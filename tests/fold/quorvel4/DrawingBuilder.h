@@ -44,8 +44,6 @@ enum class Stage { Input, Checks, Repairs, Loops, All };
 // with 0x4000B as the generator does.
 std::unique_ptr<GraphRun> runStages(
     const quorvel::DieDrawing &drawing, double lod = 0.5, Stage last = Stage::All);
-// The generator's repair passes: until a pass over all points repairs nothing.
-void fixHangingEnds(quorvel4::LoopFinder &finder);
 
 // An order-independent text of the loop tree: loops as rounded positions from their
 // lexicographically smallest rotation, children sorted.

@@ -34,24 +34,24 @@ TEST_P(Contents, needCutsAndExpectCreases)
     if (GetParam().cuts)
         drawing.cuts.push_back(rectangle(0, 0, 100, 100));
     if (GetParam().creases)
-        drawing.folds.push_back(crease({50, 0}, {50, 100}));
+        drawing.folds.push_back(crease({ 50, 0 }, { 50, 100 }));
     EXPECT_EQ(runStages(drawing, 0.5, Stage::Checks)->codes(), GetParam().codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, Contents,
-    ::testing::Values(ContentsCase {"empty", false, false, {0x40001}},
-        ContentsCase {"onlyCreases", false, true, {0x40001}},
-        ContentsCase {"onlyCuts", true, false, {0x40006}},
-        ContentsCase {"cutsAndCreases", true, true, {}}),
+    ::testing::Values(ContentsCase { "empty", false, false, { 0x40001 } },
+        ContentsCase { "onlyCreases", false, true, { 0x40001 } },
+        ContentsCase { "onlyCuts", true, false, { 0x40006 } },
+        ContentsCase { "cutsAndCreases", true, true, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Contents, pointsWithoutEdgesAreAnEmptyLayout)
 {
     quorvel::DieDrawing drawing;
-    drawing.cuts.push_back({line({10, 10}, {10.005, 10})});
+    drawing.cuts.push_back({ line({ 10, 10 }, { 10.005, 10 }) });
     const auto run = runStages(drawing, 0.5, Stage::Checks);
     EXPECT_EQ(run->finder->points().size(), 1u);
-    EXPECT_EQ(run->codes(), (Codes {0x40001}));
+    EXPECT_EQ(run->codes(), (Codes { 0x40001 }));
 }
 
 struct StraightCase
@@ -68,8 +68,8 @@ class CreaseStraightness : public ::testing::TestWithParam<StraightCase>
 TEST_P(CreaseStraightness, acceptsOnlyControlsOnTheEnds)
 {
     quorvel::DieDrawing drawing = box();
-    quorvel::Fold fold = crease({0, 0}, {0, 0});
-    fold.segments = {GetParam().segment};
+    quorvel::Fold fold = crease({ 0, 0 }, { 0, 0 });
+    fold.segments = { GetParam().segment };
     drawing.folds.push_back(fold);
     const auto run = runStages(drawing, 0.5, Stage::Input);
     if (GetParam().straight) {
@@ -77,31 +77,35 @@ TEST_P(CreaseStraightness, acceptsOnlyControlsOnTheEnds)
         EXPECT_FALSE(run->finder->creases().empty());
         return;
     }
-    ASSERT_EQ(run->codes(), (Codes {0x40003}));
-    EXPECT_EQ(run->problems[0]->curves, (std::vector<quorvel::CubicSegment> {GetParam().segment}));
+    ASSERT_EQ(run->codes(), (Codes { 0x40003 }));
+    EXPECT_EQ(
+        run->problems[0]->curves, (std::vector<quorvel::CubicSegment> { GetParam().segment }));
     EXPECT_TRUE(run->finder->creases().empty());
     EXPECT_EQ(run->finder->points().size(), 4u); // nothing entered the graph
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, CreaseStraightness,
-    ::testing::Values(StraightCase {"exact", line({50, 0}, {50, 100}), true},
-        StraightCase {"controlsOffBy0009", {{50, 0}, {50.009, 0}, {50, 99.991}, {50, 100}}, true},
-        StraightCase {"controlsOffBy0011", {{50, 0}, {50.011, 0}, {50, 100}, {50, 100}}, false},
-        StraightCase {"endControlOff", {{50, 0}, {50, 0}, {50, 99.989}, {50, 100}}, false},
-        StraightCase {"controlsAtThirds", {{50, 0}, {50, 100.0 / 3}, {50, 200.0 / 3}, {50, 100}},
-            false}),
+    ::testing::Values(StraightCase { "exact", line({ 50, 0 }, { 50, 100 }), true },
+        StraightCase {
+            "controlsOffBy0009", { { 50, 0 }, { 50.009, 0 }, { 50, 99.991 }, { 50, 100 } }, true },
+        StraightCase {
+            "controlsOffBy0011", { { 50, 0 }, { 50.011, 0 }, { 50, 100 }, { 50, 100 } }, false },
+        StraightCase {
+            "endControlOff", { { 50, 0 }, { 50, 0 }, { 50, 99.989 }, { 50, 100 } }, false },
+        StraightCase { "controlsAtThirds",
+            { { 50, 0 }, { 50, 100.0 / 3 }, { 50, 200.0 / 3 }, { 50, 100 } }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ClosePoints, reportsJoinedPointsWithinOneTenthOfAMillimetre)
 {
     quorvel::DieDrawing drawing = box();
-    drawing.folds.push_back(crease({50, 0}, {50, 100}));
+    drawing.folds.push_back(crease({ 50, 0 }, { 50, 100 }));
     // A 0.2834 pt cut edge joined to the box, and a loose point pair 0.1 pt apart.
-    drawing.cuts.push_back({line({100, 40}, {100.2834, 40})});
-    drawing.cuts.push_back({line({20, 20}, {30, 20})});
-    drawing.cuts.push_back({line({30.1, 20}, {40, 20})});
+    drawing.cuts.push_back({ line({ 100, 40 }, { 100.2834, 40 }) });
+    drawing.cuts.push_back({ line({ 20, 20 }, { 30, 20 }) });
+    drawing.cuts.push_back({ line({ 30.1, 20 }, { 40, 20 }) });
     const auto run = runStages(drawing, 0.5, Stage::Checks);
-    ASSERT_EQ(run->codes(), (Codes {0x4000A}));
+    ASSERT_EQ(run->codes(), (Codes { 0x4000A }));
     const auto &problem = run->problems[0];
     ASSERT_EQ(problem->segments.size(), 2u);
     // The smaller index first: a cut segment registers its end point first.
@@ -111,8 +115,8 @@ TEST(ClosePoints, reportsJoinedPointsWithinOneTenthOfAMillimetre)
 
     // Just above the limit: nothing.
     quorvel::DieDrawing apart = box();
-    apart.folds.push_back(crease({50, 0}, {50, 100}));
-    apart.cuts.push_back({line({100, 40}, {100.2835, 40})});
+    apart.folds.push_back(crease({ 50, 0 }, { 50, 100 }));
+    apart.cuts.push_back({ line({ 100, 40 }, { 100.2835, 40 }) });
     EXPECT_EQ(runStages(apart, 0.5, Stage::Checks)->codes(), Codes {});
 }
 
@@ -136,24 +140,24 @@ TEST_P(AlmostAxisAligned, warnsAboutCreasesOffByLessThanADegree)
     EXPECT_EQ(run->codes(), GetParam().codes);
     if (!GetParam().codes.empty()) {
         // The crease's end points, smaller index first.
-        EXPECT_EQ(run->problems[0]->segments, (std::vector<Point2> {GetParam().from,
-            GetParam().to}));
+        EXPECT_EQ(
+            run->problems[0]->segments, (std::vector<Point2> { GetParam().from, GetParam().to }));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Creases, AlmostAxisAligned,
-    ::testing::Values(AxisCase {"almostVertical", {0, 0}, {0.5, 100}, {0x40004}},
-        AxisCase {"almostHorizontal", {0, 0}, {100, -0.5}, {0x40005}},
-        AxisCase {"verticalWithinAHundredth", {0, 0}, {0.005, 100}, {}},
-        AxisCase {"tooShortToJudge", {0, 0}, {0.5, 9}, {}},
-        AxisCase {"twoDegreesOff", {0, 0}, {3.5, 100}, {}},
-        AxisCase {"diagonal", {0, 0}, {100, 100}, {}}),
+    ::testing::Values(AxisCase { "almostVertical", { 0, 0 }, { 0.5, 100 }, { 0x40004 } },
+        AxisCase { "almostHorizontal", { 0, 0 }, { 100, -0.5 }, { 0x40005 } },
+        AxisCase { "verticalWithinAHundredth", { 0, 0 }, { 0.005, 100 }, {} },
+        AxisCase { "tooShortToJudge", { 0, 0 }, { 0.5, 9 }, {} },
+        AxisCase { "twoDegreesOff", { 0, 0 }, { 3.5, 100 }, {} },
+        AxisCase { "diagonal", { 0, 0 }, { 100, 100 }, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Consistency, reportsSelfJoinedAndTwiceJoinedPointsOnce)
 {
     quorvel::DieDrawing drawing = box();
-    drawing.folds.push_back(crease({50, 0}, {50, 100}));
+    drawing.folds.push_back(crease({ 50, 0 }, { 50, 100 }));
     auto clean = runStages(drawing, 0.5, Stage::Input);
     clean->finder->checkConsistency();
     EXPECT_EQ(clean->codes(), Codes {});
@@ -167,9 +171,9 @@ TEST(Consistency, reportsSelfJoinedAndTwiceJoinedPointsOnce)
     points.point(2).neighbours.push_back(first);
     points.point(3).neighbours.push_back(points.point(3).neighbours[0]);
     run->finder->checkConsistency();
-    ASSERT_EQ(run->codes(), (Codes {0x4000C, 0x4000C}));
-    EXPECT_EQ(run->problems[0]->points,
-        (std::vector<Point2> {points.position(0), points.position(1)}));
+    ASSERT_EQ(run->codes(), (Codes { 0x4000C, 0x4000C }));
+    EXPECT_EQ(
+        run->problems[0]->points, (std::vector<Point2> { points.position(0), points.position(1) }));
     EXPECT_EQ(run->problems[1]->segments.size(), 4u);
     EXPECT_EQ(run->problems[1]->points[0], points.position(2));
     EXPECT_EQ(run->problems[1]->points[1], points.position(first));
@@ -178,36 +182,36 @@ TEST(Consistency, reportsSelfJoinedAndTwiceJoinedPointsOnce)
 TEST(CreaseEnds, crossingCreasesAreValidAndCreaseOnlyCornersAreRemoved)
 {
     quorvel::DieDrawing plus = box();
-    plus.folds.push_back(crease({50, 0}, {50, 100}));
-    plus.folds.push_back(crease({0, 50}, {100, 50}));
+    plus.folds.push_back(crease({ 50, 0 }, { 50, 100 }));
+    plus.folds.push_back(crease({ 0, 50 }, { 100, 50 }));
     auto crossing = runStages(plus, 0.5, Stage::Repairs);
     EXPECT_EQ(crossing->codes(), Codes {});
     EXPECT_EQ(crossing->finder->creases().size(), 4u);
 
     // Three creases from the sides meet at (50, 40) at angles, with no cut there.
     quorvel::DieDrawing y = box();
-    y.folds.push_back(crease({50, 100}, {50, 40}));
-    y.folds.push_back(crease({0, 0}, {50, 40}));
-    y.folds.push_back(crease({100, 0}, {50, 40}));
+    y.folds.push_back(crease({ 50, 100 }, { 50, 40 }));
+    y.folds.push_back(crease({ 0, 0 }, { 50, 40 }));
+    y.folds.push_back(crease({ 100, 0 }, { 50, 40 }));
     auto corner = runStages(y, 0.5, Stage::Repairs);
-    ASSERT_EQ(corner->codes(), (Codes {0x40007, 0x40007, 0x40007}));
+    ASSERT_EQ(corner->codes(), (Codes { 0x40007, 0x40007, 0x40007 }));
     for (const auto &problem : corner->problems)
-        EXPECT_EQ(problem->points, (std::vector<Point2> {{50, 40}}));
+        EXPECT_EQ(problem->points, (std::vector<Point2> { { 50, 40 } }));
     EXPECT_TRUE(corner->finder->creases().empty());
     EXPECT_EQ(corner->finder->edges().size(), 5u); // the box, its top split where a crease ended
-    EXPECT_TRUE(corner->finder->points()[corner->finder->pointsList().findOrAdd({50, 40})]
+    EXPECT_TRUE(corner->finder->points()[corner->finder->pointsList().findOrAdd({ 50, 40 })]
                     .neighbours.empty());
 
     // A bent crease: two creases meeting at an angle in the middle of a panel.
     quorvel::DieDrawing bent = box();
-    bent.folds.push_back(crease({0, 30}, {50, 50}));
-    bent.folds.push_back(crease({50, 50}, {100, 30}));
-    EXPECT_EQ(runStages(bent, 0.5, Stage::Repairs)->codes(), (Codes {0x40007, 0x40007}));
+    bent.folds.push_back(crease({ 0, 30 }, { 50, 50 }));
+    bent.folds.push_back(crease({ 50, 50 }, { 100, 30 }));
+    EXPECT_EQ(runStages(bent, 0.5, Stage::Repairs)->codes(), (Codes { 0x40007, 0x40007 }));
 
     // Two creases meeting in line continue each other.
     quorvel::DieDrawing straight = box();
-    straight.folds.push_back(crease({0, 50}, {40, 50}));
-    straight.folds.push_back(crease({40, 50}, {100, 50}));
+    straight.folds.push_back(crease({ 0, 50 }, { 40, 50 }));
+    straight.folds.push_back(crease({ 40, 50 }, { 100, 50 }));
     EXPECT_EQ(runStages(straight, 0.5, Stage::Repairs)->codes(), Codes {});
 }
 

@@ -22,7 +22,7 @@ DieDrawing creasedBox()
 {
     DieDrawing drawing;
     drawing.cuts.push_back(rectangle(0, 0, 200, 100));
-    drawing.folds.push_back(crease({100, 0}, {100, 100}));
+    drawing.folds.push_back(crease({ 100, 0 }, { 100, 100 }));
     return drawing;
 }
 
@@ -45,164 +45,203 @@ struct ShapeCase
 };
 
 const ShapeCase kShapes[] = {
-    {"creasedBox", creasedBox, {}},
-    {"plainBox",
+    { "creasedBox", creasedBox, {} },
+    { "plainBox",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 100, 50));
             return d;
         },
-        {0x40006}},
-    {"window", windowed, {}},
-    {"circularWindow",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(circle({50, 50}, 20)); }); },
-        {}},
-    {"squareInWindow",
-        [] { return with(windowed(), [](DieDrawing &d) { d.cuts.push_back(rectangle(30, 30, 40, 40)); }); },
-        {0x40011}},
-    {"flap",
+        { 0x40006 } },
+    { "window", windowed, {} },
+    { "circularWindow",
         [] {
             return with(creasedBox(), [](DieDrawing &d) {
-                d.cuts.push_back(polyline({{130, 20}, {130, 70}, {170, 70}, {170, 20}}));
-                d.folds.push_back(crease({130, 20}, {170, 20}));
+                d.cuts.push_back(circle({ 50, 50 }, 20));
             });
         },
-        {}},
-    {"separateOnTheRight",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(250, 0, 300, 50)); }); },
-        {0x4000D, 0x40012}},
-    {"separateOnTheLeft",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(-100, 0, -50, 50)); }); },
-        {0x4000D, 0x40012, 0x4000D}},
-    {"cornerTouchingSquares",
+        {} },
+    { "squareInWindow",
+        [] {
+            return with(
+                windowed(), [](DieDrawing &d) { d.cuts.push_back(rectangle(30, 30, 40, 40)); });
+        },
+        { 0x40011 } },
+    { "flap",
+        [] {
+            return with(creasedBox(), [](DieDrawing &d) {
+                d.cuts.push_back(polyline({ { 130, 20 }, { 130, 70 }, { 170, 70 }, { 170, 20 } }));
+                d.folds.push_back(crease({ 130, 20 }, { 170, 20 }));
+            });
+        },
+        {} },
+    { "separateOnTheRight",
+        [] {
+            return with(
+                creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(250, 0, 300, 50)); });
+        },
+        { 0x4000D, 0x40012 } },
+    { "separateOnTheLeft",
+        [] {
+            return with(
+                creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(-100, 0, -50, 50)); });
+        },
+        { 0x4000D, 0x40012, 0x4000D } },
+    { "cornerTouchingSquares",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 10, 10));
             d.cuts.push_back(rectangle(10, 10, 20, 20));
-            d.folds.push_back(crease({0, 5}, {10, 5}));
+            d.folds.push_back(crease({ 0, 5 }, { 10, 5 }));
             return d;
         },
-        {0x40013}},
-    {"creaseInOutline",
+        { 0x40013 } },
+    { "creaseInOutline",
         [] {
             DieDrawing d;
-            d.cuts.push_back(polyline({{100, 0}, {0, 0}, {0, 50}, {100, 50}}));
-            d.folds.push_back(crease({100, 50}, {100, 0}));
+            d.cuts.push_back(polyline({ { 100, 0 }, { 0, 0 }, { 0, 50 }, { 100, 50 } }));
+            d.folds.push_back(crease({ 100, 50 }, { 100, 0 }));
             return d;
         },
-        {0x40014}},
-    {"cutAcross",
+        { 0x40014 } },
+    { "cutAcross",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 100, 50));
-            d.cuts.push_back(polyline({{50, 0}, {50, 50}}));
-            d.folds.push_back(crease({25, 0}, {25, 50}));
+            d.cuts.push_back(polyline({ { 50, 0 }, { 50, 50 } }));
+            d.folds.push_back(crease({ 25, 0 }, { 25, 50 }));
             return d;
         },
-        {0x4000D}},
-    {"faceHeldOnlyByAnOutlineCrease",
+        { 0x4000D } },
+    { "faceHeldOnlyByAnOutlineCrease",
         [] {
             DieDrawing d;
-            d.cuts.push_back(polyline({{100, 0}, {0, 0}, {0, 50}, {100, 50}}));
-            d.cuts.push_back(polyline({{50, 0}, {50, 50}}));
-            d.folds.push_back(crease({100, 50}, {100, 0}));
+            d.cuts.push_back(polyline({ { 100, 0 }, { 0, 0 }, { 0, 50 }, { 100, 50 } }));
+            d.cuts.push_back(polyline({ { 50, 0 }, { 50, 50 } }));
+            d.folds.push_back(crease({ 100, 50 }, { 100, 0 }));
             return d;
         },
-        {0x40014, 0x4000D, 0x4000D}},
-    {"cutStickingOut",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(polyline({{200, 40}, {220, 40}})); }); },
-        {0x4000E, 0x40012}},
-    {"cutIntoWindow",
-        [] { return with(windowed(), [](DieDrawing &d) { d.cuts.push_back(polyline({{20, 40}, {35, 40}})); }); },
-        {0x4000F}},
-    {"freeCreaseInPanel",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.folds.push_back(crease({120, 50}, {180, 50})); }); },
-        {0x40010}},
-    {"freeSlitInPanel",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(polyline({{120, 50}, {180, 50}})); }); },
-        {}},
-    {"outlineWithWideGap",
-        [] {
-            DieDrawing d;
-            d.cuts.push_back(polyline({{0, 50}, {0, 100}, {200, 100}, {200, 0}, {0, 0}, {0, 49}}));
-            d.folds.push_back(crease({100, 0}, {100, 100}));
-            return d;
-        },
-        {0x40014, 0x4000E, 0x40012, 0x4000E}},
-    {"onlyAnOpenPath",
-        [] {
-            DieDrawing d;
-            d.cuts.push_back(polyline({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 1}}));
-            return d;
-        },
-        {0x40006, 0x4000B}},
-    {"emptyDrawing", [] { return DieDrawing {}; }, {0x40001, 0x4000B}},
-    {"drawnTwice",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(0, 0, 200, 100)); }); },
-        {0x40002, 0x40002, 0x40002, 0x40002}},
-    {"diagonalCreasesFromACreaseJunction",
+        { 0x40014, 0x4000D, 0x4000D } },
+    { "cutStickingOut",
         [] {
             return with(creasedBox(), [](DieDrawing &d) {
-                d.folds.push_back(crease({100, 50}, {150, 100}));
-                d.folds.push_back(crease({100, 50}, {150, 0}));
+                d.cuts.push_back(polyline({ { 200, 40 }, { 220, 40 } }));
             });
         },
-        {0x40007, 0x40007}},
-    {"creaseOnlyJunction",
+        { 0x4000E, 0x40012 } },
+    { "cutIntoWindow",
+        [] {
+            return with(windowed(), [](DieDrawing &d) {
+                d.cuts.push_back(polyline({ { 20, 40 }, { 35, 40 } }));
+            });
+        },
+        { 0x4000F } },
+    { "freeCreaseInPanel",
+        [] {
+            return with(creasedBox(), [](DieDrawing &d) {
+                d.folds.push_back(crease({ 120, 50 }, { 180, 50 }));
+            });
+        },
+        { 0x40010 } },
+    { "freeSlitInPanel",
+        [] {
+            return with(creasedBox(), [](DieDrawing &d) {
+                d.cuts.push_back(polyline({ { 120, 50 }, { 180, 50 } }));
+            });
+        },
+        {} },
+    { "outlineWithWideGap",
+        [] {
+            DieDrawing d;
+            d.cuts.push_back(
+                polyline({ { 0, 50 }, { 0, 100 }, { 200, 100 }, { 200, 0 }, { 0, 0 }, { 0, 49 } }));
+            d.folds.push_back(crease({ 100, 0 }, { 100, 100 }));
+            return d;
+        },
+        { 0x40014, 0x4000E, 0x40012, 0x4000E } },
+    { "onlyAnOpenPath",
+        [] {
+            DieDrawing d;
+            d.cuts.push_back(polyline({ { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 }, { 0, 1 } }));
+            return d;
+        },
+        { 0x40006, 0x4000B } },
+    { "emptyDrawing", [] { return DieDrawing {}; }, { 0x40001, 0x4000B } },
+    { "drawnTwice",
+        [] {
+            return with(
+                creasedBox(), [](DieDrawing &d) { d.cuts.push_back(rectangle(0, 0, 200, 100)); });
+        },
+        { 0x40002, 0x40002, 0x40002, 0x40002 } },
+    { "diagonalCreasesFromACreaseJunction",
+        [] {
+            return with(creasedBox(), [](DieDrawing &d) {
+                d.folds.push_back(crease({ 100, 50 }, { 150, 100 }));
+                d.folds.push_back(crease({ 100, 50 }, { 150, 0 }));
+            });
+        },
+        { 0x40007, 0x40007 } },
+    { "creaseOnlyJunction",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 100, 100));
-            d.folds.push_back(crease({50, 100}, {50, 40}));
-            d.folds.push_back(crease({0, 0}, {50, 40}));
-            d.folds.push_back(crease({100, 0}, {50, 40}));
+            d.folds.push_back(crease({ 50, 100 }, { 50, 40 }));
+            d.folds.push_back(crease({ 0, 0 }, { 50, 40 }));
+            d.folds.push_back(crease({ 100, 0 }, { 50, 40 }));
             return d;
         },
-        {0x40007, 0x40007, 0x40007}},
-    {"almostVerticalCrease",
+        { 0x40007, 0x40007, 0x40007 } },
+    { "almostVerticalCrease",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 200, 100));
-            d.folds.push_back(crease({100, 0}, {100.5, 100}));
+            d.folds.push_back(crease({ 100, 0 }, { 100.5, 100 }));
             return d;
         },
-        {0x40004}},
-    {"curvedCrease",
+        { 0x40004 } },
+    { "curvedCrease",
         [] {
             return with(creasedBox(), [](DieDrawing &d) {
-                quorvel::Fold curved = crease({0, 0}, {0, 0});
-                curved.segments = {quarterArc({150, 0}, 40)};
+                quorvel::Fold curved = crease({ 0, 0 }, { 0, 0 });
+                curved.segments = { quarterArc({ 150, 0 }, 40) };
                 d.folds.push_back(curved);
             });
         },
-        {0x40003}},
-    {"creaseStoppingShort",
+        { 0x40003 } },
+    { "creaseStoppingShort",
         [] {
             DieDrawing d;
             d.cuts.push_back(rectangle(0, 0, 200, 100));
-            d.folds.push_back(crease({100, 0}, {100, 99.8}));
+            d.folds.push_back(crease({ 100, 0 }, { 100, 99.8 }));
             return d;
         },
-        {0x40009}},
-    {"creaseEndNearlyOnTheOutline",
-        [] { return with(creasedBox(), [](DieDrawing &d) { d.folds.push_back(crease({150, 0}, {150, 99.995})); }); },
-        {0x40008}},
-    // The notch overshoots the top edge by 0.005 pt, which bends that edge through its corner;
-    // the edges ending on it then stop just short and are moved onto it. The notch is cut out.
-    {"notchCutOutOfTheOutline",
+        { 0x40009 } },
+    { "creaseEndNearlyOnTheOutline",
         [] {
             return with(creasedBox(), [](DieDrawing &d) {
-                d.cuts.push_back(polyline({{150, 100.005}, {150, 60}, {180, 60}, {180, 100}}));
+                d.folds.push_back(crease({ 150, 0 }, { 150, 99.995 }));
             });
         },
-        {0x40008, 0x40008, 0x4000D}},
-    {"tinyStepInTheOutline",
+        { 0x40008 } },
+    // The notch overshoots the top edge by 0.005 pt, which bends that edge through its corner;
+    // the edges ending on it then stop just short and are moved onto it. The notch is cut out.
+    { "notchCutOutOfTheOutline",
+        [] {
+            return with(creasedBox(), [](DieDrawing &d) {
+                d.cuts.push_back(
+                    polyline({ { 150, 100.005 }, { 150, 60 }, { 180, 60 }, { 180, 100 } }));
+            });
+        },
+        { 0x40008, 0x40008, 0x4000D } },
+    { "tinyStepInTheOutline",
         [] {
             DieDrawing d;
-            d.cuts.push_back(polyline({{0, 0}, {200, 0}, {200, 100}, {0.2, 100}, {0, 100.01}, {0, 0}}));
-            d.folds.push_back(crease({100, 0}, {100, 100}));
+            d.cuts.push_back(polyline(
+                { { 0, 0 }, { 200, 0 }, { 200, 100 }, { 0.2, 100 }, { 0, 100.01 }, { 0, 0 } }));
+            d.folds.push_back(crease({ 100, 0 }, { 100, 100 }));
             return d;
         },
-        {0x4000A}},
+        { 0x4000A } },
 };
 
 DieDrawing shape(const std::string &name)
@@ -249,7 +288,7 @@ TEST_P(Shapes, doNotDependOnTheOrderOfTheirCuts)
                 continue;
             std::reverse(cut.begin(), cut.end());
             for (quorvel::CubicSegment &s : cut)
-                s = quorvel::CubicSegment {s.end, s.control2, s.control1, s.start};
+                s = quorvel::CubicSegment { s.end, s.control2, s.control1, s.start };
         }
         const auto run = runStages(shuffled);
         EXPECT_EQ(describeTree(*run->finder), describeTree(*reference->finder)) << round;
@@ -314,7 +353,7 @@ TEST(LoopTree, boxWithoutCreasesIsOneFaceEqualToItsOutline)
     const auto &main = run->finder->mainOutline();
     ASSERT_EQ(main->children.size(), 1u);
     EXPECT_EQ(main->children[0]->edges, main->edges);
-    EXPECT_EQ(main->children[0]->bounds, (DrawingBounds {0, 0, 100, 50}));
+    EXPECT_EQ(main->children[0]->bounds, (DrawingBounds { 0, 0, 100, 50 }));
 }
 
 TEST(LoopTree, windowIsADetachedHoleAndASquareInItIsNested)
@@ -327,12 +366,13 @@ TEST(LoopTree, windowIsADetachedHoleAndASquareInItIsNested)
     EXPECT_TRUE(window->detached);
     EXPECT_FALSE(window->creaseOnBoundary);
     EXPECT_EQ(window->owner.lock(), main);
-    EXPECT_EQ(window->parent.lock()->bounds, (DrawingBounds {0, 0, 100, 100}));
+    EXPECT_EQ(window->parent.lock()->bounds, (DrawingBounds { 0, 0, 100, 100 }));
     ASSERT_EQ(window->children.size(), 1u);
-    EXPECT_FALSE(window->children[0]->touchesOutline && window->children[0]->edges != window->edges);
+    EXPECT_FALSE(
+        window->children[0]->touchesOutline && window->children[0]->edges != window->edges);
 
-    const auto nested = runStages(with(windowed(),
-        [](DieDrawing &d) { d.cuts.push_back(rectangle(30, 30, 40, 40)); }));
+    const auto nested = runStages(
+        with(windowed(), [](DieDrawing &d) { d.cuts.push_back(rectangle(30, 30, 40, 40)); }));
     const auto hole = firstNested(*nested->finder->mainOutline());
     const auto square = firstNested(*hole);
     ASSERT_TRUE(square);
@@ -360,7 +400,7 @@ TEST(LoopTree, flapIsANestedOutlineHingedByACrease)
 TEST(LoopTree, separateElementIsReportedWithTheMainOutline)
 {
     const auto run = runStages(shape("separateOnTheRight"));
-    EXPECT_EQ(run->finder->mainOutline()->bounds, (DrawingBounds {0, 0, 200, 100}));
+    EXPECT_EQ(run->finder->mainOutline()->bounds, (DrawingBounds { 0, 0, 200, 100 }));
     const auto separate = run->withCode(0x4000D).at(0);
     EXPECT_EQ(separate->segments.size(), 8u);
     const auto main = run->withCode(0x40012).at(0);
@@ -368,7 +408,7 @@ TEST(LoopTree, separateElementIsReportedWithTheMainOutline)
     EXPECT_TRUE(main->points.empty());
 
     const auto left = runStages(shape("separateOnTheLeft"));
-    EXPECT_EQ(left->finder->mainOutline()->bounds, (DrawingBounds {-100, 0, -50, 50}));
+    EXPECT_EQ(left->finder->mainOutline()->bounds, (DrawingBounds { -100, 0, -50, 50 }));
 }
 
 TEST(LoopTree, openMainOutlineEndsTheSearch)
@@ -381,7 +421,7 @@ TEST(LoopTree, openMainOutlineEndsTheSearch)
     EXPECT_TRUE(main->children.empty());
     // The walk may not pass the shared corner twice.
     EXPECT_EQ(std::count(main->points.begin(), main->points.end(),
-                  run->finder->pointsList().findOrAdd({10, 10})),
+                  run->finder->pointsList().findOrAdd({ 10, 10 })),
         1);
 }
 
@@ -389,7 +429,7 @@ TEST(LoopTree, gapsArePeeledUpToTheNearestJunctions)
 {
     const auto run = runStages(shape("outlineWithWideGap"));
     const auto &main = run->finder->mainOutline();
-    EXPECT_EQ(main->bounds, (DrawingBounds {100, 0, 200, 100}));
+    EXPECT_EQ(main->bounds, (DrawingBounds { 100, 0, 200, 100 }));
     ASSERT_EQ(run->finder->hangingGroups().size(), 2u);
     // Each group ends at its free end, highlighted as a point.
     for (const auto &problem : run->withCode(0x4000E)) {
@@ -421,7 +461,7 @@ TEST(LoopTree, openFaceAlongTheOutlineIsUnexpected)
     auto run = runStages(drawing, 0.5, Stage::Repairs);
     LoopFinder &finder = *run->finder;
     finder.collectHangingEdges();
-    finder.pointsList().point(finder.pointsList().findOrAdd({100, 0})).visits = 1;
+    finder.pointsList().point(finder.pointsList().findOrAdd({ 100, 0 })).visits = 1;
     finder.findLoops();
     EXPECT_GE(run->count(0x4000C), 1u);
     ASSERT_FALSE(finder.mainOutline()->children.empty());
@@ -452,20 +492,39 @@ DieDrawing grid(int cells)
     DieDrawing drawing;
     drawing.cuts.push_back(rectangle(0, 0, extent, extent));
     for (int i = 1; i < cells; ++i) {
-        drawing.folds.push_back(crease({i * size, 0}, {i * size, extent}));
-        drawing.folds.push_back(crease({0, i * size}, {extent, i * size}));
+        drawing.folds.push_back(crease({ i * size, 0 }, { i * size, extent }));
+        drawing.folds.push_back(crease({ 0, i * size }, { extent, i * size }));
     }
     for (int row = 0; row < cells; ++row) {
         for (int column = 0; column < cells; ++column) {
-            const Point2 corner {column * size, row * size};
+            const Point2 corner { column * size, row * size };
             if ((row + column) % 2 == 0)
-                drawing.cuts.push_back(rectangle(corner.x + 10, corner.y + 10, corner.x + 30,
-                    corner.y + 30));
+                drawing.cuts.push_back(
+                    rectangle(corner.x + 10, corner.y + 10, corner.x + 30, corner.y + 30));
             else
-                drawing.cuts.push_back(circle(corner + Point2 {20, 20}, 10));
+                drawing.cuts.push_back(circle(corner + Point2 { 20, 20 }, 10));
         }
     }
     return drawing;
+}
+
+TEST(LargeDrawing, creaseGridKeepsEveryJunction)
+{
+    // Crossing points are computed, so the later creases through them miss the crossed halves
+    // by rounding; every junction must still split both creases.
+    const int cells = 32;
+    DieDrawing drawing;
+    drawing.cuts.push_back(rectangle(0, 0, cells * 40.0, cells * 40.0));
+    for (int i = 1; i < cells; ++i) {
+        drawing.folds.push_back(crease({ i * 40.0, 0 }, { i * 40.0, cells * 40.0 }));
+        drawing.folds.push_back(crease({ 0, i * 40.0 }, { cells * 40.0, i * 40.0 }));
+    }
+    const auto run = runStages(drawing);
+    EXPECT_EQ(run->codes(), Codes {});
+    ASSERT_TRUE(run->finder->mainOutline());
+    EXPECT_EQ(run->finder->mainOutline()->children.size(), std::size_t(cells * cells));
+    for (const auto &face : run->finder->mainOutline()->children)
+        EXPECT_EQ(face->points.size(), 4u);
 }
 
 TEST(LargeDrawing, gridOfWindowedPanels)

@@ -18,10 +18,9 @@ constexpr double kPi = 3.141592653589793;
 // A LoopFinder over fixed bounds, fed edge by edge.
 struct Graph
 {
-    explicit Graph(DrawingBounds bounds = {0, 0, 100, 100})
+    explicit Graph(DrawingBounds bounds = { 0, 0, 100, 100 })
         : finder(bounds, problems)
-    {
-    }
+    { }
 
     void cut(Point2 a, Point2 b) { finder.addEdge(a, b, nullptr); }
     void fold(Point2 a, Point2 b)
@@ -56,7 +55,7 @@ struct Graph
 void expectTreeMatchesGraph(const LoopFinder &finder)
 {
     std::vector<EdgeKey> stored;
-    std::vector<const EdgesList::Node *> pending {finder.edgesList().root().get()};
+    std::vector<const EdgesList::Node *> pending { finder.edgesList().root().get() };
     while (!pending.empty()) {
         const EdgesList::Node *node = pending.back();
         pending.pop_back();
@@ -83,49 +82,49 @@ class Snapping : public ::testing::TestWithParam<SnapCase>
 TEST_P(Snapping, mergesPointsCloserThanOneHundredthOfAPoint)
 {
     quorvel::DieDrawing drawing;
-    drawing.cuts.push_back({line({0, 0}, {50, 0})});
-    drawing.cuts.push_back({line({50 + GetParam().offset, 0}, {50, 40})});
+    drawing.cuts.push_back({ line({ 0, 0 }, { 50, 0 }) });
+    drawing.cuts.push_back({ line({ 50 + GetParam().offset, 0 }, { 50, 40 }) });
     const auto run = runStages(drawing, 0.5, Stage::Input);
     EXPECT_EQ(run->finder->points().size(), GetParam().samePoint ? 3u : 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, Snapping,
-    ::testing::Values(SnapCase {0.0, true}, SnapCase {0.009, true}, SnapCase {-0.009, true},
-        SnapCase {0.011, false}, SnapCase {-0.011, false}));
+    ::testing::Values(SnapCase { 0.0, true }, SnapCase { 0.009, true }, SnapCase { -0.009, true },
+        SnapCase { 0.011, false }, SnapCase { -0.011, false }));
 
 TEST(PointsTree, splitsAFullLeafAndFindsPointsNearTheSplitFromBothSides)
 {
-    PointsList points(DrawingBounds {0, 0, 100, 50});
+    PointsList points(DrawingBounds { 0, 0, 100, 50 });
     // 31 points keep one leaf; the 32nd splits it across x = 50 (the leaf is wider).
     for (int i = 0; i < 31; ++i)
-        points.findOrAdd(Point2 {1.0 + 3.0 * i, 10.0});
+        points.findOrAdd(Point2 { 1.0 + 3.0 * i, 10.0 });
     EXPECT_TRUE(points.root()->isLeaf());
-    const PointIndex nearSplit = points.findOrAdd(Point2 {49.995, 30.0});
+    const PointIndex nearSplit = points.findOrAdd(Point2 { 49.995, 30.0 });
     ASSERT_FALSE(points.root()->isLeaf());
     EXPECT_EQ(points.root()->axis, 0);
     EXPECT_DOUBLE_EQ(points.root()->split, 50.0);
-    EXPECT_EQ(points.root()->low->bounds, (DrawingBounds {0, 0, 50, 50}));
-    EXPECT_EQ(points.root()->high->bounds, (DrawingBounds {50, 0, 100, 50}));
+    EXPECT_EQ(points.root()->low->bounds, (DrawingBounds { 0, 0, 50, 50 }));
+    EXPECT_EQ(points.root()->high->bounds, (DrawingBounds { 50, 0, 100, 50 }));
     // Stored on both sides, so both descents find it.
-    EXPECT_EQ(points.findOrAdd(Point2 {50.004, 30.0}), nearSplit);
-    EXPECT_EQ(points.findOrAdd(Point2 {49.990, 30.0}), nearSplit);
+    EXPECT_EQ(points.findOrAdd(Point2 { 50.004, 30.0 }), nearSplit);
+    EXPECT_EQ(points.findOrAdd(Point2 { 49.990, 30.0 }), nearSplit);
     EXPECT_EQ(points.size(), 32u);
     // So is a point added after the split, whichever side it is added from.
-    const PointIndex late = points.findOrAdd(Point2 {50.004, 20.0});
-    EXPECT_EQ(points.findOrAdd(Point2 {49.997, 20.0}), late);
-    const PointIndex lateLow = points.findOrAdd(Point2 {49.996, 25.0});
-    EXPECT_EQ(points.findOrAdd(Point2 {50.0, 25.0}), lateLow);
+    const PointIndex late = points.findOrAdd(Point2 { 50.004, 20.0 });
+    EXPECT_EQ(points.findOrAdd(Point2 { 49.997, 20.0 }), late);
+    const PointIndex lateLow = points.findOrAdd(Point2 { 49.996, 25.0 });
+    EXPECT_EQ(points.findOrAdd(Point2 { 50.0, 25.0 }), lateLow);
     EXPECT_EQ(points.size(), 34u);
     // The nearest of two candidates wins.
-    const PointIndex left = points.findOrAdd(Point2 {20.0, 40.0});
-    const PointIndex right = points.findOrAdd(Point2 {20.012, 40.0});
+    const PointIndex left = points.findOrAdd(Point2 { 20.0, 40.0 });
+    const PointIndex right = points.findOrAdd(Point2 { 20.012, 40.0 });
     EXPECT_NE(left, right);
-    EXPECT_EQ(points.findOrAdd(Point2 {20.007, 40.0}), right);
+    EXPECT_EQ(points.findOrAdd(Point2 { 20.007, 40.0 }), right);
 
     quorvel::Problems problems;
-    LoopFinder finder(DrawingBounds {0, 0, 100, 50}, problems);
+    LoopFinder finder(DrawingBounds { 0, 0, 100, 50 }, problems);
     for (int i = 0; i < 32; ++i)
-        finder.pointsList().findOrAdd(Point2 {1.0 + 3.0 * i, 10.0});
+        finder.pointsList().findOrAdd(Point2 { 1.0 + 3.0 * i, 10.0 });
     const quorvel::ProblemPtr overlay = finder.pointsTreeOverlay();
     EXPECT_EQ(overlay->code, 0);
     EXPECT_EQ(overlay->title, "Points tree");
@@ -138,29 +137,29 @@ TEST(PointsTree, splitsAFullLeafAndFindsPointsNearTheSplitFromBothSides)
 
 TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
 {
-    PointsList points(DrawingBounds {0, 0, 160, 80});
-    EdgesList edges(points, DrawingBounds {0, 0, 160, 80});
+    PointsList points(DrawingBounds { 0, 0, 160, 80 });
+    EdgesList edges(points, DrawingBounds { 0, 0, 160, 80 });
     EdgesList::NodeSlots slots;
-    edges.collect(DrawingBounds {-1, -1, 200, 200}, slots);
+    edges.collect(DrawingBounds { -1, -1, 200, 200 }, slots);
     EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr), 1);
     // The wider root splits x at 80; pre-order puts its low child second.
     EXPECT_EQ(slots[0], edges.root().get());
     EXPECT_EQ(slots[1], edges.root()->low.get());
-    EXPECT_EQ(edges.root()->low->bounds, (DrawingBounds {0, 0, 80, 80}));
+    EXPECT_EQ(edges.root()->low->bounds, (DrawingBounds { 0, 0, 80, 80 }));
     // The square low child splits y.
-    EXPECT_EQ(edges.root()->low->low->bounds, (DrawingBounds {0, 0, 80, 40}));
+    EXPECT_EQ(edges.root()->low->low->bounds, (DrawingBounds { 0, 0, 80, 40 }));
 
-    const PointIndex a = points.findOrAdd({70, 10});
-    const PointIndex b = points.findOrAdd({90, 10}); // straddles x = 80: stays at the root
-    const PointIndex c = points.findOrAdd({1, 1});
-    const PointIndex d = points.findOrAdd({2, 2}); // deep in a leaf
+    const PointIndex a = points.findOrAdd({ 70, 10 });
+    const PointIndex b = points.findOrAdd({ 90, 10 }); // straddles x = 80: stays at the root
+    const PointIndex c = points.findOrAdd({ 1, 1 });
+    const PointIndex d = points.findOrAdd({ 2, 2 }); // deep in a leaf
     edges.add(b, a);
     edges.add(c, d);
-    EXPECT_EQ(edges.root()->edges, (std::vector<EdgeKey> {{a, b}}));
+    EXPECT_EQ(edges.root()->edges, (std::vector<EdgeKey> { { a, b } }));
     const EdgesList::Node *leaf = edges.root().get();
     while (leaf->low)
         leaf = leaf->low.get();
-    EXPECT_EQ(leaf->edges, (std::vector<EdgeKey> {{c, d}}));
+    EXPECT_EQ(leaf->edges, (std::vector<EdgeKey> { { c, d } }));
     EXPECT_EQ(edges.size(), 2u);
 
     edges.collect(c, d, slots);
@@ -194,13 +193,21 @@ TEST_P(Intersections, meetOnTheFirstSegment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, Intersections,
-    ::testing::Values(IntersectionCase {"cross", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},
-        IntersectionCase {"touchAtEnd", {0, 0}, {10, 0}, {10, 0}, {10, 5}, true, {10, 0}},
-        IntersectionCase {"tJunction", {0, 0}, {10, 0}, {4, 0}, {4, 5}, true, {4, 0}},
-        IntersectionCase {"parallel", {0, 0}, {10, 0}, {0, 1}, {10, 1}, false, {}},
-        IntersectionCase {"collinearOverlap", {0, 0}, {10, 0}, {5, 0}, {15, 0}, false, {}},
-        IntersectionCase {"apart", {0, 0}, {10, 0}, {11, -1}, {11, 1}, false, {}},
-        IntersectionCase {"beyondSecond", {0, 0}, {10, 0}, {5, 1}, {5, 3}, false, {}}),
+    ::testing::Values(
+        IntersectionCase { "cross", { 0, 0 }, { 10, 10 }, { 0, 10 }, { 10, 0 }, true, { 5, 5 } },
+        IntersectionCase {
+            "touchAtEnd", { 0, 0 }, { 10, 0 }, { 10, 0 }, { 10, 5 }, true, { 10, 0 } },
+        IntersectionCase { "tJunction", { 0, 0 }, { 10, 0 }, { 4, 0 }, { 4, 5 }, true, { 4, 0 } },
+        IntersectionCase { "parallel", { 0, 0 }, { 10, 0 }, { 0, 1 }, { 10, 1 }, false, {} },
+        IntersectionCase {
+            "collinearOverlap", { 0, 0 }, { 10, 0 }, { 5, 0 }, { 15, 0 }, false, {} },
+        IntersectionCase { "apart", { 0, 0 }, { 10, 0 }, { 11, -1 }, { 11, 1 }, false, {} },
+        IntersectionCase { "beyondSecond", { 0, 0 }, { 10, 0 }, { 5, 1 }, { 5, 3 }, false, {} },
+        // Lines that coincide up to rounding: the determinant is noise and the parameters
+        // point at different places; the segments lie end to end 0.012 pt apart.
+        IntersectionCase { "nearlyCoincidentApart", { 49.031503426155503, 5.8889695027921576 },
+            { 52.760686047364416, 5.6630800470274911 }, { 32.234854516843107, 6.9064004698936756 },
+            { 49.019131685988846, 5.8897189017723024 }, false, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct TurnCase
@@ -219,18 +226,18 @@ TEST_P(TurnAngles, areSignedCounterClockwise)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TurnAngles,
-    ::testing::Values(TurnCase {{1, 0}, {1, 0}, 0.0}, TurnCase {{1, 0}, {0, 1}, kPi / 2},
-        TurnCase {{1, 0}, {0, -1}, -kPi / 2}, TurnCase {{1, 0}, {-1, 0}, kPi},
-        TurnCase {{0, 1}, {1, 0}, -kPi / 2}));
+    ::testing::Values(TurnCase { { 1, 0 }, { 1, 0 }, 0.0 },
+        TurnCase { { 1, 0 }, { 0, 1 }, kPi / 2 }, TurnCase { { 1, 0 }, { 0, -1 }, -kPi / 2 },
+        TurnCase { { 1, 0 }, { -1, 0 }, kPi }, TurnCase { { 0, 1 }, { 1, 0 }, -kPi / 2 }));
 
 TEST(PlanarGraph, mergesDuplicatesAndOverlaps)
 {
     Graph twice;
     for (int round = 0; round < 2; ++round) {
-        twice.cut({0, 0}, {50, 0});
-        twice.cut({50, 0}, {50, 50});
-        twice.cut({50, 50}, {0, 50});
-        twice.cut({0, 50}, {0, 0});
+        twice.cut({ 0, 0 }, { 50, 0 });
+        twice.cut({ 50, 0 }, { 50, 50 });
+        twice.cut({ 50, 50 }, { 0, 50 });
+        twice.cut({ 0, 50 }, { 0, 0 });
     }
     EXPECT_EQ(twice.count(0x40002), 4u);
     EXPECT_EQ(twice.finder.edges().size(), 4u);
@@ -238,44 +245,44 @@ TEST(PlanarGraph, mergesDuplicatesAndOverlaps)
 
     // A collinear overlap keeps only the part that sticks out; the shared part is reported.
     Graph overlap;
-    overlap.cut({0, 0}, {10, 0});
-    overlap.cut({5, 0}, {15, 0});
+    overlap.cut({ 0, 0 }, { 10, 0 });
+    overlap.cut({ 5, 0 }, { 15, 0 });
     ASSERT_EQ(overlap.count(0x40002), 1u);
-    EXPECT_EQ(overlap.problems[0]->segments, (std::vector<Point2> {{5, 0}, {10, 0}}));
-    EXPECT_EQ(overlap.problems[0]->points, (std::vector<Point2> {{5, 0}, {10, 0}}));
-    EXPECT_TRUE(overlap.joined({0, 0}, {10, 0}));
-    EXPECT_TRUE(overlap.joined({10, 0}, {15, 0}));
+    EXPECT_EQ(overlap.problems[0]->segments, (std::vector<Point2> { { 5, 0 }, { 10, 0 } }));
+    EXPECT_EQ(overlap.problems[0]->points, (std::vector<Point2> { { 5, 0 }, { 10, 0 } }));
+    EXPECT_TRUE(overlap.joined({ 0, 0 }, { 10, 0 }));
+    EXPECT_TRUE(overlap.joined({ 10, 0 }, { 15, 0 }));
     EXPECT_EQ(overlap.finder.edges().size(), 2u);
     expectTreeMatchesGraph(overlap.finder);
 
     // A short edge inside a long one vanishes into it.
     Graph inside;
-    inside.cut({0, 0}, {10, 0});
-    inside.cut({3, 0}, {4, 0});
-    EXPECT_EQ(inside.finder.edges(), (std::vector<EdgeKey> {{0, 1}}));
+    inside.cut({ 0, 0 }, { 10, 0 });
+    inside.cut({ 3, 0 }, { 4, 0 });
+    EXPECT_EQ(inside.finder.edges(), (std::vector<EdgeKey> { { 0, 1 } }));
     // A long edge over a short one keeps both outer parts.
     Graph around;
-    around.cut({3, 0}, {4, 0});
-    around.cut({0, 0}, {10, 0});
-    EXPECT_TRUE(around.joined({0, 0}, {3, 0}));
-    EXPECT_TRUE(around.joined({3, 0}, {4, 0}));
-    EXPECT_TRUE(around.joined({4, 0}, {10, 0}));
+    around.cut({ 3, 0 }, { 4, 0 });
+    around.cut({ 0, 0 }, { 10, 0 });
+    EXPECT_TRUE(around.joined({ 0, 0 }, { 3, 0 }));
+    EXPECT_TRUE(around.joined({ 3, 0 }, { 4, 0 }));
+    EXPECT_TRUE(around.joined({ 4, 0 }, { 10, 0 }));
     EXPECT_EQ(around.finder.edges().size(), 3u);
 }
 
 TEST(PlanarGraph, overlapReachingBackToAnAlreadyJoinedPointIsTooClose)
 {
     // The new edge runs back over (0, 0) onto (-5, 0), which is already joined to it.
-    Graph graph(DrawingBounds {-10, -10, 10, 10});
-    graph.cut({0, 0}, {10, 0});
-    graph.cut({-5, 0}, {0, 0});
-    graph.cut({-5, 0}, {5, 0});
+    Graph graph(DrawingBounds { -10, -10, 10, 10 });
+    graph.cut({ 0, 0 }, { 10, 0 });
+    graph.cut({ -5, 0 }, { 0, 0 });
+    graph.cut({ -5, 0 }, { 5, 0 });
     ASSERT_EQ(graph.problems.size(), 2u);
     EXPECT_EQ(graph.problems[0]->code, 0x40002);
-    EXPECT_EQ(graph.problems[0]->segments, (std::vector<Point2> {{0, 0}, {5, 0}}));
+    EXPECT_EQ(graph.problems[0]->segments, (std::vector<Point2> { { 0, 0 }, { 5, 0 } }));
     EXPECT_EQ(graph.problems[1]->code, 0x4000A);
-    EXPECT_EQ(graph.problems[1]->segments, (std::vector<Point2> {{0, 0}, {-5, 0}}));
-    EXPECT_EQ(graph.problems[1]->points, (std::vector<Point2> {{0, 0}, {-5, 0}}));
+    EXPECT_EQ(graph.problems[1]->segments, (std::vector<Point2> { { 0, 0 }, { -5, 0 } }));
+    EXPECT_EQ(graph.problems[1]->points, (std::vector<Point2> { { 0, 0 }, { -5, 0 } }));
     EXPECT_EQ(graph.finder.edges().size(), 2u);
     expectTreeMatchesGraph(graph.finder);
 }
@@ -283,19 +290,19 @@ TEST(PlanarGraph, overlapReachingBackToAnAlreadyJoinedPointIsTooClose)
 TEST(PlanarGraph, creasesOverCutsKeepOnlyTheirOuterParts)
 {
     Graph onCut;
-    onCut.cut({0, 0}, {100, 0});
-    onCut.fold({20, 0}, {60, 0});
+    onCut.cut({ 0, 0 }, { 100, 0 });
+    onCut.fold({ 20, 0 }, { 60, 0 });
     EXPECT_TRUE(onCut.finder.creases().empty());
     EXPECT_EQ(onCut.count(0x40002), 1u);
 
     Graph beyond;
-    beyond.cut({0, 0}, {100, 0});
-    beyond.fold({80, 0}, {130, 0});
-    EXPECT_TRUE(beyond.joined({0, 0}, {100, 0}));
-    EXPECT_TRUE(beyond.finder.points()[beyond.at({80, 0})].neighbours.empty());
-    EXPECT_FALSE(beyond.finder.isCrease(beyond.at({0, 0}), beyond.at({100, 0})));
-    EXPECT_TRUE(beyond.joined({100, 0}, {130, 0}));
-    EXPECT_TRUE(beyond.finder.isCrease(beyond.at({100, 0}), beyond.at({130, 0})));
+    beyond.cut({ 0, 0 }, { 100, 0 });
+    beyond.fold({ 80, 0 }, { 130, 0 });
+    EXPECT_TRUE(beyond.joined({ 0, 0 }, { 100, 0 }));
+    EXPECT_TRUE(beyond.finder.points()[beyond.at({ 80, 0 })].neighbours.empty());
+    EXPECT_FALSE(beyond.finder.isCrease(beyond.at({ 0, 0 }), beyond.at({ 100, 0 })));
+    EXPECT_TRUE(beyond.joined({ 100, 0 }, { 130, 0 }));
+    EXPECT_TRUE(beyond.finder.isCrease(beyond.at({ 100, 0 }), beyond.at({ 130, 0 })));
     EXPECT_EQ(beyond.finder.creases().size(), 1u);
     EXPECT_EQ(beyond.finder.creases().begin()->second.angle, 90.0);
 }
@@ -303,40 +310,40 @@ TEST(PlanarGraph, creasesOverCutsKeepOnlyTheirOuterParts)
 TEST(PlanarGraph, splitsCrossingsAndTJunctions)
 {
     Graph x;
-    x.cut({0, 0}, {10, 10});
-    x.fold({0, 10}, {10, 0});
+    x.cut({ 0, 0 }, { 10, 10 });
+    x.fold({ 0, 10 }, { 10, 0 });
     EXPECT_EQ(x.finder.points().size(), 5u);
     EXPECT_EQ(x.finder.edges().size(), 4u);
     EXPECT_EQ(x.finder.points()[4].position, Point2(5, 5));
     EXPECT_EQ(x.finder.points()[4].neighbours.size(), 4u);
     // The crease's halves stay creases, the cut's halves cuts.
     EXPECT_EQ(x.finder.creases().size(), 2u);
-    EXPECT_TRUE(x.finder.isCrease(4, x.at({0, 10})));
-    EXPECT_FALSE(x.finder.isCrease(4, x.at({0, 0})));
+    EXPECT_TRUE(x.finder.isCrease(4, x.at({ 0, 10 })));
+    EXPECT_FALSE(x.finder.isCrease(4, x.at({ 0, 0 })));
     expectTreeMatchesGraph(x.finder);
 
     Graph t;
-    t.cut({0, 0}, {10, 0});
-    t.cut({4, 5}, {4, 0});
+    t.cut({ 0, 0 }, { 10, 0 });
+    t.cut({ 4, 5 }, { 4, 0 });
     EXPECT_EQ(t.finder.points().size(), 4u);
-    EXPECT_TRUE(t.joined({0, 0}, {4, 0}));
-    EXPECT_TRUE(t.joined({4, 0}, {10, 0}));
-    EXPECT_TRUE(t.joined({4, 5}, {4, 0}));
+    EXPECT_TRUE(t.joined({ 0, 0 }, { 4, 0 }));
+    EXPECT_TRUE(t.joined({ 4, 0 }, { 10, 0 }));
+    EXPECT_TRUE(t.joined({ 4, 5 }, { 4, 0 }));
     EXPECT_EQ(t.finder.edges().size(), 3u);
 
     // The same junction drawn the other way round: the new edge is split at the stored end.
     Graph reverse;
-    reverse.cut({4, 5}, {4, 0});
-    reverse.cut({0, 0}, {10, 0});
-    EXPECT_TRUE(reverse.joined({0, 0}, {4, 0}));
-    EXPECT_TRUE(reverse.joined({4, 0}, {10, 0}));
+    reverse.cut({ 4, 5 }, { 4, 0 });
+    reverse.cut({ 0, 0 }, { 10, 0 });
+    EXPECT_TRUE(reverse.joined({ 0, 0 }, { 4, 0 }));
+    EXPECT_TRUE(reverse.joined({ 4, 0 }, { 10, 0 }));
     EXPECT_EQ(reverse.finder.edges().size(), 3u);
 
     // A long edge crossing many: every crossing becomes a point.
     Graph comb;
     for (int i = 1; i < 20; ++i)
-        comb.cut({i * 5.0, -10}, {i * 5.0, 10});
-    comb.cut({0, 0}, {100, 0});
+        comb.cut({ i * 5.0, -10 }, { i * 5.0, 10 });
+    comb.cut({ 0, 0 }, { 100, 0 });
     EXPECT_EQ(comb.finder.edges().size(), 19u * 2 + 20);
     expectTreeMatchesGraph(comb.finder);
 }
@@ -359,69 +366,69 @@ TEST_P(HangingEnds, areJoinedWhenTheyStopJustShort)
     const HangingCase &c = GetParam();
     Graph graph;
     if (c.creases) {
-        graph.fold({50, 10}, {50, 90});
-        graph.fold({10, 50}, {50 - c.gap, 50});
+        graph.fold({ 50, 10 }, { 50, 90 });
+        graph.fold({ 10, 50 }, { 50 - c.gap, 50 });
     } else {
-        graph.cut({50, 10}, {50, 90});
-        graph.cut({10, 50}, {50 - c.gap, 50});
+        graph.cut({ 50, 10 }, { 50, 90 });
+        graph.cut({ 10, 50 }, { 50 - c.gap, 50 });
     }
-    const PointIndex inner = graph.at({10, 50});
-    const PointIndex end = graph.at({50 - c.gap, 50});
+    const PointIndex inner = graph.at({ 10, 50 });
+    const PointIndex end = graph.at({ 50 - c.gap, 50 });
     EXPECT_EQ(graph.finder.fixHangingEnd(inner, end), c.repaired);
-    fixHangingEnds(graph.finder);
+    graph.finder.fixHangingEnds();
     std::vector<std::int32_t> codes;
     for (const auto &problem : graph.problems)
         codes.push_back(problem->code);
-    EXPECT_EQ(codes, c.code ? std::vector<std::int32_t> {c.code} : std::vector<std::int32_t> {});
+    EXPECT_EQ(codes, c.code ? std::vector<std::int32_t> { c.code } : std::vector<std::int32_t> {});
     // Repaired: the vertical edge is split where the hanging edge meets it.
-    const PointIndex middle = graph.at({50, 50});
+    const PointIndex middle = graph.at({ 50, 50 });
     EXPECT_EQ(graph.finder.points()[middle].neighbours.size(), c.repaired ? 3u : 0u);
     expectTreeMatchesGraph(graph.finder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, HangingEnds,
-    ::testing::Values(HangingCase {"tinyGapMovedSilently", 0.0005, false, true, 0},
-        HangingCase {"smallGapMoved", 0.005, false, true, 0x40008},
-        HangingCase {"gapBridged", 0.2, false, true, 0x40009},
-        HangingCase {"gapTooWide", 0.3, false, false, 0},
-        HangingCase {"creaseToCreaseNotRepaired", 0.1, true, false, 0}),
+    ::testing::Values(HangingCase { "tinyGapMovedSilently", 0.0005, false, true, 0 },
+        HangingCase { "smallGapMoved", 0.005, false, true, 0x40008 },
+        HangingCase { "gapBridged", 0.2, false, true, 0x40009 },
+        HangingCase { "gapTooWide", 0.3, false, false, 0 },
+        HangingCase { "creaseToCreaseNotRepaired", 0.1, true, false, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HangingEnds, bridgeCarriesTheHangingCreaseOntoACut)
 {
     Graph graph;
-    graph.cut({50, 10}, {50, 90});
-    graph.fold({10, 50}, {49.8, 50});
-    fixHangingEnds(graph.finder);
+    graph.cut({ 50, 10 }, { 50, 90 });
+    graph.fold({ 10, 50 }, { 49.8, 50 });
+    graph.finder.fixHangingEnds();
     ASSERT_EQ(graph.problems.size(), 1u);
     EXPECT_EQ(graph.problems[0]->code, 0x40009);
-    EXPECT_EQ(graph.problems[0]->points, (std::vector<Point2> {{50, 50}}));
-    EXPECT_TRUE(graph.finder.isCrease(graph.at({49.8, 50}), graph.at({50, 50})));
-    EXPECT_FALSE(graph.finder.isCrease(graph.at({50, 10}), graph.at({50, 50})));
+    EXPECT_EQ(graph.problems[0]->points, (std::vector<Point2> { { 50, 50 } }));
+    EXPECT_TRUE(graph.finder.isCrease(graph.at({ 49.8, 50 }), graph.at({ 50, 50 })));
+    EXPECT_FALSE(graph.finder.isCrease(graph.at({ 50, 10 }), graph.at({ 50, 50 })));
 }
 
 TEST(HangingEnds, findsEdgesPastAnEdgeTreeBoundary)
 {
     // Leaves one point wide: the hanging edge lies in [5, 6], the edge it stops 0.2 short of
     // in [6, 7]. The probe's reach decides, not where the tree happens to split.
-    Graph graph(DrawingBounds {0, 0, 16, 1});
-    graph.cut({6.1, 0}, {6.1, 1});
-    graph.cut({5.2, 0.5}, {5.9, 0.5});
-    EXPECT_TRUE(graph.finder.fixHangingEnd(graph.at({5.2, 0.5}), graph.at({5.9, 0.5})));
+    Graph graph(DrawingBounds { 0, 0, 16, 1 });
+    graph.cut({ 6.1, 0 }, { 6.1, 1 });
+    graph.cut({ 5.2, 0.5 }, { 5.9, 0.5 });
+    EXPECT_TRUE(graph.finder.fixHangingEnd(graph.at({ 5.2, 0.5 }), graph.at({ 5.9, 0.5 })));
     ASSERT_EQ(graph.problems.size(), 1u);
     EXPECT_EQ(graph.problems[0]->code, 0x40009);
-    EXPECT_TRUE(graph.joined({5.9, 0.5}, {6.1, 0.5}));
+    EXPECT_TRUE(graph.joined({ 5.9, 0.5 }, { 6.1, 0.5 }));
 }
 
 TEST(HangingEnds, movedEndLeavesNoStaleEdgeBehind)
 {
     // The end moves across the root split at x = 8; removing its edge afterwards still finds
     // the node the edge was stored in.
-    Graph graph(DrawingBounds {0, 0, 16, 1});
-    graph.cut({7.999, 0}, {7.999, 1});
-    graph.cut({8.5, 0.5}, {8.004, 0.5});
-    const PointIndex a = graph.at({8.5, 0.5});
-    const PointIndex b = graph.at({8.004, 0.5});
+    Graph graph(DrawingBounds { 0, 0, 16, 1 });
+    graph.cut({ 7.999, 0 }, { 7.999, 1 });
+    graph.cut({ 8.5, 0.5 }, { 8.004, 0.5 });
+    const PointIndex a = graph.at({ 8.5, 0.5 });
+    const PointIndex b = graph.at({ 8.004, 0.5 });
     ASSERT_TRUE(graph.finder.fixHangingEnd(a, b));
     EXPECT_EQ(graph.finder.points()[b].position, Point2(7.999, 0.5));
     expectTreeMatchesGraph(graph.finder);

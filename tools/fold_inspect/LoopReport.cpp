@@ -1,0 +1,97 @@
+#include "tools/fold_inspect/LoopReport.h"
+
+#include "fold/problems/catalogue.h"
+#include "fold/quorvel4/InnerLoop.h"
+#include "fold/quorvel4/LoopFinder.h"
+#include "fold/quorvel4/Outline.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace fold_inspect {
+namespace {
+
+std::string point(const quorvel::Point2 &p)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", p.x, p.y);
+    return text;
+}
+
+std::string hex(std::int32_t code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", unsigned(code));
+    return text;
+}
+
+std::string indices(const std::vector<quorvel4::PointIndex> &points)
+{
+    std::string text;
+    for (quorvel4::PointIndex index : points)
+        text += (text.empty() ? "" : " ") + std::to_string(index);
+    return text;
+}
+
+void writeOutline(std::ostream &out, const quorvel4::Outline &outline, int indent);
+
+void writeFace(std::ostream &out, const quorvel4::InnerLoop &face, int indent)
+{
+    out << std::string(indent, ' ') << "face: " << indices(face.points) << '\n';
+    for (const auto &child : face.children)
+        writeOutline(out, *child, indent + 2);
+}
+
+void writeOutline(std::ostream &out, const quorvel4::Outline &outline, int indent)
+{
+    out << std::string(indent, ' ') << "outline depth " << outline.depth
+        << (outline.detached ? " detached" : "") << (outline.closed ? "" : " open") << ": "
+        << indices(outline.points) << '\n';
+    for (const auto &face : outline.children)
+        writeFace(out, *face, indent + 2);
+}
+
+} // namespace
+
+std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Problems &problems)
+{
+    std::ostringstream out;
+    const auto &points = finder.points();
+    out << "points: " << points.size() << '\n';
+    for (std::size_t i = 0; i < points.size(); ++i)
+        out << "  " << i << ' ' << point(points[i].position) << '\n';
+
+    const auto edges = finder.edges();
+    out << "edges: " << edges.size() << " (" << finder.creases().size() << " creases)\n";
+    for (const auto &[a, b] : edges) {
+        out << "  " << a << '-' << b;
+        const auto crease = finder.creases().find({a, b});
+        if (crease != finder.creases().end())
+            out << " crease " << crease->second.angle << " \"" << crease->second.name << '"';
+        out << '\n';
+    }
+
+    out << "loops:\n";
+    if (finder.mainOutline())
+        writeOutline(out, *finder.mainOutline(), 2);
+    else
+        out << "  no main outline\n";
+
+    out << "hanging groups: " << finder.hangingGroups().size() << '\n';
+    for (const auto &group : finder.hangingGroups()) {
+        out << " ";
+        for (const auto &[a, b] : group.edges)
+            out << ' ' << a << '-' << b;
+        out << '\n';
+    }
+
+    out << "problems: " << problems.size() << '\n';
+    for (const auto &problem : problems) {
+        const auto info = app::problems::describe(problem);
+        out << "  " << hex(problem->code) << " level " << info.level << ' '
+            << (problem->code ? info.name.toStdString() : problem->title) << '\n';
+    }
+    return out.str();
+}
+
+} // namespace fold_inspect
