@@ -4,7 +4,7 @@
 
 namespace quorvel4::codes {
 
-// Catalogue codes of the findings of the planar graph and the loop search.
+// Catalogue codes of the engine V4 findings.
 constexpr std::int32_t kLayoutIsEmpty = 0x40001;
 constexpr std::int32_t kOverlappingElements = 0x40002;
 constexpr std::int32_t kCreaseNotStraight = 0x40003;
@@ -25,5 +25,8 @@ constexpr std::int32_t kNestedElement = 0x40011;
 constexpr std::int32_t kMainOutline = 0x40012;
 constexpr std::int32_t kPathNotClosed = 0x40013;
 constexpr std::int32_t kCreaseInMainOutline = 0x40014;
+constexpr std::int32_t kImpossibleCreaseLine = 0x40015;
+constexpr std::int32_t kMultipleAnchors = 0x40017;
+constexpr std::int32_t kInvalidAnchor = 0x40018;
 
 } // namespace quorvel4::codes

@@ -1,0 +1,165 @@
+#include "fold/posing/poseBones.h"
+
+#include "fold/engine/Snapshot.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dielines {
+
+namespace {
+
+using quorvel::AnimationChannel;
+using quorvel::Bone;
+
+// Position of the key that ends the span holding `t`, or 0 when `t` takes the first key's value
+// and keys.size() when it takes the last one's. NaN-safe comparisons: a NaN time must not trap.
+template <typename Key> std::size_t spanEnd(const std::vector<Key> &keys, float t)
+{
+    const double time = t;
+    if (keys.size() == 1 || std::isless(time, keys.front().time))
+        return 0;
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+        if (std::isgreater(keys[k].time, time))
+            return k;
+    }
+    return keys.size();
+}
+
+template <typename Key> float spanWeight(const Key &before, const Key &after, float t)
+{
+    const float t0 = static_cast<float>(before.time);
+    const float t1 = static_cast<float>(after.time);
+    return std::isgreater(t1, t0) ? (t - t0) / (t1 - t0) : 0.0f;
+}
+
+glm::vec3 translationAt(const std::vector<quorvel::TranslationKey> &keys, float t)
+{
+    if (keys.empty())
+        return glm::vec3(0.0f);
+    const std::size_t end = spanEnd(keys, t);
+    if (end == 0)
+        return glm::vec3(keys.front().value);
+    if (end == keys.size())
+        return glm::vec3(keys.back().value);
+    const float w = spanWeight(keys[end - 1], keys[end], t);
+    const glm::vec3 a(keys[end - 1].value);
+    const glm::vec3 b(keys[end].value);
+    return (1.0f - w) * a + w * b;
+}
+
+glm::vec4 asVector(const glm::quat &q) { return glm::vec4(q.x, q.y, q.z, q.w); }
+
+// Keys are not normalised, so neither is the blend: a nearly equal pair is mixed linearly.
+glm::vec4 slerp(glm::vec4 q0, glm::vec4 q1, float w)
+{
+    float d = glm::dot(q0, q1);
+    if (std::isless(d, 0.0f)) {
+        q1 = -q1;
+        d = -d;
+    }
+    if (std::isgreater(d, 1.0f - std::numeric_limits<float>::epsilon()))
+        return (1.0f - w) * q0 + w * q1;
+    const float a = std::acos(d);
+    return (std::sin((1.0f - w) * a) * q0 + std::sin(w * a) * q1) / std::sin(a);
+}
+
+// The quaternion as x, y, z, w; no keys give the all-zero quaternion (the identity rotation).
+glm::vec4 rotationAt(const std::vector<quorvel::RotationKey> &keys, float t)
+{
+    if (keys.empty())
+        return glm::vec4(0.0f);
+    const std::size_t end = spanEnd(keys, t);
+    if (end == 0)
+        return asVector(keys.front().rotation);
+    if (end == keys.size())
+        return asVector(keys.back().rotation);
+    const float w = spanWeight(keys[end - 1], keys[end], t);
+    return slerp(asVector(keys[end - 1].rotation), asVector(keys[end].rotation), w);
+}
+
+// Built without normalising, so the all-zero quaternion gives the identity.
+glm::mat4 rotationMatrix(const glm::vec4 &q)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    glm::mat4 r(1.0f);
+    r[0] = glm::vec4(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0);
+    r[1] = glm::vec4(2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0);
+    r[2] = glm::vec4(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0);
+    return r;
+}
+
+const AnimationChannel *channelOf(const quorvel::Animation &animation, const Bone *bone)
+{
+    for (const auto &channel : animation.channels) {
+        if (channel && channel->bone.get() == bone)
+            return channel.get();
+    }
+    return nullptr;
+}
+
+// `path` holds the bones being evaluated above this one: a child already on it would make the
+// "tree" a cycle and recurse forever, so it is skipped.
+void evaluate(const std::vector<std::shared_ptr<Bone>> &bones, const quorvel::Animation &animation,
+    std::size_t boneIndex, const BoneIndexMap &indexMap, const glm::mat4 &parent,
+    BoneMatrices &result, float time, std::vector<const Bone *> &path)
+{
+    const Bone *bone = boneIndex < bones.size() ? bones[boneIndex].get() : nullptr;
+    if (!bone || boneIndex >= result.size())
+        return;
+
+    glm::mat4 world;
+    if (const AnimationChannel *channel = channelOf(animation, bone)) {
+        const glm::mat4 translation
+            = glm::translate(glm::mat4(1.0f), translationAt(channel->translationKeys, time));
+        world = parent * translation * rotationMatrix(rotationAt(channel->rotationKeys, time));
+    } else {
+        world = parent * bone->local;
+    }
+    result[boneIndex] = world * bone->inverseBind;
+
+    path.push_back(bone);
+    for (const auto &child : bone->children) {
+        const auto found = indexMap.find(child.get());
+        if (found == indexMap.end()
+            || std::find(path.begin(), path.end(), child.get()) != path.end())
+            continue;
+        evaluate(bones, animation, found->second, indexMap, world, result, time, path);
+    }
+    path.pop_back();
+}
+
+} // namespace
+
+void poseBones(const std::shared_ptr<const quorvel::Snapshot> &snapshot, const glm::mat4 &parent,
+    BoneMatrices &result, float progress)
+{
+    result.clear();
+    if (!snapshot || !snapshot->animation || snapshot->bones.empty())
+        return;
+
+    const auto &bones = snapshot->bones;
+    result.assign(bones.size(), glm::mat4(0.0f));
+
+    BoneIndexMap indexMap;
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        if (bones[i])
+            indexMap[bones[i].get()] = i;
+    }
+
+    const auto time = static_cast<float>(double(progress) * snapshot->animation->duration);
+    evaluateBone(bones, *snapshot->animation, 0, indexMap, parent, result, time);
+}
+
+void evaluateBone(const std::vector<std::shared_ptr<quorvel::Bone>> &bones,
+    const quorvel::Animation &animation, std::size_t boneIndex, const BoneIndexMap &indexMap,
+    const glm::mat4 &parent, BoneMatrices &result, float time)
+{
+    std::vector<const Bone *> path;
+    evaluate(bones, animation, boneIndex, indexMap, parent, result, time, path);
+}
+
+} // namespace dielines

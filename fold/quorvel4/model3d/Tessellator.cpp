@@ -1,0 +1,207 @@
+#include "fold/quorvel4/model3d/Tessellator.h"
+
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace dielines {
+
+namespace {
+
+// Joints closer than this between two calls on one contour are the same point.
+constexpr double kJoinTolerance = 0.001;
+
+// GLU hands user data around as pointers; the vertex data is the vertex's running number.
+void *indexToData(std::uint32_t index)
+{
+    return reinterpret_cast<void *>(static_cast<std::uintptr_t>(index));
+}
+
+std::uint32_t dataToIndex(void *data)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+}
+
+template<typename Point>
+double zOf(const Point &)
+{
+    return 0.0;
+}
+
+template<>
+double zOf<glm::vec3>(const glm::vec3 &point)
+{
+    return point.z;
+}
+
+} // namespace
+
+void Tessellator::beginContour() {}
+
+template<typename Point>
+void Tessellator::appendPoints(const std::vector<Point> &points)
+{
+    if (points.size() < 2)
+        return;
+
+    std::size_t first = 0;
+    const std::size_t openVertices =
+        storedVertexCount()
+        - std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t {0});
+    if (openVertices > 0) {
+        const std::size_t last = coordinates.size() - 3;
+        const double dx = static_cast<double>(points.front().x) - coordinates[last];
+        const double dy = static_cast<double>(points.front().y) - coordinates[last + 1];
+        if (std::sqrt(dx * dx + dy * dy) < kJoinTolerance)
+            first = 1;
+    }
+
+    for (std::size_t i = first; i < points.size(); ++i) {
+        coordinates.push_back(static_cast<double>(points[i].x));
+        coordinates.push_back(static_cast<double>(points[i].y));
+        coordinates.push_back(zOf(points[i]));
+    }
+}
+
+void Tessellator::addPoints(const std::vector<glm::vec2> &points)
+{
+    appendPoints(points);
+}
+
+void Tessellator::addPoints(const std::vector<glm::dvec2> &points)
+{
+    appendPoints(points);
+}
+
+void Tessellator::addPoints(const std::vector<glm::vec3> &points)
+{
+    appendPoints(points);
+}
+
+void Tessellator::endContour()
+{
+    const std::uint64_t finished =
+        std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t {0});
+    const std::uint64_t open = storedVertexCount() - finished;
+    if (open != 0)
+        contourSizes.push_back(open);
+}
+
+void Tessellator::tessellate()
+{
+    vertexList.clear();
+    vertexList.reserve(storedVertexCount());
+    for (std::size_t i = 0; i + 2 < coordinates.size(); i += 3)
+        vertexList.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
+    triangles.clear();
+    primitive.clear();
+    primitiveType = 0;
+
+    GLUtesselator *tess = gluNewTess();
+    if (!tess)
+        return;
+
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&onBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&onVertex));
+    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(&onEnd));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&onCombine));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&onError));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, GL_FALSE);
+
+    gluTessBeginPolygon(tess, this);
+    std::uint32_t k = 0;
+    for (const std::uint64_t size : contourSizes) {
+        gluTessBeginContour(tess);
+        for (std::uint64_t i = 0; i < size; ++i, ++k)
+            gluTessVertex(tess, &coordinates[3 * std::size_t {k}], indexToData(k));
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    gluDeleteTess(tess);
+}
+
+void Tessellator::result(std::vector<glm::vec2> &points, std::vector<std::uint32_t> &indices) const
+{
+    points.clear();
+    points.reserve(vertexList.size());
+    for (const auto &v : vertexList)
+        points.emplace_back(static_cast<float>(v[0]), static_cast<float>(v[1]));
+    indices = triangles;
+}
+
+void Tessellator::result(std::vector<glm::dvec2> &points, std::vector<std::uint32_t> &indices) const
+{
+    points.clear();
+    points.reserve(vertexList.size());
+    for (const auto &v : vertexList)
+        points.emplace_back(v[0], v[1]);
+    indices = triangles;
+}
+
+void Tessellator::result(std::vector<glm::vec3> &points, std::vector<std::uint32_t> &indices) const
+{
+    points.clear();
+    points.reserve(vertexList.size());
+    for (const auto &v : vertexList)
+        points.emplace_back(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                            static_cast<float>(v[2]));
+    indices = triangles;
+}
+
+void Tessellator::onBegin(unsigned int type, void *self)
+{
+    static_cast<Tessellator *>(self)->primitiveType = static_cast<std::int32_t>(type);
+}
+
+void Tessellator::onVertex(void *vertexData, void *self)
+{
+    static_cast<Tessellator *>(self)->primitive.push_back(dataToIndex(vertexData));
+}
+
+void Tessellator::onEnd(void *self)
+{
+    auto *t = static_cast<Tessellator *>(self);
+    const std::vector<std::uint32_t> &v = t->primitive;
+    const std::size_t n = v.size();
+    auto emit = [t](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        t->triangles.insert(t->triangles.end(), {a, b, c});
+    };
+
+    switch (t->primitiveType) {
+    case GL_TRIANGLES:
+        for (std::size_t j = 0; 3 * j + 2 < n; ++j)
+            emit(v[3 * j], v[3 * j + 1], v[3 * j + 2]);
+        break;
+    case GL_TRIANGLE_STRIP:
+        // Every other strip triangle is flipped to keep one winding.
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            if (i % 2 == 0)
+                emit(v[i], v[i + 1], v[i + 2]);
+            else
+                emit(v[i + 2], v[i + 1], v[i]);
+        }
+        break;
+    case GL_TRIANGLE_FAN:
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            emit(v[0], v[i], v[i + 1]);
+        break;
+    default:
+        break;
+    }
+    t->primitive.clear();
+}
+
+void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outData, void *self)
+{
+    auto *t = static_cast<Tessellator *>(self);
+    *outData = indexToData(static_cast<std::uint32_t>(t->vertexList.size()));
+    t->vertexList.push_back({coords[0], coords[1], coords[2]});
+}
+
+// Tessellation problems are not reported: whatever triangles were produced stand.
+void Tessellator::onError(unsigned int, void *) {}
+
+} // namespace dielines

@@ -1,0 +1,40 @@
+#include "tests/fold/model3d/MeshChecks.h"
+
+#include <cmath>
+
+namespace qv::test {
+
+double doubleTriangleArea(const glm::vec2 &a, const glm::vec2 &b, const glm::vec2 &c)
+{
+    const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
+    const double acx = double(c.x) - a.x, acy = double(c.y) - a.y;
+    return abx * acy - aby * acx;
+}
+
+double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        sum += std::abs(doubleTriangleArea(points.at(indices[i]), points.at(indices[i + 1]),
+                                           points.at(indices[i + 2])));
+    return sum / 2.0;
+}
+
+int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
+               const glm::vec2 &point)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec2 &a = points.at(indices[i]);
+        const glm::vec2 &b = points.at(indices[i + 1]);
+        const glm::vec2 &c = points.at(indices[i + 2]);
+        const double d1 = doubleTriangleArea(a, b, point);
+        const double d2 = doubleTriangleArea(b, c, point);
+        const double d3 = doubleTriangleArea(c, a, point);
+        if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace qv::test

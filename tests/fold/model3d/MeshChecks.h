@@ -1,0 +1,20 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace qv::test {
+
+// Twice the signed area of triangle (a, b, c), in double.
+double doubleTriangleArea(const glm::vec2 &a, const glm::vec2 &b, const glm::vec2 &c);
+
+// Sum of the unsigned triangle areas of an indexed mesh.
+double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
+
+// How many triangles hold the point strictly inside.
+int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
+               const glm::vec2 &point);
+
+} // namespace qv::test

@@ -1,0 +1,144 @@
+#include "fold/engine/Snapshot.h"
+#include "fold/quorvel4/dielines/Loop.h"
+#include "fold/quorvel4/dielines/Panel.h"
+#include "fold/quorvel4/dielines/Rect.h"
+#include "fold/quorvel4/model3d/Tessellator.h"
+#include "fold/quorvel4/model3d/triangulatePanel.h"
+#include "tests/fold/model3d/MeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using dielines::Rect;
+
+Rect canvas(float x0, float y0, float x1, float y1)
+{
+    Rect rect;
+    rect.min = {x0, y0};
+    rect.max = {x1, y1};
+    return rect;
+}
+
+// A panel of closed loops, as the orientation fix leaves them.
+std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2>> &loops)
+{
+    auto panel = std::make_shared<dielines::Panel>();
+    for (const auto &points : loops) {
+        auto loop = std::make_shared<dielines::Loop>();
+        loop->points = points;
+        loop->points.push_back(points.front());
+        panel->loops.push_back(loop);
+    }
+    return panel;
+}
+
+std::vector<glm::vec2> positions(const std::vector<quorvel::Vertex> &vertices)
+{
+    std::vector<glm::vec2> points;
+    for (const auto &v : vertices)
+        points.emplace_back(v.position.x, v.position.y);
+    return points;
+}
+
+const std::vector<glm::vec2> kSquare {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+TEST(TriangulatePanelTest, squareGetsFlatVerticesCanvasUvAndReversedTriangles)
+{
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panelOf({kSquare}));
+
+    ASSERT_EQ(vertices.size(), 4u);
+    const std::vector<glm::vec2> uv {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(vertices[i].position, glm::vec3(kSquare[i], 0.0f));
+        EXPECT_EQ(vertices[i].normal, glm::vec3(0, 0, 1));
+        EXPECT_EQ(vertices[i].uv, uv[i]);
+    }
+
+    dielines::Tessellator tessellator;
+    tessellator.addPoints(kSquare);
+    tessellator.endContour();
+    tessellator.tessellate();
+    std::vector<glm::vec2> points;
+    std::vector<std::uint32_t> triangles;
+    tessellator.result(points, triangles);
+    ASSERT_EQ(triangles.size(), 6u);
+    ASSERT_EQ(indices.size(), 6u);
+    for (std::size_t t = 0; t < 6; t += 3) {
+        EXPECT_EQ(indices[t], triangles[t + 2]);
+        EXPECT_EQ(indices[t + 1], triangles[t + 1]);
+        EXPECT_EQ(indices[t + 2], triangles[t]);
+    }
+    EXPECT_NEAR(qv::test::meshArea(positions(vertices), indices), 100.0, 1e-9);
+}
+
+TEST(TriangulatePanelTest, appendsAfterExistingMesh)
+{
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    const auto panel = panelOf({kSquare});
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panel);
+    const std::vector<std::uint32_t> first = indices;
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panel);
+
+    ASSERT_EQ(vertices.size(), 8u);
+    ASSERT_EQ(indices.size(), 2 * first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(indices[first.size() + i], first[i] + 4);
+}
+
+TEST(TriangulatePanelTest, windowStaysOpen)
+{
+    // Outer counter-clockwise, hole clockwise.
+    const auto panel = panelOf({{{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+                                {{30, 20}, {30, 40}, {70, 40}, {70, 20}}});
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 100, 60), panel);
+
+    const auto points = positions(vertices);
+    EXPECT_NEAR(qv::test::meshArea(points, indices), 6000.0 - 800.0, 1e-6);
+    EXPECT_EQ(qv::test::coverCount(points, indices, {50.3f, 30.7f}), 0);
+    EXPECT_EQ(qv::test::coverCount(points, indices, {10.3f, 30.7f}), 1);
+    for (const auto &v : vertices) {
+        EXPECT_FLOAT_EQ(v.uv.x, v.position.x / 100.0f);
+        EXPECT_FLOAT_EQ(v.uv.y, 1.0f - v.position.y / 60.0f);
+    }
+}
+
+TEST(TriangulatePanelTest, degeneratePanelsGiveNoTriangles)
+{
+    const std::vector<std::shared_ptr<dielines::Panel>> panels {
+        panelOf({{{0, 0}, {5, 0}, {10, 0}}}), // collinear
+        std::make_shared<dielines::Panel>(),  // no loop
+    };
+    for (const auto &panel : panels) {
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panel);
+        EXPECT_TRUE(indices.empty());
+    }
+}
+
+// A canvas without extent along an axis must not put infinities into the mesh.
+TEST(TriangulatePanelTest, flatOrEmptyCanvasKeepsUvFinite)
+{
+    const std::vector<Rect> canvases {canvas(0, 0, 0, 10), canvas(0, 0, 10, 0), Rect {}};
+    for (const Rect &rect : canvases) {
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(vertices, indices, rect, panelOf({kSquare}));
+        ASSERT_EQ(vertices.size(), 4u);
+        EXPECT_EQ(indices.size(), 6u);
+        for (const auto &v : vertices) {
+            EXPECT_TRUE(std::isfinite(v.uv.x));
+            EXPECT_TRUE(std::isfinite(v.uv.y));
+        }
+    }
+}
+
+} // namespace
