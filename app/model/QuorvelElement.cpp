@@ -3,6 +3,8 @@
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/model/SideMaterial.h"
+#include "app/model/geometry/ElementGeometry.h"
+#include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/Document.h"
 
@@ -334,6 +336,22 @@ void QuorvelElement::geometryPassFinished(const std::vector<int> &problemLevels,
     m_meta->setWidth(universal_t(extent[1], Centimeters));
     m_meta->setHeight(universal_t(extent[2], Centimeters));
     emit geometryChanged();
+}
+
+void QuorvelElement::updateFromGeometry(const ElementGeometry &geometry, bool finished)
+{
+    if (!finished) {
+        geometryPassStarted();
+        return;
+    }
+    const ElementSnapshotPtr snapshot = geometry.snapshot();
+    if (!snapshot)
+        return;
+    std::vector<int> levels;
+    levels.reserve(snapshot->problems().size());
+    for (const auto &problem : snapshot->problems())
+        levels.push_back(int(app::problems::level(problem)));
+    geometryPassFinished(levels, snapshot->boundingBox());
 }
 
 void QuorvelElement::dataPropertyUpdated(const QString &key)

@@ -11,6 +11,8 @@
 
 namespace app::model {
 
+class ElementGeometry;
+
 // One folded box of the scene: its dieline, the paper (thickness, flute), the artwork of both
 // paper sides, the look of the cut edges, the fold engine and its settings, and the fold
 // animation position. Beside the saved data it keeps the unsaved meta object and the geometry
@@ -109,6 +111,9 @@ public:
     // A fold pass ended with a result whose problems have `problemLevels` (in order) and whose
     // posed model spans `box`: sets the status and the meta sizes, then emits geometryChanged.
     void geometryPassFinished(const std::vector<int> &problemLevels, const box_t &box);
+    // Takes the state of `geometry`: Processing when a pass starts (`finished` false), else the
+    // status and sizes of its latest snapshot (nothing when it has none).
+    void updateFromGeometry(const ElementGeometry &geometry, bool finished);
 
 signals:
     void dielineChanged();

@@ -26,7 +26,9 @@ constexpr std::int32_t kMainOutline = 0x40012;
 constexpr std::int32_t kPathNotClosed = 0x40013;
 constexpr std::int32_t kCreaseInMainOutline = 0x40014;
 constexpr std::int32_t kImpossibleCreaseLine = 0x40015;
+constexpr std::int32_t kBrokenShape = 0x40016;
 constexpr std::int32_t kMultipleAnchors = 0x40017;
 constexpr std::int32_t kInvalidAnchor = 0x40018;
+constexpr std::int32_t kInconsistentCreases = 0x40019;
 
 } // namespace quorvel4::codes

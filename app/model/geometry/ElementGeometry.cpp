@@ -1,0 +1,210 @@
+#include "app/model/geometry/ElementGeometry.h"
+
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "toolbox/error/report.h"
+#include "toolbox/logger/logstream.h"
+#include "toolbox/qt/model/MultiListener.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace app::model {
+
+namespace {
+
+const QStringList kRebuildPaths = {
+    QStringLiteral("dieline.cuts.*"),
+    QStringLiteral("dieline.folds.items[*].angle"),
+    QStringLiteral("dieline.folds.items[*].animation"),
+    QStringLiteral("dieline.folds.items[*].items[*].*"),
+    QStringLiteral("dieline.bottom.*"),
+    QStringLiteral("dieline.top.*"),
+    QStringLiteral("dieline.front.*"),
+    QStringLiteral("dieline.back.*"),
+    QStringLiteral("lod"),
+    QStringLiteral("thickness"),
+    QStringLiteral("engine"),
+    QStringLiteral("flute"),
+};
+
+} // namespace
+
+ElementGeometry::ElementGeometry(GeometryManager *manager,
+                                 std::shared_ptr<const QuorvelElement> element,
+                                 EngineFactory engineFactory)
+    : m_manager(manager), m_element(std::move(element)),
+      m_engineFactory(std::move(engineFactory))
+{
+    using toolbox::qt::model::MultiListener;
+    m_inputsListener = std::make_shared<MultiListener>(m_element, kRebuildPaths, true);
+    m_inputsListener->onChanged = [this] { requestUpdate(true); };
+    m_progressListener =
+        std::make_shared<MultiListener>(m_element, QStringList{QStringLiteral("animation")}, true);
+    m_progressListener->onChanged = [this] { requestUpdate(false); };
+    requestUpdate(true);
+}
+
+ElementGeometry::~ElementGeometry()
+{
+    m_inputsListener.reset();
+    m_progressListener.reset();
+    // Jobs still queued return at once; every job holds a plain pointer to this object, so all
+    // of them must be over before it goes.
+    m_closing = true;
+    for (QFuture<void> &job : m_jobs) {
+        try {
+            job.waitForFinished();
+        } catch (...) {
+            // compute() catches everything; nothing may leave a destructor anyway.
+        }
+    }
+    m_jobs.clear();
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_latest.reset();
+}
+
+QuorvelElement *ElementGeometry::mutableElement() const
+{
+    // The geometry service is the one writer of the element's status and sizes.
+    return const_cast<QuorvelElement *>(m_element.get());
+}
+
+void ElementGeometry::requestUpdate(bool rebuild)
+{
+    mutableElement()->setStatus(Processing);
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        ++m_requested;
+        m_rebuildPending = m_rebuildPending || rebuild;
+        m_dieline = m_element->dieline()->dieline();
+        m_thickness = double(m_element->get_thickness().valueIn(
+            toolbox::physical::units::Centimeters));
+        m_lod = m_element->get_lod();
+        m_engine = m_element->get_engine();
+        m_flute = m_element->get_flute();
+        m_animation = m_element->get_animation();
+    }
+    m_jobs.remove_if([](const QFuture<void> &job) { return job.isFinished(); });
+    m_jobs.push_back(QtConcurrent::run(QThreadPool::globalInstance(), this,
+                                       &ElementGeometry::compute));
+}
+
+ElementSnapshotPtr ElementGeometry::snapshot() const
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_latest;
+}
+
+bool ElementGeometry::isPending() const
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_completed != m_requested;
+}
+
+QString ElementGeometry::lastError() const
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_lastError;
+}
+
+void ElementGeometry::compute()
+{
+    std::lock_guard<std::mutex> computing(m_computeLock);
+    if (m_closing)
+        return;
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        if (m_completed == m_requested)
+            return; // an earlier job answered every request, this one's included
+    }
+    QMetaObject::invokeMethod(this, "notifyUpdated", Qt::QueuedConnection, Q_ARG(bool, false));
+
+    bool rebuild;
+    int answers;
+    std::shared_ptr<const quorvel::DieDrawing> dieline;
+    double thickness, lod, animation;
+    quorvel::QuorvelVersion version;
+    quorvel::PaperFluteSimulation flute;
+    ElementSnapshotPtr latest;
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        rebuild = m_rebuildPending;
+        answers = m_requested;
+        dieline = m_dieline;
+        thickness = m_thickness;
+        lod = m_lod;
+        animation = m_animation;
+        version = m_engine;
+        flute = m_flute;
+        latest = m_latest;
+    }
+
+    try {
+        ElementSnapshotPtr result;
+        if (latest && !rebuild) {
+            result = std::make_shared<ElementSnapshot>(latest->engine(), animation);
+        } else {
+            quorvel::FoldingParameters parameters;
+            parameters.lod = lod;
+            parameters.thickness = thickness / 2.54 * 72;
+            parameters.flute = flute;
+            auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters)
+                                          : nullptr;
+            result = std::make_shared<ElementSnapshot>(std::move(engine), animation);
+        }
+        {
+            std::lock_guard<std::mutex> state(m_stateLock);
+            m_completed = answers;
+            if (m_completed == m_requested)
+                m_rebuildPending = false; // a later request keeps its rebuild
+            m_latest = std::move(result);
+            m_lastError.clear();
+        }
+        QMetaObject::invokeMethod(this, "notifyUpdated", Qt::QueuedConnection,
+                                  Q_ARG(bool, true));
+    } catch (...) {
+        QString message;
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            message = QString::fromUtf8(e.what());
+        } catch (...) {
+            message = QStringLiteral("Unknown failure.");
+        }
+        if (message.isEmpty())
+            message = QStringLiteral("Unknown failure.");
+        // The requests up to here are answered, by a failure: waiters stop waiting and the old
+        // snapshot stays. The rebuild flag stays set so the next change folds again.
+        {
+            std::lock_guard<std::mutex> state(m_stateLock);
+            m_completed = answers;
+            m_lastError = message;
+        }
+        toolbox::logger::errorLine() << "Geometry computation failed: " << message.toStdString();
+        QMetaObject::invokeMethod(this, "notifyFailed", Qt::QueuedConnection,
+                                  Q_ARG(QString, message));
+    }
+}
+
+void ElementGeometry::notifyUpdated(bool finished)
+{
+    mutableElement()->updateFromGeometry(*this, finished);
+    if (finished && m_manager)
+        emit m_manager->geometryChanged(m_element.get());
+}
+
+void ElementGeometry::notifyFailed(const QString &message)
+{
+    // A newer request is already on its way; its own result or failure will be shown.
+    if (isPending())
+        return;
+    mutableElement()->setStatus(Error);
+    const std::string text = "Geometry computation failed: " + message.toStdString();
+    toolbox::error::report(text, message.toStdString(), TOOLBOX_ERROR_HERE(),
+                           toolbox::error::event::kError);
+}
+
+} // namespace app::model

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/FoldingParameters.h"
+#include "fold/engine/QuorvelVersion.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+
+namespace toolbox::qt::model {
+class MultiListener;
+} // namespace toolbox::qt::model
+
+namespace app::model {
+
+class GeometryManager;
+class QuorvelElement;
+
+// Makes a fold engine for a drawing; the manager's default is quorvel::createEngine.
+using EngineFactory = std::function<std::shared_ptr<quorvel::IQuorvel>(
+    quorvel::QuorvelVersion, std::shared_ptr<const quorvel::DieDrawing>,
+    const quorvel::FoldingParameters &)>;
+
+// Keeps one element's folded geometry current: watches the element's geometry inputs, turns
+// each burst of changes into one request and answers requests with jobs on the global thread
+// pool (at most one computing per element), either a full rebuild or a re-pose of the last
+// engine result. Requests and notifications run on the GUI thread; compute() on pool threads;
+// snapshot() and the counters may be read from any thread.
+class ElementGeometry : public QObject
+{
+    Q_OBJECT
+
+public:
+    ElementGeometry(GeometryManager *manager, std::shared_ptr<const QuorvelElement> element,
+                    EngineFactory engineFactory);
+    ~ElementGeometry() override;
+
+    // Asks for a new result (a rebuild, else a re-pose); returns at once.
+    void requestUpdate(bool rebuild);
+
+    // The published result; empty until the first computation ends.
+    ElementSnapshotPtr snapshot() const;
+    const std::shared_ptr<const QuorvelElement> &element() const { return m_element; }
+    // True while a request has not been answered by a computation (successful or failed).
+    bool isPending() const;
+    // The message of the last computation when it failed, else empty.
+    QString lastError() const;
+
+private:
+    void compute();
+    Q_INVOKABLE void notifyUpdated(bool finished);
+    Q_INVOKABLE void notifyFailed(const QString &message);
+    QuorvelElement *mutableElement() const;
+
+    QPointer<GeometryManager> m_manager;
+    std::shared_ptr<const QuorvelElement> m_element;
+    const EngineFactory m_engineFactory;
+
+    // Guarded by m_stateLock.
+    std::shared_ptr<const quorvel::DieDrawing> m_dieline;
+    double m_thickness = 0.0; // centimetres
+    double m_lod = 0.5;
+    double m_animation = 1.0;
+    quorvel::QuorvelVersion m_engine = quorvel::V4;
+    quorvel::PaperFluteSimulation m_flute = quorvel::Off;
+    int m_requested = 0;
+    int m_completed = 0;
+    bool m_rebuildPending = false;
+    ElementSnapshotPtr m_latest;
+    QString m_lastError;
+
+    std::shared_ptr<toolbox::qt::model::MultiListener> m_inputsListener;
+    std::shared_ptr<toolbox::qt::model::MultiListener> m_progressListener;
+    mutable std::mutex m_stateLock;
+    std::mutex m_computeLock;
+    // Every job that may still run, so teardown can wait for all of them (GUI thread only).
+    std::list<QFuture<void>> m_jobs;
+    std::atomic<bool> m_closing{false};
+};
+
+using ElementGeometryPtr = std::shared_ptr<ElementGeometry>;
+
+} // namespace app::model

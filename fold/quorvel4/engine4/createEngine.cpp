@@ -1,0 +1,24 @@
+#include "fold/quorvel4/engine4/createEngine.h"
+
+#include "fold/quorvel4/engine4/Quorvel.h"
+#include "fold/quorvel4/engine4/UnavailableEngine.h"
+
+#include <utility>
+
+namespace quorvel {
+
+std::shared_ptr<IQuorvel> createEngine(QuorvelVersion version,
+    std::shared_ptr<const DieDrawing> drawing, const FoldingParameters &parameters)
+{
+    switch (version) {
+    case V1:
+    case V2:
+    case V3:
+        return std::make_shared<UnavailableEngine>(std::move(drawing), parameters);
+    case V4:
+        return std::make_shared<quorvel4::Quorvel>(std::move(drawing), parameters);
+    }
+    return {};
+}
+
+} // namespace quorvel

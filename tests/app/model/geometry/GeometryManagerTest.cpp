@@ -1,0 +1,312 @@
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "app/model/registerModelTypes.h"
+#include "toolbox/qt/model/Document.h"
+#include "toolbox/error/dispatcher.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace app::model;
+
+// What the fake engines of one test did and should do.
+struct EngineLog
+{
+    std::atomic<int> folds{0};  // engines made
+    std::atomic<int> poses{0};  // snapshot() calls
+    std::atomic<int> delayMs{0};
+    std::atomic<bool> failing{false};
+    std::mutex lock;
+    quorvel::FoldingParameters lastParameters;
+};
+
+class FakeEngine : public quorvel::IQuorvel
+{
+public:
+    FakeEngine(std::shared_ptr<EngineLog> log, std::shared_ptr<const quorvel::DieDrawing> d)
+        : m_log(std::move(log)), m_drawing(std::move(d))
+    {
+    }
+    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return m_drawing; }
+    std::shared_ptr<quorvel::Snapshot> snapshot() override
+    {
+        ++m_log->poses;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_log->delayMs.load()));
+        if (m_log->failing)
+            throw std::runtime_error("colon missed");
+        return std::make_shared<quorvel::Snapshot>();
+    }
+    quorvel::Problems problemsAt(double) const override { return {}; }
+
+private:
+    std::shared_ptr<EngineLog> m_log;
+    std::shared_ptr<const quorvel::DieDrawing> m_drawing;
+};
+
+EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
+{
+    return [log](quorvel::QuorvelVersion, std::shared_ptr<const quorvel::DieDrawing> drawing,
+                 const quorvel::FoldingParameters &parameters) {
+        ++log->folds;
+        {
+            std::lock_guard<std::mutex> guard(log->lock);
+            log->lastParameters = parameters;
+        }
+        return std::make_shared<FakeEngine>(log, std::move(drawing));
+    };
+}
+
+// Runs the event loop until `done` holds or 5 s pass.
+template<typename Predicate>
+bool spinUntil(Predicate done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class GeometryTest : public ::testing::Test
+{
+protected:
+    GeometryTest()
+        : document((registerModelTypes(), toolbox::qt::model::UndoStackPtr(new QUndoStack)))
+    {
+    }
+
+    QuorvelElementPtr addElement()
+    {
+        auto element = toolbox::qt::model::create<QuorvelElement>(&document);
+        document.model()->elementsList()->append(element);
+        return element;
+    }
+    void makeManager()
+    {
+        manager = std::make_shared<GeometryManager>(document.model(), fakeFactory(log));
+    }
+    // Lets deferred listeners fire and all jobs and notifications finish.
+    void settle(const QuorvelElementPtr &element)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(spinUntil([&] {
+            auto g = manager->geometryFor(element, false);
+            return g && !g->isPending();
+        }));
+        // The queued notifications of the finished job.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<EngineLog> log = std::make_shared<EngineLog>();
+    QuorvelDocument document;
+    GeometryManagerPtr manager;
+};
+
+TEST_F(GeometryTest, NewElementIsComputedAndPublished)
+{
+    auto element = addElement();
+    log->delayMs = 100;
+    makeManager();
+    std::vector<const QuorvelElement *> changed;
+    QObject::connect(manager.get(), &GeometryManager::geometryChanged,
+                     [&](const QuorvelElement *e) { changed.push_back(e); });
+    auto [first, computing] = manager->snapshot(element, false);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(computing);
+    EXPECT_EQ(element->status(), Processing);
+
+    auto [result, stillComputing] = manager->snapshot(element, true);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(stillComputing);
+    EXPECT_DOUBLE_EQ(result->progress(), element->get_animation());
+    settle(element);
+    EXPECT_EQ(log->folds, 1);
+    EXPECT_EQ(element->status(), OK);
+    EXPECT_EQ(changed, std::vector<const QuorvelElement *>{element.get()});
+    // An element the manager does not hold gives nothing at once, even with wait.
+    auto stranger = toolbox::qt::model::create<QuorvelElement>(&document);
+    auto [none, unknown] = manager->snapshot(stranger, true);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(unknown);
+}
+
+TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
+{
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    const int folds = log->folds, poses = log->poses;
+    const auto before = manager->snapshot(element, false).first;
+    for (int i = 1; i <= 50; ++i)
+        element->set_animation(i / 50.0 * 0.5);
+    settle(element);
+    EXPECT_EQ(log->folds, folds);
+    EXPECT_EQ(log->poses, poses + 1);
+    const auto after = manager->snapshot(element, false).first;
+    ASSERT_TRUE(after);
+    EXPECT_DOUBLE_EQ(after->progress(), 0.5);
+    EXPECT_EQ(after->engine(), before->engine()); // re-posed, same engine
+}
+
+TEST_F(GeometryTest, EditsOutsideTheGeometryStartNothing)
+{
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    const int poses = log->poses;
+    QSignalSpy status(element.get(), &QuorvelElement::statusChanged);
+    element->set_name("Box");
+    element->set_backside(!element->get_backside());
+    element->set_savedUri("file:///x");
+    element->dieline()->set_width(element->dieline()->width() + 10);
+    settle(element);
+    EXPECT_EQ(log->poses, poses);
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_EQ(element->status(), OK);
+}
+
+TEST_F(GeometryTest, RebuildInputsFoldAgainWithPointThickness)
+{
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> edit;
+        double thicknessPt;
+    };
+    const double pt = 0.1 / 2.54 * 72;
+    using toolbox::physical::units::Centimeters;
+    using toolbox::physical::units::Millimeters;
+    const Case cases[] = {
+        {"thickness cm", [&] { element->set_thickness({0.1, Centimeters}); }, pt},
+        {"lod", [&] { element->set_lod(0.9); }, pt},
+        {"thickness mm", [&] { element->set_thickness({1.0, Millimeters}); }, pt},
+        {"flute", [&] { element->set_flute(quorvel::Vertical); }, pt},
+        {"engine", [&] { element->set_engine(quorvel::V3); }, pt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int folds = log->folds;
+        c.edit();
+        settle(element);
+        EXPECT_EQ(log->folds, folds + 1);
+        std::lock_guard<std::mutex> guard(log->lock);
+        EXPECT_NEAR(log->lastParameters.thickness, c.thicknessPt, 1e-9);
+    }
+}
+
+TEST_F(GeometryTest, EngineFailureEndsWaitsKeepsSnapshotAndReportsOnce)
+{
+    static std::atomic<int> reported{0};
+    static bool handlerAdded = false;
+    if (!handlerAdded) {
+        toolbox::error::dispatcher::instance().addHandler(
+            [](const toolbox::error::event &) { ++reported; });
+        handlerAdded = true;
+    }
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    const auto good = manager->snapshot(element, false).first;
+    ASSERT_TRUE(good);
+
+    log->failing = true;
+    reported = 0;
+    element->set_lod(0.8);
+    QCoreApplication::processEvents(); // the deferred request
+    auto [kept, computing] = manager->snapshot(element, true); // must not hang
+    EXPECT_EQ(kept, good);
+    EXPECT_FALSE(computing);
+    settle(element);
+    EXPECT_EQ(element->status(), Error);
+    EXPECT_EQ(manager->geometryFor(element, false)->lastError(), "colon missed");
+    EXPECT_EQ(reported, 1);
+
+    // A re-pose after the failure still rebuilds, and success clears the error.
+    log->failing = false;
+    const int folds = log->folds;
+    element->set_animation(0.3);
+    settle(element);
+    EXPECT_EQ(log->folds, folds + 1);
+    EXPECT_EQ(element->status(), OK);
+    EXPECT_TRUE(manager->geometryFor(element, false)->lastError().isEmpty());
+    EXPECT_EQ(reported, 1);
+}
+
+TEST_F(GeometryTest, RemovingAnElementOrTheManagerWhileItsJobRunsIsSafe)
+{
+    auto first = addElement();
+    auto second = addElement();
+    log->delayMs = 150;
+    makeManager();
+    auto kept = manager->geometryFor(second, false);
+    // Reordering keeps the geometry object.
+    auto items = document.model()->elementsList()->get_items();
+    std::swap(items[0], items[1]);
+    document.model()->elementsList()->set_items(items);
+    EXPECT_EQ(manager->geometryFor(second, false), kept);
+    kept.reset();
+    // Several queued jobs for the element about to go.
+    first->set_lod(0.2);
+    QCoreApplication::processEvents();
+    first->set_lod(0.3);
+    QCoreApplication::processEvents();
+    document.model()->elementsList()->erase(1);
+    EXPECT_FALSE(manager->geometryFor(first, true));
+    first.reset();
+    second->set_lod(0.7);
+    QCoreApplication::processEvents();
+    manager.reset(); // waits for every job
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(); // stale notifications are dropped
+    SUCCEED();
+}
+
+TEST_F(GeometryTest, GeometriesCanBeReadFromAnotherThread)
+{
+    auto element = addElement();
+    makeManager();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!stop) {
+            manager->snapshot(element, false);
+            manager->geometryFor(element.get(), false);
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        auto extra = toolbox::qt::model::create<QuorvelElement>(&document);
+        document.model()->elementsList()->append(extra);
+        document.model()->elementsList()->erase(1);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads, 0);
+    settle(element);
+}
+
+} // namespace

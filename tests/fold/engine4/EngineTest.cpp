@@ -1,0 +1,104 @@
+#include "fold/engine/Snapshot.h"
+#include "fold/quorvel4/engine4/Quorvel.h"
+#include "fold/quorvel4/engine4/createEngine.h"
+#include "tests/fold/engine4/Layouts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine4test;
+
+constexpr std::int32_t kNoMainOutline = 0x4000B;
+constexpr std::int32_t kUseNewerEngine = 0x10001;
+
+std::shared_ptr<const quorvel::DieDrawing> layout(const std::string &name)
+{
+    return std::make_shared<const quorvel::DieDrawing>(loadLayout(name));
+}
+
+TEST(CreateEngine, VersionFourIsTheCurrentEngine)
+{
+    const auto drawing = layout("rectangle-crease.json");
+    quorvel::FoldingParameters parameters;
+    parameters.lod = 0.8;
+    const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
+    ASSERT_TRUE(engine);
+    EXPECT_NE(dynamic_cast<quorvel4::Quorvel *>(engine.get()), nullptr);
+    EXPECT_EQ(engine->dieDrawing(), drawing);
+}
+
+TEST(CreateEngine, EarlierVersionsFoldNothingAndSayWhy)
+{
+    const auto drawing = layout("rectangle-crease.json");
+    for (quorvel::QuorvelVersion version : { quorvel::V1, quorvel::V2, quorvel::V3 }) {
+        const auto engine = quorvel::createEngine(version, drawing, quorvel::FoldingParameters());
+        ASSERT_TRUE(engine) << version;
+        EXPECT_EQ(dynamic_cast<quorvel4::Quorvel *>(engine.get()), nullptr) << version;
+        EXPECT_EQ(engine->dieDrawing(), drawing) << version;
+        const auto snapshot = engine->snapshot();
+        ASSERT_TRUE(snapshot) << version;
+        EXPECT_TRUE(snapshot->geometries.empty()) << version;
+        EXPECT_TRUE(snapshot->bones.empty()) << version;
+        EXPECT_FALSE(snapshot->animation) << version;
+        ASSERT_EQ(snapshot->problems.size(), 1u) << version;
+        EXPECT_EQ(snapshot->problems[0]->code, kUseNewerEngine) << version;
+        EXPECT_NE(engine->snapshot(), snapshot) << version; // a new snapshot each call
+        EXPECT_TRUE(engine->problemsAt(0.5).empty()) << version;
+    }
+}
+
+TEST(CreateEngine, UnknownVersionGivesNoEngine)
+{
+    const auto drawing = layout("rectangle-crease.json");
+    for (std::int32_t value : { 4, -1, 1000 }) {
+        EXPECT_FALSE(quorvel::createEngine(
+            static_cast<quorvel::QuorvelVersion>(value), drawing, quorvel::FoldingParameters()))
+            << value;
+    }
+}
+
+TEST(QuorvelEngine, SnapshotIsComputedOnceAndCached)
+{
+    quorvel4::Quorvel engine(layout("rectangle-crease.json"), quorvel::FoldingParameters());
+    const auto first = engine.snapshot();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(engine.snapshot(), first);
+    ASSERT_GE(first->problems.size(), 2u);
+    EXPECT_EQ(first->problems[0]->title, "Bounds");
+    EXPECT_EQ(first->problems[1]->title, "Realistic Bounds");
+    EXPECT_TRUE(withCode(first->problems, kNoMainOutline).empty());
+    // The cached problems are the very objects of the single generation run.
+    const auto again = engine.snapshot();
+    ASSERT_EQ(again->problems.size(), first->problems.size());
+    EXPECT_EQ(again->problems[0], first->problems[0]);
+}
+
+TEST(QuorvelEngine, NoMainOutlineGivesProblemsOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<const quorvel::DieDrawing> drawing;
+    };
+    const Case cases[] = {
+        { "open outline", layout("open-outline.json") },
+        { "empty drawing", std::make_shared<const quorvel::DieDrawing>() },
+        { "no drawing", nullptr },
+    };
+    for (const Case &c : cases) {
+        quorvel4::Quorvel engine(c.drawing, quorvel::FoldingParameters());
+        const auto snapshot = engine.snapshot();
+        ASSERT_TRUE(snapshot) << c.name;
+        EXPECT_TRUE(snapshot->geometries.empty()) << c.name;
+        EXPECT_TRUE(snapshot->bones.empty()) << c.name;
+        EXPECT_FALSE(snapshot->animation) << c.name;
+        ASSERT_FALSE(snapshot->problems.empty()) << c.name;
+        EXPECT_EQ(snapshot->problems.front()->title, "Bounds") << c.name;
+        EXPECT_EQ(snapshot->problems.back()->code, kNoMainOutline) << c.name;
+        EXPECT_TRUE(engine.problemsAt(0.0).empty()) << c.name;
+        EXPECT_TRUE(engine.problemsAt(1.0).empty()) << c.name;
+    }
+}
+
+} // namespace
