@@ -1,6 +1,10 @@
-// The loop stages on creased grids of growing size: an outline cut around n x n panels, every
-// panel joined to its neighbours by creases, and a window cut in every panel.
+// Engine V4 on creased grids of growing size: an outline cut around n x n panels, every panel
+// joined to its neighbours by creases, and a window cut in every panel. Measured: the loop
+// stages alone, the whole fold into a thick snapshot, and re-posing that snapshot.
 
+#include "fold/engine/Snapshot.h"
+#include "fold/posing/transformSnapshot.h"
+#include "fold/quorvel4/engine4/createEngine.h"
 #include "fold/quorvel4/findLoops.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +50,38 @@ void loopStages(benchmark::State &state)
     state.counters["segments"] = double(drawing.cuts.size() * 4 + drawing.folds.size());
 }
 
+quorvel::FoldingParameters boardOfOnePoint()
+{
+    quorvel::FoldingParameters parameters;
+    parameters.thickness = 1.0;
+    return parameters;
+}
+
+void wholeFold(benchmark::State &state)
+{
+    const auto drawing = std::make_shared<const quorvel::DieDrawing>(creasedGrid(int(state.range(0))));
+    for (auto _ : state) {
+        const auto engine = quorvel::createEngine(quorvel::V4, drawing, boardOfOnePoint());
+        benchmark::DoNotOptimize(engine->snapshot());
+    }
+    state.counters["panels"] = double(state.range(0) * state.range(0));
+}
+
+void repose(benchmark::State &state)
+{
+    const auto drawing = std::make_shared<const quorvel::DieDrawing>(creasedGrid(int(state.range(0))));
+    const auto engine = quorvel::createEngine(quorvel::V4, drawing, boardOfOnePoint());
+    const std::shared_ptr<const quorvel::Snapshot> snapshot = engine->snapshot();
+    std::size_t vertices = 0;
+    for (const auto &geometry : snapshot->geometries)
+        vertices += geometry->vertices.size();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dielines::transformSnapshot(snapshot, glm::mat4(1.0f), 0.5f));
+    state.counters["vertices"] = double(vertices);
+}
+
 } // namespace
 
 BENCHMARK(loopStages)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeFold)->Arg(4)->Arg(10)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(repose)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

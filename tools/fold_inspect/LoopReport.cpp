@@ -51,6 +51,16 @@ void writeOutline(std::ostream &out, const quorvel4::Outline &outline, int inden
         writeFace(out, *face, indent + 2);
 }
 
+void writeProblems(std::ostream &out, const quorvel::Problems &problems)
+{
+    out << "problems: " << problems.size() << '\n';
+    for (const auto &problem : problems) {
+        const auto info = app::problems::describe(problem);
+        out << "  " << hex(problem->code) << " level " << info.level << ' '
+            << (problem->code ? info.name.toStdString() : problem->title) << '\n';
+    }
+}
+
 } // namespace
 
 std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Problems &problems)
@@ -85,12 +95,35 @@ std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Proble
         out << '\n';
     }
 
-    out << "problems: " << problems.size() << '\n';
-    for (const auto &problem : problems) {
-        const auto info = app::problems::describe(problem);
-        out << "  " << hex(problem->code) << " level " << info.level << ' '
-            << (problem->code ? info.name.toStdString() : problem->title) << '\n';
+    writeProblems(out, problems);
+    return out.str();
+}
+
+std::string snapshotReport(const quorvel::Snapshot &snapshot, double thickness)
+{
+    std::ostringstream out;
+    out << "snapshot (thickness " << thickness << " pt): " << snapshot.geometries.size()
+        << " geometries, " << snapshot.bones.size() << " bones, "
+        << (snapshot.animation ? snapshot.animation->channels.size() : 0) << " channels, duration "
+        << (snapshot.animation ? snapshot.animation->duration : 0.0) << '\n';
+    for (const auto &geometry : snapshot.geometries) {
+        out << "  surface " << geometry->surface << ": " << geometry->vertices.size()
+            << " vertices, " << geometry->indices.size() / 3 << " triangles\n";
     }
+    writeProblems(out, snapshot.problems);
+    return out.str();
+}
+
+std::string posedReport(float progress, const quorvel::Snapshot &posed,
+                        const quorvel::Problems &problemsAtProgress)
+{
+    std::ostringstream out;
+    const quorvel::BoundingBox box = posed.boundingBox();
+    char text[160];
+    std::snprintf(text, sizeof text, "progress %g: box (%g, %g, %g) - (%g, %g, %g)\n", progress,
+                  box[0], box[1], box[2], box[3], box[4], box[5]);
+    out << text;
+    writeProblems(out, problemsAtProgress);
     return out.str();
 }
 

@@ -1,8 +1,13 @@
-// fold_inspect LAYOUT.json [--lod=0.5]: runs the fold engine's loop stages on a JSON layout and
-// prints the graph, the loops and the problems found, so a reviewer can see what the engine
-// made of a drawing.
+// fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] [--progress=P ...]: runs the fold
+// engine's loop stages on a JSON layout and prints the graph, the loops and the problems found;
+// then folds it with engine V4 and prints, for each fold progress asked for, the snapshot's
+// counts, the animation's duration, the posed bounding box and the problems at that progress,
+// so a reviewer can see what the engine made of a drawing.
 
 #include "app/dieline/json/JsonLayout.h"
+#include "fold/engine/Snapshot.h"
+#include "fold/posing/transformSnapshot.h"
+#include "fold/quorvel4/engine4/createEngine.h"
 #include "fold/quorvel4/findLoops.h"
 #include "tools/fold_inspect/LoopReport.h"
 
@@ -15,15 +20,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString path;
-    double lod = 0.5;
+    quorvel::FoldingParameters parameters;
+    std::vector<float> progresses;
     for (const QString &argument : app.arguments().mid(1)) {
         if (argument.startsWith(QLatin1String("--lod=")))
-            lod = argument.mid(6).toDouble();
+            parameters.lod = argument.mid(6).toDouble();
+        else if (argument.startsWith(QLatin1String("--thickness=")))
+            parameters.thickness = argument.mid(12).toDouble();
+        else if (argument.startsWith(QLatin1String("--progress=")))
+            progresses.push_back(argument.mid(11).toFloat());
         else if (path.isEmpty())
             path = argument;
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: fold_inspect LAYOUT.json [--lod=0.5]\n");
+        std::fprintf(stderr, "usage: fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] "
+                             "[--progress=P ...]\n");
         return 2;
     }
 
@@ -40,9 +51,19 @@ int main(int argc, char **argv)
     }
 
     quorvel::Problems problems;
-    const auto finder = quorvel4::findLoops(drawing, lod, problems);
+    const auto finder = quorvel4::findLoops(drawing, parameters.lod, problems);
     std::printf("layout: %s, canvas %g x %g pt, %zu cuts, %zu creases\n", qPrintable(path),
                 drawing.width, drawing.height, drawing.cuts.size(), drawing.folds.size());
     std::fputs(fold_inspect::loopReport(*finder, problems).c_str(), stdout);
+
+    const auto engine = quorvel::createEngine(
+        quorvel::V4, std::make_shared<const quorvel::DieDrawing>(drawing), parameters);
+    const auto snapshot = engine->snapshot();
+    std::fputs(fold_inspect::snapshotReport(*snapshot, parameters.thickness).c_str(), stdout);
+    for (float progress : progresses) {
+        const auto posed = dielines::transformSnapshot(snapshot, glm::mat4(1.0f), progress);
+        std::fputs(fold_inspect::posedReport(progress, *posed, engine->problemsAt(progress)).c_str(),
+                   stdout);
+    }
     return 0;
 }
