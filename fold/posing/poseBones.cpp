@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace dielines {
 
@@ -92,45 +93,55 @@ glm::mat4 rotationMatrix(const glm::vec4 &q)
     return r;
 }
 
-const AnimationChannel *channelOf(const quorvel::Animation &animation, const Bone *bone)
+// What one evaluation of the tree shares: the first channel of every bone, looked up once, and
+// the bones on the path being evaluated.
+struct TreePass
 {
-    for (const auto &channel : animation.channels) {
-        if (channel && channel->bone.get() == bone)
-            return channel.get();
-    }
-    return nullptr;
-}
+    const std::vector<std::shared_ptr<Bone>> &bones;
+    const BoneIndexMap &indexMap;
+    std::unordered_map<const Bone *, const AnimationChannel *> channels;
+    // A child already on the path would make the "tree" a cycle and recurse forever.
+    std::vector<char> onPath;
+    BoneMatrices &result;
+    float time;
 
-// `path` holds the bones being evaluated above this one: a child already on it would make the
-// "tree" a cycle and recurse forever, so it is skipped.
-void evaluate(const std::vector<std::shared_ptr<Bone>> &bones, const quorvel::Animation &animation,
-    std::size_t boneIndex, const BoneIndexMap &indexMap, const glm::mat4 &parent,
-    BoneMatrices &result, float time, std::vector<const Bone *> &path)
-{
-    const Bone *bone = boneIndex < bones.size() ? bones[boneIndex].get() : nullptr;
-    if (!bone || boneIndex >= result.size())
-        return;
-
-    glm::mat4 world;
-    if (const AnimationChannel *channel = channelOf(animation, bone)) {
-        const glm::mat4 translation
-            = glm::translate(glm::mat4(1.0f), translationAt(channel->translationKeys, time));
-        world = parent * translation * rotationMatrix(rotationAt(channel->rotationKeys, time));
-    } else {
-        world = parent * bone->local;
+    TreePass(const std::vector<std::shared_ptr<Bone>> &allBones, const quorvel::Animation &animation,
+             const BoneIndexMap &indices, BoneMatrices &matrices, float at)
+        : bones(allBones), indexMap(indices), onPath(allBones.size(), 0), result(matrices), time(at)
+    {
+        for (const auto &channel : animation.channels) {
+            if (channel)
+                channels.emplace(channel->bone.get(), channel.get()); // the first one wins
+        }
     }
-    result[boneIndex] = world * bone->inverseBind;
 
-    path.push_back(bone);
-    for (const auto &child : bone->children) {
-        const auto found = indexMap.find(child.get());
-        if (found == indexMap.end()
-            || std::find(path.begin(), path.end(), child.get()) != path.end())
-            continue;
-        evaluate(bones, animation, found->second, indexMap, world, result, time, path);
+    void evaluate(std::size_t boneIndex, const glm::mat4 &parent)
+    {
+        const Bone *bone = boneIndex < bones.size() ? bones[boneIndex].get() : nullptr;
+        if (!bone || boneIndex >= result.size())
+            return;
+
+        glm::mat4 world;
+        const auto channel = channels.find(bone);
+        if (channel != channels.end()) {
+            const glm::mat4 translation = glm::translate(
+                glm::mat4(1.0f), translationAt(channel->second->translationKeys, time));
+            world = parent * translation * rotationMatrix(rotationAt(channel->second->rotationKeys, time));
+        } else {
+            world = parent * bone->local;
+        }
+        result[boneIndex] = world * bone->inverseBind;
+
+        onPath[boneIndex] = 1;
+        for (const auto &child : bone->children) {
+            const auto found = indexMap.find(child.get());
+            if (found == indexMap.end() || onPath[found->second])
+                continue;
+            evaluate(found->second, world);
+        }
+        onPath[boneIndex] = 0;
     }
-    path.pop_back();
-}
+};
 
 } // namespace
 
@@ -158,8 +169,7 @@ void evaluateBone(const std::vector<std::shared_ptr<quorvel::Bone>> &bones,
     const quorvel::Animation &animation, std::size_t boneIndex, const BoneIndexMap &indexMap,
     const glm::mat4 &parent, BoneMatrices &result, float time)
 {
-    std::vector<const Bone *> path;
-    evaluate(bones, animation, boneIndex, indexMap, parent, result, time, path);
+    TreePass(bones, animation, indexMap, result, time).evaluate(boneIndex, parent);
 }
 
 } // namespace dielines
