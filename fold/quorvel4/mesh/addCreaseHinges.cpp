@@ -1,3 +1,4 @@
+#include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/mesh/buildAnimatedModel.h"
 
 #include "fold/engine/Snapshot.h"
@@ -150,7 +151,7 @@ void addCreaseHinges(const model3d::Model &model,
                 quorvel::Vertex vertex;
                 vertex.position = glm::vec3(p.x, p.y, 0.0f);
                 vertex.normal = glm::vec3(0.0f, 0.0f, 1.0f);
-                vertex.uv = mesh::canvasUv(dieline.canvas, p);
+                vertex.uv = canvasUv(dieline.canvas, p);
                 mesh.vertices.push_back(vertex);
                 mesh.skin.push_back(rowSkins[static_cast<std::size_t>(k)]);
             }

@@ -2,30 +2,13 @@
 
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Loop.h"
+#include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 
-#include <cmath>
-#include <limits>
 
 namespace dielines {
-
-namespace {
-
-// 1 / extent of the canvas along one axis, or 0 when the canvas has no usable extent there
-// (flat, empty or inverted): a texture coordinate must stay finite, so such an axis maps to 0.
-float inverseExtent(float low, float high)
-{
-    const double extent = static_cast<double>(high) - static_cast<double>(low);
-    if (!std::isgreater(extent, 0.0)
-        || std::isgreater(extent, static_cast<double>(std::numeric_limits<float>::max()))
-        || !std::isnormal(static_cast<float>(extent)))
-        return 0.0f;
-    return 1.0f / (high - low);
-}
-
-} // namespace
 
 void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::uint32_t> &indices,
                       const Rect &canvas, const std::shared_ptr<Panel> &panel)
@@ -50,16 +33,12 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
     tessellator.result(points, triangles);
 
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    const float inverseWidth = inverseExtent(canvas.min.x, canvas.max.x);
-    const float inverseHeight = inverseExtent(canvas.min.y, canvas.max.y);
     vertices.reserve(vertices.size() + points.size());
     for (const glm::vec2 &p : points) {
         quorvel::Vertex vertex;
         vertex.position = glm::vec3(p.x, p.y, 0.0f);
         vertex.normal = glm::vec3(0.0f, 0.0f, 1.0f);
-        const float u = inverseWidth == 0.0f ? 0.0f : (p.x - canvas.min.x) * inverseWidth;
-        const float v = inverseHeight == 0.0f ? 0.0f : (p.y - canvas.min.y) * inverseHeight;
-        vertex.uv = glm::vec2(u, 1.0f - v);
+        vertex.uv = canvasUv(canvas, p);
         vertices.push_back(vertex);
     }
 
