@@ -1,6 +1,7 @@
 #include "toolbox/qt/KeyMultiListener.h"
 
 #include "toolbox/qt/KeyPathListener.h"
+#include "toolbox/qt/notifyChanged.h"
 
 namespace toolbox::qt {
 
@@ -17,12 +18,7 @@ KeyMultiListener::~KeyMultiListener() = default;
 
 void KeyMultiListener::notify()
 {
-    // A receiver may destroy this listener; then onChanged must not be touched.
-    const QPointer<KeyMultiListener> alive(this);
-    const std::function<void()> callback = onChanged;
-    emit changed();
-    if (alive && callback)
-        callback();
+    notifyChanged(this);
 }
 
 } // namespace toolbox::qt

@@ -1,6 +1,7 @@
 #include "toolbox/qt/KeyPathListener.h"
 
 #include "toolbox/error/exception.h"
+#include "toolbox/qt/notifyChanged.h"
 
 #include <QDebug>
 #include <QMetaProperty>
@@ -108,15 +109,7 @@ void KeyPathListener::notify()
 
 bool KeyPathListener::fire()
 {
-    const QPointer<KeyPathListener> self(this);
-    emit changed();
-    if (!self)
-        return false;
-    // A copy, so that a callback that destroys this listener does not destroy itself mid-call.
-    const auto callback = onChanged;
-    if (callback)
-        callback();
-    return !self.isNull();
+    return notifyChanged(this);
 }
 
 void KeyPathListener::shotsFired()

@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/MultiListener.h"
 
 #include "toolbox/qt/model/PathListener.h"
+#include "toolbox/qt/notifyChanged.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -43,14 +44,7 @@ void MultiListener::notify()
 
 void MultiListener::emitSignals()
 {
-    const QPointer<MultiListener> self(this);
-    emit changed();
-    if (!self)
-        return;
-    // A copy, so that a callback that destroys this object does not destroy itself mid-call.
-    const auto callback = onChanged;
-    if (callback)
-        callback();
+    toolbox::qt::notifyChanged(this);
 }
 
 } // namespace toolbox::qt::model

@@ -3,8 +3,8 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/DataStore.h"
 #include "toolbox/qt/model/access_point.h"
+#include "toolbox/qt/notifyChanged.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -70,15 +70,7 @@ void PathListener::notify()
 
 bool PathListener::fire()
 {
-    const QPointer<PathListener> self(this);
-    emit changed();
-    if (!self)
-        return false;
-    // A copy, so that a callback that destroys this listener does not destroy itself mid-call.
-    const auto callback = onChanged;
-    if (callback)
-        callback();
-    return !self.isNull();
+    return toolbox::qt::notifyChanged(this);
 }
 
 bool PathListener::treeIsGone()
