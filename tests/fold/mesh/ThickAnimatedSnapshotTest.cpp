@@ -8,7 +8,7 @@
 #include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/model3d/buildModel3d.h"
 #include "tests/fold/mesh/MeshFixtures.h"
-#include "tests/fold/panels/PanelRun.h"
+#include "tests/fold/support/PanelRun.h"
 
 #include <gtest/gtest.h>
 

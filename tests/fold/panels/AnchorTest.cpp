@@ -1,4 +1,4 @@
-#include "PanelRun.h"
+#include "tests/fold/support/PanelRun.h"
 
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Loop.h"

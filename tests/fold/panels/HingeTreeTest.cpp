@@ -6,7 +6,7 @@
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/model3d/buildModel3d.h"
-#include "tests/fold/panels/PanelRun.h"
+#include "tests/fold/support/PanelRun.h"
 
 #include <gtest/gtest.h>
 

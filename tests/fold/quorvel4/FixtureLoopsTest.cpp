@@ -1,14 +1,12 @@
 // The loop stages on the JSON layouts every engine test shares.
 
-#include "app/dieline/json/JsonLayout.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/Outline.h"
 #include "fold/quorvel4/findLoops.h"
+#include "tests/fold/support/Drawings.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <algorithm>
 #include <random>
@@ -23,17 +21,6 @@ struct FixtureCase
     int nested;  // outlines nested in those faces
     std::vector<std::int32_t> codes; // coded problems, in the order found
 };
-
-quorvel::DieDrawing readLayout(const char *file)
-{
-    QFile layout(QStringLiteral(QV_TEST_DATA "/fold/") + QString::fromLatin1(file));
-    EXPECT_TRUE(layout.open(QIODevice::ReadOnly)) << file;
-    quorvel::DieDrawing drawing;
-    QString error;
-    EXPECT_TRUE(app::dieline::json::layoutFromJson(layout.readAll(), &drawing, &error))
-        << error.toStdString();
-    return drawing;
-}
 
 // Faces, nested outlines and coded problems: what the tree looks like, whatever the indices.
 struct Summary
@@ -71,7 +58,7 @@ class FixtureLoopsTest : public testing::TestWithParam<FixtureCase> {};
 TEST_P(FixtureLoopsTest, findsTheLoopTreeWhateverTheOrderOfCuts)
 {
     const FixtureCase &c = GetParam();
-    quorvel::DieDrawing drawing = readLayout(c.file);
+    quorvel::DieDrawing drawing = foldtest::loadLayout(c.file);
     const Summary summary = summarize(drawing);
     EXPECT_EQ(summary.faces, c.faces);
     EXPECT_EQ(summary.nested, c.nested);

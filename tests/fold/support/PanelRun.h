@@ -2,6 +2,7 @@
 
 #include "fold/engine/DieDrawing.h"
 #include "fold/engine/Problem.h"
+#include "tests/fold/support/Drawings.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,12 +23,11 @@ namespace panelstest {
 
 using quorvel::Point2;
 
-quorvel::CubicSegment line(Point2 a, Point2 b);
-// Closed rectangle of four one-segment cuts, counter-clockwise from (x0, y0).
-std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1);
+using foldtest::line;
+using foldtest::loadLayout;
+using foldtest::rectangle;
+
 quorvel::Fold crease(Point2 a, Point2 b, double angle = 90.0, const std::string &animation = {});
-// A JSON layout of the test data folder.
-quorvel::DieDrawing loadLayout(const std::string &name);
 
 // The generation's stages up to the panels, optionally with the anchors. The problem list lives
 // beside the stages that refer to it, so a run is never moved.

@@ -1,24 +1,12 @@
-#include "PanelRun.h"
+#include "tests/fold/support/PanelRun.h"
 
-#include "app/dieline/json/JsonLayout.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/findLoops.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
 
-#include <QFile>
-
-#include <stdexcept>
 
 namespace panelstest {
-
-quorvel::CubicSegment line(Point2 a, Point2 b) { return quorvel::CubicSegment { a, a, b, b }; }
-
-std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1)
-{
-    return { { line({ x0, y0 }, { x1, y0 }) }, { line({ x1, y0 }, { x1, y1 }) },
-        { line({ x1, y1 }, { x0, y1 }) }, { line({ x0, y1 }, { x0, y0 }) } };
-}
 
 quorvel::Fold crease(Point2 a, Point2 b, double angle, const std::string &animation)
 {
@@ -28,17 +16,6 @@ quorvel::Fold crease(Point2 a, Point2 b, double angle, const std::string &animat
     fold.animation = animation;
     fold.segments = { line(a, b) };
     return fold;
-}
-
-quorvel::DieDrawing loadLayout(const std::string &name)
-{
-    QFile file(QString::fromStdString(std::string(QV_TEST_DATA) + "/fold/" + name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open " + name);
-    quorvel::DieDrawing drawing;
-    if (!app::dieline::json::layoutFromJson(file.readAll(), &drawing))
-        throw std::runtime_error("cannot read " + name);
-    return drawing;
 }
 
 PanelRun::PanelRun(const quorvel::DieDrawing &drawing, bool anchors)

@@ -1,0 +1,34 @@
+#include "tests/fold/support/Drawings.h"
+
+#include "app/dieline/json/JsonLayout.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace foldtest {
+
+quorvel::CubicSegment line(quorvel::Point2 a, quorvel::Point2 b)
+{
+    return quorvel::CubicSegment {a, a, b, b};
+}
+
+std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1)
+{
+    return {{line({x0, y0}, {x1, y0})}, {line({x1, y0}, {x1, y1})},
+            {line({x1, y1}, {x0, y1})}, {line({x0, y1}, {x0, y0})}};
+}
+
+quorvel::DieDrawing loadLayout(const std::string &name)
+{
+    QFile file(QString::fromStdString(std::string(QV_TEST_DATA) + "/fold/" + name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open " + name);
+    quorvel::DieDrawing drawing;
+    QString error;
+    if (!app::dieline::json::layoutFromJson(file.readAll(), &drawing, &error))
+        throw std::runtime_error("cannot read " + name + ": " + error.toStdString());
+    return drawing;
+}
+
+} // namespace foldtest
