@@ -5,7 +5,6 @@
 #include "fold/quorvel4/findLoops.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
 
-
 namespace panelstest {
 
 quorvel::Fold crease(Point2 a, Point2 b, double angle, const std::string &animation)
