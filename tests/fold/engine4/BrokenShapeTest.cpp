@@ -3,6 +3,9 @@
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/engine4/collectBrokenCreases.h"
+#include "fold/quorvel4/engine4/createEngine.h"
+#include "fold/quorvel4/problemCodes.h"
+#include "tests/fold/engine4/Layouts.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 
@@ -117,6 +120,50 @@ TEST(CollectBrokenCreases, MissingInputsOrPanelsGiveNothing)
     EXPECT_TRUE(dielines::collectBrokenCreases(state.model, nullptr, state.nodeBones, 0).empty());
     state.model->root.reset();
     EXPECT_FALSE(state.broken());
+}
+
+// End to end: a 200 x 200 sheet with a cross of creases meeting at its centre makes a ring of
+// four panels, so one crease closes the ring outside the hinge tree. The sheet folds whole
+// along the vertical line when both its halves turn alike; when only the upper half turns, the
+// right-hand panels part along the horizontal line as the fold goes on.
+struct CrossCase
+{
+    const char *name;
+    double upperAngle, lowerAngle;
+    bool brokenFolded;
+};
+
+std::shared_ptr<quorvel::IQuorvel> foldCross(const CrossCase &c)
+{
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    drawing->width = drawing->height = 200;
+    drawing->cuts = engine4test::rectangle(0, 0, 200, 200);
+    drawing->folds = { engine4test::crease({ 100, 100 }, { 100, 200 }, c.upperAngle, "upper"),
+                       engine4test::crease({ 100, 0 }, { 100, 100 }, c.lowerAngle, "lower"),
+                       engine4test::crease({ 0, 100 }, { 100, 100 }, 0.0, "left"),
+                       engine4test::crease({ 100, 100 }, { 200, 100 }, 0.0, "right") };
+    return quorvel::createEngine(quorvel::V4, drawing, quorvel::FoldingParameters());
+}
+
+TEST(BrokenShape, CrossedCreasesBreakOnlyWhenTheRingCannotClose)
+{
+    const CrossCase cases[] = {
+        { "whole sheet folds", 90.0, 90.0, false },
+        { "upper half alone", 90.0, 0.0, true },
+        { "halves opposite", 90.0, -90.0, true },
+    };
+    for (const CrossCase &c : cases) {
+        const auto engine = foldCross(c);
+        ASSERT_TRUE(engine) << c.name;
+        ASSERT_FALSE(engine->snapshot()->bones.empty()) << c.name;
+        EXPECT_TRUE(engine->problemsAt(0.0).empty()) << c.name << ": flat sheets are whole";
+        const quorvel::Problems folded = engine->problemsAt(1.0);
+        ASSERT_EQ(folded.size(), c.brokenFolded ? 1u : 0u) << c.name;
+        if (c.brokenFolded) {
+            EXPECT_EQ(folded.front()->code, quorvel4::codes::kBrokenShape) << c.name;
+            EXPECT_FALSE(folded.front()->segments.empty()) << c.name << ": the parted crease is shown";
+        }
+    }
 }
 
 } // namespace

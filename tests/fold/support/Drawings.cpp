@@ -21,7 +21,8 @@ std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1)
 
 quorvel::DieDrawing loadLayout(const std::string &name)
 {
-    QFile file(QString::fromStdString(std::string(QV_TEST_DATA) + "/fold/" + name));
+    const bool resource = name.rfind(":/", 0) == 0;
+    QFile file(QString::fromStdString(resource ? name : std::string(QV_TEST_DATA) + "/fold/" + name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot open " + name);
     quorvel::DieDrawing drawing;
