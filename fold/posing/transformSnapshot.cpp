@@ -20,8 +20,27 @@ using quorvel::VertexSkin;
 // dividing by zero and spreading NaNs through the mesh.
 glm::vec3 normalised(const glm::vec3 &v)
 {
-    const float length = glm::length(v);
-    return std::isgreater(length, 0.0f) && std::isfinite(length) ? v / length : v;
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(std::isgreater(length, 0.0f) && std::isfinite(length)))
+        return v;
+    const float inverse = 1.0f / length;
+    return { v.x * inverse, v.y * inverse, v.z * inverse };
+}
+
+// m * (p, 1) and m * (d, 0) written out: re-posing runs them for every vertex, and spelled out
+// they stay inline and skip the fourth row.
+glm::vec3 transformPoint(const glm::mat4 &m, const glm::vec3 &p)
+{
+    return { (m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+        (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+        (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2]) };
+}
+
+glm::vec3 transformDirection(const glm::mat4 &m, const glm::vec3 &d)
+{
+    return { (m[0][0] * d.x + m[1][0] * d.y) + m[2][0] * d.z,
+        (m[0][1] * d.x + m[1][1] * d.y) + m[2][1] * d.z,
+        (m[0][2] * d.x + m[1][2] * d.y) + m[2][2] * d.z };
 }
 
 // The inverse transpose keeps normals perpendicular to transformed surfaces. A singular
@@ -55,6 +74,34 @@ bool skinMatrix(const VertexSkin &skin, const BoneMatrices &boneMatrices, glm::m
     return counted;
 }
 
+// Consecutive vertices mostly belong to one panel and share their skin: the blend of the last
+// skin is kept for the next vertex instead of being summed again.
+class SkinBlender
+{
+public:
+    explicit SkinBlender(const BoneMatrices &boneMatrices)
+        : m_boneMatrices(boneMatrices)
+    { }
+
+    // The blended matrix of the skin; null when no slot counts.
+    const glm::mat4 *matrix(const VertexSkin &skin)
+    {
+        if (!m_valid || skin.bones != m_skin.bones || skin.weights != m_skin.weights) {
+            m_skin = skin;
+            m_valid = true;
+            m_counted = skinMatrix(skin, m_boneMatrices, m_matrix);
+        }
+        return m_counted ? &m_matrix : nullptr;
+    }
+
+private:
+    const BoneMatrices &m_boneMatrices;
+    VertexSkin m_skin;
+    glm::mat4 m_matrix {0.0f};
+    bool m_valid = false;
+    bool m_counted = false;
+};
+
 void copyStatic(
     Geometry &result, const Geometry &source, const glm::mat4 &transform, const glm::mat4 &normals)
 {
@@ -62,8 +109,8 @@ void copyStatic(
     result.skin = source.skin;
     result.indices = source.indices;
     for (Vertex &vertex : result.vertices) {
-        vertex.position = glm::vec3(transform * glm::vec4(vertex.position, 1.0f));
-        vertex.normal = normalised(glm::vec3(normals * glm::vec4(vertex.normal, 0.0f)));
+        vertex.position = transformPoint(transform, vertex.position);
+        vertex.normal = normalised(transformDirection(normals, vertex.normal));
     }
 }
 
@@ -72,18 +119,17 @@ void copySkinned(Geometry &result, const Geometry &source, const BoneMatrices &b
     static const VertexSkin kUnweighted;
 
     result.indices = source.indices;
-    result.vertices.reserve(source.vertices.size());
-    for (std::size_t i = 0; i < source.vertices.size(); ++i) {
-        Vertex vertex = source.vertices[i];
+    result.vertices = source.vertices;
+    SkinBlender blender(boneMatrices);
+    for (std::size_t i = 0; i < result.vertices.size(); ++i) {
         // A skin list shorter than the vertices leaves the rest in place instead of reading
         // past its end.
         const VertexSkin &skin = i < source.skin.size() ? source.skin[i] : kUnweighted;
-        glm::mat4 k;
-        if (skinMatrix(skin, boneMatrices, k)) {
-            vertex.position = glm::vec3(k * glm::vec4(vertex.position, 1.0f));
-            vertex.normal = normalised(glm::vec3(k * glm::vec4(vertex.normal, 0.0f)));
+        if (const glm::mat4 *k = blender.matrix(skin)) {
+            Vertex &vertex = result.vertices[i];
+            vertex.position = transformPoint(*k, vertex.position);
+            vertex.normal = normalised(transformDirection(*k, vertex.normal));
         }
-        result.vertices.push_back(vertex);
     }
     transformLineSet(result.outlineLines, source.outlineLines, boneMatrices);
     transformLineSet(result.creaseLines, source.creaseLines, boneMatrices);
@@ -132,15 +178,12 @@ void transformLineSet(
 
     result.indices = source.indices;
     result.skin.clear();
-    result.points.clear();
-    result.points.reserve(source.points.size());
-    for (std::size_t i = 0; i < source.points.size(); ++i) {
-        glm::vec3 point = source.points[i];
+    result.points = source.points;
+    SkinBlender blender(boneMatrices);
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
         const VertexSkin &skin = i < source.skin.size() ? source.skin[i] : kUnweighted;
-        glm::mat4 k;
-        if (skinMatrix(skin, boneMatrices, k))
-            point = glm::vec3(k * glm::vec4(point, 1.0f));
-        result.points.push_back(point);
+        if (const glm::mat4 *k = blender.matrix(skin))
+            result.points[i] = transformPoint(*k, result.points[i]);
     }
 }
 

@@ -1,13 +1,26 @@
 #include "fold/quorvel4/EdgesList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel4 {
 
 namespace {
 
-void build(EdgesList::Node &node, int depth)
+constexpr long kGridCells = 128;     // per side
+constexpr std::size_t kWideCells = 64; // an edge covering more cells is listed as wide
+// Points move by less than the snapping distance (0.01 pt) after their edges were added: a
+// query reaches this far past its box so that it still meets the cells they were listed in.
+constexpr double kMoveMargin = 0.02;
+
+std::uint64_t cellKey(long x, long y)
 {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+void build(EdgesList::Node &node, int depth, std::size_t &rank)
+{
+    node.rank = rank++;
     if (depth == EdgesList::kDepth)
         return;
     node.low = std::make_shared<EdgesList::Node>();
@@ -26,8 +39,8 @@ void build(EdgesList::Node &node, int depth)
         node.low->bounds.maxX = middle;
         node.high->bounds.minX = middle;
     }
-    build(*node.low, depth + 1);
-    build(*node.high, depth + 1);
+    build(*node.low, depth + 1, rank);
+    build(*node.high, depth + 1, rank);
 }
 
 void collectFrom(const EdgesList::Node &node, const DrawingBounds &box, EdgesList::NodeSlots &slots,
@@ -49,7 +62,28 @@ EdgesList::EdgesList(const PointsList &points, const DrawingBounds &bounds)
     , m_root(std::make_shared<Node>())
 {
     m_root->bounds = bounds;
-    build(*m_root, 0);
+    std::size_t rank = 0;
+    build(*m_root, 0, rank);
+    m_gridBounds = bounds.isValid() ? bounds : DrawingBounds { 0, 0, 1, 1 };
+    const double width = m_gridBounds.maxX - m_gridBounds.minX;
+    const double height = m_gridBounds.maxY - m_gridBounds.minY;
+    m_cellWidth = std::isgreater(width, 0.0) ? width / kGridCells : 1.0;
+    m_cellHeight = std::isgreater(height, 0.0) ? height / kGridCells : 1.0;
+}
+
+EdgesList::CellRange EdgesList::cellsOf(const DrawingBounds &box) const
+{
+    // Points outside the drawing land in the border cells; clamping keeps every overlap.
+    const auto cell = [](double at, double origin, double size) {
+        const double index = std::floor((at - origin) / size);
+        if (!(index > 0.0))
+            return 0L;
+        return index < double(kGridCells - 1) ? long(index) : kGridCells - 1;
+    };
+    return CellRange { cell(box.minX, m_gridBounds.minX, m_cellWidth),
+        cell(box.minY, m_gridBounds.minY, m_cellHeight),
+        cell(box.maxX, m_gridBounds.minX, m_cellWidth),
+        cell(box.maxY, m_gridBounds.minY, m_cellHeight) };
 }
 
 void EdgesList::add(PointIndex a, PointIndex b)
@@ -69,7 +103,24 @@ void EdgesList::add(PointIndex a, PointIndex b)
         node = firstLow ? node->low.get() : node->high.get();
     }
     node->edges.push_back(key);
-    m_homes.emplace(key, node);
+
+    DrawingBounds box = DrawingBounds::empty();
+    box.extend(first);
+    box.extend(second);
+    Record &record = m_homes[key];
+    record.key = key;
+    record.home = node;
+    record.order = m_added++;
+    record.cells = cellsOf(box);
+    record.wide = record.cells.count() > kWideCells;
+    if (record.wide) {
+        m_wide.push_back(&record);
+        return;
+    }
+    for (long x = record.cells.x0; x <= record.cells.x1; ++x) {
+        for (long y = record.cells.y0; y <= record.cells.y1; ++y)
+            m_cells[cellKey(x, y)].push_back(&record);
+    }
 }
 
 void EdgesList::remove(PointIndex a, PointIndex b)
@@ -77,11 +128,80 @@ void EdgesList::remove(PointIndex a, PointIndex b)
     const auto home = m_homes.find(edgeKey(a, b));
     if (home == m_homes.end())
         return;
-    std::vector<EdgeKey> &edges = home->second->edges;
+    const Record &record = home->second;
+    std::vector<EdgeKey> &edges = record.home->edges;
     const auto stored = std::find(edges.begin(), edges.end(), home->first);
     if (stored != edges.end())
         edges.erase(stored);
+    const auto unlist = [&record](std::vector<const Record *> &list) {
+        list.erase(std::find(list.begin(), list.end(), &record));
+    };
+    if (record.wide) {
+        unlist(m_wide);
+    } else {
+        for (long x = record.cells.x0; x <= record.cells.x1; ++x) {
+            for (long y = record.cells.y0; y <= record.cells.y1; ++y) {
+                const auto cell = m_cells.find(cellKey(x, y));
+                unlist(cell->second);
+                if (cell->second.empty())
+                    m_cells.erase(cell);
+            }
+        }
+    }
     m_homes.erase(home);
+}
+
+void EdgesList::collectCandidate(const Record &record, const DrawingBounds &nodeBox,
+    std::vector<const Record *> &found) const
+{
+    if (record.seenBy == m_queries)
+        return;
+    record.seenBy = m_queries;
+    if (record.home->bounds.overlaps(nodeBox))
+        found.push_back(&record);
+}
+
+std::vector<EdgeKey> EdgesList::edgesNear(
+    const DrawingBounds &nodeBox, const DrawingBounds &near) const
+{
+    ++m_queries;
+    const DrawingBounds reach { near.minX - kMoveMargin, near.minY - kMoveMargin,
+        near.maxX + kMoveMargin, near.maxY + kMoveMargin };
+    const CellRange cells = cellsOf(reach);
+    std::vector<const Record *> found;
+    if (cells.count() > m_homes.size()) {
+        for (const auto &entry : m_homes)
+            collectCandidate(entry.second, nodeBox, found);
+    } else {
+        for (const Record *record : m_wide)
+            collectCandidate(*record, nodeBox, found);
+        for (long x = cells.x0; x <= cells.x1; ++x) {
+            for (long y = cells.y0; y <= cells.y1; ++y) {
+                const auto cell = m_cells.find(cellKey(x, y));
+                if (cell == m_cells.end())
+                    continue;
+                for (const Record *record : cell->second)
+                    collectCandidate(*record, nodeBox, found);
+            }
+        }
+    }
+
+    // The candidates' boxes as they are now: an end point may have moved since the edge was
+    // added.
+    std::vector<EdgeKey> edges;
+    edges.reserve(found.size());
+    std::sort(found.begin(), found.end(), [](const Record *a, const Record *b) {
+        return a->home->rank != b->home->rank ? a->home->rank < b->home->rank
+                                              : a->order < b->order;
+    });
+    for (const Record *record : found) {
+        DrawingBounds box = DrawingBounds::empty();
+        box.extend(m_points.position(record->key.first));
+        box.extend(m_points.position(record->key.second));
+        if (box.overlaps(near))
+            edges.push_back(record->key);
+    }
+    return edges;
 }
 
 void EdgesList::collect(PointIndex a, PointIndex b, NodeSlots &slots) const

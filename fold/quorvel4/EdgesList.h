@@ -4,7 +4,7 @@
 #include "fold/quorvel4/PointsList.h"
 
 #include <array>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,9 +20,21 @@ inline EdgeKey edgeKey(PointIndex a, PointIndex b)
     return a < b ? EdgeKey { a, b } : EdgeKey { b, a };
 }
 
+struct EdgeKeyHash
+{
+    std::size_t operator()(const EdgeKey &key) const
+    {
+        return std::hash<PointIndex>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+    }
+};
+
 // A fixed-depth tree over the graph's edges that finds the edges near an edge: each edge sits in
 // the deepest node whose lower or upper half does not hold both of its end points. Reads the
 // positions from the PointsList it was made with. Owned by the LoopFinder; generation thread.
+//
+// A query meets the edges of every node its box overlaps, and a leaf of a large drawing holds
+// thousands of them; a hashed grid of the edges' boxes picks out the few that can be near, so
+// the cost of a query does not grow with the drawing.
 class EdgesList
 {
 public:
@@ -32,6 +44,7 @@ public:
         std::vector<EdgeKey> edges; // in insertion order
         std::shared_ptr<Node> low;
         std::shared_ptr<Node> high;
+        std::size_t rank = 0; // position in pre-order
 
         bool isLeaf() const { return !low && !high; }
     };
@@ -50,18 +63,50 @@ public:
     // The nodes whose bounds overlap the box of the two points' positions.
     void collect(PointIndex a, PointIndex b, NodeSlots &slots) const;
     void collect(const DrawingBounds &box, NodeSlots &slots) const;
+    // What a walk of the nodes that overlap `nodeBox` would meet, edges by edge, in its order
+    // (nodes in pre-order, each node's edges as inserted), left out the edges whose boxes stay
+    // apart from `near`: the same edges a walk testing `near` first would look at.
+    std::vector<EdgeKey> edgesNear(const DrawingBounds &nodeBox, const DrawingBounds &near) const;
 
     const std::shared_ptr<Node> &root() const { return m_root; }
     // Number of stored edges.
     std::size_t size() const { return m_homes.size(); }
 
 private:
+    struct CellRange
+    {
+        long x0, y0, x1, y1;
+        std::size_t count() const { return std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1); }
+    };
+    struct Record
+    {
+        EdgeKey key;
+        Node *home = nullptr;
+        std::uint64_t order = 0; // insertion order
+        CellRange cells {};
+        bool wide = false;
+        mutable std::uint64_t seenBy = 0; // the last query that met it
+    };
+
+    CellRange cellsOf(const DrawingBounds &box) const;
+    void collectCandidate(const Record &record, const DrawingBounds &nodeBox,
+        std::vector<const Record *> &found) const;
+
     const PointsList &m_points;
     std::shared_ptr<Node> m_root;
-    // The node each stored edge was put in. Removal looks here instead of descending again with
-    // the current positions: an end point moved by the hanging-end repair could otherwise lead
-    // the descent to another node and leave a stale edge behind.
-    std::map<EdgeKey, Node *> m_homes;
+    // The record of each stored edge, with the node it was put in. Removal looks here instead of
+    // descending again with the current positions: an end point moved by the hanging-end repair
+    // could otherwise lead the descent to another node and leave a stale edge behind.
+    std::unordered_map<EdgeKey, Record, EdgeKeyHash> m_homes;
+    // The grid: each edge is listed in the cells its box covered when it was added; edges
+    // covering too many cells are listed once, as wide, and met by every query.
+    DrawingBounds m_gridBounds;
+    double m_cellWidth = 1.0;
+    double m_cellHeight = 1.0;
+    std::unordered_map<std::uint64_t, std::vector<const Record *>> m_cells;
+    std::vector<const Record *> m_wide;
+    std::uint64_t m_added = 0;
+    mutable std::uint64_t m_queries = 0;
 };
 
 } // namespace quorvel4

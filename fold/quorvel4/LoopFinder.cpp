@@ -20,6 +20,7 @@ using quorvel::Point2;
 
 // Squared distances below this are one place (0.01 pt).
 constexpr double kSamePlace = PointsList::kSnapDistanceSquared;
+constexpr double kProbeMargin = 0.05;
 // A move of the hanging end this small is not worth a warning.
 constexpr double kSilentMove = 0.0000010000000000000002;
 
@@ -173,30 +174,27 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     box.extend(aPosition);
     box.extend(bPosition);
     box.extend(probe);
-    EdgesList::NodeSlots slots;
-    m_edges.collect(box, slots);
+    // Only edges near the probe can cross it; the margin keeps those met within rounding.
+    const DrawingBounds near { box.minX - kProbeMargin, box.minY - kProbeMargin,
+        box.maxX + kProbeMargin, box.maxY + kProbeMargin };
 
     bool found = false;
     EdgeKey crossed;
     Point2 crossing;
     double nearest = 0.0;
-    for (const EdgesList::Node *node : slots) {
-        if (!node)
-            break;
-        for (const EdgeKey &stored : node->edges) {
-            if (stored.first == a || stored.first == b || stored.second == a || stored.second == b)
-                continue;
-            const std::optional<Point2> x = intersectSegments(m_points.position(stored.first),
-                m_points.position(stored.second), bPosition, probe);
-            if (!x)
-                continue;
-            const double u = squaredDistance(*x, bPosition);
-            if (!found || u < nearest) {
-                found = true;
-                crossed = stored;
-                crossing = *x;
-                nearest = u;
-            }
+    for (const EdgeKey &stored : m_edges.edgesNear(box, near)) {
+        if (stored.first == a || stored.first == b || stored.second == a || stored.second == b)
+            continue;
+        const std::optional<Point2> x = intersectSegments(m_points.position(stored.first),
+            m_points.position(stored.second), bPosition, probe);
+        if (!x)
+            continue;
+        const double u = squaredDistance(*x, bPosition);
+        if (!found || u < nearest) {
+            found = true;
+            crossed = stored;
+            crossing = *x;
+            nearest = u;
         }
     }
     if (!found)

@@ -116,8 +116,8 @@ private:
         PointIndex b = 0;
     };
 
-    ResolveStep resolveOverlap(PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots);
-    ResolveStep resolveCrossing(PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots);
+    ResolveStep resolveOverlap(PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby);
+    ResolveStep resolveCrossing(PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby);
     bool isOpen(PointIndex index) const;
     bool areJoined(PointIndex a, PointIndex b) const;
     void join(PointIndex a, PointIndex b);
@@ -130,6 +130,10 @@ private:
     PointsList m_points;
     EdgesList m_edges;
     std::vector<EdgeKey> m_hangingEdges;
+    // Points in the order outlines start from them (left-most, top-most, highest index first),
+    // and how far makeOutline has gone through them: points only ever close.
+    std::vector<PointIndex> m_outlineStarts;
+    std::size_t m_outlineCursor = 0;
     std::vector<HangingGroup> m_hangingGroups;
     std::shared_ptr<Outline> m_mainOutline;
     std::map<EdgeKey, CreaseInfo> m_creases;

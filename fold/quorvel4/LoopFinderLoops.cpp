@@ -6,8 +6,10 @@
 #include "fold/quorvel4/planarGeometry.h"
 #include "fold/quorvel4/problemCodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace quorvel4 {
@@ -53,20 +55,27 @@ std::shared_ptr<Outline> LoopFinder::makeOutline()
 {
     for (;;) {
         // The left-most open point, the top-most of those; equal positions: the highest index.
-        std::optional<PointIndex> start;
-        for (PointIndex index = 0; index < m_points.size(); ++index) {
-            if (!isOpen(index))
-                continue;
-            const Point2 &position = m_points.position(index);
-            if (start) {
-                const Point2 &best = m_points.position(*start);
-                if (position.x > best.x || (position.x == best.x && position.y < best.y))
-                    continue;
-            }
-            start = index;
+        if (m_outlineStarts.size() != m_points.size()) {
+            m_outlineStarts.resize(m_points.size());
+            std::iota(m_outlineStarts.begin(), m_outlineStarts.end(), PointIndex(0));
+            std::sort(m_outlineStarts.begin(), m_outlineStarts.end(),
+                [this](PointIndex a, PointIndex b) {
+                    const Point2 &p = m_points.position(a);
+                    const Point2 &q = m_points.position(b);
+                    if (p.x != q.x)
+                        return p.x < q.x;
+                    if (p.y != q.y)
+                        return p.y > q.y;
+                    return a > b;
+                });
+            m_outlineCursor = 0;
         }
-        if (!start)
+        while (m_outlineCursor < m_outlineStarts.size()
+            && !isOpen(m_outlineStarts[m_outlineCursor]))
+            ++m_outlineCursor;
+        if (m_outlineCursor == m_outlineStarts.size())
             return nullptr;
+        const std::optional<PointIndex> start = m_outlineStarts[m_outlineCursor];
 
         // The first edge turns least clockwise from straight up.
         const Point2 &startPosition = m_points.position(*start);
@@ -240,18 +249,27 @@ bool LoopFinder::isInside(const LoopBase &a, const LoopBase &b) const
 {
     if (a.points.empty() || b.points.empty() || !a.bounds.overlaps(b.bounds))
         return false;
-    const std::size_t aCount = a.points.size();
+    const auto edgeBox = [this](const LoopBase &loop, std::size_t i) {
+        DrawingBounds box = DrawingBounds::empty();
+        box.extend(m_points.position(loop.points[i]));
+        box.extend(m_points.position(loop.points[(i + 1) % loop.points.size()]));
+        return box;
+    };
+    // Only b's edges that reach into a's box can meet an edge of a; a small hole inside a long
+    // outline then meets a handful of them instead of all.
+    std::vector<std::size_t> nearEdges;
+    for (std::size_t j = 0; j < b.points.size(); ++j) {
+        if (edgeBox(b, j).overlaps(a.bounds))
+            nearEdges.push_back(j);
+    }
     const std::size_t bCount = b.points.size();
-    for (std::size_t i = 0; i < aCount; ++i) {
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
         const Point2 &a1 = m_points.position(a.points[i]);
-        const Point2 &a2 = m_points.position(a.points[(i + 1) % aCount]);
-        DrawingBounds edgeBox = DrawingBounds::empty();
-        edgeBox.extend(a1);
-        edgeBox.extend(a2);
+        const Point2 &a2 = m_points.position(a.points[(i + 1) % a.points.size()]);
         // An edge away from b's box cannot meet any of b's edges.
-        if (!edgeBox.overlaps(b.bounds))
+        if (!edgeBox(a, i).overlaps(b.bounds))
             continue;
-        for (std::size_t j = 0; j < bCount; ++j) {
+        for (const std::size_t j : nearEdges) {
             const Point2 &b1 = m_points.position(b.points[j]);
             const Point2 &b2 = m_points.position(b.points[(j + 1) % bCount]);
             if (intersectSegments(a1, a2, b1, b2))

@@ -36,12 +36,6 @@ DrawingBounds edgeBox(const Point2 &a, const Point2 &b, double margin)
         std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin };
 }
 
-bool boxesApart(const DrawingBounds &box, const Point2 &a, const Point2 &b)
-{
-    return (a.x < box.minX && b.x < box.minX) || (a.x > box.maxX && b.x > box.maxX)
-        || (a.y < box.minY && b.y < box.minY) || (a.y > box.maxY && b.y > box.maxY);
-}
-
 // Points this close (1e-6 pt) count as touching when the exact intersection test misses them.
 constexpr double kRoundingSquared = 1e-12;
 
@@ -88,11 +82,13 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
         // A zero-length edge (an end moved by the repair) has no direction to resolve along.
         if (!std::isgreater(squaredDistance(m_points.position(m), m_points.position(n)), 0.0))
             return;
-        EdgesList::NodeSlots slots;
-        m_edges.collect(m, n, slots);
-        ResolveStep step = resolveOverlap(m, n, slots);
+        const Point2 k = m_points.position(m);
+        const Point2 mEnd = m_points.position(n);
+        const std::vector<EdgeKey> nearby
+            = m_edges.edgesNear(edgeBox(k, mEnd, 0.0), edgeBox(k, mEnd, kNeighbourhood));
+        ResolveStep step = resolveOverlap(m, n, nearby);
         if (step.kind == ResolveStep::Unchanged)
-            step = resolveCrossing(m, n, slots);
+            step = resolveCrossing(m, n, nearby);
         if (step.kind != ResolveStep::Again)
             return;
         a = step.a;
@@ -101,139 +97,125 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
 }
 
 LoopFinder::ResolveStep LoopFinder::resolveOverlap(
-    PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots)
+    PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby)
 {
     const Point2 k = m_points.position(m);
     const Point2 mEnd = m_points.position(n);
     const double w = squaredDistance(k, mEnd);
-    const DrawingBounds near = edgeBox(k, mEnd, kNeighbourhood);
-    for (const EdgesList::Node *node : slots) {
-        if (!node)
-            break;
-        for (const EdgeKey &stored : node->edges) {
-            if (stored == EdgeKey { m, n })
+    for (const EdgeKey &stored : nearby) {
+        if (stored == EdgeKey { m, n })
+            continue;
+        const PointIndex g = stored.first;
+        const PointIndex v = stored.second;
+        const Point2 j = m_points.position(g);
+        const Point2 i = m_points.position(v);
+        const double gLength = squaredDistance(j, i);
+        if (!std::isgreater(gLength, 0.0))
+            continue;
+        // The longer edge is the reference line the other one must lie on.
+        const bool storedIsReference = w <= gLength;
+        const Point2 &from = storedIsReference ? j : k;
+        const Point2 &to = storedIsReference ? i : mEnd;
+        if (!(squaredDistanceFromLine(from, to, storedIsReference ? k : j) < kSamePlace
+                && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i)
+                    < kSamePlace))
+            continue;
+        // A very short edge lies near almost any line through its ends: ask for the same
+        // direction too.
+        if (w < kTooCloseSquared || gLength < kTooCloseSquared) {
+            const double theta = std::fabs(turnAngle(unitOrZero(mEnd - k), unitOrZero(i - j)));
+            if (theta > kOneDegree && std::fabs(theta - kPi) > kOneDegree)
                 continue;
-            const PointIndex g = stored.first;
-            const PointIndex v = stored.second;
-            const Point2 j = m_points.position(g);
-            const Point2 i = m_points.position(v);
-            if (boxesApart(near, j, i))
-                continue;
-            const double gLength = squaredDistance(j, i);
-            if (!std::isgreater(gLength, 0.0))
-                continue;
-            // The longer edge is the reference line the other one must lie on.
-            const bool storedIsReference = w <= gLength;
-            const Point2 &from = storedIsReference ? j : k;
-            const Point2 &to = storedIsReference ? i : mEnd;
-            if (!(squaredDistanceFromLine(from, to, storedIsReference ? k : j) < kSamePlace
-                    && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i)
-                        < kSamePlace))
-                continue;
-            // A very short edge lies near almost any line through its ends: ask for the same
-            // direction too.
-            if (w < kTooCloseSquared || gLength < kTooCloseSquared) {
-                const double theta = std::fabs(turnAngle(unitOrZero(mEnd - k), unitOrZero(i - j)));
-                if (theta > kOneDegree && std::fabs(theta - kPi) > kOneDegree)
-                    continue;
-            }
-            const double h = std::sqrt(gLength);
-            const Point2 o = (i - j) / h;
-            const auto along = [&](const Point2 &point) {
-                const double distance = std::sqrt(squaredDistance(j, point));
-                return glm::dot(point - j, o) < 0.0 ? -distance : distance;
-            };
-            const double sK = along(k);
-            const double sM = along(mEnd);
-            const double s0 = std::min(sK, sM);
-            const double s1 = std::max(sK, sM);
-            if (!(s1 > 0.0 && s0 < h))
-                continue;
-            const PointIndex nearEnd = sM < sK ? n : m;
-            const PointIndex farEnd = nearEnd == m ? n : m;
-
-            const Point2 sharedStart = j + o * std::max(s0, 0.0);
-            const Point2 sharedEnd = j + o * std::min(s1, h);
-            auto overlap = quorvel::makeProblem(codes::kOverlappingElements);
-            overlap->addSegment(sharedStart, sharedEnd);
-            overlap->addPoint(sharedStart);
-            overlap->addPoint(sharedEnd);
-            appendProblem(overlap);
-
-            std::optional<CreaseInfo> crease;
-            const auto found = m_creases.find(EdgeKey { m, n });
-            if (found != m_creases.end())
-                crease = found->second;
-            // Joins the part of the new edge that sticks out beyond an end of the stored edge;
-            // only these parts of a new crease stay creases.
-            const auto joinBeyond = [&](PointIndex end, PointIndex storedEnd) {
-                if (!areJoined(end, storedEnd)) {
-                    join(end, storedEnd);
-                    if (crease)
-                        m_creases[edgeKey(end, storedEnd)] = *crease;
-                    return;
-                }
-                auto tooClose = quorvel::makeProblem(codes::kPointsTooClose);
-                tooClose->addSegment(m_points.position(storedEnd), m_points.position(end));
-                tooClose->addPoint(m_points.position(storedEnd));
-                tooClose->addPoint(m_points.position(end));
-                appendProblem(tooClose);
-            };
-            const bool beforeStart = s0 < 0.0;
-            const bool afterEnd = s1 > h;
-            if (beforeStart)
-                joinBeyond(nearEnd, g);
-            if (afterEnd)
-                joinBeyond(farEnd, v);
-            removeEdge(m, n);
-            if (beforeStart)
-                resolveEdge(nearEnd, g);
-            if (afterEnd)
-                return ResolveStep { ResolveStep::Again, v, farEnd };
-            return ResolveStep { ResolveStep::Finished, 0, 0 };
         }
+        const double h = std::sqrt(gLength);
+        const Point2 o = (i - j) / h;
+        const auto along = [&](const Point2 &point) {
+            const double distance = std::sqrt(squaredDistance(j, point));
+            return glm::dot(point - j, o) < 0.0 ? -distance : distance;
+        };
+        const double sK = along(k);
+        const double sM = along(mEnd);
+        const double s0 = std::min(sK, sM);
+        const double s1 = std::max(sK, sM);
+        if (!(s1 > 0.0 && s0 < h))
+            continue;
+        const PointIndex nearEnd = sM < sK ? n : m;
+        const PointIndex farEnd = nearEnd == m ? n : m;
+
+        const Point2 sharedStart = j + o * std::max(s0, 0.0);
+        const Point2 sharedEnd = j + o * std::min(s1, h);
+        auto overlap = quorvel::makeProblem(codes::kOverlappingElements);
+        overlap->addSegment(sharedStart, sharedEnd);
+        overlap->addPoint(sharedStart);
+        overlap->addPoint(sharedEnd);
+        appendProblem(overlap);
+
+        std::optional<CreaseInfo> crease;
+        const auto found = m_creases.find(EdgeKey { m, n });
+        if (found != m_creases.end())
+            crease = found->second;
+        // Joins the part of the new edge that sticks out beyond an end of the stored edge;
+        // only these parts of a new crease stay creases.
+        const auto joinBeyond = [&](PointIndex end, PointIndex storedEnd) {
+            if (!areJoined(end, storedEnd)) {
+                join(end, storedEnd);
+                if (crease)
+                    m_creases[edgeKey(end, storedEnd)] = *crease;
+                return;
+            }
+            auto tooClose = quorvel::makeProblem(codes::kPointsTooClose);
+            tooClose->addSegment(m_points.position(storedEnd), m_points.position(end));
+            tooClose->addPoint(m_points.position(storedEnd));
+            tooClose->addPoint(m_points.position(end));
+            appendProblem(tooClose);
+        };
+        const bool beforeStart = s0 < 0.0;
+        const bool afterEnd = s1 > h;
+        if (beforeStart)
+            joinBeyond(nearEnd, g);
+        if (afterEnd)
+            joinBeyond(farEnd, v);
+        removeEdge(m, n);
+        if (beforeStart)
+            resolveEdge(nearEnd, g);
+        if (afterEnd)
+            return ResolveStep { ResolveStep::Again, v, farEnd };
+        return ResolveStep { ResolveStep::Finished, 0, 0 };
     }
     return ResolveStep { ResolveStep::Unchanged, 0, 0 };
 }
 
 LoopFinder::ResolveStep LoopFinder::resolveCrossing(
-    PointIndex m, PointIndex n, const EdgesList::NodeSlots &slots)
+    PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby)
 {
     const Point2 k = m_points.position(m);
     const Point2 mEnd = m_points.position(n);
-    const DrawingBounds near = edgeBox(k, mEnd, kNeighbourhood);
-    for (const EdgesList::Node *node : slots) {
-        if (!node)
-            break;
-        for (const EdgeKey &stored : node->edges) {
-            const PointIndex g = stored.first;
-            const PointIndex v = stored.second;
-            if (g == m || g == n || v == m || v == n)
-                continue;
-            const Point2 j = m_points.position(g);
-            const Point2 i = m_points.position(v);
-            if (boxesApart(near, j, i))
-                continue;
-            const std::optional<Point2> x = meetingPoint(j, i, k, mEnd);
-            // A crossing off the new edge would split it into a piece that the overlap pass
-            // puts back, again and again.
-            if (!x || !(squaredDistanceToSegment(*x, k, mEnd) < kSamePlace))
-                continue;
-            const PointIndex r = m_points.findOrAdd(*x);
-            const bool atStoredEnd
-                = squaredDistance(*x, j) < kSamePlace || squaredDistance(*x, i) < kSamePlace;
-            const bool atNewEnd
-                = squaredDistance(*x, k) < kSamePlace || squaredDistance(*x, mEnd) < kSamePlace;
-            if (!atStoredEnd) {
-                splitEdge(g, v, r);
-                return ResolveStep { ResolveStep::Again, m, n };
-            }
-            if (atNewEnd)
-                continue; // the edges only touch
-            splitEdge(m, n, r);
-            resolveEdge(m, r);
-            return ResolveStep { ResolveStep::Again, r, n };
+    for (const EdgeKey &stored : nearby) {
+        const PointIndex g = stored.first;
+        const PointIndex v = stored.second;
+        if (g == m || g == n || v == m || v == n)
+            continue;
+        const Point2 j = m_points.position(g);
+        const Point2 i = m_points.position(v);
+        const std::optional<Point2> x = meetingPoint(j, i, k, mEnd);
+        // A crossing off the new edge would split it into a piece that the overlap pass
+        // puts back, again and again.
+        if (!x || !(squaredDistanceToSegment(*x, k, mEnd) < kSamePlace))
+            continue;
+        const PointIndex r = m_points.findOrAdd(*x);
+        const bool atStoredEnd
+            = squaredDistance(*x, j) < kSamePlace || squaredDistance(*x, i) < kSamePlace;
+        const bool atNewEnd
+            = squaredDistance(*x, k) < kSamePlace || squaredDistance(*x, mEnd) < kSamePlace;
+        if (!atStoredEnd) {
+            splitEdge(g, v, r);
+            return ResolveStep { ResolveStep::Again, m, n };
         }
+        if (atNewEnd)
+            continue; // the edges only touch
+        splitEdge(m, n, r);
+        resolveEdge(m, r);
+        return ResolveStep { ResolveStep::Again, r, n };
     }
     return ResolveStep { ResolveStep::Unchanged, 0, 0 };
 }

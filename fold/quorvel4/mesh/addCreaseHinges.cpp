@@ -25,13 +25,25 @@ constexpr float kQuarterTurn = 0.785398185f;
 constexpr float kEndSquared = 9.999999e-9f;
 constexpr int kStripRows = 7; // rows between the two panels' own crease ends
 
-// First vertex of the mesh wholly bound to the bone and lying on the point; -1 when none.
-std::int64_t findEndVertex(const quorvel::Geometry &mesh, std::uint16_t bone, const glm::vec2 &p)
+// The vertices wholly bound to each bone, by bone index, in mesh order: the panels' own
+// vertices, among which every crease finds its ends without scanning the whole mesh.
+std::vector<std::vector<std::uint32_t>> verticesByBone(const quorvel::Geometry &mesh,
+    std::size_t boneCount)
 {
+    std::vector<std::vector<std::uint32_t>> byBone(boneCount);
     for (std::size_t i = 0; i < mesh.vertices.size() && i < mesh.skin.size(); ++i) {
         const quorvel::VertexSkin &skin = mesh.skin[i];
-        if (skin.bones[0] != bone || skin.weights[0] != 1.0f)
-            continue;
+        if (skin.weights[0] == 1.0f && skin.bones[0] < boneCount)
+            byBone[skin.bones[0]].push_back(static_cast<std::uint32_t>(i));
+    }
+    return byBone;
+}
+
+// First vertex of the mesh wholly bound to the bone and lying on the point; -1 when none.
+std::int64_t findEndVertex(const quorvel::Geometry &mesh,
+    const std::vector<std::uint32_t> &boneVertices, const glm::vec2 &p)
+{
+    for (const std::uint32_t i : boneVertices) {
         const glm::vec2 d = glm::vec2(mesh.vertices[i].position) - p;
         if (d.x * d.x + d.y * d.y <= kEndSquared)
             return static_cast<std::int64_t>(i);
@@ -106,6 +118,12 @@ void addCreaseHinges(const model3d::Model &model,
     std::map<const quorvel::Bone *, std::uint16_t> boneIndices;
     for (std::size_t i = 0; i < snapshot->bones.size(); ++i)
         boneIndices[snapshot->bones[i].get()] = static_cast<std::uint16_t>(i);
+    const auto panelVertices = verticesByBone(mesh, snapshot->bones.size());
+    // Each crease adds one strip; growing the arrays once keeps this pass linear.
+    const std::size_t creaseCount = dieline.creases.size();
+    mesh.vertices.reserve(mesh.vertices.size() + creaseCount * 2 * kStripRows);
+    mesh.skin.reserve(mesh.skin.size() + creaseCount * 2 * kStripRows);
+    mesh.indices.reserve(mesh.indices.size() + creaseCount * 6 * (kStripRows + 1));
 
     for (const auto &creasePtr : dieline.creases) {
         if (!creasePtr)
@@ -132,18 +150,15 @@ void addCreaseHinges(const model3d::Model &model,
         boneB->second->children.push_back(hingeB);
         addHingeChannels(*snapshot->animation, crease, hingeA, hingeB, thickness);
 
-        const std::int64_t a0 = findEndVertex(mesh, iA, crease.p0);
-        const std::int64_t a1 = findEndVertex(mesh, iA, crease.p1);
-        const std::int64_t b0 = findEndVertex(mesh, iB, crease.p0);
-        const std::int64_t b1 = findEndVertex(mesh, iB, crease.p1);
+        const std::int64_t a0 = findEndVertex(mesh, panelVertices[iA], crease.p0);
+        const std::int64_t a1 = findEndVertex(mesh, panelVertices[iA], crease.p1);
+        const std::int64_t b0 = findEndVertex(mesh, panelVertices[iB], crease.p0);
+        const std::int64_t b1 = findEndVertex(mesh, panelVertices[iB], crease.p1);
         if (a0 < 0 || a1 < 0 || b0 < 0 || b1 < 0)
             continue;
 
         // Seven rows of two vertices between the panels' own crease vertices.
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.reserve(mesh.vertices.size() + 2 * kStripRows);
-        mesh.skin.reserve(mesh.skin.size() + 2 * kStripRows);
-        mesh.indices.reserve(mesh.indices.size() + 48);
         std::vector<quorvel::VertexSkin> rowSkins(kStripRows + 2);
         for (int k = 1; k <= kStripRows; ++k) {
             rowSkins[static_cast<std::size_t>(k)] = stripSkin(k, iA, iHA, iHB, iB);

@@ -96,9 +96,6 @@ void addNode(const QueueEntry &entry, quorvel::Snapshot &snapshot, quorvel::Geom
 
     const quorvel::VertexSkin skin = mesh::singleBoneSkin(b);
     const auto vertexBase = static_cast<std::uint32_t>(mesh.vertices.size());
-    mesh.vertices.reserve(mesh.vertices.size() + node.vertices.size());
-    mesh.skin.reserve(mesh.skin.size() + node.vertices.size());
-    mesh.indices.reserve(mesh.indices.size() + node.indices.size());
     mesh.vertices.insert(mesh.vertices.end(), node.vertices.begin(), node.vertices.end());
     mesh.skin.insert(mesh.skin.end(), node.vertices.size(), skin);
     for (const std::uint32_t index : node.indices)

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +20,11 @@ using Chain = std::deque<Edge>;
 constexpr float kChainStartSquared = 9.99999975e-05f;
 constexpr double kDegenerateSquared = 1e-8;
 
+std::uint64_t edgeKey(std::uint32_t from, std::uint32_t to)
+{
+    return (std::uint64_t(from) << 32) | to;
+}
+
 // Triangle edges that no triangle walks the other way, in walking order. An edge is cancelled by
 // the first later edge running against it.
 std::vector<Edge> boundaryEdges(const std::vector<std::uint32_t> &indices)
@@ -34,51 +37,96 @@ std::vector<Edge> boundaryEdges(const std::vector<std::uint32_t> &indices)
         edges.emplace_back(indices[i + 1], indices[i + 2]);
     }
 
-    // Unhandled edges of each direction, earliest first.
-    std::map<Edge, std::deque<std::size_t>> pending;
+    // The edges sorted by direction, earliest first within each: every direction is one run,
+    // consumed from its front as the edges are handled or cancelled.
+    std::vector<std::pair<std::uint64_t, std::size_t>> byDirection(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i)
-        pending[edges[i]].push_back(i);
+        byDirection[i] = { edgeKey(edges[i].first, edges[i].second), i };
+    std::sort(byDirection.begin(), byDirection.end());
+    std::vector<std::uint64_t> directions;     // one per run
+    std::vector<std::size_t> runNext, runEnd;  // positions in byDirection
+    std::vector<std::size_t> runOf(edges.size());
+    for (std::size_t k = 0; k < byDirection.size(); ++k) {
+        if (directions.empty() || directions.back() != byDirection[k].first) {
+            if (!runEnd.empty())
+                runEnd.back() = k;
+            directions.push_back(byDirection[k].first);
+            runNext.push_back(k);
+            runEnd.push_back(k);
+        }
+        runOf[byDirection[k].second] = directions.size() - 1;
+    }
+    if (!runEnd.empty())
+        runEnd.back() = byDirection.size();
 
     std::vector<bool> removed(edges.size(), false);
     std::vector<Edge> boundary;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (removed[i])
             continue;
-        pending[edges[i]].pop_front(); // every earlier edge of this direction is handled
-        const auto opposite = pending.find(Edge {edges[i].second, edges[i].first});
-        if (opposite != pending.end() && !opposite->second.empty()) {
-            removed[opposite->second.front()] = true;
-            opposite->second.pop_front();
-            continue;
+        ++runNext[runOf[i]]; // every earlier edge of this direction is handled
+        const std::uint64_t against = edgeKey(edges[i].second, edges[i].first);
+        const auto found = std::lower_bound(directions.begin(), directions.end(), against);
+        if (found != directions.end() && *found == against) {
+            const std::size_t run = std::size_t(found - directions.begin());
+            if (runNext[run] < runEnd[run]) {
+                removed[byDirection[runNext[run]++].second] = true;
+                continue;
+            }
         }
         boundary.push_back(edges[i]);
     }
     return boundary;
 }
 
+// The boundary edges that start (or end) at each vertex, in list order, with a cursor past the
+// taken ones: edges are only ever taken, so the first free one never moves back.
+class EdgesAtVertex
+{
+public:
+    EdgesAtVertex(const std::vector<Edge> &boundary, bool byStart)
+    {
+        const auto vertexOf = [byStart](const Edge &edge) {
+            return byStart ? edge.first : edge.second;
+        };
+        std::uint32_t vertexCount = 0;
+        for (const Edge &edge : boundary)
+            vertexCount = std::max(vertexCount, vertexOf(edge) + 1);
+        m_first.assign(std::size_t(vertexCount) + 1, 0);
+        for (const Edge &edge : boundary)
+            ++m_first[vertexOf(edge) + 1];
+        for (std::size_t v = 0; v < vertexCount; ++v)
+            m_first[v + 1] += m_first[v];
+        m_next.assign(m_first.begin(), m_first.end() - 1);
+        m_edges.resize(boundary.size());
+        std::vector<std::size_t> fill = m_next;
+        for (std::size_t i = 0; i < boundary.size(); ++i)
+            m_edges[fill[vertexOf(boundary[i])]++] = i;
+    }
+
+    std::int64_t firstFree(std::uint32_t vertex, const std::vector<bool> &taken)
+    {
+        if (vertex >= m_next.size())
+            return -1;
+        std::size_t &next = m_next[vertex];
+        while (next < m_first[vertex + 1] && taken[m_edges[next]])
+            ++next;
+        return next < m_first[vertex + 1] ? static_cast<std::int64_t>(m_edges[next]) : -1;
+    }
+
+private:
+    std::vector<std::size_t> m_first; // where each vertex's edges begin in m_edges
+    std::vector<std::size_t> m_next;  // each vertex's first edge that may still be free
+    std::vector<std::size_t> m_edges;
+};
+
 // Joins the boundary edges into chains, taking the last free edge to start each chain and the
 // first free edge in list order to extend either end.
 std::vector<Chain> chainEdges(const std::vector<Edge> &boundary)
 {
-    std::map<std::uint32_t, std::set<std::size_t>> byStart;
-    std::map<std::uint32_t, std::set<std::size_t>> byEnd;
-    for (std::size_t i = 0; i < boundary.size(); ++i) {
-        byStart[boundary[i].first].insert(i);
-        byEnd[boundary[i].second].insert(i);
-    }
+    EdgesAtVertex byStart(boundary, true);
+    EdgesAtVertex byEnd(boundary, false);
     std::vector<bool> taken(boundary.size(), false);
-    auto take = [&](std::size_t i) {
-        taken[i] = true;
-        byStart[boundary[i].first].erase(i);
-        byEnd[boundary[i].second].erase(i);
-    };
-    auto firstFree = [](std::map<std::uint32_t, std::set<std::size_t>> &index,
-                         std::uint32_t vertex) -> std::int64_t {
-        const auto found = index.find(vertex);
-        if (found == index.end() || found->second.empty())
-            return -1;
-        return static_cast<std::int64_t>(*found->second.begin());
-    };
 
     std::vector<Chain> chains;
     std::size_t last = boundary.size();
@@ -88,19 +136,19 @@ std::vector<Chain> chainEdges(const std::vector<Edge> &boundary)
         if (last == 0)
             break;
         const std::size_t first = last - 1;
-        take(first);
+        taken[first] = true;
         Chain chain {boundary[first]};
         std::uint32_t end = boundary[first].second;
-        for (std::int64_t next = firstFree(byStart, end); next >= 0;
-             next = firstFree(byStart, end)) {
-            take(static_cast<std::size_t>(next));
+        for (std::int64_t next = byStart.firstFree(end, taken); next >= 0;
+             next = byStart.firstFree(end, taken)) {
+            taken[static_cast<std::size_t>(next)] = true;
             chain.push_back(boundary[static_cast<std::size_t>(next)]);
             end = chain.back().second;
         }
         std::uint32_t start = boundary[first].first;
-        for (std::int64_t previous = firstFree(byEnd, start); previous >= 0;
-             previous = firstFree(byEnd, start)) {
-            take(static_cast<std::size_t>(previous));
+        for (std::int64_t previous = byEnd.firstFree(start, taken); previous >= 0;
+             previous = byEnd.firstFree(start, taken)) {
+            taken[static_cast<std::size_t>(previous)] = true;
             chain.push_front(boundary[static_cast<std::size_t>(previous)]);
             start = chain.front().first;
         }

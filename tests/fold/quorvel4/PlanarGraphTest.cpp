@@ -169,6 +169,76 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
     EXPECT_EQ(edges.size(), 1u);
 }
 
+// edgesNear stands in for walking the nodes a box overlaps and testing each edge's box: it must
+// give the same edges in the same order, also for edges that reach outside the drawing, edges
+// long enough to be listed as wide, removed edges and ends moved after their edge was added.
+std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &points,
+    const DrawingBounds &nodeBox, const DrawingBounds &near)
+{
+    EdgesList::NodeSlots slots;
+    edges.collect(nodeBox, slots);
+    std::vector<EdgeKey> found;
+    for (const EdgesList::Node *node : slots) {
+        if (!node)
+            break;
+        for (const EdgeKey &edge : node->edges) {
+            DrawingBounds box = DrawingBounds::empty();
+            box.extend(points.position(edge.first));
+            box.extend(points.position(edge.second));
+            if (box.overlaps(near))
+                found.push_back(edge);
+        }
+    }
+    return found;
+}
+
+TEST(EdgesTree, nearEdgesMatchAWalkOfTheOverlappedNodes)
+{
+    const DrawingBounds bounds { 0, 0, 1000, 600 };
+    PointsList points(bounds);
+    EdgesList edges(points, bounds);
+    // A fixed pseudo-random drawing: short edges everywhere, some long ones, some outside.
+    std::uint32_t state = 12345;
+    const auto next = [&state](double range) {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24) * range;
+    };
+    std::vector<EdgeKey> added;
+    for (int i = 0; i < 600; ++i) {
+        const Point2 a { next(1100) - 50, next(700) - 50 };
+        const double reach = i % 50 == 0 ? 900.0 : 30.0;
+        const Point2 b { a.x + next(reach) - reach / 2, a.y + next(reach) - reach / 2 };
+        const PointIndex p = points.findOrAdd(a), q = points.findOrAdd(b);
+        if (p == q)
+            continue;
+        edges.add(p, q);
+        added.push_back(edgeKey(p, q));
+    }
+    for (std::size_t i = 0; i < added.size(); i += 7)
+        edges.remove(added[i].first, added[i].second);
+    for (std::size_t i = 3; i < added.size(); i += 11)
+        points.point(added[i].first).position += Point2(0.009, -0.009);
+    // An end moved across a grid line (the grid has 128 cells a side): the edge is still found
+    // from its new place.
+    const double gridLine = 1000.0 / 128 * 10;
+    const PointIndex movedEnd = points.findOrAdd({ gridLine - 0.004, 300 });
+    edges.add(movedEnd, points.findOrAdd({ gridLine - 3, 303 }));
+    points.point(movedEnd).position.x = gridLine + 0.004;
+    const DrawingBounds atMovedEnd { gridLine + 0.004, 300, gridLine + 0.004, 300 };
+    EXPECT_EQ(edges.edgesNear(atMovedEnd, atMovedEnd).size(), 1u);
+    EXPECT_EQ(edges.edgesNear(atMovedEnd, atMovedEnd),
+        walkedEdges(edges, points, atMovedEnd, atMovedEnd));
+
+    for (int query = 0; query < 200; ++query) {
+        const double x = next(1100) - 50, y = next(700) - 50;
+        const double w = query % 20 == 0 ? 800.0 : next(40), h = query % 20 == 0 ? 500.0 : next(40);
+        const DrawingBounds nodeBox { x, y, x + w, y + h };
+        const DrawingBounds near { x - 0.05, y - 0.05, x + w + 0.05, y + h + 0.05 };
+        EXPECT_EQ(edges.edgesNear(nodeBox, near), walkedEdges(edges, points, nodeBox, near))
+            << "query " << query;
+    }
+}
+
 struct IntersectionCase
 {
     const char *name;
