@@ -6,8 +6,6 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/MultiListener.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -52,16 +50,9 @@ ElementGeometry::~ElementGeometry()
     m_inputsListener.reset();
     m_progressListener.reset();
     // Jobs still queued return at once; every job holds a plain pointer to this object, so all
-    // of them must be over before it goes.
+    // of them must be over before it goes. compute() lets no exception out.
     m_closing = true;
-    for (QFuture<void> &job : m_jobs) {
-        try {
-            job.waitForFinished();
-        } catch (...) {
-            // compute() catches everything; nothing may leave a destructor anyway.
-        }
-    }
-    m_jobs.clear();
+    m_jobs.waitForAll();
     std::lock_guard<std::mutex> state(m_stateLock);
     m_latest.reset();
 }
@@ -87,9 +78,7 @@ void ElementGeometry::requestUpdate(bool rebuild)
         m_flute = m_element->get_flute();
         m_animation = m_element->get_animation();
     }
-    m_jobs.remove_if([](const QFuture<void> &job) { return job.isFinished(); });
-    m_jobs.push_back(QtConcurrent::run(QThreadPool::globalInstance(), this,
-                                       &ElementGeometry::compute));
+    m_jobs.start([this] { compute(); });
 }
 
 ElementSnapshotPtr ElementGeometry::snapshot() const

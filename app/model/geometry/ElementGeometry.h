@@ -1,17 +1,16 @@
 #pragma once
 
 #include "app/model/geometry/ElementSnapshot.h"
+#include "app/model/geometry/PoolJobs.h"
 #include "fold/engine/FoldingParameters.h"
 #include "fold/engine/QuorvelVersion.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 
@@ -82,7 +81,7 @@ private:
     mutable std::mutex m_stateLock;
     std::mutex m_computeLock;
     // Every job that may still run, so teardown can wait for all of them (GUI thread only).
-    std::list<QFuture<void>> m_jobs;
+    PoolJobs m_jobs;
     std::atomic<bool> m_closing{false};
 };
 
