@@ -217,4 +217,14 @@ QString paperTypesXmlPath()
     return QDir::toNativeSeparators(QDir(dataFolder()).filePath(QStringLiteral("paper-types.xml")));
 }
 
+QString defaultSideImage()
+{
+    const QStringList names = sideImageNames();
+    const QString preferred = QStringLiteral("E-Flute.png");
+    if (names.contains(preferred))
+        return preferred;
+    // The list opens with the empty "no side image" entry.
+    return names.value(1);
+}
+
 } // namespace aux

@@ -45,4 +45,8 @@ QString sanitizeFileName(const QString &name, const QString &replacement);
 QString stripImageExtension(const QString &path);
 QString paperTypesXmlPath();
 
+// The side image a new element gets: "E-Flute.png" when the side-images folder holds it, else
+// the first side image there, else empty.
+QString defaultSideImage();
+
 } // namespace aux

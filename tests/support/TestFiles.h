@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/resource.h>
+
+namespace qv::test {
+
+// The whole file; empty when it cannot be read.
+QByteArray readAll(const QString &path);
+// Writes the file, failing the running test when it cannot.
+void writeAll(const QString &path, const QByteArray &bytes);
+
+// Lowers the process's file size limit for its lifetime, so writes beyond it fail as on a
+// full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace qv::test
