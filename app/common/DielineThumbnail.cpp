@@ -1,6 +1,7 @@
 #include "app/common/DielineThumbnail.h"
 
 #include "fold/engine/DieDrawing.h"
+#include "toolbox/logger/logstream.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -66,6 +67,15 @@ void strokePath(QPainter &painter, const QTransform &toPixels, const quorvel::Pa
 
 QImage blankImage(int width, int height)
 {
+    const int longer = std::max(width, height);
+    if (longer > kMaxBlankSide) {
+        const double scale = double(kMaxBlankSide) / longer;
+        toolbox::logger::warningLine() << "A blank picture of " << width << " x " << height
+                                       << " pixels is made smaller, to fit " << kMaxBlankSide
+                                       << " pixels.";
+        width = std::max(1, int(std::lround(width * scale)));
+        height = std::max(1, int(std::lround(height * scale)));
+    }
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));
     return image;

@@ -16,7 +16,11 @@ namespace aux {
 // Longest side of a thumbnail made at the drawing's own size, in pixels.
 constexpr int kMaxThumbnailSide = 2048;
 
-// RGB32, opaque white.
+// Longest side of a blank image. A blank picture only stands in for missing artwork; at one
+// pixel per point a huge canvas would otherwise ask for gigabytes.
+constexpr int kMaxBlankSide = 8192;
+
+// RGB32, opaque white. A size beyond kMaxBlankSide is scaled down to it, keeping its shape.
 QImage blankImage(int width, int height);
 
 // Cuts as solid dark lines, then creases as dashed light lines, on white. With no size given

@@ -72,6 +72,25 @@ TEST(BlankImageTest, opaqueWhiteRgb32)
     }
 }
 
+TEST(BlankImageTest, hugeSizesShrinkToTheLimitKeepingTheirShape)
+{
+    struct Case
+    {
+        int width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        { aux::kMaxBlankSide, 10, QSize(aux::kMaxBlankSide, 10) },
+        { 100000, 50000, QSize(aux::kMaxBlankSide, aux::kMaxBlankSide / 2) },
+        { 3, 1000000, QSize(1, aux::kMaxBlankSide) },
+    };
+    for (const Case &c : cases) {
+        const QImage image = aux::blankImage(c.width, c.height);
+        EXPECT_EQ(image.size(), c.expected) << c.width << " x " << c.height;
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), 0xffffffffu);
+    }
+}
+
 // Lines lie on pixel centres (half-point coordinates at one pixel per point), so a covered
 // pixel takes the pen colour exactly.
 TEST(DielineThumbnailTest, cutsAreDarkAndFlippedUpright)
