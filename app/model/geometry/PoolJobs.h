@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace app::model {
 
@@ -20,17 +21,20 @@ public:
     ~PoolJobs();
 
     void start(std::function<void()> job);
-    // Returns when every started job has ended; after that no job touches the owner.
+    // Returns when every started job has ended; after that no job touches the owner. Jobs the
+    // pool has not begun yet run on the calling thread instead.
     void waitForAll();
 
 private:
     class Runner;
 
+    void started(Runner *runner);
     void finished();
 
     std::mutex m_lock;
     std::condition_variable m_allDone;
     int m_running = 0;
+    std::vector<Runner *> m_queued; // started, not yet begun by a pool thread
 };
 
 } // namespace app::model

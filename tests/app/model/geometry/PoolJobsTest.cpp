@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -46,4 +48,39 @@ TEST(PoolJobs, DestructionWaitsForRunningJobs)
             });
     }
     EXPECT_EQ(finished.load(), 8);
+}
+
+TEST(PoolJobs, WaitingRunsJobsTheBusyPoolHasNotBegun)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<bool> release { false };
+    PoolJobs blocker; // holds the pool's only thread until released
+    blocker.start([&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // Should waiting wrongly depend on the blocker, this lets it go after ten seconds.
+    std::thread safety([&release] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        release = true;
+    });
+
+    PoolJobs jobs;
+    std::thread::id ranOn;
+    jobs.start([&ranOn] { ranOn = std::this_thread::get_id(); });
+    const auto before = std::chrono::steady_clock::now();
+    jobs.waitForAll();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_FALSE(release.load()) << "the queued job did not wait for the busy pool";
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    release = true;
+    blocker.waitForAll();
+    safety.join();
+    pool->setMaxThreadCount(threads);
 }
