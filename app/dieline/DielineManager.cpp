@@ -1,0 +1,394 @@
+#include "app/dieline/DielineManager.h"
+
+#include "app/common/Result.h"
+#include "app/dieline/Dieline.h"
+#include "app/dieline/IDielineDataProvider.h"
+#include "app/dieline/LongOperation.h"
+#include "app/dieline/ProviderResult.h"
+#include "app/dieline/eps/EPSDataProvider.h"
+#include "app/dieline/json/JSONDataProvider.h"
+#include "app/dieline/online/RemoteServerDataProvider.h"
+#include "app/dieline/package/PackageDataProvider.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "toolbox/error/exception.h"
+#include "toolbox/error/report.h"
+#include "toolbox/logger/logstream.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <thread>
+
+namespace app::dieline {
+
+namespace {
+
+using app::model::QuorvelElement;
+
+const QString kPullFailed = QStringLiteral("Error getting data");
+const QString kPushFailed = QStringLiteral("Error sending data");
+
+// The properties an updated element takes over from the pulled store; everything else of the
+// element (name, visibility, placement, layers, fold progress, meta data) stays.
+const char *const kTakenSubmodels[] = { "dieline", "materialFront", "materialBack" };
+const char *const kTakenValues[] = { "thickness", "sideResourceName", "sideTintColor", "flute",
+    "engine" };
+
+void keepOnApplicationSide(QObject *object)
+{
+    if (object)
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+}
+
+QString noProviderText(const DielineId &address)
+{
+    // The Illustrator link registers its provider only while it can listen for plug-ins.
+    if (detectProviderTypeOnly(address) == eProviderType::Illustrator)
+        return QStringLiteral("Illustrator is not connected.");
+    return QStringLiteral("No dieline source or target handles \"%1\".").arg(address.toString());
+}
+
+QString exceptionText(const std::exception &error)
+{
+    const QString text = qstringFromStdString(error.what());
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
+} // namespace
+
+// One push or pull waiting for its provider. Shared by the provider's callback and the
+// timeout; whichever comes first finishes it, the other finds it finished.
+struct DielineManager::Pending
+{
+    QPointer<LongOperation> operation;
+    QPointer<QuorvelElement> element;
+    bool forExistingElement = false;
+    // Kept until the answer, so the provider outlives the pull.
+    ProviderPtr provider;
+    bool finished = false;
+
+    void finish(const std::shared_ptr<aux::Result> &result, QuorvelElement *target)
+    {
+        finished = true;
+        provider.reset();
+        if (!operation) {
+            toolbox::logger::warningLine()
+                << "Dieline transfer ended after its operation was deleted: "
+                << (result->ok() ? QStringLiteral("ok") : result->description());
+            return;
+        }
+        if (!operation->finish(result, target))
+            toolbox::logger::infoLine() << "Dieline transfer ended after its operation was done";
+    }
+};
+
+DielineManager::ProviderFactories DielineManager::defaultProviders()
+{
+    return {
+        { eProviderType::Package, [] { return std::make_shared<package::PackageDataProvider>(); } },
+        { eProviderType::EPS, [] { return std::make_shared<eps::EPSDataProvider>(); } },
+        { eProviderType::JSON, [] { return std::make_shared<json::JSONDataProvider>(); } },
+        { eProviderType::Server,
+            [] { return std::make_shared<online::RemoteServerDataProvider>(); } },
+    };
+}
+
+DielineManager::DielineManager(DocumentSource document, const ProviderFactories &providers)
+    : m_document(std::move(document))
+{
+    const toolbox::error::location where(
+        "app::dieline::DielineManager::DielineManager()", std::this_thread::get_id());
+    for (const auto &[type, factory] : providers) {
+        // One provider that cannot start (a busy port) must not take the others with it.
+        try {
+            if (ProviderPtr provider = factory ? factory() : nullptr)
+                m_providers[static_cast<int>(type)] = std::move(provider);
+        } catch (const std::exception &error) {
+            toolbox::error::report(error.what(), error.what(), where, 0);
+        } catch (...) {
+            toolbox::error::report("Unknown fatal error", "An uncaught exception", where,
+                toolbox::error::event::kFatal);
+        }
+    }
+    // A provider may outlive the manager inside a pending callback.
+    const QPointer<DielineManager> self(this);
+    for (auto &entry : m_providers) {
+        entry.second->notifier = [self] {
+            if (self)
+                emit self->connectionsChanged();
+        };
+    }
+}
+
+DielineManager::~DielineManager()
+{
+    for (auto &entry : m_providers)
+        entry.second->notifier = nullptr;
+}
+
+bool DielineManager::isValidId(DielineId address)
+{
+    const ProviderPtr provider = providerFor(address);
+    return provider && provider->isValidId(address);
+}
+
+QVariantList DielineManager::connections(eDirection direction)
+{
+    QVariantList list;
+    for (const auto &entry : m_providers)
+        list += entry.second->connections(direction);
+    return list;
+}
+
+QVariantList DielineManager::providerConnections(eProviderType providerType, eDirection direction)
+{
+    const auto found = m_providers.find(static_cast<int>(providerType));
+    if (found == m_providers.end())
+        return {};
+    return found->second->connections(direction);
+}
+
+LongOperation *DielineManager::prepareOperation(QuorvelElement *element)
+{
+    return new LongOperation(element);
+}
+
+void DielineManager::push(LongOperation *operation, DielineId address)
+{
+    if (!operation || operation->isDone()) {
+        toolbox::logger::warningLine() << "Dieline push without a pending operation ignored";
+        return;
+    }
+    QuorvelElement *element = operation->element();
+    const ProviderPtr provider = providerFor(address);
+    if (!provider) {
+        fail(operation, kPushFailed, noProviderText(address), element);
+        return;
+    }
+    if (!element) {
+        fail(operation, kPushFailed, QStringLiteral("There is no element to send."), element);
+        return;
+    }
+    keepOnApplicationSide(element);
+
+    auto pending = std::make_shared<Pending>();
+    pending->operation = operation;
+    pending->element = element;
+    pending->forExistingElement = true;
+    auto completion = [pending](std::shared_ptr<aux::Result> result) {
+        if (pending->finished) {
+            toolbox::logger::warningLine() << "Late or repeated push answer dropped";
+            return;
+        }
+        if (!result)
+            result = aux::makeResult(kPushFailed, QStringLiteral("Nothing was reported."));
+        pending->finish(result, pending->element);
+    };
+    try {
+        // A provider that cannot save must say so rather than report a push that wrote nothing.
+        if (provider->canSave())
+            provider->save(element, address, completion);
+        else
+            provider->IDielineDataProvider::save(element, address, completion);
+    } catch (const std::exception &error) {
+        if (!pending->finished)
+            pending->finish(aux::makeResult(kPushFailed, exceptionText(error)), element);
+    } catch (...) {
+        if (!pending->finished)
+            pending->finish(aux::makeResult(kPushFailed, QStringLiteral("Unknown error")), element);
+    }
+    if (!pending->finished)
+        armTimeout(pending, kPushFailed);
+}
+
+void DielineManager::pull(LongOperation *operation, DielineId address)
+{
+    if (!operation || operation->isDone()) {
+        toolbox::logger::warningLine() << "Dieline pull without a pending operation ignored";
+        return;
+    }
+    QuorvelElement *element = operation->element();
+    keepOnApplicationSide(element);
+    const ProviderPtr provider = providerFor(address);
+    if (!provider) {
+        fail(operation, kPullFailed, noProviderText(address), element);
+        return;
+    }
+
+    auto pending = std::make_shared<Pending>();
+    pending->operation = operation;
+    pending->element = element;
+    pending->forExistingElement = operation->forExistingElement();
+    pending->provider = provider;
+    const QPointer<DielineManager> self(this);
+    auto completion = [self, pending](std::shared_ptr<Dieline> dieline, std::string error) {
+        if (pending->finished) {
+            toolbox::logger::warningLine() << "Late or repeated pull answer dropped";
+            return;
+        }
+        if (!self) {
+            pending->finish(aux::makeResult(kPullFailed,
+                                QStringLiteral("The dieline arrived after Quorvel closed its "
+                                               "dieline sources.")),
+                pending->element);
+            return;
+        }
+        self->completePull(pending, dieline, error);
+    };
+    if (pending->forExistingElement && !element) {
+        pending->finish(aux::makeResult(kPullFailed,
+                            QStringLiteral("The element was deleted before the pull started.")),
+            nullptr);
+        return;
+    }
+    try {
+        provider->load(address, element, completion);
+    } catch (const std::exception &error) {
+        if (!pending->finished)
+            pending->finish(aux::makeResult(kPullFailed, exceptionText(error)), element);
+    } catch (...) {
+        if (!pending->finished)
+            pending->finish(aux::makeResult(kPullFailed, QStringLiteral("Unknown error")), element);
+    }
+    if (!pending->finished)
+        armTimeout(pending, kPullFailed);
+}
+
+DielineManager::ProviderPtr DielineManager::providerFor(const DielineId &address) const
+{
+    const auto type = detectProviderTypeOnly(address);
+    if (type == eProviderType::Unknown)
+        return nullptr;
+    const auto found = m_providers.find(static_cast<int>(type));
+    return found == m_providers.end() ? nullptr : found->second;
+}
+
+void DielineManager::fail(LongOperation *operation, const QString &title,
+    const QString &description, QuorvelElement *element)
+{
+    toolbox::logger::warningLine() << title << ": " << description;
+    operation->finish(aux::makeResult(title, description), element);
+}
+
+void DielineManager::armTimeout(const std::shared_ptr<Pending> &pending, const QString &title)
+{
+    if (m_timeoutMs <= 0)
+        return;
+    QTimer::singleShot(m_timeoutMs, this, [pending, title] {
+        if (pending->finished)
+            return;
+        toolbox::logger::warningLine() << "Dieline provider did not answer in time";
+        pending->finish(aux::makeResult(title,
+                            QStringLiteral("The dieline source or target did not answer in time.")),
+            pending->element);
+    });
+}
+
+void DielineManager::completePull(const std::shared_ptr<Pending> &pending,
+    const std::shared_ptr<Dieline> &dieline, const std::string &error)
+{
+    // Keeps the provider alive for dielineName while the pending record lets go of it.
+    const ProviderPtr provider = pending->provider;
+    if (pending->operation && pending->operation->isDone()) {
+        // Cancelled while the provider worked: the user no longer wants this dieline.
+        toolbox::logger::infoLine() << "Pulled dieline of a cancelled operation dropped";
+        pending->finish(std::make_shared<aux::Result>(), pending->element);
+        return;
+    }
+    std::shared_ptr<aux::Result> result;
+    QuorvelElement *element = pending->element;
+    try {
+        if (!dieline) {
+            const QString text = qstringFromStdString(error);
+            result = aux::makeResult(kPullFailed,
+                text.isEmpty() ? QStringLiteral("Quorvel failed to get a dieline, nothing returned")
+                               : text);
+        } else {
+            std::tie(result, element) = applyPull(pending, dieline);
+        }
+    } catch (const std::exception &failure) {
+        result = aux::makeResult(kPullFailed, exceptionText(failure));
+    } catch (...) {
+        result = aux::makeResult(kPullFailed, QStringLiteral("Unknown error"));
+    }
+    if (!result->ok())
+        toolbox::logger::warningLine() << "Dieline pull failed: " << result->description();
+    pending->finish(result, element);
+}
+
+std::pair<std::shared_ptr<aux::Result>, QuorvelElement *> DielineManager::applyPull(
+    const std::shared_ptr<Pending> &pending, const std::shared_ptr<Dieline> &dieline)
+{
+    QuorvelElement *element = pending->element;
+    if (pending->forExistingElement && !element) {
+        return { aux::makeResult(kPullFailed,
+                     QStringLiteral("The element was deleted before its dieline arrived.")),
+            nullptr };
+    }
+    const std::shared_ptr<app::model::QuorvelDocument> document
+        = m_document ? m_document() : nullptr;
+    if (!document)
+        return { aux::makeResult(kPullFailed, QStringLiteral("No document is open.")), element };
+    if (element && element->document() != document.get()) {
+        return { aux::makeResult(kPullFailed,
+                     QStringLiteral("The element is no longer part of the open document.")),
+            element };
+    }
+
+    const ElementResult built = dieline->createElement(document.get(), element);
+    if (built.error)
+        return { built.error, element };
+    if (!built.store) {
+        return { aux::makeResult(kPullFailed,
+                     QStringLiteral("Quorvel failed to get a dieline, nothing returned")),
+            element };
+    }
+
+    QUndoStack *stack = document->undoStack();
+    const int indexBefore = stack ? stack->index() : 0;
+    if (stack)
+        stack->beginMacro(QString());
+    try {
+        if (element) {
+            for (const char *key : kTakenSubmodels) {
+                const QString name = QString::fromLatin1(key);
+                element->set_dataProperty(name, built.store->get_dataProperty(name));
+            }
+            for (const char *key : kTakenValues) {
+                const QString name = QString::fromLatin1(key);
+                element->set_dataProperty(name, built.store->get_dataProperty(name));
+            }
+        } else {
+            const QString key = QStringLiteral("name");
+            const QString defaultName
+                = built.store->get_dataPropertyInfo(key).defaultValue.toString();
+            const QString current = built.store->get_dataProperty(key).toString();
+            if (current.isEmpty() || current == defaultName) {
+                const ProviderPtr provider = pending->provider;
+                if (provider)
+                    built.store->set_dataProperty(key, provider->dielineName(dieline));
+            }
+            const auto model = document->model();
+            if (!model || !model->elementsList() || !model->elementsList()->append(built.store))
+                throw toolbox::error::exception("The new element could not be added.");
+            element = built.store.get();
+        }
+    } catch (...) {
+        // Leave the document as it was: no half-applied pull in the history.
+        if (stack) {
+            stack->endMacro();
+            if (stack->index() > indexBefore)
+                stack->undo();
+        }
+        throw;
+    }
+    if (stack)
+        stack->endMacro();
+    keepOnApplicationSide(element);
+    return { std::make_shared<aux::Result>(), element };
+}
+
+} // namespace app::dieline

@@ -1,0 +1,196 @@
+#include "app/dieline/package/PackageDataProvider.h"
+
+#include "app/common/DielineThumbnail.h"
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/common/Result.h"
+#include "app/dieline/ProviderResult.h"
+#include "app/dieline/package/MarkerNamesFromSettings.h"
+#include "app/dieline/package/PackageDieline.h"
+#include "app/dieline/svg/SvgExport.h"
+#include "app/model/QuorvelElement.h"
+#include "toolbox/logger/logstream.h"
+#include "translation/translate.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace app::dieline::package {
+
+namespace {
+
+const char *const kContext = "File Package";
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+QString messageOf(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        return own->message();
+    return qstringFromStdString(error.what());
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw Exception(QStringLiteral("Can't encode the image."));
+    return bytes;
+}
+
+// "#rrggbb" for an opaque colour, "#aarrggbb" otherwise.
+QString colorText(const QColor &color)
+{
+    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+// One pixel per point, rounded half up.
+QSize canvasPixels(const app::model::DieDrawing &drawing)
+{
+    return QSize(int(drawing.width() + 0.5), int(drawing.height() + 0.5));
+}
+
+} // namespace
+
+PackageDataProvider::PackageDataProvider()
+    : IDielineDataProvider(QStringLiteral("Package folder"))
+{ }
+
+PackageDataProvider::~PackageDataProvider() = default;
+
+QVariantList PackageDataProvider::connections(eDirection)
+{
+    QVariantList list;
+    for (int prefix = 0; prefix < 2; ++prefix) {
+        list.append(QVariantMap { { QStringLiteral("uri"),
+                                      makeDielineId(eProviderType::Package, {}, prefix) },
+            { QStringLiteral("name"), QStringLiteral("Local package") } });
+    }
+    return list;
+}
+
+bool PackageDataProvider::isValidId(const DielineId &) { return true; }
+
+QString PackageDataProvider::dielineName(const std::shared_ptr<Dieline> &dieline)
+{
+    if (!dieline)
+        return QString();
+    // cleanPath drops a trailing separator, which would leave an empty file name.
+    const QString path = QDir::fromNativeSeparators(dielineIdToPath(dieline->url()));
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+void PackageDataProvider::load(
+    const DielineId &id, app::model::QuorvelElement *, dieline_pulled_func pulled)
+{
+    if (pulled)
+        pulled(std::make_shared<PackageDieline>(id), std::string());
+}
+
+bool PackageDataProvider::isEnabled() { return true; }
+
+bool PackageDataProvider::canSave() { return true; }
+
+void PackageDataProvider::save(
+    app::model::QuorvelElement *element, const DielineId &id, dieline_pushed_func pushed)
+{
+    Q_ASSERT_X(element, "PackageDataProvider::save", "pass the element to push");
+    const QString folder = dielineIdToPath(id);
+    const auto drawingStore = element->dieline();
+
+    // A failed layout still leaves the artwork and its templates written; being the first
+    // failure, it stays the answer.
+    std::shared_ptr<aux::Result> result = exportLayout(folder, *drawingStore);
+    try {
+        QJsonObject params;
+        writeSideImages(folder, *element, *element->materialFront(), QStringLiteral("front"),
+            params, 0, false);
+        writeSideImages(folder, *element, *element->materialBack(), QStringLiteral("back"),
+            params, 1, !element->get_backside());
+        aux::writeFile(joinPath(folder, QStringLiteral("params.json")),
+            QJsonDocument(params).toJson(QJsonDocument::Indented));
+        aux::writeFile(joinPath(folder, QStringLiteral("readme.txt")),
+            aux::readFile(QStringLiteral(":/file-package-readme.txt")));
+    } catch (const std::exception &error) {
+        const QString message = messageOf(error);
+        toolbox::logger::warningLine() << "File package push failed: " << message;
+        // An unwritten parameter or image file would load back as other data than pushed.
+        if (result->ok())
+            result = aux::makeResult(translate(kContext, "Failed to save file package"), message);
+    }
+    if (pushed)
+        pushed(result);
+}
+
+std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(
+    const QString &folder, const app::model::DieDrawing &drawingStore)
+{
+    try {
+        const QByteArray svg
+            = svg::exportLayout(drawingStore.dieline(), markerNamesFromSettings());
+        aux::writeFile(joinPath(folder, QStringLiteral("layout.svg")), svg);
+    } catch (const std::exception &error) {
+        const QString message = messageOf(error);
+        toolbox::logger::warningLine() << "File package layout export failed: " << message;
+        return aux::makeResult(translate(kContext, "Failed to export SVG file"), message);
+    }
+    return std::make_shared<aux::Result>();
+}
+
+void PackageDataProvider::writeSideImages(const QString &folder,
+    app::model::QuorvelElement &element, const app::model::Material &material,
+    const QString &side, QJsonObject &params, int sideIndex, bool remove)
+{
+    const auto drawingStore = element.dieline();
+    const QSize size = canvasPixels(*drawingStore);
+
+    QByteArray rgb;
+    if (const auto image = material.rgbImage())
+        rgb = image->pngData();
+    else if (!remove && !size.isEmpty())
+        rgb = pngBytes(aux::blankImage(size.width(), size.height())); // capped for huge canvases
+    writeImageFile(folder, rgb, side + QStringLiteral("-rgb"), remove);
+    params[side + QStringLiteral("-rgb-color")] = colorText(material.get_rgbTint());
+
+    QByteArray foil;
+    if (const auto mask = material.foilMask())
+        foil = mask->pngData();
+    writeImageFile(folder, foil, side + QStringLiteral("-foil"), remove);
+    params[side + QStringLiteral("-foil-tint")] = colorText(material.get_foilTint());
+
+    QByteArray templ;
+    if (!remove) {
+        // The thumbnail goes through aux::blankImage too, so a huge canvas stays bounded.
+        templ = pngBytes(
+            aux::dielineThumbnail(drawingStore->dieline(), size, sideIndex == 1));
+    }
+    writeImageFile(folder, templ, side + QStringLiteral("-template"), remove);
+}
+
+void PackageDataProvider::writeImageFile(
+    const QString &folder, const QByteArray &bytes, const QString &name, bool remove)
+{
+    const QString path = joinPath(folder, name + QStringLiteral(".png"));
+    if (remove || bytes.isEmpty()) {
+        // A stale image left behind would be loaded back as this side's artwork.
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            throw Exception(QStringLiteral("Can't remove the file."));
+        return;
+    }
+    aux::writeFile(path, bytes);
+}
+
+} // namespace app::dieline::package

@@ -1,0 +1,504 @@
+#include "app/dieline/online/RemoteServerDataProvider.h"
+#include "app/common/Result.h"
+#include "app/common/Settings.h"
+#include "app/dieline/json/JsonLayout.h"
+#include "app/dieline/online/GeneratorSettings.h"
+#include "app/dieline/online/OnlineDieline.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/registerModelTypes.h"
+#include "tests/support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+using namespace app::dieline;
+using app::dieline::online::OnlineDieline;
+using app::dieline::online::RemoteServerDataProvider;
+
+namespace {
+
+// One request as the service received it.
+struct Request
+{
+    QByteArray method;
+    QByteArray path;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// What the service answers; `hold` answers nothing and keeps the connection open.
+struct Response
+{
+    int status = 200;
+    QByteArray body;
+    bool hold = false;
+};
+
+// A stand-in for the generator service on the loopback interface: reads each HTTP request
+// and answers it through `respond`. With `batch` set, the answers wait until that many
+// requests arrived and then go out in reverse order.
+class FakeGenerator
+{
+public:
+    FakeGenerator()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
+            }
+        });
+    }
+
+    QString base() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort());
+    }
+
+    std::function<Response(const Request &)> respond = [](const Request &) { return Response(); };
+    int batch = 0;
+    std::vector<Request> requests;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        Request request;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.path = first.value(1);
+        int length = 0;
+        for (const QByteArray &line : lines.mid(1)) {
+            const int colon = line.indexOf(':');
+            const QByteArray key = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (key == "content-length")
+                length = value.toInt();
+            if (key == "content-type")
+                request.contentType = value;
+        }
+        if (buffer.size() < end + 4 + length)
+            return;
+        request.body = buffer.mid(end + 4, length);
+        m_buffers.erase(socket);
+        requests.push_back(request);
+        m_waiting.push_back({ socket, respond(request) });
+        if (int(m_waiting.size()) < batch)
+            return;
+        for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it)
+            answer(it->first, it->second);
+        m_waiting.clear();
+    }
+
+    static void answer(QTcpSocket *socket, const Response &response)
+    {
+        if (response.hold)
+            return;
+        socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(response.status)
+            + " Status\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket *, QByteArray> m_buffers;
+    std::vector<std::pair<QTcpSocket *, Response>> m_waiting;
+};
+
+// The outcome of one pull, with the number of callback calls.
+struct Pulled
+{
+    int calls = 0;
+    std::shared_ptr<Dieline> dieline;
+    std::string message;
+};
+
+QByteArray squareLayout()
+{
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    drawing->width = 100;
+    drawing->height = 50;
+    drawing->cuts = { { { { 0, 0 }, { 0, 0 }, { 100, 0 }, { 100, 0 } },
+        { { 100, 0 }, { 100, 0 }, { 100, 50 }, { 100, 50 } },
+        { { 100, 50 }, { 100, 50 }, { 0, 50 }, { 0, 50 } },
+        { { 0, 50 }, { 0, 50 }, { 0, 0 }, { 0, 0 } } } };
+    drawing->folds
+        = { quorvel::Fold { 90, "", "", { { { 50, 0 }, { 50, 0 }, { 50, 50 }, { 50, 50 } } } } };
+    return json::layoutToJson(drawing);
+}
+
+DielineId generatorId(const QVariantMap &items)
+{
+    return makeDielineId(eProviderType::Server, items);
+}
+
+class OnlineProviderTest : public ::testing::Test
+{
+protected:
+    OnlineProviderTest()
+        : stack((app::model::registerModelTypes(), new QUndoStack))
+        , document(stack)
+        , provider(std::make_unique<RemoteServerDataProvider>())
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        app::settings()->set(QStringLiteral("OnlineGeneratorUrl"), server.base());
+        app::settings()->set(QStringLiteral("OnlineGeneratorTimeout"), 10000);
+    }
+
+    ~OnlineProviderTest() override
+    {
+        app::settings()->removeValue(QStringLiteral("OnlineGeneratorUrl"));
+        app::settings()->removeValue(QStringLiteral("OnlineGeneratorTimeout"));
+    }
+
+    // Starts a pull whose outcome lands in `outcome`.
+    void start(const DielineId &id, Pulled &outcome)
+    {
+        provider->load(id, nullptr, [&outcome](std::shared_ptr<Dieline> dieline, std::string text) {
+            ++outcome.calls;
+            outcome.dieline = std::move(dieline);
+            outcome.message = std::move(text);
+        });
+    }
+
+    // Pulls `id` and waits for the answer.
+    Pulled pull(const DielineId &id)
+    {
+        Pulled outcome;
+        start(id, outcome);
+        EXPECT_EQ(outcome.calls, 0) << "the answer comes from the event loop";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000));
+        // A second answer would come from the same loop.
+        QTest::qWait(50);
+        EXPECT_EQ(outcome.calls, 1);
+        return outcome;
+    }
+
+    toolbox::qt::model::UndoStackPtr stack;
+    app::model::QuorvelDocument document;
+    FakeGenerator server;
+    std::unique_ptr<RemoteServerDataProvider> provider;
+};
+
+TEST_F(OnlineProviderTest, offersOnePullEntryAndNoPushTarget)
+{
+    const QVariantList expected = { QVariantMap {
+        { "uri", QUrl(QStringLiteral("generator:///")) }, { "name", "Online Generator" } } };
+    EXPECT_EQ(provider->connections(eDirection::Pull), expected);
+    EXPECT_TRUE(provider->connections(eDirection::Push).isEmpty());
+    EXPECT_EQ(provider->name(), QStringLiteral("Dieline generator"));
+    EXPECT_TRUE(provider->isValidId(DielineId(QStringLiteral("anything:///"))));
+    EXPECT_TRUE(provider->isEnabled());
+    EXPECT_FALSE(provider->canSave());
+    EXPECT_EQ(provider->dielineName(std::make_shared<json::JSONDieline>(QByteArray(), QUrl())),
+        QStringLiteral("Untitled"));
+}
+
+TEST_F(OnlineProviderTest, baseAddressAndTimeOutComeFromTheSettings)
+{
+    app::settings()->removeValue(QStringLiteral("OnlineGeneratorUrl"));
+    app::settings()->removeValue(QStringLiteral("OnlineGeneratorTimeout"));
+    EXPECT_EQ(online::onlineGeneratorUrl(),
+        QUrl(QStringLiteral("https://generator.quillbarrow.com/api")));
+    EXPECT_EQ(online::onlineGeneratorTimeout(), 30000);
+    app::settings()->set(QStringLiteral("OnlineGeneratorUrl"), QStringLiteral("http://h/x//"));
+    app::settings()->set(QStringLiteral("OnlineGeneratorTimeout"), -5);
+    EXPECT_EQ(online::onlineGeneratorUrl(), QUrl(QStringLiteral("http://h/x")));
+    EXPECT_EQ(online::onlineGeneratorTimeout(), 30000);
+}
+
+TEST_F(OnlineProviderTest, postsTheNonInternalItemsAndFoldsTheReplyIntoAnElement)
+{
+    server.respond = [](const Request &) { return Response { 200, squareLayout() }; };
+    const Pulled pulled = pull(generatorId({ { "b", "2" }, { "a", "1" }, { "id", "7" },
+        { "name", "Box" }, { "internalFlute", "1" }, { "internalPaperThickness", "3.5" },
+        { "internalPaperSideImage", "B-Flute.png" }, { "internalPaperSideTint", "#102030" } }));
+
+    ASSERT_EQ(server.requests.size(), 1u);
+    const Request &request = server.requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/api/dielines/7/layout.json");
+    EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.body, "a=1&b=2&id=7&name=Box");
+
+    ASSERT_TRUE(pulled.dieline) << pulled.message;
+    EXPECT_TRUE(pulled.message.empty());
+    EXPECT_EQ(provider->dielineName(pulled.dieline), QStringLiteral("Box"));
+    const auto online = std::dynamic_pointer_cast<OnlineDieline>(pulled.dieline);
+    ASSERT_TRUE(online);
+    EXPECT_EQ(online->parameters().value("internalFlute"), QVariant("1"));
+    EXPECT_EQ(online->parameters().size(), 8);
+
+    const ElementResult built = pulled.dieline->createElement(&document, nullptr);
+    ASSERT_TRUE(built.store);
+    EXPECT_EQ(built.store->dieline()->dieline()->cuts.size(), 4u);
+    EXPECT_EQ(built.store->dieline()->dieline()->folds.size(), 1u);
+    EXPECT_EQ(built.store->get_flute(), quorvel::Horizontal);
+    EXPECT_EQ(double(built.store->get_thickness().valueIn(toolbox::physical::units::Points)), 3.5);
+    EXPECT_EQ(built.store->get_sideResourceName(), QStringLiteral("B-Flute.png"));
+    EXPECT_EQ(built.store->get_sideTintColor(), QColor(0x10, 0x20, 0x30));
+}
+
+TEST_F(OnlineProviderTest, missingNameGivesAnEmptyNameAndSendsTheEmptyFields)
+{
+    server.respond = [](const Request &) { return Response { 200, squareLayout() }; };
+    const Pulled pulled = pull(generatorId({ { "w", "1" } }));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].path, "/api/dielines//layout.json");
+    EXPECT_EQ(server.requests[0].body, "id=&name=&w=1");
+    ASSERT_TRUE(pulled.dieline);
+    EXPECT_EQ(provider->dielineName(pulled.dieline), QString());
+}
+
+struct EncodingCase
+{
+    std::string what;
+    QVariantMap items;
+    QByteArray path;
+    QByteArray body;
+};
+
+class OnlineEncodingTest : public OnlineProviderTest,
+                           public ::testing::WithParamInterface<EncodingCase>
+{
+};
+
+TEST_P(OnlineEncodingTest, itemsReachTheServiceEncoded)
+{
+    server.respond = [](const Request &) { return Response { 404, {} }; };
+    pull(generatorId(GetParam().items));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].path, GetParam().path);
+    EXPECT_EQ(server.requests[0].body, GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, OnlineEncodingTest,
+    ::testing::Values(
+        EncodingCase { "blank and ampersand in a value",
+            { { "id", "box" }, { "name", "Tom & Jerry" }, { "x", "a b+c=d" } },
+            "/api/dielines/box/layout.json", "id=box&name=Tom%20%26%20Jerry&x=a%20b%2Bc%3Dd" },
+        EncodingCase { "name cannot add a field", { { "id", "box" }, { "name", "n&id=evil" } },
+            "/api/dielines/box/layout.json", "id=box&name=n%26id%3Devil" },
+        EncodingCase { "id cannot change the path or add a query",
+            { { "id", "../admin?drop=1#x" }, { "name", "" } },
+            "/api/dielines/..%2Fadmin%3Fdrop%3D1%23x/layout.json",
+            "id=..%2Fadmin%3Fdrop%3D1%23x&name=" },
+        EncodingCase { "unicode text", { { "id", "k\u00e4se" }, { "name", "\u00fc" } },
+            "/api/dielines/k%C3%A4se/layout.json", "id=k%C3%A4se&name=%C3%BC" }),
+    qv::test::NameFromWhat());
+
+struct FailureCase
+{
+    std::string what;
+    Response response;
+    std::string message;
+};
+
+class OnlineFailureTest : public OnlineProviderTest,
+                          public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(OnlineFailureTest, failedReplyGivesItsMessageAndNoDieline)
+{
+    const Response response = GetParam().response;
+    server.respond = [response](const Request &) { return response; };
+    const Pulled pulled = pull(generatorId({ { "id", "1" }, { "name", "A" } }));
+    EXPECT_FALSE(pulled.dieline);
+    EXPECT_EQ(pulled.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, OnlineFailureTest,
+    ::testing::Values(
+        FailureCase { "not found", { 404, "nothing" },
+            "The remote content was not found at the server (similar to HTTP error 404)" },
+        FailureCase { "access denied", { 403, "Your licence has expired." },
+            "The access to the remote content was denied (similar to HTTP error 401)" },
+        FailureCase {
+            "refusal text", { 405, "Your licence has expired." }, "Your licence has expired." },
+        FailureCase {
+            "refusal text up to zero byte", { 405, QByteArray("Stop\0hidden", 11) }, "Stop" },
+        FailureCase { "refusal without body", { 405, "" }, "" },
+        FailureCase { "refusal markup shown as plain text",
+            { 405,
+                "<b>Quota</b> exceeded<img src=x onerror=alert(1)> <a href='http://e'>now</a> 1 < "
+                "2" },
+            "Quota exceeded now 1 2" },
+        FailureCase { "server error", { 500, "boom" }, "Unknown network error, code is 401" }),
+    qv::test::NameFromWhat());
+
+TEST_F(OnlineProviderTest, replyThatIsNoLayoutFailsWhenTheElementIsBuilt)
+{
+    for (const QByteArray &body : { QByteArray(), QByteArray("<html>hello</html>") }) {
+        server.respond = [body](const Request &) { return Response { 200, body }; };
+        const Pulled pulled = pull(generatorId({ { "id", "1" }, { "name", "A" } }));
+        ASSERT_TRUE(pulled.dieline) << body.toStdString();
+        const ElementResult built = pulled.dieline->createElement(&document, nullptr);
+        EXPECT_FALSE(built.store);
+        ASSERT_TRUE(built.error);
+        EXPECT_FALSE(built.error->ok());
+        EXPECT_EQ(built.error->code(), 0);
+        EXPECT_EQ(built.error->title(), QStringLiteral("Failed to parse server data"));
+        EXPECT_EQ(built.error->description(),
+            QStringLiteral(
+                "Failed to parse layout downloaded from server. Please contact support."));
+        EXPECT_TRUE(built.error->url().isEmpty());
+    }
+}
+
+TEST_F(OnlineProviderTest, identifierOfDotsIsRefusedWithoutARequest)
+{
+    for (const char *id : { ".", ".." }) {
+        const Pulled pulled = pull(generatorId({ { "id", id }, { "name", "A" } }));
+        EXPECT_FALSE(pulled.dieline);
+        EXPECT_EQ(pulled.message, std::string("Invalid generator entry: ") + id);
+    }
+    EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(OnlineProviderTest, refusedConnectionGivesItsMessage)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    app::settings()->set(
+        QStringLiteral("OnlineGeneratorUrl"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const Pulled pulled = pull(generatorId({ { "id", "1" } }));
+    EXPECT_FALSE(pulled.dieline);
+    EXPECT_EQ(pulled.message,
+        "The remote server refused the connection (the server is not accepting requests)");
+}
+
+TEST_F(OnlineProviderTest, silentServiceTimesOutOnceWithAClearMessage)
+{
+    app::settings()->set(QStringLiteral("OnlineGeneratorTimeout"), 200);
+    server.respond = [](const Request &) { return Response { 200, {}, true }; };
+    Pulled outcome;
+    start(generatorId({ { "id", "1" } }), outcome);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_FALSE(outcome.dieline);
+    EXPECT_EQ(outcome.message, "The connection to the remote server timed out");
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(OnlineProviderTest, twoPendingLoadsCompleteIndependently)
+{
+    server.batch = 2;
+    server.respond = [](const Request &request) {
+        if (request.body.contains("name=First"))
+            return Response { 200, squareLayout() };
+        return Response { 404, {} };
+    };
+    Pulled first;
+    Pulled second;
+    const DielineId firstId = generatorId({ { "id", "1" }, { "name", "First" } });
+    start(firstId, first);
+    start(generatorId({ { "id", "2" }, { "name", "Second" } }), second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.calls > 0 && second.calls > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    ASSERT_TRUE(first.dieline) << first.message;
+    EXPECT_EQ(provider->dielineName(first.dieline), QStringLiteral("First"));
+    EXPECT_EQ(first.dieline->url(), firstId);
+    EXPECT_FALSE(second.dieline);
+    EXPECT_EQ(second.message,
+        "The remote content was not found at the server (similar to HTTP error 404)");
+}
+
+TEST_F(OnlineProviderTest, destroyingTheProviderDropsPendingPullsWithoutAnAnswer)
+{
+    server.respond = [](const Request &) { return Response { 200, squareLayout(), true }; };
+    Pulled outcome;
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    provider->load(generatorId({ { "id", "1" } }), nullptr,
+        [&outcome, alive](std::shared_ptr<Dieline>, std::string) { ++outcome.calls; });
+    alive.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 5000));
+    provider.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_TRUE(watch.expired()) << "the callback copy is released with the provider";
+}
+
+TEST_F(OnlineProviderTest, throwingCallbackDoesNotReachTheEventLoop)
+{
+    server.respond = [](const Request &) { return Response { 404, {} }; };
+    int calls = 0;
+    provider->load(
+        generatorId({ { "id", "1" } }), nullptr, [&calls](std::shared_ptr<Dieline>, std::string) {
+            ++calls;
+            throw std::runtime_error("callback failed");
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 1);
+}
+
+struct ParameterCase
+{
+    std::string what;
+    QVariantMap items;
+    double thickness;
+    quorvel::PaperFluteSimulation flute;
+    bool tintValid;
+};
+
+class OnlineParameterTest : public OnlineProviderTest,
+                            public ::testing::WithParamInterface<ParameterCase>
+{
+};
+
+TEST_P(OnlineParameterTest, internalItemsSetThePaper)
+{
+    OnlineDieline dieline(squareLayout(), generatorId(GetParam().items), "n", GetParam().items);
+    const ElementResult built = dieline.createElement(&document, nullptr);
+    ASSERT_TRUE(built.store);
+    EXPECT_EQ(double(built.store->get_thickness().valueIn(toolbox::physical::units::Points)),
+        GetParam().thickness);
+    EXPECT_EQ(built.store->get_flute(), GetParam().flute);
+    EXPECT_EQ(built.store->get_sideTintColor().isValid(), GetParam().tintValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, OnlineParameterTest,
+    ::testing::Values(ParameterCase { "flute above range", { { "internalFlute", "5" } },
+                          double(4.535f), quorvel::Vertical, true },
+        ParameterCase { "flute below range", { { "internalFlute", "-1" } }, double(4.535f),
+            quorvel::Off, true },
+        ParameterCase {
+            "flute no number", { { "internalFlute", "x" } }, double(4.535f), quorvel::Off, true },
+        ParameterCase { "empty thickness", { { "internalPaperThickness", "" } }, 0.0,
+            quorvel::Horizontal, true },
+        ParameterCase { "float thickness", { { "internalPaperThickness", "0.1" } }, double(0.1f),
+            quorvel::Horizontal, true },
+        ParameterCase { "thickness nan", { { "internalPaperThickness", "nan" } }, 0.0,
+            quorvel::Horizontal, true },
+        ParameterCase { "thickness beyond float", { { "internalPaperThickness", "1e300" } }, 0.0,
+            quorvel::Horizontal, true },
+        ParameterCase { "tint no colour", { { "internalPaperSideTint", "notacolour" } },
+            double(4.535f), quorvel::Horizontal, false }),
+    qv::test::NameFromWhat());
+
+} // namespace
