@@ -1,0 +1,249 @@
+#include "app/Application.h"
+
+#include "app/ArgsParser.h"
+#include "app/CommandLine.h"
+#include "app/GlobalInitializer.h"
+#include "app/OSVersion.h"
+#include "app/QtApplicationShield.h"
+#include "app/SingleInstance.h"
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/common/Settings.h"
+#include "toolbox/error/dispatcher.h"
+#include "toolbox/logger/logstream.h"
+#include "toolbox/physical/units.h"
+#include "toolbox/qt/ui/DataProvidersManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using toolbox::error::event;
+using toolbox::logger::logstream;
+
+Application *s_instance = nullptr;
+
+constexpr std::uint8_t kFatalBits = event::kFatal | 4;
+
+bool isBatchFold() { return CommandLine::instance().mode() == CommandLine::Fold; }
+
+int eventLevel(const event &e)
+{
+    if (isBatchFold() && (e.flags & kFatalBits))
+        return logstream::Error;
+    return (e.flags & event::kWarning) ? logstream::Warning : logstream::Error;
+}
+
+void logErrorEvent(const event &e)
+{
+    const int outputs = isBatchFold() ? logstream::File : logstream::File | logstream::Console;
+    logstream(toolbox::logger::log::instance(), eventLevel(e), outputs)
+        << "Error dispatcher got " << ((e.flags & event::kFatal) ? "fatal" : "non-fatal")
+        << " event at location '" << e.location << "' message = " << e.details;
+}
+
+void logErrorMessage(const event &e)
+{
+    if (e.flags & event::kError) {
+        const int outputs
+            = isBatchFold() ? logstream::Console : logstream::File | logstream::Console;
+        logstream(toolbox::logger::log::instance(), eventLevel(e), outputs) << e.message << "\n";
+    }
+    if (isBatchFold() && (e.flags & kFatalBits)) {
+        // A batch fold cannot recover from a fatal error: end now, after the lines above.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(-1);
+    }
+}
+
+// The handlers are registered once per process; the dispatcher keeps them until exit.
+void registerErrorHandlers()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    toolbox::error::dispatcher::instance().addHandler(&logErrorEvent);
+    toolbox::error::dispatcher::instance().addHandler(&logErrorMessage);
+}
+
+QString singleInstanceKey() { return QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()); }
+
+std::unique_ptr<QCoreApplication> makeQtApplication(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Only the modes that show windows need a display; batch and installer runs must work on
+    // machines without one.
+    switch (CommandLine::detectMode(ArgsParser(arguments))) {
+    case CommandLine::CrashReport:
+    case CommandLine::Gui:
+        return std::make_unique<QtApplicationShield<QApplication>>(argc, argv);
+    default:
+        return std::make_unique<QtApplicationShield<QCoreApplication>>(argc, argv);
+    }
+}
+
+} // namespace
+
+Application::Application(std::shared_ptr<GlobalInitializer> initializer, int &argc, char **argv)
+    : m_initializer(std::move(initializer))
+    , m_qt(makeQtApplication(argc, argv))
+{
+    Q_ASSERT_X(!s_instance, "Application::Application", "make only one Application per process");
+    s_instance = this;
+
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral("%1.%2").arg(3).arg(4) + QStringLiteral(".%1").arg(4));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quillbarrow.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+
+    m_singleInstance = std::make_unique<SingleInstance>(singleInstanceKey());
+    connect(m_singleInstance.get(), &SingleInstance::messageReceived, this,
+        &Application::processFile, Qt::QueuedConnection);
+
+    const auto onFileOpen = [this](const QString &path) { processFile(path); };
+    if (auto *gui = dynamic_cast<QtApplicationShield<QApplication> *>(m_qt.get()))
+        gui->setFileOpenHandler(onFileOpen);
+    else if (auto *core = dynamic_cast<QtApplicationShield<QCoreApplication> *>(m_qt.get()))
+        core->setFileOpenHandler(onFileOpen);
+}
+
+Application::~Application()
+{
+    // The initializer's shutdown work needs the Qt application object, so it goes first.
+    m_initializer.reset();
+    m_singleInstance.reset();
+    m_qt.reset();
+    m_logLock.reset();
+    s_instance = nullptr;
+}
+
+Application *Application::instance() { return s_instance; }
+
+void Application::init(GlobalInitializer *initializer, const std::shared_ptr<Application> &self)
+{
+    Q_UNUSED(self);
+    CommandLine &commandLine = CommandLine::instance();
+    commandLine.init(QCoreApplication::arguments());
+    const CommandLine::Mode mode = commandLine.mode();
+
+    // Crash reports, batch folds and installer runs must never answer as the running instance.
+    if (mode != CommandLine::Gui)
+        stopListening();
+    if (mode == CommandLine::CrashReport)
+        return;
+
+    openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
+                                                  : QStringLiteral("application.txt"));
+    registerErrorHandlers();
+    initTranslation();
+    logBanner(QCoreApplication::applicationVersion());
+
+    if (mode == CommandLine::Gui)
+        initGui(initializer);
+}
+
+void Application::openLog(const QString &fileName)
+{
+    // The logger truncates its file when it opens it. The process holding the lock keeps the
+    // usual name; a process started beside it (a second GUI start, a batch run) logs under a
+    // name of its own instead of wiping the other's log.
+    const QString folder = QDir::tempPath() + QStringLiteral("/Quorvel");
+    QDir().mkpath(QDir::tempPath());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+
+    QString relative = QStringLiteral("Quorvel/") + fileName;
+    auto lock = std::make_unique<QLockFile>(
+        folder + QLatin1Char('/') + fileName + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_logLock = std::move(lock);
+    } else {
+        relative = QStringLiteral("Quorvel/%1-%2.%3")
+                       .arg(QFileInfo(fileName).completeBaseName())
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QFileInfo(fileName).suffix());
+    }
+    toolbox::logger::log::instance().initialize(
+        QFile::encodeName(relative).toStdString(), toolbox::logger::log::Temporary);
+}
+
+void Application::initGui(GlobalInitializer *initializer)
+{
+    QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
+    connect(app::settings().get(), &Settings::changed, initializer,
+        [this](const QString &key, const QVariant &value) {
+            if (key == QLatin1String("Units"))
+                applyUnits(value);
+        });
+    applyUnits(app::settings()->get(QStringLiteral("Units"), QStringLiteral("cm")));
+}
+
+bool Application::isRunning() { return m_singleInstance && m_singleInstance->isRunning(); }
+
+bool Application::sendMessage(const QString &message, int timeoutMs)
+{
+    return m_singleInstance && m_singleInstance->sendMessage(message, timeoutMs);
+}
+
+void Application::stopListening()
+{
+    if (m_singleInstance)
+        m_singleInstance->stopListening();
+}
+
+void Application::initTranslation()
+{
+    // Run-time translations are not part of this build: every text stays in English.
+}
+
+void Application::logBanner(const QString &version)
+{
+    toolbox::logger::infoLine() << "Quorvel " << version << ", running on " << osver::GetOSName()
+                                << " " << osver::GetOSVersion();
+}
+
+void Application::applyUnits(const QVariant &units)
+{
+    const auto unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
+}
+
+void Application::processFile(const QString &path)
+{
+    // The main window, which raises itself and opens the file, is not part of this build.
+    toolbox::logger::infoLine() << "Another start asked to open '" << path << "'";
+}
+
+std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
+{
+    auto initializer = std::make_shared<GlobalInitializer>();
+    std::shared_ptr<Application> application(
+        new Application(initializer, argc, argv), [](Application *object) { delete object; });
+    application->init(initializer.get(), application);
+    initializer.reset();
+
+    const CommandLine &commandLine = CommandLine::instance();
+    const QStringList positionals = commandLine.arguments()->positionals();
+    const QString path
+        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
+    if (commandLine.mode() == CommandLine::Gui && application->isRunning())
+        throw SecondInstanceException(application->sendMessage(path, 5000) ? 1 : 2);
+    return application;
+}

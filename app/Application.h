@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class GlobalInitializer;
+class QCoreApplication;
+class QLockFile;
+class SingleInstance;
+
+// The process's application: its identity, the Qt application object of the start-up mode
+// (windowless modes run on a QCoreApplication and need no display), the single-instance
+// hand-over between GUI starts and the start-up steps. Made by `bootstrapApplication`, held by
+// the program entry until it returns. Main thread.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    Application(std::shared_ptr<GlobalInitializer> initializer, int &argc, char **argv);
+    ~Application() override;
+
+    static Application *instance();
+
+    // The start-up steps; `initializer` is the context object of the connections made here.
+    void init(GlobalInitializer *initializer, const std::shared_ptr<Application> &self);
+
+    QCoreApplication *qtApplication() const { return m_qt.get(); }
+
+    // The single-instance operations; see SingleInstance.
+    bool isRunning();
+    bool sendMessage(const QString &message, int timeoutMs);
+    void stopListening();
+
+    void initTranslation();
+    void logBanner(const QString &version);
+    // Sets the display unit of length values from a unit name ("cm", "mm", ...).
+    void applyUnits(const QVariant &units);
+
+private slots:
+    void processFile(const QString &path);
+
+private:
+    void openLog(const QString &fileName);
+    void initGui(GlobalInitializer *initializer);
+
+    std::shared_ptr<GlobalInitializer> m_initializer;
+    std::unique_ptr<QCoreApplication> m_qt;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<QLockFile> m_logLock;
+};
+
+// Builds GlobalInitializer and Application, runs the start-up steps and, in GUI mode, hands
+// the first positional argument to an instance that is already running: then it throws
+// SecondInstanceException with exit code 1 (taken) or 2 (no answer within 5000 ms).
+std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv);

@@ -1,0 +1,113 @@
+#include "app/CommandLine.h"
+
+#include "app/ArgsParser.h"
+#include "app/CommandLineFold.h"
+#include "app/common/Exception.h"
+#include "toolbox/logger/logstream.h"
+
+#include <exception>
+
+namespace {
+
+const QString kCrashDump = QStringLiteral("crashdump");
+const QString kFold = QStringLiteral("fold");
+const QString kInstallPlugins = QStringLiteral("install-plugins");
+const QString kUninstallPlugins = QStringLiteral("uninstall-plugins");
+
+} // namespace
+
+CommandLine &CommandLine::instance()
+{
+    static CommandLine commandLine;
+    return commandLine;
+}
+
+void CommandLine::init(const QStringList &arguments)
+{
+    m_parser = std::make_shared<const ArgsParser>(arguments);
+    m_mode = detectMode(*m_parser);
+}
+
+CommandLine::Mode CommandLine::detectMode(const ArgsParser &parser)
+{
+    const QVariantMap options = parser.options();
+    if (!options.value(kCrashDump).toString().isEmpty())
+        return CrashReport;
+    if (options.contains(kFold))
+        return Fold;
+    if (options.contains(kInstallPlugins) || options.contains(kUninstallPlugins))
+        return PluginsInstaller;
+    return Gui;
+}
+
+QString CommandLine::optionText(const QString &name) const
+{
+    return m_parser ? m_parser->options().value(name).toString() : QString();
+}
+
+QString CommandLine::crashDumpPath() const { return optionText(kCrashDump); }
+
+QString CommandLine::installPlan() const { return optionText(kInstallPlugins); }
+
+int CommandLine::runCrashReport()
+{
+    toolbox::logger::errorLine()
+        << "Crash reports are not available in this build; the crash dump is " << crashDumpPath();
+    return -1;
+}
+
+std::shared_ptr<CommandLineFold> CommandLine::makeFold(const QVariantMap &options)
+{
+    if (options.contains(QStringLiteral("layout")))
+        throw Exception(
+            QStringLiteral("Batch fold of JSON layouts is not available in this build."));
+    if (options.contains(QStringLiteral("svg")))
+        throw Exception(QStringLiteral("Batch fold of SVG files is not available in this build."));
+    throw Exception(QStringLiteral(
+        "--fold parameter requires either --layout or --svg parameter to specify the source"));
+}
+
+int CommandLine::runFold() { return runFold(&CommandLine::makeFold); }
+
+int CommandLine::runFold(const FoldFactory &makeFold)
+{
+    if (m_mode != Fold || !m_parser)
+        return -1;
+    try {
+        const std::shared_ptr<CommandLineFold> fold = makeFold(m_parser->options());
+        fold->setParams(m_parser->options(), m_parser->positionals());
+        return fold->run() ? 1 : 0;
+    } catch (const Exception &e) {
+        toolbox::logger::errorLine() << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        toolbox::logger::errorLine() << e.what() << "\n";
+        printUsage();
+        return 2;
+    }
+}
+
+int CommandLine::runPluginsInstaller()
+{
+    if (m_parser && m_parser->options().contains(kUninstallPlugins)) {
+        toolbox::logger::errorLine() << "The plug-in installer is not available in this build.";
+        return -1;
+    }
+    if (installPlan().isEmpty()) {
+        toolbox::logger::errorLine() << "Invalid command line parameter, installer got no files.";
+        return -3;
+    }
+    toolbox::logger::errorLine() << "The plug-in installer is not available in this build.";
+    return -1;
+}
+
+void CommandLine::printUsage()
+{
+    using toolbox::logger::infoLine;
+    infoLine() << "Usage:";
+    infoLine() << "    Quorvel --fold --layout=layout.json --output=model.obj "
+                  "[--thickness=N (in millimeters)] [--side-image=side.png] [--back]";
+    infoLine() << "    Quorvel --fold --svg=file.svg --output=model.obj "
+                  "[--thickness=N (in millimeters)] [--side-image=side.png]";
+    infoLine() << "";
+}

@@ -1,0 +1,27 @@
+#include "app/GlobalInitializer.h"
+
+#include "app/MessageDispatcher.h"
+#include "toolbox/qt/registerMetaTypes.h"
+
+#include <QCoreApplication>
+#include <QSurfaceFormat>
+
+GlobalInitializer::GlobalInitializer()
+{
+    QSurfaceFormat format;
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSwapInterval(1);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+
+    qputenv("QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM", "true");
+    qputenv("QML_DISABLE_DISK_CACHE", "true");
+
+    toolbox::qt::registerMetaTypes();
+    // The bus registers the types of its signal, which cross threads.
+    MessageDispatcher::instance();
+}
+
+GlobalInitializer::~GlobalInitializer() { qInstallMessageHandler(nullptr); }

@@ -1,0 +1,95 @@
+#include "app/ProgramEntry.h"
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/common/Exception.h"
+#include "toolbox/error/exception.h"
+#include "toolbox/error/report.h"
+#include "toolbox/logger/logstream.h"
+#include "translation/translate.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+toolbox::error::location entryLocation()
+{
+    return toolbox::error::location("int main(int, char **)", std::this_thread::get_id());
+}
+
+// Reporting runs the error handlers, which may fail themselves; nothing may leave the entry.
+void reportSafely(const std::function<void()> &report)
+{
+    try {
+        report();
+    } catch (...) {
+        std::fputs("Failed to report an error that reached the program entry\n", stderr);
+    }
+}
+
+int runGui()
+{
+    toolbox::logger::errorLine() << "The graphical user interface is not available in this build.";
+    return -1;
+}
+
+} // namespace
+
+int runGuarded(const std::function<int()> &body)
+{
+    using toolbox::error::event;
+    try {
+        return body();
+    } catch (const SecondInstanceException &e) {
+        if (e.code == 2) {
+            reportSafely([] {
+                // Shown as an alert box once the GUI has one; until then the log carries it.
+                const QString text
+                    = translate("Main Window",
+                          "Another instance of Quorvel is running but not responding.")
+                    + QLatin1Char(' ') + translate("Main Window", "Please close it first.");
+                toolbox::logger::errorLine() << text;
+            });
+        }
+        return e.code;
+    } catch (const toolbox::error::exception &e) {
+        reportSafely(
+            [&] { toolbox::error::report(e.what(), e.what(), entryLocation(), event::kFatal); });
+    } catch (const Exception &e) {
+        reportSafely([&] {
+            const std::string message = e.message().toStdString();
+            toolbox::error::report(message, message, entryLocation(), event::kFatal);
+        });
+    } catch (const std::exception &e) {
+        reportSafely([&] { toolbox::error::reportException(e, entryLocation()); });
+    } catch (...) {
+        reportSafely([] {
+            toolbox::error::report("Unknown fatal error", "An uncaught exception", entryLocation(),
+                event::kError | event::kFatal);
+        });
+    }
+    return -1;
+}
+
+int runProgram(int &argc, char **argv)
+{
+    return runGuarded([&argc, argv] {
+        // Held until the mode has finished; dropping it shuts the application down.
+        const std::shared_ptr<Application> application = bootstrapApplication(argc, argv);
+        CommandLine &commandLine = CommandLine::instance();
+        switch (commandLine.mode()) {
+        case CommandLine::None:
+            throw toolbox::error::exception("Unknown application mode", true);
+        case CommandLine::CrashReport:
+            return commandLine.runCrashReport();
+        case CommandLine::Fold:
+            return commandLine.runFold();
+        case CommandLine::Gui:
+            return runGui();
+        case CommandLine::PluginsInstaller:
+            return commandLine.runPluginsInstaller();
+        }
+        return -1;
+    });
+}

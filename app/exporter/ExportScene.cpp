@@ -1,0 +1,73 @@
+#include "app/exporter/ExportScene.h"
+
+#include "app/common/Settings.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/model/Material.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/SceneParams.h"
+#include "toolbox/qt/model/ImageObject.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <map>
+
+namespace app::exporter {
+
+namespace {
+
+QImage imageOf(const toolbox::qt::model::ImageObjectPtr &store)
+{
+    return store ? store->get_image() : QImage();
+}
+
+} // namespace
+
+sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
+                          const app::model::QuorvelElement *element)
+{
+    sExportScene scene;
+    scene.animated = element != nullptr;
+    scene.maxTextureSize = app::settings()->get("MaxPreviewTextureSize", 4096).toInt();
+    const auto model = doc->model();
+    if (!model)
+        return scene;
+    if (auto *params = model->sceneParams(); params && params->camera()) {
+        scene.camera = *params->camera()->cameraInfo();
+        scene.fov = params->camera()->fov();
+    }
+    std::map<const app::model::Material *, MaterialCaptureConstPtr> captured;
+    auto capture = [&](const std::shared_ptr<app::model::Material> &material) {
+        if (!material)
+            return MaterialCaptureConstPtr();
+        auto &slot = captured[material.get()];
+        if (!slot) {
+            auto record = std::make_shared<sMaterialCapture>();
+            record->rgbImage = imageOf(material->rgbImage());
+            record->foilMask = imageOf(material->foilMask());
+            record->rgbTint = material->get_rgbTint();
+            record->foilTint = material->get_foilTint();
+            record->imageAspect = materialImageAspect(material);
+            slot = record;
+        }
+        return slot;
+    };
+    auto *list = model->elementsList();
+    for (int i = 0; list && i < list->count(); ++i) {
+        auto item = std::dynamic_pointer_cast<app::model::QuorvelElement>(list->at(i));
+        if (!item)
+            continue;
+        if (element ? item.get() != element : !item->get_visible())
+            continue;
+        sElementCapture entry;
+        entry.name = item->get_name();
+        entry.transform = item->get_transform();
+        entry.snapshot = elementSnapshot(doc, item);
+        for (int kind = 0; kind < 3; ++kind)
+            entry.materials[size_t(kind)] = capture(materialForSide(*item, kind));
+        scene.elements.push_back(std::move(entry));
+    }
+    return scene;
+}
+
+} // namespace app::exporter

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/model/Camera.h"
+#include "app/model/sMatrix4x4.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace app::model {
+class ElementSnapshot;
+class QuorvelDocument;
+class QuorvelElement;
+} // namespace app::model
+
+namespace app::exporter {
+
+// A board material as it was when the export started. Materials shared by several surfaces
+// are captured once, so pointer identity still tells them apart.
+struct sMaterialCapture
+{
+    QImage rgbImage;  // null when the material has no artwork
+    QImage foilMask;  // null when the material has no foil
+    QColor rgbTint = Qt::white;
+    QColor foilTint = Qt::white;
+    float imageAspect = 1.0f; // height over width of the artwork
+};
+using MaterialCaptureConstPtr = std::shared_ptr<const sMaterialCapture>;
+
+// One element to export: its properties, its immutable snapshot and the materials of its three
+// surface kinds (front, back, edge band).
+struct sElementCapture
+{
+    QString name;
+    app::model::sMatrix4x4 transform = app::model::sMatrix4x4::identity();
+    std::shared_ptr<const app::model::ElementSnapshot> snapshot; // may be null
+    std::array<MaterialCaptureConstPtr, 3> materials;
+};
+
+// Everything an exporter reads of the document, taken on the document's (GUI) thread before a
+// job starts, so the worker never touches stores the user may delete meanwhile.
+struct sExportScene
+{
+    bool animated = false; // the single element is exported with its fold animation
+    std::vector<sElementCapture> elements; // in document order
+    app::model::sCameraInfo camera;
+    double fov = 40.0;           // degrees
+    int maxTextureSize = 4096;   // the setting "MaxPreviewTextureSize"
+};
+
+// Captures the visible elements (element null) or only `element` with its animation. Waits for
+// pending geometry; throws the texts of elementSnapshot(). Document's thread.
+sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
+                          const app::model::QuorvelElement *element);
+
+} // namespace app::exporter

@@ -1,0 +1,557 @@
+#include "app/exporter/GLB.h"
+
+#include "app/common/Exception.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/GlbMaterials.h"
+#include "app/exporter/QIODeviceBuffer.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/Snapshot.h"
+
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
+#include <QBuffer>
+#include <QColor>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace app::exporter {
+
+namespace {
+
+constexpr float kPointsToCentimetres = 0.0352778f;
+constexpr int kArrayBuffer = 34962;
+constexpr int kElementArrayBuffer = 34963;
+constexpr int kRepeat = 10497;
+constexpr int kClampToEdge = 33071;
+constexpr const char *kGenerator = "Quorvel 3 (https://quorvel.example.com)";
+
+std::vector<double> matrixValues(const glm::mat4 &m)
+{
+    const float *p = glm::value_ptr(m);
+    return std::vector<double>(p, p + 16);
+}
+
+glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
+{
+    glm::mat4 result;
+    std::memcpy(glm::value_ptr(result), m.m, sizeof(m.m));
+    return result;
+}
+
+// The view matrix of the preview's orbit camera; its inverse places the exported camera.
+glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
+{
+    const float psi = yaw - glm::pi<float>();
+    const glm::vec3 d(std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi),
+                      std::sin(pitch));
+    const glm::vec3 up(-std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi),
+                       std::cos(pitch));
+    return glm::lookAtRH(target + distance * d, target, up);
+}
+
+// One GLB file being built. Lives for one export on the exporting thread.
+class GlbBuild
+{
+public:
+    GlbBuild(const sExportScene &scene, const QVariantMap &options)
+        : m_scene(scene), m_options(options), m_materials(options, scene.maxTextureSize)
+    {
+        m_lines = scene.animated && options.value("GlbExport2dLines", false).toBool();
+        m_explode = options.value("GlbExplode2dLines", false).toBool();
+    }
+
+    QByteArray run()
+    {
+        m_model.asset.version = "2.0";
+        m_model.asset.generator = kGenerator;
+        tinygltf::Node root;
+        root.name = "Root";
+        root.matrix = {0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1};
+        m_model.nodes.push_back(root);
+        tinygltf::Scene scene;
+        scene.nodes = {0};
+        m_model.scenes.push_back(scene);
+
+        for (const auto &element : m_scene.elements)
+            addElement(element);
+        addMaterials();
+        addCamera();
+        if (m_lines) {
+            tinygltf::Value::Object extras;
+            extras["linesVisible"] =
+                tinygltf::Value(m_options.value("Glb2dLinesVisible", false).toBool());
+            const float progress = std::clamp(
+                m_options.value("GlbExportAnimationProgress", 100).toFloat(), 0.0f, 100.0f);
+            extras["animationProgress"] = tinygltf::Value(double(progress));
+            m_model.extras = tinygltf::Value(extras);
+        }
+        return write();
+    }
+
+private:
+    int addBufferView(const void *data, size_t size, int target)
+    {
+        if (m_model.buffers.empty())
+            m_model.buffers.emplace_back();
+        auto &bytes = m_model.buffers[0].data;
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = bytes.size();
+        view.byteLength = size;
+        view.target = target;
+        const auto *begin = static_cast<const unsigned char *>(data);
+        bytes.insert(bytes.end(), begin, begin + size);
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+        m_model.bufferViews.push_back(view);
+        return int(m_model.bufferViews.size() - 1);
+    }
+
+    // Callers never pass an empty array: a zero-count accessor is invalid glTF.
+    int floatAccessor(const float *data, size_t count, int components, int type, int target)
+    {
+        tinygltf::Accessor accessor;
+        accessor.bufferView =
+            addBufferView(data, count * size_t(components) * sizeof(float), target);
+        accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        accessor.type = type;
+        accessor.count = count;
+        accessor.minValues.assign(size_t(components), 0.0);
+        accessor.maxValues.assign(size_t(components), 0.0);
+        for (int c = 0; c < components; ++c) {
+            float lo = data[c], hi = data[c];
+            for (size_t i = 1; i < count; ++i) {
+                lo = std::min(lo, data[i * size_t(components) + size_t(c)]);
+                hi = std::max(hi, data[i * size_t(components) + size_t(c)]);
+            }
+            accessor.minValues[size_t(c)] = double(lo);
+            accessor.maxValues[size_t(c)] = double(hi);
+        }
+        m_model.accessors.push_back(accessor);
+        return int(m_model.accessors.size() - 1);
+    }
+
+    int indexAccessor(const std::vector<std::uint32_t> &indices)
+    {
+        tinygltf::Accessor accessor;
+        accessor.bufferView = addBufferView(indices.data(), indices.size() * 4,
+                                            kElementArrayBuffer);
+        accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        accessor.type = TINYGLTF_TYPE_SCALAR;
+        accessor.count = indices.size();
+        const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
+        accessor.minValues = {double(*lo)};
+        accessor.maxValues = {double(*hi)};
+        m_model.accessors.push_back(accessor);
+        return int(m_model.accessors.size() - 1);
+    }
+
+    // Bone slots whose weight is not positive point at joint 0.
+    void addSkinAttributes(tinygltf::Primitive &primitive,
+                           const std::vector<quorvel::VertexSkin> &skin)
+    {
+        std::vector<float> weights;
+        std::vector<std::uint16_t> joints;
+        for (const auto &s : skin) {
+            for (size_t k = 0; k < 4; ++k) {
+                weights.push_back(s.weights[k]);
+                joints.push_back(s.weights[k] > 0.0f ? s.bones[k] : 0);
+            }
+        }
+        primitive.attributes["WEIGHTS_0"] =
+            floatAccessor(weights.data(), skin.size(), 4, TINYGLTF_TYPE_VEC4, kArrayBuffer);
+        tinygltf::Accessor accessor;
+        accessor.bufferView = addBufferView(joints.data(), joints.size() * 2, kArrayBuffer);
+        accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+        accessor.type = TINYGLTF_TYPE_VEC4;
+        accessor.count = skin.size();
+        accessor.minValues.assign(4, 0.0);
+        accessor.maxValues.assign(4, 0.0);
+        for (size_t c = 0; c < 4; ++c) {
+            std::uint16_t lo = joints[c], hi = joints[c];
+            for (size_t i = 1; i < skin.size(); ++i) {
+                lo = std::min(lo, joints[i * 4 + c]);
+                hi = std::max(hi, joints[i * 4 + c]);
+            }
+            accessor.minValues[c] = lo;
+            accessor.maxValues[c] = hi;
+        }
+        m_model.accessors.push_back(accessor);
+        primitive.attributes["JOINTS_0"] = int(m_model.accessors.size() - 1);
+    }
+
+    void addElement(const sElementCapture &element)
+    {
+        const auto snapshotPtr = element.snapshot
+            ? (m_scene.animated ? element.snapshot->rawSnapshot()
+                                : element.snapshot->posedSnapshot())
+            : nullptr;
+        if (!snapshotPtr) {
+            throw ExporterException(m_scene.animated ? "Can't get the animated snapshot"
+                                                     : "Can't get static snapshot");
+        }
+        const quorvel::Snapshot &snapshot = *snapshotPtr;
+        if (m_scene.animated && snapshot.bones.empty())
+            throw ExporterException("The snapshot has no animation");
+
+        const float s = m_scene.animated ? kPointsToCentimetres : 1.0f;
+        tinygltf::Node node;
+        node.name = element.name.toStdString();
+        node.matrix = matrixValues(glm::scale(toGlm(element.transform), glm::vec3(s)));
+        const int nodeIndex = int(m_model.nodes.size());
+        m_model.nodes.push_back(node);
+        m_model.nodes[0].children.push_back(nodeIndex);
+
+        std::set<const quorvel::Bone *> animated;
+        if (snapshot.animation) {
+            for (const auto &channel : snapshot.animation->channels)
+                animated.insert(channel->bone.get());
+        }
+        m_boneNodes.assign(snapshot.bones.size(), -1);
+        if (!snapshot.bones.empty()) {
+            // Built first: adding nodes moves the node array.
+            const int rootBone = addBone(snapshot, 0, animated);
+            m_model.nodes[size_t(nodeIndex)].children.push_back(rootBone);
+        }
+
+        tinygltf::Mesh mesh;
+        bool skinned = false;
+        for (const auto &geometry : snapshot.geometries) {
+            if (!geometry)
+                continue;
+            if (geometry->vertices.size() > 0 && geometry->indices.size() >= 3)
+                skinned |= addTriangles(mesh, element, *geometry);
+            if (m_lines) {
+                skinned |= addLines(mesh, geometry->outlineLines, "Cuts");
+                skinned |= addLines(mesh, geometry->creaseLines, "Creases");
+            }
+        }
+        // A mesh without primitives is invalid glTF: the node then simply has no mesh.
+        if (mesh.primitives.empty())
+            return;
+        m_model.meshes.push_back(mesh);
+        m_model.nodes[size_t(nodeIndex)].mesh = int(m_model.meshes.size() - 1);
+
+        if (snapshot.bones.empty() || !snapshot.animation)
+            return;
+        // A skin needs JOINTS_0 and WEIGHTS_0 on the mesh it deforms.
+        if (skinned) {
+            tinygltf::Skin skin;
+            skin.joints = m_boneNodes;
+            std::vector<float> inverse;
+            for (const auto &bone : snapshot.bones) {
+                const float *p = glm::value_ptr(bone->inverseBind);
+                inverse.insert(inverse.end(), p, p + 16);
+            }
+            skin.inverseBindMatrices = floatAccessor(inverse.data(), snapshot.bones.size(), 16,
+                                                     TINYGLTF_TYPE_MAT4, 0);
+            m_model.skins.push_back(skin);
+            m_model.nodes[size_t(nodeIndex)].skin = int(m_model.skins.size() - 1);
+        }
+        addAnimation(snapshot);
+    }
+
+    int addBone(const quorvel::Snapshot &snapshot, size_t index,
+                const std::set<const quorvel::Bone *> &animated)
+    {
+        const auto &bone = snapshot.bones[index];
+        tinygltf::Node node;
+        node.name = QStringLiteral("bone%1").arg(index).toStdString();
+        if (animated.count(bone.get())) {
+            // Animated nodes may only carry translation, rotation and scale.
+            const glm::mat4 &m = bone->local;
+            const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                  glm::length(glm::vec3(m[2])));
+            const glm::mat3 rotation(glm::vec3(m[0]) / scale.x, glm::vec3(m[1]) / scale.y,
+                                     glm::vec3(m[2]) / scale.z);
+            const glm::quat q = glm::normalize(glm::quat_cast(rotation));
+            node.translation = {m[3].x, m[3].y, m[3].z};
+            node.rotation = {q.x, q.y, q.z, q.w};
+            if (glm::any(glm::greaterThan(glm::abs(scale - glm::vec3(1.0f)), glm::vec3(1e-6f))))
+                node.scale = {scale.x, scale.y, scale.z};
+        } else {
+            node.matrix = matrixValues(bone->local);
+        }
+        const int nodeIndex = int(m_model.nodes.size());
+        m_model.nodes.push_back(node);
+        m_boneNodes[index] = nodeIndex;
+        for (const auto &child : bone->children) {
+            const auto found = std::find(snapshot.bones.begin(), snapshot.bones.end(), child);
+            if (found == snapshot.bones.end())
+                continue;
+            const int childNode = addBone(snapshot, size_t(found - snapshot.bones.begin()),
+                                          animated);
+            m_model.nodes[size_t(nodeIndex)].children.push_back(childNode);
+        }
+        return nodeIndex;
+    }
+
+    bool addTriangles(tinygltf::Mesh &mesh, const sElementCapture &element,
+                      const quorvel::Geometry &geometry)
+    {
+        const int kind = geometry.surface;
+        const MaterialCaptureConstPtr material =
+            kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
+        const float aspect = kind == 2 && material ? material->imageAspect : 1.0f;
+        std::vector<float> positions, normals, uvs;
+        for (const auto &v : geometry.vertices) {
+            positions.insert(positions.end(), {v.position.x, v.position.y, v.position.z});
+            normals.insert(normals.end(), {v.normal.x, v.normal.y, v.normal.z});
+            uvs.insert(uvs.end(), {v.uv.x * aspect, v.uv.y});
+        }
+        std::vector<std::uint32_t> indices;
+        for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
+            indices.insert(indices.end(), {geometry.indices[i + 2], geometry.indices[i + 1],
+                                           geometry.indices[i]});
+        }
+        const size_t count = geometry.vertices.size();
+        tinygltf::Primitive primitive;
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        if (material)
+            primitive.material =
+                m_materials.materialIndex(material, sideName(kind), isSideMaterial(kind));
+        primitive.attributes["POSITION"] =
+            floatAccessor(positions.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
+        primitive.attributes["NORMAL"] =
+            floatAccessor(normals.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
+        primitive.attributes["TEXCOORD_0"] =
+            floatAccessor(uvs.data(), count, 2, TINYGLTF_TYPE_VEC2, kArrayBuffer);
+        primitive.indices = indexAccessor(indices);
+        const bool skinned = geometry.skin.size() == count;
+        if (skinned)
+            addSkinAttributes(primitive, geometry.skin);
+        mesh.primitives.push_back(primitive);
+        return skinned;
+    }
+
+    bool addLines(tinygltf::Mesh &mesh, const quorvel::LineSet &lines, const char *name)
+    {
+        if (lines.points.empty() || lines.indices.size() < 2)
+            return false;
+        const bool hasSkin = lines.skin.size() == lines.points.size();
+        std::vector<glm::vec3> points;
+        std::vector<quorvel::VertexSkin> skin;
+        std::vector<std::uint32_t> indices;
+        const size_t used = lines.indices.size() / 2 * 2;
+        if (m_explode) {
+            for (size_t i = 0; i < used; ++i) {
+                points.push_back(lines.points[lines.indices[i]]);
+                if (hasSkin)
+                    skin.push_back(lines.skin[lines.indices[i]]);
+            }
+        } else {
+            points = lines.points;
+            if (hasSkin)
+                skin = lines.skin;
+            indices.assign(lines.indices.begin(), lines.indices.begin() + long(used));
+        }
+        tinygltf::Primitive primitive;
+        primitive.mode = TINYGLTF_MODE_LINE;
+        primitive.material = m_materials.lineMaterialIndex(name);
+        primitive.attributes["POSITION"] = floatAccessor(
+            glm::value_ptr(points.front()), points.size(), 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
+        if (!indices.empty())
+            primitive.indices = indexAccessor(indices);
+        if (hasSkin)
+            addSkinAttributes(primitive, skin);
+        mesh.primitives.push_back(primitive);
+        return hasSkin;
+    }
+
+    void addAnimation(const quorvel::Snapshot &snapshot)
+    {
+        tinygltf::Animation animation;
+        animation.name = "Folding";
+        for (const auto &channel : snapshot.animation->channels) {
+            const auto found =
+                std::find(snapshot.bones.begin(), snapshot.bones.end(), channel->bone);
+            if (found == snapshot.bones.end())
+                continue;
+            const int target = m_boneNodes[size_t(found - snapshot.bones.begin())];
+            auto addChannel = [&](const std::vector<float> &times,
+                                  const std::vector<float> &values, int components,
+                                  const char *path) {
+                if (times.empty())
+                    return;
+                tinygltf::AnimationSampler sampler;
+                // Animation data is not vertex data: a vertex-buffer target on its views is
+                // rejected by glTF validators.
+                sampler.input = floatAccessor(times.data(), times.size(), 1,
+                                              TINYGLTF_TYPE_SCALAR, 0);
+                sampler.output = floatAccessor(values.data(), times.size(), components,
+                                               components == 3 ? TINYGLTF_TYPE_VEC3
+                                                               : TINYGLTF_TYPE_VEC4,
+                                               0);
+                sampler.interpolation = "LINEAR";
+                animation.samplers.push_back(sampler);
+                tinygltf::AnimationChannel out;
+                out.sampler = int(animation.samplers.size() - 1);
+                out.target_node = target;
+                out.target_path = path;
+                animation.channels.push_back(out);
+            };
+            std::vector<float> times, values;
+            for (const auto &key : channel->translationKeys) {
+                times.push_back(float(key.time));
+                values.insert(values.end(),
+                              {float(key.value.x), float(key.value.y), float(key.value.z)});
+            }
+            addChannel(times, values, 3, "translation");
+            times.clear();
+            values.clear();
+            for (const auto &key : channel->rotationKeys) {
+                times.push_back(float(key.time));
+                values.insert(values.end(), {key.rotation.x, key.rotation.y, key.rotation.z,
+                                             key.rotation.w});
+            }
+            addChannel(times, values, 4, "rotation");
+        }
+        // An animation without channels is invalid glTF.
+        if (animation.channels.empty())
+            return;
+        if (m_animation < 0) {
+            m_model.animations.push_back(animation);
+            m_animation = int(m_model.animations.size() - 1);
+        } else {
+            auto &whole = m_model.animations[size_t(m_animation)];
+            const int offset = int(whole.samplers.size());
+            for (auto c : animation.channels) {
+                c.sampler += offset;
+                whole.channels.push_back(c);
+            }
+            whole.samplers.insert(whole.samplers.end(), animation.samplers.begin(),
+                                  animation.samplers.end());
+        }
+    }
+
+    void addMaterials()
+    {
+        const auto &images = m_materials.images();
+        for (size_t i = 0; i < images.size(); ++i) {
+            tinygltf::Image image;
+            image.name = QStringLiteral("image_%1.png").arg(i + 1).toStdString();
+            image.mimeType = "image/png";
+            image.bufferView =
+                addBufferView(images[i].constData(), size_t(images[i].size()), 0);
+            m_model.images.push_back(image);
+        }
+        for (const auto &record : m_materials.records()) {
+            tinygltf::Material material;
+            material.name = record.name;
+            auto &pbr = material.pbrMetallicRoughness;
+            pbr.baseColorFactor = {record.r, record.g, record.b, 1.0};
+            pbr.metallicFactor = record.metallic;
+            pbr.roughnessFactor = record.roughness;
+            if (!record.extras.empty()) {
+                tinygltf::Value::Object extras;
+                for (const auto &[key, value] : record.extras)
+                    extras[key] = tinygltf::Value(value);
+                material.extras = tinygltf::Value(extras);
+            }
+            if (record.baseImage >= 0)
+                pbr.baseColorTexture.index = addTexture(record.baseImage, record.side);
+            if (record.metalImage >= 0)
+                pbr.metallicRoughnessTexture.index = addTexture(record.metalImage, record.side);
+            m_model.materials.push_back(material);
+        }
+    }
+
+    int addTexture(int image, bool side)
+    {
+        tinygltf::Sampler sampler;
+        sampler.wrapS = side ? kRepeat : kClampToEdge;
+        sampler.wrapT = kClampToEdge;
+        m_model.samplers.push_back(sampler);
+        tinygltf::Texture texture;
+        texture.source = image;
+        texture.sampler = int(m_model.samplers.size() - 1);
+        m_model.textures.push_back(texture);
+        return int(m_model.textures.size() - 1);
+    }
+
+    void addCamera()
+    {
+        const auto &info = m_scene.camera;
+        const float toRadians = glm::pi<float>() / 180.0f;
+        const glm::mat4 view =
+            orbitViewMatrix(glm::vec3(info.centerX, info.centerY, info.centerZ),
+                            info.yaw * toRadians, info.pitch * toRadians, info.distance);
+        tinygltf::Camera camera;
+        camera.type = "perspective";
+        camera.perspective.aspectRatio = 1.0;
+        camera.perspective.yfov = m_scene.fov * M_PI / 180.0;
+        camera.perspective.zfar = 10.0;
+        camera.perspective.znear = 0.05;
+        tinygltf::Value::Object extras;
+        extras["target"] = tinygltf::Value(tinygltf::Value::Array{
+            tinygltf::Value(0.01 * info.centerX), tinygltf::Value(0.01 * info.centerZ),
+            tinygltf::Value(-0.01 * info.centerY)});
+        camera.extras = tinygltf::Value(extras);
+        m_model.cameras.push_back(camera);
+        tinygltf::Node node;
+        node.name = "Camera";
+        node.camera = int(m_model.cameras.size() - 1);
+        node.matrix = matrixValues(glm::inverse(view));
+        m_model.nodes.push_back(node);
+        m_model.nodes[0].children.push_back(int(m_model.nodes.size() - 1));
+    }
+
+    QByteArray write()
+    {
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadWrite);
+        QIODeviceBuffer streamBuffer(&device);
+        std::ostream stream(&streamBuffer);
+        tinygltf::TinyGLTF writer;
+        const bool written = writer.WriteGltfSceneToStream(&m_model, stream, false, true);
+        // A writer or device failure must not come back as a truncated file.
+        if (!written || !stream.good())
+            throw ExporterException("Can't write the GLB data");
+        device.close();
+        return bytes;
+    }
+
+    const sExportScene &m_scene;
+    QVariantMap m_options;
+    bool m_lines = false;
+    bool m_explode = false;
+    tinygltf::Model m_model;
+    std::vector<int> m_boneNodes;
+    int m_animation = -1;
+    GlbMaterials m_materials;
+};
+
+} // namespace
+
+GLB::~GLB() = default;
+
+FileMap GLB::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
+                             app::model::QuorvelElement *element, const QString &path,
+                             QMap<QString, QVariant> options, ILogger *logger)
+{
+    return exportScene(captureScene(doc, element), path, std::move(options), logger);
+}
+
+FileMap GLB::exportScene(const sExportScene &scene, const QString &path,
+                         QMap<QString, QVariant> options, ILogger *)
+{
+    FileMap files;
+    files.insert(path, GlbBuild(scene, options).run());
+    return files;
+}
+
+} // namespace app::exporter

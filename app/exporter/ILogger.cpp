@@ -1,0 +1,7 @@
+#include "app/exporter/ILogger.h"
+
+namespace app::exporter {
+
+ILogger::~ILogger() = default;
+
+} // namespace app::exporter

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/exporter/IExporter.h"
+
+#include <QJSValue>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace app::exporter {
+
+struct sExportScene;
+
+// The exporter registry: picks the format by the target's suffix, makes a fresh exporter per
+// export and writes its files beside the target. `process` runs an export job on the global
+// thread pool and streams progress lines back; everything the job reads of the document is
+// captured on the GUI thread before it starts. Lives on the GUI thread.
+class Manager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(QVariantList animatedFilters READ animatedFilters CONSTANT)
+public:
+    struct Format
+    {
+        QString suffix; // lower case
+        QString title;  // not translated
+        bool animated = false;
+        std::function<IExporterPtr()> factory;
+    };
+    using DocumentSource = std::function<std::shared_ptr<app::model::QuorvelDocument>()>;
+    using SelectionSource = std::function<std::shared_ptr<app::model::QuorvelElement>()>;
+
+    // `document` gives the open document, `selection` the element of an animated export
+    // (empty: nothing is selected).
+    explicit Manager(DocumentSource document, SelectionSource selection = {},
+                     QObject *parent = nullptr);
+    ~Manager() override;
+
+    QVariantList filters() const;
+    QVariantList animatedFilters() const;
+
+    // Starts the export job and returns at once; `log` and `ondone` are called on the GUI
+    // thread, `ondone` once with "" or the error text.
+    Q_INVOKABLE void process(const QString &fname, bool animated, const QVariantMap &params,
+                             const QJSValue &log, const QJSValue &ondone);
+    void process(const QString &fname, bool animated, const QVariantMap &params,
+                 std::function<void(const QString &)> log,
+                 std::function<void(const QString &)> ondone);
+
+    // Runs one export of the open document and returns its files. Document's thread.
+    FileMap Export(const QString &path, bool animated, QVariantMap options, ILogger *logger);
+    // Export, then saveFiles. Document's thread.
+    void ExportToFiles(const QString &path, bool animated, QVariantMap options, ILogger *logger);
+    // Writes the files beside `path`; stops at the first failed write. Any thread.
+    static void saveFiles(const FileMap &files, const QString &path, ILogger *logger);
+
+    // Makes the format's exporter and runs it on a captured scene, logging around it. Any
+    // thread.
+    static FileMap run(const Format &format, const sExportScene &scene, const QString &path,
+                       QVariantMap options, ILogger *logger);
+
+private:
+    const Format &formatFor(const QString &path, bool animated) const;
+    sExportScene capture(bool animated) const;
+
+    DocumentSource m_document;
+    SelectionSource m_selection;
+    std::vector<Format> m_formats;
+};
+
+} // namespace app::exporter

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+namespace app::model {
+class QuorvelDocument;
+class QuorvelElement;
+} // namespace app::model
+
+namespace tinygltf {
+class Model;
+}
+
+namespace qv::test {
+
+// A document with one element folded from tests/data/fold/tuck-end-box.json at the given
+// board thickness (points); its geometry is computed before this returns.
+struct sFoldedScene
+{
+    std::shared_ptr<app::model::QuorvelDocument> document;
+    std::shared_ptr<app::model::QuorvelElement> element;
+};
+sFoldedScene foldedTuckEndBox(double thicknessPt);
+
+// Runs the Khronos validator (tests/js/validate.js) on the bytes; returns its JSON report and
+// sets `exitCode`. An empty object when node could not run.
+QJsonObject validateGlb(const QByteArray &glb, const QString &name, int *exitCode);
+
+// Reads GLB bytes back with tinygltf (images decoded with Qt); false with `error` on failure.
+bool loadGlb(const QByteArray &glb, tinygltf::Model *model, std::string *error);
+
+} // namespace qv::test

@@ -1,0 +1,175 @@
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ILogger.h"
+#include "app/exporter/Manager.h"
+#include "app/common/Exception.h"
+#include "app/model/Material.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelElement.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+#include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/support/TestFolders.h"
+#include "toolbox/qt/model/ImageObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+using app::exporter::Manager;
+
+struct RecordingLogger : app::exporter::ILogger
+{
+    void log(const QString &line) override { lines << line; }
+    QStringList lines;
+};
+
+class ManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene = qv::test::foldedTuckEndBox(0.0);
+        manager = std::make_unique<Manager>([this] { return scene.document; },
+                                            [this] { return selected; });
+    }
+
+    // Runs process() and spins the event loop until ondone; returns the lines and the result.
+    std::pair<QStringList, QString> runJob(const QString &path, bool animated,
+                                           const std::function<void()> &afterStart = {})
+    {
+        QStringList lines;
+        QString result;
+        bool done = false;
+        const auto gui = QThread::currentThread();
+        manager->process(
+            path, animated, {},
+            [&](const QString &line) {
+                EXPECT_EQ(QThread::currentThread(), gui);
+                lines << line;
+            },
+            [&](const QString &error) {
+                EXPECT_EQ(QThread::currentThread(), gui);
+                result = error;
+                done = true;
+            });
+        if (afterStart)
+            afterStart();
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(done);
+        return {lines, result};
+    }
+
+    qv::test::sFoldedScene scene;
+    std::shared_ptr<app::model::QuorvelElement> selected;
+    std::unique_ptr<Manager> manager;
+};
+
+TEST_F(ManagerTest, FiltersListTheImplementedFormats)
+{
+    const QVariantList glb{QStringList{"GLB", "glb"}};
+    EXPECT_EQ(manager->filters(), glb);
+    EXPECT_EQ(manager->animatedFilters(), glb);
+}
+
+TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)
+{
+    const QString path = QDir(qv::test::privateRoot()).filePath("new folder/box.GLB");
+    QFile::remove(path);
+    // The user deletes the element while the job runs: the job works on what was captured.
+    auto [lines, error] = runJob(path, false, [&] {
+        scene.document->model()->elementsList()->erase(0);
+        scene.element.reset();
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lines, (QStringList{"Exporting scene...", "Creating GLB exporter",
+                                  "Exporting to GLB", "Export finished", "Saving output",
+                                  QString("Saving file '%1'...").arg(path), "  - done"}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("glTF"));
+}
+
+TEST_F(ManagerTest, JobFailuresReachOndone)
+{
+    struct Case
+    {
+        QString file;
+        bool animated;
+        bool select;
+        QString message;
+        int lineCount;
+    };
+    const Case cases[] = {
+        {"box", false, false, "Unable to find exporter to '' format", 1},
+        {"box.dae", true, false, "Unable to find exporter to 'dae' format", 1},
+        {"box.glb", true, false, "Nothing is selected", 3},
+    };
+    for (const auto &c : cases) {
+        selected = c.select ? scene.element : nullptr;
+        const QString path = QDir(qv::test::privateRoot()).filePath(c.file);
+        auto [lines, error] = runJob(path, c.animated);
+        EXPECT_EQ(error, QString("Error exporting '%1':\n%2").arg(path, c.message))
+            << c.file.toStdString();
+        EXPECT_EQ(lines.size(), c.lineCount) << c.file.toStdString();
+        EXPECT_EQ(lines.value(0), "Exporting scene...");
+    }
+    selected = scene.element;
+    auto [lines, error] = runJob(QDir(qv::test::privateRoot()).filePath("anim.glb"), true);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
+{
+    RecordingLogger logger;
+    const QString path = QDir(qv::test::privateRoot()).filePath("sync.glb");
+    const auto files = manager->Export(path, false, {}, &logger);
+    EXPECT_EQ(files.keys(), QStringList{path});
+    EXPECT_EQ(logger.lines,
+              (QStringList{"Creating GLB exporter", "Exporting to GLB", "Export finished"}));
+    // A folder in the way of the file.
+    const QString blocked = QDir(qv::test::privateRoot()).filePath("blocked.glb");
+    QDir().mkpath(blocked);
+    try {
+        Manager::saveFiles({{blocked, "x"}}, blocked, &logger);
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(),
+                  QString("Error saving file '%1': Can't open the file.").arg(blocked));
+    }
+}
+
+TEST_F(ManagerTest, SharedFunctions)
+{
+    EXPECT_EQ(app::exporter::sideName(0), "Front");
+    EXPECT_EQ(app::exporter::sideName(2), "Side");
+    EXPECT_EQ(app::exporter::sideName(7), "");
+    EXPECT_TRUE(app::exporter::isSideMaterial(2));
+    EXPECT_FALSE(app::exporter::isSideMaterial(0));
+    const auto &element = *scene.element;
+    EXPECT_EQ(app::exporter::materialForSide(element, 0), element.materialFront());
+    const auto back = app::exporter::materialForSide(element, 1);
+    EXPECT_EQ(back, app::exporter::defaultMaterial());
+    EXPECT_EQ(back->get_rgbTint(), QColor(Qt::white));
+    EXPECT_EQ(app::exporter::materialForSide(element, 5), nullptr);
+    EXPECT_FLOAT_EQ(app::exporter::materialImageAspect(nullptr), 1.0f);
+    EXPECT_FLOAT_EQ(app::exporter::materialImageAspect(element.materialFront()), 1.0f);
+    try {
+        app::exporter::elementSnapshot(scene.document, nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), "No element is provided");
+    }
+}
+
+} // namespace
