@@ -192,15 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PeriodicWorkerTest, stallOfThreePeriodsIsMadeUpAtOnce)
 {
     // The first call stalls 2.5 periods; with the following sleep of one period the worker
-    // wakes 3.5 periods later.
+    // wakes 3.5 periods later, half a period before its next regular call. Periods of 100 ms
+    // keep that half period far above the scheduling delays of a loaded machine.
     auto calls = std::make_shared<Calls>();
-    calls->firstCallStall = 50ms;
+    calls->firstCallStall = 250ms;
     auto worker = std::make_unique<aux::PeriodicWorker>();
-    worker->start(20000, calls->callback(calls), 1);
-    ASSERT_TRUE(calls->waitFor(5, 2000ms));
+    worker->start(100000, calls->callback(calls), 1);
+    ASSERT_TRUE(calls->waitFor(5, 3000ms));
     stopAndDelete(std::move(worker));
 
-    EXPECT_EQ(calls->burstAfterStall(8ms), 3u);
+    EXPECT_EQ(calls->burstAfterStall(20ms), 3u);
 }
 
 TEST(PeriodicWorkerTest, longStallCatchesUpOnlyAFewCalls)
