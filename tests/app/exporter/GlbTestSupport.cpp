@@ -27,23 +27,30 @@
 
 namespace qv::test {
 
-sFoldedScene foldedTuckEndBox(double thicknessPt)
+sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double thicknessPt)
 {
     app::model::registerModelTypes();
     sFoldedScene scene;
     scene.document = std::make_shared<app::model::QuorvelDocument>(
         toolbox::qt::model::UndoStackPtr(new QUndoStack));
     scene.element = app::model::createQuorvelElement(scene.document.get());
-    scene.element->set_name("Tuck box");
+    scene.element->set_name(name);
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    EXPECT_TRUE(app::dieline::json::layoutFromJson(
-        aux::readFile(QV_TEST_DATA "/fold/tuck-end-box.json"), drawing.get()));
+    QString error;
+    EXPECT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get(), &error))
+        << error.toStdString();
     scene.element->dieline()->setDieline(drawing);
     scene.element->set_thickness({thicknessPt, toolbox::physical::units::Points});
     scene.document->model()->elementsList()->append(scene.element);
     const auto snapshot = scene.document->geometryManager()->snapshot(scene.element, true);
     EXPECT_TRUE(snapshot.first);
     return scene;
+}
+
+sFoldedScene foldedTuckEndBox(double thicknessPt)
+{
+    return foldedScene(QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"),
+                       QStringLiteral("Tuck box"), thicknessPt);
 }
 
 QJsonObject validateGlb(const QByteArray &glb, const QString &name, int *exitCode)

@@ -17,13 +17,16 @@ class Model;
 
 namespace qv::test {
 
-// A document with one element folded from tests/data/fold/tuck-end-box.json at the given
-// board thickness (points); its geometry is computed before this returns.
+// A document with one element, named `name`, folded from the JSON layout at `layoutPath` (a
+// file or a ":/" resource) at the given board thickness (points); its geometry is computed
+// before this returns.
 struct sFoldedScene
 {
     std::shared_ptr<app::model::QuorvelDocument> document;
     std::shared_ptr<app::model::QuorvelElement> element;
 };
+sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double thicknessPt);
+// The reverse tuck end carton of tests/data/fold/tuck-end-box.json.
 sFoldedScene foldedTuckEndBox(double thicknessPt);
 
 // Runs the Khronos validator (tests/js/validate.js) on the bytes; returns its JSON report and

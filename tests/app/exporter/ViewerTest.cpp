@@ -1,0 +1,268 @@
+// Opens exported GLB files in a real glTF viewer (three.js in headless Chromium, driven by
+// tests/js/render.js) and checks the pictures it renders.
+#include "app/common/FileUtils.h"
+#include "app/exporter/ILogger.h"
+#include "app/exporter/Manager.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRectF>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+const char *const kRenderScript = QV_TEST_DATA "/../js/render.js";
+
+struct NullLogger : app::exporter::ILogger
+{
+    void log(const QString &) override {}
+};
+
+struct sRendering
+{
+    int exitCode = -1;
+    QJsonObject info;    // what the page measured
+    QString diagnostics; // render.js's stderr: the browser console on failure
+    QImage image;
+};
+
+// Runs render.js; a generous time-out since software WebGL starts slowly on small machines.
+sRendering render(const QString &glb, const QString &png)
+{
+    sRendering result;
+    QFile::remove(png);
+    QProcess node;
+    node.start("node", {QString::fromUtf8(kRenderScript), glb, png});
+    const bool finished = node.waitForStarted(10000) && node.waitForFinished(100000);
+    if (!finished)
+        node.kill();
+    result.exitCode =
+        finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
+    result.diagnostics = QString::fromUtf8(node.readAllStandardError());
+    if (!finished)
+        result.diagnostics += "render.js did not finish: " + node.errorString();
+    result.info = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    result.image.load(png);
+    return result;
+}
+
+// Pixels that differ clearly from the background, which is the colour of the top left corner
+// (the camera keeps a margin around the model).
+struct sSilhouette
+{
+    QImage mask; // one byte a pixel: 1 on the model, 0 on the background
+    int pixels = 0;
+    QRect bounds;
+};
+
+sSilhouette silhouetteOf(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(0, 0);
+    sSilhouette result;
+    result.mask = QImage(image.size(), QImage::Format_Grayscale8);
+    result.mask.fill(0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int distance = std::max({std::abs(qRed(line[x]) - qRed(background)),
+                                           std::abs(qGreen(line[x]) - qGreen(background)),
+                                           std::abs(qBlue(line[x]) - qBlue(background))});
+            if (distance > 24) {
+                result.mask.scanLine(y)[x] = 1;
+                ++result.pixels;
+                result.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return result;
+}
+
+// Share of the union that both silhouettes cover.
+double overlap(const sSilhouette &a, const sSilhouette &b)
+{
+    int both = 0, either = 0;
+    for (int y = 0; y < a.mask.height(); ++y)
+        for (int x = 0; x < a.mask.width(); ++x) {
+            const bool inA = a.mask.constScanLine(y)[x], inB = b.mask.constScanLine(y)[x];
+            both += inA && inB;
+            either += inA || inB;
+        }
+    return either ? double(both) / either : 1.0;
+}
+
+// Area and bounds of the convex hull of where the page says the bounding box corners land.
+struct sHull
+{
+    double area = 0.0;
+    QRectF bounds;
+};
+
+sHull projectedBoundingBox(const QJsonObject &info)
+{
+    std::vector<QPointF> points;
+    for (const auto &corner : info.value("projectedCorners").toArray())
+        points.emplace_back(corner.toArray().at(0).toDouble(), corner.toArray().at(1).toDouble());
+    sHull hull;
+    if (points.size() < 3)
+        return hull;
+    std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    const auto cross = [](const QPointF &o, const QPointF &a, const QPointF &b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    // Monotone chain: lower then upper half, each point kept only on a left turn.
+    std::vector<QPointF> chain(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(chain[k - 2], chain[k - 1], points[i]) <= 0)
+            --k;
+        chain[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(chain[k - 2], chain[k - 1], points[i]) <= 0)
+            --k;
+        chain[k++] = points[i];
+    }
+    chain.resize(k - 1);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const QPointF &a = chain[i], &b = chain[(i + 1) % chain.size()];
+        hull.area += (a.x() * b.y() - b.x() * a.y()) / 2;
+        hull.bounds |= QRectF(a, QSizeF(1e-9, 1e-9));
+    }
+    hull.area = std::abs(hull.area);
+    return hull;
+}
+
+class ViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene = qv::test::foldedScene(QStringLiteral(":/samples/30x30 Pizza Box.json"),
+                                      QStringLiteral("Pizza box"), 0.0);
+        document = scene.document;
+        element = scene.element;
+        QDir().mkpath(QV_TEST_ARTIFACTS);
+    }
+
+    // Exports the document with the element at fold progress `animation` to a temporary file.
+    QString exportAt(double animation, const QString &name)
+    {
+        element->set_animation(animation);
+        // The geometry hears of the change once control is back in the event loop.
+        QCoreApplication::processEvents();
+        const auto snapshot = document->geometryManager()->snapshot(element, true).first;
+        EXPECT_TRUE(snapshot && snapshot->progress() == animation);
+        app::exporter::Manager manager([this] { return document; });
+        NullLogger logger;
+        const QString path = QDir(qv::test::privateRoot()).filePath(name);
+        const auto files = manager.Export(path, false, {}, &logger);
+        EXPECT_EQ(files.keys(), QStringList{path});
+        EXPECT_TRUE(files.value(path).startsWith("glTF"));
+        aux::writeFile(path, files.value(path));
+        return path;
+    }
+
+    qv::test::sFoldedScene scene;
+    std::shared_ptr<app::model::QuorvelDocument> document;
+    std::shared_ptr<app::model::QuorvelElement> element;
+};
+
+TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
+{
+    struct Shot
+    {
+        const char *name;
+        double animation;
+        sRendering rendering;
+        sSilhouette silhouette;
+        sHull box; // the model's bounding box on screen
+    };
+    Shot shots[] = {{"pizza-box-folded", 1.0, {}, {}, {}}, {"pizza-box-flat", 0.0, {}, {}, {}}};
+    for (auto &shot : shots) {
+        SCOPED_TRACE(shot.name);
+        const QString glb = exportAt(shot.animation, QString("%1.glb").arg(shot.name));
+        const QString png = QDir(QV_TEST_ARTIFACTS).filePath(QString("%1.png").arg(shot.name));
+        shot.rendering = render(glb, png);
+        std::cout << "[viewer] " << shot.name << ": " << png.toStdString() << std::endl;
+        ASSERT_EQ(shot.rendering.exitCode, 0) << shot.rendering.diagnostics.toStdString();
+        ASSERT_FALSE(shot.rendering.image.isNull()) << "no picture at " << png.toStdString();
+        EXPECT_GT(shot.rendering.info.value("triangles").toInt(), 0);
+
+        const QImage &image = shot.rendering.image;
+        auto &s = shot.silhouette = silhouetteOf(image);
+        shot.box = projectedBoundingBox(shot.rendering.info);
+        ASSERT_GT(shot.box.area, 0.0);
+        std::cout << "[viewer] " << shot.name << ": " << s.pixels << " model pixels in "
+                  << s.bounds.width() << "x" << s.bounds.height() << " at " << s.bounds.x()
+                  << "," << s.bounds.y() << ", filling " << s.pixels / shot.box.area
+                  << " of the bounding box on screen" << std::endl;
+        // A real picture of the whole model: a good share of the frame, clear of its edges,
+        // drawn where the model's bounds project.
+        EXPECT_GT(s.pixels, image.width() * image.height() / 20);
+        EXPECT_TRUE(QRect(QPoint(1, 1), image.size() - QSize(2, 2)).contains(s.bounds));
+        EXPECT_TRUE(shot.box.bounds.adjusted(-2, -2, 2, 2).contains(QRectF(s.bounds)));
+    }
+
+    const auto &folded = shots[0], &flat = shots[1];
+    // Folded, the 30 cm pizza box stands about 3 cm tall; flat, the sheet has no height.
+    const auto height = [](const Shot &shot) {
+        const QJsonObject bounds = shot.rendering.info.value("bounds").toObject();
+        return bounds.value("max").toArray().at(1).toDouble() -
+               bounds.value("min").toArray().at(1).toDouble();
+    };
+    EXPECT_GT(height(folded), 0.02);
+    EXPECT_LT(height(flat), 0.001);
+
+    // The folded box is compact: it fills its bounding box on screen, edge to edge, as a box
+    // seen from this camera does.
+    const sHull &box = folded.box;
+    const QRect &foldedBounds = folded.silhouette.bounds;
+    EXPECT_GT(folded.silhouette.pixels / box.area, 0.95);
+    EXPECT_NEAR(double(foldedBounds.width()) / foldedBounds.height(),
+                box.bounds.width() / box.bounds.height(), 0.05);
+    // The flat sheet with its flaps and notches does not, and its outline is another shape.
+    EXPECT_LT(flat.silhouette.pixels / flat.box.area, 0.92);
+    const QRect &flatBounds = flat.silhouette.bounds;
+    EXPECT_GT(std::abs(double(flatBounds.width()) / flatBounds.height() -
+                       double(foldedBounds.width()) / foldedBounds.height()),
+              0.1);
+    const double shared = overlap(folded.silhouette, flat.silhouette);
+    std::cout << "[viewer] the silhouettes share " << shared << " of their union" << std::endl;
+    EXPECT_LT(shared, 0.8);
+}
+
+TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)
+{
+    const QString glb = QDir(qv::test::privateRoot()).filePath("broken.glb");
+    aux::writeFile(glb, "glTF but not really");
+    const QString png = QDir(qv::test::privateRoot()).filePath("broken.png");
+    const sRendering rendering = render(glb, png);
+    EXPECT_EQ(rendering.exitCode, 1) << rendering.diagnostics.toStdString();
+    EXPECT_TRUE(rendering.diagnostics.contains("browser console"))
+        << rendering.diagnostics.toStdString();
+    EXPECT_TRUE(rendering.diagnostics.contains("viewer: ")) << rendering.diagnostics.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+}
+
+} // namespace
