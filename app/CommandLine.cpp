@@ -1,7 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/ArgsParser.h"
-#include "app/CommandLineFold.h"
+#include "app/CommandLineFoldJSON.h"
+#include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
 #include "toolbox/logger/logstream.h"
 
@@ -59,10 +60,9 @@ int CommandLine::runCrashReport()
 std::shared_ptr<CommandLineFold> CommandLine::makeFold(const QVariantMap &options)
 {
     if (options.contains(QStringLiteral("layout")))
-        throw Exception(
-            QStringLiteral("Batch fold of JSON layouts is not available in this build."));
+        return std::make_shared<CommandLineFoldJSON>();
     if (options.contains(QStringLiteral("svg")))
-        throw Exception(QStringLiteral("Batch fold of SVG files is not available in this build."));
+        return std::make_shared<CommandLineFoldSVG>();
     throw Exception(QStringLiteral(
         "--fold parameter requires either --layout or --svg parameter to specify the source"));
 }

@@ -1,16 +1,34 @@
 #pragma once
 
+#include "fold/engine/QuorvelVersion.h"
+
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+namespace quorvel {
+struct DieDrawing;
+} // namespace quorvel
+
+namespace app::model {
+class ElementSnapshot;
+class QuorvelDocument;
+class QuorvelElement;
+} // namespace app::model
+
 // A batch fold of start-up mode 2: turns a dieline file named by the options into model files
 // without any window. The runner makes one, calls `setParams` and then `run` once, and drops it
-// afterwards. Main thread.
+// afterwards. Also holds what the folds share: options, the element, the problem report, the
+// export and the saving. Main thread.
 class CommandLineFold
 {
 public:
+    using FileMap = QMap<QString, QByteArray>;
+
     virtual ~CommandLineFold() = default;
 
     // Reads and checks the options; throws Exception on a missing or bad option.
@@ -18,4 +36,48 @@ public:
         = 0;
     // The whole fold; true when the fold reported at least one problem. Failures throw.
     virtual bool run() = 0;
+
+    // The flat dieline as EPS, cuts solid and creases dashed in the spot colours of the settings.
+    static QByteArray writeEps(const quorvel::DieDrawing &drawing);
+    // Canvas size in points and the folded model's bounding box in centimetres, as JSON.
+    static QByteArray writeLayoutInfo(
+        const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot);
+    // Writes every file into the folder of `outputPath`, in key order; stops at the first
+    // failed write (files already written stay). Throws Exception.
+    static void saveFiles(const FileMap &files, const QString &outputPath);
+
+    // "V1".."V4", "???" for anything else.
+    static QString engineName(quorvel::QuorvelVersion engine);
+    // "V1".."V4" or "1".."4" in any letter case; anything else is V4.
+    static quorvel::QuorvelVersion engineFromText(const QString &text);
+
+protected:
+    // The options both folds read the same way.
+    struct sCommonOptions
+    {
+        double thickness = 0.0; // millimetres
+        QString sideImage;
+        quorvel::QuorvelVersion engine = quorvel::V4;
+    };
+    // Reads "thickness", "side-image" and "engine"; throws when the side image is missing.
+    static sCommonOptions readCommonOptions(const QMap<QString, QVariant> &options);
+    // The output path made absolute against the working directory, once, so that relative
+    // paths name the folder the user meant however often they are joined later.
+    static QString absoluteOutput(const QString &output);
+
+    // A new element of the document holding `drawing`, named after the output file; not yet
+    // in the model tree.
+    static std::shared_ptr<app::model::QuorvelElement> buildElement(
+        app::model::QuorvelDocument &document,
+        const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
+        const sCommonOptions &common);
+    // Appends the element to the model and waits for its fold; throws when there is no result.
+    static std::shared_ptr<const app::model::ElementSnapshot> foldElement(
+        app::model::QuorvelDocument &document,
+        const std::shared_ptr<app::model::QuorvelElement> &element);
+    // Logs the snapshot's coded problems as one error statement; true when there were any.
+    static bool reportProblems(const app::model::ElementSnapshot &snapshot);
+    // Exports the application document to `outputPath` (absolute) through the exporter
+    // registry; the keys of the result are file names relative to the output folder.
+    static FileMap exportModel(const QString &outputPath);
 };

@@ -1,5 +1,6 @@
 #include "app/GlobalInitializer.h"
 
+#include "app/AppController.h"
 #include "app/MessageDispatcher.h"
 #include "toolbox/qt/registerMetaTypes.h"
 
@@ -24,4 +25,9 @@ GlobalInitializer::GlobalInitializer()
     MessageDispatcher::instance();
 }
 
-GlobalInitializer::~GlobalInitializer() { qInstallMessageHandler(nullptr); }
+GlobalInitializer::~GlobalInitializer()
+{
+    // The controller goes first, while the Qt application object still exists.
+    AppController::releaseInstance();
+    qInstallMessageHandler(nullptr);
+}

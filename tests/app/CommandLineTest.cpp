@@ -109,8 +109,10 @@ TEST(CommandLineTest, builtInFoldNeedsASourceAndNamesWhatIsMissing)
     };
     const Case cases[] = {
         { { QStringLiteral("--fold"), QStringLiteral("--output=a.obj") }, kNoSource },
-        { { QStringLiteral("--fold"), QStringLiteral("--layout=a.json") }, "JSON layouts" },
-        { { QStringLiteral("--fold"), QStringLiteral("--svg=a.svg") }, "SVG files" },
+        { { QStringLiteral("--fold"), QStringLiteral("--layout=a.json") },
+            "'layout' and 'output' parameters must be specified\n" },
+        { { QStringLiteral("--fold"), QStringLiteral("--svg=a.svg") },
+            "'svg' and 'output' parameters must be specified\n" },
     };
     for (const Case &c : cases) {
         initCommandLine(c.arguments);

@@ -1,0 +1,203 @@
+#include "app/CommandLineFold.h"
+
+#include "app/AppController.h"
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/dieline/eps/layoutToEps.h"
+#include "app/exporter/ILogger.h"
+#include "app/exporter/Manager.h"
+#include "app/model/DieDrawing.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/createQuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "fold/engine/DieDrawing.h"
+#include "fold/problems/catalogue.h"
+#include "toolbox/logger/logstream.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+QVariantList triple(double x, double y, double z) { return { x, y, z }; }
+
+} // namespace
+
+QByteArray CommandLineFold::writeEps(const quorvel::DieDrawing &drawing)
+{
+    using app::dieline::eps::readSpotColorSetting;
+    return app::dieline::eps::layoutToEps(drawing,
+        readSpotColorSetting(QStringLiteral("CutSpotColor"), QStringLiteral("Cut")),
+        readSpotColorSetting(QStringLiteral("CreaseSpotColor"), QStringLiteral("Crease")));
+}
+
+QByteArray CommandLineFold::writeLayoutInfo(
+    const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot)
+{
+    const auto &box = snapshot.boundingBox();
+    bool ordered = true;
+    bool strictlyOrdered = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        // isless/islessequal: an empty box may hold NaN, which must not raise a trap.
+        ordered = ordered && std::islessequal(box[axis], box[axis + 3]);
+        strictlyOrdered = strictlyOrdered && std::isless(box[axis], box[axis + 3]);
+    }
+    QVariantMap bbox;
+    if (strictlyOrdered) {
+        bbox.insert(QStringLiteral("min"), triple(box[0], box[1], box[2]));
+        bbox.insert(QStringLiteral("max"), triple(box[3], box[4], box[5]));
+    }
+    bbox.insert(QStringLiteral("size"),
+        ordered ? triple(box[3] - box[0], box[4] - box[1], box[5] - box[2]) : triple(0, 0, 0));
+
+    QVariantMap info;
+    info.insert(QStringLiteral("canvas"),
+        QVariantMap { { QStringLiteral("width"), drawing.width },
+            { QStringLiteral("height"), drawing.height } });
+    info.insert(QStringLiteral("bbox"), bbox);
+    return QJsonDocument::fromVariant(info).toJson();
+}
+
+void CommandLineFold::saveFiles(const FileMap &files, const QString &outputPath)
+{
+    const QDir folder = QFileInfo(outputPath).absoluteDir();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString full = folder.filePath(it.key());
+        toolbox::logger::infoLine() << "Saving file " << full << "...";
+        try {
+            aux::writeFile(full, it.value());
+        } catch (const Exception &e) {
+            throw Exception(QStringLiteral("Error saving file '%1': %2").arg(full, e.message()));
+        }
+        toolbox::logger::infoLine() << "  - done";
+    }
+}
+
+QString CommandLineFold::engineName(quorvel::QuorvelVersion engine)
+{
+    switch (engine) {
+    case quorvel::V1:
+        return QStringLiteral("V1");
+    case quorvel::V2:
+        return QStringLiteral("V2");
+    case quorvel::V3:
+        return QStringLiteral("V3");
+    case quorvel::V4:
+        return QStringLiteral("V4");
+    }
+    return QStringLiteral("???");
+}
+
+quorvel::QuorvelVersion CommandLineFold::engineFromText(const QString &text)
+{
+    static const QMap<QString, quorvel::QuorvelVersion> table {
+        { QStringLiteral("V1"), quorvel::V1 },
+        { QStringLiteral("1"), quorvel::V1 },
+        { QStringLiteral("V2"), quorvel::V2 },
+        { QStringLiteral("2"), quorvel::V2 },
+        { QStringLiteral("V3"), quorvel::V3 },
+        { QStringLiteral("3"), quorvel::V3 },
+        { QStringLiteral("V4"), quorvel::V4 },
+        { QStringLiteral("4"), quorvel::V4 },
+    };
+    return table.value(text.toUpper(), quorvel::V4);
+}
+
+CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
+    const QMap<QString, QVariant> &options)
+{
+    sCommonOptions common;
+    bool ok = false;
+    const double thickness = options.value(QStringLiteral("thickness")).toString().toDouble(&ok);
+    // "nan" and "inf" parse as numbers but are no thickness.
+    common.thickness = ok && std::isfinite(thickness) ? thickness : 0.0;
+
+    common.sideImage = options.value(QStringLiteral("side-image")).toString();
+    if (!common.sideImage.isEmpty()) {
+        const QString path = aux::sideImagePath(common.sideImage);
+        if (!QFileInfo::exists(path))
+            throw Exception(QStringLiteral("Side image '%1' does not exist.").arg(path));
+    }
+    common.engine
+        = engineFromText(options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString());
+    return common;
+}
+
+QString CommandLineFold::absoluteOutput(const QString &output)
+{
+    return QFileInfo(output).absoluteFilePath();
+}
+
+std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
+    app::model::QuorvelDocument &document,
+    const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
+    const sCommonOptions &common)
+{
+    const auto element = app::model::createQuorvelElement(&document);
+    element->set_name(QFileInfo(outputPath).completeBaseName());
+    element->dieline()->setDieline(drawing);
+    element->set_thickness(toolbox::paper::universal_t(
+        common.thickness / 10.0, toolbox::physical::units::Centimeters));
+    element->set_sideResourceName(common.sideImage);
+    element->set_engine(common.engine);
+    return element;
+}
+
+std::shared_ptr<const app::model::ElementSnapshot> CommandLineFold::foldElement(
+    app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element)
+{
+    document.model()->elementsList()->append(element);
+    const auto [snapshot, computing] = document.geometryManager()->snapshot(element, true);
+    if (!snapshot || computing)
+        throw Exception(QStringLiteral("Error getting folding result, export failed."));
+    return snapshot;
+}
+
+bool CommandLineFold::reportProblems(const app::model::ElementSnapshot &snapshot)
+{
+    const auto infos = app::problems::describeAll(app::problems::filterCoded(snapshot.problems()));
+    if (infos.isEmpty())
+        return false;
+    QStringList lines;
+    lines.append(QStringLiteral("Error folding shape, %1 problem%2 found:")
+                     .arg(infos.size())
+                     .arg(infos.size() > 1 ? QStringLiteral("s") : QString()));
+    for (int i = 0; i < infos.size(); ++i)
+        lines.append(QStringLiteral(" - %1: %2").arg(i + 1).arg(infos[i].name));
+    toolbox::logger::errorLine() << lines.join(QLatin1Char('\n'));
+    return true;
+}
+
+CommandLineFold::FileMap CommandLineFold::exportModel(const QString &outputPath)
+{
+    class Logger : public app::exporter::ILogger
+    {
+    public:
+        void log(const QString &line) override { toolbox::logger::infoLine() << line; }
+    };
+
+    toolbox::logger::infoLine() << "Exporting...";
+    Logger logger;
+    const FileMap exported
+        = app::exporterManager()->Export(outputPath, false, QVariantMap(), &logger);
+    toolbox::logger::infoLine() << "  - done";
+
+    // Exporters name their main file by the full target path; kept as such, the side files
+    // could not replace a same-named entry and a relative target would be joined twice.
+    const QDir folder = QFileInfo(outputPath).absoluteDir();
+    FileMap files;
+    for (auto it = exported.begin(); it != exported.end(); ++it) {
+        const QString key
+            = QFileInfo(it.key()).isAbsolute() ? folder.relativeFilePath(it.key()) : it.key();
+        files.insert(key, it.value());
+    }
+    return files;
+}

@@ -1,0 +1,112 @@
+#include "app/CommandLineFoldJSON.h"
+
+#include "app/AppController.h"
+#include "app/common/DielineThumbnail.h"
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/dieline/json/JsonLayout.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/DieDrawing.h"
+#include "toolbox/logger/logstream.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// Twice the points, halves rounded up; 0 (the drawing's own size) for no usable length.
+int artworkPixels(double points)
+{
+    const double pixels = std::floor(points * 2.0 + 0.5);
+    return std::isless(0.0, pixels) && std::isless(pixels, 1e9) ? int(pixels) : 0;
+}
+
+std::shared_ptr<app::model::Material> artworkMaterial(
+    app::model::QuorvelDocument &document, const QImage &image)
+{
+    const auto material = toolbox::qt::model::create<app::model::Material>(&document);
+    const auto object = std::make_shared<toolbox::qt::model::ImageObject>(&document, image);
+    document.registerStore(object);
+    material->set_rgbImage(object);
+    return material;
+}
+
+} // namespace
+
+void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, const QStringList &)
+{
+    if (!options.contains(QStringLiteral("layout")) || !options.contains(QStringLiteral("output")))
+        throw Exception(QStringLiteral("'layout' and 'output' parameters must be specified"));
+    m_layoutPath = options.value(QStringLiteral("layout")).toString();
+    m_outputPath = options.value(QStringLiteral("output")).toString();
+    if (!QFileInfo::exists(m_layoutPath))
+        throw Exception(QStringLiteral("Layout file '%1' does not exist.").arg(m_layoutPath));
+    m_common = readCommonOptions(options);
+    m_back = options.contains(QStringLiteral("back"));
+    m_absoluteOutput = absoluteOutput(m_outputPath);
+
+    using toolbox::logger::infoLine;
+    infoLine() << "Generation parameters:";
+    infoLine() << "  - layout: " << m_layoutPath;
+    infoLine() << "  - output: " << m_outputPath;
+    infoLine() << "  - thickness: " << m_common.thickness << " mm";
+    infoLine() << "  - side image: " << m_common.sideImage;
+    infoLine() << "  - backside image: " << (m_back ? "yes" : "no");
+    infoLine() << "  - engine: " << engineName(m_common.engine);
+}
+
+bool CommandLineFoldJSON::run()
+{
+    using toolbox::logger::infoLine;
+    const auto document = AppController::instance()->document();
+
+    infoLine() << "Reading layout...";
+    QByteArray text;
+    try {
+        text = aux::readFile(m_layoutPath);
+    } catch (const Exception &e) {
+        throw Exception(
+            QStringLiteral("Unable to read file '%1': %2").arg(m_layoutPath, e.message()));
+    }
+    infoLine() << "  - done";
+
+    infoLine() << "Parsing...";
+    const auto drawing = std::make_shared<quorvel::DieDrawing>();
+    if (!app::dieline::json::layoutFromJson(text, drawing.get()))
+        throw Exception(
+            QStringLiteral("Can't parse layout file, make sure it is of a right format"));
+    infoLine() << "  - done";
+
+    const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
+
+    // The layout has no artwork: the model shows its own dieline.
+    const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
+    const QImage front = aux::dielineThumbnail(drawing, size, false);
+    element->set_dataProperty(QStringLiteral("materialFront"),
+        toolbox::qt::model::variantFromStore(artworkMaterial(*document, front)));
+    if (m_back) {
+        element->set_dataProperty(QStringLiteral("materialBack"),
+            toolbox::qt::model::variantFromStore(
+                artworkMaterial(*document, front.mirrored(true, false))));
+        element->set_backside(true);
+    }
+
+    const auto snapshot = foldElement(*document, element);
+    const bool problems = reportProblems(*snapshot);
+
+    FileMap files = Export();
+    const QString base = QFileInfo(m_absoluteOutput).completeBaseName();
+    files.insert(base + QStringLiteral(".eps"), writeEps(*drawing));
+    files.insert(base + QStringLiteral(".json"), writeLayoutInfo(*drawing, *snapshot));
+
+    saveFiles(files, m_absoluteOutput);
+    return problems;
+}
+
+CommandLineFold::FileMap CommandLineFoldJSON::Export() const
+{
+    return exportModel(m_absoluteOutput);
+}

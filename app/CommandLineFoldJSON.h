@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/CommandLineFold.h"
+
+// The batch fold of a JSON layout: folds the layout with a drawing of the dieline as its
+// artwork, exports the model and writes the flat dieline as EPS and the model's size as JSON
+// next to it. Main thread.
+class CommandLineFoldJSON : public CommandLineFold
+{
+public:
+    void setParams(const QMap<QString, QVariant> &options, const QStringList &positionals) override;
+    bool run() override;
+
+    // The application document exported to the output path; nothing written yet.
+    FileMap Export() const;
+
+private:
+    QString m_layoutPath;
+    QString m_outputPath;
+    QString m_absoluteOutput;
+    sCommonOptions m_common;
+    bool m_back = false;
+};

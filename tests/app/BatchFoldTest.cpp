@@ -1,0 +1,428 @@
+#include "app/AppController.h"
+#include "app/CommandLineFoldJSON.h"
+#include "app/CommandLineFoldSVG.h"
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/common/Settings.h"
+#include "app/dieline/eps/layoutToEps.h"
+#include "app/dieline/json/JsonLayout.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "fold/engine/DieDrawing.h"
+#include "tests/support/TestFolders.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString kPizzaJson
+    = QStringLiteral(QV_TEST_DATA "/../../resources/samples/30x30 Pizza Box.json");
+const QString kFlatJson
+    = QStringLiteral(QV_TEST_DATA "/../../resources/samples/20x20 Flat Sheet.json");
+const QString kPizzaSvg = QStringLiteral(QV_TEST_DATA "/app/batch/pizza-box.svg");
+const QString kPackage = QStringLiteral(QV_TEST_DATA "/app/batch/package");
+
+// ---------------------------------------------------------------------------------------------
+// The program as a process, the way a build server runs it: no display, no platform chosen.
+
+struct sRun
+{
+    int exitCode = -1000;
+    QString out; // standard output and error together
+};
+
+sRun runQuorvel(const QStringList &arguments, const QString &workingFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    // One stream keeps the error statement in its place among the information lines.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(workingFolder);
+    process.start(
+        QStringLiteral(QV_QUORVEL_EXE), QStringList { QStringLiteral("--fold") } + arguments);
+    sRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+// A fresh working folder per case, inside the test's private folder.
+QString freshFolder(const QString &name)
+{
+    const QString folder = QDir(qv::test::privateRoot()).filePath(QStringLiteral("batch/") + name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+struct FoldCase
+{
+    const char *name;
+    std::vector<QString> arguments; // "{cwd}" is replaced by the working folder
+    int exitCode;
+    std::vector<const char *> lines; // in the output, in this order; "{cwd}" as above
+    std::vector<const char *> written; // relative to the working folder
+    std::vector<const char *> absent;
+};
+
+void PrintTo(const FoldCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldProcessTest : public ::testing::TestWithParam<FoldCase>
+{
+};
+
+TEST_P(BatchFoldProcessTest, foldsLogsAndWritesWhatTheUserAsked)
+{
+    const FoldCase &c = GetParam();
+    const QString cwd = freshFolder(QString::fromLatin1(c.name));
+    // A file where a folder is wanted makes the saving fail.
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("blocker")), "x");
+    QStringList arguments;
+    for (const QString &argument : c.arguments)
+        arguments.append(QString(argument).replace(QStringLiteral("{cwd}"), cwd));
+
+    const sRun run = runQuorvel(arguments, cwd);
+
+    ASSERT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+    int from = 0;
+    for (const char *line : c.lines) {
+        const QString text = QString::fromUtf8(line).replace(QStringLiteral("{cwd}"), cwd);
+        const int at = run.out.indexOf(text, from);
+        EXPECT_GE(at, 0) << "missing or out of order: " << text.toStdString() << "\n"
+                         << run.out.toStdString();
+        from = at < 0 ? from : at + text.size();
+    }
+    for (const char *file : c.written) {
+        EXPECT_GT(QFileInfo(QDir(cwd).filePath(QString::fromUtf8(file))).size(), 0)
+            << file << "\n"
+            << run.out.toStdString();
+    }
+    for (const char *file : c.absent)
+        EXPECT_FALSE(QFileInfo::exists(QDir(cwd).filePath(QString::fromUtf8(file)))) << file;
+}
+
+const QString kOutRelative = QStringLiteral("--output=out/model.glb");
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
+    ::testing::Values(
+        FoldCase { "jsonLayout",
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--thickness=1.5") },
+            0,
+            { "Generation parameters:", "  - layout: ", "30x30 Pizza Box.json",
+                "  - output: out/model.glb", "  - thickness: 1.5 mm",
+                "  - side image: ", "  - backside image: no", "  - engine: V4", "Reading layout...",
+                "  - done", "Parsing...", "  - done", "Exporting...", "  - done",
+                "Saving file {cwd}/out/model.eps...", "  - done",
+                "Saving file {cwd}/out/model.glb...", "  - done",
+                "Saving file {cwd}/out/model.json...", "  - done" },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, { "out/out", "model.glb" } },
+        FoldCase { "svgFile",
+            { QStringLiteral("--svg=") + kPizzaSvg, QStringLiteral("--output=svg/box.glb"),
+                QStringLiteral("--engine=4") },
+            0,
+            { "Generation parameters:", "  - SVG file: ", "pizza-box.svg",
+                "  - SVG folder: ", "/tests/data/app/batch", "  - output: svg/box.glb",
+                "  - thickness: 0 mm", "  - side image: ", "  - engine: V4", "Exporting...",
+                "Saving file {cwd}/svg/box.glb...", "  - done" },
+            { "svg/box.glb" }, { "svg/box.eps", "svg/box.json", "svg/svg" } },
+        FoldCase { "filePackage",
+            { QStringLiteral("--svg=") + kPackage + QStringLiteral("/layout.svg"),
+                QStringLiteral("--output={cwd}/package.glb") },
+            0,
+            { "  - SVG folder: ", "/tests/data/app/batch/package",
+                "Saving file {cwd}/package.glb..." },
+            { "package.glb" }, {} },
+        FoldCase { "jsonWithOneProblem",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/curved-cut.json"), kOutRelative }, 1,
+            { "Error folding shape, 1 problem found:\n - 1: No crease lines found\n",
+                "Exporting...", "Saving file {cwd}/out/model.json..." },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
+        FoldCase { "jsonWithTwoProblems",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/open-outline.json"), kOutRelative }, 1,
+            { "Error folding shape, 2 problems found:\n - 1: No crease lines found\n"
+              " - 2: Can't find main outline" },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
+        FoldCase { "svgWithProblems",
+            { QStringLiteral("--svg=" QV_TEST_DATA "/app/dieline/svg/illustrator.svg"),
+                kOutRelative },
+            1, { "problems found:", "Saving file {cwd}/out/model.glb..." }, { "out/model.glb" },
+            {} },
+        FoldCase { "layoutWithoutOutput", { QStringLiteral("--layout=") + kPizzaJson }, 1,
+            { "'layout' and 'output' parameters must be specified\n" }, {}, {} },
+        FoldCase { "emptyLayoutValue", { QStringLiteral("--layout"), kOutRelative }, 1,
+            { "Layout file '' does not exist.\n" }, {}, { "out" } },
+        FoldCase { "svgWithoutOutput", { QStringLiteral("--svg=") + kPizzaSvg }, 1,
+            { "'svg' and 'output' parameters must be specified\n" }, {}, {} },
+        FoldCase { "missingLayout", { QStringLiteral("--layout=none.json"), kOutRelative }, 1,
+            { "Layout file 'none.json' does not exist.\n" }, {}, { "out" } },
+        FoldCase { "missingSvg", { QStringLiteral("--svg=none.svg"), kOutRelative }, 1,
+            { "SVG file 'none.svg' does not exist.\n" }, {}, { "out" } },
+        FoldCase { "missingSideImage",
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--side-image={cwd}/none.png") },
+            1, { "Side image '{cwd}/none.png' does not exist.\n" }, {}, { "out" } },
+        FoldCase { "unknownFormat",
+            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=out/model.xyz") },
+            1, { "Unable to find exporter to 'xyz' format\n" }, {},
+            { "out/model.eps", "out/model.json", "out" } },
+        FoldCase { "layoutNotALayout", { QStringLiteral("--layout=") + kPizzaSvg, kOutRelative }, 1,
+            { "Can't parse layout file, make sure it is of a right format\n" }, {}, { "out" } },
+        FoldCase { "unwritableFolder",
+            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
+            1, { "Error saving file '{cwd}/blocker/m.eps': " }, {}, {} }),
+    [](const ::testing::TestParamInfo<FoldCase> &info) { return std::string(info.param.name); });
+
+TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
+{
+    const QString cwd = freshFolder(QStringLiteral("sideFiles"));
+    ASSERT_EQ(
+        runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd).exitCode, 0);
+
+    const QString eps = QDir(cwd).filePath(QStringLiteral("out/model.eps"));
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    EXPECT_EQ(aux::readFile(eps), app::dieline::eps::layoutToEps(*drawing, "Cut", "Crease"));
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty()) {
+        ADD_FAILURE() << "Ghostscript (gs) is needed to check the EPS file";
+    } else {
+        QProcess gs;
+        gs.start(QStringLiteral("gs"),
+            { QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), eps });
+        ASSERT_TRUE(gs.waitForFinished(60000));
+        EXPECT_EQ(gs.exitCode(), 0) << gs.readAllStandardError().constData();
+        EXPECT_TRUE(gs.readAllStandardError().isEmpty());
+    }
+
+    const QJsonObject info = QJsonDocument::fromJson(
+        aux::readFile(QDir(cwd).filePath(QStringLiteral("out/model.json"))))
+                                 .object();
+    EXPECT_DOUBLE_EQ(info["canvas"]["width"].toDouble(), drawing->width);
+    EXPECT_DOUBLE_EQ(info["canvas"]["height"].toDouble(), drawing->height);
+    const QJsonObject bbox = info["bbox"].toObject();
+    ASSERT_TRUE(bbox["min"].isArray() && bbox["max"].isArray());
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(bbox["size"][axis].toDouble(),
+            bbox["max"][axis].toDouble() - bbox["min"][axis].toDouble(), 1e-9);
+        EXPECT_GT(bbox["size"][axis].toDouble(), 0.0);
+    }
+    // A 30 cm box folds to about 30 cm across.
+    EXPECT_NEAR(bbox["size"][0].toDouble(), 31.0, 2.0);
+}
+
+TEST(BatchFoldSideFiles, flatModelHasASizeButNoMinAndMax)
+{
+    const QString cwd = freshFolder(QStringLiteral("flat"));
+    runQuorvel(
+        { QStringLiteral("--layout=") + kFlatJson, QStringLiteral("--output=flat.glb") }, cwd);
+    const QJsonObject bbox
+        = QJsonDocument::fromJson(aux::readFile(QDir(cwd).filePath(QStringLiteral("flat.json"))))
+              .object()["bbox"]
+              .toObject();
+    EXPECT_FALSE(bbox.contains("min"));
+    EXPECT_FALSE(bbox.contains("max"));
+    const QJsonArray size = bbox["size"].toArray();
+    ASSERT_EQ(size.size(), 3);
+    EXPECT_EQ(size[2].toDouble(), 0.0);
+    EXPECT_GT(size[0].toDouble(), 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// In this process: what the folds build in the application document.
+
+std::shared_ptr<app::model::QuorvelElement> lastElement()
+{
+    const auto list = AppController::instance()->document()->model()->elementsList();
+    return std::dynamic_pointer_cast<app::model::QuorvelElement>(list->at(list->count() - 1));
+}
+
+QImage imageOf(const app::model::MaterialPtr &material, bool foil = false)
+{
+    if (!material)
+        return QImage();
+    const auto object = foil ? material->foilMask() : material->rgbImage();
+    return object ? object->get_image() : QImage();
+}
+
+bool foldJson(const QVariantMap &extra)
+{
+    const QString out = freshFolder(QStringLiteral("inProcessJson"));
+    QVariantMap options { { "layout", kPizzaJson }, { "output", out + "/pizza.glb" } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        options.insert(it.key(), it.value());
+    CommandLineFoldJSON fold;
+    fold.setParams(options, {});
+    return fold.run();
+}
+
+TEST(BatchFoldJson, buildsTheElementFromTheOptions)
+{
+    // Only the engine choice matters here, not whether that engine folds the box cleanly.
+    foldJson({ { "thickness", "1.5" }, { "back", "no" }, { "engine", "v3" } });
+    const auto element = lastElement();
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->get_name(), QStringLiteral("pizza"));
+    EXPECT_DOUBLE_EQ(
+        double(element->get_thickness().valueIn(toolbox::physical::units::Centimeters)), 0.15);
+    EXPECT_EQ(element->get_engine(), quorvel::V3);
+    EXPECT_TRUE(element->get_sideResourceName().isEmpty());
+    EXPECT_TRUE(element->get_backside());
+
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    const QImage front = imageOf(element->materialFront());
+    EXPECT_EQ(front.width(), int(std::floor(drawing->width * 2 + 0.5)));
+    EXPECT_EQ(front.height(), int(std::floor(drawing->height * 2 + 0.5)));
+    EXPECT_EQ(imageOf(element->materialBack()), front.mirrored(true, false));
+}
+
+TEST(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
+{
+    EXPECT_FALSE(foldJson({ { "thickness", "nan" }, { "engine", "V9" } }));
+    const auto element = lastElement();
+    EXPECT_DOUBLE_EQ(
+        double(element->get_thickness().valueIn(toolbox::physical::units::Centimeters)), 0.0);
+    EXPECT_EQ(element->get_engine(), quorvel::V4);
+    EXPECT_FALSE(element->get_backside());
+    EXPECT_TRUE(imageOf(element->materialBack()).isNull());
+    EXPECT_FALSE(imageOf(element->materialFront()).isNull());
+}
+
+TEST(BatchFoldJson, engineNamesAndTable)
+{
+    const std::pair<const char *, quorvel::QuorvelVersion> table[] = { { "1", quorvel::V1 },
+        { "v2", quorvel::V2 }, { "3", quorvel::V3 }, { "V3", quorvel::V3 }, { "v3", quorvel::V3 },
+        { "V4", quorvel::V4 }, { "V9", quorvel::V4 }, { "", quorvel::V4 } };
+    for (const auto &[text, engine] : table)
+        EXPECT_EQ(CommandLineFold::engineFromText(QString::fromLatin1(text)), engine) << text;
+    EXPECT_EQ(CommandLineFold::engineName(quorvel::V1), QStringLiteral("V1"));
+    EXPECT_EQ(CommandLineFold::engineName(quorvel::V4), QStringLiteral("V4"));
+    EXPECT_EQ(CommandLineFold::engineName(quorvel::QuorvelVersion(7)), QStringLiteral("???"));
+}
+
+TEST(BatchFoldJson, epsUsesTheSpotColourSettings)
+{
+    app::settings()->set(QStringLiteral("CutSpotColor"), QStringLiteral("  Knife "));
+    app::settings()->set(QStringLiteral("CreaseSpotColor"), QStringLiteral("   "));
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    EXPECT_EQ(CommandLineFold::writeEps(*drawing),
+        app::dieline::eps::layoutToEps(*drawing, "Knife", "Crease"));
+    app::settings()->removeValue(QStringLiteral("CutSpotColor"));
+    app::settings()->removeValue(QStringLiteral("CreaseSpotColor"));
+}
+
+struct SvgCase
+{
+    const char *name;
+    std::vector<const char *> files; // copied from the package fixture next to layout.svg
+    const char *params; // text of params.json, or null for none
+    bool backside;
+    bool frontImage, frontFoil, backImage, backFoil;
+    QRgb frontTint, frontFoilTint, backTint;
+};
+
+void PrintTo(const SvgCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldSvgTest : public ::testing::TestWithParam<SvgCase>
+{
+};
+
+TEST_P(BatchFoldSvgTest, takesArtworkAndTintsFromTheSvgFolder)
+{
+    const SvgCase &c = GetParam();
+    const QString folder = freshFolder(QStringLiteral("svg-") + QString::fromLatin1(c.name));
+    QFile::copy(kPackage + QStringLiteral("/layout.svg"), folder + QStringLiteral("/layout.svg"));
+    for (const char *file : c.files)
+        QFile::copy(kPackage + QLatin1Char('/') + QString::fromLatin1(file),
+            folder + QLatin1Char('/') + QString::fromLatin1(file));
+    if (c.params)
+        aux::writeFile(folder + QStringLiteral("/params.json"), c.params);
+
+    CommandLineFoldSVG fold;
+    fold.setParams({ { "svg", folder + QStringLiteral("/layout.svg") },
+                       { "output", folder + QStringLiteral("/out/model.glb") } },
+        {});
+    EXPECT_FALSE(fold.run());
+    EXPECT_EQ(QDir(folder + QStringLiteral("/out")).entryList(QDir::Files),
+        QStringList { QStringLiteral("model.glb") });
+
+    const auto element = lastElement();
+    ASSERT_TRUE(element->materialFront() && element->materialBack());
+    EXPECT_EQ(element->get_name(), QStringLiteral("model"));
+    EXPECT_EQ(element->get_backside(), c.backside);
+    EXPECT_EQ(!imageOf(element->materialFront()).isNull(), c.frontImage);
+    EXPECT_EQ(!imageOf(element->materialFront(), true).isNull(), c.frontFoil);
+    EXPECT_EQ(!imageOf(element->materialBack()).isNull(), c.backImage);
+    EXPECT_EQ(!imageOf(element->materialBack(), true).isNull(), c.backFoil);
+    EXPECT_EQ(element->materialFront()->get_rgbTint().rgba(), c.frontTint);
+    EXPECT_EQ(element->materialFront()->get_foilTint().rgba(), c.frontFoilTint);
+    EXPECT_EQ(element->materialBack()->get_rgbTint().rgba(), c.backTint);
+    EXPECT_EQ(element->materialBack()->get_foilTint().rgba(), qRgb(255, 255, 255));
+}
+
+const QRgb kWhite = qRgb(255, 255, 255);
+
+INSTANTIATE_TEST_SUITE_P(Folders, BatchFoldSvgTest,
+    ::testing::Values(SvgCase { "svgOnly", {}, nullptr, false, false, false, false, false, kWhite,
+                          kWhite, kWhite },
+        SvgCase { "wholePackage",
+            { "front-rgb.png", "front-foil.png", "back-rgb.png", "params.json" }, nullptr, true,
+            true, true, true, false, qRgb(255, 0, 0), qRgb(0xd4, 0xaf, 0x37), kWhite },
+        SvgCase { "frontImageOnly", { "front-rgb.png" }, nullptr, false, true, false, false, false,
+            kWhite, kWhite, kWhite },
+        SvgCase { "badColours", {},
+            "{\"front-rgb-color\": \"not a colour\", \"back-rgb-color\": \"#00ff00\"}", false,
+            false, false, false, false, kWhite, kWhite, qRgb(0, 255, 0) },
+        SvgCase { "paramsNotAnObject", {}, "[1, 2", false, false, false, false, false, kWhite,
+            kWhite, kWhite }),
+    [](const ::testing::TestParamInfo<SvgCase> &info) { return std::string(info.param.name); });
+
+TEST(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCountsAsPresent)
+{
+    const QString folder = freshFolder(QStringLiteral("svg-backFiles"));
+    QFile::copy(kPackage + QStringLiteral("/layout.svg"), folder + QStringLiteral("/layout.svg"));
+    QFile::copy(
+        kPackage + QStringLiteral("/front-foil.png"), folder + QStringLiteral("/back-foil.png"));
+    const QVariantMap options { { "svg", folder + QStringLiteral("/layout.svg") },
+        { "output", folder + QStringLiteral("/m.glb") } };
+    {
+        CommandLineFoldSVG fold;
+        fold.setParams(options, {});
+        fold.run();
+        EXPECT_FALSE(lastElement()->get_backside());
+        EXPECT_FALSE(imageOf(lastElement()->materialBack(), true).isNull());
+    }
+    aux::writeFile(folder + QStringLiteral("/back-rgb.png"), "not a picture");
+    CommandLineFoldSVG fold;
+    fold.setParams(options, {});
+    fold.run();
+    EXPECT_TRUE(lastElement()->get_backside());
+    ASSERT_TRUE(lastElement()->materialBack()->rgbImage());
+    EXPECT_TRUE(imageOf(lastElement()->materialBack()).isNull());
+}
+
+} // namespace
