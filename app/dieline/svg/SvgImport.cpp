@@ -204,39 +204,6 @@ private:
     eGenerator m_generator;
 };
 
-// The path reader ends a "d" text silently at the first character that starts no token
-// (anything but blanks, commas, command letters and number characters); the geometry after
-// it is lost. Where that happens, in the elements the reader walks.
-void warnAboutTruncatedPaths(const QDomElement &container, const QString &fileName)
-{
-    static const QString kTokenCharacters
-        = QStringLiteral(" \t\r\n,MLHVCSQTAZmlhvcsqtaz0123456789+-.eE");
-    for (QDomElement child = container.firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
-        const QString name = child.nodeName();
-        if (name == QLatin1String("g") || name == QLatin1String("switch")) {
-            warnAboutTruncatedPaths(child, fileName);
-            continue;
-        }
-        if (name != QLatin1String("path") || !child.hasAttribute(QStringLiteral("d")))
-            continue;
-        const QString data = child.attribute(QStringLiteral("d"));
-        int stop = 0;
-        while (stop < data.size() && kTokenCharacters.contains(data.at(stop)))
-            ++stop;
-        if (stop == data.size() || !isVisible(svgparser::elementAttributes(child)))
-            continue;
-        toolbox::logger::warningLine()
-            << QStringLiteral("SVG file '%1', line %2: the path data of element '%3' stops at "
-                              "position %4 (character '%5'); the rest of that path was dropped")
-                   .arg(fileName.isEmpty() ? QStringLiteral("(unnamed)") : fileName)
-                   .arg(child.lineNumber())
-                   .arg(child.attribute(QStringLiteral("id")))
-                   .arg(stop)
-                   .arg(data.at(stop));
-    }
-}
-
 } // namespace
 
 void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::DieDrawing &drawing,
@@ -253,12 +220,27 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
                 .arg(root.nodeName()));
 
     ParserHelper helper(drawing, names, detectGenerator(data));
+    svgparser::ParseContext context(&helper);
+    // The reader keeps what a path held before data it cannot read; the user must learn that
+    // geometry was dropped, and where. Hidden shapes are no part of the dieline.
+    context.onTruncatedPath = [&fileName](
+                                  const QDomElement &node, int position, const QString &rest) {
+        if (!isVisible(svgparser::elementAttributes(node)))
+            return;
+        toolbox::logger::warningLine()
+            << QStringLiteral("SVG file '%1', line %2: the path data of element '%3' stops at "
+                              "position %4 (character '%5'); the rest of that path was dropped")
+                   .arg(fileName.isEmpty() ? QStringLiteral("(unnamed)") : fileName)
+                   .arg(node.lineNumber())
+                   .arg(node.attribute(QStringLiteral("id")))
+                   .arg(position)
+                   .arg(rest.left(1));
+    };
     try {
-        svgparser::parseDocument(svgparser::ParseContext(&helper), root);
+        svgparser::parseDocument(context, root);
     } catch (const Exception &e) {
         throw LoadingException(e.message());
     }
-    warnAboutTruncatedPaths(root, fileName);
     flipVertically(drawing);
 }
 

@@ -100,7 +100,7 @@ std::optional<sPathToken> GetNextToken(const char *str, int &pos)
     return sPathToken { sPathToken::Number, 0, *value };
 }
 
-std::vector<Command> ParseCommands(const char *all)
+std::vector<Command> ParseCommands(const char *all, int *stoppedAt)
 {
     std::vector<Command> commands;
     int pos = 0;
@@ -120,6 +120,8 @@ std::vector<Command> ParseCommands(const char *all)
         }
         ++index;
     }
+    if (stoppedAt)
+        *stoppedAt = all[pos] == '\0' ? -1 : pos;
     return commands;
 }
 
@@ -128,7 +130,7 @@ CommandRunner::CommandRunner() = default;
 CommandRunner::CommandRunner(const char *text)
 {
     // Every number is read before the first command runs.
-    const std::vector<Command> commands = ParseCommands(text ? text : "");
+    const std::vector<Command> commands = ParseCommands(text ? text : "", &stoppedAt);
     for (const Command &command : commands)
         ParseCommand(command);
 }

@@ -32,7 +32,9 @@ struct Command
 std::optional<sPathToken> GetNextToken(const char *str, int &pos);
 
 // The commands of the whole text `all`, commas dropped; the text must begin with a command.
-std::vector<Command> ParseCommands(const char *all);
+// When reading stops early, at a character that starts no token, `stoppedAt` (when given)
+// receives its byte position; otherwise -1.
+std::vector<Command> ParseCommands(const char *all, int *stoppedAt = nullptr);
 
 // Reads the text of an SVG path's "d" attribute into cubic segments in the path element's own
 // coordinates: lines with their controls on the end points, quadratics raised to cubics, arcs
@@ -69,6 +71,8 @@ public:
     // The control point that the smooth commands reflect.
     QPointF lastControlPoint;
     std::vector<app::dieline::svg::BezierSegment> segments;
+    // Where the text stopped being read (a byte position), or -1 when it was read to the end.
+    int stoppedAt = -1;
 
 private:
     void addLine(const QPointF &from, const QPointF &to);

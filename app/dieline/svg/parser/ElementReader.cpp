@@ -198,7 +198,11 @@ void parsePath(
     if (!node.hasAttribute(dName))
         throw LoadingException(
             QStringLiteral("Can't parse 'path' tag: it contains no 'd' attribute"));
-    const CommandRunner runner(node.attribute(dName).toUtf8().constData());
+    const QByteArray data = node.attribute(dName).toUtf8();
+    const CommandRunner runner(data.constData());
+    if (runner.stoppedAt >= 0 && context.onTruncatedPath)
+        context.onTruncatedPath(
+            node, runner.stoppedAt, QString::fromUtf8(data.mid(runner.stoppedAt)));
     Path path;
     path.reserve(runner.GetSegmentsCount());
     for (const BezierSegment &segment : runner.segments)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+
+class QDomElement;
+class QString;
+
 namespace svgparser {
 
 class IParserTarget;
@@ -16,6 +21,9 @@ struct ParseContext
     double tolerance = 0.01;
     // Receives the paths and the view box; not owned, outlives the reading.
     IParserTarget *target = nullptr;
+    // Told when a path element's data stops early: the element, the byte position in its "d"
+    // text and the ignored rest. The path keeps what came before.
+    std::function<void(const QDomElement &, int, const QString &)> onTruncatedPath;
 };
 
 } // namespace svgparser

@@ -14,10 +14,10 @@
 #include <vector>
 
 using app::dieline::svg::BezierSegment;
-using svgparser::test::invalidParameter;
-using svgparser::test::near;
 using svgparser::test::Cubic;
+using svgparser::test::invalidParameter;
 using svgparser::test::line;
+using svgparser::test::near;
 using svgparser::test::sameSegments;
 using svgparser::test::thrownMessage;
 
@@ -377,3 +377,29 @@ TEST(ElementReaderTest, elementTransformIsIdentityWithoutTheAttribute)
 }
 
 } // namespace
+
+TEST(ElementReaderTest, pathDataThatStopsEarlyIsReportedWithWhatWasKept)
+{
+    struct Stop
+    {
+        QString id;
+        int position;
+        QString rest;
+    };
+    std::vector<Stop> stops;
+    RecordingTarget target;
+    svgparser::ParseContext context(&target);
+    context.onTruncatedPath = [&stops](const QDomElement &node, int position, const QString &rest) {
+        stops.push_back({ node.attribute(QStringLiteral("id")), position, rest });
+    };
+    const QDomDocument document = parseXml(svg("<path id=\"whole\" d=\"M 0 0 L 10 0\"/>"
+                                               "<path id=\"cut\" d=\"M 0 0 L 10 0 # L 20 20\"/>"));
+    svgparser::parseDocument(context, document.documentElement());
+
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].id, QStringLiteral("cut"));
+    EXPECT_EQ(stops[0].position, 13);
+    EXPECT_EQ(stops[0].rest, QStringLiteral("# L 20 20"));
+    ASSERT_EQ(target.paths.size(), 2u);
+    EXPECT_TRUE(sameSegments(target.paths[1].path, { line({ 0, 0 }, { 10, 0 }) }));
+}
