@@ -9,7 +9,7 @@ namespace quorvel4 {
 class LoopFinder;
 }
 
-namespace fold_inspect {
+namespace fold_report {
 
 // What the loop stages made of a drawing, as plain text for people: the graph's points and
 // edges (creases marked), the loop tree below the main outline, the hanging paths and every
@@ -24,4 +24,4 @@ std::string snapshotReport(const quorvel::Snapshot &snapshot, double thickness);
 std::string posedReport(float progress, const quorvel::Snapshot &posed,
                         const quorvel::Problems &problemsAtProgress);
 
-} // namespace fold_inspect
+} // namespace fold_report

@@ -1,4 +1,4 @@
-#include "tools/fold_inspect/LoopReport.h"
+#include "tools/fold_report/LoopReport.h"
 
 #include "fold/problems/catalogue.h"
 #include "fold/quorvel4/InnerLoop.h"
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace fold_inspect {
+namespace fold_report {
 namespace {
 
 std::string point(const quorvel::Point2 &p)
@@ -127,4 +127,4 @@ std::string posedReport(float progress, const quorvel::Snapshot &posed,
     return out.str();
 }
 
-} // namespace fold_inspect
+} // namespace fold_report

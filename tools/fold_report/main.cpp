@@ -9,7 +9,7 @@
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "fold/quorvel4/findLoops.h"
-#include "tools/fold_inspect/LoopReport.h"
+#include "tools/fold_report/LoopReport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,15 +54,15 @@ int main(int argc, char **argv)
     const auto finder = quorvel4::findLoops(drawing, parameters.lod, problems);
     std::printf("layout: %s, canvas %g x %g pt, %zu cuts, %zu creases\n", qPrintable(path),
                 drawing.width, drawing.height, drawing.cuts.size(), drawing.folds.size());
-    std::fputs(fold_inspect::loopReport(*finder, problems).c_str(), stdout);
+    std::fputs(fold_report::loopReport(*finder, problems).c_str(), stdout);
 
     const auto engine = quorvel::createEngine(
         quorvel::V4, std::make_shared<const quorvel::DieDrawing>(drawing), parameters);
     const auto snapshot = engine->snapshot();
-    std::fputs(fold_inspect::snapshotReport(*snapshot, parameters.thickness).c_str(), stdout);
+    std::fputs(fold_report::snapshotReport(*snapshot, parameters.thickness).c_str(), stdout);
     for (float progress : progresses) {
         const auto posed = dielines::transformSnapshot(snapshot, glm::mat4(1.0f), progress);
-        std::fputs(fold_inspect::posedReport(progress, *posed, engine->problemsAt(progress)).c_str(),
+        std::fputs(fold_report::posedReport(progress, *posed, engine->problemsAt(progress)).c_str(),
                    stdout);
     }
     return 0;
