@@ -5,7 +5,6 @@
 #include "fold/quorvel4/planarGeometry.h"
 #include "fold/quorvel4/problemCodes.h"
 
-#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +22,6 @@ constexpr double kSamePlace = PointsList::kSnapDistanceSquared;
 constexpr double kProbeMargin = 0.05;
 // A move of the hanging end this small is not worth a warning.
 constexpr double kSilentMove = 0.0000010000000000000002;
-
-double squaredDistance(const Point2 &a, const Point2 &b)
-{
-    const Point2 offset = b - a;
-    return glm::dot(offset, offset);
-}
 
 // An empty drawing brings the inverted box, whose extent would overflow: use a point instead.
 DrawingBounds usableBounds(const DrawingBounds &bounds)

@@ -5,7 +5,6 @@
 #include "fold/quorvel4/planarGeometry.h"
 #include "fold/quorvel4/problemCodes.h"
 
-#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <vector>
@@ -29,12 +28,6 @@ constexpr double kAxisAligned = 0.01;
 constexpr double kHalfPi = 1.5707963267948966;
 // A crease continues another when their lines are within 0.01 pt.
 constexpr double kContinuesSquared = 0.0001;
-
-double squaredDistance(const Point2 &a, const Point2 &b)
-{
-    const Point2 offset = b - a;
-    return glm::dot(offset, offset);
-}
 
 } // namespace
 

@@ -24,12 +24,6 @@ constexpr double kPi = 3.141592653589793;
 // of each other's line) nor cross; testing the boxes first skips the costly tests.
 constexpr double kNeighbourhood = 0.05;
 
-double squaredDistance(const Point2 &a, const Point2 &b)
-{
-    const Point2 offset = b - a;
-    return glm::dot(offset, offset);
-}
-
 DrawingBounds edgeBox(const Point2 &a, const Point2 &b, double margin)
 {
     return DrawingBounds { std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin,

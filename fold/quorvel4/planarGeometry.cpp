@@ -51,6 +51,12 @@ double turnAngle(const quorvel::Point2 &u, const quorvel::Point2 &v)
     return std::atan2(cross(u, v), u.x * v.x + u.y * v.y);
 }
 
+double squaredDistance(const quorvel::Point2 &a, const quorvel::Point2 &b)
+{
+    const quorvel::Point2 offset = b - a;
+    return glm::dot(offset, offset);
+}
+
 double squaredDistanceFromLine(
     const quorvel::Point2 &from, const quorvel::Point2 &to, const quorvel::Point2 &point)
 {

@@ -25,6 +25,9 @@ std::optional<quorvel::Point2> intersectSegments(const quorvel::Point2 &p1,
 // is counter-clockwise from u.
 double turnAngle(const quorvel::Point2 &u, const quorvel::Point2 &v);
 
+// Squared distance between two points.
+double squaredDistance(const quorvel::Point2 &a, const quorvel::Point2 &b);
+
 // Squared distance of `point` from the infinite line through `from` and `to`; the squared
 // distance from `from` when the line is degenerate.
 double squaredDistanceFromLine(
