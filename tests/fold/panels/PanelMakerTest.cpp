@@ -189,11 +189,7 @@ TEST(PanelMaker, doesNotDependOnTheOrderOfCuts)
     quorvel::DieDrawing drawing;
     drawing.cuts = rectangle(0, 0, 300, 100);
     drawing.folds = { crease({ 100, 0 }, { 100, 100 }), crease({ 200, 100 }, { 200, 0 }) };
-    quorvel::DieDrawing shuffled = drawing;
-    std::reverse(shuffled.cuts.begin(), shuffled.cuts.end());
-    for (quorvel::Path &path : shuffled.cuts)
-        std::swap(path.front().start, path.front().end);
-    std::reverse(shuffled.folds.begin(), shuffled.folds.end());
+    const quorvel::DieDrawing shuffled = foldtest::reordered(drawing);
 
     const PanelRun first(drawing);
     const PanelRun second(shuffled);

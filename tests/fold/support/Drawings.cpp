@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace foldtest {
 
@@ -17,6 +19,16 @@ std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1)
 {
     return {{line({x0, y0}, {x1, y0})}, {line({x1, y0}, {x1, y1})},
             {line({x1, y1}, {x0, y1})}, {line({x0, y1}, {x0, y0})}};
+}
+
+quorvel::DieDrawing reordered(const quorvel::DieDrawing &drawing)
+{
+    quorvel::DieDrawing shuffled = drawing;
+    std::reverse(shuffled.cuts.begin(), shuffled.cuts.end());
+    for (quorvel::Path &path : shuffled.cuts)
+        std::swap(path.front().start, path.front().end);
+    std::reverse(shuffled.folds.begin(), shuffled.folds.end());
+    return shuffled;
 }
 
 quorvel::DieDrawing loadLayout(const std::string &name)
