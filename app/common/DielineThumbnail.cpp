@@ -43,7 +43,7 @@ QSize canvasPixels(const quorvel::DieDrawing *drawing)
         height = height * kMaxThumbnailSide / longer;
     }
     return QSize(static_cast<int>(std::max<qint64>(width, 1)),
-                 static_cast<int>(std::max<qint64>(height, 1)));
+        static_cast<int>(std::max<qint64>(height, 1)));
 }
 
 QPen linePen(const QColor &colour, Qt::PenStyle style)
@@ -56,8 +56,7 @@ void strokePath(QPainter &painter, const QTransform &toPixels, const quorvel::Pa
     for (const quorvel::CubicSegment &segment : curve) {
         QPainterPath path(QPointF(segment.start.x, segment.start.y));
         path.cubicTo(QPointF(segment.control1.x, segment.control1.y),
-                     QPointF(segment.control2.x, segment.control2.y),
-                     QPointF(segment.end.x, segment.end.y));
+            QPointF(segment.control2.x, segment.control2.y), QPointF(segment.end.x, segment.end.y));
         // Mapped rather than drawn through a painter transform, so the pens stay one pixel.
         painter.drawPath(toPixels.map(path));
     }
@@ -70,9 +69,9 @@ QImage blankImage(int width, int height)
     const int longer = std::max(width, height);
     if (longer > kMaxBlankSide) {
         const double scale = double(kMaxBlankSide) / longer;
-        toolbox::logger::warningLine() << "A blank picture of " << width << " x " << height
-                                       << " pixels is made smaller, to fit " << kMaxBlankSide
-                                       << " pixels.";
+        toolbox::logger::warningLine()
+            << "A blank picture of " << width << " x " << height
+            << " pixels is made smaller, to fit " << kMaxBlankSide << " pixels.";
         width = std::max(1, int(std::lround(width * scale)));
         height = std::max(1, int(std::lround(height * scale)));
     }
@@ -81,8 +80,8 @@ QImage blankImage(int width, int height)
     return image;
 }
 
-QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size,
-                        bool mirrored)
+QImage dielineThumbnail(
+    const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size, bool mirrored)
 {
     const quorvel::DieDrawing *source = drawing.get();
     if (size.width() <= 0 || size.height() <= 0)
@@ -96,7 +95,7 @@ QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawin
     const double scaleY = image.height() / source->height;
     // Drawing coordinates grow upwards, image rows downwards.
     const QTransform toPixels(mirrored ? -scaleX : scaleX, 0.0, 0.0, -scaleY,
-                              mirrored ? image.width() : 0.0, image.height());
+        mirrored ? image.width() : 0.0, image.height());
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -27,7 +27,7 @@ QImage blankImage(int width, int height);
 // (a side of 0 or less) the image has the canvas size at one pixel per point, scaled down to
 // kMaxThumbnailSide when larger, and at least one pixel each way. `mirrored` shows the back.
 // A drawing without a canvas (no drawing, or a width or height of 0) gives a blank image.
-QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size,
-                        bool mirrored);
+QImage dielineThumbnail(
+    const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size, bool mirrored);
 
 } // namespace aux

@@ -10,7 +10,7 @@ struct sUnit
     double points; // per unit
 };
 
-constexpr sUnit kUnits[] = {{"in", 72.0}, {"cm", 28.3465}, {"mm", 2.83465}, {"pt", 1.0}};
+constexpr sUnit kUnits[] = { { "in", 72.0 }, { "cm", 28.3465 }, { "mm", 2.83465 }, { "pt", 1.0 } };
 constexpr int kPointsIndex = 3;
 constexpr double kPointsPerCentimeter = 28.3465;
 constexpr double kPointsPerMillimeter = 2.83465;
@@ -27,24 +27,12 @@ QStringList unitNames()
     return QStringLiteral("Inches;Centimeters;Millimeters;Points").split(QLatin1Char(';'));
 }
 
-double unitToPoints(int index)
-{
-    return unit(index).points;
-}
+double unitToPoints(int index) { return unit(index).points; }
 
-QString unitKey(int index)
-{
-    return QString::fromLatin1(unit(index).key);
-}
+QString unitKey(int index) { return QString::fromLatin1(unit(index).key); }
 
-double pointsToCentimeters(double value)
-{
-    return value / kPointsPerCentimeter;
-}
+double pointsToCentimeters(double value) { return value / kPointsPerCentimeter; }
 
-double millimetersToPoints(double value)
-{
-    return value * kPointsPerMillimeter;
-}
+double millimetersToPoints(double value) { return value * kPointsPerMillimeter; }
 
 } // namespace aux

@@ -101,8 +101,8 @@ public:
 class InvalidParameterException : public Exception
 {
 public:
-    InvalidParameterException(const QString &method, const QString &parameter,
-                              const QString &details);
+    InvalidParameterException(
+        const QString &method, const QString &parameter, const QString &details);
     ~InvalidParameterException() override;
 };
 

@@ -24,10 +24,7 @@ const QString kBuiltInSideImages = QStringLiteral(":/side-images/");
 
 } // namespace
 
-QString dataFolder()
-{
-    return firstLocation(QStandardPaths::AppLocalDataLocation);
-}
+QString dataFolder() { return firstLocation(QStandardPaths::AppLocalDataLocation); }
 
 QString tempFolder()
 {
@@ -52,8 +49,8 @@ QString sideImagePath(const QString &name)
 QStringList sideImageNames()
 {
     QStringList names = QDir(sideImagesFolder())
-                            .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")},
-                                       QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+                            .entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.png") },
+                                QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     names.sort(Qt::CaseSensitive);
     names.prepend(QString());
     return names;
@@ -61,8 +58,8 @@ QStringList sideImageNames()
 
 QString extensionsFolder()
 {
-    const QString path = QCoreApplication::applicationDirPath()
-                         + QStringLiteral("/../Resources/Extensions/");
+    const QString path
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/Extensions/");
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
@@ -87,11 +84,11 @@ void ensureDataFolders()
     }
 
     const QDir target(sideImagesFolder());
-    const QFileInfoList images =
-        QDir(kBuiltInSideImages).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    const QFileInfoList images
+        = QDir(kBuiltInSideImages).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &image : images) {
-        const QString destination =
-            QDir::toNativeSeparators(target.absoluteFilePath(image.fileName()));
+        const QString destination
+            = QDir::toNativeSeparators(target.absoluteFilePath(image.fileName()));
         // QFile::copy refuses an existing destination, so a file the user put there (or a
         // second run racing this one) is never replaced.
         if (QFileInfo::exists(destination))
@@ -102,8 +99,8 @@ void ensureDataFolders()
             continue;
         }
         // Copies of resources inherit their read-only mode; the user may edit these.
-        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner
-                                               | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(destination,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 
@@ -166,9 +163,8 @@ bool removeRecursively(const QString &path)
     if (!dir.exists())
         return false;
 
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden
-                                                        | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::DirsFirst);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString entryPath = entry.absoluteFilePath();
         // Checked before isDir(), which follows links: a link is never entered, and never
@@ -191,8 +187,8 @@ bool removeRecursively(const QString &path)
 QString sanitizeFileName(const QString &name, const QString &replacement)
 {
     // ".." comes first so that "a/b..c" does not turn into runs of replacements.
-    static const char *const unsafe[] = {"..", "/", "\\", "\"", "'", "`", "~", "|", ",", "?",
-                                         "<",  ">", ":",  ";",  "*", "^", "$", "#", "@"};
+    static const char *const unsafe[] = { "..", "/", "\\", "\"", "'", "`", "~", "|", ",", "?", "<",
+        ">", ":", ";", "*", "^", "$", "#", "@" };
     QString result = name;
     for (const char *text : unsafe)
         result.replace(QLatin1String(text), replacement);
@@ -201,10 +197,10 @@ QString sanitizeFileName(const QString &name, const QString &replacement)
 
 QString stripImageExtension(const QString &path)
 {
-    static const QStringList extensions = {
-        QStringLiteral("ai"),  QStringLiteral("pdf"), QStringLiteral("svg"), QStringLiteral("eps"),
-        QStringLiteral("ps"),  QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("psd"),
-        QStringLiteral("tif"), QStringLiteral("tiff")};
+    static const QStringList extensions = { QStringLiteral("ai"), QStringLiteral("pdf"),
+        QStringLiteral("svg"), QStringLiteral("eps"), QStringLiteral("ps"), QStringLiteral("png"),
+        QStringLiteral("jpg"), QStringLiteral("psd"), QStringLiteral("tif"),
+        QStringLiteral("tiff") };
     const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || !extensions.contains(fileName.mid(dot + 1).toLower()))

@@ -10,7 +10,7 @@ namespace aux {
 MeshBox meshBoundingBox(const std::vector<std::shared_ptr<quorvel::Geometry>> &geometries)
 {
     constexpr double kLargest = std::numeric_limits<float>::max();
-    MeshBox box {kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest};
+    MeshBox box { kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest };
     for (const auto &geometry : geometries) {
         if (!geometry)
             continue;

@@ -33,10 +33,7 @@ const QString kTint = QStringLiteral("tint");
 const QString kFlute = QStringLiteral("flute");
 const QString kBuiltInResource = QStringLiteral(":/default-paper-types.json");
 
-QString untitled()
-{
-    return translate("Main Window", "Untitled");
-}
+QString untitled() { return translate("Main Window", "Untitled"); }
 
 // A QColor value as it is, any other value as a colour name; invalid when unreadable.
 QColor colourOf(const QVariant &value)
@@ -65,21 +62,15 @@ Preset presetOf(const QVariantMap &map)
 
 QVariantMap mapOf(const Preset &preset)
 {
-    return {{kName, preset.name},
-            {kThickness, preset.thickness},
-            {kImage, preset.image},
-            {kTint, preset.tint},
-            {kFlute, preset.flute}};
+    return { { kName, preset.name }, { kThickness, preset.thickness }, { kImage, preset.image },
+        { kTint, preset.tint }, { kFlute, preset.flute } };
 }
 
 QJsonObject jsonOf(const Preset &preset)
 {
     // The file holds "#rrggbb" only; a tint's transparency is not kept.
-    return {{kName, preset.name},
-            {kThickness, preset.thickness},
-            {kImage, preset.image},
-            {kTint, preset.tint.name(QColor::HexRgb)},
-            {kFlute, preset.flute}};
+    return { { kName, preset.name }, { kThickness, preset.thickness }, { kImage, preset.image },
+        { kTint, preset.tint.name(QColor::HexRgb) }, { kFlute, preset.flute } };
 }
 
 // Where the earlier program version kept its list: beside our data folder's parent. Cleaned
@@ -117,8 +108,8 @@ void protectUserFile(const QString &path)
         problem = e.message();
     }
     if (problem.isNull()) {
-        const QJsonValue version =
-            QJsonDocument::fromJson(bytes).object().value(QStringLiteral("version"));
+        const QJsonValue version
+            = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("version"));
         if (version.isDouble() && version.toDouble() > kFormatVersion) {
             throw Exception(QStringLiteral("The file %1 holds paper type presets of the newer "
                                            "format version %2; it is left unchanged.")
@@ -149,15 +140,9 @@ Manager::Manager() = default;
 
 Manager::~Manager() = default;
 
-bool Manager::hasRow(int row) const
-{
-    return row >= 0 && row < static_cast<int>(m_presets.size());
-}
+bool Manager::hasRow(int row) const { return row >= 0 && row < static_cast<int>(m_presets.size()); }
 
-int Manager::rowCount(const QModelIndex &) const
-{
-    return static_cast<int>(m_presets.size());
-}
+int Manager::rowCount(const QModelIndex &) const { return static_cast<int>(m_presets.size()); }
 
 QVariant Manager::data(const QModelIndex &index, int role) const
 {
@@ -219,11 +204,8 @@ Qt::ItemFlags Manager::flags(const QModelIndex &) const
 
 QHash<int, QByteArray> Manager::roleNames() const
 {
-    return {{NameRole, "name"},
-            {ThicknessRole, "thickness"},
-            {ImageRole, "image"},
-            {TintRole, "tint"},
-            {FluteRole, "flute"}};
+    return { { NameRole, "name" }, { ThicknessRole, "thickness" }, { ImageRole, "image" },
+        { TintRole, "tint" }, { FluteRole, "flute" } };
 }
 
 QVariantMap Manager::item(int row) const
@@ -253,10 +235,7 @@ void Manager::setItems(const QVariantList &list)
     endResetModel();
 }
 
-QVariantList Manager::defaults() const
-{
-    return readBuiltIn();
-}
+QVariantList Manager::defaults() const { return readBuiltIn(); }
 
 void Manager::remove(int idx)
 {
@@ -333,16 +312,16 @@ void Manager::saveTypes(const QVariantList &list)
     QJsonArray types;
     for (const QVariant &element : list)
         types.append(jsonOf(presetOf(element.toMap())));
-    const QJsonObject root{{QStringLiteral("version"), kFormatVersion},
-                           {QStringLiteral("types"), types}};
+    const QJsonObject root { { QStringLiteral("version"), kFormatVersion },
+        { QStringLiteral("types"), types } };
 
     const QString path = userFilePath();
     try {
         protectUserFile(path);
         aux::writeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
     } catch (const Exception &e) {
-        toolbox::logger::errorLine() << QStringLiteral("Error saving paper type presets: ")
-                                            + e.message();
+        toolbox::logger::errorLine()
+            << QStringLiteral("Error saving paper type presets: ") + e.message();
     }
 }
 
@@ -390,11 +369,9 @@ QVariantList Manager::readLegacyXml(const QByteArray &bytes)
         // "inf" and "nan" read as numbers but are no board thickness.
         if (name.isEmpty() || !isNumber || !std::isfinite(thickness))
             continue;
-        types.append(QVariantMap{
-            {kName, name},
-            {kThickness, static_cast<double>(thickness)},
-            {kImage, attributes.value(QStringLiteral("side-image")).toString()},
-            {kTint, colourOf(attributes.value(QStringLiteral("side-tint")).toString())}});
+        types.append(QVariantMap { { kName, name }, { kThickness, static_cast<double>(thickness) },
+            { kImage, attributes.value(QStringLiteral("side-image")).toString() },
+            { kTint, colourOf(attributes.value(QStringLiteral("side-tint")).toString()) } });
     }
     if (xml.hasError() || rootName.isNull())
         throw Exception(QStringLiteral("Invalid old paper types format: not xml"));
@@ -411,8 +388,8 @@ QVariantList Manager::readBuiltIn()
     try {
         return readJson(aux::readFile(kBuiltInResource));
     } catch (const Exception &e) {
-        toolbox::logger::errorLine() << QStringLiteral("Built-in paper type presets unreadable: ")
-                                            + e.message();
+        toolbox::logger::errorLine()
+            << QStringLiteral("Built-in paper type presets unreadable: ") + e.message();
         return {};
     }
 }

@@ -16,9 +16,9 @@ struct Preset
 {
     QString name;
     double thickness = 0.0; // points
-    QString image;          // file name in the side-images folder; empty for none
-    QColor tint;            // colour of the board edge
-    int flute = 0;          // quorvel::PaperFluteSimulation: 0 off, 1 horizontal, 2 vertical
+    QString image; // file name in the side-images folder; empty for none
+    QColor tint; // colour of the board edge
+    int flute = 0; // quorvel::PaperFluteSimulation: 0 off, 1 horizontal, 2 vertical
 };
 
 // The user's list of paper presets as a list model for QML (`app.paperTypes`), with the

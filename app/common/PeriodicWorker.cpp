@@ -62,8 +62,7 @@ void PeriodicWorker::run()
     const std::uint64_t steps = static_cast<std::uint64_t>(std::max(m_steps, 1));
     const std::uint64_t sliceLength = std::clamp<std::uint64_t>(
         period / steps, kMinimumSlice, std::numeric_limits<std::chrono::microseconds::rep>::max());
-    const std::chrono::microseconds slice(
-        static_cast<std::chrono::microseconds::rep>(sliceLength));
+    const std::chrono::microseconds slice(static_cast<std::chrono::microseconds::rep>(sliceLength));
     std::uint64_t accumulated = 0;
     do {
         std::this_thread::sleep_for(slice);

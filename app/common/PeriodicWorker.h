@@ -37,7 +37,7 @@ public:
 private:
     void run();
 
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop { false };
     Callback m_callback;
     std::uint64_t m_period = 0; // microseconds
     int m_steps = 2;

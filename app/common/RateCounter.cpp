@@ -10,15 +10,15 @@ constexpr std::uint64_t kWindow = 1000000; // microseconds
 
 RateCounter::RateCounter()
     : m_windowStart(std::chrono::steady_clock::now())
-{
-}
+{ }
 
 int RateCounter::tick()
 {
     ++m_count;
     const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t elapsed = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now - m_windowStart).count())
+    const std::uint64_t elapsed
+        = static_cast<std::uint64_t>(
+              std::chrono::duration_cast<std::chrono::microseconds>(now - m_windowStart).count())
         + m_carry;
     if (elapsed < kWindow)
         return m_lastRate;

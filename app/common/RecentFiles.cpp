@@ -20,7 +20,7 @@ QStringList recentFiles(const Settings &settings)
         return value.toStringList();
     // The native settings file on Linux reads a list of one back as a plain string.
     if (value.userType() == QMetaType::QString && !value.toString().isEmpty())
-        return QStringList {value.toString()};
+        return QStringList { value.toString() };
     return {};
 }
 

@@ -10,8 +10,7 @@ Result::Result(int code, const QString &title, const QString &description, const
     , m_title(title)
     , m_description(description)
     , m_url(url)
-{
-}
+{ }
 
 bool Result::operator==(const Result &other) const
 {

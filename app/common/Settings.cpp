@@ -5,10 +5,8 @@
 
 Settings::Settings()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QCoreApplication::organizationName(),
-                                             QCoreApplication::applicationName()))
-{
-}
+        QCoreApplication::organizationName(), QCoreApplication::applicationName()))
+{ }
 
 Settings::~Settings() = default;
 
@@ -26,10 +24,7 @@ void Settings::set(const QString &strName, const QVariant &val)
     emit changed(strName, val);
 }
 
-void Settings::removeValue(const QString &strName)
-{
-    m_settings->remove(strName);
-}
+void Settings::removeValue(const QString &strName) { m_settings->remove(strName); }
 
 void Settings::removeFolder(const QString &strName)
 {

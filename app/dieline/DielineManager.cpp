@@ -34,8 +34,8 @@ const QString kPushFailed = QStringLiteral("Error sending data");
 // The properties an updated element takes over from the pulled store; everything else of the
 // element (name, visibility, placement, layers, fold progress, meta data) stays.
 const char *const kTakenSubmodels[] = { "dieline", "materialFront", "materialBack" };
-const char *const kTakenValues[] = { "thickness", "sideResourceName", "sideTintColor", "flute",
-    "engine" };
+const char *const kTakenValues[]
+    = { "thickness", "sideResourceName", "sideTintColor", "flute", "engine" };
 
 void keepOnApplicationSide(QObject *object)
 {

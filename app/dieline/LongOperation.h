@@ -24,8 +24,7 @@ class LongOperation : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *result READ result CONSTANT)
     Q_PROPERTY(app::model::QuorvelElement *element READ element CONSTANT)
-    Q_PROPERTY(QString description READ description WRITE setDescription
-                   NOTIFY descriptionChanged)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
     Q_PROPERTY(bool created READ created WRITE setCreated NOTIFY createdChanged)
     Q_PROPERTY(bool canceled READ canceled NOTIFY canceledChanged)
 

@@ -39,13 +39,10 @@ QString sideName(int kind)
     }
 }
 
-bool isSideMaterial(int kind)
-{
-    return kind == 2;
-}
+bool isSideMaterial(int kind) { return kind == 2; }
 
-std::shared_ptr<app::model::Material> materialForSide(const app::model::QuorvelElement &element,
-                                                      int kind)
+std::shared_ptr<app::model::Material> materialForSide(
+    const app::model::QuorvelElement &element, int kind)
 {
     switch (kind) {
     case 0:

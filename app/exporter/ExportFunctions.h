@@ -28,8 +28,8 @@ bool isSideMaterial(int kind);
 
 // The material a surface kind of the element is drawn with; null for an unknown kind. A board
 // without a printed back exports defaultMaterial() as its back.
-std::shared_ptr<app::model::Material> materialForSide(const app::model::QuorvelElement &element,
-                                                      int kind);
+std::shared_ptr<app::model::Material> materialForSide(
+    const app::model::QuorvelElement &element, int kind);
 
 // One white material without images, made once in the detached document and kept until exit.
 std::shared_ptr<app::model::Material> defaultMaterial();

@@ -22,22 +22,20 @@ public:
     void run() override { m_job.load(std::memory_order_acquire)->run(); }
 
 private:
-    std::atomic<ExportJob *> m_job{nullptr};
+    std::atomic<ExportJob *> m_job { nullptr };
 };
 
 } // namespace
 
 ExportJob::ExportJob(sInputs inputs, Callback log, Callback ondone)
-    : m_inputs(std::move(inputs)), m_log(std::move(log)), m_ondone(std::move(ondone))
-{
-}
+    : m_inputs(std::move(inputs))
+    , m_log(std::move(log))
+    , m_ondone(std::move(ondone))
+{ }
 
 ExportJob::~ExportJob() = default;
 
-void ExportJob::start()
-{
-    QThreadPool::globalInstance()->start(new Runner(this));
-}
+void ExportJob::start() { QThreadPool::globalInstance()->start(new Runner(this)); }
 
 void ExportJob::run()
 {
@@ -53,8 +51,8 @@ void ExportJob::run()
             logger.log(translate("Export", "Exporting to %1").arg(title));
             throw Exception(m_inputs.captureError);
         }
-        const FileMap files = Manager::run(m_inputs.format, *m_inputs.scene, m_inputs.path,
-                                           m_inputs.options, &logger);
+        const FileMap files = Manager::run(
+            m_inputs.format, *m_inputs.scene, m_inputs.path, m_inputs.options, &logger);
         logger.log(translate("Export", "Saving output"));
         Manager::saveFiles(files, m_inputs.path, &logger);
     } catch (const Exception &e) {
@@ -67,8 +65,7 @@ void ExportJob::run()
     {
         const std::lock_guard<std::mutex> lock(m_lock);
         if (!error.isEmpty()) {
-            m_error = translate("Export", "Error exporting '%1':\n%2")
-                          .arg(m_inputs.path, error);
+            m_error = translate("Export", "Error exporting '%1':\n%2").arg(m_inputs.path, error);
         }
     }
     // The GUI thread may delete the job as soon as this is queued.

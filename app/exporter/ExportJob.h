@@ -25,7 +25,7 @@ public:
         std::shared_ptr<const sExportScene> scene;
         QString path;
         QVariantMap options;
-        QString formatError;  // the format could not be chosen
+        QString formatError; // the format could not be chosen
         QString captureError; // the document could not be captured
     };
 
@@ -45,7 +45,7 @@ private slots:
 
 private:
     const sInputs m_inputs;
-    Callback m_log;    // GUI thread only
+    Callback m_log; // GUI thread only
     Callback m_ondone; // GUI thread only
     // Hand-over between the pool thread and the GUI thread.
     std::mutex m_lock;

@@ -24,7 +24,7 @@ QImage imageOf(const toolbox::qt::model::ImageObjectPtr &store)
 } // namespace
 
 sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                          const app::model::QuorvelElement *element)
+    const app::model::QuorvelElement *element)
 {
     sExportScene scene;
     scene.animated = element != nullptr;

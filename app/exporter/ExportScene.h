@@ -23,8 +23,8 @@ namespace app::exporter {
 // are captured once, so pointer identity still tells them apart.
 struct sMaterialCapture
 {
-    QImage rgbImage;  // null when the material has no artwork
-    QImage foilMask;  // null when the material has no foil
+    QImage rgbImage; // null when the material has no artwork
+    QImage foilMask; // null when the material has no foil
     QColor rgbTint = Qt::white;
     QColor foilTint = Qt::white;
     float imageAspect = 1.0f; // height over width of the artwork
@@ -48,13 +48,13 @@ struct sExportScene
     bool animated = false; // the single element is exported with its fold animation
     std::vector<sElementCapture> elements; // in document order
     app::model::sCameraInfo camera;
-    double fov = 40.0;           // degrees
-    int maxTextureSize = 4096;   // the setting "MaxPreviewTextureSize"
+    double fov = 40.0; // degrees
+    int maxTextureSize = 4096; // the setting "MaxPreviewTextureSize"
 };
 
 // Captures the visible elements (element null) or only `element` with its animation. Waits for
 // pending geometry; throws the texts of elementSnapshot(). Document's thread.
 sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                          const app::model::QuorvelElement *element);
+    const app::model::QuorvelElement *element);
 
 } // namespace app::exporter

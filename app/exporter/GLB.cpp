@@ -55,10 +55,10 @@ glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
 glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
 {
     const float psi = yaw - glm::pi<float>();
-    const glm::vec3 d(std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi),
-                      std::sin(pitch));
-    const glm::vec3 up(-std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi),
-                       std::cos(pitch));
+    const glm::vec3 d(
+        std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
+    const glm::vec3 up(
+        -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
     return glm::lookAtRH(target + distance * d, target, up);
 }
 
@@ -67,7 +67,9 @@ class GlbBuild
 {
 public:
     GlbBuild(const sExportScene &scene, const QVariantMap &options)
-        : m_scene(scene), m_options(options), m_materials(options, scene.maxTextureSize)
+        : m_scene(scene)
+        , m_options(options)
+        , m_materials(options, scene.maxTextureSize)
     {
         m_lines = scene.animated && options.value("GlbExport2dLines", false).toBool();
         m_explode = options.value("GlbExplode2dLines", false).toBool();
@@ -79,10 +81,10 @@ public:
         m_model.asset.generator = kGenerator;
         tinygltf::Node root;
         root.name = "Root";
-        root.matrix = {0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1};
+        root.matrix = { 0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1 };
         m_model.nodes.push_back(root);
         tinygltf::Scene scene;
-        scene.nodes = {0};
+        scene.nodes = { 0 };
         m_model.scenes.push_back(scene);
 
         for (const auto &element : m_scene.elements)
@@ -91,8 +93,8 @@ public:
         addCamera();
         if (m_lines) {
             tinygltf::Value::Object extras;
-            extras["linesVisible"] =
-                tinygltf::Value(m_options.value("Glb2dLinesVisible", false).toBool());
+            extras["linesVisible"]
+                = tinygltf::Value(m_options.value("Glb2dLinesVisible", false).toBool());
             const float progress = std::clamp(
                 m_options.value("GlbExportAnimationProgress", 100).toFloat(), 0.0f, 100.0f);
             extras["animationProgress"] = tinygltf::Value(double(progress));
@@ -124,8 +126,8 @@ private:
     int floatAccessor(const float *data, size_t count, int components, int type, int target)
     {
         tinygltf::Accessor accessor;
-        accessor.bufferView =
-            addBufferView(data, count * size_t(components) * sizeof(float), target);
+        accessor.bufferView
+            = addBufferView(data, count * size_t(components) * sizeof(float), target);
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
         accessor.type = type;
         accessor.count = count;
@@ -147,21 +149,21 @@ private:
     int indexAccessor(const std::vector<std::uint32_t> &indices)
     {
         tinygltf::Accessor accessor;
-        accessor.bufferView = addBufferView(indices.data(), indices.size() * 4,
-                                            kElementArrayBuffer);
+        accessor.bufferView
+            = addBufferView(indices.data(), indices.size() * 4, kElementArrayBuffer);
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
         accessor.type = TINYGLTF_TYPE_SCALAR;
         accessor.count = indices.size();
         const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
-        accessor.minValues = {double(*lo)};
-        accessor.maxValues = {double(*hi)};
+        accessor.minValues = { double(*lo) };
+        accessor.maxValues = { double(*hi) };
         m_model.accessors.push_back(accessor);
         return int(m_model.accessors.size() - 1);
     }
 
     // Bone slots whose weight is not positive point at joint 0.
-    void addSkinAttributes(tinygltf::Primitive &primitive,
-                           const std::vector<quorvel::VertexSkin> &skin)
+    void addSkinAttributes(
+        tinygltf::Primitive &primitive, const std::vector<quorvel::VertexSkin> &skin)
     {
         std::vector<float> weights;
         std::vector<std::uint16_t> joints;
@@ -171,8 +173,8 @@ private:
                 joints.push_back(s.weights[k] > 0.0f ? s.bones[k] : 0);
             }
         }
-        primitive.attributes["WEIGHTS_0"] =
-            floatAccessor(weights.data(), skin.size(), 4, TINYGLTF_TYPE_VEC4, kArrayBuffer);
+        primitive.attributes["WEIGHTS_0"]
+            = floatAccessor(weights.data(), skin.size(), 4, TINYGLTF_TYPE_VEC4, kArrayBuffer);
         tinygltf::Accessor accessor;
         accessor.bufferView = addBufferView(joints.data(), joints.size() * 2, kArrayBuffer);
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
@@ -200,8 +202,8 @@ private:
                                 : element.snapshot->posedSnapshot())
             : nullptr;
         if (!snapshotPtr) {
-            throw ExporterException(m_scene.animated ? "Can't get the animated snapshot"
-                                                     : "Can't get static snapshot");
+            throw ExporterException(
+                m_scene.animated ? "Can't get the animated snapshot" : "Can't get static snapshot");
         }
         const quorvel::Snapshot &snapshot = *snapshotPtr;
         if (m_scene.animated && snapshot.bones.empty())
@@ -256,8 +258,8 @@ private:
                 const float *p = glm::value_ptr(bone->inverseBind);
                 inverse.insert(inverse.end(), p, p + 16);
             }
-            skin.inverseBindMatrices = floatAccessor(inverse.data(), snapshot.bones.size(), 16,
-                                                     TINYGLTF_TYPE_MAT4, 0);
+            skin.inverseBindMatrices
+                = floatAccessor(inverse.data(), snapshot.bones.size(), 16, TINYGLTF_TYPE_MAT4, 0);
             m_model.skins.push_back(skin);
             m_model.nodes[size_t(nodeIndex)].skin = int(m_model.skins.size() - 1);
         }
@@ -265,7 +267,7 @@ private:
     }
 
     int addBone(const quorvel::Snapshot &snapshot, size_t index,
-                const std::set<const quorvel::Bone *> &animated)
+        const std::set<const quorvel::Bone *> &animated)
     {
         const auto &bone = snapshot.bones[index];
         tinygltf::Node node;
@@ -274,14 +276,14 @@ private:
             // Animated nodes may only carry translation, rotation and scale.
             const glm::mat4 &m = bone->local;
             const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                  glm::length(glm::vec3(m[2])));
-            const glm::mat3 rotation(glm::vec3(m[0]) / scale.x, glm::vec3(m[1]) / scale.y,
-                                     glm::vec3(m[2]) / scale.z);
+                glm::length(glm::vec3(m[2])));
+            const glm::mat3 rotation(
+                glm::vec3(m[0]) / scale.x, glm::vec3(m[1]) / scale.y, glm::vec3(m[2]) / scale.z);
             const glm::quat q = glm::normalize(glm::quat_cast(rotation));
-            node.translation = {m[3].x, m[3].y, m[3].z};
-            node.rotation = {q.x, q.y, q.z, q.w};
+            node.translation = { m[3].x, m[3].y, m[3].z };
+            node.rotation = { q.x, q.y, q.z, q.w };
             if (glm::any(glm::greaterThan(glm::abs(scale - glm::vec3(1.0f)), glm::vec3(1e-6f))))
-                node.scale = {scale.x, scale.y, scale.z};
+                node.scale = { scale.x, scale.y, scale.z };
         } else {
             node.matrix = matrixValues(bone->local);
         }
@@ -292,43 +294,43 @@ private:
             const auto found = std::find(snapshot.bones.begin(), snapshot.bones.end(), child);
             if (found == snapshot.bones.end())
                 continue;
-            const int childNode = addBone(snapshot, size_t(found - snapshot.bones.begin()),
-                                          animated);
+            const int childNode
+                = addBone(snapshot, size_t(found - snapshot.bones.begin()), animated);
             m_model.nodes[size_t(nodeIndex)].children.push_back(childNode);
         }
         return nodeIndex;
     }
 
-    bool addTriangles(tinygltf::Mesh &mesh, const sElementCapture &element,
-                      const quorvel::Geometry &geometry)
+    bool addTriangles(
+        tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &geometry)
     {
         const int kind = geometry.surface;
-        const MaterialCaptureConstPtr material =
-            kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
+        const MaterialCaptureConstPtr material
+            = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
         const float aspect = kind == 2 && material ? material->imageAspect : 1.0f;
         std::vector<float> positions, normals, uvs;
         for (const auto &v : geometry.vertices) {
-            positions.insert(positions.end(), {v.position.x, v.position.y, v.position.z});
-            normals.insert(normals.end(), {v.normal.x, v.normal.y, v.normal.z});
-            uvs.insert(uvs.end(), {v.uv.x * aspect, v.uv.y});
+            positions.insert(positions.end(), { v.position.x, v.position.y, v.position.z });
+            normals.insert(normals.end(), { v.normal.x, v.normal.y, v.normal.z });
+            uvs.insert(uvs.end(), { v.uv.x * aspect, v.uv.y });
         }
         std::vector<std::uint32_t> indices;
         for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
-            indices.insert(indices.end(), {geometry.indices[i + 2], geometry.indices[i + 1],
-                                           geometry.indices[i]});
+            indices.insert(indices.end(),
+                { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] });
         }
         const size_t count = geometry.vertices.size();
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
         if (material)
-            primitive.material =
-                m_materials.materialIndex(material, sideName(kind), isSideMaterial(kind));
-        primitive.attributes["POSITION"] =
-            floatAccessor(positions.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["NORMAL"] =
-            floatAccessor(normals.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["TEXCOORD_0"] =
-            floatAccessor(uvs.data(), count, 2, TINYGLTF_TYPE_VEC2, kArrayBuffer);
+            primitive.material
+                = m_materials.materialIndex(material, sideName(kind), isSideMaterial(kind));
+        primitive.attributes["POSITION"]
+            = floatAccessor(positions.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
+        primitive.attributes["NORMAL"]
+            = floatAccessor(normals.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
+        primitive.attributes["TEXCOORD_0"]
+            = floatAccessor(uvs.data(), count, 2, TINYGLTF_TYPE_VEC2, kArrayBuffer);
         primitive.indices = indexAccessor(indices);
         const bool skinned = geometry.skin.size() == count;
         if (skinned)
@@ -376,25 +378,22 @@ private:
         tinygltf::Animation animation;
         animation.name = "Folding";
         for (const auto &channel : snapshot.animation->channels) {
-            const auto found =
-                std::find(snapshot.bones.begin(), snapshot.bones.end(), channel->bone);
+            const auto found
+                = std::find(snapshot.bones.begin(), snapshot.bones.end(), channel->bone);
             if (found == snapshot.bones.end())
                 continue;
             const int target = m_boneNodes[size_t(found - snapshot.bones.begin())];
-            auto addChannel = [&](const std::vector<float> &times,
-                                  const std::vector<float> &values, int components,
-                                  const char *path) {
+            auto addChannel = [&](const std::vector<float> &times, const std::vector<float> &values,
+                                  int components, const char *path) {
                 if (times.empty())
                     return;
                 tinygltf::AnimationSampler sampler;
                 // Animation data is not vertex data: a vertex-buffer target on its views is
                 // rejected by glTF validators.
-                sampler.input = floatAccessor(times.data(), times.size(), 1,
-                                              TINYGLTF_TYPE_SCALAR, 0);
+                sampler.input
+                    = floatAccessor(times.data(), times.size(), 1, TINYGLTF_TYPE_SCALAR, 0);
                 sampler.output = floatAccessor(values.data(), times.size(), components,
-                                               components == 3 ? TINYGLTF_TYPE_VEC3
-                                                               : TINYGLTF_TYPE_VEC4,
-                                               0);
+                    components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4, 0);
                 sampler.interpolation = "LINEAR";
                 animation.samplers.push_back(sampler);
                 tinygltf::AnimationChannel out;
@@ -406,16 +405,16 @@ private:
             std::vector<float> times, values;
             for (const auto &key : channel->translationKeys) {
                 times.push_back(float(key.time));
-                values.insert(values.end(),
-                              {float(key.value.x), float(key.value.y), float(key.value.z)});
+                values.insert(
+                    values.end(), { float(key.value.x), float(key.value.y), float(key.value.z) });
             }
             addChannel(times, values, 3, "translation");
             times.clear();
             values.clear();
             for (const auto &key : channel->rotationKeys) {
                 times.push_back(float(key.time));
-                values.insert(values.end(), {key.rotation.x, key.rotation.y, key.rotation.z,
-                                             key.rotation.w});
+                values.insert(values.end(),
+                    { key.rotation.x, key.rotation.y, key.rotation.z, key.rotation.w });
             }
             addChannel(times, values, 4, "rotation");
         }
@@ -432,8 +431,8 @@ private:
                 c.sampler += offset;
                 whole.channels.push_back(c);
             }
-            whole.samplers.insert(whole.samplers.end(), animation.samplers.begin(),
-                                  animation.samplers.end());
+            whole.samplers.insert(
+                whole.samplers.end(), animation.samplers.begin(), animation.samplers.end());
         }
     }
 
@@ -444,15 +443,14 @@ private:
             tinygltf::Image image;
             image.name = QStringLiteral("image_%1.png").arg(i + 1).toStdString();
             image.mimeType = "image/png";
-            image.bufferView =
-                addBufferView(images[i].constData(), size_t(images[i].size()), 0);
+            image.bufferView = addBufferView(images[i].constData(), size_t(images[i].size()), 0);
             m_model.images.push_back(image);
         }
         for (const auto &record : m_materials.records()) {
             tinygltf::Material material;
             material.name = record.name;
             auto &pbr = material.pbrMetallicRoughness;
-            pbr.baseColorFactor = {record.r, record.g, record.b, 1.0};
+            pbr.baseColorFactor = { record.r, record.g, record.b, 1.0 };
             pbr.metallicFactor = record.metallic;
             pbr.roughnessFactor = record.roughness;
             if (!record.extras.empty()) {
@@ -486,9 +484,8 @@ private:
     {
         const auto &info = m_scene.camera;
         const float toRadians = glm::pi<float>() / 180.0f;
-        const glm::mat4 view =
-            orbitViewMatrix(glm::vec3(info.centerX, info.centerY, info.centerZ),
-                            info.yaw * toRadians, info.pitch * toRadians, info.distance);
+        const glm::mat4 view = orbitViewMatrix(glm::vec3(info.centerX, info.centerY, info.centerZ),
+            info.yaw * toRadians, info.pitch * toRadians, info.distance);
         tinygltf::Camera camera;
         camera.type = "perspective";
         camera.perspective.aspectRatio = 1.0;
@@ -496,9 +493,9 @@ private:
         camera.perspective.zfar = 10.0;
         camera.perspective.znear = 0.05;
         tinygltf::Value::Object extras;
-        extras["target"] = tinygltf::Value(tinygltf::Value::Array{
-            tinygltf::Value(0.01 * info.centerX), tinygltf::Value(0.01 * info.centerZ),
-            tinygltf::Value(-0.01 * info.centerY)});
+        extras["target"]
+            = tinygltf::Value(tinygltf::Value::Array { tinygltf::Value(0.01 * info.centerX),
+                tinygltf::Value(0.01 * info.centerZ), tinygltf::Value(-0.01 * info.centerY) });
         camera.extras = tinygltf::Value(extras);
         m_model.cameras.push_back(camera);
         tinygltf::Node node;
@@ -540,14 +537,14 @@ private:
 GLB::~GLB() = default;
 
 FileMap GLB::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                             app::model::QuorvelElement *element, const QString &path,
-                             QMap<QString, QVariant> options, ILogger *logger)
+    app::model::QuorvelElement *element, const QString &path, QMap<QString, QVariant> options,
+    ILogger *logger)
 {
     return exportScene(captureScene(doc, element), path, std::move(options), logger);
 }
 
-FileMap GLB::exportScene(const sExportScene &scene, const QString &path,
-                         QMap<QString, QVariant> options, ILogger *)
+FileMap GLB::exportScene(
+    const sExportScene &scene, const QString &path, QMap<QString, QVariant> options, ILogger *)
 {
     FileMap files;
     files.insert(path, GlbBuild(scene, options).run());

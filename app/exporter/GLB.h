@@ -12,10 +12,10 @@ class GLB : public IExporter
 public:
     ~GLB() override;
     FileMap ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                            app::model::QuorvelElement *element, const QString &path,
-                            QMap<QString, QVariant> options, ILogger *logger) override;
+        app::model::QuorvelElement *element, const QString &path, QMap<QString, QVariant> options,
+        ILogger *logger) override;
     FileMap exportScene(const sExportScene &scene, const QString &path,
-                        QMap<QString, QVariant> options, ILogger *logger) override;
+        QMap<QString, QVariant> options, ILogger *logger) override;
 };
 
 } // namespace app::exporter

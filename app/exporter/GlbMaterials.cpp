@@ -10,12 +10,12 @@
 namespace app::exporter {
 
 GlbMaterials::GlbMaterials(const QVariantMap &options, int maxTextureSize)
-    : m_options(options), m_maxTextureSize(maxTextureSize)
-{
-}
+    : m_options(options)
+    , m_maxTextureSize(maxTextureSize)
+{ }
 
-int GlbMaterials::materialIndex(const MaterialCaptureConstPtr &material, const QString &name,
-                                bool side)
+int GlbMaterials::materialIndex(
+    const MaterialCaptureConstPtr &material, const QString &name, bool side)
 {
     if (auto found = m_materialIndex.find(material.get()); found != m_materialIndex.end())
         return found->second;
@@ -24,9 +24,9 @@ int GlbMaterials::materialIndex(const MaterialCaptureConstPtr &material, const Q
     for (int counter = 1; nameTaken(unique.toStdString()); ++counter)
         unique = QStringLiteral("%1 %2").arg(name).arg(counter);
     record.name = unique.toStdString();
-    const QVector3D linear = ColorSpaceConverter::instance().toLinear(QVector3D(
-        float(material->rgbTint.redF()), float(material->rgbTint.greenF()),
-        float(material->rgbTint.blueF())));
+    const QVector3D linear
+        = ColorSpaceConverter::instance().toLinear(QVector3D(float(material->rgbTint.redF()),
+            float(material->rgbTint.greenF()), float(material->rgbTint.blueF())));
     record.r = linear.x();
     record.g = linear.y();
     record.b = linear.z();
@@ -47,20 +47,18 @@ int GlbMaterials::materialIndex(const MaterialCaptureConstPtr &material, const Q
         for (int y = 0; y < art.height(); ++y) {
             for (int x = 0; x < art.width(); ++x) {
                 const QColor a = art.pixelColor(x, y);
-                const float m =
-                    foil.valid(x, y) ? float(foil.pixelColor(x, y).redF()) : 0.0f;
+                const float m = foil.valid(x, y) ? float(foil.pixelColor(x, y).redF()) : 0.0f;
                 const float n = 1.0f - m;
                 auto mix = [&](qreal f, qreal c, qreal t) {
                     return std::clamp(float(f) * m + float(c * t) * n, 0.0f, 1.0f);
                 };
-                colour.setPixelColor(
-                    x, y,
+                colour.setPixelColor(x, y,
                     QColor::fromRgbF(mix(foilTint.redF(), a.redF(), tint.redF()),
-                                     mix(foilTint.greenF(), a.greenF(), tint.greenF()),
-                                     mix(foilTint.blueF(), a.blueF(), tint.blueF())));
-                metal.setPixelColor(
-                    x, y, QColor::fromRgbF(0.0, std::clamp(1.0f - m, 0.0f, 1.0f),
-                                           std::clamp(m, 0.0f, 1.0f)));
+                        mix(foilTint.greenF(), a.greenF(), tint.greenF()),
+                        mix(foilTint.blueF(), a.blueF(), tint.blueF())));
+                metal.setPixelColor(x, y,
+                    QColor::fromRgbF(
+                        0.0, std::clamp(1.0f - m, 0.0f, 1.0f), std::clamp(m, 0.0f, 1.0f)));
             }
         }
         record.baseImage = embedTexture(colour);
@@ -77,8 +75,8 @@ int GlbMaterials::materialIndex(const MaterialCaptureConstPtr &material, const Q
 
 bool GlbMaterials::nameTaken(const std::string &name) const
 {
-    return std::any_of(m_records.begin(), m_records.end(),
-                       [&](const sRecord &r) { return r.name == name; });
+    return std::any_of(
+        m_records.begin(), m_records.end(), [&](const sRecord &r) { return r.name == name; });
 }
 
 int GlbMaterials::lineMaterialIndex(const std::string &name)
@@ -88,23 +86,20 @@ int GlbMaterials::lineMaterialIndex(const std::string &name)
     const bool cuts = name == "Cuts";
     sRecord record;
     record.name = name;
-    const QVariant colourValue =
-        m_options.value(cuts ? "Glb2dLinesCutsColor" : "Glb2dLinesCreasesColor");
-    QColor colour = colourValue.canConvert<QColor>() ? colourValue.value<QColor>()
-                                                     : QColor(Qt::black);
+    const QVariant colourValue
+        = m_options.value(cuts ? "Glb2dLinesCutsColor" : "Glb2dLinesCreasesColor");
+    QColor colour
+        = colourValue.canConvert<QColor>() ? colourValue.value<QColor>() : QColor(Qt::black);
     if (!colour.isValid())
         colour = Qt::black;
     record.r = float(colour.redF());
     record.g = float(colour.greenF());
     record.b = float(colour.blueF());
-    auto number = [&](const char *key) {
-        return double(m_options.value(key, 1.0).toFloat());
-    };
-    record.extras["linesWidth"] =
-        number(cuts ? "Glb2dLinesCutWidth" : "Glb2dLinesCreaseWidth");
+    auto number = [&](const char *key) { return double(m_options.value(key, 1.0).toFloat()); };
+    record.extras["linesWidth"] = number(cuts ? "Glb2dLinesCutWidth" : "Glb2dLinesCreaseWidth");
     record.extras["linesDashLength"] = number("Glb2dLinesCreaseDashLength");
-    record.extras["linesGapLength"] =
-        number(cuts ? "Glb2dLinesCreaseDashLength" : "Glb2dLinesCreaseGapLength");
+    record.extras["linesGapLength"]
+        = number(cuts ? "Glb2dLinesCreaseDashLength" : "Glb2dLinesCreaseGapLength");
     m_records.push_back(record);
     const int index = int(m_records.size() - 1);
     m_lineMaterials[name] = index;

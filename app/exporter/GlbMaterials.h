@@ -21,7 +21,7 @@ public:
     struct sRecord
     {
         std::string name;
-        int baseImage = -1;  // -1: none
+        int baseImage = -1; // -1: none
         int metalImage = -1; // -1: none
         float r = 1.0f, g = 1.0f, b = 1.0f;
         float metallic = 0.0f;

@@ -8,14 +8,13 @@ namespace app::exporter {
 IExporter::~IExporter() = default;
 
 FileMap IExporter::Export(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                          const QString &path, QMap<QString, QVariant> options, ILogger *logger)
+    const QString &path, QMap<QString, QVariant> options, ILogger *logger)
 {
     return exportScene(captureScene(doc, nullptr), path, std::move(options), logger);
 }
 
 FileMap IExporter::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &,
-                                   app::model::QuorvelElement *, const QString &,
-                                   QMap<QString, QVariant>, ILogger *)
+    app::model::QuorvelElement *, const QString &, QMap<QString, QVariant>, ILogger *)
 {
     throw Exception(QStringLiteral("This exporter does not support animation"));
 }

@@ -35,14 +35,14 @@ public:
     virtual ~IExporter();
     // The visible elements as posed.
     virtual FileMap Export(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                           const QString &path, QMap<QString, QVariant> options,
-                           ILogger *logger);
+        const QString &path, QMap<QString, QVariant> options, ILogger *logger);
     // `element` with its fold animation; formats without animation throw Exception.
     virtual FileMap ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
-                                    app::model::QuorvelElement *element, const QString &path,
-                                    QMap<QString, QVariant> options, ILogger *logger);
+        app::model::QuorvelElement *element, const QString &path, QMap<QString, QVariant> options,
+        ILogger *logger);
     virtual FileMap exportScene(const sExportScene &scene, const QString &path,
-                                QMap<QString, QVariant> options, ILogger *logger) = 0;
+        QMap<QString, QVariant> options, ILogger *logger)
+        = 0;
 };
 
 using IExporterPtr = std::shared_ptr<IExporter>;

@@ -4,9 +4,9 @@
 
 namespace app::exporter {
 
-JobLogger::JobLogger(std::function<void(const QString &)> deliver) : m_deliver(std::move(deliver))
-{
-}
+JobLogger::JobLogger(std::function<void(const QString &)> deliver)
+    : m_deliver(std::move(deliver))
+{ }
 
 JobLogger::~JobLogger() = default;
 

@@ -2,15 +2,15 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportJob.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GLB.h"
-#include "app/exporter/ExportJob.h"
 #include "app/exporter/ILogger.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
-#include "app/exporter/ExportFunctions.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "translation/translate.h"
 
@@ -30,17 +30,16 @@ QVariantList filterList(const std::vector<Manager::Format> &formats, bool animat
         if (!animatedOnly || format.animated)
             rows.push_back(&format);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto *a, const auto *b) { return a->title < b->title; });
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const auto *a, const auto *b) { return a->title < b->title; });
     QVariantList result;
     for (const auto *row : rows)
-        result.append(QStringList{row->title, row->suffix});
+        result.append(QStringList { row->title, row->suffix });
     return result;
 }
 
 // Runs `body`, turning any escaping failure into Exception.
-template<typename Body>
-auto guarded(Body body)
+template <typename Body> auto guarded(Body body)
 {
     try {
         return body();
@@ -56,29 +55,25 @@ auto guarded(Body body)
 } // namespace
 
 Manager::Manager(DocumentSource document, SelectionSource selection, QObject *parent)
-    : QObject(parent), m_document(std::move(document)), m_selection(std::move(selection))
+    : QObject(parent)
+    , m_document(std::move(document))
+    , m_selection(std::move(selection))
 {
     // Formats whose exporters are not part of this library yet are not offered.
-    m_formats.push_back({"glb", "GLB", true, [] { return std::make_shared<GLB>(); }});
+    m_formats.push_back({ "glb", "GLB", true, [] { return std::make_shared<GLB>(); } });
 }
 
 Manager::~Manager() = default;
 
-QVariantList Manager::filters() const
-{
-    return filterList(m_formats, false);
-}
+QVariantList Manager::filters() const { return filterList(m_formats, false); }
 
-QVariantList Manager::animatedFilters() const
-{
-    return filterList(m_formats, true);
-}
+QVariantList Manager::animatedFilters() const { return filterList(m_formats, true); }
 
 const Manager::Format &Manager::formatFor(const QString &path, bool animated) const
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const auto found = std::find_if(m_formats.begin(), m_formats.end(),
-                                    [&](const Format &f) { return f.suffix == suffix; });
+    const auto found = std::find_if(
+        m_formats.begin(), m_formats.end(), [&](const Format &f) { return f.suffix == suffix; });
     if (found == m_formats.end())
         throw Exception(translate("Export", "Unable to find exporter to '%1' format").arg(suffix));
     if (animated && !found->animated)
@@ -108,13 +103,13 @@ sExportScene Manager::capture(bool animated) const
 }
 
 FileMap Manager::run(const Format &format, const sExportScene &scene, const QString &path,
-                     QVariantMap options, ILogger *logger)
+    QVariantMap options, ILogger *logger)
 {
     logger->log(translate("Export", "Creating %1 exporter").arg(format.title));
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
-    FileMap files =
-        guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
+    FileMap files
+        = guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
     logger->log(translate("Export", "Export finished"));
     return files;
 }
@@ -127,14 +122,14 @@ FileMap Manager::Export(const QString &path, bool animated, QVariantMap options,
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
     const sExportScene scene = capture(animated);
-    FileMap files =
-        guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
+    FileMap files
+        = guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
     logger->log(translate("Export", "Export finished"));
     return files;
 }
 
-void Manager::ExportToFiles(const QString &path, bool animated, QVariantMap options,
-                            ILogger *logger)
+void Manager::ExportToFiles(
+    const QString &path, bool animated, QVariantMap options, ILogger *logger)
 {
     logger->log(translate("Export", "Exporting scene..."));
     const FileMap files = Export(path, animated, std::move(options), logger);
@@ -159,23 +154,22 @@ void Manager::saveFiles(const FileMap &files, const QString &path, ILogger *logg
 }
 
 void Manager::process(const QString &fname, bool animated, const QVariantMap &params,
-                      const QJSValue &log, const QJSValue &ondone)
+    const QJSValue &log, const QJSValue &ondone)
 {
     process(
         fname, animated, params,
         [log](const QString &line) {
             if (log.isCallable())
-                QJSValue(log).call({QJSValue(line)});
+                QJSValue(log).call({ QJSValue(line) });
         },
         [ondone](const QString &error) {
             if (ondone.isCallable())
-                QJSValue(ondone).call({QJSValue(error)});
+                QJSValue(ondone).call({ QJSValue(error) });
         });
 }
 
 void Manager::process(const QString &fname, bool animated, const QVariantMap &params,
-                      std::function<void(const QString &)> log,
-                      std::function<void(const QString &)> ondone)
+    std::function<void(const QString &)> log, std::function<void(const QString &)> ondone)
 {
     // Everything read of the document is taken here, on the GUI thread: the user may delete
     // or edit elements while the job runs.

@@ -28,7 +28,7 @@ public:
     struct Format
     {
         QString suffix; // lower case
-        QString title;  // not translated
+        QString title; // not translated
         bool animated = false;
         std::function<IExporterPtr()> factory;
     };
@@ -37,8 +37,8 @@ public:
 
     // `document` gives the open document, `selection` the element of an animated export
     // (empty: nothing is selected).
-    explicit Manager(DocumentSource document, SelectionSource selection = {},
-                     QObject *parent = nullptr);
+    explicit Manager(
+        DocumentSource document, SelectionSource selection = {}, QObject *parent = nullptr);
     ~Manager() override;
 
     QVariantList filters() const;
@@ -47,10 +47,9 @@ public:
     // Starts the export job and returns at once; `log` and `ondone` are called on the GUI
     // thread, `ondone` once with "" or the error text.
     Q_INVOKABLE void process(const QString &fname, bool animated, const QVariantMap &params,
-                             const QJSValue &log, const QJSValue &ondone);
+        const QJSValue &log, const QJSValue &ondone);
     void process(const QString &fname, bool animated, const QVariantMap &params,
-                 std::function<void(const QString &)> log,
-                 std::function<void(const QString &)> ondone);
+        std::function<void(const QString &)> log, std::function<void(const QString &)> ondone);
 
     // Runs one export of the open document and returns its files. Document's thread.
     FileMap Export(const QString &path, bool animated, QVariantMap options, ILogger *logger);
@@ -62,7 +61,7 @@ public:
     // Makes the format's exporter and runs it on a captured scene, logging around it. Any
     // thread.
     static FileMap run(const Format &format, const sExportScene &scene, const QString &path,
-                       QVariantMap options, ILogger *logger);
+        QVariantMap options, ILogger *logger);
 
 private:
     const Format &formatFor(const QString &path, bool animated) const;

@@ -4,7 +4,9 @@
 
 namespace app::exporter {
 
-QIODeviceBuffer::QIODeviceBuffer(QIODevice *device) : m_device(device) {}
+QIODeviceBuffer::QIODeviceBuffer(QIODevice *device)
+    : m_device(device)
+{ }
 
 QIODeviceBuffer::~QIODeviceBuffer() = default;
 

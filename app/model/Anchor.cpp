@@ -11,11 +11,12 @@ const QString kParameters = QStringLiteral("parameters");
 
 } // namespace
 
-Anchor::Anchor(toolbox::qt::model::Document *doc) : DataStore(doc)
+Anchor::Anchor(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
-    registerDataProperty(
-        "point", toolbox::qt::model::variantFromStore(toolbox::qt::model::create<Vector2>(doc)),
-        boundNone(), boundNone(), Submodel);
+    registerDataProperty("point",
+        toolbox::qt::model::variantFromStore(toolbox::qt::model::create<Vector2>(doc)), boundNone(),
+        boundNone(), Submodel);
     registerDataProperty("parameters", QString(), boundNone(), boundNone(), Value);
 }
 
@@ -30,10 +31,7 @@ void Anchor::set_point(const Vector2Ptr &point)
     set_dataProperty(kPoint, toolbox::qt::model::variantFromStore(point));
 }
 
-QString Anchor::parameters() const
-{
-    return get_dataProperty(kParameters).toString();
-}
+QString Anchor::parameters() const { return get_dataProperty(kParameters).toString(); }
 
 void Anchor::set_parameters(const QString &parameters)
 {

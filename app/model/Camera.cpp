@@ -25,58 +25,43 @@ QVariant centimetres(double value)
 
 } // namespace
 
-Camera::Camera(toolbox::qt::model::Document *doc) : DataStore(doc)
+Camera::Camera(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
-    const value_t coordinate{0.0, -1000.0, 1000.0, Centimeters};
+    const value_t coordinate { 0.0, -1000.0, 1000.0, Centimeters };
     const auto center = std::make_shared<UniVector3>(doc, coordinate, coordinate, coordinate);
     doc->registerStore(center);
-    registerDataProperty("center", toolbox::qt::model::variantFromStore(center), boundNone(),
-                         boundNone(), Submodel);
+    registerDataProperty(
+        "center", toolbox::qt::model::variantFromStore(center), boundNone(), boundNone(), Submodel);
 
-    registerDataProperty("distance", centimetres(75.0), centimetres(1.0), centimetres(10000.0),
-                         Value);
+    registerDataProperty(
+        "distance", centimetres(75.0), centimetres(1.0), centimetres(10000.0), Value);
 
-    const auto ypr = std::make_shared<Vector3>(doc, triplet_t{75.0, -360.0, 360.0},
-                                               triplet_t{30.0, -90.0, 90.0},
-                                               triplet_t{0.0, -180.0, 180.0});
+    const auto ypr = std::make_shared<Vector3>(doc, triplet_t { 75.0, -360.0, 360.0 },
+        triplet_t { 30.0, -90.0, 90.0 }, triplet_t { 0.0, -180.0, 180.0 });
     doc->registerStore(ypr);
-    registerDataProperty("ypr", toolbox::qt::model::variantFromStore(ypr), boundNone(),
-                         boundNone(), Submodel);
+    registerDataProperty(
+        "ypr", toolbox::qt::model::variantFromStore(ypr), boundNone(), boundNone(), Submodel);
 
     registerDataProperty("fov", 40.0, 10.0, 90.0, Value);
 }
 
 Camera::~Camera() = default;
 
-UniVector3 *Camera::center() const
-{
-    return submodel<UniVector3>("center").get();
-}
+UniVector3 *Camera::center() const { return submodel<UniVector3>("center").get(); }
 
-universal_t Camera::distance() const
-{
-    return propertyAsUniversal(*this, kDistance);
-}
+universal_t Camera::distance() const { return propertyAsUniversal(*this, kDistance); }
 
 void Camera::set_distance(const universal_t &distance)
 {
     set_dataProperty(kDistance, toolbox::paper::variantFromUniversal(distance));
 }
 
-Vector3 *Camera::ypr() const
-{
-    return submodel<Vector3>("ypr").get();
-}
+Vector3 *Camera::ypr() const { return submodel<Vector3>("ypr").get(); }
 
-double Camera::fov() const
-{
-    return getDoubleProperty(kFov);
-}
+double Camera::fov() const { return getDoubleProperty(kFov); }
 
-void Camera::set_fov(double fov)
-{
-    set_dataProperty(kFov, fov);
-}
+void Camera::set_fov(double fov) { set_dataProperty(kFov, fov); }
 
 sCameraInfoConstPtr Camera::cameraInfo() const
 {

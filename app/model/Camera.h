@@ -11,12 +11,12 @@ namespace app::model {
 // view are not part of it.
 struct sCameraInfo
 {
-    float centerX = 0.f;  // cm
-    float centerY = 0.f;  // cm
-    float centerZ = 0.f;  // cm
+    float centerX = 0.f; // cm
+    float centerY = 0.f; // cm
+    float centerZ = 0.f; // cm
     float distance = 0.f; // cm, from the centre
-    float yaw = 0.f;      // degrees
-    float pitch = 0.f;    // degrees
+    float yaw = 0.f; // degrees
+    float pitch = 0.f; // degrees
 };
 
 using sCameraInfoConstPtr = std::shared_ptr<const sCameraInfo>;
@@ -28,8 +28,8 @@ class Camera : public toolbox::qt::model::DataStore
 {
     Q_OBJECT
     Q_PROPERTY(app::model::UniVector3 *center READ center NOTIFY centerChanged)
-    Q_PROPERTY(toolbox::paper::universal_t distance READ distance WRITE set_distance
-                   NOTIFY distanceChanged)
+    Q_PROPERTY(toolbox::paper::universal_t distance READ distance WRITE set_distance NOTIFY
+            distanceChanged)
     Q_PROPERTY(app::model::Vector3 *ypr READ ypr NOTIFY yprChanged)
     Q_PROPERTY(double fov READ fov WRITE set_fov NOTIFY fovChanged)
 

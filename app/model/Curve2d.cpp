@@ -12,7 +12,8 @@ const QString kAnimation = QStringLiteral("animation");
 
 } // namespace
 
-Curve2d::Curve2d(toolbox::qt::model::Document *doc) : SubmodelsList(doc)
+Curve2d::Curve2d(toolbox::qt::model::Document *doc)
+    : SubmodelsList(doc)
 {
     registerDataProperty("angle", 0.0, -180.0, 180.0, Value);
     registerDataProperty("name", QString(), boundNone(), boundNone(), Value);
@@ -21,37 +22,22 @@ Curve2d::Curve2d(toolbox::qt::model::Document *doc) : SubmodelsList(doc)
 
 Curve2d::~Curve2d() = default;
 
-QString Curve2d::name() const
-{
-    return get_dataProperty(kName).toString();
-}
+QString Curve2d::name() const { return get_dataProperty(kName).toString(); }
 
-QString Curve2d::animation() const
-{
-    return get_dataProperty(kAnimation).toString();
-}
+QString Curve2d::animation() const { return get_dataProperty(kAnimation).toString(); }
 
-void Curve2d::set_angle(double angle)
-{
-    set_dataProperty(kAngle, angle);
-}
+void Curve2d::set_angle(double angle) { set_dataProperty(kAngle, angle); }
 
-void Curve2d::set_name(const QString &name)
-{
-    set_dataProperty(kName, name);
-}
+void Curve2d::set_name(const QString &name) { set_dataProperty(kName, name); }
 
-void Curve2d::set_animation(const QString &animation)
-{
-    set_dataProperty(kAnimation, animation);
-}
+void Curve2d::set_animation(const QString &animation) { set_dataProperty(kAnimation, animation); }
 
 QList<std::shared_ptr<CurveSegment2d>> Curve2d::segments() const
 {
     QList<std::shared_ptr<CurveSegment2d>> result;
     for (const QVariant &item : get_items()) {
-        if (auto segment = std::dynamic_pointer_cast<CurveSegment2d>(
-                toolbox::qt::model::storeFromVariant(item)))
+        if (auto segment
+            = std::dynamic_pointer_cast<CurveSegment2d>(toolbox::qt::model::storeFromVariant(item)))
             result.append(segment);
     }
     return result;

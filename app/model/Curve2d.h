@@ -43,8 +43,8 @@ signals:
 
 protected:
     // Names are kept trimmed, whether set by code, by undo or by loading.
-    bool assignProperty(const QString &key, sDataPropertyInfo &info,
-                        const QVariant &value) override;
+    bool assignProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 };
 
 using Curve2dPtr = std::shared_ptr<Curve2d>;

@@ -14,8 +14,8 @@ namespace app::model {
 
 namespace {
 
-using toolbox::qt::model::Document;
 using toolbox::qt::model::create;
+using toolbox::qt::model::Document;
 using toolbox::qt::model::storeFromVariant;
 using toolbox::qt::model::variantFromStore;
 
@@ -92,8 +92,8 @@ quorvel::Path pathOf(const Curve2d &curve)
 {
     quorvel::Path path;
     for (const CurveSegment2dPtr &segment : curve.segments()) {
-        path.push_back({pointOf(segment->get_v0()), pointOf(segment->get_v1()),
-                        pointOf(segment->get_v2()), pointOf(segment->get_v3())});
+        path.push_back({ pointOf(segment->get_v0()), pointOf(segment->get_v1()),
+            pointOf(segment->get_v2()), pointOf(segment->get_v3()) });
     }
     return path;
 }
@@ -107,19 +107,20 @@ std::optional<quorvel::Anchor> anchorOf(const AnchorPtr &anchor)
 {
     if (!anchor)
         return std::nullopt;
-    return quorvel::Anchor{pointOf(anchor->get_point()), toUtf8(anchor->parameters())};
+    return quorvel::Anchor { pointOf(anchor->get_point()), toUtf8(anchor->parameters()) };
 }
 
 } // namespace
 
-DieDrawing::DieDrawing(toolbox::qt::model::Document *doc) : DataStore(doc)
+DieDrawing::DieDrawing(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
-    for (const char *key : {"folds", "cuts"})
-        registerDataProperty(key, variantFromStore(create<Layer2d>(doc)), boundNone(), boundNone(),
-                             Submodel);
-    for (const char *key : {"bottom", "top", "front", "back"})
-        registerDataProperty(key, variantFromStore(create<Anchor>(doc)), boundNone(), boundNone(),
-                             Submodel);
+    for (const char *key : { "folds", "cuts" })
+        registerDataProperty(
+            key, variantFromStore(create<Layer2d>(doc)), boundNone(), boundNone(), Submodel);
+    for (const char *key : { "bottom", "top", "front", "back" })
+        registerDataProperty(
+            key, variantFromStore(create<Anchor>(doc)), boundNone(), boundNone(), Submodel);
     registerDataProperty("width", 0.0, 0.0, 100000.0, Value);
     registerDataProperty("height", 0.0, 0.0, 100000.0, Value);
 }
@@ -152,7 +153,7 @@ std::shared_ptr<quorvel::DieDrawing> DieDrawing::dieline() const
 
     for (const Curve2dPtr &curve : curvesOf(folds())) {
         drawing->folds.push_back(
-            {curve->angle(), toUtf8(curve->name()), toUtf8(curve->animation()), pathOf(*curve)});
+            { curve->angle(), toUtf8(curve->name()), toUtf8(curve->animation()), pathOf(*curve) });
     }
     for (const Curve2dPtr &curve : curvesOf(cuts()))
         drawing->cuts.push_back(pathOf(*curve));
@@ -166,45 +167,21 @@ std::shared_ptr<quorvel::DieDrawing> DieDrawing::dieline() const
     return drawing;
 }
 
-void DieDrawing::set_folds(const Layer2dPtr &layer)
-{
-    setChild("folds", layer);
-}
+void DieDrawing::set_folds(const Layer2dPtr &layer) { setChild("folds", layer); }
 
-void DieDrawing::set_cuts(const Layer2dPtr &layer)
-{
-    setChild("cuts", layer);
-}
+void DieDrawing::set_cuts(const Layer2dPtr &layer) { setChild("cuts", layer); }
 
-void DieDrawing::set_bottom(const AnchorPtr &anchor)
-{
-    setChild("bottom", anchor);
-}
+void DieDrawing::set_bottom(const AnchorPtr &anchor) { setChild("bottom", anchor); }
 
-void DieDrawing::set_top(const AnchorPtr &anchor)
-{
-    setChild("top", anchor);
-}
+void DieDrawing::set_top(const AnchorPtr &anchor) { setChild("top", anchor); }
 
-void DieDrawing::set_front(const AnchorPtr &anchor)
-{
-    setChild("front", anchor);
-}
+void DieDrawing::set_front(const AnchorPtr &anchor) { setChild("front", anchor); }
 
-void DieDrawing::set_back(const AnchorPtr &anchor)
-{
-    setChild("back", anchor);
-}
+void DieDrawing::set_back(const AnchorPtr &anchor) { setChild("back", anchor); }
 
-void DieDrawing::set_width(double width)
-{
-    set_dataProperty(QStringLiteral("width"), width);
-}
+void DieDrawing::set_width(double width) { set_dataProperty(QStringLiteral("width"), width); }
 
-void DieDrawing::set_height(double height)
-{
-    set_dataProperty(QStringLiteral("height"), height);
-}
+void DieDrawing::set_height(double height) { set_dataProperty(QStringLiteral("height"), height); }
 
 void DieDrawing::setChild(const char *key, const toolbox::qt::model::DataStorePtr &child)
 {

@@ -12,8 +12,8 @@ class Element : public toolbox::qt::model::DataStore
     Q_OBJECT
     Q_PROPERTY(QString name READ get_name WRITE set_name NOTIFY nameChanged)
     Q_PROPERTY(bool visible READ get_visible WRITE set_visible NOTIFY visibleChanged)
-    Q_PROPERTY(app::model::sMatrix4x4 transform READ get_transform WRITE set_transform
-                   NOTIFY transformChanged)
+    Q_PROPERTY(app::model::sMatrix4x4 transform READ get_transform WRITE set_transform NOTIFY
+            transformChanged)
 
 public:
     Q_INVOKABLE explicit Element(toolbox::qt::model::Document *doc);

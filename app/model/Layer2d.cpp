@@ -4,7 +4,9 @@
 
 namespace app::model {
 
-Layer2d::Layer2d(toolbox::qt::model::Document *doc) : SubmodelsList(doc) {}
+Layer2d::Layer2d(toolbox::qt::model::Document *doc)
+    : SubmodelsList(doc)
+{ }
 
 Layer2d::~Layer2d() = default;
 

@@ -15,7 +15,8 @@ const QString kFoilTint = QStringLiteral("foilTint");
 
 } // namespace
 
-Material::Material(toolbox::qt::model::Document *doc) : DataStore(doc)
+Material::Material(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     const QVariant noImage = toolbox::qt::model::variantFromStore(nullptr);
     const QColor white(Qt::white);
@@ -27,10 +28,7 @@ Material::Material(toolbox::qt::model::Document *doc) : DataStore(doc)
 
 Material::~Material() = default;
 
-ImageObjectPtr Material::rgbImage() const
-{
-    return submodel<ImageObject>("rgbImage");
-}
+ImageObjectPtr Material::rgbImage() const { return submodel<ImageObject>("rgbImage"); }
 
 void Material::set_rgbImage(const ImageObjectPtr &image)
 {
@@ -40,10 +38,7 @@ void Material::set_rgbImage(const ImageObjectPtr &image)
     set_dataProperty(kRgbImage, toolbox::qt::model::variantFromStore(image));
 }
 
-ImageObjectPtr Material::foilMask() const
-{
-    return submodel<ImageObject>("foilMask");
-}
+ImageObjectPtr Material::foilMask() const { return submodel<ImageObject>("foilMask"); }
 
 void Material::set_foilMask(const ImageObjectPtr &mask)
 {
@@ -52,24 +47,12 @@ void Material::set_foilMask(const ImageObjectPtr &mask)
     set_dataProperty(kFoilMask, toolbox::qt::model::variantFromStore(mask));
 }
 
-QColor Material::get_rgbTint() const
-{
-    return propertyAsColor(*this, kRgbTint);
-}
+QColor Material::get_rgbTint() const { return propertyAsColor(*this, kRgbTint); }
 
-void Material::set_rgbTint(const QColor &tint)
-{
-    set_dataProperty(kRgbTint, tint);
-}
+void Material::set_rgbTint(const QColor &tint) { set_dataProperty(kRgbTint, tint); }
 
-QColor Material::get_foilTint() const
-{
-    return propertyAsColor(*this, kFoilTint);
-}
+QColor Material::get_foilTint() const { return propertyAsColor(*this, kFoilTint); }
 
-void Material::set_foilTint(const QColor &tint)
-{
-    set_dataProperty(kFoilTint, tint);
-}
+void Material::set_foilTint(const QColor &tint) { set_dataProperty(kFoilTint, tint); }
 
 } // namespace app::model

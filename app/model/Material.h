@@ -13,11 +13,11 @@ namespace app::model {
 class Material : public toolbox::qt::model::DataStore
 {
     Q_OBJECT
-    Q_PROPERTY(toolbox::qt::model::ImageObject *rgbImage READ get_rgbImageRaw
-                   NOTIFY rgbImageChanged)
+    Q_PROPERTY(
+        toolbox::qt::model::ImageObject *rgbImage READ get_rgbImageRaw NOTIFY rgbImageChanged)
     Q_PROPERTY(QColor rgbTint READ get_rgbTint WRITE set_rgbTint NOTIFY rgbTintChanged)
-    Q_PROPERTY(toolbox::qt::model::ImageObject *foilMask READ get_foilMaskRaw
-                   NOTIFY foilMaskChanged)
+    Q_PROPERTY(
+        toolbox::qt::model::ImageObject *foilMask READ get_foilMaskRaw NOTIFY foilMaskChanged)
     Q_PROPERTY(QColor foilTint READ get_foilTint WRITE set_foilTint NOTIFY foilTintChanged)
 
 public:

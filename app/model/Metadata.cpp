@@ -4,12 +4,12 @@
 
 namespace app::model {
 
-Metadata::Metadata(toolbox::qt::model::Document *doc) : DataStore(doc)
+Metadata::Metadata(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("rendering",
-                         toolbox::qt::model::variantFromStore(
-                             toolbox::qt::model::create<RenderingParams>(doc)),
-                         boundNone(), boundNone(), Submodel);
+        toolbox::qt::model::variantFromStore(toolbox::qt::model::create<RenderingParams>(doc)),
+        boundNone(), boundNone(), Submodel);
 }
 
 Metadata::~Metadata() = default;

@@ -12,8 +12,7 @@ using toolbox::qt::model::create;
 using toolbox::qt::model::variantFromStore;
 
 // Children handed to QML stay owned by the tree.
-template<typename T>
-T *forQml(const std::shared_ptr<T> &child)
+template <typename T> T *forQml(const std::shared_ptr<T> &child)
 {
     if (child)
         QQmlEngine::setObjectOwnership(child.get(), QQmlEngine::CppOwnership);
@@ -22,38 +21,33 @@ T *forQml(const std::shared_ptr<T> &child)
 
 } // namespace
 
-Model::Model(toolbox::qt::model::Document *doc) : DataStore(doc)
+Model::Model(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("sceneParams", variantFromStore(create<SceneParams>(doc)), boundNone(),
-                         boundNone(), Submodel);
-    registerDataProperty("metadata", variantFromStore(create<Metadata>(doc)), boundNone(),
-                         boundNone(), Submodel);
+        boundNone(), Submodel);
+    registerDataProperty(
+        "metadata", variantFromStore(create<Metadata>(doc)), boundNone(), boundNone(), Submodel);
     registerDataProperty("elementsList",
-                         variantFromStore(create<toolbox::qt::model::SubmodelsList>(doc)),
-                         boundNone(), boundNone(), Submodel);
+        variantFromStore(create<toolbox::qt::model::SubmodelsList>(doc)), boundNone(), boundNone(),
+        Submodel);
     // Rendering settings are saved with the project but never enter the undo history.
     setDataPropertyParticipation("metadata", Serialized);
 }
 
 Model::~Model() = default;
 
-SceneParams *Model::sceneParams() const
-{
-    return forQml(submodel<SceneParams>("sceneParams"));
-}
+SceneParams *Model::sceneParams() const { return forQml(submodel<SceneParams>("sceneParams")); }
 
-Metadata *Model::metadata() const
-{
-    return forQml(submodel<Metadata>("metadata"));
-}
+Metadata *Model::metadata() const { return forQml(submodel<Metadata>("metadata")); }
 
 toolbox::qt::model::SubmodelsList *Model::elementsList() const
 {
     return forQml(submodel<toolbox::qt::model::SubmodelsList>("elementsList"));
 }
 
-void Model::deserializeProperty(const QString &key, sDataPropertyInfo &info,
-                                const QVariant &value, bool reset)
+void Model::deserializeProperty(
+    const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset)
 {
     if (key == QLatin1String("elementsList")) {
         const QVariantList items = value.toMap().value(QStringLiteral("items")).toList();

@@ -13,8 +13,8 @@ class Model : public toolbox::qt::model::DataStore
     Q_OBJECT
     Q_PROPERTY(app::model::SceneParams *sceneParams READ sceneParams NOTIFY sceneParamsChanged)
     Q_PROPERTY(app::model::Metadata *metadata READ metadata NOTIFY metadataChanged)
-    Q_PROPERTY(toolbox::qt::model::SubmodelsList *elementsList READ elementsList
-                   NOTIFY elementsListChanged)
+    Q_PROPERTY(toolbox::qt::model::SubmodelsList *elementsList READ elementsList NOTIFY
+            elementsListChanged)
 
 public:
     static constexpr const char *kElementClass = "app::model::QuorvelElement";
@@ -33,8 +33,8 @@ signals:
 
 protected:
     // A loaded element list may hold elements only: anything else fails the load.
-    void deserializeProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value,
-                             bool reset) override;
+    void deserializeProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset) override;
 };
 
 using ModelPtr = std::shared_ptr<Model>;

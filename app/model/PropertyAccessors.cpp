@@ -6,8 +6,7 @@ namespace app::model {
 namespace {
 
 // The held value of type T, else the value converted to T, else `fallback`.
-template<typename T>
-T fromVariant(const QVariant &value, const T &fallback)
+template <typename T> T fromVariant(const QVariant &value, const T &fallback)
 {
     if (value.userType() == qMetaTypeId<T>())
         return value.value<T>();
@@ -49,10 +48,7 @@ quorvel::QuorvelVersion propertyAsEngineVersion(const DataStore &store, const QS
     return qvariantToQuorvelVersion(store.get_dataProperty(key));
 }
 
-sMatrix4x4 qvariantToMatrix4x4(const QVariant &value)
-{
-    return fromVariant(value, sMatrix4x4{});
-}
+sMatrix4x4 qvariantToMatrix4x4(const QVariant &value) { return fromVariant(value, sMatrix4x4 {}); }
 
 void setMatrixProperty(DataStore &store, const QString &key, const sMatrix4x4 &matrix)
 {
@@ -78,9 +74,6 @@ QColor propertyAsColor(const DataStore &store, const QString &key)
 
 namespace quorvel {
 
-QVariant variantFromQuorvelVersion(QuorvelVersion version)
-{
-    return QVariant::fromValue(version);
-}
+QVariant variantFromQuorvelVersion(QuorvelVersion version) { return QVariant::fromValue(version); }
 
 } // namespace quorvel

@@ -18,10 +18,7 @@ QuorvelDocument::~QuorvelDocument()
     m_geometryManager.reset();
 }
 
-ModelPtr QuorvelDocument::model() const
-{
-    return std::dynamic_pointer_cast<Model>(root());
-}
+ModelPtr QuorvelDocument::model() const { return std::dynamic_pointer_cast<Model>(root()); }
 
 void QuorvelDocument::setRoot(toolbox::qt::model::DataStorePtr root)
 {
@@ -30,7 +27,7 @@ void QuorvelDocument::setRoot(toolbox::qt::model::DataStorePtr root)
     Document::setRoot(std::move(root));
     if (m_geometryManager) {
         disconnect(m_geometryManager.get(), &GeometryManager::geometryChanged, this,
-                   &QuorvelDocument::geometryChanged);
+            &QuorvelDocument::geometryChanged);
         m_geometryManager.reset();
     }
 }
@@ -40,7 +37,7 @@ std::shared_ptr<GeometryManager> QuorvelDocument::geometryManager()
     if (!m_geometryManager) {
         m_geometryManager = std::make_shared<GeometryManager>(model());
         connect(m_geometryManager.get(), &GeometryManager::geometryChanged, this,
-                &QuorvelDocument::geometryChanged);
+            &QuorvelDocument::geometryChanged);
     }
     return m_geometryManager;
 }

@@ -49,7 +49,7 @@ QVariant centimetres(double value)
 // an engine that exists. Numbers are read at full width, since converting into the enum
 // would truncate them first. Values that are no number at all are left to the store's own
 // conversion, which reports them and uses the default.
-template<typename Enum>
+template <typename Enum>
 QVariant knownMember(const QString &key, const QVariant &value, Enum last, Enum fallback)
 {
     qint64 number = 0;
@@ -57,8 +57,8 @@ QVariant knownMember(const QString &key, const QVariant &value, Enum last, Enum 
         number = value.value<Enum>();
     } else if (value.userType() >= QMetaType::User) {
         // The store would take a value of another user type unconverted.
-        toolbox::logger::warningLine() << "Value of type " << value.typeName() << " for "
-                                       << key << " replaced by " << int(fallback);
+        toolbox::logger::warningLine() << "Value of type " << value.typeName() << " for " << key
+                                       << " replaced by " << int(fallback);
         return QVariant::fromValue(fallback);
     } else if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
         // Qt's own rounding of a huge or undefined double into an integer is undefined.
@@ -72,8 +72,8 @@ QVariant knownMember(const QString &key, const QVariant &value, Enum last, Enum 
     }
     if (number >= 0 && number <= last)
         return QVariant::fromValue(Enum(number));
-    toolbox::logger::warningLine() << "Unknown " << key << " value " << number << " replaced by "
-                                   << int(fallback);
+    toolbox::logger::warningLine()
+        << "Unknown " << key << " value " << number << " replaced by " << int(fallback);
     return QVariant::fromValue(fallback);
 }
 
@@ -98,10 +98,11 @@ bool isFinite(const QuorvelElement::box_t &box)
 } // namespace
 
 QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
-    : Element(doc), m_meta(std::make_shared<QuorvelElementMeta>())
+    : Element(doc)
+    , m_meta(std::make_shared<QuorvelElementMeta>())
 {
-    const bool highQuality =
-        app::settings()->get(QStringLiteral("HighQualityArtworkByDefault"), false).toBool();
+    const bool highQuality
+        = app::settings()->get(QStringLiteral("HighQualityArtworkByDefault"), false).toBool();
 
     const auto drawing = toolbox::qt::model::create<DieDrawing>(doc);
     const auto front = toolbox::qt::model::create<Material>(doc);
@@ -109,8 +110,7 @@ QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
 
     const QVariant none = boundNone();
     registerDataProperty("dieline", variantFromStore(drawing), none, none, Submodel);
-    registerDataProperty("thickness", centimetres(0.0), centimetres(0.0), centimetres(10.0),
-                         Value);
+    registerDataProperty("thickness", centimetres(0.0), centimetres(0.0), centimetres(10.0), Value);
     registerDataProperty("materialFront", variantFromStore(front), none, none, Submodel);
     registerDataProperty("materialBack", variantFromStore(back), none, none, Submodel);
     registerDataProperty("sideResourceName", QString(), none, none, Value);
@@ -121,8 +121,7 @@ QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
     registerDataProperty("overrideBackLayer", QString(), none, none, Value);
     registerDataProperty("lod", 0.5, none, none, Value);
     registerDataProperty("engine", QVariant::fromValue(quorvel::V4), none, none, Value);
-    registerDataProperty("flute", qvariantFromPaperFlute(quorvel::Horizontal), none, none,
-                         Value);
+    registerDataProperty("flute", qvariantFromPaperFlute(quorvel::Horizontal), none, none, Value);
     registerDataProperty("animation", 1.0, none, none, Value);
     registerDataProperty("savedUri", QString(), none, none, Value);
 
@@ -133,25 +132,13 @@ QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
 
 QuorvelElement::~QuorvelElement() = default;
 
-DieDrawingPtr QuorvelElement::dieline() const
-{
-    return submodel<DieDrawing>("dieline");
-}
+DieDrawingPtr QuorvelElement::dieline() const { return submodel<DieDrawing>("dieline"); }
 
-MaterialPtr QuorvelElement::materialFront() const
-{
-    return submodel<Material>("materialFront");
-}
+MaterialPtr QuorvelElement::materialFront() const { return submodel<Material>("materialFront"); }
 
-MaterialPtr QuorvelElement::materialBack() const
-{
-    return submodel<Material>("materialBack");
-}
+MaterialPtr QuorvelElement::materialBack() const { return submodel<Material>("materialBack"); }
 
-universal_t QuorvelElement::get_thickness() const
-{
-    return propertyAsUniversal(*this, kThickness);
-}
+universal_t QuorvelElement::get_thickness() const { return propertyAsUniversal(*this, kThickness); }
 
 void QuorvelElement::set_thickness(const universal_t &thickness)
 {
@@ -168,30 +155,18 @@ void QuorvelElement::set_sideResourceName(const QString &name)
     set_dataProperty(kSideResourceName, name);
 }
 
-QColor QuorvelElement::get_sideTintColor() const
-{
-    return propertyAsColor(*this, kSideTintColor);
-}
+QColor QuorvelElement::get_sideTintColor() const { return propertyAsColor(*this, kSideTintColor); }
 
 void QuorvelElement::set_sideTintColor(const QColor &colour)
 {
     set_dataProperty(kSideTintColor, colour);
 }
 
-bool QuorvelElement::get_backside() const
-{
-    return getBoolProperty(kBackside);
-}
+bool QuorvelElement::get_backside() const { return getBoolProperty(kBackside); }
 
-void QuorvelElement::set_backside(bool backside)
-{
-    set_dataProperty(kBackside, backside);
-}
+void QuorvelElement::set_backside(bool backside) { set_dataProperty(kBackside, backside); }
 
-bool QuorvelElement::get_highQualityArtwork() const
-{
-    return getBoolProperty(kHighQualityArtwork);
-}
+bool QuorvelElement::get_highQualityArtwork() const { return getBoolProperty(kHighQualityArtwork); }
 
 void QuorvelElement::set_highQualityArtwork(bool highQuality)
 {
@@ -218,15 +193,9 @@ void QuorvelElement::set_overrideBackLayer(const QString &layer)
     set_dataProperty(kOverrideBackLayer, layer);
 }
 
-double QuorvelElement::get_lod() const
-{
-    return getDoubleProperty(kLod);
-}
+double QuorvelElement::get_lod() const { return getDoubleProperty(kLod); }
 
-void QuorvelElement::set_lod(double lod)
-{
-    set_dataProperty(kLod, lod);
-}
+void QuorvelElement::set_lod(double lod) { set_dataProperty(kLod, lod); }
 
 quorvel::QuorvelVersion QuorvelElement::get_engine() const
 {
@@ -248,25 +217,13 @@ void QuorvelElement::set_flute(quorvel::PaperFluteSimulation flute)
     setFluteProperty(*this, kFlute, flute);
 }
 
-double QuorvelElement::get_animation() const
-{
-    return getDoubleProperty(kAnimation);
-}
+double QuorvelElement::get_animation() const { return getDoubleProperty(kAnimation); }
 
-void QuorvelElement::set_animation(double animation)
-{
-    set_dataProperty(kAnimation, animation);
-}
+void QuorvelElement::set_animation(double animation) { set_dataProperty(kAnimation, animation); }
 
-QString QuorvelElement::get_savedUri() const
-{
-    return get_dataProperty(kSavedUri).toString();
-}
+QString QuorvelElement::get_savedUri() const { return get_dataProperty(kSavedUri).toString(); }
 
-void QuorvelElement::set_savedUri(const QString &uri)
-{
-    set_dataProperty(kSavedUri, uri);
-}
+void QuorvelElement::set_savedUri(const QString &uri) { set_dataProperty(kSavedUri, uri); }
 
 void QuorvelElement::setStatus(QuorvelGeometryStatus status)
 {
@@ -284,8 +241,7 @@ ImageObjectPtr QuorvelElement::loadSideImage(const QString &name) const
             image.load(aux::sideImagePath(name));
         else
             toolbox::logger::warningLine()
-                << "Side image name refused, not a file name of the side-images folder: "
-                << name;
+                << "Side image name refused, not a file name of the side-images folder: " << name;
     }
     // Made silently: the side image follows the element's own (recorded) change.
     auto object = std::make_shared<ImageObject>(document(), image);
@@ -293,13 +249,9 @@ ImageObjectPtr QuorvelElement::loadSideImage(const QString &name) const
     return object;
 }
 
-void QuorvelElement::geometryPassStarted()
-{
-    setStatus(Processing);
-}
+void QuorvelElement::geometryPassStarted() { setStatus(Processing); }
 
-void QuorvelElement::geometryPassFinished(const std::vector<int> &problemLevels,
-                                          const box_t &box)
+void QuorvelElement::geometryPassFinished(const std::vector<int> &problemLevels, const box_t &box)
 {
     QuorvelGeometryStatus status = OK;
     for (int level : problemLevels) {
@@ -318,16 +270,16 @@ void QuorvelElement::geometryPassFinished(const std::vector<int> &problemLevels,
     for (int axis = 0; usable && axis < 3; ++axis)
         usable = box[axis + 3] > box[axis];
 
-    double extent[3] = {-1.0, -1.0, -1.0};
+    double extent[3] = { -1.0, -1.0, -1.0 };
     if (usable) {
         // The axis-aligned box of the transformed box: the translation moves it only.
         const sMatrix4x4 t = get_transform();
-        const double half[3] = {(box[3] - box[0]) / 2, (box[4] - box[1]) / 2,
-                                (box[5] - box[2]) / 2};
+        const double half[3]
+            = { (box[3] - box[0]) / 2, (box[4] - box[1]) / 2, (box[5] - box[2]) / 2 };
         for (int row = 0; row < 3; ++row) {
             extent[row] = 2
                 * (std::abs(double(t.m[row])) * half[0] + std::abs(double(t.m[4 + row])) * half[1]
-                   + std::abs(double(t.m[8 + row])) * half[2]);
+                    + std::abs(double(t.m[8 + row])) * half[2]);
         }
         if (!std::isfinite(extent[0]) || !std::isfinite(extent[1]) || !std::isfinite(extent[2]))
             extent[0] = extent[1] = extent[2] = -1.0;
@@ -365,15 +317,15 @@ void QuorvelElement::dataPropertyUpdated(const QString &key)
         m_sideMaterial->set_rgbTint(get_sideTintColor());
 }
 
-bool QuorvelElement::assignProperty(const QString &key, sDataPropertyInfo &info,
-                                    const QVariant &value)
+bool QuorvelElement::assignProperty(
+    const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
     if (key == kEngine)
-        return Element::assignProperty(key, info,
-                                       knownMember(key, value, quorvel::V4, quorvel::V4));
+        return Element::assignProperty(
+            key, info, knownMember(key, value, quorvel::V4, quorvel::V4));
     if (key == kFlute)
-        return Element::assignProperty(key, info,
-                                       knownMember(key, value, quorvel::Vertical, quorvel::Off));
+        return Element::assignProperty(
+            key, info, knownMember(key, value, quorvel::Vertical, quorvel::Off));
     return Element::assignProperty(key, info, value);
 }
 

@@ -24,33 +24,32 @@ class QuorvelElement : public Element
 {
     Q_OBJECT
     Q_PROPERTY(app::model::DieDrawing *dieline READ get_dielineRaw NOTIFY dielineChanged)
-    Q_PROPERTY(toolbox::paper::universal_t thickness READ get_thickness WRITE set_thickness
-                   NOTIFY thicknessChanged)
-    Q_PROPERTY(app::model::Material *materialFront READ get_materialFrontRaw
-                   NOTIFY materialFrontChanged)
-    Q_PROPERTY(app::model::Material *materialBack READ get_materialBackRaw
-                   NOTIFY materialBackChanged)
-    Q_PROPERTY(QString sideResourceName READ get_sideResourceName WRITE set_sideResourceName
-                   NOTIFY sideResourceNameChanged)
-    Q_PROPERTY(QColor sideTintColor READ get_sideTintColor WRITE set_sideTintColor
-                   NOTIFY sideTintColorChanged)
+    Q_PROPERTY(toolbox::paper::universal_t thickness READ get_thickness WRITE set_thickness NOTIFY
+            thicknessChanged)
+    Q_PROPERTY(
+        app::model::Material *materialFront READ get_materialFrontRaw NOTIFY materialFrontChanged)
+    Q_PROPERTY(
+        app::model::Material *materialBack READ get_materialBackRaw NOTIFY materialBackChanged)
+    Q_PROPERTY(QString sideResourceName READ get_sideResourceName WRITE set_sideResourceName NOTIFY
+            sideResourceNameChanged)
+    Q_PROPERTY(QColor sideTintColor READ get_sideTintColor WRITE set_sideTintColor NOTIFY
+            sideTintColorChanged)
     Q_PROPERTY(bool backside READ get_backside WRITE set_backside NOTIFY backsideChanged)
     Q_PROPERTY(bool highQualityArtwork READ get_highQualityArtwork WRITE set_highQualityArtwork
-                   NOTIFY highQualityArtworkChanged)
-    Q_PROPERTY(QString overrideFrontLayer READ get_overrideFrontLayer
-                   WRITE set_overrideFrontLayer NOTIFY overrideFrontLayerChanged)
+            NOTIFY highQualityArtworkChanged)
+    Q_PROPERTY(QString overrideFrontLayer READ get_overrideFrontLayer WRITE set_overrideFrontLayer
+            NOTIFY overrideFrontLayerChanged)
     Q_PROPERTY(QString overrideBackLayer READ get_overrideBackLayer WRITE set_overrideBackLayer
-                   NOTIFY overrideBackLayerChanged)
+            NOTIFY overrideBackLayerChanged)
     Q_PROPERTY(double lod READ get_lod WRITE set_lod NOTIFY lodChanged)
-    Q_PROPERTY(quorvel::QuorvelVersion engine READ get_engine WRITE set_engine
-                   NOTIFY engineChanged)
-    Q_PROPERTY(quorvel::PaperFluteSimulation flute READ get_flute WRITE set_flute
-                   NOTIFY fluteChanged)
+    Q_PROPERTY(quorvel::QuorvelVersion engine READ get_engine WRITE set_engine NOTIFY engineChanged)
+    Q_PROPERTY(
+        quorvel::PaperFluteSimulation flute READ get_flute WRITE set_flute NOTIFY fluteChanged)
     Q_PROPERTY(double animation READ get_animation WRITE set_animation NOTIFY animationChanged)
     Q_PROPERTY(QString savedUri READ get_savedUri WRITE set_savedUri NOTIFY savedUriChanged)
     Q_PROPERTY(app::model::QuorvelElementMeta *meta READ meta NOTIFY metaChanged)
-    Q_PROPERTY(app::model::QuorvelGeometryStatus status READ status WRITE setStatus
-                   NOTIFY statusChanged)
+    Q_PROPERTY(
+        app::model::QuorvelGeometryStatus status READ status WRITE setStatus NOTIFY statusChanged)
 
 public:
     // Bounds of a fold pass's box in centimetres: min x, y, z, then max x, y, z.
@@ -137,8 +136,8 @@ signals:
 
 protected:
     void dataPropertyUpdated(const QString &key) override;
-    bool assignProperty(const QString &key, sDataPropertyInfo &info,
-                        const QVariant &value) override;
+    bool assignProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 
 private:
     QuorvelElementMetaPtr m_meta;

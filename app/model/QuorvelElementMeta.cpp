@@ -5,15 +5,16 @@ namespace {
 
 toolbox::paper::universal_t notMeasured()
 {
-    return {-1.0L, toolbox::physical::units::Centimeters};
+    return { -1.0L, toolbox::physical::units::Centimeters };
 }
 
 } // namespace
 
 QuorvelElementMeta::QuorvelElementMeta()
-    : m_width(notMeasured()), m_length(notMeasured()), m_height(notMeasured())
-{
-}
+    : m_width(notMeasured())
+    , m_length(notMeasured())
+    , m_height(notMeasured())
+{ }
 
 QuorvelElementMeta::~QuorvelElementMeta() = default;
 
@@ -33,8 +34,8 @@ void QuorvelElementMeta::setCurrentOperation(QObject *operation)
     m_currentOperation = operation;
     // An operation that is destroyed without being cleared must not block the next one.
     if (operation)
-        m_operationGone = connect(operation, &QObject::destroyed, this,
-                                  [this] { emit currentOperationChanged(); });
+        m_operationGone = connect(
+            operation, &QObject::destroyed, this, [this] { emit currentOperationChanged(); });
     emit currentOperationChanged();
 }
 

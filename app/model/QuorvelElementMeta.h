@@ -21,13 +21,11 @@ class QuorvelElementMeta : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString lastUri READ lastUri WRITE setLastUri NOTIFY lastUriChanged)
-    Q_PROPERTY(QObject *currentOperation READ currentOperation WRITE setCurrentOperation
-                   NOTIFY currentOperationChanged)
+    Q_PROPERTY(QObject *currentOperation READ currentOperation WRITE setCurrentOperation NOTIFY
+            currentOperationChanged)
     Q_PROPERTY(toolbox::paper::universal_t width READ width WRITE setWidth NOTIFY widthChanged)
-    Q_PROPERTY(toolbox::paper::universal_t length READ length WRITE setLength
-                   NOTIFY lengthChanged)
-    Q_PROPERTY(toolbox::paper::universal_t height READ height WRITE setHeight
-                   NOTIFY heightChanged)
+    Q_PROPERTY(toolbox::paper::universal_t length READ length WRITE setLength NOTIFY lengthChanged)
+    Q_PROPERTY(toolbox::paper::universal_t height READ height WRITE setHeight NOTIFY heightChanged)
 
 public:
     QuorvelElementMeta();

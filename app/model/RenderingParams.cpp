@@ -13,7 +13,8 @@ const QString kFileName = QStringLiteral("fileName");
 
 } // namespace
 
-RenderingParams::RenderingParams(toolbox::qt::model::Document *doc) : DataStore(doc)
+RenderingParams::RenderingParams(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("width", 0, 0, 4096, Value);
     registerDataProperty("height", 0, 0, 4096, Value);
@@ -27,35 +28,17 @@ RenderingParams::RenderingParams(toolbox::qt::model::Document *doc) : DataStore(
 
 RenderingParams::~RenderingParams() = default;
 
-int RenderingParams::width() const
-{
-    return get_dataProperty(kWidth).toInt();
-}
+int RenderingParams::width() const { return get_dataProperty(kWidth).toInt(); }
 
-void RenderingParams::set_width(int width)
-{
-    set_dataProperty(kWidth, width);
-}
+void RenderingParams::set_width(int width) { set_dataProperty(kWidth, width); }
 
-int RenderingParams::height() const
-{
-    return get_dataProperty(kHeight).toInt();
-}
+int RenderingParams::height() const { return get_dataProperty(kHeight).toInt(); }
 
-void RenderingParams::set_height(int height)
-{
-    set_dataProperty(kHeight, height);
-}
+void RenderingParams::set_height(int height) { set_dataProperty(kHeight, height); }
 
-int RenderingParams::passes() const
-{
-    return get_dataProperty(kPasses).toInt();
-}
+int RenderingParams::passes() const { return get_dataProperty(kPasses).toInt(); }
 
-void RenderingParams::set_passes(int passes)
-{
-    set_dataProperty(kPasses, passes);
-}
+void RenderingParams::set_passes(int passes) { set_dataProperty(kPasses, passes); }
 
 bool RenderingParams::transparentBackground() const
 {
@@ -67,30 +50,15 @@ void RenderingParams::set_transparentBackground(bool transparent)
     set_dataProperty(kTransparentBackground, transparent);
 }
 
-bool RenderingParams::saveToClipboard() const
-{
-    return getBoolProperty(kSaveToClipboard);
-}
+bool RenderingParams::saveToClipboard() const { return getBoolProperty(kSaveToClipboard); }
 
-void RenderingParams::set_saveToClipboard(bool save)
-{
-    set_dataProperty(kSaveToClipboard, save);
-}
+void RenderingParams::set_saveToClipboard(bool save) { set_dataProperty(kSaveToClipboard, save); }
 
-bool RenderingParams::saveToFile() const
-{
-    return getBoolProperty(kSaveToFile);
-}
+bool RenderingParams::saveToFile() const { return getBoolProperty(kSaveToFile); }
 
-void RenderingParams::set_saveToFile(bool save)
-{
-    set_dataProperty(kSaveToFile, save);
-}
+void RenderingParams::set_saveToFile(bool save) { set_dataProperty(kSaveToFile, save); }
 
-QString RenderingParams::fileName() const
-{
-    return get_dataProperty(kFileName).toString();
-}
+QString RenderingParams::fileName() const { return get_dataProperty(kFileName).toString(); }
 
 void RenderingParams::set_fileName(const QString &fileName)
 {

@@ -13,10 +13,10 @@ class RenderingParams : public toolbox::qt::model::DataStore
     Q_PROPERTY(int width READ width WRITE set_width NOTIFY widthChanged)
     Q_PROPERTY(int height READ height WRITE set_height NOTIFY heightChanged)
     Q_PROPERTY(int passes READ passes WRITE set_passes NOTIFY passesChanged)
-    Q_PROPERTY(bool transparentBackground READ transparentBackground
-                   WRITE set_transparentBackground NOTIFY transparentBackgroundChanged)
-    Q_PROPERTY(bool saveToClipboard READ saveToClipboard WRITE set_saveToClipboard
-                   NOTIFY saveToClipboardChanged)
+    Q_PROPERTY(bool transparentBackground READ transparentBackground WRITE set_transparentBackground
+            NOTIFY transparentBackgroundChanged)
+    Q_PROPERTY(bool saveToClipboard READ saveToClipboard WRITE set_saveToClipboard NOTIFY
+            saveToClipboardChanged)
     Q_PROPERTY(bool saveToFile READ saveToFile WRITE set_saveToFile NOTIFY saveToFileChanged)
     Q_PROPERTY(QString fileName READ fileName WRITE set_fileName NOTIFY fileNameChanged)
 

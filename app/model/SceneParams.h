@@ -14,14 +14,14 @@ class SceneParams : public toolbox::qt::model::DataStore
     Q_OBJECT
     Q_PROPERTY(bool drawGrid READ drawGrid WRITE set_drawGrid NOTIFY drawGridChanged)
     Q_PROPERTY(app::model::Camera *camera READ camera NOTIFY cameraChanged)
-    Q_PROPERTY(QColor backgroundFrom READ backgroundFrom WRITE set_backgroundFrom
-                   NOTIFY backgroundFromChanged)
-    Q_PROPERTY(QColor backgroundTo READ backgroundTo WRITE set_backgroundTo
-                   NOTIFY backgroundToChanged)
-    Q_PROPERTY(bool schematicMode READ schematicMode WRITE set_schematicMode
-                   NOTIFY schematicModeChanged)
-    Q_PROPERTY(bool showDieline3D READ showDieline3D WRITE set_showDieline3D
-                   NOTIFY showDieline3DChanged)
+    Q_PROPERTY(QColor backgroundFrom READ backgroundFrom WRITE set_backgroundFrom NOTIFY
+            backgroundFromChanged)
+    Q_PROPERTY(
+        QColor backgroundTo READ backgroundTo WRITE set_backgroundTo NOTIFY backgroundToChanged)
+    Q_PROPERTY(
+        bool schematicMode READ schematicMode WRITE set_schematicMode NOTIFY schematicModeChanged)
+    Q_PROPERTY(
+        bool showDieline3D READ showDieline3D WRITE set_showDieline3D NOTIFY showDieline3DChanged)
 
 public:
     Q_INVOKABLE explicit SceneParams(toolbox::qt::model::Document *doc);

@@ -30,7 +30,7 @@ QuorvelDocument &SideMaterial::document()
 QuorvelDocument &SideMaterial::documentLocked()
 {
     // No undo stack: nothing done to an edge material is ever recorded.
-    static QuorvelDocument sideDocument{toolbox::qt::model::UndoStackPtr()};
+    static QuorvelDocument sideDocument { toolbox::qt::model::UndoStackPtr() };
     return sideDocument;
 }
 

@@ -30,7 +30,7 @@ float centimetres(const universal_t &value)
 } // namespace
 
 UniVector3::UniVector3(toolbox::qt::model::Document *doc, app::model::value_t x,
-                       app::model::value_t y, app::model::value_t z)
+    app::model::value_t y, app::model::value_t z)
     : DataStore(doc)
 {
     registerLength("x", x);
@@ -43,23 +43,14 @@ UniVector3::~UniVector3() = default;
 void UniVector3::registerLength(const char *key, const value_t &v)
 {
     registerDataProperty(key, lengthOrNone(v.value, v.unit), lengthOrNone(v.minimum, v.unit),
-                         lengthOrNone(v.maximum, v.unit), Value);
+        lengthOrNone(v.maximum, v.unit), Value);
 }
 
-universal_t UniVector3::x() const
-{
-    return propertyAsUniversal(*this, QStringLiteral("x"));
-}
+universal_t UniVector3::x() const { return propertyAsUniversal(*this, QStringLiteral("x")); }
 
-universal_t UniVector3::y() const
-{
-    return propertyAsUniversal(*this, QStringLiteral("y"));
-}
+universal_t UniVector3::y() const { return propertyAsUniversal(*this, QStringLiteral("y")); }
 
-universal_t UniVector3::z() const
-{
-    return propertyAsUniversal(*this, QStringLiteral("z"));
-}
+universal_t UniVector3::z() const { return propertyAsUniversal(*this, QStringLiteral("z")); }
 
 void UniVector3::toCentimeters(float &x, float &y, float &z) const
 {

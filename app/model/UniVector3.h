@@ -27,7 +27,7 @@ class UniVector3 : public toolbox::qt::model::DataStore
 
 public:
     Q_INVOKABLE explicit UniVector3(toolbox::qt::model::Document *doc, app::model::value_t x = {},
-                                    app::model::value_t y = {}, app::model::value_t z = {});
+        app::model::value_t y = {}, app::model::value_t z = {});
     ~UniVector3() override;
 
     toolbox::paper::universal_t x() const;

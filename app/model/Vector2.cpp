@@ -8,11 +8,13 @@ namespace app::model {
 
 void CoordinateStore::registerCoordinate(const char *key, const triplet_t &t)
 {
-    const auto bound = [](double value) { return std::isnan(value) ? boundNone() : QVariant(value); };
+    const auto bound
+        = [](double value) { return std::isnan(value) ? boundNone() : QVariant(value); };
     registerDataProperty(key, t.value, bound(t.minimum), bound(t.maximum), Value);
 }
 
-Vector2::Vector2(toolbox::qt::model::Document *doc, app::model::triplet_t x, app::model::triplet_t y)
+Vector2::Vector2(
+    toolbox::qt::model::Document *doc, app::model::triplet_t x, app::model::triplet_t y)
     : CoordinateStore(doc)
 {
     registerCoordinate("x", x);
@@ -21,15 +23,9 @@ Vector2::Vector2(toolbox::qt::model::Document *doc, app::model::triplet_t x, app
 
 Vector2::~Vector2() = default;
 
-void Vector2::set_x(double x)
-{
-    set_dataProperty(QStringLiteral("x"), x);
-}
+void Vector2::set_x(double x) { set_dataProperty(QStringLiteral("x"), x); }
 
-void Vector2::set_y(double y)
-{
-    set_dataProperty(QStringLiteral("y"), y);
-}
+void Vector2::set_y(double y) { set_dataProperty(QStringLiteral("y"), y); }
 
 Vector2Ptr makeVector2(toolbox::qt::model::Document *doc, double x, double y)
 {

@@ -30,8 +30,8 @@ class Vector2 : public CoordinateStore
     Q_PROPERTY(double y READ y WRITE set_y NOTIFY yChanged)
 
 public:
-    Q_INVOKABLE explicit Vector2(toolbox::qt::model::Document *doc,
-                                 app::model::triplet_t x = {}, app::model::triplet_t y = {});
+    Q_INVOKABLE explicit Vector2(toolbox::qt::model::Document *doc, app::model::triplet_t x = {},
+        app::model::triplet_t y = {});
     ~Vector2() override;
 
     double x() const { return getDoubleProperty(QStringLiteral("x")); }

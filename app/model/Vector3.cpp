@@ -3,7 +3,7 @@
 namespace app::model {
 
 Vector3::Vector3(toolbox::qt::model::Document *doc, app::model::triplet_t x,
-                 app::model::triplet_t y, app::model::triplet_t z)
+    app::model::triplet_t y, app::model::triplet_t z)
     : CoordinateStore(doc)
 {
     registerCoordinate("x", x);
@@ -13,19 +13,10 @@ Vector3::Vector3(toolbox::qt::model::Document *doc, app::model::triplet_t x,
 
 Vector3::~Vector3() = default;
 
-void Vector3::set_x(double x)
-{
-    set_dataProperty(QStringLiteral("x"), x);
-}
+void Vector3::set_x(double x) { set_dataProperty(QStringLiteral("x"), x); }
 
-void Vector3::set_y(double y)
-{
-    set_dataProperty(QStringLiteral("y"), y);
-}
+void Vector3::set_y(double y) { set_dataProperty(QStringLiteral("y"), y); }
 
-void Vector3::set_z(double z)
-{
-    set_dataProperty(QStringLiteral("z"), z);
-}
+void Vector3::set_z(double z) { set_dataProperty(QStringLiteral("z"), z); }
 
 } // namespace app::model

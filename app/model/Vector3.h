@@ -14,7 +14,7 @@ class Vector3 : public CoordinateStore
 
 public:
     Q_INVOKABLE explicit Vector3(toolbox::qt::model::Document *doc, app::model::triplet_t x = {},
-                                 app::model::triplet_t y = {}, app::model::triplet_t z = {});
+        app::model::triplet_t y = {}, app::model::triplet_t z = {});
     ~Vector3() override;
 
     double x() const { return getDoubleProperty(QStringLiteral("x")); }

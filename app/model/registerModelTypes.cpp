@@ -1,6 +1,5 @@
 #include "app/model/registerModelTypes.h"
 
-#include "app/model/PropertyAccessors.h"
 #include "app/model/Anchor.h"
 #include "app/model/Camera.h"
 #include "app/model/Curve2d.h"
@@ -11,6 +10,7 @@
 #include "app/model/Material.h"
 #include "app/model/Metadata.h"
 #include "app/model/Model.h"
+#include "app/model/PropertyAccessors.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/RenderingParams.h"
@@ -29,8 +29,7 @@ namespace {
 // Both enumerations travel as one 32-bit integer. A number outside the enumeration, from a
 // damaged or foreign file or a careless caller, becomes `fallback`: an element must never
 // select an engine that does not exist.
-template<typename Enum, Enum last, Enum fallback>
-Enum enumFromNumber(qint64 number)
+template <typename Enum, Enum last, Enum fallback> Enum enumFromNumber(qint64 number)
 {
     if (number >= 0 && number <= last)
         return Enum(number);
@@ -39,8 +38,7 @@ Enum enumFromNumber(qint64 number)
     return fallback;
 }
 
-template<typename Enum, Enum last, Enum fallback>
-void registerEnum()
+template <typename Enum, Enum last, Enum fallback> void registerEnum()
 {
     QMetaType::registerStreamOperators(
         qMetaTypeId<Enum>(),
@@ -63,10 +61,7 @@ void saveMatrix(QDataStream &stream, const void *value)
     stream << *static_cast<const sMatrix4x4 *>(value);
 }
 
-void loadMatrix(QDataStream &stream, void *value)
-{
-    stream >> *static_cast<sMatrix4x4 *>(value);
-}
+void loadMatrix(QDataStream &stream, void *value) { stream >> *static_cast<sMatrix4x4 *>(value); }
 
 } // namespace
 

@@ -8,7 +8,7 @@ namespace app::model {
 
 const sMatrix4x4 &sMatrix4x4::identity()
 {
-    static const sMatrix4x4 matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    static const sMatrix4x4 matrix { { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } };
     return matrix;
 }
 

@@ -14,10 +14,10 @@ using Point2 = glm::dvec2;
 // One cubic Bezier segment; a straight line has its controls on it.
 struct CubicSegment
 {
-    Point2 start {0.0, 0.0};
-    Point2 control1 {0.0, 0.0};
-    Point2 control2 {0.0, 0.0};
-    Point2 end {0.0, 0.0};
+    Point2 start { 0.0, 0.0 };
+    Point2 control1 { 0.0, 0.0 };
+    Point2 control2 { 0.0, 0.0 };
+    Point2 end { 0.0, 0.0 };
 
     bool operator==(const CubicSegment &other) const
     {
@@ -33,7 +33,7 @@ using Path = std::vector<CubicSegment>;
 struct Fold
 {
     double angle = 0.0;
-    std::string name;      // UTF-8
+    std::string name; // UTF-8
     std::string animation; // UTF-8
     Path segments;
 
@@ -47,7 +47,7 @@ struct Fold
 // A placement marker: where the pack's bottom, top, front or back is, with free parameters.
 struct Anchor
 {
-    Point2 point {0.0, 0.0};
+    Point2 point { 0.0, 0.0 };
     std::string parameters; // UTF-8
 
     bool operator==(const Anchor &other) const

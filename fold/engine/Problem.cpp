@@ -2,10 +2,7 @@
 
 namespace quorvel {
 
-void Problem::addPoint(const Point2 &point)
-{
-    points.push_back(point);
-}
+void Problem::addPoint(const Point2 &point) { points.push_back(point); }
 
 void Problem::addPoints(const std::vector<Point2> &more)
 {
@@ -37,10 +34,7 @@ void Problem::addFloatSegments(const std::vector<glm::vec2> &pairs)
         segments.emplace_back(point);
 }
 
-void Problem::addCurve(const CubicSegment &curve)
-{
-    curves.push_back(curve);
-}
+void Problem::addCurve(const CubicSegment &curve) { curves.push_back(curve); }
 
 void Problem::addCurves(const std::vector<CubicSegment> &more)
 {

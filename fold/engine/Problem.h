@@ -17,7 +17,7 @@ namespace quorvel {
 struct Problem
 {
     std::int32_t code = 0;
-    std::string title;       // UTF-8
+    std::string title; // UTF-8
     std::string description; // UTF-8
     std::vector<Point2> points;
     std::vector<Point2> segments; // taken in pairs

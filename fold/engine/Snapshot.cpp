@@ -8,7 +8,7 @@ namespace quorvel {
 BoundingBox Snapshot::boundingBox() const
 {
     constexpr float kLargest = std::numeric_limits<float>::max();
-    BoundingBox box {kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest};
+    BoundingBox box { kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest };
     for (const auto &geometry : geometries) {
         for (const Vertex &vertex : geometry->vertices) {
             for (int axis = 0; axis < 3; ++axis) {

@@ -20,17 +20,17 @@ namespace quorvel {
 
 struct Vertex
 {
-    glm::vec3 position {0.0f};
-    glm::vec3 normal {0.0f};
-    glm::vec2 uv {0.0f};
+    glm::vec3 position { 0.0f };
+    glm::vec3 normal { 0.0f };
+    glm::vec2 uv { 0.0f };
 };
 
 // Up to four bones per vertex; a weight of exactly 0 marks an empty slot. Weights are applied
 // without normalising their sum.
 struct VertexSkin
 {
-    std::array<std::uint16_t, 4> bones {0, 0, 0, 0};
-    std::array<float, 4> weights {0.0f, 0.0f, 0.0f, 0.0f};
+    std::array<std::uint16_t, 4> bones { 0, 0, 0, 0 };
+    std::array<float, 4> weights { 0.0f, 0.0f, 0.0f, 0.0f };
 };
 
 // Lines drawn over a mesh: point pairs by index.
@@ -56,21 +56,21 @@ struct Geometry
 // One node of the hinge tree.
 struct Bone
 {
-    glm::mat4 local {1.0f};       // rest transform relative to the parent
-    glm::mat4 inverseBind {1.0f}; // applied after the bone's world transform when skinning
+    glm::mat4 local { 1.0f }; // rest transform relative to the parent
+    glm::mat4 inverseBind { 1.0f }; // applied after the bone's world transform when skinning
     std::vector<std::shared_ptr<Bone>> children;
 };
 
 struct TranslationKey
 {
     double time = 0.0;
-    glm::dvec3 value {0.0};
+    glm::dvec3 value { 0.0 };
 };
 
 struct RotationKey
 {
     double time = 0.0;
-    glm::quat rotation {1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat rotation { 1.0f, 0.0f, 0.0f, 0.0f };
 };
 
 // The keyframe track of one bone, keys in time order.

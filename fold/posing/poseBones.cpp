@@ -105,9 +105,14 @@ struct TreePass
     BoneMatrices &result;
     float time;
 
-    TreePass(const std::vector<std::shared_ptr<Bone>> &allBones, const quorvel::Animation &animation,
-             const BoneIndexMap &indices, BoneMatrices &matrices, float at)
-        : bones(allBones), indexMap(indices), onPath(allBones.size(), 0), result(matrices), time(at)
+    TreePass(const std::vector<std::shared_ptr<Bone>> &allBones,
+        const quorvel::Animation &animation, const BoneIndexMap &indices, BoneMatrices &matrices,
+        float at)
+        : bones(allBones)
+        , indexMap(indices)
+        , onPath(allBones.size(), 0)
+        , result(matrices)
+        , time(at)
     {
         for (const auto &channel : animation.channels) {
             if (channel)
@@ -126,7 +131,8 @@ struct TreePass
         if (channel != channels.end()) {
             const glm::mat4 translation = glm::translate(
                 glm::mat4(1.0f), translationAt(channel->second->translationKeys, time));
-            world = parent * translation * rotationMatrix(rotationAt(channel->second->rotationKeys, time));
+            world = parent * translation
+                * rotationMatrix(rotationAt(channel->second->rotationKeys, time));
         } else {
             world = parent * bone->local;
         }

@@ -97,7 +97,7 @@ public:
 private:
     const BoneMatrices &m_boneMatrices;
     VertexSkin m_skin;
-    glm::mat4 m_matrix {0.0f};
+    glm::mat4 m_matrix { 0.0f };
     bool m_valid = false;
     bool m_counted = false;
 };

@@ -7,7 +7,7 @@ namespace quorvel4 {
 
 namespace {
 
-constexpr long kGridCells = 128;     // per side
+constexpr long kGridCells = 128; // per side
 constexpr std::size_t kWideCells = 64; // an edge covering more cells is listed as wide
 // Points move by less than the snapping distance (0.01 pt) after their edges were added: a
 // query reaches this far past its box so that it still meets the cells they were listed in.
@@ -151,8 +151,8 @@ void EdgesList::remove(PointIndex a, PointIndex b)
     m_homes.erase(home);
 }
 
-void EdgesList::collectCandidate(const Record &record, const DrawingBounds &nodeBox,
-    std::vector<const Record *> &found) const
+void EdgesList::collectCandidate(
+    const Record &record, const DrawingBounds &nodeBox, std::vector<const Record *> &found) const
 {
     if (record.seenBy == m_queries)
         return;
@@ -191,8 +191,7 @@ std::vector<EdgeKey> EdgesList::edgesNear(
     std::vector<EdgeKey> edges;
     edges.reserve(found.size());
     std::sort(found.begin(), found.end(), [](const Record *a, const Record *b) {
-        return a->home->rank != b->home->rank ? a->home->rank < b->home->rank
-                                              : a->order < b->order;
+        return a->home->rank != b->home->rank ? a->home->rank < b->home->rank : a->order < b->order;
     });
     for (const Record *record : found) {
         DrawingBounds box = DrawingBounds::empty();

@@ -4,8 +4,8 @@
 #include "fold/quorvel4/PointsList.h"
 
 #include <array>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 

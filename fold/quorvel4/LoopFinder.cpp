@@ -5,7 +5,6 @@
 #include "fold/quorvel4/planarGeometry.h"
 #include "fold/quorvel4/problemCodes.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -178,8 +177,8 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     for (const EdgeKey &stored : m_edges.edgesNear(box, near)) {
         if (stored.first == a || stored.first == b || stored.second == a || stored.second == b)
             continue;
-        const std::optional<Point2> x = intersectSegments(m_points.position(stored.first),
-            m_points.position(stored.second), bPosition, probe);
+        const std::optional<Point2> x = intersectSegments(
+            m_points.position(stored.first), m_points.position(stored.second), bPosition, probe);
         if (!x)
             continue;
         const double u = squaredDistance(*x, bPosition);

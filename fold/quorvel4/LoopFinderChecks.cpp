@@ -5,7 +5,6 @@
 #include "fold/quorvel4/planarGeometry.h"
 #include "fold/quorvel4/problemCodes.h"
 
-
 #include <cmath>
 #include <vector>
 

@@ -58,8 +58,8 @@ std::shared_ptr<Outline> LoopFinder::makeOutline()
         if (m_outlineStarts.size() != m_points.size()) {
             m_outlineStarts.resize(m_points.size());
             std::iota(m_outlineStarts.begin(), m_outlineStarts.end(), PointIndex(0));
-            std::sort(m_outlineStarts.begin(), m_outlineStarts.end(),
-                [this](PointIndex a, PointIndex b) {
+            std::sort(
+                m_outlineStarts.begin(), m_outlineStarts.end(), [this](PointIndex a, PointIndex b) {
                     const Point2 &p = m_points.position(a);
                     const Point2 &q = m_points.position(b);
                     if (p.x != q.x)
@@ -70,8 +70,8 @@ std::shared_ptr<Outline> LoopFinder::makeOutline()
                 });
             m_outlineCursor = 0;
         }
-        while (m_outlineCursor < m_outlineStarts.size()
-            && !isOpen(m_outlineStarts[m_outlineCursor]))
+        while (
+            m_outlineCursor < m_outlineStarts.size() && !isOpen(m_outlineStarts[m_outlineCursor]))
             ++m_outlineCursor;
         if (m_outlineCursor == m_outlineStarts.size())
             return nullptr;

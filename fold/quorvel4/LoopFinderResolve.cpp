@@ -111,8 +111,7 @@ LoopFinder::ResolveStep LoopFinder::resolveOverlap(
         const Point2 &from = storedIsReference ? j : k;
         const Point2 &to = storedIsReference ? i : mEnd;
         if (!(squaredDistanceFromLine(from, to, storedIsReference ? k : j) < kSamePlace
-                && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i)
-                    < kSamePlace))
+                && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i) < kSamePlace))
             continue;
         // A very short edge lies near almost any line through its ends: ask for the same
         // direction too.

@@ -4,8 +4,8 @@
 
 namespace quorvel4 {
 
-std::shared_ptr<LoopFinder> findLoops(const quorvel::DieDrawing &drawing, double lod,
-                                      quorvel::Problems &problems)
+std::shared_ptr<LoopFinder> findLoops(
+    const quorvel::DieDrawing &drawing, double lod, quorvel::Problems &problems)
 {
     auto finder = std::make_shared<LoopFinder>(drawingBounds(drawing), problems);
     for (const quorvel::Path &cut : drawing.cuts) {

@@ -13,7 +13,7 @@ namespace quorvel4 {
 // with its "Points tree" overlay and, when a main outline exists, the nesting of loops and the
 // hanging elements; without one, "Can't find main outline" ends the list. Every finding is
 // appended to `problems`, which the returned finder keeps referring to.
-std::shared_ptr<LoopFinder> findLoops(const quorvel::DieDrawing &drawing, double lod,
-                                      quorvel::Problems &problems);
+std::shared_ptr<LoopFinder> findLoops(
+    const quorvel::DieDrawing &drawing, double lod, quorvel::Problems &problems);
 
 } // namespace quorvel4

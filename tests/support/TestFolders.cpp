@@ -4,9 +4,6 @@
 
 namespace qv::test {
 
-QString privateRoot()
-{
-    return QString::fromLocal8Bit(qgetenv("QV_TEST_ROOT"));
-}
+QString privateRoot() { return QString::fromLocal8Bit(qgetenv("QV_TEST_ROOT")); }
 
 } // namespace qv::test

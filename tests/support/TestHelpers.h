@@ -15,8 +15,7 @@ std::vector<toolbox::error::event> &reportedEvents();
 // turned into underscores. Use as the last argument of INSTANTIATE_TEST_SUITE_P.
 struct NameFromWhat
 {
-    template<typename Info>
-    std::string operator()(const Info &info) const
+    template <typename Info> std::string operator()(const Info &info) const
     {
         return sanitized(info.param.what);
     }

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString base = root.path();
-    for (const char *sub : {"config", "data", "tmp"})
+    for (const char *sub : { "config", "data", "tmp" })
         QDir(base).mkpath(QString::fromLatin1(sub));
     qputenv("QV_TEST_ROOT", base.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());

@@ -8,10 +8,7 @@ dispatcher &dispatcher::instance()
     return theDispatcher;
 }
 
-void dispatcher::addHandler(handler h)
-{
-    m_handlers.push_back(std::move(h));
-}
+void dispatcher::addHandler(handler h) { m_handlers.push_back(std::move(h)); }
 
 void dispatcher::dispatch(const event &e) const
 {

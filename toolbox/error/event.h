@@ -10,9 +10,9 @@ namespace toolbox::error {
 struct location
 {
     location(const char *functionSignature, std::thread::id thread)
-        : threadId(thread), text(functionSignature ? functionSignature : "")
-    {
-    }
+        : threadId(thread)
+        , text(functionSignature ? functionSignature : "")
+    { }
 
     std::thread::id threadId;
     std::string text;
@@ -26,14 +26,13 @@ struct event
     static constexpr std::uint8_t kWarning = 8; // always together with kError
 
     event(std::string messageText, std::string detailsText, const error::location &where,
-          std::uint8_t eventFlags)
-        : flags(eventFlags),
-          threadId(where.threadId),
-          location(where.text),
-          message(std::move(messageText)),
-          details(std::move(detailsText))
-    {
-    }
+        std::uint8_t eventFlags)
+        : flags(eventFlags)
+        , threadId(where.threadId)
+        , location(where.text)
+        , message(std::move(messageText))
+        , details(std::move(detailsText))
+    { }
 
     std::uint8_t flags;
     std::thread::id threadId;
@@ -45,4 +44,5 @@ struct event
 } // namespace toolbox::error
 
 // The location of the calling function on the calling thread.
-#define TOOLBOX_ERROR_HERE() ::toolbox::error::location(__PRETTY_FUNCTION__, std::this_thread::get_id())
+#define TOOLBOX_ERROR_HERE()                                                                       \
+    ::toolbox::error::location(__PRETTY_FUNCTION__, std::this_thread::get_id())

@@ -11,13 +11,13 @@ class exception : public std::runtime_error
 {
 public:
     explicit exception(const char *message, bool isFatal = false)
-        : std::runtime_error(message), fatal(isFatal)
-    {
-    }
+        : std::runtime_error(message)
+        , fatal(isFatal)
+    { }
     explicit exception(const std::string &message, bool isFatal = false)
-        : std::runtime_error(message), fatal(isFatal)
-    {
-    }
+        : std::runtime_error(message)
+        , fatal(isFatal)
+    { }
     ~exception() override;
 
     bool fatal;

@@ -48,7 +48,9 @@ void createFolders(const fs::path &folder)
 // a real folder (not a planted symbolic link) owned by us, and it is kept private.
 void checkPrivateFolder(const fs::path &folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(folder.c_str(), &info) != 0)
         throw std::system_error(errno, std::generic_category(), folder.string());
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
@@ -59,10 +61,13 @@ void checkPrivateFolder(const fs::path &folder)
 
 int openPrivateFile(const fs::path &path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd
+        = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
         || info.st_nlink != 1) {
         ::close(fd);
@@ -156,10 +161,7 @@ std::filesystem::path log::filePath() const
     return m_filePath;
 }
 
-bool log::isFileOpen() const
-{
-    return m_fileOpen.load(std::memory_order_acquire);
-}
+bool log::isFileOpen() const { return m_fileOpen.load(std::memory_order_acquire); }
 
 void log::writeLine(const logstream &statement, unsigned outputs, const std::string &text)
 {

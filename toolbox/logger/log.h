@@ -45,7 +45,7 @@ private:
 
     mutable std::mutex m_mutex;
     int m_file = -1;
-    std::atomic<bool> m_fileOpen{false}; // lets statements skip the lock once the file is open
+    std::atomic<bool> m_fileOpen { false }; // lets statements skip the lock once the file is open
     std::filesystem::path m_filePath;
 };
 

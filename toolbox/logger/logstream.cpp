@@ -14,7 +14,9 @@ const char *const logstream::typenames[4] = {
 };
 
 logstream::logstream(log &logger, int type, int outputs)
-    : m_type(type), m_outputs(std::uint8_t(outputs)), m_logger(logger)
+    : m_type(type)
+    , m_outputs(std::uint8_t(outputs))
+    , m_logger(logger)
 {
     m_logger.prepare_file_stream();
 }
@@ -40,7 +42,7 @@ const char *logstream::tag() const
 }
 
 void printToConsole(const logstream &statement, std::string tag, const std::string &timePrefix,
-                    const std::string &text)
+    const std::string &text)
 {
     (void)timePrefix;
     if (statement.type() == logstream::Information)

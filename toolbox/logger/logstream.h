@@ -28,8 +28,7 @@ public:
     logstream(const logstream &) = delete;
     logstream &operator=(const logstream &) = delete;
 
-    template<typename T>
-    logstream &operator<<(const T &value)
+    template <typename T> logstream &operator<<(const T &value)
     {
         m_buffer << value;
         return *this;
@@ -49,13 +48,25 @@ private:
 // The console half of a statement: information lines go without tag to standard output,
 // errors to standard error, the rest with their tag to standard output. No time prefix.
 void printToConsole(const logstream &statement, std::string tag, const std::string &timePrefix,
-                    const std::string &text);
+    const std::string &text);
 
 // Shorthands for the common statement: a line of one level to both the file and the console
 // of the process-wide logger, e.g. `toolbox::logger::warningLine() << "text";`.
-inline logstream infoLine() { return {log::instance(), logstream::Information, logstream::File | logstream::Console}; }
-inline logstream warningLine() { return {log::instance(), logstream::Warning, logstream::File | logstream::Console}; }
-inline logstream errorLine() { return {log::instance(), logstream::Error, logstream::File | logstream::Console}; }
-inline logstream debugLine() { return {log::instance(), logstream::Debug, logstream::File | logstream::Console}; }
+inline logstream infoLine()
+{
+    return { log::instance(), logstream::Information, logstream::File | logstream::Console };
+}
+inline logstream warningLine()
+{
+    return { log::instance(), logstream::Warning, logstream::File | logstream::Console };
+}
+inline logstream errorLine()
+{
+    return { log::instance(), logstream::Error, logstream::File | logstream::Console };
+}
+inline logstream debugLine()
+{
+    return { log::instance(), logstream::Debug, logstream::File | logstream::Console };
+}
 
 } // namespace toolbox::logger

@@ -4,14 +4,8 @@
 
 namespace toolbox::paper {
 
-QVariant variantFromUniversal(const universal_t &value)
-{
-    return QVariant::fromValue(value);
-}
+QVariant variantFromUniversal(const universal_t &value) { return QVariant::fromValue(value); }
 
-universal_t qvariantToUniversal(const QVariant &value)
-{
-    return qvariant_cast<universal_t>(value);
-}
+universal_t qvariantToUniversal(const QVariant &value) { return qvariant_cast<universal_t>(value); }
 
 } // namespace toolbox::paper

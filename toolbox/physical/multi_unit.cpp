@@ -8,11 +8,10 @@
 namespace toolbox::physical {
 namespace {
 
-template<typename T>
-QString slotToString(T value, units::length unit)
+template <typename T> QString slotToString(T value, units::length unit)
 {
     return QString::number(static_cast<double>(value), 'g', 6) + QLatin1Char('_')
-           + QString::fromStdString(units::lengthToString(unit));
+        + QString::fromStdString(units::lengthToString(unit));
 }
 
 [[noreturn]] void throwUnparsable(const QString &text)
@@ -21,8 +20,7 @@ QString slotToString(T value, units::length unit)
 }
 
 // Fills `result`, which starts empty.
-template<typename T, bool Multi>
-void parseInto(const QString &text, multi_unit<T, Multi> &result)
+template <typename T, bool Multi> void parseInto(const QString &text, multi_unit<T, Multi> &result)
 {
     if (text == QLatin1String("null"))
         return;
@@ -52,21 +50,20 @@ void parseInto(const QString &text, multi_unit<T, Multi> &result)
             throwUnparsable(text);
         // Only a bare number must read; here an unreadable number is taken as 0.
         const double number = pieces[0].toDouble();
-        const units::length unit =
-            pieces.size() > 1 ? units::parseUnits(pieces[1].toStdString()) : units::Points;
+        const units::length unit
+            = pieces.size() > 1 ? units::parseUnits(pieces[1].toStdString()) : units::Points;
         result.setValue(number, unit);
     }
 }
 
 } // namespace
 
-template<typename T, bool Multi>
-QString multiUnitToString(const multi_unit<T, Multi> &value)
+template <typename T, bool Multi> QString multiUnitToString(const multi_unit<T, Multi> &value)
 {
     if constexpr (Multi) {
         QStringList parts;
         for (units::length unit :
-             {units::Points, units::Millimeters, units::Centimeters, units::Inches}) {
+            { units::Points, units::Millimeters, units::Centimeters, units::Inches }) {
             if (value.hasValueIn(unit))
                 parts << slotToString(value.values[unit], unit);
         }
@@ -83,8 +80,7 @@ QString multiUnitToString(const multi_unit<T, Multi> &value)
     }
 }
 
-template<typename MultiUnit>
-MultiUnit multiUnitFromString(const QString &text)
+template <typename MultiUnit> MultiUnit multiUnitFromString(const QString &text)
 {
     MultiUnit result;
     parseInto(text, result);

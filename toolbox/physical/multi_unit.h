@@ -15,14 +15,13 @@ namespace toolbox::physical {
 // unset slot. With `Multi` false the length is exclusive: it holds one value, in the unit it
 // was entered in. With `Multi` true any set of slots may hold values. A plain value, safe to
 // read from several threads at once: comparing and converting never write to it.
-template<typename T, bool Multi>
-struct multi_unit
+template <typename T, bool Multi> struct multi_unit
 {
     static constexpr T kUnset = std::numeric_limits<T>::quiet_NaN();
 
     // The unit set last, or units::kNoUnit.
     std::int32_t units = units::kNoUnit;
-    T values[units::kLengthUnitCount] = {kUnset, kUnset, kUnset, kUnset};
+    T values[units::kLengthUnitCount] = { kUnset, kUnset, kUnset, kUnset };
 
     multi_unit() = default;
     multi_unit(T value, units::length unit) { setValue(value, unit); }
@@ -76,13 +75,13 @@ struct multi_unit
     // Applies `predicate` to the values both lengths hold in the same unit: false as soon as it
     // fails for pt, mm or cm, its result for inches. With no common unit, both are converted
     // into a's unit. An empty length compares false with anything.
-    template<typename Predicate>
+    template <typename Predicate>
     static bool compare(const multi_unit &a, const multi_unit &b, Predicate predicate)
     {
         if (a.isEmpty() || b.isEmpty())
             return false;
         bool compared = false;
-        for (int unit : {units::Points, units::Millimeters, units::Centimeters}) {
+        for (int unit : { units::Points, units::Millimeters, units::Centimeters }) {
             if (a.hasValueIn(unit) && b.hasValueIn(unit)) {
                 if (!predicate(a.values[unit], b.values[unit]))
                     return false;
@@ -128,12 +127,10 @@ struct multi_unit
 
 // The text form, also the form saved in documents: "12.5_mm" for an exclusive length,
 // "2_pt;5_mm;1_in" for a multi-unit one, "null" for an empty one. Six significant digits.
-template<typename T, bool Multi>
-QString multiUnitToString(const multi_unit<T, Multi> &value);
+template <typename T, bool Multi> QString multiUnitToString(const multi_unit<T, Multi> &value);
 
 // Reads the text form; a bare number is points. Throws std::runtime_error for an unknown unit,
 // a bare part that is not a number, or several parts for an exclusive length.
-template<typename MultiUnit>
-MultiUnit multiUnitFromString(const QString &text);
+template <typename MultiUnit> MultiUnit multiUnitFromString(const QString &text);
 
 } // namespace toolbox::physical

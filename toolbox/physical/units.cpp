@@ -26,9 +26,12 @@ ConversionTable buildConversionTable()
         double factor;
     };
     static constexpr Factor kFactors[] = {
-        {Millimeters, Points, 2.834646},  {Centimeters, Points, 28.34646},
-        {Inches, Points, 72.0},           {Centimeters, Millimeters, 10.0},
-        {Inches, Millimeters, 25.4},      {Inches, Centimeters, 2.54},
+        { Millimeters, Points, 2.834646 },
+        { Centimeters, Points, 28.34646 },
+        { Inches, Points, 72.0 },
+        { Centimeters, Millimeters, 10.0 },
+        { Inches, Millimeters, 25.4 },
+        { Inches, Centimeters, 2.54 },
     };
 
     ConversionTable table;
@@ -45,7 +48,7 @@ ConversionTable buildConversionTable()
 
 std::string lengthToString(length unit)
 {
-    static const char *const kNames[kLengthUnitCount] = {"pt", "mm", "cm", "in"};
+    static const char *const kNames[kLengthUnitCount] = { "pt", "mm", "cm", "in" };
     checkUnit(unit);
     return kNames[unit];
 }
@@ -74,10 +77,10 @@ long double getConversion(int from, int to)
 std::vector<length> getBestConversionSource(int target)
 {
     static const std::vector<length> kSources[kLengthUnitCount] = {
-        {Inches, Centimeters, Millimeters}, // into pt
-        {Centimeters, Points, Inches},      // into mm
-        {Millimeters, Points, Inches},      // into cm
-        {Points, Centimeters, Millimeters}, // into in
+        { Inches, Centimeters, Millimeters }, // into pt
+        { Centimeters, Points, Inches }, // into mm
+        { Millimeters, Points, Inches }, // into cm
+        { Points, Centimeters, Millimeters }, // into in
     };
     checkUnit(target);
     return kSources[target];

@@ -16,9 +16,6 @@ KeyMultiListener::KeyMultiListener(QPointer<QObject> root, const QStringList &pa
 
 KeyMultiListener::~KeyMultiListener() = default;
 
-void KeyMultiListener::notify()
-{
-    notifyChanged(this);
-}
+void KeyMultiListener::notify() { notifyChanged(this); }
 
 } // namespace toolbox::qt

@@ -21,7 +21,8 @@ std::string issueText(const char *format, const QObject *object, const QString &
 } // namespace
 
 KeyPathListener::KeyPathListener(QPointer<QObject> root, const QString &path)
-    : m_root(root), m_path(path)
+    : m_root(root)
+    , m_path(path)
 {
     construct();
 }
@@ -49,8 +50,7 @@ void KeyPathListener::construct()
 bool KeyPathListener::traceAndConnectPath()
 {
     const QStringList pieces = m_path.split(QLatin1Char('.'));
-    const QMetaMethod slot =
-        staticMetaObject.method(staticMetaObject.indexOfSlot("shotsFired()"));
+    const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("shotsFired()"));
     QPointer<QObject> current = m_root;
 
     for (int i = 0; i < pieces.size(); ++i) {
@@ -68,8 +68,8 @@ bool KeyPathListener::traceAndConnectPath()
 
         const QMetaProperty property = meta->property(index);
         if (property.hasNotifySignal()) {
-            const QMetaObject::Connection connection =
-                connect(current, property.notifySignal(), this, slot, Qt::DirectConnection);
+            const QMetaObject::Connection connection
+                = connect(current, property.notifySignal(), this, slot, Qt::DirectConnection);
             if (!connection)
                 throw toolbox::error::exception(issueText(
                     "Failed to connect signals inside toolbox::qt::PathListener, issue on {%1, %2}",
@@ -84,7 +84,7 @@ bool KeyPathListener::traceAndConnectPath()
                 throw toolbox::error::exception(
                     issueText("To use toolbox::qt::PathListener every property except the last "
                               "one must be QObject*, issue = {%1, %2}",
-                              current, piece));
+                        current, piece));
             QObject *next = value.value<QObject *>();
             if (!next)
                 return false;
@@ -102,15 +102,9 @@ void KeyPathListener::cleanup()
     m_connections.clear();
 }
 
-void KeyPathListener::notify()
-{
-    fire();
-}
+void KeyPathListener::notify() { fire(); }
 
-bool KeyPathListener::fire()
-{
-    return notifyChanged(this);
-}
+bool KeyPathListener::fire() { return notifyChanged(this); }
 
 void KeyPathListener::shotsFired()
 {

@@ -5,8 +5,8 @@
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "toolbox/qt/model/animation/Timeline.h"
-#include "toolbox/qt/ui/LongOperation.h"
 #include "toolbox/qt/model/registerStoreType.h"
+#include "toolbox/qt/ui/LongOperation.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -16,15 +16,13 @@
 namespace toolbox::qt {
 namespace {
 
-template<typename Length>
-void saveLength(QDataStream &stream, const void *value)
+template <typename Length> void saveLength(QDataStream &stream, const void *value)
 {
     stream << physical::multiUnitToString(*static_cast<const Length *>(value));
 }
 
 // A damaged text throws out of here on purpose: the reader of the file reports it.
-template<typename Length>
-void loadLength(QDataStream &stream, void *value)
+template <typename Length> void loadLength(QDataStream &stream, void *value)
 {
     QString text;
     stream >> text;
@@ -33,15 +31,14 @@ void loadLength(QDataStream &stream, void *value)
 
 // Text converters make QVariant::toString() and QVariant(QString).value<Length>() work;
 // the comparators make QVariant's ==, != and < compare lengths.
-template<typename Length>
-void registerLength()
+template <typename Length> void registerLength()
 {
     QMetaType::registerConverter<Length, QString>(
         [](const Length &value) { return physical::multiUnitToString(value); });
     QMetaType::registerConverter<QString, Length>(
         [](const QString &text) { return physical::multiUnitFromString<Length>(text); });
-    QMetaType::registerStreamOperators(qMetaTypeId<Length>(), &saveLength<Length>,
-                                       &loadLength<Length>);
+    QMetaType::registerStreamOperators(
+        qMetaTypeId<Length>(), &saveLength<Length>, &loadLength<Length>);
     QMetaType::registerComparators<Length>();
 }
 

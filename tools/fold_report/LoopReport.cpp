@@ -75,7 +75,7 @@ std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Proble
     out << "edges: " << edges.size() << " (" << finder.creases().size() << " creases)\n";
     for (const auto &[a, b] : edges) {
         out << "  " << a << '-' << b;
-        const auto crease = finder.creases().find({a, b});
+        const auto crease = finder.creases().find({ a, b });
         if (crease != finder.creases().end())
             out << " crease " << crease->second.angle << " \"" << crease->second.name << '"';
         out << '\n';
@@ -114,14 +114,14 @@ std::string snapshotReport(const quorvel::Snapshot &snapshot, double thickness)
     return out.str();
 }
 
-std::string posedReport(float progress, const quorvel::Snapshot &posed,
-                        const quorvel::Problems &problemsAtProgress)
+std::string posedReport(
+    float progress, const quorvel::Snapshot &posed, const quorvel::Problems &problemsAtProgress)
 {
     std::ostringstream out;
     const quorvel::BoundingBox box = posed.boundingBox();
     char text[160];
     std::snprintf(text, sizeof text, "progress %g: box (%g, %g, %g) - (%g, %g, %g)\n", progress,
-                  box[0], box[1], box[2], box[3], box[4], box[5]);
+        box[0], box[1], box[2], box[3], box[4], box[5]);
     out << text;
     writeProblems(out, problemsAtProgress);
     return out.str();

@@ -21,7 +21,7 @@ std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Proble
 std::string snapshotReport(const quorvel::Snapshot &snapshot, double thickness);
 
 // One fold progress: the posed bounding box and the problems that hold there.
-std::string posedReport(float progress, const quorvel::Snapshot &posed,
-                        const quorvel::Problems &problemsAtProgress);
+std::string posedReport(
+    float progress, const quorvel::Snapshot &posed, const quorvel::Problems &problemsAtProgress);
 
 } // namespace fold_report

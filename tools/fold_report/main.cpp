@@ -33,14 +33,16 @@ int main(int argc, char **argv)
             path = argument;
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] "
-                             "[--progress=P ...]\n");
+        std::fprintf(stderr,
+            "usage: fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] "
+            "[--progress=P ...]\n");
         return 2;
     }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "fold_inspect: %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::fprintf(
+            stderr, "fold_inspect: %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
         return 1;
     }
     quorvel::DieDrawing drawing;
@@ -53,7 +55,7 @@ int main(int argc, char **argv)
     quorvel::Problems problems;
     const auto finder = quorvel4::findLoops(drawing, parameters.lod, problems);
     std::printf("layout: %s, canvas %g x %g pt, %zu cuts, %zu creases\n", qPrintable(path),
-                drawing.width, drawing.height, drawing.cuts.size(), drawing.folds.size());
+        drawing.width, drawing.height, drawing.cuts.size(), drawing.folds.size());
     std::fputs(fold_report::loopReport(*finder, problems).c_str(), stdout);
 
     const auto engine = quorvel::createEngine(
@@ -63,7 +65,7 @@ int main(int argc, char **argv)
     for (float progress : progresses) {
         const auto posed = dielines::transformSnapshot(snapshot, glm::mat4(1.0f), progress);
         std::fputs(fold_report::posedReport(progress, *posed, engine->problemsAt(progress)).c_str(),
-                   stdout);
+            stdout);
     }
     return 0;
 }

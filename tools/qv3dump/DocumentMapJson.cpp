@@ -68,13 +68,12 @@ QJsonValue toJson(const QVariant &value)
         return value.toString();
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return QJsonObject{{"type", "QByteArray"},
-                           {"size", bytes.size()},
-                           {"base64", QString::fromLatin1(bytes.toBase64())}};
+        return QJsonObject { { "type", "QByteArray" }, { "size", bytes.size() },
+            { "base64", QString::fromLatin1(bytes.toBase64()) } };
     }
     default:
-        return QJsonObject{{"type", QString::fromLatin1(value.typeName())},
-                           {"value", valueForm(value)}};
+        return QJsonObject { { "type", QString::fromLatin1(value.typeName()) },
+            { "value", valueForm(value) } };
     }
 }
 

@@ -1,9 +1,9 @@
 // qv3dump FILE: prints the document map stored in a project file as indented JSON, as it is
 // in the file (no format upgrade), so stored files can be inspected and compared.
 
-#include "tools/qv3dump/DocumentMapJson.h"
-#include "toolbox/qt/model/serializer/Binary.h"
 #include "app/model/registerModelTypes.h"
+#include "toolbox/qt/model/serializer/Binary.h"
+#include "tools/qv3dump/DocumentMapJson.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +18,9 @@ namespace {
 class AnyVersion : public toolbox::qt::model::VersionHandler
 {
 public:
-    AnyVersion() : VersionHandler({}) {}
+    AnyVersion()
+        : VersionHandler({})
+    { }
     int versionOf(const QVariantMap &) const override { return 0; }
     int currentVersion() const override { return 0; }
 };
@@ -38,7 +40,7 @@ int main(int argc, char **argv)
     QFile file(arguments[1]);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "qv3dump: %s: %s\n", qPrintable(file.fileName()),
-                     qPrintable(file.errorString()));
+            qPrintable(file.errorString()));
         return 1;
     }
     try {

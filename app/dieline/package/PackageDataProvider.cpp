@@ -26,10 +26,7 @@ namespace {
 
 const char *const kContext = "File Package";
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    return QDir(folder).filePath(name);
-}
+QString joinPath(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
 
 QString messageOf(const std::exception &error)
 {
@@ -74,8 +71,8 @@ QVariantList PackageDataProvider::connections(eDirection)
 {
     QVariantList list;
     for (int prefix = 0; prefix < 2; ++prefix) {
-        list.append(QVariantMap { { QStringLiteral("uri"),
-                                      makeDielineId(eProviderType::Package, {}, prefix) },
+        list.append(QVariantMap {
+            { QStringLiteral("uri"), makeDielineId(eProviderType::Package, {}, prefix) },
             { QStringLiteral("name"), QStringLiteral("Local package") } });
     }
     return list;
@@ -115,10 +112,10 @@ void PackageDataProvider::save(
     std::shared_ptr<aux::Result> result = exportLayout(folder, *drawingStore);
     try {
         QJsonObject params;
-        writeSideImages(folder, *element, *element->materialFront(), QStringLiteral("front"),
-            params, 0, false);
-        writeSideImages(folder, *element, *element->materialBack(), QStringLiteral("back"),
-            params, 1, !element->get_backside());
+        writeSideImages(
+            folder, *element, *element->materialFront(), QStringLiteral("front"), params, 0, false);
+        writeSideImages(folder, *element, *element->materialBack(), QStringLiteral("back"), params,
+            1, !element->get_backside());
         aux::writeFile(joinPath(folder, QStringLiteral("params.json")),
             QJsonDocument(params).toJson(QJsonDocument::Indented));
         aux::writeFile(joinPath(folder, QStringLiteral("readme.txt")),
@@ -138,8 +135,7 @@ std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(
     const QString &folder, const app::model::DieDrawing &drawingStore)
 {
     try {
-        const QByteArray svg
-            = svg::exportLayout(drawingStore.dieline(), markerNamesFromSettings());
+        const QByteArray svg = svg::exportLayout(drawingStore.dieline(), markerNamesFromSettings());
         aux::writeFile(joinPath(folder, QStringLiteral("layout.svg")), svg);
     } catch (const std::exception &error) {
         const QString message = messageOf(error);
@@ -150,8 +146,8 @@ std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(
 }
 
 void PackageDataProvider::writeSideImages(const QString &folder,
-    app::model::QuorvelElement &element, const app::model::Material &material,
-    const QString &side, QJsonObject &params, int sideIndex, bool remove)
+    app::model::QuorvelElement &element, const app::model::Material &material, const QString &side,
+    QJsonObject &params, int sideIndex, bool remove)
 {
     const auto drawingStore = element.dieline();
     const QSize size = canvasPixels(*drawingStore);
@@ -173,8 +169,7 @@ void PackageDataProvider::writeSideImages(const QString &folder,
     QByteArray templ;
     if (!remove) {
         // The thumbnail goes through aux::blankImage too, so a huge canvas stays bounded.
-        templ = pngBytes(
-            aux::dielineThumbnail(drawingStore->dieline(), size, sideIndex == 1));
+        templ = pngBytes(aux::dielineThumbnail(drawingStore->dieline(), size, sideIndex == 1));
     }
     writeImageFile(folder, templ, side + QStringLiteral("-template"), remove);
 }

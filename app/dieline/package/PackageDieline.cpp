@@ -55,8 +55,7 @@ ElementResult PackageDieline::createElement(
         store->set_dataProperty(
             QStringLiteral("dieline"), toolbox::qt::model::variantFromStore(layout.store));
 
-        const QByteArray text
-            = aux::readFile(QDir(folder).filePath(QStringLiteral("params.json")));
+        const QByteArray text = aux::readFile(QDir(folder).filePath(QStringLiteral("params.json")));
         const QJsonObject params = QJsonDocument::fromJson(text).object();
         store->set_dataProperty(QStringLiteral("materialFront"),
             toolbox::qt::model::variantFromStore(

@@ -6,7 +6,6 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/MultiListener.h"
 
-
 #include <exception>
 
 namespace app::model {
@@ -31,16 +30,16 @@ const QStringList kRebuildPaths = {
 } // namespace
 
 ElementGeometry::ElementGeometry(GeometryManager *manager,
-                                 std::shared_ptr<const QuorvelElement> element,
-                                 EngineFactory engineFactory)
-    : m_manager(manager), m_element(std::move(element)),
-      m_engineFactory(std::move(engineFactory))
+    std::shared_ptr<const QuorvelElement> element, EngineFactory engineFactory)
+    : m_manager(manager)
+    , m_element(std::move(element))
+    , m_engineFactory(std::move(engineFactory))
 {
     using toolbox::qt::model::MultiListener;
     m_inputsListener = std::make_shared<MultiListener>(m_element, kRebuildPaths, true);
     m_inputsListener->onChanged = [this] { requestUpdate(true); };
-    m_progressListener =
-        std::make_shared<MultiListener>(m_element, QStringList{QStringLiteral("animation")}, true);
+    m_progressListener = std::make_shared<MultiListener>(
+        m_element, QStringList { QStringLiteral("animation") }, true);
     m_progressListener->onChanged = [this] { requestUpdate(false); };
     requestUpdate(true);
 }
@@ -71,8 +70,8 @@ void ElementGeometry::requestUpdate(bool rebuild)
         ++m_requested;
         m_rebuildPending = m_rebuildPending || rebuild;
         m_dieline = m_element->dieline()->dieline();
-        m_thickness = double(m_element->get_thickness().valueIn(
-            toolbox::physical::units::Centimeters));
+        m_thickness
+            = double(m_element->get_thickness().valueIn(toolbox::physical::units::Centimeters));
         m_lod = m_element->get_lod();
         m_engine = m_element->get_engine();
         m_flute = m_element->get_flute();
@@ -140,8 +139,7 @@ void ElementGeometry::compute()
             parameters.lod = lod;
             parameters.thickness = thickness / 2.54 * 72;
             parameters.flute = flute;
-            auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters)
-                                          : nullptr;
+            auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters) : nullptr;
             result = std::make_shared<ElementSnapshot>(std::move(engine), animation);
         }
         {
@@ -152,8 +150,7 @@ void ElementGeometry::compute()
             m_latest = std::move(result);
             m_lastError.clear();
         }
-        QMetaObject::invokeMethod(this, "notifyUpdated", Qt::QueuedConnection,
-                                  Q_ARG(bool, true));
+        QMetaObject::invokeMethod(this, "notifyUpdated", Qt::QueuedConnection, Q_ARG(bool, true));
     } catch (...) {
         QString message;
         try {
@@ -173,8 +170,8 @@ void ElementGeometry::compute()
             m_lastError = message;
         }
         toolbox::logger::errorLine() << "Geometry computation failed: " << message.toStdString();
-        QMetaObject::invokeMethod(this, "notifyFailed", Qt::QueuedConnection,
-                                  Q_ARG(QString, message));
+        QMetaObject::invokeMethod(
+            this, "notifyFailed", Qt::QueuedConnection, Q_ARG(QString, message));
     }
 }
 
@@ -192,8 +189,8 @@ void ElementGeometry::notifyFailed(const QString &message)
         return;
     mutableElement()->setStatus(Error);
     const std::string text = "Geometry computation failed: " + message.toStdString();
-    toolbox::error::report(text, message.toStdString(), TOOLBOX_ERROR_HERE(),
-                           toolbox::error::event::kError);
+    toolbox::error::report(
+        text, message.toStdString(), TOOLBOX_ERROR_HERE(), toolbox::error::event::kError);
 }
 
 } // namespace app::model

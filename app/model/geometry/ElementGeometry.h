@@ -24,9 +24,8 @@ class GeometryManager;
 class QuorvelElement;
 
 // Makes a fold engine for a drawing; the manager's default is quorvel::createEngine.
-using EngineFactory = std::function<std::shared_ptr<quorvel::IQuorvel>(
-    quorvel::QuorvelVersion, std::shared_ptr<const quorvel::DieDrawing>,
-    const quorvel::FoldingParameters &)>;
+using EngineFactory = std::function<std::shared_ptr<quorvel::IQuorvel>(quorvel::QuorvelVersion,
+    std::shared_ptr<const quorvel::DieDrawing>, const quorvel::FoldingParameters &)>;
 
 // Keeps one element's folded geometry current: watches the element's geometry inputs, turns
 // each burst of changes into one request and answers requests with jobs on the global thread
@@ -39,7 +38,7 @@ class ElementGeometry : public QObject
 
 public:
     ElementGeometry(GeometryManager *manager, std::shared_ptr<const QuorvelElement> element,
-                    EngineFactory engineFactory);
+        EngineFactory engineFactory);
     ~ElementGeometry() override;
 
     // Asks for a new result (a rebuild, else a re-pose); returns at once.
@@ -82,7 +81,7 @@ private:
     std::mutex m_computeLock;
     // Every job that may still run, so teardown can wait for all of them (GUI thread only).
     PoolJobs m_jobs;
-    std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_closing { false };
 };
 
 using ElementGeometryPtr = std::shared_ptr<ElementGeometry>;

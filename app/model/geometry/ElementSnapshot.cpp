@@ -7,7 +7,8 @@
 namespace app::model {
 
 ElementSnapshot::ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, double progress)
-    : m_engine(std::move(engine)), m_progress(progress)
+    : m_engine(std::move(engine))
+    , m_progress(progress)
 {
     if (!m_engine)
         throw std::runtime_error("No fold engine for this element.");
@@ -33,9 +34,6 @@ ElementSnapshot::ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, doub
         m_boundingBox[i] = double(box[i]);
 }
 
-const quorvel::Problems &ElementSnapshot::problems() const
-{
-    return m_posedSnapshot->problems;
-}
+const quorvel::Problems &ElementSnapshot::problems() const { return m_posedSnapshot->problems; }
 
 } // namespace app::model

@@ -31,7 +31,7 @@ private:
     std::shared_ptr<quorvel::IQuorvel> m_engine;
     std::shared_ptr<quorvel::Snapshot> m_rawSnapshot;
     std::shared_ptr<quorvel::Snapshot> m_posedSnapshot;
-    box_t m_boundingBox{};
+    box_t m_boundingBox {};
     double m_progress = 0.0;
 };
 

@@ -13,13 +13,13 @@
 namespace app::model {
 
 GeometryManager::GeometryManager(std::shared_ptr<Model> model, EngineFactory engineFactory)
-    : m_model(std::move(model)),
-      m_engineFactory(engineFactory ? std::move(engineFactory) : defaultEngineFactory())
+    : m_model(std::move(model))
+    , m_engineFactory(engineFactory ? std::move(engineFactory) : defaultEngineFactory())
 {
     m_listener = std::make_shared<toolbox::qt::model::PathListener>(
         m_model, QStringLiteral("elementsList.items"));
     connect(m_listener.get(), &toolbox::qt::model::PathListener::changed, this,
-            &GeometryManager::elementsChanged);
+        &GeometryManager::elementsChanged);
     elementsChanged();
 }
 
@@ -36,9 +36,8 @@ GeometryManager::~GeometryManager()
 
 EngineFactory GeometryManager::defaultEngineFactory()
 {
-    return [](quorvel::QuorvelVersion version,
-              std::shared_ptr<const quorvel::DieDrawing> drawing,
-              const quorvel::FoldingParameters &parameters) {
+    return [](quorvel::QuorvelVersion version, std::shared_ptr<const quorvel::DieDrawing> drawing,
+               const quorvel::FoldingParameters &parameters) {
         return quorvel::createEngine(version, std::move(drawing), parameters);
     };
 }

@@ -33,8 +33,8 @@ public:
     // The element's geometry or empty; with `wait`, only once it has answered its newest
     // request (polled every 25 ms).
     ElementGeometryPtr geometryFor(const QuorvelElement *element, bool wait) const;
-    ElementGeometryPtr geometryFor(const std::shared_ptr<const QuorvelElement> &element,
-                                   bool wait) const;
+    ElementGeometryPtr geometryFor(
+        const std::shared_ptr<const QuorvelElement> &element, bool wait) const;
     // The latest snapshot and whether a computation is still asked for or running.
     std::pair<ElementSnapshotPtr, bool> snapshot(
         const std::shared_ptr<const QuorvelElement> &element, bool wait) const;

@@ -29,13 +29,10 @@ public:
 
 private:
     std::function<void()> m_job;
-    std::atomic<PoolJobs *> m_jobs {nullptr};
+    std::atomic<PoolJobs *> m_jobs { nullptr };
 };
 
-PoolJobs::~PoolJobs()
-{
-    waitForAll();
-}
+PoolJobs::~PoolJobs() { waitForAll(); }
 
 void PoolJobs::start(std::function<void()> job)
 {

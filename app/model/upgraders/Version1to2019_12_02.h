@@ -8,7 +8,9 @@ namespace app::model {
 class Version1to2019_12_02 : public ElementUpgrader
 {
 public:
-    Version1to2019_12_02() : ElementUpgrader(1, 20191202) {}
+    Version1to2019_12_02()
+        : ElementUpgrader(1, 20191202)
+    { }
 
 protected:
     void upgradeElement(QVariantMap &element) const override;

@@ -8,7 +8,9 @@ namespace app::model {
 class Version2019_12_02to2022_03_16 : public ElementUpgrader
 {
 public:
-    Version2019_12_02to2022_03_16() : ElementUpgrader(20191202, 20220316) {}
+    Version2019_12_02to2022_03_16()
+        : ElementUpgrader(20191202, 20220316)
+    { }
 
 protected:
     void upgradeElement(QVariantMap &element) const override;

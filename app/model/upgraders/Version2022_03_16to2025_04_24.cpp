@@ -42,11 +42,10 @@ void Version2022_03_16to2025_04_24::upgradeElement(QVariantMap &element) const
     const QVariantMap translation = element.value(QStringLiteral("translation")).toMap();
     const QVariantMap rotation = element.value(QStringLiteral("rotation")).toMap();
     const glm::vec3 position(centimetres(translation.value(QStringLiteral("x"))),
-                             centimetres(translation.value(QStringLiteral("y"))),
-                             centimetres(translation.value(QStringLiteral("z"))));
+        centimetres(translation.value(QStringLiteral("y"))),
+        centimetres(translation.value(QStringLiteral("z"))));
     const glm::vec3 angles(degrees(rotation.value(QStringLiteral("x"))),
-                           degrees(rotation.value(QStringLiteral("y"))),
-                           degrees(rotation.value(QStringLiteral("z"))));
+        degrees(rotation.value(QStringLiteral("y"))), degrees(rotation.value(QStringLiteral("z"))));
 
     const glm::mat4 transform = app::renderer::math::transformFromEuler(position, angles);
     sMatrix4x4 matrix;

@@ -8,7 +8,9 @@ namespace app::model {
 class Version2022_03_16to2025_04_24 : public ElementUpgrader
 {
 public:
-    Version2022_03_16to2025_04_24() : ElementUpgrader(20220316, 20250424) {}
+    Version2022_03_16to2025_04_24()
+        : ElementUpgrader(20220316, 20250424)
+    { }
 
 protected:
     void upgradeElement(QVariantMap &element) const override;

@@ -5,7 +5,7 @@ namespace app::model {
 void Version2025_04_24to2025_05_24::upgradeElement(QVariantMap &element) const
 {
     QVariantMap dieline = element.value(QStringLiteral("dieline")).toMap();
-    for (const char *marker : {"bottom", "front", "top", "back"}) {
+    for (const char *marker : { "bottom", "front", "top", "back" }) {
         const QString key = QString::fromLatin1(marker);
         if (!dieline.contains(key))
             continue;
@@ -13,8 +13,9 @@ void Version2025_04_24to2025_05_24::upgradeElement(QVariantMap &element) const
         if (point.isEmpty())
             continue;
         // The anchor has no "model_type": the store accepts a map without one.
-        dieline.insert(key, QVariantMap{{QStringLiteral("point"), point},
-                                        {QStringLiteral("parameters"), QString()}});
+        dieline.insert(key,
+            QVariantMap {
+                { QStringLiteral("point"), point }, { QStringLiteral("parameters"), QString() } });
     }
     element.insert(QStringLiteral("dieline"), dieline);
 }

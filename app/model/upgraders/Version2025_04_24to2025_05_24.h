@@ -8,7 +8,9 @@ namespace app::model {
 class Version2025_04_24to2025_05_24 : public ElementUpgrader
 {
 public:
-    Version2025_04_24to2025_05_24() : ElementUpgrader(20250424, 20250524) {}
+    Version2025_04_24to2025_05_24()
+        : ElementUpgrader(20250424, 20250524)
+    { }
 
 protected:
     void upgradeElement(QVariantMap &element) const override;

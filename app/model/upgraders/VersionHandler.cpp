@@ -8,12 +8,11 @@
 namespace app::model {
 
 VersionHandler::VersionHandler()
-    : toolbox::qt::model::VersionHandler({std::make_shared<Version1to2019_12_02>(),
-                                          std::make_shared<Version2019_12_02to2022_03_16>(),
-                                          std::make_shared<Version2022_03_16to2025_04_24>(),
-                                          std::make_shared<Version2025_04_24to2025_05_24>()})
-{
-}
+    : toolbox::qt::model::VersionHandler({ std::make_shared<Version1to2019_12_02>(),
+        std::make_shared<Version2019_12_02to2022_03_16>(),
+        std::make_shared<Version2022_03_16to2025_04_24>(),
+        std::make_shared<Version2025_04_24to2025_05_24>() })
+{ }
 
 VersionHandler::~VersionHandler() = default;
 

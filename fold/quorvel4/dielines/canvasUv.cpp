@@ -25,7 +25,7 @@ glm::vec2 canvasUv(const Rect &canvas, const glm::vec2 &point)
     const float inverseHeight = inverseExtent(canvas.min.y, canvas.max.y);
     const float u = inverseWidth == 0.0f ? 0.0f : (point.x - canvas.min.x) * inverseWidth;
     const float v = inverseHeight == 0.0f ? 0.0f : (point.y - canvas.min.y) * inverseHeight;
-    return {u, 1.0f - v};
+    return { u, 1.0f - v };
 }
 
 } // namespace dielines

@@ -33,8 +33,8 @@ std::shared_ptr<quorvel::Snapshot> Quorvel::snapshot()
     static const quorvel::DieDrawing kNoDrawing;
     GenerationResult result;
     generate(result, m_drawing ? *m_drawing : kNoDrawing, m_parameters.lod);
-    dielines::ThickAnimatedSnapshot thick =
-        dielines::prepareThickAnimatedSnapshot(result.model, result.problems, m_parameters);
+    dielines::ThickAnimatedSnapshot thick
+        = dielines::prepareThickAnimatedSnapshot(result.model, result.problems, m_parameters);
     m_model = std::move(thick.model);
     m_nodeBones = std::move(thick.nodeBones);
     m_cache = std::move(thick.snapshot);
@@ -43,8 +43,7 @@ std::shared_ptr<quorvel::Snapshot> Quorvel::snapshot()
 
 quorvel::Problems Quorvel::problemsAt(double progress) const
 {
-    const auto broken =
-        dielines::collectBrokenCreases(m_model, m_cache, m_nodeBones, progress);
+    const auto broken = dielines::collectBrokenCreases(m_model, m_cache, m_nodeBones, progress);
     if (broken.empty())
         return {};
     quorvel::ProblemPtr problem = quorvel::makeProblem(codes::kBrokenShape);

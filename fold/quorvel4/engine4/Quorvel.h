@@ -15,8 +15,8 @@ namespace quorvel4 {
 class Quorvel : public quorvel::IQuorvel
 {
 public:
-    Quorvel(std::shared_ptr<const quorvel::DieDrawing> drawing,
-        quorvel::FoldingParameters parameters);
+    Quorvel(
+        std::shared_ptr<const quorvel::DieDrawing> drawing, quorvel::FoldingParameters parameters);
     ~Quorvel() override;
     Quorvel(const Quorvel &) = delete;
     Quorvel &operator=(const Quorvel &) = delete;

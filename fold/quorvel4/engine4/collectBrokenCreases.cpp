@@ -34,10 +34,9 @@ bool isInconsistent(const model3d::Model &model, const Crease *crease)
 
 } // namespace
 
-std::set<std::shared_ptr<Crease>> collectBrokenCreases(
-    const std::shared_ptr<model3d::Model> &model,
-    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones,
-    double progress, float tolerance)
+std::set<std::shared_ptr<Crease>> collectBrokenCreases(const std::shared_ptr<model3d::Model> &model,
+    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones, double progress,
+    float tolerance)
 {
     std::set<std::shared_ptr<Crease>> broken;
     if (!model || !model->root || !snapshot)
@@ -62,7 +61,8 @@ std::set<std::shared_ptr<Crease>> collectBrokenCreases(
     std::map<const Crease *, float> angleOf;
     if (model->dieline) {
         for (const auto &crease : model->dieline->creases)
-            angleOf[crease.get()] = crease->animation ? crease->animation->angleAt(tc) : crease->angle;
+            angleOf[crease.get()]
+                = crease->animation ? crease->animation->angleAt(tc) : crease->angle;
     }
 
     BoneMatrices matrices;
@@ -100,9 +100,10 @@ std::set<std::shared_ptr<Crease>> collectBrokenCreases(
                 const glm::vec3 nA = glm::normalize(glm::vec3(ma * glm::vec4(0, 0, 1, 0)));
                 const glm::vec3 nB = glm::normalize(glm::vec3(mb * glm::vec4(0, 0, 1, 0)));
                 const glm::vec3 d = glm::normalize(a1 - a0);
-                const float measured = std::atan2(glm::dot(glm::cross(nA, nB), d), glm::dot(nA, nB));
-                const float expected = angleOf.count(crease.get()) ? angleOf[crease.get()]
-                                                                    : crease->angle;
+                const float measured
+                    = std::atan2(glm::dot(glm::cross(nA, nB), d), glm::dot(nA, nB));
+                const float expected
+                    = angleOf.count(crease.get()) ? angleOf[crease.get()] : crease->angle;
                 const float difference = measured + expected * -0.017453292f;
                 const float wrapped = std::atan2(std::sin(difference), std::cos(difference));
                 isBroken = std::isgreater(std::fabs(static_cast<double>(wrapped)), kOneDegree);

@@ -19,8 +19,7 @@ namespace quorvel4 {
 namespace {
 
 // A diagnostic overlay: the closed box x0, y0 to x1, y1 as four segments.
-quorvel::ProblemPtr boxOverlay(const std::string &title, double x0, double y0, double x1,
-    double y1)
+quorvel::ProblemPtr boxOverlay(const std::string &title, double x0, double y0, double x1, double y1)
 {
     quorvel::ProblemPtr overlay = quorvel::makeNamedProblem(title, std::string());
     overlay->addSegment({ x0, y0 }, { x0, y1 });
@@ -58,8 +57,8 @@ void generate(GenerationResult &result, const quorvel::DieDrawing &drawing, doub
     canvas.max = { std::max(0.0f, width), std::max(0.0f, height) };
     auto dieline = std::make_shared<dielines::Dieline>(canvas);
 
-    result.panelMaker =
-        std::make_shared<PanelMaker>(result.loopFinder.get(), &result.problems, dieline);
+    result.panelMaker
+        = std::make_shared<PanelMaker>(result.loopFinder.get(), &result.problems, dieline);
     result.panelMaker->makePanels(result.loopFinder->mainOutline());
     result.panelMaker->applyAnchors(drawing, result.problems);
     dieline->fixOrientation();

@@ -27,8 +27,8 @@ constexpr int kStripRows = 7; // rows between the two panels' own crease ends
 
 // The vertices wholly bound to each bone, by bone index, in mesh order: the panels' own
 // vertices, among which every crease finds its ends without scanning the whole mesh.
-std::vector<std::vector<std::uint32_t>> verticesByBone(const quorvel::Geometry &mesh,
-    std::size_t boneCount)
+std::vector<std::vector<std::uint32_t>> verticesByBone(
+    const quorvel::Geometry &mesh, std::size_t boneCount)
 {
     std::vector<std::vector<std::uint32_t>> byBone(boneCount);
     for (std::size_t i = 0; i < mesh.vertices.size() && i < mesh.skin.size(); ++i) {
@@ -52,8 +52,8 @@ std::int64_t findEndVertex(const quorvel::Geometry &mesh,
 }
 
 // Row k of the strip leans from panel A (row 0) over the two hinge bones to panel B (row 8).
-quorvel::VertexSkin stripSkin(int k, std::uint16_t iA, std::uint16_t iHA, std::uint16_t iHB,
-    std::uint16_t iB)
+quorvel::VertexSkin stripSkin(
+    int k, std::uint16_t iA, std::uint16_t iHA, std::uint16_t iHB, std::uint16_t iB)
 {
     const float w0 = std::pow(static_cast<float>(std::max(4 - k, 0)) * 0.25f, 2.0f);
     const float w1 = 1.0f - static_cast<float>(k) * 0.125f;
@@ -61,8 +61,8 @@ quorvel::VertexSkin stripSkin(int k, std::uint16_t iA, std::uint16_t iHA, std::u
     const float w3 = std::pow(static_cast<float>(std::max(k - 4, 0)) * 0.25f, 2.0f);
     const float sum = w0 + w1 + w2 + w3;
     quorvel::VertexSkin skin;
-    skin.bones = {iA, iHA, iHB, iB};
-    skin.weights = {w0 / sum, w1 / sum, w2 / sum, w3 / sum};
+    skin.bones = { iA, iHA, iHB, iB };
+    skin.weights = { w0 / sum, w1 / sum, w2 / sum, w3 / sum };
     return skin;
 }
 
@@ -102,8 +102,7 @@ void addHingeChannels(quorvel::Animation &animation, const Crease &crease,
 } // namespace
 
 void addCreaseHinges(const model3d::Model &model,
-    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones,
-    float thickness)
+    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones, float thickness)
 {
     if (!snapshot || !model.dieline || snapshot->geometries.empty())
         return;
@@ -162,7 +161,7 @@ void addCreaseHinges(const model3d::Model &model,
         std::vector<quorvel::VertexSkin> rowSkins(kStripRows + 2);
         for (int k = 1; k <= kStripRows; ++k) {
             rowSkins[static_cast<std::size_t>(k)] = stripSkin(k, iA, iHA, iHB, iB);
-            for (const glm::vec2 &p : {crease.p0, crease.p1}) {
+            for (const glm::vec2 &p : { crease.p0, crease.p1 }) {
                 quorvel::Vertex vertex;
                 vertex.position = glm::vec3(p.x, p.y, 0.0f);
                 vertex.normal = glm::vec3(0.0f, 0.0f, 1.0f);
@@ -181,7 +180,7 @@ void addCreaseHinges(const model3d::Model &model,
         for (int r = 1; r <= kStripRows + 1; ++r) {
             const std::uint32_t prev0 = rowVertex(r - 1, 0), prev1 = rowVertex(r - 1, 1);
             const std::uint32_t next0 = rowVertex(r, 0), next1 = rowVertex(r, 1);
-            mesh.indices.insert(mesh.indices.end(), {prev0, prev1, next0, prev1, next1, next0});
+            mesh.indices.insert(mesh.indices.end(), { prev0, prev1, next0, prev1, next1, next0 });
         }
 
         // The strip's two long sides, row by row from panel A to panel B.
@@ -203,12 +202,12 @@ void addCreaseHinges(const model3d::Model &model,
         }
         for (std::uint32_t r = 0; r <= kStripRows; ++r) {
             outline.indices.insert(outline.indices.end(),
-                {lbase + 2 * r, lbase + 2 * r + 2, lbase + 2 * r + 1, lbase + 2 * r + 3});
+                { lbase + 2 * r, lbase + 2 * r + 2, lbase + 2 * r + 1, lbase + 2 * r + 3 });
         }
 
         quorvel::LineSet &creaseLines = mesh.creaseLines;
         const auto cbase = static_cast<std::uint32_t>(creaseLines.points.size());
-        creaseLines.indices.insert(creaseLines.indices.end(), {cbase, cbase + 1});
+        creaseLines.indices.insert(creaseLines.indices.end(), { cbase, cbase + 1 });
         creaseLines.points.emplace_back(crease.p0.x, crease.p0.y, 0.0f);
         creaseLines.points.emplace_back(crease.p1.x, crease.p1.y, 0.0f);
         creaseLines.skin.push_back(rowSkins[4]);

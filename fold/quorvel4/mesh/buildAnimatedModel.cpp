@@ -10,8 +10,8 @@
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +179,7 @@ std::shared_ptr<quorvel::Snapshot> buildAnimatedModel(
 
     std::deque<QueueEntry> queue;
     if (model.root)
-        queue.push_back(QueueEntry {model.root.get(), nullptr, 0.0f});
+        queue.push_back(QueueEntry { model.root.get(), nullptr, 0.0f });
     while (!queue.empty()) {
         const QueueEntry entry = queue.front();
         queue.pop_front();
@@ -189,7 +189,7 @@ std::shared_ptr<quorvel::Snapshot> buildAnimatedModel(
                 continue;
             const float lengthSquared
                 = child->crease ? squaredLength(child->crease->p1 - child->crease->p0) : 0.0f;
-            insertSorted(queue, QueueEntry {child.get(), entry.node, lengthSquared});
+            insertSorted(queue, QueueEntry { child.get(), entry.node, lengthSquared });
         }
     }
 

@@ -43,8 +43,8 @@ std::vector<Edge> boundaryEdges(const std::vector<std::uint32_t> &indices)
     for (std::size_t i = 0; i < edges.size(); ++i)
         byDirection[i] = { edgeKey(edges[i].first, edges[i].second), i };
     std::sort(byDirection.begin(), byDirection.end());
-    std::vector<std::uint64_t> directions;     // one per run
-    std::vector<std::size_t> runNext, runEnd;  // positions in byDirection
+    std::vector<std::uint64_t> directions; // one per run
+    std::vector<std::size_t> runNext, runEnd; // positions in byDirection
     std::vector<std::size_t> runOf(edges.size());
     for (std::size_t k = 0; k < byDirection.size(); ++k) {
         if (directions.empty() || directions.back() != byDirection[k].first) {
@@ -86,9 +86,8 @@ class EdgesAtVertex
 public:
     EdgesAtVertex(const std::vector<Edge> &boundary, bool byStart)
     {
-        const auto vertexOf = [byStart](const Edge &edge) {
-            return byStart ? edge.first : edge.second;
-        };
+        const auto vertexOf
+            = [byStart](const Edge &edge) { return byStart ? edge.first : edge.second; };
         std::uint32_t vertexCount = 0;
         for (const Edge &edge : boundary)
             vertexCount = std::max(vertexCount, vertexOf(edge) + 1);
@@ -116,7 +115,7 @@ public:
 
 private:
     std::vector<std::size_t> m_first; // where each vertex's edges begin in m_edges
-    std::vector<std::size_t> m_next;  // each vertex's first edge that may still be free
+    std::vector<std::size_t> m_next; // each vertex's first edge that may still be free
     std::vector<std::size_t> m_edges;
 };
 
@@ -137,7 +136,7 @@ std::vector<Chain> chainEdges(const std::vector<Edge> &boundary)
             break;
         const std::size_t first = last - 1;
         taken[first] = true;
-        Chain chain {boundary[first]};
+        Chain chain { boundary[first] };
         std::uint32_t end = boundary[first].second;
         for (std::int64_t next = byStart.firstFree(end, taken); next >= 0;
              next = byStart.firstFree(end, taken)) {
@@ -196,8 +195,8 @@ void buildEdgeBand(quorvel::Snapshot &snapshot, float h, quorvel::PaperFluteSimu
     band->skin.reserve(boundary.size() * 4);
     band->indices.reserve(boundary.size() * 6);
 
-    const glm::vec2 fluteDirection = flute == quorvel::Horizontal ? glm::vec2(0.0f, 1.0f)
-                                                                  : glm::vec2(1.0f, 0.0f);
+    const glm::vec2 fluteDirection
+        = flute == quorvel::Horizontal ? glm::vec2(0.0f, 1.0f) : glm::vec2(1.0f, 0.0f);
     const float inverseH = 1.0f / h;
     auto addCorner = [&](const quorvel::Geometry &surface, std::uint32_t index, float u, float v,
                          const glm::vec3 &normal) {
@@ -206,8 +205,8 @@ void buildEdgeBand(quorvel::Snapshot &snapshot, float h, quorvel::PaperFluteSimu
         vertex.normal = normal;
         vertex.uv = glm::vec2(u, v);
         band->vertices.push_back(vertex);
-        band->skin.push_back(index < surface.skin.size() ? surface.skin[index]
-                                                         : quorvel::VertexSkin {});
+        band->skin.push_back(
+            index < surface.skin.size() ? surface.skin[index] : quorvel::VertexSkin {});
     };
 
     for (const Chain &chain : chains) {
@@ -238,7 +237,7 @@ void buildEdgeBand(quorvel::Snapshot &snapshot, float h, quorvel::PaperFluteSimu
             addCorner(front, b, u, 0.0f, bandNormal);
             addCorner(back, b, u, 1.0f, bandNormal);
             band->indices.insert(
-                band->indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+                band->indices.end(), { base, base + 1, base + 2, base + 2, base + 1, base + 3 });
         }
     }
 }

@@ -23,8 +23,8 @@ float clampedRadians(float degrees)
 quorvel::VertexSkin singleBoneSkin(std::uint16_t bone)
 {
     quorvel::VertexSkin skin;
-    skin.bones = {bone, 0, 0, 0};
-    skin.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+    skin.bones = { bone, 0, 0, 0 };
+    skin.weights = { 1.0f, 0.0f, 0.0f, 0.0f };
     return skin;
 }
 

@@ -24,32 +24,22 @@ std::uint32_t dataToIndex(void *data)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
 }
 
-template<typename Point>
-double zOf(const Point &)
-{
-    return 0.0;
-}
+template <typename Point> double zOf(const Point &) { return 0.0; }
 
-template<>
-double zOf<glm::vec3>(const glm::vec3 &point)
-{
-    return point.z;
-}
+template <> double zOf<glm::vec3>(const glm::vec3 &point) { return point.z; }
 
 } // namespace
 
-void Tessellator::beginContour() {}
+void Tessellator::beginContour() { }
 
-template<typename Point>
-void Tessellator::appendPoints(const std::vector<Point> &points)
+template <typename Point> void Tessellator::appendPoints(const std::vector<Point> &points)
 {
     if (points.size() < 2)
         return;
 
     std::size_t first = 0;
-    const std::size_t openVertices =
-        storedVertexCount()
-        - std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t {0});
+    const std::size_t openVertices = storedVertexCount()
+        - std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t { 0 });
     if (openVertices > 0) {
         const std::size_t last = coordinates.size() - 3;
         const double dx = static_cast<double>(points.front().x) - coordinates[last];
@@ -65,25 +55,16 @@ void Tessellator::appendPoints(const std::vector<Point> &points)
     }
 }
 
-void Tessellator::addPoints(const std::vector<glm::vec2> &points)
-{
-    appendPoints(points);
-}
+void Tessellator::addPoints(const std::vector<glm::vec2> &points) { appendPoints(points); }
 
-void Tessellator::addPoints(const std::vector<glm::dvec2> &points)
-{
-    appendPoints(points);
-}
+void Tessellator::addPoints(const std::vector<glm::dvec2> &points) { appendPoints(points); }
 
-void Tessellator::addPoints(const std::vector<glm::vec3> &points)
-{
-    appendPoints(points);
-}
+void Tessellator::addPoints(const std::vector<glm::vec3> &points) { appendPoints(points); }
 
 void Tessellator::endContour()
 {
-    const std::uint64_t finished =
-        std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t {0});
+    const std::uint64_t finished
+        = std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t { 0 });
     const std::uint64_t open = storedVertexCount() - finished;
     if (open != 0)
         contourSizes.push_back(open);
@@ -94,7 +75,7 @@ void Tessellator::tessellate()
     vertexList.clear();
     vertexList.reserve(storedVertexCount());
     for (std::size_t i = 0; i + 2 < coordinates.size(); i += 3)
-        vertexList.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
+        vertexList.push_back({ coordinates[i], coordinates[i + 1], coordinates[i + 2] });
     triangles.clear();
     primitive.clear();
     primitiveType = 0;
@@ -116,7 +97,7 @@ void Tessellator::tessellate()
     for (const std::uint64_t size : contourSizes) {
         gluTessBeginContour(tess);
         for (std::uint64_t i = 0; i < size; ++i, ++k)
-            gluTessVertex(tess, &coordinates[3 * std::size_t {k}], indexToData(k));
+            gluTessVertex(tess, &coordinates[3 * std::size_t { k }], indexToData(k));
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
@@ -146,8 +127,8 @@ void Tessellator::result(std::vector<glm::vec3> &points, std::vector<std::uint32
     points.clear();
     points.reserve(vertexList.size());
     for (const auto &v : vertexList)
-        points.emplace_back(static_cast<float>(v[0]), static_cast<float>(v[1]),
-                            static_cast<float>(v[2]));
+        points.emplace_back(
+            static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
     indices = triangles;
 }
 
@@ -167,7 +148,7 @@ void Tessellator::onEnd(void *self)
     const std::vector<std::uint32_t> &v = t->primitive;
     const std::size_t n = v.size();
     auto emit = [t](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        t->triangles.insert(t->triangles.end(), {a, b, c});
+        t->triangles.insert(t->triangles.end(), { a, b, c });
     };
 
     switch (t->primitiveType) {
@@ -198,10 +179,10 @@ void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outDat
 {
     auto *t = static_cast<Tessellator *>(self);
     *outData = indexToData(static_cast<std::uint32_t>(t->vertexList.size()));
-    t->vertexList.push_back({coords[0], coords[1], coords[2]});
+    t->vertexList.push_back({ coords[0], coords[1], coords[2] });
 }
 
 // Tessellation problems are not reported: whatever triangles were produced stand.
-void Tessellator::onError(unsigned int, void *) {}
+void Tessellator::onError(unsigned int, void *) { }
 
 } // namespace dielines

@@ -31,15 +31,14 @@ public:
     void result(std::vector<glm::vec3> &points, std::vector<std::uint32_t> &indices) const;
 
 private:
-    template<typename Point>
-    void appendPoints(const std::vector<Point> &points);
+    template <typename Point> void appendPoints(const std::vector<Point> &points);
     std::size_t storedVertexCount() const { return coordinates.size() / 3; }
 
     static void onBegin(unsigned int type, void *self);
     static void onVertex(void *vertexData, void *self);
     static void onEnd(void *self);
-    static void onCombine(double coords[3], void *neighbours[4], float weights[4], void **outData,
-                          void *self);
+    static void onCombine(
+        double coords[3], void *neighbours[4], float weights[4], void **outData, void *self);
     static void onError(unsigned int error, void *self);
 
     std::vector<double> coordinates; // x, y, z per input vertex, all contours in a row

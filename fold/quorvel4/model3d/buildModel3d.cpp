@@ -29,10 +29,7 @@ float squaredLength(const Crease &crease)
     return dx * dx + dy * dy;
 }
 
-bool differs(float a, float b)
-{
-    return std::isgreater(std::abs(a - b), kTolerance);
-}
+bool differs(float a, float b) { return std::isgreater(std::abs(a - b), kTolerance); }
 
 bool creasesDiffer(const Crease &a, const Crease &b)
 {
@@ -56,8 +53,7 @@ bool creasesDiffer(const Crease &a, const Crease &b)
 // Stable identities: the making order in the dieline, so that no result depends on where
 // objects happen to live in memory. Objects the dieline does not list are numbered after its
 // own, in the order they are met.
-template<class T>
-class Identities
+template <class T> class Identities
 {
 public:
     explicit Identities(const std::vector<std::shared_ptr<T>> &listed)
@@ -102,7 +98,7 @@ std::shared_ptr<model3d::Model> buildModel3d(const std::shared_ptr<Dieline> &die
 
     // Longest attaching crease first; among equal lengths the newest node first.
     std::deque<QueuedNode> queue;
-    queue.push_back({0.0f, model->root});
+    queue.push_back({ 0.0f, model->root });
     std::set<const Panel *> visited;
     // Panel pair (lower identity first) -> creases joining them, by crease identity.
     std::map<std::pair<std::size_t, std::size_t>, std::map<std::size_t, std::shared_ptr<Crease>>>
@@ -130,9 +126,8 @@ std::shared_ptr<model3d::Model> buildModel3d(const std::shared_ptr<Dieline> &die
             // A panel keeps the parent it was first reached from.
             if (visited.count(other.get()) > 0)
                 continue;
-            const bool queued = std::any_of(queue.begin(), queue.end(), [&](const QueuedNode &q) {
-                return q.node->panel == other;
-            });
+            const bool queued = std::any_of(queue.begin(), queue.end(),
+                [&](const QueuedNode &q) { return q.node->panel == other; });
             if (queued)
                 continue;
 
@@ -144,10 +139,8 @@ std::shared_ptr<model3d::Model> buildModel3d(const std::shared_ptr<Dieline> &die
 
             const float length = squaredLength(*crease);
             const auto at = std::partition_point(queue.begin(), queue.end(),
-                                                 [length](const QueuedNode &q) {
-                                                     return std::isgreater(q.creaseLength, length);
-                                                 });
-            queue.insert(at, {length, child});
+                [length](const QueuedNode &q) { return std::isgreater(q.creaseLength, length); });
+            queue.insert(at, { length, child });
         }
     }
 
@@ -156,9 +149,8 @@ std::shared_ptr<model3d::Model> buildModel3d(const std::shared_ptr<Dieline> &die
         if (creases.size() < 2)
             continue;
         const Crease &reference = *creases.begin()->second;
-        const bool inconsistent =
-            std::any_of(creases.begin(), creases.end(),
-                        [&](const auto &item) { return creasesDiffer(reference, *item.second); });
+        const bool inconsistent = std::any_of(creases.begin(), creases.end(),
+            [&](const auto &item) { return creasesDiffer(reference, *item.second); });
         if (!inconsistent)
             continue;
         model3d::CreaseSet group;

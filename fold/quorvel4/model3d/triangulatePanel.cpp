@@ -2,16 +2,15 @@
 
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Loop.h"
-#include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
+#include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
-
 
 namespace dielines {
 
 void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::uint32_t> &indices,
-                      const Rect &canvas, const std::shared_ptr<Panel> &panel)
+    const Rect &canvas, const std::shared_ptr<Panel> &panel)
 {
     if (!panel)
         return;

@@ -18,6 +18,6 @@ struct Rect;
 // counter-clockwise and its holes clockwise. Reports nothing: a degenerate panel simply adds no
 // triangles. Any thread; touches only its arguments.
 void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::uint32_t> &indices,
-                      const Rect &canvas, const std::shared_ptr<Panel> &panel);
+    const Rect &canvas, const std::shared_ptr<Panel> &panel);
 
 } // namespace dielines

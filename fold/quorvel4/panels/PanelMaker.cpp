@@ -73,8 +73,8 @@ void PanelMaker::makePanelLoop(
             const int result = panel->addCreaseEdge(crease);
             if (result != 0) {
                 panel->addPoint(point);
-                reportEdge(
-                    result == 2 ? codes::kImpossibleCreaseLine : codes::kUnexpectedError, prev, cur);
+                reportEdge(result == 2 ? codes::kImpossibleCreaseLine : codes::kUnexpectedError,
+                    prev, cur);
             }
         }
         prev = cur;

@@ -19,14 +19,14 @@ quorvel::CubicSegment line(double x0, double y0, double x1, double y1)
 {
     const quorvel::Point2 a(x0, y0);
     const quorvel::Point2 b(x1, y1);
-    return {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b};
+    return { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b };
 }
 
 quorvel::Fold fold(const quorvel::CubicSegment &segment)
 {
     quorvel::Fold result;
     result.angle = 90.0;
-    result.segments = {segment};
+    result.segments = { segment };
     return result;
 }
 
@@ -96,7 +96,7 @@ TEST(BlankImageTest, hugeSizesShrinkToTheLimitKeepingTheirShape)
 TEST(DielineThumbnailTest, cutsAreDarkAndFlippedUpright)
 {
     auto drawing = canvas(100.0, 100.0);
-    drawing->cuts = {{line(10.0, 24.5, 90.0, 24.5)}};
+    drawing->cuts = { { line(10.0, 24.5, 90.0, 24.5) } };
     const QImage image = aux::dielineThumbnail(drawing, QSize(100, 100), false);
 
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -115,10 +115,7 @@ struct MirrorCase
     int emptyColumn;
 };
 
-void PrintTo(const MirrorCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const MirrorCase &c, std::ostream *out) { *out << c.what; }
 
 class DielineThumbnailMirrorTest : public ::testing::TestWithParam<MirrorCase>
 {
@@ -127,21 +124,20 @@ class DielineThumbnailMirrorTest : public ::testing::TestWithParam<MirrorCase>
 TEST_P(DielineThumbnailMirrorTest, mirroredShowsTheBack)
 {
     auto drawing = canvas(100.0, 100.0);
-    drawing->cuts = {{line(10.5, 10.0, 10.5, 90.0)}};
+    drawing->cuts = { { line(10.5, 10.0, 10.5, 90.0) } };
     const QImage image = aux::dielineThumbnail(drawing, QSize(100, 100), GetParam().mirrored);
     EXPECT_EQ(grey(image, GetParam().drawnColumn, 50), kCut);
     EXPECT_EQ(grey(image, GetParam().emptyColumn, 50), kWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, DielineThumbnailMirrorTest,
-                         ::testing::Values(MirrorCase {"front", false, 10, 89},
-                                           MirrorCase {"back", true, 89, 10}),
-                         qv::test::NameFromWhat {});
+    ::testing::Values(MirrorCase { "front", false, 10, 89 }, MirrorCase { "back", true, 89, 10 }),
+    qv::test::NameFromWhat {});
 
 TEST(DielineThumbnailTest, canvasIsScaledToTheImage)
 {
     auto drawing = canvas(200.0, 100.0);
-    drawing->cuts = {{line(20.0, 49.0, 180.0, 49.0)}};
+    drawing->cuts = { { line(20.0, 49.0, 180.0, 49.0) } };
     const QImage image = aux::dielineThumbnail(drawing, QSize(100, 50), false);
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(grey(image, 50, 25), kCut);
@@ -153,8 +149,8 @@ TEST(DielineThumbnailTest, canvasIsScaledToTheImage)
 TEST(DielineThumbnailTest, foldsAreDashedLightAndDrawnOverCuts)
 {
     auto drawing = canvas(100.0, 100.0);
-    drawing->folds = {fold(line(10.0, 74.5, 90.0, 74.5))};
-    drawing->cuts = {{line(12.5, 60.0, 12.5, 90.0)}};
+    drawing->folds = { fold(line(10.0, 74.5, 90.0, 74.5)) };
+    drawing->cuts = { { line(12.5, 60.0, 12.5, 90.0) } };
     const QImage image = aux::dielineThumbnail(drawing, QSize(100, 100), false);
 
     int light = 0;
@@ -182,10 +178,7 @@ struct SizeCase
     QSize expected;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const SizeCase &c, std::ostream *out) { *out << c.what; }
 
 class DielineThumbnailSizeTest : public ::testing::TestWithParam<SizeCase>
 {
@@ -194,22 +187,20 @@ class DielineThumbnailSizeTest : public ::testing::TestWithParam<SizeCase>
 TEST_P(DielineThumbnailSizeTest, sizeIsGivenOrTakenFromTheCanvas)
 {
     auto drawing = canvas(GetParam().width, GetParam().height);
-    drawing->cuts = {{line(0.0, 0.0, GetParam().width, GetParam().height)}};
+    drawing->cuts = { { line(0.0, 0.0, GetParam().width, GetParam().height) } };
     const QImage image = aux::dielineThumbnail(drawing, GetParam().given, false);
     EXPECT_EQ(image.size(), GetParam().expected);
     EXPECT_FALSE(allWhite(image));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, DielineThumbnailSizeTest,
-    ::testing::Values(
-        SizeCase {"given size", 100.0, 100.0, QSize(64, 32), QSize(64, 32)},
-        SizeCase {"canvas rounded", 100.4, 50.6, QSize(), QSize(100, 51)},
-        SizeCase {"zero width means none given", 100.0, 100.0, QSize(0, 40), QSize(100, 100)},
-        SizeCase {"negative height means none given", 30.0, 20.0, QSize(40, -1), QSize(30, 20)},
-        SizeCase {"wide canvas scaled down", 5000.0, 1000.0, QSize(), QSize(2048, 409)},
-        SizeCase {"tall canvas scaled down", 1000.0, 4096.0, QSize(), QSize(500, 2048)},
-        SizeCase {"canvas at the limit kept", 2048.0, 10.0, QSize(), QSize(2048, 10)}),
+INSTANTIATE_TEST_SUITE_P(Sizes, DielineThumbnailSizeTest,
+    ::testing::Values(SizeCase { "given size", 100.0, 100.0, QSize(64, 32), QSize(64, 32) },
+        SizeCase { "canvas rounded", 100.4, 50.6, QSize(), QSize(100, 51) },
+        SizeCase { "zero width means none given", 100.0, 100.0, QSize(0, 40), QSize(100, 100) },
+        SizeCase { "negative height means none given", 30.0, 20.0, QSize(40, -1), QSize(30, 20) },
+        SizeCase { "wide canvas scaled down", 5000.0, 1000.0, QSize(), QSize(2048, 409) },
+        SizeCase { "tall canvas scaled down", 1000.0, 4096.0, QSize(), QSize(500, 2048) },
+        SizeCase { "canvas at the limit kept", 2048.0, 10.0, QSize(), QSize(2048, 10) }),
     qv::test::NameFromWhat {});
 
 // A drawing without a canvas has nothing to scale: the test main traps a division by zero.
@@ -223,10 +214,7 @@ struct EmptyCase
     QSize expected;
 };
 
-void PrintTo(const EmptyCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const EmptyCase &c, std::ostream *out) { *out << c.what; }
 
 class DielineThumbnailEmptyTest : public ::testing::TestWithParam<EmptyCase>
 {
@@ -238,11 +226,11 @@ TEST_P(DielineThumbnailEmptyTest, blankImage)
     DrawingPtr drawing;
     if (c.hasDrawing) {
         auto filled = canvas(c.width, c.height);
-        filled->cuts = {{line(0.0, 0.0, 50.0, 50.0)}};
-        filled->folds = {fold(line(0.0, 50.0, 50.0, 0.0))};
+        filled->cuts = { { line(0.0, 0.0, 50.0, 50.0) } };
+        filled->folds = { fold(line(0.0, 50.0, 50.0, 0.0)) };
         drawing = filled;
     }
-    for (const bool mirrored : {false, true}) {
+    for (const bool mirrored : { false, true }) {
         const QImage image = aux::dielineThumbnail(drawing, c.given, mirrored);
         EXPECT_EQ(image.size(), c.expected);
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -250,16 +238,14 @@ TEST_P(DielineThumbnailEmptyTest, blankImage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvases, DielineThumbnailEmptyTest,
-    ::testing::Values(
-        EmptyCase {"zero width", true, 0.0, 100.0, QSize(64, 64), QSize(64, 64)},
-        EmptyCase {"zero height", true, 100.0, 0.0, QSize(64, 48), QSize(64, 48)},
-        EmptyCase {"zero height at canvas size", true, 100.0, 0.0, QSize(), QSize(100, 1)},
-        EmptyCase {"empty canvas at canvas size", true, 0.0, 0.0, QSize(), QSize(1, 1)},
-        EmptyCase {"negative width", true, -10.0, 100.0, QSize(64, 64), QSize(64, 64)},
-        EmptyCase {"tiny width", true, 1.0e-300, 100.0, QSize(64, 64), QSize(64, 64)},
-        EmptyCase {"no drawing", false, 0.0, 0.0, QSize(10, 20), QSize(10, 20)}),
+INSTANTIATE_TEST_SUITE_P(Canvases, DielineThumbnailEmptyTest,
+    ::testing::Values(EmptyCase { "zero width", true, 0.0, 100.0, QSize(64, 64), QSize(64, 64) },
+        EmptyCase { "zero height", true, 100.0, 0.0, QSize(64, 48), QSize(64, 48) },
+        EmptyCase { "zero height at canvas size", true, 100.0, 0.0, QSize(), QSize(100, 1) },
+        EmptyCase { "empty canvas at canvas size", true, 0.0, 0.0, QSize(), QSize(1, 1) },
+        EmptyCase { "negative width", true, -10.0, 100.0, QSize(64, 64), QSize(64, 64) },
+        EmptyCase { "tiny width", true, 1.0e-300, 100.0, QSize(64, 64), QSize(64, 64) },
+        EmptyCase { "no drawing", false, 0.0, 0.0, QSize(10, 20), QSize(10, 20) }),
     qv::test::NameFromWhat {});
 
 } // namespace

@@ -17,10 +17,7 @@ struct UnitCase
     double points;
 };
 
-void PrintTo(const UnitCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const UnitCase &c, std::ostream *out) { *out << c.what; }
 
 class DisplayUnitsTest : public ::testing::TestWithParam<UnitCase>
 {
@@ -34,18 +31,17 @@ TEST_P(DisplayUnitsTest, rowOfTheIndex)
     EXPECT_EQ(aux::unitToPoints(c.index), c.points);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, DisplayUnitsTest,
-    ::testing::Values(UnitCase {"inches", 0, "Inches", "in", 72.0},
-                      UnitCase {"centimeters", 1, "Centimeters", "cm", 28.3465},
-                      UnitCase {"millimeters", 2, "Millimeters", "mm", 2.83465},
-                      UnitCase {"points", 3, "Points", "pt", 1.0}),
+INSTANTIATE_TEST_SUITE_P(Units, DisplayUnitsTest,
+    ::testing::Values(UnitCase { "inches", 0, "Inches", "in", 72.0 },
+        UnitCase { "centimeters", 1, "Centimeters", "cm", 28.3465 },
+        UnitCase { "millimeters", 2, "Millimeters", "mm", 2.83465 },
+        UnitCase { "points", 3, "Points", "pt", 1.0 }),
     qv::test::NameFromWhat {});
 
 TEST(DisplayUnitsEdgeTest, fourNamesAndIndexOutsideReadsAsPoints)
 {
     EXPECT_EQ(aux::unitNames().size(), 4);
-    for (const int index : {-1, 4, 1000}) {
+    for (const int index : { -1, 4, 1000 }) {
         EXPECT_EQ(aux::unitKey(index).toStdString(), "pt") << index;
         EXPECT_EQ(aux::unitToPoints(index), 1.0) << index;
     }

@@ -19,10 +19,7 @@ struct TemplateCase
     const char *message;
 };
 
-std::ostream &operator<<(std::ostream &out, const TemplateCase &c)
-{
-    return out << c.name;
-}
+std::ostream &operator<<(std::ostream &out, const TemplateCase &c) { return out << c.name; }
 
 class ExceptionTemplateTest : public ::testing::TestWithParam<TemplateCase>
 {
@@ -36,48 +33,43 @@ TEST_P(ExceptionTemplateTest, formatsMessageAndWhat)
     EXPECT_STREQ(e.what(), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Family, ExceptionTemplateTest,
+INSTANTIATE_TEST_SUITE_P(Family, ExceptionTemplateTest,
     ::testing::Values(
-        TemplateCase{"plain", [] { return Exception(QStringLiteral("Can't open the file.")); },
-                     "Can't open the file."},
-        TemplateCase{"file",
-                     [] {
-                         return FileException(QStringLiteral("/tmp/box.svg"),
-                                              QStringLiteral("Renderer not found"));
-                     },
-                     "Renderer not found\nFile: /tmp/box.svg"},
-        TemplateCase{"factory", [] { return FactoryException(QStringLiteral("Scene")); },
-                     "Can't create object of type Scene"},
-        TemplateCase{"objectLoading",
-                     [] {
-                         return ObjectLoadingException(QStringLiteral("lid"),
-                                                       QStringLiteral("bad angle"));
-                     },
-                     "Error loading object 'lid':\nbad angle"},
-        TemplateCase{"invalidParameter",
-                     [] {
-                         return InvalidParameterException(QStringLiteral("m"), QStringLiteral("p"),
-                                                          QStringLiteral("d"));
-                     },
-                     "Invalid parameter 'p' passed to method 'm':\nd"},
-        TemplateCase{"outOfMemory2pow32",
-                     [] {
-                         return OutOfMemoryException(QStringLiteral("Texture"),
-                                                     std::uint64_t(1) << 32);
-                     },
-                     "Texture\nAttempted to allocate 4294967296 bytes"},
-        TemplateCase{"outOfMemoryMax",
-                     [] { return OutOfMemoryException(QStringLiteral("x"), UINT64_MAX); },
-                     "x\nAttempted to allocate 18446744073709551615 bytes"},
+        TemplateCase { "plain", [] { return Exception(QStringLiteral("Can't open the file.")); },
+            "Can't open the file." },
+        TemplateCase { "file",
+            [] {
+                return FileException(
+                    QStringLiteral("/tmp/box.svg"), QStringLiteral("Renderer not found"));
+            },
+            "Renderer not found\nFile: /tmp/box.svg" },
+        TemplateCase { "factory", [] { return FactoryException(QStringLiteral("Scene")); },
+            "Can't create object of type Scene" },
+        TemplateCase { "objectLoading",
+            [] {
+                return ObjectLoadingException(QStringLiteral("lid"), QStringLiteral("bad angle"));
+            },
+            "Error loading object 'lid':\nbad angle" },
+        TemplateCase { "invalidParameter",
+            [] {
+                return InvalidParameterException(
+                    QStringLiteral("m"), QStringLiteral("p"), QStringLiteral("d"));
+            },
+            "Invalid parameter 'p' passed to method 'm':\nd" },
+        TemplateCase { "outOfMemory2pow32",
+            [] { return OutOfMemoryException(QStringLiteral("Texture"), std::uint64_t(1) << 32); },
+            "Texture\nAttempted to allocate 4294967296 bytes" },
+        TemplateCase { "outOfMemoryMax",
+            [] { return OutOfMemoryException(QStringLiteral("x"), UINT64_MAX); },
+            "x\nAttempted to allocate 18446744073709551615 bytes" },
         // Arguments are not scanned for placeholders: a URL-encoded name stays as it is.
-        TemplateCase{"percentInArguments",
-                     [] {
-                         return FileException(QStringLiteral("My%2FBox%1.svg"),
-                                              QStringLiteral("50%2 of %1"));
-                     },
-                     "50%2 of %1\nFile: My%2FBox%1.svg"},
-        TemplateCase{"secondInstance", [] { return SecondInstanceException(2); }, ""}),
+        TemplateCase { "percentInArguments",
+            [] {
+                return FileException(
+                    QStringLiteral("My%2FBox%1.svg"), QStringLiteral("50%2 of %1"));
+            },
+            "50%2 of %1\nFile: My%2FBox%1.svg" },
+        TemplateCase { "secondInstance", [] { return SecondInstanceException(2); }, "" }),
     [](const ::testing::TestParamInfo<TemplateCase> &info) { return info.param.name; });
 
 TEST(ExceptionTest, fileExceptionKeepsFileNameAlone)

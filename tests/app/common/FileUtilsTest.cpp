@@ -27,10 +27,10 @@ static void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-const QStringList kBuiltInImages = {
-    QStringLiteral("A-Flute.png"),  QStringLiteral("AC-Flute.png"), QStringLiteral("B-Flute.png"),
-    QStringLiteral("BC-Flute.png"), QStringLiteral("C-Flute.png"),  QStringLiteral("E-Flute.png"),
-    QStringLiteral("EB-Flute.png"), QStringLiteral("ECE-Flute.png")};
+const QStringList kBuiltInImages = { QStringLiteral("A-Flute.png"), QStringLiteral("AC-Flute.png"),
+    QStringLiteral("B-Flute.png"), QStringLiteral("BC-Flute.png"), QStringLiteral("C-Flute.png"),
+    QStringLiteral("E-Flute.png"), QStringLiteral("EB-Flute.png"),
+    QStringLiteral("ECE-Flute.png") };
 
 QString exceptionMessage(const std::function<void()> &action)
 {
@@ -69,10 +69,7 @@ int modeBits(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
+bool runningAsRoot() { return ::geteuid() == 0; }
 
 // Every test gets a scratch folder of its own and starts without a data folder.
 class FileUtilsTest : public ::testing::Test
@@ -87,7 +84,7 @@ protected:
 
     QString scratch(const QString &relative) const { return m_scratch.filePath(relative); }
 
-    QTemporaryDir m_scratch{qv::test::privateRoot() + QStringLiteral("/scratch-XXXXXX")};
+    QTemporaryDir m_scratch { qv::test::privateRoot() + QStringLiteral("/scratch-XXXXXX") };
 };
 
 TEST_F(FileUtilsTest, foldersComeFromTheStandardLocations)
@@ -97,7 +94,7 @@ TEST_F(FileUtilsTest, foldersComeFromTheStandardLocations)
     EXPECT_EQ(aux::tempFolder(), root + QStringLiteral("/tmp"));
     EXPECT_EQ(aux::sideImagesFolder(), aux::dataFolder() + QStringLiteral("/Side Images"));
     EXPECT_EQ(aux::sideImagePath(QStringLiteral("x.png")),
-              aux::dataFolder() + QStringLiteral("/Side Images/x.png"));
+        aux::dataFolder() + QStringLiteral("/Side Images/x.png"));
     EXPECT_EQ(aux::paperTypesXmlPath(), aux::dataFolder() + QStringLiteral("/paper-types.xml"));
 
     const QString extensions = aux::extensionsFolder();
@@ -121,16 +118,15 @@ TEST_F(FileUtilsTest, writeFileCreatesFoldersAndReplacesContent)
     EXPECT_EQ(QFileInfo(path).size(), 0);
     // Only the file itself is left behind, no temporary siblings.
     EXPECT_EQ(entriesOf(scratch(QStringLiteral("one/two/three"))),
-              QStringList{QStringLiteral("file.json")});
+        QStringList { QStringLiteral("file.json") });
 }
 
 TEST_F(FileUtilsTest, writeFileReportsFolderThatCannotBeMade)
 {
     makeFile(scratch(QStringLiteral("plain")), "not a folder");
-    EXPECT_EQ(exceptionMessage([&] {
-                  aux::writeFile(scratch(QStringLiteral("plain/sub/file.txt")), "x");
-              }),
-              QStringLiteral("Can't create directory."));
+    EXPECT_EQ(exceptionMessage(
+                  [&] { aux::writeFile(scratch(QStringLiteral("plain/sub/file.txt")), "x"); }),
+        QStringLiteral("Can't create directory."));
     EXPECT_EQ(contentOf(scratch(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
 
@@ -139,7 +135,7 @@ TEST_F(FileUtilsTest, writeFileOverADirectoryFailsAndKeepsIt)
     const QString path = scratch(QStringLiteral("target"));
     makeFile(path + QStringLiteral("/inside.txt"), "kept");
     EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "x"); }),
-              QStringLiteral("Can't open the file."));
+        QStringLiteral("Can't open the file."));
     EXPECT_EQ(contentOf(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
 }
 
@@ -162,7 +158,7 @@ public:
     }
 
 private:
-    rlimit m_saved{};
+    rlimit m_saved {};
     void (*m_savedHandler)(int) = nullptr;
 };
 
@@ -179,7 +175,7 @@ TEST_F(FileUtilsTest, failedWriteKeepsThePreviousFile)
     }
     EXPECT_EQ(message, QStringLiteral("Can't write the data."));
     EXPECT_EQ(contentOf(path), QByteArray("previous content"));
-    EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("paper-types.json")});
+    EXPECT_EQ(entriesOf(folder), QStringList { QStringLiteral("paper-types.json") });
 }
 
 TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
@@ -198,15 +194,15 @@ TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
 
     QFile::setPermissions(path, QFile::ReadOwner);
     EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "new"); }),
-              QStringLiteral("Can't open the file."));
+        QStringLiteral("Can't open the file."));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
 }
 
 TEST_F(FileUtilsTest, readingMissingFile)
 {
     const QString path = scratch(QStringLiteral("missing.txt"));
-    EXPECT_EQ(exceptionMessage([&] { aux::readFile(path); }),
-              QStringLiteral("Can't open the file."));
+    EXPECT_EQ(
+        exceptionMessage([&] { aux::readFile(path); }), QStringLiteral("Can't open the file."));
     EXPECT_TRUE(aux::readTextFile(path).isNull());
     EXPECT_TRUE(aux::readTextFile(m_scratch.path()).isNull());
 }
@@ -231,16 +227,16 @@ TEST(FileNameTest, sanitizeFileName)
     {
         const char *name, *replacement, *expected;
     } const cases[] = {
-        {"a/b..c", "_", "a_b_c"},
-        {"...", "_", "_."},
-        {"\\\"'`~|,?<>:;*^$#@", "", ""},
-        {"Box 1 (final).qv3", "_", "Box 1 (final).qv3"},
-        {"C:\\Users\\me", "-", "C--Users-me"},
+        { "a/b..c", "_", "a_b_c" },
+        { "...", "_", "_." },
+        { "\\\"'`~|,?<>:;*^$#@", "", "" },
+        { "Box 1 (final).qv3", "_", "Box 1 (final).qv3" },
+        { "C:\\Users\\me", "-", "C--Users-me" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(aux::sanitizeFileName(QString::fromUtf8(c.name),
-                                        QString::fromUtf8(c.replacement)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(
+            aux::sanitizeFileName(QString::fromUtf8(c.name), QString::fromUtf8(c.replacement)),
+            QString::fromUtf8(c.expected))
             << c.name;
 }
 
@@ -250,34 +246,34 @@ TEST(FileNameTest, stripImageExtension)
     {
         const char *path, *expected;
     } const cases[] = {
-        {"/art/Box.TIFF", "/art/Box"},
-        {"/art/Box.ai", "/art/Box"},
-        {"/art/Box.tar.Png", "/art/Box.tar"},
-        {"Box.jpeg", "Box.jpeg"},
-        {"/art/Box.indd", "/art/Box.indd"},
-        {"/art/v1.2/Box", "/art/v1.2/Box"},
-        {"/art/v1.pdf/Box", "/art/v1.pdf/Box"},
-        {"Box.", "Box."},
+        { "/art/Box.TIFF", "/art/Box" },
+        { "/art/Box.ai", "/art/Box" },
+        { "/art/Box.tar.Png", "/art/Box.tar" },
+        { "Box.jpeg", "Box.jpeg" },
+        { "/art/Box.indd", "/art/Box.indd" },
+        { "/art/v1.2/Box", "/art/v1.2/Box" },
+        { "/art/v1.pdf/Box", "/art/v1.pdf/Box" },
+        { "Box.", "Box." },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(aux::stripImageExtension(QString::fromUtf8(c.path)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(
+            aux::stripImageExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected))
             << c.path;
 }
 
 TEST_F(FileUtilsTest, sideImageNamesListsImagesSorted)
 {
-    EXPECT_EQ(aux::sideImageNames(), QStringList{QString()});
+    EXPECT_EQ(aux::sideImageNames(), QStringList { QString() });
 
     const QString folder = aux::sideImagesFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(aux::sideImageNames(), QStringList{QString()});
+    EXPECT_EQ(aux::sideImageNames(), QStringList { QString() });
 
-    for (const char *name : {"b.png", "A.JPG", "c.gif", "B.jpg.txt"})
+    for (const char *name : { "b.png", "A.JPG", "c.gif", "B.jpg.txt" })
         makeFile(folder + QLatin1Char('/') + QLatin1String(name), "img");
     QDir(folder).mkdir(QStringLiteral("folder.png"));
     EXPECT_EQ(aux::sideImageNames(),
-              (QStringList{QString(), QStringLiteral("A.JPG"), QStringLiteral("b.png")}));
+        (QStringList { QString(), QStringLiteral("A.JPG"), QStringLiteral("b.png") }));
 }
 
 void useLogFile()
@@ -323,8 +319,8 @@ TEST_F(FileUtilsTest, ensureDataFoldersCopiesBuiltInImagesOnce)
     const QString deleted = aux::sideImagePath(QStringLiteral("E-Flute.png"));
     makeFile(edited, "user's own picture");
     ASSERT_TRUE(QFile::remove(deleted));
-    const QDateTime untouched =
-        QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified();
+    const QDateTime untouched
+        = QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified();
 
     const int logBeforeSecond = logText().size();
     aux::ensureDataFolders();
@@ -332,8 +328,8 @@ TEST_F(FileUtilsTest, ensureDataFoldersCopiesBuiltInImagesOnce)
 
     EXPECT_EQ(contentOf(edited), QByteArray("user's own picture"));
     EXPECT_EQ(contentOf(deleted), contentOf(QStringLiteral(":/side-images/E-Flute.png")));
-    EXPECT_EQ(QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified(),
-              untouched);
+    EXPECT_EQ(
+        QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified(), untouched);
     EXPECT_EQ(aux::sideImageNames(), expected);
 }
 
@@ -358,7 +354,7 @@ TEST(SideImageResourceTest, builtInImagesArePngsOfTileableWidth)
         // IHDR: big-endian width at byte 16, height at byte 20.
         const auto word = [&](int at) {
             return quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16
-                   | quint32(quint8(png[at + 2])) << 8 | quint32(quint8(png[at + 3]));
+                | quint32(quint8(png[at + 2])) << 8 | quint32(quint8(png[at + 3]));
         };
         EXPECT_EQ(png.mid(12, 4), QByteArray("IHDR")) << name.toStdString();
         EXPECT_EQ(word(16), 256u) << name.toStdString();
@@ -369,9 +365,9 @@ TEST(SideImageResourceTest, builtInImagesArePngsOfTileableWidth)
 TEST_F(FileUtilsTest, removeRecursivelyDeletesReadOnlyAndHiddenEntries)
 {
     const QString root = scratch(QStringLiteral("tree"));
-    for (const char *name : {"a.txt", ".hidden", "sub/b.txt", "sub/deeper/c.txt", "sub/.d"})
+    for (const char *name : { "a.txt", ".hidden", "sub/b.txt", "sub/deeper/c.txt", "sub/.d" })
         makeFile(root + QLatin1Char('/') + QLatin1String(name), "x");
-    for (const char *name : {"a.txt", "sub/deeper/c.txt", "sub/.d"})
+    for (const char *name : { "a.txt", "sub/deeper/c.txt", "sub/.d" })
         QFile::setPermissions(root + QLatin1Char('/') + QLatin1String(name), QFile::ReadOwner);
 
     EXPECT_TRUE(aux::removeRecursively(root));
@@ -388,8 +384,8 @@ TEST_F(FileUtilsTest, removeRecursivelyNeverFollowsLinks)
     const QString outside = scratch(QStringLiteral("outside"));
     const QString outsideFile = outside + QStringLiteral("/precious.txt");
     makeFile(outsideFile, "precious");
-    ASSERT_TRUE(QFile::setPermissions(outsideFile,
-                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(outsideFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_EQ(modeBits(outsideFile), 0444);
 
     const QString root = scratch(QStringLiteral("tree"));
@@ -404,7 +400,7 @@ TEST_F(FileUtilsTest, removeRecursivelyNeverFollowsLinks)
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_EQ(contentOf(outsideFile), QByteArray("precious"));
     EXPECT_EQ(modeBits(outsideFile), 0444);
-    EXPECT_EQ(entriesOf(outside), QStringList{QStringLiteral("precious.txt")});
+    EXPECT_EQ(entriesOf(outside), QStringList { QStringLiteral("precious.txt") });
 
     // A link given as the folder: only the link goes.
     const QString link = scratch(QStringLiteral("link"));

@@ -35,10 +35,7 @@ struct BoxCase
     aux::MeshBox box;
 };
 
-void PrintTo(const BoxCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const BoxCase &c, std::ostream *out) { *out << c.what; }
 
 class MeshBoundsTest : public ::testing::TestWithParam<BoxCase>
 {
@@ -54,23 +51,19 @@ TEST_P(MeshBoundsTest, boxAroundEveryVertex)
         EXPECT_EQ(box[i], GetParam().box[i]) << "component " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Meshes, MeshBoundsTest,
-    ::testing::Values(
-        BoxCase {"no mesh", {}, {kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest}},
-        BoxCase {"mesh without vertices",
-                 {{}},
-                 {kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest}},
-        BoxCase {"one vertex", {{{1.0f, -2.0f, 3.0f}}}, {1.0, -2.0, 3.0, 1.0, -2.0, 3.0}},
-        BoxCase {"over several meshes",
-                 {{{0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, -1.0f}}, {{-4.0f, 2.0f, 7.5f}}},
-                 {-4.0, 0.0, -1.0, 1.0, 5.0, 7.5}},
-        BoxCase {"single precision widened exactly",
-                 {{{0.1f, 0.0f, 0.0f}}},
-                 {double(0.1f), 0.0, 0.0, double(0.1f), 0.0, 0.0}},
-        BoxCase {"not a number changes nothing",
-                 {{{kNaN, 1.0f, kNaN}, {2.0f, kNaN, 3.0f}}},
-                 {2.0, 1.0, 3.0, 2.0, 1.0, 3.0}}),
+INSTANTIATE_TEST_SUITE_P(Meshes, MeshBoundsTest,
+    ::testing::Values(BoxCase { "no mesh", {},
+                          { kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest } },
+        BoxCase { "mesh without vertices", { {} },
+            { kLargest, kLargest, kLargest, -kLargest, -kLargest, -kLargest } },
+        BoxCase { "one vertex", { { { 1.0f, -2.0f, 3.0f } } }, { 1.0, -2.0, 3.0, 1.0, -2.0, 3.0 } },
+        BoxCase { "over several meshes",
+            { { { 0.0f, 0.0f, 0.0f }, { 1.0f, 5.0f, -1.0f } }, { { -4.0f, 2.0f, 7.5f } } },
+            { -4.0, 0.0, -1.0, 1.0, 5.0, 7.5 } },
+        BoxCase { "single precision widened exactly", { { { 0.1f, 0.0f, 0.0f } } },
+            { double(0.1f), 0.0, 0.0, double(0.1f), 0.0, 0.0 } },
+        BoxCase { "not a number changes nothing",
+            { { { kNaN, 1.0f, kNaN }, { 2.0f, kNaN, 3.0f } } }, { 2.0, 1.0, 3.0, 2.0, 1.0, 3.0 } }),
     qv::test::NameFromWhat {});
 
 TEST(MeshBoundsEdgeTest, emptyListGivesMinimaAboveMaxima)
@@ -83,8 +76,8 @@ TEST(MeshBoundsEdgeTest, emptyListGivesMinimaAboveMaxima)
 
 TEST(MeshBoundsEdgeTest, emptyPointerIsSkipped)
 {
-    const aux::MeshBox box = aux::meshBoundingBox({nullptr, mesh({{1.0f, 2.0f, 3.0f}})});
-    EXPECT_EQ(box, (aux::MeshBox {1.0, 2.0, 3.0, 1.0, 2.0, 3.0}));
+    const aux::MeshBox box = aux::meshBoundingBox({ nullptr, mesh({ { 1.0f, 2.0f, 3.0f } }) });
+    EXPECT_EQ(box, (aux::MeshBox { 1.0, 2.0, 3.0, 1.0, 2.0, 3.0 }));
 }
 
 } // namespace

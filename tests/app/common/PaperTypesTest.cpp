@@ -78,10 +78,7 @@ QString logFile()
     return path;
 }
 
-QString logText()
-{
-    return QString::fromUtf8(contentOf(logFile()));
-}
+QString logText() { return QString::fromUtf8(contentOf(logFile())); }
 
 // Every test starts without user, backup or legacy files.
 class PaperTypesTest : public ::testing::Test
@@ -90,7 +87,7 @@ protected:
     void SetUp() override
     {
         logFile();
-        for (const QString &path : {Manager::userFilePath(), legacyPath()}) {
+        for (const QString &path : { Manager::userFilePath(), legacyPath() }) {
             QFile::remove(path);
             QDir(path).removeRecursively();
         }
@@ -117,15 +114,22 @@ struct BuiltInRow
 };
 
 const BuiltInRow kBuiltIn[] = {
-    {"Zero thickness", 0.000, "", "#ffffff"},   {"A flute", 13.606, "A-Flute.png", "#fde5bd"},
-    {"A/C flute", 25.512, "AC-Flute.png", "#fde5bd"}, {"B flute", 9.071, "B-Flute.png", "#fde5bd"},
-    {"B/C flute", 18.425, "BC-Flute.png", "#fde5bd"}, {"C flute", 11.339, "C-Flute.png", "#fde5bd"},
-    {"D flute", 5.669, "E-Flute.png", "#fde5bd"},     {"E flute", 4.535, "E-Flute.png", "#fde5bd"},
-    {"E/B flute", 11.339, "EB-Flute.png", "#fde5bd"},
-    {"E/C/E flute", 20.409, "ECE-Flute.png", "#fde5bd"},
-    {"F flute", 2.268, "E-Flute.png", "#fde5bd"},     {"G flute", 1.559, "E-Flute.png", "#fde5bd"},
-    {"K flute", 17.008, "A-Flute.png", "#fde5bd"},    {"O flute", 0.850, "E-Flute.png", "#fde5bd"},
-    {"N flute", 1.417, "E-Flute.png", "#fde5bd"},     {"R flute", 6.236, "E-Flute.png", "#fde5bd"},
+    { "Zero thickness", 0.000, "", "#ffffff" },
+    { "A flute", 13.606, "A-Flute.png", "#fde5bd" },
+    { "A/C flute", 25.512, "AC-Flute.png", "#fde5bd" },
+    { "B flute", 9.071, "B-Flute.png", "#fde5bd" },
+    { "B/C flute", 18.425, "BC-Flute.png", "#fde5bd" },
+    { "C flute", 11.339, "C-Flute.png", "#fde5bd" },
+    { "D flute", 5.669, "E-Flute.png", "#fde5bd" },
+    { "E flute", 4.535, "E-Flute.png", "#fde5bd" },
+    { "E/B flute", 11.339, "EB-Flute.png", "#fde5bd" },
+    { "E/C/E flute", 20.409, "ECE-Flute.png", "#fde5bd" },
+    { "F flute", 2.268, "E-Flute.png", "#fde5bd" },
+    { "G flute", 1.559, "E-Flute.png", "#fde5bd" },
+    { "K flute", 17.008, "A-Flute.png", "#fde5bd" },
+    { "O flute", 0.850, "E-Flute.png", "#fde5bd" },
+    { "N flute", 1.417, "E-Flute.png", "#fde5bd" },
+    { "R flute", 6.236, "E-Flute.png", "#fde5bd" },
 };
 constexpr int kBuiltInCount = sizeof(kBuiltIn) / sizeof(kBuiltIn[0]);
 
@@ -143,7 +147,7 @@ TEST_F(PaperTypesTest, builtInPresetsAreTheSixteenBoards)
         const BuiltInRow &expected = kBuiltIn[row];
         SCOPED_TRACE(expected.name);
         const QVariantMap stored = defaults[row].toMap();
-        EXPECT_EQ(stored.keys(), (QStringList{"image", "name", "thickness", "tint"}))
+        EXPECT_EQ(stored.keys(), (QStringList { "image", "name", "thickness", "tint" }))
             << "stored without flute";
         EXPECT_EQ(stored.value("name").toString(), QString::fromUtf8(expected.name));
         EXPECT_DOUBLE_EQ(stored.value("thickness").toDouble(), expected.thickness);
@@ -174,28 +178,27 @@ class ReadJsonErrorTest : public ::testing::TestWithParam<ReadCase>
 TEST_P(ReadJsonErrorTest, throwsWithMessage)
 {
     EXPECT_EQ(exceptionMessage([] { Manager::readJson(GetParam().bytes); }),
-              QString::fromUtf8(GetParam().message));
+        QString::fromUtf8(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadJsonErrorTest,
+INSTANTIATE_TEST_SUITE_P(Files, ReadJsonErrorTest,
     ::testing::Values(
-        ReadCase{"not json", "version 2", "Unable to read save paper type information"},
-        ReadCase{"empty", "", "Unable to read save paper type information"},
-        ReadCase{"truncated", "{\"version\": 2, \"types\": [",
-                 "Unable to read save paper type information"},
-        ReadCase{"array at top", "[{\"version\": 2}]",
-                 "Unable to read save paper type information"},
-        ReadCase{"no version", "{\"types\": []}",
-                 "Invalid paper type information format: no version"},
-        ReadCase{"version as text", "{\"version\": \"2\", \"types\": []}",
-                 "Invalid paper type information format: no version"},
-        ReadCase{"older version", "{\"version\": 1, \"types\": []}",
-                 "Unsupported paper type information format"},
-        ReadCase{"newer version", "{\"version\": 3, \"types\": []}",
-                 "Unsupported paper type information format"},
-        ReadCase{"no types", "{\"version\": 2}",
-                 "Invalid paper type information format: no types"}),
+        ReadCase { "not json", "version 2", "Unable to read save paper type information" },
+        ReadCase { "empty", "", "Unable to read save paper type information" },
+        ReadCase { "truncated", "{\"version\": 2, \"types\": [",
+            "Unable to read save paper type information" },
+        ReadCase {
+            "array at top", "[{\"version\": 2}]", "Unable to read save paper type information" },
+        ReadCase {
+            "no version", "{\"types\": []}", "Invalid paper type information format: no version" },
+        ReadCase { "version as text", "{\"version\": \"2\", \"types\": []}",
+            "Invalid paper type information format: no version" },
+        ReadCase { "older version", "{\"version\": 1, \"types\": []}",
+            "Unsupported paper type information format" },
+        ReadCase { "newer version", "{\"version\": 3, \"types\": []}",
+            "Unsupported paper type information format" },
+        ReadCase {
+            "no types", "{\"version\": 2}", "Invalid paper type information format: no types" }),
     qv::test::NameFromWhat());
 
 TEST(PaperTypesReadJson, givesTheTypesArray)
@@ -205,7 +208,7 @@ TEST(PaperTypesReadJson, givesTheTypesArray)
             "colour": "red"}, 1, "x"]})");
     ASSERT_EQ(types.size(), 3);
     EXPECT_EQ(types[0].toMap(),
-              (QVariantMap{{"name", "Kraft"}, {"thickness", 12.5}, {"colour", "red"}}));
+        (QVariantMap { { "name", "Kraft" }, { "thickness", 12.5 }, { "colour", "red" } }));
     EXPECT_EQ(Manager::readJson(R"({"version": 2, "types": {"name": "x"}})"), QVariantList())
         << "types that are no array read as an empty list";
 }
@@ -217,25 +220,24 @@ class ReadLegacyErrorTest : public ::testing::TestWithParam<ReadCase>
 TEST_P(ReadLegacyErrorTest, throwsWithMessage)
 {
     EXPECT_EQ(exceptionMessage([] { Manager::readLegacyXml(GetParam().bytes); }),
-              QString::fromUtf8(GetParam().message));
+        QString::fromUtf8(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadLegacyErrorTest,
-    ::testing::Values(
-        ReadCase{"empty", "", "Invalid old paper types format: not xml"},
-        ReadCase{"plain text", "paper types", "Invalid old paper types format: not xml"},
-        ReadCase{"unclosed root", "<paper-types version=\"1\"><type name=\"a\" thickness=\"1\"/>",
-                 "Invalid old paper types format: not xml"},
-        ReadCase{"broken although root is wrong", "<other><type></other>",
-                 "Invalid old paper types format: not xml"},
-        ReadCase{"wrong root", "<types version=\"1\"/>",
-                 "Invalid old paper types format: xml has wrong root tag"},
-        ReadCase{"missing version", "<paper-types/>", "Unsupported old paper types format version"},
-        ReadCase{"version 2", "<paper-types version=\"2\"/>",
-                 "Unsupported old paper types format version"},
-        ReadCase{"version not a number", "<paper-types version=\"one\"/>",
-                 "Unsupported old paper types format version"}),
+INSTANTIATE_TEST_SUITE_P(Files, ReadLegacyErrorTest,
+    ::testing::Values(ReadCase { "empty", "", "Invalid old paper types format: not xml" },
+        ReadCase { "plain text", "paper types", "Invalid old paper types format: not xml" },
+        ReadCase { "unclosed root", "<paper-types version=\"1\"><type name=\"a\" thickness=\"1\"/>",
+            "Invalid old paper types format: not xml" },
+        ReadCase { "broken although root is wrong", "<other><type></other>",
+            "Invalid old paper types format: not xml" },
+        ReadCase { "wrong root", "<types version=\"1\"/>",
+            "Invalid old paper types format: xml has wrong root tag" },
+        ReadCase {
+            "missing version", "<paper-types/>", "Unsupported old paper types format version" },
+        ReadCase { "version 2", "<paper-types version=\"2\"/>",
+            "Unsupported old paper types format version" },
+        ReadCase { "version not a number", "<paper-types version=\"one\"/>",
+            "Unsupported old paper types format version" }),
     qv::test::NameFromWhat());
 
 TEST(PaperTypesReadLegacy, readsTypeElementsAtAnyDepthInOrder)
@@ -283,15 +285,15 @@ TEST(PaperTypesReadLegacy, readsTypeElementsAtAnyDepthInOrder)
 // ---------------------------------------------------------------------------------------
 // Loading: user file, then legacy file, then built-in presets
 
-const char *const kLegacyList =
-    R"(<paper-types version="1"><type name="Old board" thickness="4"/></paper-types>)";
+const char *const kLegacyList
+    = R"(<paper-types version="1"><type name="Old board" thickness="4"/></paper-types>)";
 
 struct LoadCase
 {
     const char *what;
-    const char *userFile;   // nullptr: no file
+    const char *userFile; // nullptr: no file
     const char *legacyFile; // nullptr: no file
-    const char *firstName;  // of the loaded list
+    const char *firstName; // of the loaded list
     int count;
     bool warnsAboutUserFile;
 };
@@ -316,7 +318,7 @@ TEST_P(LoadTypesTest, takesFirstListThatReads)
     EXPECT_EQ(list[0].toMap().value("name").toString(), QString::fromUtf8(c.firstName));
 
     EXPECT_EQ(newLog().contains("WARNING:") && newLog().contains(Manager::userFilePath()),
-              c.warnsAboutUserFile)
+        c.warnsAboutUserFile)
         << newLog().toStdString();
     if (c.userFile) {
         EXPECT_EQ(contentOf(Manager::userFilePath()), QByteArray(c.userFile)) << "left unchanged";
@@ -326,26 +328,24 @@ TEST_P(LoadTypesTest, takesFirstListThatReads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoadTypesTest,
-    ::testing::Values(
-        LoadCase{"nothing gives built in", nullptr, nullptr, "Zero thickness", kBuiltInCount,
-                 false},
-        LoadCase{"user file wins", R"({"version": 2, "types": [{"name": "Mine"}]})", kLegacyList,
-                 "Mine", 1, false},
-        LoadCase{"legacy without user file", nullptr, kLegacyList, "Old board", 1, false},
-        LoadCase{"version 1 user file gives legacy", R"({"version": 1, "types": []})",
-                 kLegacyList, "Old board", 1, true},
-        LoadCase{"version 1 user file gives built in", R"({"version": 1, "types": []})",
-                 nullptr, "Zero thickness", kBuiltInCount, true},
-        LoadCase{"user file without types", R"({"version": 2})", nullptr, "Zero thickness",
-                 kBuiltInCount, true},
-        LoadCase{"newer user file", R"({"version": 3, "types": [{"name": "Future"}]})",
-                 nullptr, "Zero thickness", kBuiltInCount, true},
-        LoadCase{"broken user file", "{\"version\": 2, \"ty", nullptr, "Zero thickness",
-                 kBuiltInCount, true},
-        LoadCase{"broken legacy file", nullptr, "<paper-types version=\"1\">", "Zero thickness",
-                 kBuiltInCount, false}),
+INSTANTIATE_TEST_SUITE_P(Files, LoadTypesTest,
+    ::testing::Values(LoadCase { "nothing gives built in", nullptr, nullptr, "Zero thickness",
+                          kBuiltInCount, false },
+        LoadCase { "user file wins", R"({"version": 2, "types": [{"name": "Mine"}]})", kLegacyList,
+            "Mine", 1, false },
+        LoadCase { "legacy without user file", nullptr, kLegacyList, "Old board", 1, false },
+        LoadCase { "version 1 user file gives legacy", R"({"version": 1, "types": []})",
+            kLegacyList, "Old board", 1, true },
+        LoadCase { "version 1 user file gives built in", R"({"version": 1, "types": []})", nullptr,
+            "Zero thickness", kBuiltInCount, true },
+        LoadCase { "user file without types", R"({"version": 2})", nullptr, "Zero thickness",
+            kBuiltInCount, true },
+        LoadCase { "newer user file", R"({"version": 3, "types": [{"name": "Future"}]})", nullptr,
+            "Zero thickness", kBuiltInCount, true },
+        LoadCase { "broken user file", "{\"version\": 2, \"ty", nullptr, "Zero thickness",
+            kBuiltInCount, true },
+        LoadCase { "broken legacy file", nullptr, "<paper-types version=\"1\">", "Zero thickness",
+            kBuiltInCount, false }),
     qv::test::NameFromWhat());
 
 TEST_F(PaperTypesTest, typesThatAreNoObjectsBecomeUntitledPresets)
@@ -355,11 +355,8 @@ TEST_F(PaperTypesTest, typesThatAreNoObjectsBecomeUntitledPresets)
     manager.setItems(Manager::loadTypes());
 
     ASSERT_EQ(manager.rowCount(), 2);
-    const QVariantMap expected{{"name", "Untitled"},
-                               {"thickness", 0.0},
-                               {"image", QString()},
-                               {"tint", QColor(Qt::white)},
-                               {"flute", 0}};
+    const QVariantMap expected { { "name", "Untitled" }, { "thickness", 0.0 },
+        { "image", QString() }, { "tint", QColor(Qt::white) }, { "flute", 0 } };
     EXPECT_EQ(manager.item(0), expected);
     EXPECT_EQ(manager.item(1), expected);
 }
@@ -369,19 +366,14 @@ TEST_F(PaperTypesTest, typesThatAreNoObjectsBecomeUntitledPresets)
 
 TEST_F(PaperTypesTest, savedFileHasSortedKeysAndColourNames)
 {
-    const QVariantList list{
-        QVariantMap{{"name", QString::fromUtf8("Kraft \"B\" \xc3\xa9")},
-                    {"thickness", 13.606},
-                    {"image", "B-Flute.png"},
-                    {"tint", QColor(0xFD, 0xE5, 0xBD)},
-                    {"flute", 2}},
+    const QVariantList list {
+        QVariantMap { { "name", QString::fromUtf8("Kraft \"B\" \xc3\xa9") },
+            { "thickness", 13.606 }, { "image", "B-Flute.png" },
+            { "tint", QColor(0xFD, 0xE5, 0xBD) }, { "flute", 2 } },
         // Text colour, an unknown key and transparency: written in the file's own form.
-        QVariantMap{{"name", "Thin"},
-                    {"thickness", 0},
-                    {"tint", QColor(16, 32, 48, 100)},
-                    {"note", "dropped"},
-                    {"flute", 1}},
-        QVariantMap{{"name", "Named"}, {"tint", "Red"}, {"thickness", "1000"}},
+        QVariantMap { { "name", "Thin" }, { "thickness", 0 }, { "tint", QColor(16, 32, 48, 100) },
+            { "note", "dropped" }, { "flute", 1 } },
+        QVariantMap { { "name", "Named" }, { "tint", "Red" }, { "thickness", "1000" } },
         QVariant(7),
     };
     Manager::saveTypes(list);
@@ -391,7 +383,9 @@ TEST_F(PaperTypesTest, savedFileHasSortedKeysAndColourNames)
         {
             "flute": 2,
             "image": "B-Flute.png",
-            "name": "Kraft \"B\" )" "\xc3\xa9" R"(",
+            "name": "Kraft \"B\" )"
+                                "\xc3\xa9"
+                                R"(",
             "thickness": 13.606,
             "tint": "#fde5bd"
         },
@@ -450,7 +444,7 @@ struct KeepCase
 {
     const char *what;
     const char *existing; // the user file before saving
-    const char *reason;   // logged with the copy; nullptr: replaced without a copy
+    const char *reason; // logged with the copy; nullptr: replaced without a copy
 };
 void PrintTo(const KeepCase &c, std::ostream *out) { *out << c.what; }
 
@@ -480,24 +474,22 @@ TEST_P(KeepUserFileTest, copiesUnreadableFileBeforeReplacingIt)
     }
     EXPECT_EQ(contentOf(backupPath(1)), QByteArray(c.existing));
     EXPECT_TRUE(newLog().contains("WARNING:     Paper type presets in " + Manager::userFilePath()
-                                  + " could not be read (" + QString::fromUtf8(c.reason)
-                                  + "); kept a copy as " + backupPath(1)))
+        + " could not be read (" + QString::fromUtf8(c.reason) + "); kept a copy as "
+        + backupPath(1)))
         << newLog().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, KeepUserFileTest,
-    ::testing::Values(
-        KeepCase{"readable file replaced", R"({"version": 2, "types": [{"name": "Mine"}]})",
-                 nullptr},
-        KeepCase{"broken file", "{\"version\": 2, \"ty",
-                 "Unable to read save paper type information"},
-        KeepCase{"older version", R"({"version": 1, "types": [{"name": "Old"}]})",
-                 "Unsupported paper type information format"},
-        KeepCase{"no version", R"({"types": [{"name": "Old"}]})",
-                 "Invalid paper type information format: no version"},
-        KeepCase{"no types", R"({"version": 2})",
-                 "Invalid paper type information format: no types"}),
+INSTANTIATE_TEST_SUITE_P(Files, KeepUserFileTest,
+    ::testing::Values(KeepCase { "readable file replaced",
+                          R"({"version": 2, "types": [{"name": "Mine"}]})", nullptr },
+        KeepCase {
+            "broken file", "{\"version\": 2, \"ty", "Unable to read save paper type information" },
+        KeepCase { "older version", R"({"version": 1, "types": [{"name": "Old"}]})",
+            "Unsupported paper type information format" },
+        KeepCase { "no version", R"({"types": [{"name": "Old"}]})",
+            "Invalid paper type information format: no version" },
+        KeepCase {
+            "no types", R"({"version": 2})", "Invalid paper type information format: no types" }),
     qv::test::NameFromWhat());
 
 TEST_F(PaperTypesTest, onlyTheFirstSaveOverABrokenFileKeepsACopy)
@@ -529,8 +521,8 @@ TEST_F(PaperTypesTest, newerFileIsNeverReplaced)
 
     EXPECT_EQ(contentOf(Manager::userFilePath()), newer);
     EXPECT_FALSE(QFileInfo::exists(backupPath()));
-    EXPECT_TRUE(newLog().contains(
-        "ERROR:       Error saving paper type presets: The file " + Manager::userFilePath()
+    EXPECT_TRUE(newLog().contains("ERROR:       Error saving paper type presets: The file "
+        + Manager::userFilePath()
         + " holds paper type presets of the newer format version 3; it is left unchanged."))
         << newLog().toStdString();
 }
@@ -543,15 +535,15 @@ TEST_F(PaperTypesTest, fileThatCanNotBeCopiedIsNotReplaced)
 
     EXPECT_EQ(Manager::loadTypes().size(), kBuiltInCount);
     EXPECT_TRUE(newLog().contains("WARNING:     Ignoring paper type presets in "
-                                  + Manager::userFilePath() + ": Can't open the file."))
+        + Manager::userFilePath() + ": Can't open the file."))
         << newLog().toStdString();
 
     Manager::saveTypes(Manager::readBuiltIn());
     EXPECT_TRUE(QFileInfo(Manager::userFilePath()).isDir());
     EXPECT_EQ(contentOf(Manager::userFilePath() + QStringLiteral("/inside.txt")), "kept");
     EXPECT_TRUE(newLog().contains("ERROR:       Error saving paper type presets: Can't keep a "
-                                  "copy of the unreadable file " + Manager::userFilePath()
-                                  + " as " + backupPath() + "; it is left unchanged."))
+                                  "copy of the unreadable file "
+        + Manager::userFilePath() + " as " + backupPath() + "; it is left unchanged."))
         << newLog().toStdString();
 }
 
@@ -563,8 +555,8 @@ TEST_F(PaperTypesTest, saveFailureIsLogged)
     makeFile(dataFolder, "in the way");
 
     Manager::saveTypes(Manager::readBuiltIn());
-    EXPECT_TRUE(newLog().contains(
-        "ERROR:       Error saving paper type presets: Can't create directory."))
+    EXPECT_TRUE(
+        newLog().contains("ERROR:       Error saving paper type presets: Can't create directory."))
         << newLog().toStdString();
     QFile::remove(dataFolder);
 }
@@ -589,8 +581,8 @@ protected:
 
 TEST_F(PaperModelTest, rolesAndFlags)
 {
-    const QHash<int, QByteArray> expected{
-        {257, "name"}, {258, "thickness"}, {259, "image"}, {260, "tint"}, {261, "flute"}};
+    const QHash<int, QByteArray> expected { { 257, "name" }, { 258, "thickness" }, { 259, "image" },
+        { 260, "tint" }, { 261, "flute" } };
     EXPECT_EQ(m_model.roleNames(), expected);
 
     const QModelIndex index = m_model.index(1);
@@ -636,23 +628,21 @@ TEST_P(PaperEditTest, storesBoundedValue)
     EXPECT_EQ(field(3, "name").toString(), "B flute") << "other rows untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roles, PaperEditTest,
-    ::testing::Values(
-        EditCase{"name", "name", QString("Kraft"), QString("Kraft")},
-        EditCase{"thickness", "thickness", 3.5, 3.5},
-        EditCase{"thickness from text", "thickness", QString("7.25"), 7.25},
-        EditCase{"thickness below zero", "thickness", -5, 0.0},
-        EditCase{"thickness above limit", "thickness", 5000, 1000.0},
-        EditCase{"thickness not a number", "thickness", QString("nan"), 0.0},
-        EditCase{"image", "image", QString("C-Flute.png"), QString("C-Flute.png")},
-        EditCase{"tint name", "tint", QString("#102030"), QColor(16, 32, 48)},
-        EditCase{"tint colour", "tint", QColor(1, 2, 3), QColor(1, 2, 3)},
-        EditCase{"tint unreadable", "tint", QString("no colour"), QColor()},
-        EditCase{"flute horizontal", "flute", 1, 1},
-        EditCase{"flute vertical", "flute", 2, 2},
-        EditCase{"flute above range", "flute", 7, 2},
-        EditCase{"flute below one", "flute", -1, 0}),
+INSTANTIATE_TEST_SUITE_P(Roles, PaperEditTest,
+    ::testing::Values(EditCase { "name", "name", QString("Kraft"), QString("Kraft") },
+        EditCase { "thickness", "thickness", 3.5, 3.5 },
+        EditCase { "thickness from text", "thickness", QString("7.25"), 7.25 },
+        EditCase { "thickness below zero", "thickness", -5, 0.0 },
+        EditCase { "thickness above limit", "thickness", 5000, 1000.0 },
+        EditCase { "thickness not a number", "thickness", QString("nan"), 0.0 },
+        EditCase { "image", "image", QString("C-Flute.png"), QString("C-Flute.png") },
+        EditCase { "tint name", "tint", QString("#102030"), QColor(16, 32, 48) },
+        EditCase { "tint colour", "tint", QColor(1, 2, 3), QColor(1, 2, 3) },
+        EditCase { "tint unreadable", "tint", QString("no colour"), QColor() },
+        EditCase { "flute horizontal", "flute", 1, 1 },
+        EditCase { "flute vertical", "flute", 2, 2 },
+        EditCase { "flute above range", "flute", 7, 2 },
+        EditCase { "flute below one", "flute", -1, 0 }),
     qv::test::NameFromWhat());
 
 TEST_F(PaperModelTest, refusesEditsOutsideTheList)
@@ -675,15 +665,13 @@ TEST_F(PaperModelTest, refusesEditsOutsideTheList)
 TEST_F(PaperModelTest, setItemsTakesValuesUnboundedInOneReset)
 {
     QSignalSpy reset(&m_model, &QAbstractItemModel::modelReset);
-    m_model.setItems({QVariantMap{{"name", ""}, {"thickness", 5000}, {"flute", 7}}});
+    m_model.setItems({ QVariantMap { { "name", "" }, { "thickness", 5000 }, { "flute", 7 } } });
 
     EXPECT_EQ(reset.count(), 1);
     ASSERT_EQ(m_model.rowCount(), 1);
-    EXPECT_EQ(m_model.item(0), (QVariantMap{{"name", QString()},
-                                            {"thickness", 5000.0},
-                                            {"image", QString()},
-                                            {"tint", QColor(Qt::white)},
-                                            {"flute", 7}}));
+    EXPECT_EQ(m_model.item(0),
+        (QVariantMap { { "name", QString() }, { "thickness", 5000.0 }, { "image", QString() },
+            { "tint", QColor(Qt::white) }, { "flute", 7 } }));
 }
 
 TEST_F(PaperModelTest, makeNewAppendsUntitledHorizontalPreset)
@@ -693,11 +681,9 @@ TEST_F(PaperModelTest, makeNewAppendsUntitledHorizontalPreset)
 
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted[0][1].toInt(), kBuiltInCount);
-    EXPECT_EQ(m_model.item(kBuiltInCount), (QVariantMap{{"name", "Untitled"},
-                                                        {"thickness", 0.0},
-                                                        {"image", QString()},
-                                                        {"tint", QColor(255, 255, 255)},
-                                                        {"flute", 1}}));
+    EXPECT_EQ(m_model.item(kBuiltInCount),
+        (QVariantMap { { "name", "Untitled" }, { "thickness", 0.0 }, { "image", QString() },
+            { "tint", QColor(255, 255, 255) }, { "flute", 1 } }));
     EXPECT_EQ(field(0, "flute").toInt(), 0) << "read from a file without flute";
 }
 

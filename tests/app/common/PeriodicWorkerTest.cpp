@@ -24,7 +24,7 @@ struct Calls
     std::mutex mutex;
     std::vector<Clock::time_point> times;
     std::vector<std::uint64_t> periods;
-    std::chrono::milliseconds firstCallStall {0};
+    std::chrono::milliseconds firstCallStall { 0 };
 
     aux::PeriodicWorker::Callback callback(const std::shared_ptr<Calls> &self)
     {
@@ -112,10 +112,7 @@ struct SliceCase
     std::chrono::milliseconds maxStop;
 };
 
-void PrintTo(const SliceCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const SliceCase &c, std::ostream *out) { *out << c.what; }
 
 class PeriodicWorkerSliceTest : public ::testing::TestWithParam<SliceCase>
 {
@@ -138,11 +135,10 @@ TEST_P(PeriodicWorkerSliceTest, stopTakesEffectWithinOneSlice)
     EXPECT_EQ(calls->count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, PeriodicWorkerSliceTest,
-    ::testing::Values(SliceCase {"zero steps sleep the whole period", 0, 200ms, 1000ms},
-                      SliceCase {"one step sleeps the whole period", 1, 200ms, 1000ms},
-                      SliceCase {"three steps sleep a third", 3, 0ms, 150ms}),
+INSTANTIATE_TEST_SUITE_P(Steps, PeriodicWorkerSliceTest,
+    ::testing::Values(SliceCase { "zero steps sleep the whole period", 0, 200ms, 1000ms },
+        SliceCase { "one step sleeps the whole period", 1, 200ms, 1000ms },
+        SliceCase { "three steps sleep a third", 3, 0ms, 150ms }),
     qv::test::NameFromWhat {});
 
 struct ShortPeriodCase
@@ -152,10 +148,7 @@ struct ShortPeriodCase
     int steps;
 };
 
-void PrintTo(const ShortPeriodCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const ShortPeriodCase &c, std::ostream *out) { *out << c.what; }
 
 class PeriodicWorkerShortPeriodTest : public ::testing::TestWithParam<ShortPeriodCase>
 {
@@ -172,8 +165,7 @@ TEST_P(PeriodicWorkerShortPeriodTest, neitherSpinsNorHangs)
     const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
 
     // At most one call per minimum period, give or take one catch-up burst.
-    const auto most = static_cast<std::size_t>(ran.count())
-            / aux::PeriodicWorker::kMinimumPeriod
+    const auto most = static_cast<std::size_t>(ran.count()) / aux::PeriodicWorker::kMinimumPeriod
         + aux::PeriodicWorker::kMaxCatchUpCalls;
     EXPECT_GT(calls->count(), 0u);
     EXPECT_LE(calls->count(), most);
@@ -182,11 +174,10 @@ TEST_P(PeriodicWorkerShortPeriodTest, neitherSpinsNorHangs)
         ASSERT_EQ(period, aux::PeriodicWorker::kMinimumPeriod);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Periods, PeriodicWorkerShortPeriodTest,
-    ::testing::Values(ShortPeriodCase {"zero period", 0, 3},
-                      ShortPeriodCase {"zero period one step", 0, 1},
-                      ShortPeriodCase {"one microsecond in many steps", 1, 1000000}),
+INSTANTIATE_TEST_SUITE_P(Periods, PeriodicWorkerShortPeriodTest,
+    ::testing::Values(ShortPeriodCase { "zero period", 0, 3 },
+        ShortPeriodCase { "zero period one step", 0, 1 },
+        ShortPeriodCase { "one microsecond in many steps", 1, 1000000 }),
     qv::test::NameFromWhat {});
 
 TEST(PeriodicWorkerTest, stallOfThreePeriodsIsMadeUpAtOnce)

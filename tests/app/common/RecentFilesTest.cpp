@@ -22,10 +22,7 @@ Texts texts(const QStringList &list)
     return out;
 }
 
-QString project(int i)
-{
-    return QStringLiteral("/Users/ann/p%1/box.proj").arg(i);
-}
+QString project(int i) { return QStringLiteral("/Users/ann/p%1/box.proj").arg(i); }
 
 // Each test starts from an empty store in the process's private configuration folder.
 class RecentFilesTest : public ::testing::Test
@@ -34,7 +31,7 @@ protected:
     void SetUp() override
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-                        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
+            QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
         store.clear();
     }
 
@@ -47,14 +44,11 @@ TEST_F(RecentFilesTest, addingPutsTheFileFirstOnce)
     aux::addRecentFile(project(1), m_settings);
     aux::addRecentFile(project(2), m_settings);
     aux::addRecentFile(project(3), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)),
-              texts({project(3), project(2), project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(3), project(2), project(1) }));
 
     aux::addRecentFile(project(1), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)),
-              texts({project(1), project(3), project(2)}));
-    EXPECT_EQ(m_settings.get(QStringLiteral("mru"), QVariant()).userType(),
-              QMetaType::QStringList);
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(1), project(3), project(2) }));
+    EXPECT_EQ(m_settings.get(QStringLiteral("mru"), QVariant()).userType(), QMetaType::QStringList);
 }
 
 TEST_F(RecentFilesTest, twentyFirstFileDropsTheOldest)
@@ -73,7 +67,7 @@ TEST_F(RecentFilesTest, storedPathsAreAbsolute)
     aux::addRecentFile(QStringLiteral("boxes/../lid.proj"), m_settings);
     aux::addRecentFile(QString(), m_settings);
     EXPECT_EQ(texts(aux::recentFiles(m_settings)),
-              texts({QDir::current().absoluteFilePath(QStringLiteral("lid.proj"))}));
+        texts({ QDir::current().absoluteFilePath(QStringLiteral("lid.proj")) }));
 }
 
 TEST_F(RecentFilesTest, removingDropsOnlyThatFile)
@@ -81,9 +75,9 @@ TEST_F(RecentFilesTest, removingDropsOnlyThatFile)
     for (int i = 1; i <= 3; ++i)
         aux::addRecentFile(project(i), m_settings);
     aux::removeRecentFile(project(2).toUpper(), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({project(3), project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(3), project(1) }));
     aux::removeRecentFile(QStringLiteral("/Users/ann/other.proj"), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({project(3), project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(3), project(1) }));
 }
 
 TEST_F(RecentFilesTest, otherStoredValueIsIgnoredAndReplaced)
@@ -91,16 +85,16 @@ TEST_F(RecentFilesTest, otherStoredValueIsIgnoredAndReplaced)
     m_settings.set(QStringLiteral("mru"), 42);
     EXPECT_TRUE(aux::recentFiles(m_settings).isEmpty());
     aux::addRecentFile(project(1), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(1) }));
 }
 
 TEST_F(RecentFilesTest, listOfOneReadBackAsTextIsKept)
 {
     // What the settings file gives after a restart when the list held one path.
     m_settings.set(QStringLiteral("mru"), project(1));
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(1) }));
     aux::addRecentFile(project(2), m_settings);
-    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({project(2), project(1)}));
+    EXPECT_EQ(texts(aux::recentFiles(m_settings)), texts({ project(2), project(1) }));
 
     m_settings.set(QStringLiteral("mru"), QString());
     EXPECT_TRUE(aux::recentFiles(m_settings).isEmpty());

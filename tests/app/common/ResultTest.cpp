@@ -25,7 +25,7 @@ TEST(ResultTest, defaultIsSuccess)
 TEST(ResultTest, failureIsReadThroughConstantProperties)
 {
     const aux::Result result(7, QStringLiteral("Export failed"), QStringLiteral("Disk full."),
-                             QStringLiteral("https://example.com/help"));
+        QStringLiteral("https://example.com/help"));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.code(), 7);
 
@@ -35,7 +35,7 @@ TEST(ResultTest, failureIsReadThroughConstantProperties)
     EXPECT_EQ(result.property("url"), QVariant(QStringLiteral("https://example.com/help")));
     // QML sees no code and may change nothing.
     EXPECT_EQ(result.metaObject()->indexOfProperty("code"), -1);
-    for (const char *name : {"ok", "title", "description", "url"}) {
+    for (const char *name : { "ok", "title", "description", "url" }) {
         const QMetaObject *meta = result.metaObject();
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         EXPECT_TRUE(property.isConstant()) << name;
@@ -56,10 +56,7 @@ struct CompareCase
     bool equal;
 };
 
-void PrintTo(const CompareCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const CompareCase &c, std::ostream *out) { *out << c.what; }
 
 class ResultCompareTest : public ::testing::TestWithParam<CompareCase>
 {
@@ -69,24 +66,21 @@ TEST_P(ResultCompareTest, equalOnlyWhenEveryFieldIsEqual)
 {
     const CompareCase &c = GetParam();
     const aux::Result reference(1, QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("u"));
-    const auto other = c.success
-        ? std::make_unique<aux::Result>()
-        : std::make_unique<aux::Result>(c.code, QString::fromUtf8(c.title),
-                                        QString::fromUtf8(c.description),
-                                        QString::fromUtf8(c.url));
+    const auto other = c.success ? std::make_unique<aux::Result>()
+                                 : std::make_unique<aux::Result>(c.code, QString::fromUtf8(c.title),
+                                     QString::fromUtf8(c.description), QString::fromUtf8(c.url));
     EXPECT_EQ(reference == *other, c.equal);
     EXPECT_EQ(reference != *other, !c.equal);
     EXPECT_EQ(*other == reference, c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, ResultCompareTest,
-    ::testing::Values(CompareCase {"same values", false, 1, "t", "d", "u", true},
-                      CompareCase {"other code", false, 2, "t", "d", "u", false},
-                      CompareCase {"other title", false, 1, "T", "d", "u", false},
-                      CompareCase {"other description", false, 1, "t", "D", "u", false},
-                      CompareCase {"other url", false, 1, "t", "d", "U", false},
-                      CompareCase {"success", true, 0, "", "", "", false}),
+INSTANTIATE_TEST_SUITE_P(Fields, ResultCompareTest,
+    ::testing::Values(CompareCase { "same values", false, 1, "t", "d", "u", true },
+        CompareCase { "other code", false, 2, "t", "d", "u", false },
+        CompareCase { "other title", false, 1, "T", "d", "u", false },
+        CompareCase { "other description", false, 1, "t", "D", "u", false },
+        CompareCase { "other url", false, 1, "t", "d", "U", false },
+        CompareCase { "success", true, 0, "", "", "", false }),
     qv::test::NameFromWhat {});
 
 TEST(ResultTest, successDiffersFromFailureWithSuccessValues)

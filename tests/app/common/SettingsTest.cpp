@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-                        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
+            QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
         store.clear();
     }
 
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, otherValuesAreStoredUnchanged)
 
     EXPECT_EQ(m_settings.get(QStringLiteral("text"), QVariant()), QVariant(QStringLiteral("true")));
     EXPECT_EQ(m_settings.get(QStringLiteral("Rendering/PathToVantrel"), QVariant()).toString(),
-              QStringLiteral("/opt/v \u00e9"));
+        QStringLiteral("/opt/v \u00e9"));
     EXPECT_EQ(m_settings.get(QStringLiteral("port"), 0), QVariant(5050));
     // Every set is announced, also one that changes nothing.
     EXPECT_EQ(spy.count(), 4);
@@ -73,13 +73,13 @@ TEST_F(SettingsTest, missingKeyGivesTheDefault)
 {
     EXPECT_EQ(m_settings.get(QStringLiteral("never/written"), 42), QVariant(42));
     EXPECT_EQ(m_settings.get(QStringLiteral("never"), QStringLiteral("d")),
-              QVariant(QStringLiteral("d")));
+        QVariant(QStringLiteral("d")));
     EXPECT_FALSE(m_settings.get(QStringLiteral("never"), QVariant()).isValid());
 }
 
 TEST_F(SettingsTest, removeFolderKeepsSiblingsWithSharedPrefix)
 {
-    for (const char *key : {"G/A", "G/B/C", "GX/A", "H/A", "G"})
+    for (const char *key : { "G/A", "G/B/C", "GX/A", "H/A", "G" })
         m_settings.set(QString::fromLatin1(key), 1);
     QSignalSpy spy(&m_settings, &Settings::changed);
 
@@ -94,7 +94,7 @@ TEST_F(SettingsTest, removeFolderKeepsSiblingsWithSharedPrefix)
 
 TEST_F(SettingsTest, removeValueRemovesKeyOrWholeGroup)
 {
-    for (const char *key : {"K", "Grp/A", "Grp/B/C", "GrpX/A"})
+    for (const char *key : { "K", "Grp/A", "Grp/B/C", "GrpX/A" })
         m_settings.set(QString::fromLatin1(key), 1);
     QSignalSpy spy(&m_settings, &Settings::changed);
 
@@ -126,8 +126,8 @@ TEST_F(SettingsTest, persistsInThePerUserIniFile)
         Settings temporary;
         temporary.set(QStringLiteral("Section/Flag"), true);
     }
-    const QString path =
-        qv::test::privateRoot() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
+    const QString path
+        = qv::test::privateRoot() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
     ASSERT_TRUE(QFileInfo::exists(path));
     QSettings file(path, QSettings::IniFormat);
     EXPECT_EQ(file.value(QStringLiteral("Section/Flag")).toString(), QStringLiteral("1"));

@@ -21,10 +21,7 @@ struct PlacementCase
     bool kept;
 };
 
-void PrintTo(const PlacementCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const PlacementCase &c, std::ostream *out) { *out << c.what; }
 
 class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase>
 {
@@ -45,13 +42,12 @@ TEST_P(WindowPlacementTest, keptWhenEnoughShowsElseCentred)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overlaps, WindowPlacementTest,
-    ::testing::Values(PlacementCase {"inside", -300, -300, true},
-                      PlacementCase {"overlap 51 by 50 stays", -50, -49, true},
-                      PlacementCase {"overlap 50 by 51 stays", -49, -50, true},
-                      PlacementCase {"overlap 50 by 50 moves", -49, -49, false},
-                      PlacementCase {"off screen moves", 5000, 5000, false}),
+INSTANTIATE_TEST_SUITE_P(Overlaps, WindowPlacementTest,
+    ::testing::Values(PlacementCase { "inside", -300, -300, true },
+        PlacementCase { "overlap 51 by 50 stays", -50, -49, true },
+        PlacementCase { "overlap 50 by 51 stays", -49, -50, true },
+        PlacementCase { "overlap 50 by 50 moves", -49, -49, false },
+        PlacementCase { "off screen moves", 5000, 5000, false }),
     qv::test::NameFromWhat {});
 
 TEST(WindowPlacementEdgeTest, windowLargerThanTheScreenStays)

@@ -35,14 +35,14 @@ const DielineId kGenerated(QStringLiteral("generator:///?id=7"));
 
 // How the fake provider answers a pull.
 enum class eAnswer {
-    Now,          // a dieline, before load returns
-    Later,        // a dieline, from the event loop
-    Twice,        // a dieline, then a failure
-    Fail,         // no dieline, with a message
+    Now, // a dieline, before load returns
+    Later, // a dieline, from the event loop
+    Twice, // a dieline, then a failure
+    Fail, // no dieline, with a message
     FailSilently, // no dieline, no message
-    Throw,        // load throws
-    Never,        // keeps the callback, never calls it
-    BadDieline,   // a dieline whose createElement throws
+    Throw, // load throws
+    Never, // keeps the callback, never calls it
+    BadDieline, // a dieline whose createElement throws
     RefusedDieline // a dieline whose createElement reports an error
 };
 
@@ -51,7 +51,9 @@ class FakeDieline : public Dieline
 {
 public:
     FakeDieline(eAnswer answer, std::shared_ptr<Dieline> real)
-        : Dieline(kGenerated), m_answer(answer), m_real(std::move(real))
+        : Dieline(kGenerated)
+        , m_answer(answer)
+        , m_real(std::move(real))
     { }
 
     ElementResult createElement(
@@ -150,8 +152,8 @@ class DielineManagerTest : public ::testing::Test
 protected:
     DielineManagerTest()
         : document((app::model::registerModelTypes(),
-              std::make_shared<app::model::QuorvelDocument>(
-                  toolbox::qt::model::UndoStackPtr(new QUndoStack))))
+            std::make_shared<app::model::QuorvelDocument>(
+                toolbox::qt::model::UndoStackPtr(new QUndoStack))))
         , fake(std::make_shared<FakeProvider>())
         , manager([this] { return document; },
               { { eProviderType::EPS, [] { return std::make_shared<eps::EPSDataProvider>(); } },
@@ -307,7 +309,8 @@ struct PullCase
 };
 
 class FakePullTest : public DielineManagerTest, public ::testing::WithParamInterface<PullCase>
-{ };
+{
+};
 
 TEST_P(FakePullTest, endsWithExactlyOneDoneAndTheRightResult)
 {
@@ -402,7 +405,8 @@ struct PushCase
 };
 
 class PushTest : public DielineManagerTest, public ::testing::WithParamInterface<PushCase>
-{ };
+{
+};
 
 TEST_P(PushTest, reportsTheProvidersResult)
 {
@@ -439,12 +443,12 @@ INSTANTIATE_TEST_SUITE_P(Targets, PushTest,
             "Failed to save JSON" },
         PushCase { "later success", "generator:///", eAnswer::Now, true, true, "" },
         PushCase { "later failure", "generator:///", eAnswer::Fail, true, false, "Push refused" },
-        PushCase { "cannot save", "generator:///", eAnswer::Now, false, false,
-            "Failed to save dieline" },
-        PushCase { "throwing save", "generator:///", eAnswer::Throw, true, false,
-            "Error sending data" },
-        PushCase { "no answer", "generator:///", eAnswer::Never, true, false,
-            "Error sending data" }),
+        PushCase {
+            "cannot save", "generator:///", eAnswer::Now, false, false, "Failed to save dieline" },
+        PushCase {
+            "throwing save", "generator:///", eAnswer::Throw, true, false, "Error sending data" },
+        PushCase {
+            "no answer", "generator:///", eAnswer::Never, true, false, "Error sending data" }),
     qv::test::NameFromWhat());
 
 TEST_F(DielineManagerTest, illustratorIsReportedAsNotConnected)

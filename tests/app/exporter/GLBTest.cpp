@@ -1,10 +1,10 @@
-#include "app/exporter/ExportScene.h"
 #include "app/exporter/GLB.h"
+#include "app/common/Exception.h"
+#include "app/exporter/ExportScene.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
-#include "app/model/geometry/GeometryManager.h"
 #include "app/model/geometry/ElementSnapshot.h"
-#include "app/common/Exception.h"
+#include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 
 #define TINYGLTF_NO_STB_IMAGE
@@ -75,18 +75,18 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     const auto files = c.animated
         ? glb.ExportAnimation(scene.document, scene.element.get(), path, options, nullptr)
         : glb.Export(scene.document, path, options, nullptr);
-    ASSERT_EQ(files.keys(), QStringList{path});
+    ASSERT_EQ(files.keys(), QStringList { path });
     const QByteArray bytes = files.value(path);
     ASSERT_TRUE(bytes.startsWith("glTF"));
 
     int exitCode = -1;
-    const QJsonObject report =
-        qv::test::validateGlb(bytes, QString("%1.glb").arg(c.name), &exitCode);
+    const QJsonObject report
+        = qv::test::validateGlb(bytes, QString("%1.glb").arg(c.name), &exitCode);
     const QJsonObject issues = report.value("issues").toObject();
     std::cout << "[validator] " << c.name << ": errors " << issues.value("numErrors").toInt()
               << ", warnings " << issues.value("numWarnings").toInt() << ", infos "
-              << issues.value("numInfos").toInt() << ", hints "
-              << issues.value("numHints").toInt() << std::endl;
+              << issues.value("numInfos").toInt() << ", hints " << issues.value("numHints").toInt()
+              << std::endl;
     for (const auto &message : issues.value("messages").toArray()) {
         const auto m = message.toObject();
         if (m.value("severity").toInt() <= 1) {
@@ -102,15 +102,15 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     std::string error;
     ASSERT_TRUE(qv::test::loadGlb(bytes, &model, &error)) << error;
     ASSERT_EQ(model.scenes.size(), 1u);
-    EXPECT_EQ(model.scenes[0].nodes, std::vector<int>{0});
+    EXPECT_EQ(model.scenes[0].nodes, std::vector<int> { 0 });
     EXPECT_EQ(model.defaultScene, -1);
     ASSERT_GE(model.nodes.size(), 3u);
     EXPECT_EQ(model.nodes[0].name, "Root");
-    EXPECT_EQ(model.nodes[0].matrix, (std::vector<double>{0.01, 0, 0, 0, 0, 0, -0.01, 0, 0,
-                                                          0.01, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(model.nodes[0].matrix,
+        (std::vector<double> { 0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1 }));
     const int camera = int(model.nodes.size()) - 1;
     EXPECT_EQ(model.nodes[size_t(camera)].name, "Camera");
-    EXPECT_EQ(model.nodes[0].children, (std::vector<int>{1, camera}));
+    EXPECT_EQ(model.nodes[0].children, (std::vector<int> { 1, camera }));
     ASSERT_EQ(model.cameras.size(), 1u);
     EXPECT_EQ(model.cameras[0].type, "perspective");
     EXPECT_DOUBLE_EQ(model.cameras[0].perspective.aspectRatio, 1.0);
@@ -131,11 +131,11 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     // A board without a printed back exports the shared white default as "Back".
     auto names = materialNames(model);
     // Only a board with thickness has an edge band; lines come only with the animation.
-    std::vector<std::string> expected{"Front", "Back"};
+    std::vector<std::string> expected { "Front", "Back" };
     if (c.thicknessPt > 0.0)
         expected.push_back("Side");
     if (c.lines && c.animated)
-        expected.insert(expected.end(), {"Cuts", "Creases"});
+        expected.insert(expected.end(), { "Cuts", "Creases" });
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
@@ -147,9 +147,8 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
         EXPECT_EQ(model.nodes.size(), 3u);
         return;
     }
-    const auto raw = scene.document->geometryManager()
-                         ->snapshot(scene.element, true)
-                         .first->rawSnapshot();
+    const auto raw
+        = scene.document->geometryManager()->snapshot(scene.element, true).first->rawSnapshot();
     ASSERT_FALSE(raw->bones.empty());
     ASSERT_EQ(model.skins.size(), 1u);
     EXPECT_EQ(element.skin, 0);
@@ -157,7 +156,7 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     for (size_t i = 0; i < raw->bones.size(); ++i)
         EXPECT_EQ(model.nodes[size_t(model.skins[0].joints[i])].name, "bone" + std::to_string(i));
     EXPECT_EQ(model.skins[0].joints[0], 2); // right after the element node
-    EXPECT_EQ(element.children, std::vector<int>{2});
+    EXPECT_EQ(element.children, std::vector<int> { 2 });
     const auto &inverse = model.accessors[size_t(model.skins[0].inverseBindMatrices)];
     EXPECT_EQ(inverse.count, raw->bones.size());
     ASSERT_EQ(model.animations.size(), 1u);
@@ -184,12 +183,12 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
         EXPECT_TRUE(sawLines);
         for (const auto &m : model.materials) {
             if (m.name == "Cuts") {
-                EXPECT_EQ(m.pbrMetallicRoughness.baseColorFactor,
-                          (std::vector<double>{1, 0, 0, 1}));
+                EXPECT_EQ(
+                    m.pbrMetallicRoughness.baseColorFactor, (std::vector<double> { 1, 0, 0, 1 }));
                 EXPECT_DOUBLE_EQ(m.extras.Get("linesWidth").GetNumberAsDouble(), 1.0);
             } else if (m.name == "Creases") {
-                EXPECT_EQ(m.pbrMetallicRoughness.baseColorFactor,
-                          (std::vector<double>{0, 0, 0, 1}));
+                EXPECT_EQ(
+                    m.pbrMetallicRoughness.baseColorFactor, (std::vector<double> { 0, 0, 0, 1 }));
                 EXPECT_DOUBLE_EQ(m.extras.Get("linesWidth").GetNumberAsDouble(), 2.5);
                 EXPECT_DOUBLE_EQ(m.extras.Get("linesGapLength").GetNumberAsDouble(), 1.0);
             }
@@ -199,14 +198,13 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, GlbRealSceneTest,
-    ::testing::Values(sRealCase{"static_flat_board", 0.0, false, false, false},
-                      sRealCase{"static_thick_board", 2.0, false, true, false},
-                      sRealCase{"animated_flat_board", 0.0, true, false, false},
-                      sRealCase{"animated_thick_board", 2.0, true, false, false},
-                      sRealCase{"animated_indexed_lines", 0.0, true, true, false},
-                      sRealCase{"animated_exploded_lines", 2.0, true, true, true}),
+INSTANTIATE_TEST_SUITE_P(Scenes, GlbRealSceneTest,
+    ::testing::Values(sRealCase { "static_flat_board", 0.0, false, false, false },
+        sRealCase { "static_thick_board", 2.0, false, true, false },
+        sRealCase { "animated_flat_board", 0.0, true, false, false },
+        sRealCase { "animated_thick_board", 2.0, true, false, false },
+        sRealCase { "animated_indexed_lines", 0.0, true, true, false },
+        sRealCase { "animated_exploded_lines", 2.0, true, true, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Hand-made snapshots for the exact writing rules ----
@@ -216,8 +214,7 @@ class FixedEngine : public quorvel::IQuorvel
 public:
     explicit FixedEngine(std::shared_ptr<quorvel::Snapshot> snapshot)
         : m_snapshot(std::move(snapshot))
-    {
-    }
+    { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
     std::shared_ptr<quorvel::Snapshot> snapshot() override { return m_snapshot; }
     quorvel::Problems problemsAt(double) const override { return {}; }
@@ -236,12 +233,12 @@ std::shared_ptr<quorvel::Geometry> quad(bool skinned)
         g->vertices.push_back(v);
         if (skinned) {
             quorvel::VertexSkin s;
-            s.bones = {std::uint16_t(i == 3 ? 2 : 1), 2, 0, 0};
-            s.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+            s.bones = { std::uint16_t(i == 3 ? 2 : 1), 2, 0, 0 };
+            s.weights = { 1.0f, 0.0f, 0.0f, 0.0f };
             g->skin.push_back(s);
         }
     }
-    g->indices = {0, 1, 2, 2, 1, 3};
+    g->indices = { 0, 1, 2, 2, 1, 3 };
     return g;
 }
 
@@ -252,21 +249,22 @@ std::shared_ptr<quorvel::Snapshot> skinnedSnapshot()
     auto a = std::make_shared<quorvel::Bone>();
     auto b = std::make_shared<quorvel::Bone>();
     auto c = std::make_shared<quorvel::Bone>();
-    a->children = {b, c};
-    snapshot->bones = {a, b, c};
-    snapshot->geometries = {quad(true), std::make_shared<quorvel::Geometry>()};
+    a->children = { b, c };
+    snapshot->bones = { a, b, c };
+    snapshot->geometries = { quad(true), std::make_shared<quorvel::Geometry>() };
     auto &lines = snapshot->geometries[0]->creaseLines;
-    lines.points = {glm::vec3(0), glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4),
-                    glm::vec3(5), glm::vec3(6)};
-    lines.indices = {4, 5, 5, 6};
+    lines.points = { glm::vec3(0), glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4),
+        glm::vec3(5), glm::vec3(6) };
+    lines.indices = { 4, 5, 5, 6 };
     snapshot->animation = std::make_shared<quorvel::Animation>();
     snapshot->animation->duration = 2.0;
     auto channel = std::make_shared<quorvel::AnimationChannel>();
     channel->bone = b;
-    channel->translationKeys = {{0.0, glm::dvec3(0)}, {0.5, glm::dvec3(1)}, {2.0, glm::dvec3(2)}};
-    channel->rotationKeys = {{0.0, glm::quat(1, 0, 0, 0)},
-                             {2.0, glm::quat(std::sqrt(0.5f), std::sqrt(0.5f), 0, 0)}};
-    snapshot->animation->channels = {channel};
+    channel->translationKeys
+        = { { 0.0, glm::dvec3(0) }, { 0.5, glm::dvec3(1) }, { 2.0, glm::dvec3(2) } };
+    channel->rotationKeys = { { 0.0, glm::quat(1, 0, 0, 0) },
+        { 2.0, glm::quat(std::sqrt(0.5f), std::sqrt(0.5f), 0, 0) } };
+    snapshot->animation->channels = { channel };
     return snapshot;
 }
 
@@ -283,7 +281,7 @@ sExportScene sceneOf(std::shared_ptr<quorvel::Snapshot> snapshot, bool animated)
     element.snapshot = std::make_shared<app::model::ElementSnapshot>(
         std::make_shared<FixedEngine>(std::move(snapshot)), 1.0);
     auto front = std::make_shared<app::exporter::sMaterialCapture>();
-    element.materials = {front, front, std::make_shared<app::exporter::sMaterialCapture>()};
+    element.materials = { front, front, std::make_shared<app::exporter::sMaterialCapture>() };
     scene.elements.push_back(element);
     return scene;
 }
@@ -302,8 +300,7 @@ tinygltf::Model exportModel(const sExportScene &scene, const QVariantMap &option
     return model;
 }
 
-template<typename T>
-std::vector<T> accessorData(const tinygltf::Model &model, int index)
+template <typename T> std::vector<T> accessorData(const tinygltf::Model &model, int index)
 {
     const auto &accessor = model.accessors[size_t(index)];
     const auto &view = model.bufferViews[size_t(accessor.bufferView)];
@@ -315,32 +312,32 @@ std::vector<T> accessorData(const tinygltf::Model &model, int index)
 
 TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
 {
-    QVariantMap options{{"GlbExport2dLines", true}};
+    QVariantMap options { { "GlbExport2dLines", true } };
     const auto model = exportModel(sceneOf(skinnedSnapshot(), true), options);
     // Root, element, bone0 (A), bone1 (B), bone2 (C), Camera.
     ASSERT_EQ(model.nodes.size(), 6u);
     EXPECT_EQ(model.nodes[2].name, "bone0");
     EXPECT_EQ(model.nodes[3].name, "bone1");
     EXPECT_EQ(model.nodes[4].name, "bone2");
-    EXPECT_EQ(model.nodes[1].children, std::vector<int>{2});
-    EXPECT_EQ(model.nodes[2].children, (std::vector<int>{3, 4}));
-    EXPECT_EQ(model.skins[0].joints, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(model.nodes[1].children, std::vector<int> { 2 });
+    EXPECT_EQ(model.nodes[2].children, (std::vector<int> { 3, 4 }));
+    EXPECT_EQ(model.skins[0].joints, (std::vector<int> { 2, 3, 4 }));
     // The animated bone carries translation and rotation instead of a matrix.
     EXPECT_TRUE(model.nodes[3].matrix.empty());
-    EXPECT_EQ(model.nodes[3].rotation, (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(model.nodes[3].rotation, (std::vector<double> { 0, 0, 0, 1 }));
 
     // The empty geometry adds nothing; the quad is one triangle primitive plus its creases.
     const auto &primitives = model.meshes[0].primitives;
     ASSERT_EQ(primitives.size(), 2u);
     EXPECT_EQ(accessorData<std::uint32_t>(model, primitives[0].indices),
-              (std::vector<std::uint32_t>{2, 1, 0, 3, 1, 2}));
+        (std::vector<std::uint32_t> { 2, 1, 0, 3, 1, 2 }));
     // Zero weights point at joint 0.
     const auto joints = accessorData<std::uint16_t>(model, primitives[0].attributes.at("JOINTS_0"));
     EXPECT_EQ(std::vector<std::uint16_t>(joints.begin() + 12, joints.end()),
-              (std::vector<std::uint16_t>{2, 0, 0, 0}));
+        (std::vector<std::uint16_t> { 2, 0, 0, 0 }));
     const auto &lineIndices = model.accessors[size_t(primitives[1].indices)];
-    EXPECT_EQ(lineIndices.minValues, std::vector<double>{4});
-    EXPECT_EQ(lineIndices.maxValues, std::vector<double>{6});
+    EXPECT_EQ(lineIndices.minValues, std::vector<double> { 4 });
+    EXPECT_EQ(lineIndices.maxValues, std::vector<double> { 6 });
     // Every buffer view starts on a 4-byte boundary.
     for (const auto &view : model.bufferViews)
         EXPECT_EQ(view.byteOffset % 4, 0u);
@@ -352,15 +349,15 @@ TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
     EXPECT_EQ(animation.channels[1].target_path, "rotation");
     EXPECT_EQ(animation.channels[0].target_node, 3);
     const auto &times = model.accessors[size_t(animation.samplers[0].input)];
-    EXPECT_EQ(times.minValues, std::vector<double>{0});
-    EXPECT_EQ(times.maxValues, std::vector<double>{2});
+    EXPECT_EQ(times.minValues, std::vector<double> { 0 });
+    EXPECT_EQ(times.maxValues, std::vector<double> { 2 });
     EXPECT_NE(animation.samplers[0].input, animation.samplers[1].input);
 }
 
 TEST(GlbWritingTest, CameraAndMaterialNamesAndEmptyMeshes)
 {
     auto emptySnapshot = std::make_shared<quorvel::Snapshot>();
-    emptySnapshot->geometries = {std::make_shared<quorvel::Geometry>()};
+    emptySnapshot->geometries = { std::make_shared<quorvel::Geometry>() };
     auto scene = sceneOf(std::make_shared<quorvel::Snapshot>(*skinnedSnapshot()), false);
     auto second = sceneOf(skinnedSnapshot(), false).elements[0];
     auto empty = sceneOf(emptySnapshot, false).elements[0];
@@ -370,8 +367,7 @@ TEST(GlbWritingTest, CameraAndMaterialNamesAndEmptyMeshes)
     const auto model = exportModel(scene);
     // The second element's own materials get counted names; the element without any
     // triangles keeps its node but gets no (invalid, empty) mesh.
-    EXPECT_EQ(materialNames(model),
-              (std::vector<std::string>{"Front", "Front 1"}));
+    EXPECT_EQ(materialNames(model), (std::vector<std::string> { "Front", "Front 1" }));
     EXPECT_EQ(model.meshes.size(), 2u);
     const int emptyNode = findNode(model, "Empty");
     ASSERT_GE(emptyNode, 0);
@@ -399,14 +395,14 @@ TEST(GlbWritingTest, SnapshotFailuresAreReported)
         EXPECT_EQ(e.message(), "The snapshot has no animation");
     }
     scene.elements[0].snapshot.reset();
-    for (bool animated : {true, false}) {
+    for (bool animated : { true, false }) {
         scene.animated = animated;
         try {
             glb.exportScene(scene, "x.glb", {}, nullptr);
             FAIL() << "no exception";
         } catch (const ExporterException &e) {
-            EXPECT_EQ(e.message(), animated ? "Can't get the animated snapshot"
-                                            : "Can't get static snapshot");
+            EXPECT_EQ(e.message(),
+                animated ? "Can't get the animated snapshot" : "Can't get static snapshot");
         }
     }
 }
@@ -446,15 +442,15 @@ TEST_P(GlbTextureTest, ArtworkIsCappedAndFoilBecomesMetal)
     EXPECT_EQ(model.images[0].mimeType, "image/png");
     const auto &view = model.bufferViews[size_t(model.images[1].bufferView)];
     QImage metal;
-    ASSERT_TRUE(metal.loadFromData(model.buffers[0].data.data() + view.byteOffset,
-                                   int(view.byteLength), "PNG"));
+    ASSERT_TRUE(metal.loadFromData(
+        model.buffers[0].data.data() + view.byteOffset, int(view.byteLength), "PNG"));
     EXPECT_EQ(metal.pixelColor(0, 0), QColor(0, 0, 255));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GlbTextureTest,
-                         ::testing::Values(sTextureCase{"small", {40, 20}, 4096, {40, 20}},
-                                           sTextureCase{"capped", {1200, 600}, 100, {512, 256}},
-                                           sTextureCase{"tall", {300, 900}, 600, {200, 600}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(sTextureCase { "small", { 40, 20 }, 4096, { 40, 20 } },
+        sTextureCase { "capped", { 1200, 600 }, 100, { 512, 256 } },
+        sTextureCase { "tall", { 300, 900 }, 600, { 200, 600 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,10 +37,11 @@ sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double 
     scene.element->set_name(name);
     auto drawing = std::make_shared<quorvel::DieDrawing>();
     QString error;
-    EXPECT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get(), &error))
+    EXPECT_TRUE(
+        app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get(), &error))
         << error.toStdString();
     scene.element->dieline()->setDieline(drawing);
-    scene.element->set_thickness({thicknessPt, toolbox::physical::units::Points});
+    scene.element->set_thickness({ thicknessPt, toolbox::physical::units::Points });
     scene.document->model()->elementsList()->append(scene.element);
     const auto snapshot = scene.document->geometryManager()->snapshot(scene.element, true);
     EXPECT_TRUE(snapshot.first);
@@ -50,7 +51,7 @@ sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double 
 sFoldedScene foldedTuckEndBox(double thicknessPt)
 {
     return foldedScene(QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"),
-                       QStringLiteral("Tuck box"), thicknessPt);
+        QStringLiteral("Tuck box"), thicknessPt);
 }
 
 QJsonObject validateGlb(const QByteArray &glb, const QString &name, int *exitCode)
@@ -58,7 +59,7 @@ QJsonObject validateGlb(const QByteArray &glb, const QString &name, int *exitCod
     const QString file = QDir(privateRoot()).filePath(name);
     aux::writeFile(file, glb);
     QProcess node;
-    node.start("node", {QStringLiteral(QV_TEST_DATA "/../js/validate.js"), file});
+    node.start("node", { QStringLiteral(QV_TEST_DATA "/../js/validate.js"), file });
     node.waitForFinished(120000);
     *exitCode = node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
     if (*exitCode != 0 && *exitCode != 1)
@@ -71,7 +72,7 @@ bool loadGlb(const QByteArray &glb, tinygltf::Model *model, std::string *error)
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(
         [](tinygltf::Image *image, const int, std::string *err, std::string *, int, int,
-           const unsigned char *bytes, int size, void *) {
+            const unsigned char *bytes, int size, void *) {
             QImage decoded;
             if (!decoded.loadFromData(bytes, size, "PNG")) {
                 *err += "image does not decode";
@@ -84,8 +85,7 @@ bool loadGlb(const QByteArray &glb, tinygltf::Model *model, std::string *error)
         nullptr);
     std::string warning;
     return loader.LoadBinaryFromMemory(model, error, &warning,
-                                       reinterpret_cast<const unsigned char *>(glb.constData()),
-                                       unsigned(glb.size()));
+        reinterpret_cast<const unsigned char *>(glb.constData()), unsigned(glb.size()));
 }
 
 } // namespace qv::test

@@ -1,15 +1,15 @@
-#include "app/exporter/ExportFunctions.h"
-#include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
 #include "app/common/Exception.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ILogger.h"
 #include "app/model/Material.h"
-#include "app/model/QuorvelDocument.h"
 #include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
-#include "toolbox/qt/model/SubmodelsList.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
+#include "toolbox/qt/model/SubmodelsList.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,13 @@ protected:
     void SetUp() override
     {
         scene = qv::test::foldedTuckEndBox(0.0);
-        manager = std::make_unique<Manager>([this] { return scene.document; },
-                                            [this] { return selected; });
+        manager = std::make_unique<Manager>(
+            [this] { return scene.document; }, [this] { return selected; });
     }
 
     // Runs process() and spins the event loop until ondone; returns the lines and the result.
-    std::pair<QStringList, QString> runJob(const QString &path, bool animated,
-                                           const std::function<void()> &afterStart = {})
+    std::pair<QStringList, QString> runJob(
+        const QString &path, bool animated, const std::function<void()> &afterStart = {})
     {
         QStringList lines;
         QString result;
@@ -67,7 +67,7 @@ protected:
         while (!done && timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_TRUE(done);
-        return {lines, result};
+        return { lines, result };
     }
 
     qv::test::sFoldedScene scene;
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ManagerTest, FiltersListTheImplementedFormats)
 {
-    const QVariantList glb{QStringList{"GLB", "glb"}};
+    const QVariantList glb { QStringList { "GLB", "glb" } };
     EXPECT_EQ(manager->filters(), glb);
     EXPECT_EQ(manager->animatedFilters(), glb);
 }
@@ -92,9 +92,10 @@ TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)
         scene.element.reset();
     });
     EXPECT_EQ(error, "");
-    EXPECT_EQ(lines, (QStringList{"Exporting scene...", "Creating GLB exporter",
-                                  "Exporting to GLB", "Export finished", "Saving output",
-                                  QString("Saving file '%1'...").arg(path), "  - done"}));
+    EXPECT_EQ(lines,
+        (QStringList { "Exporting scene...", "Creating GLB exporter", "Exporting to GLB",
+            "Export finished", "Saving output", QString("Saving file '%1'...").arg(path),
+            "  - done" }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("glTF"));
@@ -111,9 +112,9 @@ TEST_F(ManagerTest, JobFailuresReachOndone)
         int lineCount;
     };
     const Case cases[] = {
-        {"box", false, false, "Unable to find exporter to '' format", 1},
-        {"box.dae", true, false, "Unable to find exporter to 'dae' format", 1},
-        {"box.glb", true, false, "Nothing is selected", 3},
+        { "box", false, false, "Unable to find exporter to '' format", 1 },
+        { "box.dae", true, false, "Unable to find exporter to 'dae' format", 1 },
+        { "box.glb", true, false, "Nothing is selected", 3 },
     };
     for (const auto &c : cases) {
         selected = c.select ? scene.element : nullptr;
@@ -134,18 +135,18 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
     RecordingLogger logger;
     const QString path = QDir(qv::test::privateRoot()).filePath("sync.glb");
     const auto files = manager->Export(path, false, {}, &logger);
-    EXPECT_EQ(files.keys(), QStringList{path});
+    EXPECT_EQ(files.keys(), QStringList { path });
     EXPECT_EQ(logger.lines,
-              (QStringList{"Creating GLB exporter", "Exporting to GLB", "Export finished"}));
+        (QStringList { "Creating GLB exporter", "Exporting to GLB", "Export finished" }));
     // A folder in the way of the file.
     const QString blocked = QDir(qv::test::privateRoot()).filePath("blocked.glb");
     QDir().mkpath(blocked);
     try {
-        Manager::saveFiles({{blocked, "x"}}, blocked, &logger);
+        Manager::saveFiles({ { blocked, "x" } }, blocked, &logger);
         FAIL() << "no exception";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.message(),
-                  QString("Error saving file '%1': Can't open the file.").arg(blocked));
+        EXPECT_EQ(
+            e.message(), QString("Error saving file '%1': Can't open the file.").arg(blocked));
     }
 }
 

@@ -33,13 +33,13 @@ const char *const kRenderScript = QV_TEST_DATA "/../js/render.js";
 
 struct NullLogger : app::exporter::ILogger
 {
-    void log(const QString &) override {}
+    void log(const QString &) override { }
 };
 
 struct sRendering
 {
     int exitCode = -1;
-    QJsonObject info;    // what the page measured
+    QJsonObject info; // what the page measured
     QString diagnostics; // render.js's stderr: the browser console on failure
     QImage image;
 };
@@ -50,12 +50,11 @@ sRendering render(const QString &glb, const QString &png)
     sRendering result;
     QFile::remove(png);
     QProcess node;
-    node.start("node", {QString::fromUtf8(kRenderScript), glb, png});
+    node.start("node", { QString::fromUtf8(kRenderScript), glb, png });
     const bool finished = node.waitForStarted(10000) && node.waitForFinished(100000);
     if (!finished)
         node.kill();
-    result.exitCode =
-        finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
+    result.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
     result.diagnostics = QString::fromUtf8(node.readAllStandardError());
     if (!finished)
         result.diagnostics += "render.js did not finish: " + node.errorString();
@@ -83,9 +82,9 @@ sSilhouette silhouetteOf(const QImage &picture)
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int distance = std::max({std::abs(qRed(line[x]) - qRed(background)),
-                                           std::abs(qGreen(line[x]) - qGreen(background)),
-                                           std::abs(qBlue(line[x]) - qBlue(background))});
+            const int distance = std::max({ std::abs(qRed(line[x]) - qRed(background)),
+                std::abs(qGreen(line[x]) - qGreen(background)),
+                std::abs(qBlue(line[x]) - qBlue(background)) });
             if (distance > 24) {
                 result.mask.scanLine(y)[x] = 1;
                 ++result.pixels;
@@ -158,8 +157,8 @@ class ViewerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        scene = qv::test::foldedScene(QStringLiteral(":/samples/30x30 Pizza Box.json"),
-                                      QStringLiteral("Pizza box"), 0.0);
+        scene = qv::test::foldedScene(
+            QStringLiteral(":/samples/30x30 Pizza Box.json"), QStringLiteral("Pizza box"), 0.0);
         document = scene.document;
         element = scene.element;
         QDir().mkpath(QV_TEST_ARTIFACTS);
@@ -177,7 +176,7 @@ protected:
         NullLogger logger;
         const QString path = QDir(qv::test::privateRoot()).filePath(name);
         const auto files = manager.Export(path, false, {}, &logger);
-        EXPECT_EQ(files.keys(), QStringList{path});
+        EXPECT_EQ(files.keys(), QStringList { path });
         EXPECT_TRUE(files.value(path).startsWith("glTF"));
         aux::writeFile(path, files.value(path));
         return path;
@@ -198,7 +197,8 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
         sSilhouette silhouette;
         sHull box; // the model's bounding box on screen
     };
-    Shot shots[] = {{"pizza-box-folded", 1.0, {}, {}, {}}, {"pizza-box-flat", 0.0, {}, {}, {}}};
+    Shot shots[]
+        = { { "pizza-box-folded", 1.0, {}, {}, {} }, { "pizza-box-flat", 0.0, {}, {}, {} } };
     for (auto &shot : shots) {
         SCOPED_TRACE(shot.name);
         const QString glb = exportAt(shot.animation, QString("%1.glb").arg(shot.name));
@@ -214,8 +214,8 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
         shot.box = projectedBoundingBox(shot.rendering.info);
         ASSERT_GT(shot.box.area, 0.0);
         std::cout << "[viewer] " << shot.name << ": " << s.pixels << " model pixels in "
-                  << s.bounds.width() << "x" << s.bounds.height() << " at " << s.bounds.x()
-                  << "," << s.bounds.y() << ", filling " << s.pixels / shot.box.area
+                  << s.bounds.width() << "x" << s.bounds.height() << " at " << s.bounds.x() << ","
+                  << s.bounds.y() << ", filling " << s.pixels / shot.box.area
                   << " of the bounding box on screen" << std::endl;
         // A real picture of the whole model: a good share of the frame, clear of its edges,
         // drawn where the model's bounds project.
@@ -228,8 +228,8 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
     // Folded, the 30 cm pizza box stands about 3 cm tall; flat, the sheet has no height.
     const auto height = [](const Shot &shot) {
         const QJsonObject bounds = shot.rendering.info.value("bounds").toObject();
-        return bounds.value("max").toArray().at(1).toDouble() -
-               bounds.value("min").toArray().at(1).toDouble();
+        return bounds.value("max").toArray().at(1).toDouble()
+            - bounds.value("min").toArray().at(1).toDouble();
     };
     EXPECT_GT(height(folded), 0.02);
     EXPECT_LT(height(flat), 0.001);
@@ -240,13 +240,13 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
     const QRect &foldedBounds = folded.silhouette.bounds;
     EXPECT_GT(folded.silhouette.pixels / box.area, 0.95);
     EXPECT_NEAR(double(foldedBounds.width()) / foldedBounds.height(),
-                box.bounds.width() / box.bounds.height(), 0.05);
+        box.bounds.width() / box.bounds.height(), 0.05);
     // The flat sheet with its flaps and notches does not, and its outline is another shape.
     EXPECT_LT(flat.silhouette.pixels / flat.box.area, 0.92);
     const QRect &flatBounds = flat.silhouette.bounds;
-    EXPECT_GT(std::abs(double(flatBounds.width()) / flatBounds.height() -
-                       double(foldedBounds.width()) / foldedBounds.height()),
-              0.1);
+    EXPECT_GT(std::abs(double(flatBounds.width()) / flatBounds.height()
+                  - double(foldedBounds.width()) / foldedBounds.height()),
+        0.1);
     const double shared = overlap(folded.silhouette, flat.silhouette);
     std::cout << "[viewer] the silhouettes share " << shared << " of their union" << std::endl;
     EXPECT_LT(shared, 0.8);

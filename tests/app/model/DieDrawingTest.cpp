@@ -27,7 +27,7 @@ void PrintTo(const DieDrawing &d, std::ostream *os)
     const auto path = [&](const Path &segments) {
         for (const CubicSegment &s : segments) {
             *os << " [";
-            for (const Point2 &p : {s.start, s.control1, s.control2, s.end})
+            for (const Point2 &p : { s.start, s.control1, s.control2, s.end })
                 point(p);
             *os << "]";
         }
@@ -44,8 +44,8 @@ void PrintTo(const DieDrawing &d, std::ostream *os)
         path(fold.segments);
         *os << " }";
     }
-    const char *names[] = {"bottom", "top", "front", "back"};
-    const std::optional<Anchor> *anchors[] = {&d.bottom, &d.top, &d.front, &d.back};
+    const char *names[] = { "bottom", "top", "front", "back" };
+    const std::optional<Anchor> *anchors[] = { &d.bottom, &d.top, &d.front, &d.back };
     for (int i = 0; i < 4; ++i) {
         *os << " " << names[i] << ":";
         if (*anchors[i]) {
@@ -90,25 +90,25 @@ void registerTypes()
 
 quorvel::CubicSegment line(double x0, double y0, double x1, double y1)
 {
-    return {{x0, y0}, {x0 + (x1 - x0) / 3, y0 + (y1 - y0) / 3},
-            {x0 + 2 * (x1 - x0) / 3, y0 + 2 * (y1 - y0) / 3}, {x1, y1}};
+    return { { x0, y0 }, { x0 + (x1 - x0) / 3, y0 + (y1 - y0) / 3 },
+        { x0 + 2 * (x1 - x0) / 3, y0 + 2 * (y1 - y0) / 3 }, { x1, y1 } };
 }
 
 // A tray: two cut paths (one curved), three creases with names and animations, all anchors.
 quorvel::DieDrawing sampleDrawing()
 {
     quorvel::DieDrawing d;
-    d.cuts.push_back({line(0, 0, 300, 0), line(300, 0, 300, 200.25), line(300, 200.25, 0, 200.25),
-                      line(0, 200.25, 0, 0)});
-    d.cuts.push_back({{{120, 80}, {130.5, 60}, {169.5, 60}, {180, 80}},
-                      {{180, 80}, {169.5, 100}, {130.5, 100}, {120, 80}}});
-    d.folds.push_back({90.0, "lid", "0:0, 1:90", {line(50, 0, 50, 200.25)}});
-    d.folds.push_back({-45.5, "dust flap", "", {line(250, 0, 250, 200.25)}});
-    d.folds.push_back({180.0, "", "0.5:180", {line(0, 100, 300, 100)}});
-    d.bottom = quorvel::Anchor{{150, 100}, "base"};
-    d.top = quorvel::Anchor{{150, 20}, ""};
-    d.front = quorvel::Anchor{{150, 190}, "face=2"};
-    d.back = quorvel::Anchor{{10.5, -3}, "rear"};
+    d.cuts.push_back({ line(0, 0, 300, 0), line(300, 0, 300, 200.25), line(300, 200.25, 0, 200.25),
+        line(0, 200.25, 0, 0) });
+    d.cuts.push_back({ { { 120, 80 }, { 130.5, 60 }, { 169.5, 60 }, { 180, 80 } },
+        { { 180, 80 }, { 169.5, 100 }, { 130.5, 100 }, { 120, 80 } } });
+    d.folds.push_back({ 90.0, "lid", "0:0, 1:90", { line(50, 0, 50, 200.25) } });
+    d.folds.push_back({ -45.5, "dust flap", "", { line(250, 0, 250, 200.25) } });
+    d.folds.push_back({ 180.0, "", "0.5:180", { line(0, 100, 300, 100) } });
+    d.bottom = quorvel::Anchor { { 150, 100 }, "base" };
+    d.top = quorvel::Anchor { { 150, 20 }, "" };
+    d.front = quorvel::Anchor { { 150, 190 }, "face=2" };
+    d.back = quorvel::Anchor { { 10.5, -3 }, "rear" };
     d.width = 300;
     d.height = 200.25;
     return d;
@@ -126,17 +126,16 @@ protected:
     static void SetUpTestSuite() { registerTypes(); }
 
     DieDrawingTest()
-        : m_stack(new QUndoStack), m_doc(std::make_shared<toolbox::qt::model::detached::vh>(), {},
-                                         m_stack),
-          m_drawing(create<DieDrawing>(&m_doc))
-    {
-    }
+        : m_stack(new QUndoStack)
+        , m_doc(std::make_shared<toolbox::qt::model::detached::vh>(), {}, m_stack)
+        , m_drawing(create<DieDrawing>(&m_doc))
+    { }
 
     // Every store that setDieline replaces.
     std::vector<DataStorePtr> children() const
     {
-        return {m_drawing->folds(), m_drawing->cuts(),  m_drawing->bottom(),
-                m_drawing->top(),   m_drawing->front(), m_drawing->back()};
+        return { m_drawing->folds(), m_drawing->cuts(), m_drawing->bottom(), m_drawing->top(),
+            m_drawing->front(), m_drawing->back() };
     }
 
     UndoStackPtr m_stack;
@@ -147,9 +146,9 @@ protected:
 TEST_F(DieDrawingTest, newDrawingConvertsToAllAnchorsAtOriginAndNothingElse)
 {
     quorvel::DieDrawing expected;
-    for (auto anchor : {&quorvel::DieDrawing::bottom, &quorvel::DieDrawing::top,
-                        &quorvel::DieDrawing::front, &quorvel::DieDrawing::back})
-        expected.*anchor = quorvel::Anchor{};
+    for (auto anchor : { &quorvel::DieDrawing::bottom, &quorvel::DieDrawing::top,
+             &quorvel::DieDrawing::front, &quorvel::DieDrawing::back })
+        expected.*anchor = quorvel::Anchor {};
     EXPECT_EQ(*m_drawing->dieline(), expected);
     EXPECT_EQ(m_stack->count(), 0);
 }
@@ -194,9 +193,9 @@ TEST_F(DieDrawingTest, undoPutsBackPreviousStoresAndValuesAndRedoTheNewOnes)
     const std::vector<DataStorePtr> oldChildren = children();
 
     quorvel::DieDrawing after;
-    after.folds.push_back({30, "flap", "", {line(1, 2, 3, 4)}});
-    after.bottom = quorvel::Anchor{{7, 8}, "b"};
-    after.top = quorvel::Anchor{{9, 10}, "t"};
+    after.folds.push_back({ 30, "flap", "", { line(1, 2, 3, 4) } });
+    after.bottom = quorvel::Anchor { { 7, 8 }, "b" };
+    after.top = quorvel::Anchor { { 9, 10 }, "t" };
     after.width = 40;
     after.height = 50;
     m_drawing->setDieline(shared(after));
@@ -217,8 +216,8 @@ TEST_F(DieDrawingTest, everyCallMakesNewStoresAndKeepsCurvesApart)
 {
     quorvel::DieDrawing d = sampleDrawing();
     // Two creases on the same line stay two curves, in their order.
-    d.folds.push_back({10, "first", "", {line(0, 50, 300, 50)}});
-    d.folds.push_back({20, "second", "", {line(0, 50, 300, 50)}});
+    d.folds.push_back({ 10, "first", "", { line(0, 50, 300, 50) } });
+    d.folds.push_back({ 20, "second", "", { line(0, 50, 300, 50) } });
 
     m_drawing->setDieline(shared(d));
     const std::vector<DataStorePtr> firstChildren = children();
@@ -270,7 +269,7 @@ TEST_F(DieDrawingTest, refusedWhileBeingLoaded)
     std::string refusal;
     QObject::connect(m_drawing.get(), &DieDrawing::widthChanged, [&] {
         try {
-            m_drawing->setDieline(shared(quorvel::DieDrawing{}));
+            m_drawing->setDieline(shared(quorvel::DieDrawing {}));
         } catch (const toolbox::error::exception &e) {
             refusal = e.what();
         }
@@ -300,14 +299,11 @@ TEST_F(DieDrawingTest, savedDrawingLoadsIntoNewStoreUnchanged)
 struct ClampCase
 {
     const char *what;
-    std::function<void(quorvel::DieDrawing &)> change;   // applied to the stored drawing
+    std::function<void(quorvel::DieDrawing &)> change; // applied to the stored drawing
     std::function<void(quorvel::DieDrawing &)> expected; // applied to the expected drawing
 };
 
-void PrintTo(const ClampCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const ClampCase &c, std::ostream *os) { *os << c.what; }
 
 class DieDrawingClampTest : public DieDrawingTest, public ::testing::WithParamInterface<ClampCase>
 {
@@ -327,42 +323,48 @@ TEST_P(DieDrawingClampTest, storesTheBoundedValue)
 
 const auto firstFold = [](quorvel::DieDrawing &d) -> quorvel::Fold & { return d.folds.at(0); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DieDrawingClampTest,
+INSTANTIATE_TEST_SUITE_P(Values, DieDrawingClampTest,
     ::testing::Values(
-        ClampCase{"angle 270 becomes 180", [](auto &d) { firstFold(d).angle = 270; },
-                  [](auto &d) { firstFold(d).angle = 180; }},
-        ClampCase{"angle -200 becomes -180", [](auto &d) { firstFold(d).angle = -200; },
-                  [](auto &d) { firstFold(d).angle = -180; }},
-        ClampCase{"angle -180 stays", [](auto &d) { firstFold(d).angle = -180; }, [](auto &) {}},
-        ClampCase{"width 150000 becomes 100000", [](auto &d) { d.width = 150000; },
-                  [](auto &d) { d.width = 100000; }},
-        ClampCase{"width 100000 stays", [](auto &d) { d.width = 100000; }, [](auto &) {}},
-        ClampCase{"negative height becomes 0", [](auto &d) { d.height = -0.5; },
-                  [](auto &d) { d.height = 0; }},
-        ClampCase{"name is trimmed inner blanks stay",
-                  [](auto &d) { firstFold(d).name = "  dust  flap "; },
-                  [](auto &d) { firstFold(d).name = "dust  flap"; }},
-        ClampCase{"animation is not trimmed", [](auto &d) { firstFold(d).animation = " 0:90 "; },
-                  [](auto &) {}},
-        ClampCase{"non ASCII name comes back byte for byte",
-                  [](auto &d) {
-                      firstFold(d).name = "Deckel \xc3\xbc \xe6\x8a\x98 \xf0\x9f\x93\xa6";
-                  },
-                  [](auto &) {}},
-        ClampCase{"non ASCII parameters come back byte for byte",
-                  [](auto &d) { d.front->parameters = "Fa\xc3\xa7" "ade"; }, [](auto &) {}},
-        ClampCase{"invalid UTF 8 becomes replacement character",
-                  [](auto &d) { firstFold(d).name = "a\xff" "b"; },
-                  [](auto &d) { firstFold(d).name = "a\xef\xbf\xbd" "b"; }},
-        ClampCase{"empty curves and empty lists",
-                  [](auto &d) {
-                      d.cuts.push_back({});
-                      d.folds.push_back({});
-                  },
-                  [](auto &) {}},
-        ClampCase{"nothing at all",
-                  [](auto &d) { d = quorvel::DieDrawing{}; }, [](auto &) {}}),
+        ClampCase { "angle 270 becomes 180", [](auto &d) { firstFold(d).angle = 270; },
+            [](auto &d) { firstFold(d).angle = 180; } },
+        ClampCase { "angle -200 becomes -180", [](auto &d) { firstFold(d).angle = -200; },
+            [](auto &d) { firstFold(d).angle = -180; } },
+        ClampCase { "angle -180 stays", [](auto &d) { firstFold(d).angle = -180; }, [](auto &) {} },
+        ClampCase { "width 150000 becomes 100000", [](auto &d) { d.width = 150000; },
+            [](auto &d) { d.width = 100000; } },
+        ClampCase { "width 100000 stays", [](auto &d) { d.width = 100000; }, [](auto &) {} },
+        ClampCase { "negative height becomes 0", [](auto &d) { d.height = -0.5; },
+            [](auto &d) { d.height = 0; } },
+        ClampCase { "name is trimmed inner blanks stay",
+            [](auto &d) { firstFold(d).name = "  dust  flap "; },
+            [](auto &d) { firstFold(d).name = "dust  flap"; } },
+        ClampCase { "animation is not trimmed", [](auto &d) { firstFold(d).animation = " 0:90 "; },
+            [](auto &) {} },
+        ClampCase { "non ASCII name comes back byte for byte",
+            [](auto &d) { firstFold(d).name = "Deckel \xc3\xbc \xe6\x8a\x98 \xf0\x9f\x93\xa6"; },
+            [](auto &) {} },
+        ClampCase { "non ASCII parameters come back byte for byte",
+            [](auto &d) {
+                d.front->parameters = "Fa\xc3\xa7"
+                                      "ade";
+            },
+            [](auto &) {} },
+        ClampCase { "invalid UTF 8 becomes replacement character",
+            [](auto &d) {
+                firstFold(d).name = "a\xff"
+                                    "b";
+            },
+            [](auto &d) {
+                firstFold(d).name = "a\xef\xbf\xbd"
+                                    "b";
+            } },
+        ClampCase { "empty curves and empty lists",
+            [](auto &d) {
+                d.cuts.push_back({});
+                d.folds.push_back({});
+            },
+            [](auto &) {} },
+        ClampCase { "nothing at all", [](auto &d) { d = quorvel::DieDrawing {}; }, [](auto &) {} }),
     qv::test::NameFromWhat());
 
 // One anchor left out of the engine drawing.
@@ -374,10 +376,7 @@ struct MissingAnchorCase
     void (DieDrawing::*set)(const AnchorPtr &);
 };
 
-void PrintTo(const MissingAnchorCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const MissingAnchorCase &c, std::ostream *os) { *os << c.what; }
 
 class DieDrawingAnchorTest : public DieDrawingTest,
                              public ::testing::WithParamInterface<MissingAnchorCase>
@@ -416,20 +415,19 @@ TEST_P(DieDrawingAnchorTest, placedAnchorIsConvertedAndSameStoreIsNoStep)
     (m_drawing.get()->*c.set)(anchor);
     EXPECT_EQ(m_stack->count(), steps + 1);
 
-    d.*c.engine = quorvel::Anchor{{3, 4}, "p"};
+    d.*c.engine = quorvel::Anchor { { 3, 4 }, "p" };
     EXPECT_EQ(*m_drawing->dieline(), d);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Anchors, DieDrawingAnchorTest,
-    ::testing::Values(
-        MissingAnchorCase{"bottom", &quorvel::DieDrawing::bottom, &DieDrawing::bottom,
-                          &DieDrawing::set_bottom},
-        MissingAnchorCase{"top", &quorvel::DieDrawing::top, &DieDrawing::top, &DieDrawing::set_top},
-        MissingAnchorCase{"front", &quorvel::DieDrawing::front, &DieDrawing::front,
-                          &DieDrawing::set_front},
-        MissingAnchorCase{"back", &quorvel::DieDrawing::back, &DieDrawing::back,
-                          &DieDrawing::set_back}),
+INSTANTIATE_TEST_SUITE_P(Anchors, DieDrawingAnchorTest,
+    ::testing::Values(MissingAnchorCase { "bottom", &quorvel::DieDrawing::bottom,
+                          &DieDrawing::bottom, &DieDrawing::set_bottom },
+        MissingAnchorCase {
+            "top", &quorvel::DieDrawing::top, &DieDrawing::top, &DieDrawing::set_top },
+        MissingAnchorCase {
+            "front", &quorvel::DieDrawing::front, &DieDrawing::front, &DieDrawing::set_front },
+        MissingAnchorCase {
+            "back", &quorvel::DieDrawing::back, &DieDrawing::back, &DieDrawing::set_back }),
     qv::test::NameFromWhat());
 
 // Direct edits of the store classes.
@@ -503,8 +501,8 @@ TEST_F(DieDrawingStoresTest, itemsOfAnotherClassAreSkipped)
 TEST_F(DieDrawingStoresTest, missingPointsReadAsOrigin)
 {
     quorvel::DieDrawing d;
-    d.cuts.push_back({line(10, 20, 30, 40)});
-    d.bottom = quorvel::Anchor{{5, 6}, "b"};
+    d.cuts.push_back({ line(10, 20, 30, 40) });
+    d.bottom = quorvel::Anchor { { 5, 6 }, "b" };
     m_drawing->setDieline(shared(d));
 
     m_drawing->bottom()->set_point(nullptr);

@@ -80,19 +80,15 @@ void writeImage(const QString &path, const QImage &image)
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 
-universal_t cm(double value)
-{
-    return universal_t(value, Centimeters);
-}
+universal_t cm(double value) { return universal_t(value, Centimeters); }
 
 class ElementTest : public ::testing::Test
 {
 protected:
     ElementTest()
-        : stack((registerTypes(), logFile(), new QUndoStack)),
-          document(std::make_shared<toolbox::qt::model::detached::vh>(), {}, stack)
-    {
-    }
+        : stack((registerTypes(), logFile(), new QUndoStack))
+        , document(std::make_shared<toolbox::qt::model::detached::vh>(), {}, stack)
+    { }
 
     QuorvelElementPtr makeElement()
     {
@@ -138,13 +134,13 @@ TEST_F(ElementTest, newElementHasDocumentedDefaults)
     ASSERT_TRUE(element->materialFront());
     ASSERT_TRUE(element->materialBack());
     EXPECT_NE(element->materialFront(), element->materialBack());
-    for (const MaterialPtr &material : {element->materialFront(), element->materialBack()}) {
+    for (const MaterialPtr &material : { element->materialFront(), element->materialBack() }) {
         EXPECT_EQ(material->document(), &document);
         EXPECT_FALSE(material->rgbImage());
         EXPECT_FALSE(material->foilMask());
         EXPECT_EQ(material->get_rgbTint().spec(), QColor::Rgb);
-        EXPECT_EQ(material->get_rgbTint().rgba64(),
-                  QRgba64::fromRgba64(65535, 65535, 65535, 65535));
+        EXPECT_EQ(
+            material->get_rgbTint().rgba64(), QRgba64::fromRgba64(65535, 65535, 65535, 65535));
         EXPECT_EQ(material->get_foilTint(), QColor(Qt::white));
     }
     EXPECT_TRUE(stack->count() == 0) << "creating an element records nothing";
@@ -153,12 +149,11 @@ TEST_F(ElementTest, newElementHasDocumentedDefaults)
 TEST_F(ElementTest, everyDataPropertyIsAQtPropertyWithItsChangeSignal)
 {
     const auto element = makeElement();
-    const QStringList expected = {"name", "visible", "transform", "dieline", "thickness",
-                                  "materialFront", "materialBack", "sideResourceName",
-                                  "sideTintColor", "backside", "highQualityArtwork",
-                                  "overrideFrontLayer", "overrideBackLayer", "lod", "engine",
-                                  "flute", "animation", "savedUri"};
-    const QStringList children = {"dieline", "materialFront", "materialBack"};
+    const QStringList expected = { "name", "visible", "transform", "dieline", "thickness",
+        "materialFront", "materialBack", "sideResourceName", "sideTintColor", "backside",
+        "highQualityArtwork", "overrideFrontLayer", "overrideBackLayer", "lod", "engine", "flute",
+        "animation", "savedUri" };
+    const QStringList children = { "dieline", "materialFront", "materialBack" };
     const QMetaObject *meta = element->metaObject();
     for (const QString &key : expected) {
         SCOPED_TRACE(key.toStdString());
@@ -169,11 +164,10 @@ TEST_F(ElementTest, everyDataPropertyIsAQtPropertyWithItsChangeSignal)
         EXPECT_EQ(QString::fromLatin1(property.notifySignal().name()), key + "Changed");
         EXPECT_EQ(property.isWritable(), !children.contains(key));
         EXPECT_EQ(element->get_dataPropertyInfo(key).propertyType,
-                  children.contains(key) ? DataStore::Submodel : DataStore::Value);
+            children.contains(key) ? DataStore::Submodel : DataStore::Value);
     }
     EXPECT_EQ(element->property("dieline").value<DieDrawing *>(), element->dieline().get());
-    EXPECT_EQ(element->property("materialBack").value<Material *>(),
-              element->materialBack().get());
+    EXPECT_EQ(element->property("materialBack").value<Material *>(), element->materialBack().get());
     EXPECT_EQ(element->property("meta").value<QuorvelElementMeta *>(), element->meta());
     EXPECT_EQ(element->property("status").value<QuorvelGeometryStatus>(), OK);
 
@@ -209,10 +203,7 @@ struct SettingCase
     bool expected;
 };
 
-void PrintTo(const SettingCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const SettingCase &c, std::ostream *out) { *out << c.what; }
 
 class HighQualitySettingTest : public ElementTest, public ::testing::WithParamInterface<SettingCase>
 {
@@ -236,10 +227,9 @@ TEST_P(HighQualitySettingTest, defaultFollowsTheSettingAtConstruction)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HighQualitySettingTest,
-                         ::testing::Values(SettingCase{"absent", QVariant(), false},
-                                           SettingCase{"stored true", true, true},
-                                           SettingCase{"stored false", false, false}),
-                         qv::test::NameFromWhat());
+    ::testing::Values(SettingCase { "absent", QVariant(), false },
+        SettingCase { "stored true", true, true }, SettingCase { "stored false", false, false }),
+    qv::test::NameFromWhat());
 
 // ---- thickness bounds --------------------------------------------------------------------
 
@@ -251,11 +241,11 @@ TEST_F(ElementTest, thicknessIsClampedToZeroToTenCentimetres)
         universal_t written;
         universal_t stored;
     } cases[] = {
-        {cm(-1), cm(0)},
-        {cm(11), cm(10)},
-        {universal_t(150, Millimeters), cm(10)},
-        {universal_t(0.3, Millimeters), universal_t(0.3, Millimeters)},
-        {cm(2.5), cm(2.5)},
+        { cm(-1), cm(0) },
+        { cm(11), cm(10) },
+        { universal_t(150, Millimeters), cm(10) },
+        { universal_t(0.3, Millimeters), universal_t(0.3, Millimeters) },
+        { cm(2.5), cm(2.5) },
     };
     for (const auto &c : cases) {
         element->set_thickness(c.written);
@@ -276,10 +266,7 @@ struct EnumCase
     bool viaQtProperty = true;
 };
 
-void PrintTo(const EnumCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const EnumCase &c, std::ostream *out) { *out << c.what; }
 
 class EngineValueTest : public ElementTest, public ::testing::WithParamInterface<EnumCase>
 {
@@ -323,22 +310,21 @@ TEST_P(EngineValueTest, fromALoadedFile)
     expectStoredEngine(*element, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, EngineValueTest,
-    ::testing::Values(
-        EnumCase{"member V2", QVariant::fromValue(quorvel::V2), 1},
-        EnumCase{"member V4", QVariant::fromValue(quorvel::V4), 3},
-        EnumCase{"member cast from 7", QVariant::fromValue(quorvel::QuorvelVersion(7)), 3},
-        EnumCase{"member cast from -2", QVariant::fromValue(quorvel::QuorvelVersion(-2)), 3},
-        EnumCase{"int 2", 2, 2}, EnumCase{"int 9", 9, 3}, EnumCase{"int -1", -1, 3},
-        EnumCase{"longlong 4294967296", QVariant(qlonglong(4294967296LL)), 3},
-        EnumCase{"double 1", 1.0, 1}, EnumCase{"double 12", 12.0, 3},
-        EnumCase{"double 1e30", 1e30, 3, false},
-        EnumCase{"double not a number", std::numeric_limits<double>::quiet_NaN(), 3, false},
-        EnumCase{"text 2", QStringLiteral("2"), 2}, EnumCase{"text 7", QStringLiteral("7"), 3},
-        EnumCase{"text V2", QStringLiteral("V2"), 3},
-        EnumCase{"another enumeration", QVariant::fromValue(quorvel::Vertical), 3},
-        EnumCase{"a matrix", QVariant::fromValue(sMatrix4x4::identity()), 3}),
+INSTANTIATE_TEST_SUITE_P(Values, EngineValueTest,
+    ::testing::Values(EnumCase { "member V2", QVariant::fromValue(quorvel::V2), 1 },
+        EnumCase { "member V4", QVariant::fromValue(quorvel::V4), 3 },
+        EnumCase { "member cast from 7", QVariant::fromValue(quorvel::QuorvelVersion(7)), 3 },
+        EnumCase { "member cast from -2", QVariant::fromValue(quorvel::QuorvelVersion(-2)), 3 },
+        EnumCase { "int 2", 2, 2 }, EnumCase { "int 9", 9, 3 }, EnumCase { "int -1", -1, 3 },
+        EnumCase { "longlong 4294967296", QVariant(qlonglong(4294967296LL)), 3 },
+        EnumCase { "double 1", 1.0, 1 }, EnumCase { "double 12", 12.0, 3 },
+        EnumCase { "double 1e30", 1e30, 3, false },
+        EnumCase { "double not a number", std::numeric_limits<double>::quiet_NaN(), 3, false },
+        EnumCase { "text 2", QStringLiteral("2"), 2 },
+        EnumCase { "text 7", QStringLiteral("7"), 3 },
+        EnumCase { "text V2", QStringLiteral("V2"), 3 },
+        EnumCase { "another enumeration", QVariant::fromValue(quorvel::Vertical), 3 },
+        EnumCase { "a matrix", QVariant::fromValue(sMatrix4x4::identity()), 3 }),
     qv::test::NameFromWhat());
 
 TEST_F(ElementTest, engineSetterWithAnOutOfRangeMemberStoresV4AndWarns)
@@ -363,12 +349,12 @@ TEST_F(ElementTest, fluteKeepsToItsMembers)
 {
     const auto element = makeElement();
     const EnumCase cases[] = {
-        {"member Vertical", QVariant::fromValue(quorvel::Vertical), 2},
-        {"member cast from 5", QVariant::fromValue(quorvel::PaperFluteSimulation(5)), 0},
-        {"int 1", 1, 1},
-        {"int 3", 3, 0},
-        {"text 9", QStringLiteral("9"), 0},
-        {"an engine version", QVariant::fromValue(quorvel::V2), 0},
+        { "member Vertical", QVariant::fromValue(quorvel::Vertical), 2 },
+        { "member cast from 5", QVariant::fromValue(quorvel::PaperFluteSimulation(5)), 0 },
+        { "int 1", 1, 1 },
+        { "int 3", 3, 0 },
+        { "text 9", QStringLiteral("9"), 0 },
+        { "an engine version", QVariant::fromValue(quorvel::V2), 0 },
     };
     for (const EnumCase &c : cases) {
         element->set_flute(quorvel::Horizontal);
@@ -389,8 +375,8 @@ protected:
         writeImage(aux::sideImagePath(QStringLiteral("Kraft.png")), kraft);
         writeImage(aux::sideImagePath(QStringLiteral("White.png")), white);
         // A readable image outside the side-images folder, reachable by a crafted name.
-        writeImage(QDir(aux::dataFolder()).absoluteFilePath(QStringLiteral("outside.png")),
-                   outside);
+        writeImage(
+            QDir(aux::dataFolder()).absoluteFilePath(QStringLiteral("outside.png")), outside);
     }
 
     QImage sideImage(const QuorvelElement &element) const
@@ -485,10 +471,7 @@ struct NameCase
     QString name; // "{outside}" and "{kraft}" stand for absolute paths known only at run time
 };
 
-void PrintTo(const NameCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const NameCase &c, std::ostream *out) { *out << c.what; }
 
 class SideImageNameTest : public SideImageTest, public ::testing::WithParamInterface<NameCase>
 {
@@ -526,18 +509,16 @@ TEST_P(SideImageNameTest, nameThatIsNotABareFileNameGivesAnEmptyImageAndAWarning
     EXPECT_TRUE(element->loadSideImage(name)->get_image().isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SideImageNameTest,
-    ::testing::Values(
-        NameCase{"parent folder", QStringLiteral("../outside.png")},
-        NameCase{"parent folder backslash", QStringLiteral("..\\outside.png")},
-        NameCase{"dot dot", QStringLiteral("..")},
-        NameCase{"subfolder", QStringLiteral("sub/Kraft.png")},
-        NameCase{"windows subfolder", QStringLiteral("sub\\Kraft.png")},
-        NameCase{"absolute", QStringLiteral("{outside}")},
-        NameCase{"own folder absolute", QStringLiteral("{kraft}")},
-        NameCase{"drive", QStringLiteral("C:\\outside.png")},
-        NameCase{"resource", QStringLiteral(":/side-images/A-Flute.png")}),
+INSTANTIATE_TEST_SUITE_P(Names, SideImageNameTest,
+    ::testing::Values(NameCase { "parent folder", QStringLiteral("../outside.png") },
+        NameCase { "parent folder backslash", QStringLiteral("..\\outside.png") },
+        NameCase { "dot dot", QStringLiteral("..") },
+        NameCase { "subfolder", QStringLiteral("sub/Kraft.png") },
+        NameCase { "windows subfolder", QStringLiteral("sub\\Kraft.png") },
+        NameCase { "absolute", QStringLiteral("{outside}") },
+        NameCase { "own folder absolute", QStringLiteral("{kraft}") },
+        NameCase { "drive", QStringLiteral("C:\\outside.png") },
+        NameCase { "resource", QStringLiteral(":/side-images/A-Flute.png") }),
     qv::test::NameFromWhat());
 
 TEST_F(SideImageTest, plainNamesWithDotsStillLoad)
@@ -557,10 +538,7 @@ struct LevelsCase
     QuorvelGeometryStatus expected;
 };
 
-void PrintTo(const LevelsCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const LevelsCase &c, std::ostream *out) { *out << c.what; }
 
 class StatusTest : public ElementTest, public ::testing::WithParamInterface<LevelsCase>
 {
@@ -570,23 +548,21 @@ TEST_P(StatusTest, statusFollowsTheWorstProblemLevel)
 {
     const auto element = makeElement();
     element->geometryPassStarted();
-    element->geometryPassFinished(GetParam().levels, {0, 0, 0, 1, 1, 1});
+    element->geometryPassFinished(GetParam().levels, { 0, 0, 0, 1, 1, 1 });
     EXPECT_EQ(element->status(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StatusTest,
-                         ::testing::Values(LevelsCase{"1 2 1", {1, 2, 1}, Error},
-                                           LevelsCase{"2 then 1", {2, 1}, Error},
-                                           LevelsCase{"1 0 1", {1, 0, 1}, Warning},
-                                           LevelsCase{"unknown level 7", {0, 7}, Warning},
-                                           LevelsCase{"only 0", {0, 0}, OK},
-                                           LevelsCase{"none", {}, OK}),
-                         qv::test::NameFromWhat());
+    ::testing::Values(LevelsCase { "1 2 1", { 1, 2, 1 }, Error },
+        LevelsCase { "2 then 1", { 2, 1 }, Error }, LevelsCase { "1 0 1", { 1, 0, 1 }, Warning },
+        LevelsCase { "unknown level 7", { 0, 7 }, Warning }, LevelsCase { "only 0", { 0, 0 }, OK },
+        LevelsCase { "none", {}, OK }),
+    qv::test::NameFromWhat());
 
 TEST_F(ElementTest, passStartedSetsProcessingOnly)
 {
     const auto element = makeElement();
-    element->geometryPassFinished({}, {0, 0, 0, 10, 20, 5});
+    element->geometryPassFinished({}, { 0, 0, 0, 10, 20, 5 });
     QSignalSpy statusChanged(element.get(), &QuorvelElement::statusChanged);
     QSignalSpy geometryChanged(element.get(), &QuorvelElement::geometryChanged);
     QSignalSpy widthChanged(element->meta(), &QuorvelElementMeta::widthChanged);
@@ -600,7 +576,7 @@ TEST_F(ElementTest, passStartedSetsProcessingOnly)
     EXPECT_EQ(widthChanged.count(), 0);
     EXPECT_EQ(element->meta()->width(), cm(20));
 
-    element->geometryPassFinished({1}, {0, 0, 0, 10, 20, 5});
+    element->geometryPassFinished({ 1 }, { 0, 0, 0, 10, 20, 5 });
     EXPECT_EQ(element->status(), Warning);
     EXPECT_EQ(geometryChanged.count(), 1);
     EXPECT_EQ(stack->count(), 0) << "status and sizes are never undoable";
@@ -633,15 +609,15 @@ TEST_F(ElementTest, sizesAreTheTransformedBoxExtents)
         QuorvelElement::box_t box;
         double length, width, height; // x, y, z; -1 = not measured
     } cases[] = {
-        {"identity", sMatrix4x4::identity(), {0, 0, 0, 10, 20, 5}, 10, 20, 5},
-        {"rotated about z", rotationAboutZ90(), {0, 0, 0, 10, 20, 5}, 20, 10, 5},
-        {"translated", translation(7, -3, 100), {0, 0, 0, 10, 20, 5}, 10, 20, 5},
-        {"flat in z", sMatrix4x4::identity(), {0, 0, 2, 10, 20, 2}, -1, -1, -1},
-        {"inverted", sMatrix4x4::identity(), {0, 0, 0, -10, 20, 5}, -1, -1, -1},
-        {"empty model", sMatrix4x4::identity(), {fmax, fmax, fmax, -fmax, -fmax, -fmax}, -1, -1,
-         -1},
-        {"not a number", sMatrix4x4::identity(), {nan, 0, 0, 10, 20, 5}, -1, -1, -1},
-        {"infinite", sMatrix4x4::identity(), {-inf, 0, 0, 10, 20, 5}, -1, -1, -1},
+        { "identity", sMatrix4x4::identity(), { 0, 0, 0, 10, 20, 5 }, 10, 20, 5 },
+        { "rotated about z", rotationAboutZ90(), { 0, 0, 0, 10, 20, 5 }, 20, 10, 5 },
+        { "translated", translation(7, -3, 100), { 0, 0, 0, 10, 20, 5 }, 10, 20, 5 },
+        { "flat in z", sMatrix4x4::identity(), { 0, 0, 2, 10, 20, 2 }, -1, -1, -1 },
+        { "inverted", sMatrix4x4::identity(), { 0, 0, 0, -10, 20, 5 }, -1, -1, -1 },
+        { "empty model", sMatrix4x4::identity(), { fmax, fmax, fmax, -fmax, -fmax, -fmax }, -1, -1,
+            -1 },
+        { "not a number", sMatrix4x4::identity(), { nan, 0, 0, 10, 20, 5 }, -1, -1, -1 },
+        { "infinite", sMatrix4x4::identity(), { -inf, 0, 0, 10, 20, 5 }, -1, -1, -1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -694,7 +670,7 @@ TEST_F(ElementTest, mergedTransformEditsBecomeOneUndoStep)
 {
     const auto element = makeElement();
     element->setTransformUndoBehaviour(DataStore::Merge);
-    for (float x : {1.f, 2.f, 3.f})
+    for (float x : { 1.f, 2.f, 3.f })
         element->set_transform(translation(x, 0, 0));
     element->setTransformUndoBehaviour(DataStore::Separate);
     EXPECT_EQ(stack->count(), 1);

@@ -1,7 +1,7 @@
+#include "app/model/QuorvelDocument.h"
 #include "app/model/DieDrawing.h"
 #include "app/model/Material.h"
 #include "app/model/PropertyAccessors.h"
-#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/RenderingParams.h"
 #include "app/model/registerModelTypes.h"
@@ -31,7 +31,10 @@ namespace {
 
 struct Project
 {
-    Project() : stack(new QUndoStack), document((registerModelTypes(), stack)) {}
+    Project()
+        : stack(new QUndoStack)
+        , document((registerModelTypes(), stack))
+    { }
     QuorvelElement &element(int i) const
     {
         return static_cast<QuorvelElement &>(*document.model()->elementsList()->at(i));
@@ -69,10 +72,11 @@ QByteArray fileBytes(const QVariantMap &map)
 std::shared_ptr<quorvel::DieDrawing> boxDrawing(double width)
 {
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    const quorvel::CubicSegment edge{{0, 0}, {0, 0}, {width, 0}, {width, 0}};
-    drawing->cuts = {{edge, {{width, 0}, {width, 0}, {width, 50}, {width, 50}}}};
-    drawing->folds = {quorvel::Fold{90, "lid", "1", {{{0, 25}, {0, 25}, {width, 25}, {width, 25}}}}};
-    drawing->bottom = quorvel::Anchor{{10, 10}, "rx 90"};
+    const quorvel::CubicSegment edge { { 0, 0 }, { 0, 0 }, { width, 0 }, { width, 0 } };
+    drawing->cuts = { { edge, { { width, 0 }, { width, 0 }, { width, 50 }, { width, 50 } } } };
+    drawing->folds = { quorvel::Fold {
+        90, "lid", "1", { { { 0, 25 }, { 0, 25 }, { width, 25 }, { width, 25 } } } } };
+    drawing->bottom = quorvel::Anchor { { 10, 10 }, "rx 90" };
     drawing->width = width;
     drawing->height = 50;
     return drawing;
@@ -108,11 +112,12 @@ QVariantMap elementMap(const QVariantMap &values)
 
 QVariantMap documentWith(int version, const QVariantList &elements)
 {
-    return {{"type", "app::model::QuorvelDocument"},
-            {"version", version},
-            {"root", QVariantMap{{"model_type", "app::model::Model"},
-                                 {"elementsList", QVariantMap{{"model_type", "toolbox::qt::model::SubmodelsList"},
-                                                              {"items", elements}}}}}};
+    return { { "type", "app::model::QuorvelDocument" }, { "version", version },
+        { "root",
+            QVariantMap { { "model_type", "app::model::Model" },
+                { "elementsList",
+                    QVariantMap { { "model_type", "toolbox::qt::model::SubmodelsList" },
+                        { "items", elements } } } } } };
 }
 
 QVariant cm(double value)
@@ -133,7 +138,7 @@ TEST(QuorvelDocument, newProjectDumpsTypeVersionAndNoElements)
     file.close();
 
     QProcess dump;
-    dump.start(QStringLiteral(QV3DUMP), {path});
+    dump.start(QStringLiteral(QV3DUMP), { path });
     ASSERT_TRUE(dump.waitForFinished());
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject map = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
@@ -169,55 +174,57 @@ struct OldFileCase
     std::function<void(const QuorvelElement &)> check;
 };
 
-class OldProjectTest : public testing::TestWithParam<OldFileCase> {};
+class OldProjectTest : public testing::TestWithParam<OldFileCase>
+{
+};
 
 TEST_P(OldProjectTest, loadsIntoTheCurrentTree)
 {
     const OldFileCase &c = GetParam();
     Project project;
-    load(project.document, fileBytes(documentWith(c.version, {elementMap(c.element)})));
+    load(project.document, fileBytes(documentWith(c.version, { elementMap(c.element) })));
     ASSERT_EQ(project.document.model()->elementsList()->count(), 1);
     c.check(project.element(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, OldProjectTest,
+INSTANTIATE_TEST_SUITE_P(Versions, OldProjectTest,
     testing::Values(
-        OldFileCase{"version 1", 1, {{"name", "Old"}, {"sideResourceName", "B-Flute"}},
-                    [](const QuorvelElement &e) {
-                        EXPECT_EQ(e.get_name(), "Old");
-                        EXPECT_EQ(e.get_sideResourceName(), "B-Flute.png");
-                        EXPECT_EQ(e.get_engine(), quorvel::V2);
-                        EXPECT_EQ(e.get_flute(), quorvel::Off);
-                        EXPECT_EQ(e.get_transform(), sMatrix4x4::identity());
-                    }},
-        OldFileCase{"version 20191202", 20191202,
-                    {{"engine", quorvel::variantFromQuorvelVersion(quorvel::V3)}},
-                    [](const QuorvelElement &e) {
-                        EXPECT_EQ(e.get_engine(), quorvel::V3);
-                        EXPECT_EQ(e.get_flute(), quorvel::Off);
-                    }},
-        OldFileCase{"version 20220316", 20220316,
-                    {{"translation", QVariantMap{{"x", cm(1)}, {"y", cm(2)}, {"z", cm(3)}}},
-                     {"rotation", QVariantMap{{"x", 0}, {"y", 0}, {"z", 0}}}},
-                    [](const QuorvelElement &e) {
-                        const sMatrix4x4 m = e.get_transform();
-                        EXPECT_EQ(m.m[0], 1.0f);
-                        EXPECT_EQ(m.m[12], 1.0f);
-                        EXPECT_EQ(m.m[13], 2.0f);
-                        EXPECT_EQ(m.m[14], 3.0f);
-                    }},
-        OldFileCase{"version 20250424", 20250424,
-                    {{"dieline", QVariantMap{{"model_type", "app::model::DieDrawing"},
-                                             {"bottom", QVariantMap{{"model_type", "app::model::Vector2"},
-                                                                    {"x", 5.0},
-                                                                    {"y", 7.0}}}}}},
-                    [](const QuorvelElement &e) {
-                        const auto drawing = e.dieline()->dieline();
-                        ASSERT_TRUE(drawing->bottom);
-                        EXPECT_EQ(drawing->bottom->point, quorvel::Point2(5, 7));
-                        EXPECT_EQ(drawing->bottom->parameters, "");
-                    }}),
+        OldFileCase { "version 1", 1, { { "name", "Old" }, { "sideResourceName", "B-Flute" } },
+            [](const QuorvelElement &e) {
+                EXPECT_EQ(e.get_name(), "Old");
+                EXPECT_EQ(e.get_sideResourceName(), "B-Flute.png");
+                EXPECT_EQ(e.get_engine(), quorvel::V2);
+                EXPECT_EQ(e.get_flute(), quorvel::Off);
+                EXPECT_EQ(e.get_transform(), sMatrix4x4::identity());
+            } },
+        OldFileCase { "version 20191202", 20191202,
+            { { "engine", quorvel::variantFromQuorvelVersion(quorvel::V3) } },
+            [](const QuorvelElement &e) {
+                EXPECT_EQ(e.get_engine(), quorvel::V3);
+                EXPECT_EQ(e.get_flute(), quorvel::Off);
+            } },
+        OldFileCase { "version 20220316", 20220316,
+            { { "translation", QVariantMap { { "x", cm(1) }, { "y", cm(2) }, { "z", cm(3) } } },
+                { "rotation", QVariantMap { { "x", 0 }, { "y", 0 }, { "z", 0 } } } },
+            [](const QuorvelElement &e) {
+                const sMatrix4x4 m = e.get_transform();
+                EXPECT_EQ(m.m[0], 1.0f);
+                EXPECT_EQ(m.m[12], 1.0f);
+                EXPECT_EQ(m.m[13], 2.0f);
+                EXPECT_EQ(m.m[14], 3.0f);
+            } },
+        OldFileCase { "version 20250424", 20250424,
+            { { "dieline",
+                QVariantMap { { "model_type", "app::model::DieDrawing" },
+                    { "bottom",
+                        QVariantMap { { "model_type", "app::model::Vector2" }, { "x", 5.0 },
+                            { "y", 7.0 } } } } } },
+            [](const QuorvelElement &e) {
+                const auto drawing = e.dieline()->dieline();
+                ASSERT_TRUE(drawing->bottom);
+                EXPECT_EQ(drawing->bottom->point, quorvel::Point2(5, 7));
+                EXPECT_EQ(drawing->bottom->parameters, "");
+            } }),
     qv::test::NameFromWhat());
 
 TEST(QuorvelDocument, anElementListHoldingOtherObjectsFailsTheLoad)
@@ -225,14 +232,15 @@ TEST(QuorvelDocument, anElementListHoldingOtherObjectsFailsTheLoad)
     Project project;
     addElement(project.document, "Kept", 100, Qt::green);
     const auto before = project.document.root();
-    const QVariantList items{elementMap({{"name", "fine"}}),
-                             QVariantMap{{"model_type", "app::model::Camera"}}};
+    const QVariantList items { elementMap({ { "name", "fine" } }),
+        QVariantMap { { "model_type", "app::model::Camera" } } };
     try {
         load(project.document, fileBytes(documentWith(20250524, items)));
         FAIL() << "a camera is no element";
     } catch (const toolbox::error::exception &e) {
-        EXPECT_STREQ(e.what(), "The project's element list holds an object of type "
-                               "'app::model::Camera'; it may hold elements only.");
+        EXPECT_STREQ(e.what(),
+            "The project's element list holds an object of type "
+            "'app::model::Camera'; it may hold elements only.");
     }
     EXPECT_EQ(project.document.root(), before);
     EXPECT_EQ(project.element(0).get_name(), "Kept");

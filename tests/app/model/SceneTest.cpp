@@ -19,8 +19,8 @@
 using app::model::Camera;
 using app::model::Metadata;
 using app::model::RenderingParams;
-using app::model::SceneParams;
 using app::model::sCameraInfo;
+using app::model::SceneParams;
 using toolbox::paper::universal_t;
 using toolbox::qt::model::DataStore;
 using toolbox::qt::model::Document;
@@ -37,14 +37,15 @@ class SceneRoot : public DataStore
     Q_PROPERTY(app::model::Metadata *metadata READ metadata NOTIFY metadataChanged)
 
 public:
-    Q_INVOKABLE explicit SceneRoot(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit SceneRoot(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         using toolbox::qt::model::create;
         using toolbox::qt::model::variantFromStore;
-        registerDataProperty("sceneParams", variantFromStore(create<SceneParams>(doc)),
-                             boundNone(), boundNone(), Submodel);
+        registerDataProperty("sceneParams", variantFromStore(create<SceneParams>(doc)), boundNone(),
+            boundNone(), Submodel);
         registerDataProperty("metadata", variantFromStore(create<Metadata>(doc)), boundNone(),
-                             boundNone(), Submodel);
+            boundNone(), Submodel);
         setDataPropertyParticipation(QStringLiteral("metadata"), Serialized);
     }
 
@@ -86,10 +87,10 @@ QVariant lengthOf(double value, length unit)
 struct Project
 {
     Project()
-        : registered(registerTypes()),
-          stack(new QUndoStack),
-          document(std::make_shared<toolbox::qt::model::detached::vh>(), {}, stack),
-          root(toolbox::qt::model::create<SceneRoot>(&document))
+        : registered(registerTypes())
+        , stack(new QUndoStack)
+        , document(std::make_shared<toolbox::qt::model::detached::vh>(), {}, stack)
+        , root(toolbox::qt::model::create<SceneRoot>(&document))
     {
         document.setRoot(root);
         stack->clear();
@@ -117,24 +118,23 @@ bool same(float a, float b)
 
 void expectInfo(const sCameraInfo &actual, const sCameraInfo &expected)
 {
-    const float got[] = {actual.centerX, actual.centerY, actual.centerZ,
-                         actual.distance, actual.yaw, actual.pitch};
-    const float want[] = {expected.centerX, expected.centerY, expected.centerZ,
-                          expected.distance, expected.yaw, expected.pitch};
-    const char *names[] = {"centre x", "centre y", "centre z", "distance", "yaw", "pitch"};
+    const float got[] = { actual.centerX, actual.centerY, actual.centerZ, actual.distance,
+        actual.yaw, actual.pitch };
+    const float want[] = { expected.centerX, expected.centerY, expected.centerZ, expected.distance,
+        expected.yaw, expected.pitch };
+    const char *names[] = { "centre x", "centre y", "centre z", "distance", "yaw", "pitch" };
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(same(got[i], want[i])) << names[i] << ": " << got[i] << " != " << want[i];
 }
 
 // Table rows print as their description, not as bytes.
-template<typename Case>
-auto PrintTo(const Case &c, std::ostream *os) -> decltype(c.what, void())
+template <typename Case> auto PrintTo(const Case &c, std::ostream *os) -> decltype(c.what, void())
 {
     *os << c.what;
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-const sCameraInfo kDefaultInfo{0.f, 0.f, 0.f, 75.f, 75.f, 30.f};
+const sCameraInfo kDefaultInfo { 0.f, 0.f, 0.f, 75.f, 75.f, 30.f };
 
 } // namespace
 
@@ -153,7 +153,7 @@ TEST(SceneDefaults, newProjectHoldsTheDocumentedValues)
     EXPECT_EQ(camera.distance(), universal_t(75, Centimeters));
     EXPECT_EQ(camera.distance().units, Centimeters);
     const app::model::UniVector3 &centre = *camera.center();
-    for (const universal_t &c : {centre.x(), centre.y(), centre.z()}) {
+    for (const universal_t &c : { centre.x(), centre.y(), centre.z() }) {
         EXPECT_EQ(c.units, Centimeters);
         EXPECT_EQ(double(c.values[Centimeters]), 0.0);
     }
@@ -181,16 +181,16 @@ TEST(SceneDefaults, onlyTheCameraIsSavedWithoutUndo)
     };
     EXPECT_EQ(participation(p.scene(), "camera"), DataStore::Serialized);
     const int both = DataStore::Serialized | DataStore::Undoable;
-    for (const char *key : {"drawGrid", "backgroundFrom", "backgroundTo"})
+    for (const char *key : { "drawGrid", "backgroundFrom", "backgroundTo" })
         EXPECT_EQ(participation(p.scene(), key), both) << key;
-    for (const char *key : {"center", "distance", "ypr", "fov"})
+    for (const char *key : { "center", "distance", "ypr", "fov" })
         EXPECT_EQ(participation(p.camera(), key), both) << key;
     EXPECT_EQ(participation(*p.root->metadata(), "rendering"), both);
 
     // Children are typed by their Qt properties, so loading can rebuild a missing one.
     EXPECT_EQ(p.scene().get_dataPropertyInfo("camera").metaTypeId, qMetaTypeId<Camera *>());
     EXPECT_EQ(p.root->metadata()->get_dataPropertyInfo("rendering").metaTypeId,
-              qMetaTypeId<RenderingParams *>());
+        qMetaTypeId<RenderingParams *>());
     EXPECT_TRUE(p.camera().isSilent());
     EXPECT_TRUE(p.camera().center()->isSilent());
     EXPECT_TRUE(p.rendering().isSilent());
@@ -208,7 +208,9 @@ struct BoundCase
     QVariant stored;
 };
 
-class SceneBoundsTest : public testing::TestWithParam<BoundCase> {};
+class SceneBoundsTest : public testing::TestWithParam<BoundCase>
+{
+};
 
 TEST_P(SceneBoundsTest, writesAreClampedToTheBounds)
 {
@@ -226,36 +228,34 @@ const auto centre = [](const Project &p) -> DataStore & { return *p.camera().cen
 const auto angles = [](const Project &p) -> DataStore & { return *p.camera().ypr(); };
 const auto rendering = [](const Project &p) -> DataStore & { return p.rendering(); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SceneBoundsTest,
-    testing::Values(
-        BoundCase{"fov above", camera, "fov", 120.0, 90.0},
-        BoundCase{"fov below", camera, "fov", 5.0, 10.0},
-        BoundCase{"fov inside", camera, "fov", 55.5, 55.5},
-        BoundCase{"distance below", camera, "distance", lengthOf(0.5, Centimeters),
-                  lengthOf(1, Centimeters)},
-        BoundCase{"distance above", camera, "distance", lengthOf(20000, Centimeters),
-                  lengthOf(10000, Centimeters)},
-        BoundCase{"distance in inches kept", camera, "distance", lengthOf(10, Inches),
-                  lengthOf(10, Inches)},
-        BoundCase{"distance below in millimetres", camera, "distance",
-                  lengthOf(5, Millimeters), lengthOf(1, Centimeters)},
-        BoundCase{"centre x above", centre, "x", lengthOf(2000, Centimeters),
-                  lengthOf(1000, Centimeters)},
-        BoundCase{"centre z below", centre, "z", lengthOf(-5000, Centimeters),
-                  lengthOf(-1000, Centimeters)},
-        BoundCase{"centre y in points kept", centre, "y", lengthOf(72, Points),
-                  lengthOf(72, Points)},
-        BoundCase{"yaw above", angles, "x", 400.0, 360.0},
-        BoundCase{"yaw below", angles, "x", -400.0, -360.0},
-        BoundCase{"pitch below", angles, "y", -100.0, -90.0},
-        BoundCase{"roll above", angles, "z", 200.0, 180.0},
-        BoundCase{"passes zero", rendering, "passes", 0, 1},
-        BoundCase{"passes above", rendering, "passes", 20000, 10000},
-        BoundCase{"width negative", rendering, "width", -5, 0},
-        BoundCase{"width above", rendering, "width", 5000, 4096},
-        BoundCase{"height above", rendering, "height", 4097, 4096},
-        BoundCase{"height inside", rendering, "height", 1080, 1080}),
+INSTANTIATE_TEST_SUITE_P(Values, SceneBoundsTest,
+    testing::Values(BoundCase { "fov above", camera, "fov", 120.0, 90.0 },
+        BoundCase { "fov below", camera, "fov", 5.0, 10.0 },
+        BoundCase { "fov inside", camera, "fov", 55.5, 55.5 },
+        BoundCase { "distance below", camera, "distance", lengthOf(0.5, Centimeters),
+            lengthOf(1, Centimeters) },
+        BoundCase { "distance above", camera, "distance", lengthOf(20000, Centimeters),
+            lengthOf(10000, Centimeters) },
+        BoundCase { "distance in inches kept", camera, "distance", lengthOf(10, Inches),
+            lengthOf(10, Inches) },
+        BoundCase { "distance below in millimetres", camera, "distance", lengthOf(5, Millimeters),
+            lengthOf(1, Centimeters) },
+        BoundCase { "centre x above", centre, "x", lengthOf(2000, Centimeters),
+            lengthOf(1000, Centimeters) },
+        BoundCase { "centre z below", centre, "z", lengthOf(-5000, Centimeters),
+            lengthOf(-1000, Centimeters) },
+        BoundCase {
+            "centre y in points kept", centre, "y", lengthOf(72, Points), lengthOf(72, Points) },
+        BoundCase { "yaw above", angles, "x", 400.0, 360.0 },
+        BoundCase { "yaw below", angles, "x", -400.0, -360.0 },
+        BoundCase { "pitch below", angles, "y", -100.0, -90.0 },
+        BoundCase { "roll above", angles, "z", 200.0, 180.0 },
+        BoundCase { "passes zero", rendering, "passes", 0, 1 },
+        BoundCase { "passes above", rendering, "passes", 20000, 10000 },
+        BoundCase { "width negative", rendering, "width", -5, 0 },
+        BoundCase { "width above", rendering, "width", 5000, 4096 },
+        BoundCase { "height above", rendering, "height", 4097, 4096 },
+        BoundCase { "height inside", rendering, "height", 1080, 1080 }),
     qv::test::NameFromWhat());
 
 // ---- cameraInfo ------------------------------------------------------------------------
@@ -276,7 +276,9 @@ struct InfoCase
     sCameraInfo expected;
 };
 
-class CameraInfoTest : public testing::TestWithParam<InfoCase> {};
+class CameraInfoTest : public testing::TestWithParam<InfoCase>
+{
+};
 
 TEST_P(CameraInfoTest, anyChangeDropsTheCacheAndTheNextRecordReflectsIt)
 {
@@ -290,44 +292,43 @@ TEST_P(CameraInfoTest, anyChangeDropsTheCacheAndTheNextRecordReflectsIt)
     expectInfo(*before, kDefaultInfo); // a record handed out earlier stays as it was
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, CameraInfoTest,
+INSTANTIATE_TEST_SUITE_P(Changes, CameraInfoTest,
     testing::Values(
-        InfoCase{"fov is not in the record", [](Camera &c) { c.set_fov(60); }, kDefaultInfo},
-        InfoCase{"roll is not in the record", [](Camera &c) { c.ypr()->set_z(10); },
-                 kDefaultInfo},
-        InfoCase{"distance in inches", [](Camera &c) { c.set_distance(universal_t(10, Inches)); },
-                 {0.f, 0.f, 0.f, 25.4f, 75.f, 30.f}},
-        InfoCase{"distance in points",
-                 [](Camera &c) { c.set_distance(universal_t(7200, Points)); },
-                 {0.f, 0.f, 0.f, 254.f, 75.f, 30.f}},
-        InfoCase{"distance without value", [](Camera &c) { c.set_distance(universal_t()); },
-                 {0.f, 0.f, 0.f, kNaN, 75.f, 30.f}},
-        InfoCase{"centre in millimetres and points",
-                 [](Camera &c) {
-                     c.center()->set_dataProperty("x", lengthOf(15, Millimeters));
-                     c.center()->set_dataProperty("z", lengthOf(72, Points));
-                 },
-                 {1.5f, 0.f, 2.54f, 75.f, 75.f, 30.f}},
-        InfoCase{"centre without value",
-                 [](Camera &c) {
-                     c.center()->set_dataProperty("y", QVariant::fromValue(universal_t()));
-                 },
-                 {0.f, kNaN, 0.f, 75.f, 75.f, 30.f}},
-        InfoCase{"yaw and pitch",
-                 [](Camera &c) {
-                     c.ypr()->set_x(-120);
-                     c.ypr()->set_y(45);
-                 },
-                 {0.f, 0.f, 0.f, 75.f, -120.f, 45.f}},
-        InfoCase{"clamped pitch", [](Camera &c) { c.ypr()->set_y(100); },
-                 {0.f, 0.f, 0.f, 75.f, 75.f, 90.f}},
-        InfoCase{"reset to defaults",
-                 [](Camera &c) {
-                     c.set_fov(20);
-                     c.resetToDefault();
-                 },
-                 kDefaultInfo}),
+        InfoCase { "fov is not in the record", [](Camera &c) { c.set_fov(60); }, kDefaultInfo },
+        InfoCase {
+            "roll is not in the record", [](Camera &c) { c.ypr()->set_z(10); }, kDefaultInfo },
+        InfoCase { "distance in inches", [](Camera &c) { c.set_distance(universal_t(10, Inches)); },
+            { 0.f, 0.f, 0.f, 25.4f, 75.f, 30.f } },
+        InfoCase { "distance in points",
+            [](Camera &c) { c.set_distance(universal_t(7200, Points)); },
+            { 0.f, 0.f, 0.f, 254.f, 75.f, 30.f } },
+        InfoCase { "distance without value", [](Camera &c) { c.set_distance(universal_t()); },
+            { 0.f, 0.f, 0.f, kNaN, 75.f, 30.f } },
+        InfoCase { "centre in millimetres and points",
+            [](Camera &c) {
+                c.center()->set_dataProperty("x", lengthOf(15, Millimeters));
+                c.center()->set_dataProperty("z", lengthOf(72, Points));
+            },
+            { 1.5f, 0.f, 2.54f, 75.f, 75.f, 30.f } },
+        InfoCase { "centre without value",
+            [](Camera &c) {
+                c.center()->set_dataProperty("y", QVariant::fromValue(universal_t()));
+            },
+            { 0.f, kNaN, 0.f, 75.f, 75.f, 30.f } },
+        InfoCase { "yaw and pitch",
+            [](Camera &c) {
+                c.ypr()->set_x(-120);
+                c.ypr()->set_y(45);
+            },
+            { 0.f, 0.f, 0.f, 75.f, -120.f, 45.f } },
+        InfoCase { "clamped pitch", [](Camera &c) { c.ypr()->set_y(100); },
+            { 0.f, 0.f, 0.f, 75.f, 75.f, 90.f } },
+        InfoCase { "reset to defaults",
+            [](Camera &c) {
+                c.set_fov(20);
+                c.resetToDefault();
+            },
+            kDefaultInfo }),
     qv::test::NameFromWhat());
 
 TEST(CameraInfo, aMissingChildReadsAsNaNAndIsSkippedOnWrite)
@@ -337,9 +338,9 @@ TEST(CameraInfo, aMissingChildReadsAsNaNAndIsSkippedOnWrite)
     Camera &camera = p.camera();
     camera.set_dataProperty("center", toolbox::qt::model::variantFromStore(nullptr));
     camera.set_dataProperty("ypr", toolbox::qt::model::variantFromStore(nullptr));
-    expectInfo(*camera.cameraInfo(), {kNaN, kNaN, kNaN, 75.f, kNaN, kNaN});
+    expectInfo(*camera.cameraInfo(), { kNaN, kNaN, kNaN, 75.f, kNaN, kNaN });
 
-    camera.setCamera({1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    camera.setCamera({ 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
     EXPECT_EQ(camera.distance(), universal_t(50, Centimeters));
 }
 
@@ -352,7 +353,9 @@ struct SetCameraCase
     sCameraInfo written; // read back once the next change has dropped the cache
 };
 
-class SetCameraTest : public testing::TestWithParam<SetCameraCase> {};
+class SetCameraTest : public testing::TestWithParam<SetCameraCase>
+{
+};
 
 TEST_P(SetCameraTest, writesClampedValuesButCachesTheRecordAsGiven)
 {
@@ -373,17 +376,15 @@ TEST_P(SetCameraTest, writesClampedValuesButCachesTheRecordAsGiven)
     expectInfo(*camera.cameraInfo(), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, SetCameraTest,
-    testing::Values(
-        SetCameraCase{"inside the bounds", {1.5f, -2.f, 3.f, 120.f, 10.f, -20.f},
-                      {1.5f, -2.f, 3.f, 120.f, 10.f, -20.f}},
-        SetCameraCase{"distance above", {0.f, 0.f, 0.f, 20000.f, 75.f, 30.f},
-                      {0.f, 0.f, 0.f, 10000.f, 75.f, 30.f}},
-        SetCameraCase{"distance below", {0.f, 0.f, 0.f, 0.25f, 75.f, 30.f},
-                      {0.f, 0.f, 0.f, 1.f, 75.f, 30.f}},
-        SetCameraCase{"centre and angles beyond", {-1500.f, 1001.f, 0.f, 75.f, 720.f, 95.f},
-                      {-1000.f, 1000.f, 0.f, 75.f, 360.f, 90.f}}),
+INSTANTIATE_TEST_SUITE_P(Records, SetCameraTest,
+    testing::Values(SetCameraCase { "inside the bounds", { 1.5f, -2.f, 3.f, 120.f, 10.f, -20.f },
+                        { 1.5f, -2.f, 3.f, 120.f, 10.f, -20.f } },
+        SetCameraCase { "distance above", { 0.f, 0.f, 0.f, 20000.f, 75.f, 30.f },
+            { 0.f, 0.f, 0.f, 10000.f, 75.f, 30.f } },
+        SetCameraCase { "distance below", { 0.f, 0.f, 0.f, 0.25f, 75.f, 30.f },
+            { 0.f, 0.f, 0.f, 1.f, 75.f, 30.f } },
+        SetCameraCase { "centre and angles beyond", { -1500.f, 1001.f, 0.f, 75.f, 720.f, 95.f },
+            { -1000.f, 1000.f, 0.f, 75.f, 360.f, 90.f } }),
     qv::test::NameFromWhat());
 
 TEST(SetCamera, leavesNoUndoStepAndKeepsTheRedoHistory)
@@ -393,7 +394,7 @@ TEST(SetCamera, leavesNoUndoStepAndKeepsTheRedoHistory)
     p.stack->undo();
     ASSERT_TRUE(p.stack->canRedo());
 
-    p.camera().setCamera({1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    p.camera().setCamera({ 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
     EXPECT_EQ(p.stack->count(), 1);
     EXPECT_EQ(p.stack->index(), 0);
     EXPECT_TRUE(p.stack->canRedo());
@@ -410,7 +411,7 @@ TEST(SetCamera, anUndoableCameraMovesInOneStepNamedCamera)
     document.setRoot(camera);
     camera->set_fov(50);
 
-    camera->setCamera({1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    camera->setCamera({ 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
     ASSERT_EQ(stack->count(), 2);
     EXPECT_EQ(stack->undoText(), QStringLiteral("Camera"));
     EXPECT_EQ(stack->command(1)->childCount(), 6);
@@ -419,7 +420,7 @@ TEST(SetCamera, anUndoableCameraMovesInOneStepNamedCamera)
     expectInfo(*camera->cameraInfo(), kDefaultInfo);
     EXPECT_EQ(camera->fov(), 50.0);
     stack->redo();
-    expectInfo(*camera->cameraInfo(), {1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    expectInfo(*camera->cameraInfo(), { 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
 }
 
 TEST(SetCamera, failsWhileTheCameraIsBeingLoadedAndChangesNothing)
@@ -435,7 +436,7 @@ TEST(SetCamera, failsWhileTheCameraIsBeingLoadedAndChangesNothing)
     std::shared_ptr<const sCameraInfo> infoAfterFailure;
     QObject::connect(&camera, &Camera::fovChanged, [&] {
         try {
-            camera.setCamera({9.f, 9.f, 9.f, 900.f, 9.f, 9.f});
+            camera.setCamera({ 9.f, 9.f, 9.f, 900.f, 9.f, 9.f });
         } catch (const std::exception &e) {
             failure = e.what();
         }
@@ -447,8 +448,8 @@ TEST(SetCamera, failsWhileTheCameraIsBeingLoadedAndChangesNothing)
     EXPECT_EQ(failure, "DataStore::blobAction can not be used while de-serializing.");
     EXPECT_EQ(distanceAfterFailure, universal_t(40, Centimeters));
     ASSERT_TRUE(infoAfterFailure);
-    expectInfo(*infoAfterFailure, {0.f, 0.f, 0.f, 40.f, 75.f, 30.f});
-    expectInfo(*camera.cameraInfo(), {0.f, 0.f, 0.f, 40.f, 75.f, 30.f});
+    expectInfo(*infoAfterFailure, { 0.f, 0.f, 0.f, 40.f, 75.f, 30.f });
+    expectInfo(*camera.cameraInfo(), { 0.f, 0.f, 0.f, 40.f, 75.f, 30.f });
     EXPECT_EQ(camera.fov(), 25.0);
 }
 
@@ -462,7 +463,9 @@ struct UndoCase
     bool announced; // the root's modelChanged fires
 };
 
-class SceneUndoTest : public testing::TestWithParam<UndoCase> {};
+class SceneUndoTest : public testing::TestWithParam<UndoCase>
+{
+};
 
 TEST_P(SceneUndoTest, onlyTheViewLooksAreUndoable)
 {
@@ -474,50 +477,49 @@ TEST_P(SceneUndoTest, onlyTheViewLooksAreUndoable)
     EXPECT_EQ(!announcements.isEmpty(), c.announced);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, SceneUndoTest,
+INSTANTIATE_TEST_SUITE_P(Changes, SceneUndoTest,
     testing::Values(
-        UndoCase{"drawGrid", [](const Project &p) { p.scene().set_drawGrid(false); }, 1, true},
-        UndoCase{"backgroundFrom", [](const Project &p) { p.scene().set_backgroundFrom(Qt::red); },
-                 1, true},
-        UndoCase{"backgroundTo",
-                 [](const Project &p) { p.scene().setProperty("backgroundTo", QColor(Qt::blue)); },
-                 1, true},
-        UndoCase{"same drawGrid", [](const Project &p) { p.scene().set_drawGrid(true); }, 0,
-                 false},
-        UndoCase{"fov", [](const Project &p) { p.camera().set_fov(60); }, 0, true},
-        UndoCase{"distance",
-                 [](const Project &p) { p.camera().set_distance(universal_t(3, Inches)); }, 0,
-                 true},
-        UndoCase{"centre",
-                 [](const Project &p) {
-                     p.camera().center()->set_dataProperty("y", lengthOf(4, Centimeters));
-                 },
-                 0, true},
-        UndoCase{"yaw", [](const Project &p) { p.camera().ypr()->set_x(10); }, 0, true},
-        UndoCase{"setCamera",
-                 [](const Project &p) { p.camera().setCamera({1.f, 2.f, 3.f, 4.f, 5.f, 6.f}); },
-                 0, true},
-        UndoCase{"camera replaced",
-                 [](const Project &p) {
-                     p.scene().set_dataProperty("camera",
-                                                toolbox::qt::model::variantFromStore(
-                                                    toolbox::qt::model::create<Camera>(
-                                                        p.scene().document())));
-                 },
-                 0, true},
-        UndoCase{"rendering width", [](const Project &p) { p.rendering().set_width(1920); }, 0,
-                 true},
-        UndoCase{"rendering file",
-                 [](const Project &p) {
-                     p.rendering().set_fileName("out.png");
-                     p.rendering().set_saveToFile(true);
-                 },
-                 0, true},
-        UndoCase{"schematicMode", [](const Project &p) { p.scene().set_schematicMode(true); }, 0,
-                 false},
-        UndoCase{"showDieline3D", [](const Project &p) { p.scene().set_showDieline3D(true); }, 0,
-                 false}),
+        UndoCase { "drawGrid", [](const Project &p) { p.scene().set_drawGrid(false); }, 1, true },
+        UndoCase { "backgroundFrom",
+            [](const Project &p) { p.scene().set_backgroundFrom(Qt::red); }, 1, true },
+        UndoCase { "backgroundTo",
+            [](const Project &p) { p.scene().setProperty("backgroundTo", QColor(Qt::blue)); }, 1,
+            true },
+        UndoCase {
+            "same drawGrid", [](const Project &p) { p.scene().set_drawGrid(true); }, 0, false },
+        UndoCase { "fov", [](const Project &p) { p.camera().set_fov(60); }, 0, true },
+        UndoCase { "distance",
+            [](const Project &p) { p.camera().set_distance(universal_t(3, Inches)); }, 0, true },
+        UndoCase { "centre",
+            [](const Project &p) {
+                p.camera().center()->set_dataProperty("y", lengthOf(4, Centimeters));
+            },
+            0, true },
+        UndoCase { "yaw", [](const Project &p) { p.camera().ypr()->set_x(10); }, 0, true },
+        UndoCase { "setCamera",
+            [](const Project &p) {
+                p.camera().setCamera({ 1.f, 2.f, 3.f, 4.f, 5.f, 6.f });
+            },
+            0, true },
+        UndoCase { "camera replaced",
+            [](const Project &p) {
+                p.scene().set_dataProperty("camera",
+                    toolbox::qt::model::variantFromStore(
+                        toolbox::qt::model::create<Camera>(p.scene().document())));
+            },
+            0, true },
+        UndoCase {
+            "rendering width", [](const Project &p) { p.rendering().set_width(1920); }, 0, true },
+        UndoCase { "rendering file",
+            [](const Project &p) {
+                p.rendering().set_fileName("out.png");
+                p.rendering().set_saveToFile(true);
+            },
+            0, true },
+        UndoCase { "schematicMode", [](const Project &p) { p.scene().set_schematicMode(true); }, 0,
+            false },
+        UndoCase { "showDieline3D", [](const Project &p) { p.scene().set_showDieline3D(true); }, 0,
+            false }),
     qv::test::NameFromWhat());
 
 TEST(SceneUndo, undoRestoresTheViewLooks)
@@ -540,7 +542,7 @@ TEST(SceneSwitches, signalOnlyOnAChange)
 {
     Project p;
     SceneParams &scene = p.scene();
-    for (const char *name : {"schematicMode", "showDieline3D"}) {
+    for (const char *name : { "schematicMode", "showDieline3D" }) {
         const QByteArray signal = QByteArray("2") + name + "Changed()";
         QSignalSpy spy(&scene, signal.constData());
         ASSERT_TRUE(spy.isValid()) << name;
@@ -574,8 +576,7 @@ TEST(SceneQtProperties, readAndWriteTheDataProperties)
 
     EXPECT_EQ(p.scene().property("camera").value<Camera *>(), &p.camera());
     EXPECT_EQ(p.root->metadata()->property("rendering").value<RenderingParams *>(), &r);
-    EXPECT_EQ(p.camera().property("center").value<app::model::UniVector3 *>(),
-              p.camera().center());
+    EXPECT_EQ(p.camera().property("center").value<app::model::UniVector3 *>(), p.camera().center());
     EXPECT_EQ(p.camera().property("ypr").value<app::model::Vector3 *>(), p.camera().ypr());
 }
 
@@ -588,7 +589,7 @@ TEST(SceneSaving, roundTripKeepsTheDataAndDropsTheViewSwitches)
     p.scene().set_backgroundFrom(QColor(1, 2, 3));
     p.scene().set_schematicMode(true);
     p.scene().set_showDieline3D(true);
-    p.camera().setCamera({1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    p.camera().setCamera({ 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
     p.camera().ypr()->set_z(-15);
     p.camera().set_fov(25);
     p.rendering().set_width(800);
@@ -600,14 +601,14 @@ TEST(SceneSaving, roundTripKeepsTheDataAndDropsTheViewSwitches)
     EXPECT_FALSE(sceneMap.contains("schematicMode"));
     EXPECT_FALSE(sceneMap.contains("showDieline3D"));
     EXPECT_EQ(sceneMap.value("camera").toMap().value("model_type").toString(),
-              QStringLiteral("app::model::Camera"));
+        QStringLiteral("app::model::Camera"));
     EXPECT_EQ(p.root->metadata()->serialize().value("rendering").toMap().value("model_type"),
-              QStringLiteral("app::model::RenderingParams"));
+        QStringLiteral("app::model::RenderingParams"));
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const auto binary =
-        std::make_shared<toolbox::qt::model::serializer::Binary>(p.document.versionHandler());
+    const auto binary
+        = std::make_shared<toolbox::qt::model::serializer::Binary>(p.document.versionHandler());
     p.document.serialize(binary, &buffer);
     buffer.close();
 
@@ -622,7 +623,7 @@ TEST(SceneSaving, roundTripKeepsTheDataAndDropsTheViewSwitches)
     EXPECT_EQ(loaded.scene().backgroundTo(), QColor(0x64, 0x64, 0x64));
     EXPECT_FALSE(loaded.scene().schematicMode());
     EXPECT_FALSE(loaded.scene().showDieline3D());
-    expectInfo(*loaded.camera().cameraInfo(), {1.f, 2.f, 3.f, 50.f, 10.f, 20.f});
+    expectInfo(*loaded.camera().cameraInfo(), { 1.f, 2.f, 3.f, 50.f, 10.f, 20.f });
     EXPECT_EQ(loaded.camera().ypr()->z(), -15.0);
     EXPECT_EQ(loaded.camera().fov(), 25.0);
     EXPECT_EQ(loaded.rendering().width(), 800);

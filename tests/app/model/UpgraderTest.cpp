@@ -22,11 +22,11 @@ QVariant lengthVariant(double value, length unit)
 
 QVariantMap documentWith(int version, const QVariantList &elements)
 {
-    return {{"type", "app::model::QuorvelDocument"},
-            {"version", version},
-            {"root", QVariantMap{{"model_type", "app::model::Model"},
-                                 {"sceneParams", QVariantMap{{"drawGrid", true}}},
-                                 {"elementsList", QVariantMap{{"items", elements}}}}}};
+    return { { "type", "app::model::QuorvelDocument" }, { "version", version },
+        { "root",
+            QVariantMap { { "model_type", "app::model::Model" },
+                { "sceneParams", QVariantMap { { "drawGrid", true } } },
+                { "elementsList", QVariantMap { { "items", elements } } } } } };
 }
 
 QVariantMap upgraded(const QVariantMap &document)
@@ -51,9 +51,10 @@ sMatrix4x4 transformOf(const QVariantMap &element)
 
 TEST(ProjectUpgrade, versionOneNamesSideImagesAndPassesEveryStep)
 {
-    const QVariantList elements{QVariantMap{{"name", "Box"}, {"sideResourceName", "B-Flute"}},
-                                QVariantMap{{"sideResourceName", ""}},
-                                QVariantMap{{"sideResourceName", "Old.png"}}};
+    const QVariantList elements { QVariantMap {
+                                      { "name", "Box" }, { "sideResourceName", "B-Flute" } },
+        QVariantMap { { "sideResourceName", "" } },
+        QVariantMap { { "sideResourceName", "Old.png" } } };
     const QVariantMap document = upgraded(documentWith(1, elements));
     const QVariantList result = elementsOf(document);
     ASSERT_EQ(result.size(), 3);
@@ -75,10 +76,9 @@ TEST(ProjectUpgrade, versionOneNamesSideImagesAndPassesEveryStep)
 
 TEST(ProjectUpgrade, engineAndFluteAreAddedOnlyWhenMissing)
 {
-    const QVariantList elements{
-        QVariantMap{},
-        QVariantMap{{"engine", quorvel::variantFromQuorvelVersion(quorvel::V3)},
-                    {"flute", qvariantFromPaperFlute(quorvel::Vertical)}}};
+    const QVariantList elements { QVariantMap {},
+        QVariantMap { { "engine", quorvel::variantFromQuorvelVersion(quorvel::V3) },
+            { "flute", qvariantFromPaperFlute(quorvel::Vertical) } } };
     const QVariantList result = elementsOf(upgraded(documentWith(20191202, elements)));
     EXPECT_EQ(qvariantToQuorvelVersion(result[0].toMap()["engine"]), quorvel::V2);
     EXPECT_EQ(qvariantToPaperFlute(result[0].toMap()["flute"]), quorvel::Off);
@@ -95,7 +95,9 @@ struct PlacementCase
     glm::vec3 expectedDegrees;
 };
 
-class PlacementUpgradeTest : public testing::TestWithParam<PlacementCase> {};
+class PlacementUpgradeTest : public testing::TestWithParam<PlacementCase>
+{
+};
 
 TEST_P(PlacementUpgradeTest, becomesOneTransform)
 {
@@ -105,9 +107,10 @@ TEST_P(PlacementUpgradeTest, becomesOneTransform)
         element["translation"] = c.translation;
     if (!c.rotation.isEmpty())
         element["rotation"] = c.rotation;
-    const QVariantMap result = elementsOf(upgraded(documentWith(20220316, {element})))[0].toMap();
+    const QVariantMap result = elementsOf(upgraded(documentWith(20220316, { element })))[0].toMap();
 
-    const glm::mat4 expected = app::renderer::math::transformFromEuler(c.expectedTranslation, c.expectedDegrees);
+    const glm::mat4 expected
+        = app::renderer::math::transformFromEuler(c.expectedTranslation, c.expectedDegrees);
     const sMatrix4x4 matrix = transformOf(result);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(matrix.m[i], glm::value_ptr(expected)[i], 1e-6f) << i;
@@ -115,33 +118,31 @@ TEST_P(PlacementUpgradeTest, becomesOneTransform)
     EXPECT_TRUE(result.contains("rotation"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, PlacementUpgradeTest,
-    testing::Values(
-        PlacementCase{"centimetres",
-                      {{"x", lengthVariant(1, length::Centimeters)},
-                       {"y", lengthVariant(2, length::Centimeters)},
-                       {"z", lengthVariant(3, length::Centimeters)}},
-                      {{"x", 0}, {"y", 0}, {"z", 0}},
-                      {1, 2, 3},
-                      {0, 0, 0}},
-        PlacementCase{"millimetres", {{"x", lengthVariant(10, length::Millimeters)}}, {}, {1, 0, 0}, {0, 0, 0}},
-        PlacementCase{"rotation without translation", {}, {{"x", 90.0}}, {0, 0, 0}, {90, 0, 0}},
-        PlacementCase{"unreadable values count as zero",
-                      {{"x", "no length"}, {"y", lengthVariant(std::nan(""), length::Centimeters)}},
-                      {{"y", "north"}},
-                      {0, 0, 0},
-                      {0, 0, 0}}),
+INSTANTIATE_TEST_SUITE_P(Placements, PlacementUpgradeTest,
+    testing::Values(PlacementCase { "centimetres",
+                        { { "x", lengthVariant(1, length::Centimeters) },
+                            { "y", lengthVariant(2, length::Centimeters) },
+                            { "z", lengthVariant(3, length::Centimeters) } },
+                        { { "x", 0 }, { "y", 0 }, { "z", 0 } }, { 1, 2, 3 }, { 0, 0, 0 } },
+        PlacementCase { "millimetres", { { "x", lengthVariant(10, length::Millimeters) } }, {},
+            { 1, 0, 0 }, { 0, 0, 0 } },
+        PlacementCase {
+            "rotation without translation", {}, { { "x", 90.0 } }, { 0, 0, 0 }, { 90, 0, 0 } },
+        PlacementCase { "unreadable values count as zero",
+            { { "x", "no length" }, { "y", lengthVariant(std::nan(""), length::Centimeters) } },
+            { { "y", "north" } }, { 0, 0, 0 }, { 0, 0, 0 } }),
     qv::test::NameFromWhat());
 
 TEST(ProjectUpgrade, markersBecomeAnchorsWithParameters)
 {
-    const QVariantMap bottom{{"x", 5.0}, {"y", 7.0}, {"model_type", "app::model::Vector2"}};
-    const QVariantMap element{{"dieline", QVariantMap{{"bottom", bottom}, {"top", QVariantMap{}}}}};
-    const QVariantMap result = elementsOf(upgraded(documentWith(20250424, {element})))[0].toMap();
+    const QVariantMap bottom { { "x", 5.0 }, { "y", 7.0 },
+        { "model_type", "app::model::Vector2" } };
+    const QVariantMap element { { "dieline",
+        QVariantMap { { "bottom", bottom }, { "top", QVariantMap {} } } } };
+    const QVariantMap result = elementsOf(upgraded(documentWith(20250424, { element })))[0].toMap();
     const QVariantMap dieline = result["dieline"].toMap();
     const QVariantMap anchor = dieline["bottom"].toMap();
-    EXPECT_EQ(anchor.keys(), QStringList({"parameters", "point"}));
+    EXPECT_EQ(anchor.keys(), QStringList({ "parameters", "point" }));
     EXPECT_EQ(anchor["point"].toMap(), bottom);
     EXPECT_TRUE(anchor["parameters"].toString().isEmpty());
     EXPECT_EQ(dieline["top"].toMap(), QVariantMap());
@@ -151,11 +152,11 @@ TEST(ProjectUpgrade, markersBecomeAnchorsWithParameters)
 TEST(ProjectUpgrade, missingListsAreWrittenEmptyAndCurrentFilesPassUntouched)
 {
     registerModelTypes();
-    QVariantMap bare{{"type", "app::model::QuorvelDocument"}, {"version", 20250424}};
+    QVariantMap bare { { "type", "app::model::QuorvelDocument" }, { "version", 20250424 } };
     VersionHandler().upgradeMap(bare);
     EXPECT_EQ(bare["root"].toMap()["elementsList"].toMap()["items"].toList(), QVariantList());
 
-    QVariantMap current = documentWith(20250524, {QVariantMap{{"sideResourceName", "A"}}});
+    QVariantMap current = documentWith(20250524, { QVariantMap { { "sideResourceName", "A" } } });
     const QVariantMap before = current;
     VersionHandler().upgradeMap(current);
     EXPECT_EQ(current, before);
@@ -164,7 +165,7 @@ TEST(ProjectUpgrade, missingListsAreWrittenEmptyAndCurrentFilesPassUntouched)
 TEST(ProjectUpgrade, unknownVersionsAreRefused)
 {
     registerModelTypes();
-    for (int version : {-1, 2, 20200101, 20991231}) {
+    for (int version : { -1, 2, 20200101, 20991231 }) {
         QVariantMap map = documentWith(version, {});
         if (version == -1)
             map.remove("version");
@@ -173,8 +174,8 @@ TEST(ProjectUpgrade, unknownVersionsAreRefused)
             ADD_FAILURE() << version;
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(std::string(e.what()),
-                      "There is no converter available for the required outdated preset format "
-                          + std::to_string(version) + ".");
+                "There is no converter available for the required outdated preset format "
+                    + std::to_string(version) + ".");
         }
     }
 }

@@ -21,11 +21,10 @@ namespace {
 struct ModelDocument
 {
     ModelDocument()
-        : stack(new QUndoStack),
-          document((registerModelTypes(), std::make_shared<toolbox::qt::model::detached::vh>()),
-                   {}, stack)
-    {
-    }
+        : stack(new QUndoStack)
+        , document((registerModelTypes(), std::make_shared<toolbox::qt::model::detached::vh>()), {},
+              stack)
+    { }
     toolbox::qt::model::UndoStackPtr stack;
     toolbox::qt::model::Document document;
 };
@@ -39,12 +38,11 @@ QByteArray streamed(const QVariant &value)
     return bytes;
 }
 
-template<typename T>
-T readBack(const QByteArray &bytes)
+template <typename T> T readBack(const QByteArray &bytes)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_15);
-    T value{};
+    T value {};
     QMetaType::load(in, qMetaTypeId<T>(), &value);
     return value;
 }
@@ -60,7 +58,7 @@ TEST(ValueTypes, vectorCoordinatesKeepOrClampByTheirTriplets)
     EXPECT_EQ(point->x(), -1e12);
     EXPECT_EQ(point->y(), 4.5e9);
 
-    Vector3 angles(&t.document, {30, -90, 90});
+    Vector3 angles(&t.document, { 30, -90, 90 });
     EXPECT_EQ(angles.x(), 30.0);
     angles.set_x(120);
     EXPECT_EQ(angles.x(), 90.0);
@@ -86,9 +84,11 @@ TEST(ValueTypes, uniVectorInCentimetres)
     centre.toCentimeters(x, y, z);
     EXPECT_EQ(x, 0.0f);
 
-    centre.set_dataProperty("x", toolbox::paper::variantFromUniversal(
-                                     toolbox::paper::universal_t(72, toolbox::physical::units::Points)));
-    centre.set_dataProperty("y", toolbox::paper::variantFromUniversal(toolbox::paper::universal_t()));
+    centre.set_dataProperty("x",
+        toolbox::paper::variantFromUniversal(
+            toolbox::paper::universal_t(72, toolbox::physical::units::Points)));
+    centre.set_dataProperty(
+        "y", toolbox::paper::variantFromUniversal(toolbox::paper::universal_t()));
     centre.toCentimeters(x, y, z);
     EXPECT_NEAR(x, 2.54f, 1e-6f);
     EXPECT_TRUE(std::isnan(y)) << "a length without unit has no value in centimetres";
@@ -100,7 +100,7 @@ TEST(ValueTypes, matrixIdentityAndStreamForm)
     const sMatrix4x4 &identity = sMatrix4x4::identity();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(identity.m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
-    EXPECT_EQ(sMatrix4x4{}.m[7], 0.0f) << "value-initialised means all zeros";
+    EXPECT_EQ(sMatrix4x4 {}.m[7], 0.0f) << "value-initialised means all zeros";
 
     const QByteArray bytes = streamed(QVariant::fromValue(identity));
     ASSERT_EQ(bytes.size(), 128);
@@ -122,7 +122,8 @@ TEST(ValueTypes, enumsTravelAsOne32BitIntegerAndUnknownNumbersAreRefused)
     EXPECT_EQ(readBack<quorvel::QuorvelVersion>(QByteArray::fromHex("00000001")), quorvel::V2);
     EXPECT_EQ(readBack<quorvel::QuorvelVersion>(QByteArray::fromHex("00000007")), quorvel::V4)
         << "a file must never select an engine that does not exist";
-    EXPECT_EQ(readBack<quorvel::PaperFluteSimulation>(QByteArray::fromHex("ffffffff")), quorvel::Off);
+    EXPECT_EQ(
+        readBack<quorvel::PaperFluteSimulation>(QByteArray::fromHex("ffffffff")), quorvel::Off);
 
     EXPECT_EQ(qvariantToQuorvelVersion(QVariant(2)), quorvel::V3);
     EXPECT_EQ(qvariantToQuorvelVersion(QVariant(42)), quorvel::V4);
@@ -133,16 +134,18 @@ TEST(ValueTypes, typedReadsOfForeignValuesGiveNothing)
     ModelDocument t;
     struct Odd : toolbox::qt::model::DataStore
     {
-        explicit Odd(toolbox::qt::model::Document *doc) : DataStore(doc)
+        explicit Odd(toolbox::qt::model::Document *doc)
+            : DataStore(doc)
         {
-            registerDataProperty("text", QStringLiteral("not a matrix"), boundNone(), boundNone(), Value);
+            registerDataProperty(
+                "text", QStringLiteral("not a matrix"), boundNone(), boundNone(), Value);
             registerDataProperty("size", QSizeF(1, 2), boundNone(), boundNone(), Value);
             registerDataProperty("matrix", QVariant::fromValue(sMatrix4x4::identity()), boundNone(),
-                                 boundNone(), Value);
+                boundNone(), Value);
         }
     } odd(&t.document);
 
-    EXPECT_EQ(propertyAsMatrix4x4(odd, "text"), sMatrix4x4{});
+    EXPECT_EQ(propertyAsMatrix4x4(odd, "text"), sMatrix4x4 {});
     EXPECT_EQ(propertyAsFlute(odd, "size"), quorvel::Off);
     EXPECT_EQ(propertyAsEngineVersion(odd, "size"), quorvel::V1);
     EXPECT_FALSE(propertyAsColor(odd, "size").isValid());

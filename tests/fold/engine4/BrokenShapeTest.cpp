@@ -4,10 +4,10 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/engine4/collectBrokenCreases.h"
 #include "fold/quorvel4/engine4/createEngine.h"
-#include "fold/quorvel4/problemCodes.h"
-#include "tests/fold/engine4/Layouts.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
+#include "fold/quorvel4/problemCodes.h"
+#include "tests/fold/engine4/Layouts.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -116,7 +116,8 @@ TEST(CollectBrokenCreases, MissingInputsOrPanelsGiveNothing)
     EXPECT_FALSE(gone.broken());
 
     TwoPanels state(0.0f, glm::translate(glm::mat4(1.0f), { 1.0f, 0, 0 }));
-    EXPECT_TRUE(dielines::collectBrokenCreases(nullptr, state.snapshot, state.nodeBones, 0).empty());
+    EXPECT_TRUE(
+        dielines::collectBrokenCreases(nullptr, state.snapshot, state.nodeBones, 0).empty());
     EXPECT_TRUE(dielines::collectBrokenCreases(state.model, nullptr, state.nodeBones, 0).empty());
     state.model->root.reset();
     EXPECT_FALSE(state.broken());
@@ -139,9 +140,9 @@ std::shared_ptr<quorvel::IQuorvel> foldCross(const CrossCase &c)
     drawing->width = drawing->height = 200;
     drawing->cuts = engine4test::rectangle(0, 0, 200, 200);
     drawing->folds = { engine4test::crease({ 100, 100 }, { 100, 200 }, c.upperAngle, "upper"),
-                       engine4test::crease({ 100, 0 }, { 100, 100 }, c.lowerAngle, "lower"),
-                       engine4test::crease({ 0, 100 }, { 100, 100 }, 0.0, "left"),
-                       engine4test::crease({ 100, 100 }, { 200, 100 }, 0.0, "right") };
+        engine4test::crease({ 100, 0 }, { 100, 100 }, c.lowerAngle, "lower"),
+        engine4test::crease({ 0, 100 }, { 100, 100 }, 0.0, "left"),
+        engine4test::crease({ 100, 100 }, { 200, 100 }, 0.0, "right") };
     return quorvel::createEngine(quorvel::V4, drawing, quorvel::FoldingParameters());
 }
 
@@ -161,7 +162,8 @@ TEST(BrokenShape, CrossedCreasesBreakOnlyWhenTheRingCannotClose)
         ASSERT_EQ(folded.size(), c.brokenFolded ? 1u : 0u) << c.name;
         if (c.brokenFolded) {
             EXPECT_EQ(folded.front()->code, quorvel4::codes::kBrokenShape) << c.name;
-            EXPECT_FALSE(folded.front()->segments.empty()) << c.name << ": the parted crease is shown";
+            EXPECT_FALSE(folded.front()->segments.empty())
+                << c.name << ": the parted crease is shown";
         }
     }
 }

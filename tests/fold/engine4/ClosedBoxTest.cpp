@@ -28,7 +28,9 @@ struct CartonCase
     float sizeX, sizeY, sizeZ; // mid-surface size of the folded carton
 };
 
-class ClosedCartonTest : public testing::TestWithParam<CartonCase> {};
+class ClosedCartonTest : public testing::TestWithParam<CartonCase>
+{
+};
 
 } // namespace
 
@@ -42,7 +44,8 @@ TEST_P(ClosedCartonTest, foldsShutToItsOuterSize)
     ASSERT_TRUE(engine);
     const auto snapshot = engine->snapshot();
     for (const auto &problem : snapshot->problems)
-        EXPECT_EQ(problem->code, 0) << "only diagnostic overlays, got " << std::hex << problem->code;
+        EXPECT_EQ(problem->code, 0)
+            << "only diagnostic overlays, got " << std::hex << problem->code;
 
     EXPECT_TRUE(engine->problemsAt(0.5).empty()) << "panels stay joined while folding";
     EXPECT_TRUE(engine->problemsAt(1.0).empty()) << "panels meet when folded";
@@ -58,13 +61,11 @@ TEST_P(ClosedCartonTest, foldsShutToItsOuterSize)
     EXPECT_NEAR(box[2], 0.0f, 0.05f) << "standing on z = 0";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cartons, ClosedCartonTest,
-    testing::Values(
-        CartonCase{"tuck end box", "tuck-end-box.json", 0.0, 100.0f, 60.0f, 150.0f},
-        CartonCase{"tuck end box of board", "tuck-end-box.json", 2.0, 100.0f, 60.0f, 150.0f},
-        CartonCase{"pizza box", ":/samples/30x30 Pizza Box.json", 0.0, kPizzaBase,
-                   kPizzaBase + 12.0f, 90.0f},
-        CartonCase{"pizza box of board", ":/samples/30x30 Pizza Box.json", 4.535, kPizzaBase,
-                   kPizzaBase + 12.0f, 90.0f}),
+INSTANTIATE_TEST_SUITE_P(Cartons, ClosedCartonTest,
+    testing::Values(CartonCase { "tuck end box", "tuck-end-box.json", 0.0, 100.0f, 60.0f, 150.0f },
+        CartonCase { "tuck end box of board", "tuck-end-box.json", 2.0, 100.0f, 60.0f, 150.0f },
+        CartonCase { "pizza box", ":/samples/30x30 Pizza Box.json", 0.0, kPizzaBase,
+            kPizzaBase + 12.0f, 90.0f },
+        CartonCase { "pizza box of board", ":/samples/30x30 Pizza Box.json", 4.535, kPizzaBase,
+            kPizzaBase + 12.0f, 90.0f }),
     qv::test::NameFromWhat());

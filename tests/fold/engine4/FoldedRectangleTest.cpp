@@ -23,14 +23,17 @@ struct FoldCase
     float extentX, extentY, extentZ; // sorted: smallest first
 };
 
-class FoldedRectangleTest : public testing::TestWithParam<FoldCase> {};
+class FoldedRectangleTest : public testing::TestWithParam<FoldCase>
+{
+};
 
 } // namespace
 
 TEST_P(FoldedRectangleTest, posedBoxFollowsFromThePanels)
 {
     const FoldCase &c = GetParam();
-    auto drawing = std::make_shared<quorvel::DieDrawing>(engine4test::loadLayout("rectangle-crease.json"));
+    auto drawing
+        = std::make_shared<quorvel::DieDrawing>(engine4test::loadLayout("rectangle-crease.json"));
     quorvel::FoldingParameters parameters;
     parameters.thickness = c.thickness;
     const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
@@ -45,7 +48,7 @@ TEST_P(FoldedRectangleTest, posedBoxFollowsFromThePanels)
 
     const auto posed = dielines::transformSnapshot(snapshot, glm::mat4(1.0f), c.progress);
     const quorvel::BoundingBox box = posed->boundingBox();
-    std::array<float, 3> extents {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
+    std::array<float, 3> extents { box[3] - box[0], box[4] - box[1], box[5] - box[2] };
     std::sort(extents.begin(), extents.end());
     EXPECT_NEAR(extents[0], c.extentX, 0.05f);
     EXPECT_NEAR(extents[1], c.extentY, 0.05f);
@@ -58,9 +61,8 @@ TEST_P(FoldedRectangleTest, posedBoxFollowsFromThePanels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progress, FoldedRectangleTest,
-    testing::Values(FoldCase{"flat sheet", 0.0, 0.0f, 0.0f, 100.0f, 200.0f},
-                    FoldCase{"folded sheet", 0.0, 1.0f, 100.0f, 100.0f, 100.0f},
-                    FoldCase{"flat board", 2.0, 0.0f, 2.0f, 100.0f, 200.0f}),
+INSTANTIATE_TEST_SUITE_P(Progress, FoldedRectangleTest,
+    testing::Values(FoldCase { "flat sheet", 0.0, 0.0f, 0.0f, 100.0f, 200.0f },
+        FoldCase { "folded sheet", 0.0, 1.0f, 100.0f, 100.0f, 100.0f },
+        FoldCase { "flat board", 2.0, 0.0f, 2.0f, 100.0f, 200.0f }),
     qv::test::NameFromWhat());

@@ -1,8 +1,8 @@
+#include "fold/quorvel4/engine4/generate.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
-#include "fold/quorvel4/engine4/generate.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
@@ -20,8 +20,8 @@ constexpr std::int32_t kInconsistentCreases = 0x40019;
 
 void expectBox(const quorvel::Problem &overlay, double x0, double y0, double x1, double y1)
 {
-    const std::vector<Point2> expected { { x0, y0 }, { x0, y1 }, { x0, y1 }, { x1, y1 },
-        { x1, y1 }, { x1, y0 }, { x1, y0 }, { x0, y0 } };
+    const std::vector<Point2> expected { { x0, y0 }, { x0, y1 }, { x0, y1 }, { x1, y1 }, { x1, y1 },
+        { x1, y0 }, { x1, y0 }, { x0, y0 } };
     EXPECT_EQ(overlay.code, 0);
     EXPECT_EQ(overlay.description, "");
     EXPECT_EQ(overlay.segments, expected) << overlay.title;
@@ -201,10 +201,10 @@ TEST(CheckCreaseConsistency, HighlightsEveryCreaseOfEachSet)
     quorvel4::checkCreaseConsistency(problems, model);
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_EQ(problems[1]->code, kInconsistentCreases);
-    EXPECT_EQ(problems[1]->segments,
-        (std::vector<Point2> { { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8.5 } }));
-    EXPECT_EQ(problems[1]->points,
-        (std::vector<Point2> { { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8.5 } }));
+    EXPECT_EQ(
+        problems[1]->segments, (std::vector<Point2> { { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8.5 } }));
+    EXPECT_EQ(
+        problems[1]->points, (std::vector<Point2> { { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8.5 } }));
     EXPECT_EQ(problems[2]->segments, (std::vector<Point2> { { 0, 0 }, { 0, 9 } }));
 
     quorvel4::checkCreaseConsistency(problems, nullptr);

@@ -19,6 +19,7 @@ using foldtest::rectangle;
 quorvel::Fold crease(Point2 a, Point2 b, double angle = 90.0, const std::string &name = "crease");
 
 std::vector<quorvel::ProblemPtr> withCode(const quorvel::Problems &problems, std::int32_t code);
-std::vector<quorvel::ProblemPtr> titled(const quorvel::Problems &problems, const std::string &title);
+std::vector<quorvel::ProblemPtr> titled(
+    const quorvel::Problems &problems, const std::string &title);
 
 } // namespace engine4test

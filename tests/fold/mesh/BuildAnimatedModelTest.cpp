@@ -1,8 +1,8 @@
+#include "fold/quorvel4/mesh/buildAnimatedModel.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
-#include "fold/quorvel4/mesh/buildAnimatedModel.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "tests/fold/mesh/MeshFixtures.h"
@@ -74,8 +74,8 @@ TEST(BuildAnimatedModel, hingedPairHasPanelAndHingeBonesChannelsStripAndLines)
         EXPECT_FALSE(a.x == 100.0f && b.x == 100.0f && a.y != b.y) << "segment on the crease";
     }
     ASSERT_EQ(mesh.creaseLines.points.size(), 2u);
-    EXPECT_EQ(mesh.creaseLines.indices, (std::vector<std::uint32_t> {0, 1}));
-    EXPECT_EQ(mesh.creaseLines.skin[0].weights, (std::array<float, 4> {0.0f, 0.5f, 0.5f, 0.0f}));
+    EXPECT_EQ(mesh.creaseLines.indices, (std::vector<std::uint32_t> { 0, 1 }));
+    EXPECT_EQ(mesh.creaseLines.skin[0].weights, (std::array<float, 4> { 0.0f, 0.5f, 0.5f, 0.0f }));
 }
 
 struct StripRowCase
@@ -84,7 +84,9 @@ struct StripRowCase
     std::array<float, 4> weights;
 };
 
-class StripRowTest : public ::testing::TestWithParam<StripRowCase> {};
+class StripRowTest : public ::testing::TestWithParam<StripRowCase>
+{
+};
 
 TEST_P(StripRowTest, rowLeansFromPanelAOverTheHingesToPanelB)
 {
@@ -93,8 +95,8 @@ TEST_P(StripRowTest, rowLeansFromPanelAOverTheHingesToPanelB)
     const auto snapshot = dielines::buildAnimatedModel(*meshtest::modelOf(dieline), nodeBones, 1);
     const quorvel::Geometry &mesh = *snapshot->geometries[0];
     const std::size_t base = 8 + 2 * static_cast<std::size_t>(GetParam().row - 1);
-    for (std::size_t i : {base, base + 1}) {
-        EXPECT_EQ(mesh.skin[i].bones, (std::array<std::uint16_t, 4> {1, 3, 4, 2}));
+    for (std::size_t i : { base, base + 1 }) {
+        EXPECT_EQ(mesh.skin[i].bones, (std::array<std::uint16_t, 4> { 1, 3, 4, 2 }));
         for (int w = 0; w < 4; ++w)
             EXPECT_NEAR(mesh.skin[i].weights[w], GetParam().weights[w], 1e-6) << w;
         EXPECT_EQ(mesh.vertices[i].normal, glm::vec3(0, 0, 1));
@@ -104,8 +106,9 @@ TEST_P(StripRowTest, rowLeansFromPanelAOverTheHingesToPanelB)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StripRowTest,
-    ::testing::Values(StripRowCase {1, {0.36f, 0.56f, 0.08f, 0.0f}},
-        StripRowCase {4, {0.0f, 0.5f, 0.5f, 0.0f}}, StripRowCase {7, {0.0f, 0.08f, 0.56f, 0.36f}}));
+    ::testing::Values(StripRowCase { 1, { 0.36f, 0.56f, 0.08f, 0.0f } },
+        StripRowCase { 4, { 0.0f, 0.5f, 0.5f, 0.0f } },
+        StripRowCase { 7, { 0.0f, 0.08f, 0.56f, 0.36f } }));
 
 struct KeyCase
 {
@@ -114,7 +117,9 @@ struct KeyCase
     float hinge; // offset of panel A's hinge along +x, thickness 4
 };
 
-class KeyframeTest : public ::testing::TestWithParam<KeyCase> {};
+class KeyframeTest : public ::testing::TestWithParam<KeyCase>
+{
+};
 
 TEST_P(KeyframeTest, keyframeTurnsThePanelAndSlidesTheHinges)
 {
@@ -148,10 +153,9 @@ TEST_P(KeyframeTest, keyframeTurnsThePanelAndSlidesTheHinges)
 
 const float kHalf = std::sqrt(0.5f);
 INSTANTIATE_TEST_SUITE_P(Angles, KeyframeTest,
-    ::testing::Values(KeyCase {0.0f, {0, 0, 0, 1}, 0.0f},
-        KeyCase {90.0f, {0, kHalf, 0, kHalf}, 1.0f},
-        KeyCase {180.0f, {0, 1, 0, 0}, 2.0f}, KeyCase {270.0f, {0, 1, 0, 0}, 2.0f},
-        KeyCase {-200.0f, {0, -1, 0, 0}, 2.0f}));
+    ::testing::Values(KeyCase { 0.0f, { 0, 0, 0, 1 }, 0.0f },
+        KeyCase { 90.0f, { 0, kHalf, 0, kHalf }, 1.0f }, KeyCase { 180.0f, { 0, 1, 0, 0 }, 2.0f },
+        KeyCase { 270.0f, { 0, 1, 0, 0 }, 2.0f }, KeyCase { -200.0f, { 0, -1, 0, 0 }, 2.0f }));
 
 TEST(BuildAnimatedModel, childOnPanelASideTurnsByTheNegatedAngle)
 {
@@ -173,7 +177,7 @@ TEST(BuildAnimatedModel, singlePanelAndNoPanel)
     EXPECT_FALSE(dielines::buildAnimatedModel(*meshtest::modelOf(dieline), nodeBones, 1));
     EXPECT_TRUE(nodeBones.empty());
 
-    meshtest::addPanel(*dieline, "only", {{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    meshtest::addPanel(*dieline, "only", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } });
     dieline->fixOrientation();
     const auto snapshot = dielines::buildAnimatedModel(*meshtest::modelOf(dieline), nodeBones, 1);
     ASSERT_TRUE(snapshot);
@@ -188,13 +192,13 @@ TEST(BuildAnimatedModel, singlePanelAndNoPanel)
 TEST(BuildAnimatedModel, equalCreasesTakeTheLaterChildFirst)
 {
     auto d = std::make_shared<dielines::Dieline>(rect(0, -50, 100, 100));
-    auto top = dielines::makeCrease(d.get(), {0, 50}, {100, 50}, "top");
-    auto bottom = dielines::makeCrease(d.get(), {0, 0}, {100, 0}, "bottom");
-    d->basePanel = meshtest::addPanel(*d, "centre", {{0, 0}, {100, 0}, {100, 50}, {0, 50}},
-        {bottom, nullptr, top});
-    meshtest::addPanel(*d, "up", {{0, 50}, {100, 50}, {100, 100}, {0, 100}}, {top});
-    meshtest::addPanel(*d, "down", {{0, -50}, {100, -50}, {100, 0}, {0, 0}},
-        {nullptr, nullptr, bottom});
+    auto top = dielines::makeCrease(d.get(), { 0, 50 }, { 100, 50 }, "top");
+    auto bottom = dielines::makeCrease(d.get(), { 0, 0 }, { 100, 0 }, "bottom");
+    d->basePanel = meshtest::addPanel(
+        *d, "centre", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, { bottom, nullptr, top });
+    meshtest::addPanel(*d, "up", { { 0, 50 }, { 100, 50 }, { 100, 100 }, { 0, 100 } }, { top });
+    meshtest::addPanel(*d, "down", { { 0, -50 }, { 100, -50 }, { 100, 0 }, { 0, 0 } },
+        { nullptr, nullptr, bottom });
     d->fixOrientation();
     const auto model = meshtest::modelOf(d);
     ASSERT_EQ(model->root->children.size(), 2u);

@@ -13,23 +13,23 @@ namespace {
 using meshtest::rect;
 
 // One 100 x 50 panel, optionally with a 20 x 10 window, made thick.
-std::shared_ptr<quorvel::Geometry> bandOf(bool window, double thickness,
-    quorvel::PaperFluteSimulation flute)
+std::shared_ptr<quorvel::Geometry> bandOf(
+    bool window, double thickness, quorvel::PaperFluteSimulation flute)
 {
     auto d = std::make_shared<dielines::Dieline>(rect(0, 0, 100, 50));
-    auto panel = meshtest::addPanel(*d, "only", {{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    auto panel = meshtest::addPanel(*d, "only", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } });
     if (window) {
-        panel->beginLoop({40, 20});
-        for (const glm::vec2 &p : {glm::vec2(60, 20), glm::vec2(60, 30), glm::vec2(40, 30),
-                 glm::vec2(40, 20)})
+        panel->beginLoop({ 40, 20 });
+        for (const glm::vec2 &p :
+            { glm::vec2(60, 20), glm::vec2(60, 30), glm::vec2(40, 30), glm::vec2(40, 20) })
             panel->addPoint(p);
     }
     d->fixOrientation();
     quorvel::FoldingParameters parameters;
     parameters.thickness = thickness;
     parameters.flute = flute;
-    const auto result = dielines::prepareThickAnimatedSnapshot(
-        dielines::buildModel3d(d), {}, parameters);
+    const auto result
+        = dielines::prepareThickAnimatedSnapshot(dielines::buildModel3d(d), {}, parameters);
     if (result.snapshot->geometries.size() < 3)
         return nullptr;
     return result.snapshot->geometries[2];
@@ -41,7 +41,9 @@ struct FluteCase
     float endU;
 };
 
-class EdgeBandFluteTest : public ::testing::TestWithParam<FluteCase> {};
+class EdgeBandFluteTest : public ::testing::TestWithParam<FluteCase>
+{
+};
 
 TEST_P(EdgeBandFluteTest, uRunsAlongTheEdgeOnlyAcrossTheFlutes)
 {
@@ -65,8 +67,8 @@ TEST_P(EdgeBandFluteTest, uRunsAlongTheEdgeOnlyAcrossTheFlutes)
         if (GetParam().flute == quorvel::Off) {
             const glm::vec3 edge
                 = band->vertices[base + 2].position - band->vertices[base].position;
-            EXPECT_FLOAT_EQ(band->vertices[base + 2].uv.x - band->vertices[base].uv.x,
-                glm::length(edge));
+            EXPECT_FLOAT_EQ(
+                band->vertices[base + 2].uv.x - band->vertices[base].uv.x, glm::length(edge));
         }
         // The band faces outward, away from the panel's centre (50, 25).
         const glm::vec3 middle
@@ -74,15 +76,15 @@ TEST_P(EdgeBandFluteTest, uRunsAlongTheEdgeOnlyAcrossTheFlutes)
         const glm::vec3 outward = middle - glm::vec3(50, 25, middle.z);
         EXPECT_GT(glm::dot(band->vertices[base].normal, outward), 0.0f) << quad;
         const std::uint32_t b = static_cast<std::uint32_t>(base);
-        EXPECT_EQ(std::vector<std::uint32_t>(band->indices.begin() + quad * 6,
-                      band->indices.begin() + quad * 6 + 6),
-            (std::vector<std::uint32_t> {b, b + 1, b + 2, b + 2, b + 1, b + 3}));
+        EXPECT_EQ(std::vector<std::uint32_t>(
+                      band->indices.begin() + quad * 6, band->indices.begin() + quad * 6 + 6),
+            (std::vector<std::uint32_t> { b, b + 1, b + 2, b + 2, b + 1, b + 3 }));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flutes, EdgeBandFluteTest,
-    ::testing::Values(FluteCase {quorvel::Off, 300.0f}, FluteCase {quorvel::Horizontal, 100.0f},
-        FluteCase {quorvel::Vertical, 200.0f}));
+    ::testing::Values(FluteCase { quorvel::Off, 300.0f }, FluteCase { quorvel::Horizontal, 100.0f },
+        FluteCase { quorvel::Vertical, 200.0f }));
 
 TEST(EdgeBand, windowGivesASecondChainStartingAtZero)
 {

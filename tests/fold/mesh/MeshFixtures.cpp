@@ -13,8 +13,8 @@ namespace meshtest {
 dielines::Rect rect(float x0, float y0, float x1, float y1)
 {
     dielines::Rect r;
-    r.min = {x0, y0};
-    r.max = {x1, y1};
+    r.min = { x0, y0 };
+    r.max = { x1, y1 };
     return r;
 }
 
@@ -37,13 +37,13 @@ std::shared_ptr<dielines::Panel> addPanel(dielines::Dieline &dieline, const std:
 std::shared_ptr<dielines::Dieline> hingedPair(float angle, const dielines::Rect &canvas)
 {
     auto d = std::make_shared<dielines::Dieline>(canvas);
-    auto hinge = dielines::makeCrease(d.get(), {100, 0}, {100, 50}, "hinge");
+    auto hinge = dielines::makeCrease(d.get(), { 100, 0 }, { 100, 50 }, "hinge");
     hinge->addKeyframe(0.0f, 0.0f);
     hinge->addKeyframe(1.0f, angle);
-    d->basePanel = addPanel(*d, "left", {{0, 0}, {100, 0}, {100, 50}, {0, 50}},
-        {nullptr, hinge});
-    addPanel(*d, "right", {{100, 0}, {200, 0}, {200, 50}, {100, 50}},
-        {nullptr, nullptr, nullptr, hinge});
+    d->basePanel = addPanel(
+        *d, "left", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, { nullptr, hinge });
+    addPanel(*d, "right", { { 100, 0 }, { 200, 0 }, { 200, 50 }, { 100, 50 } },
+        { nullptr, nullptr, nullptr, hinge });
     d->fixOrientation();
     return d;
 }

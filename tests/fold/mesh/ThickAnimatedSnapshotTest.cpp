@@ -18,8 +18,8 @@ namespace {
 
 using meshtest::rect;
 
-quorvel::FoldingParameters withThickness(double thickness,
-    quorvel::PaperFluteSimulation flute = quorvel::Off)
+quorvel::FoldingParameters withThickness(
+    double thickness, quorvel::PaperFluteSimulation flute = quorvel::Off)
 {
     quorvel::FoldingParameters parameters;
     parameters.thickness = thickness;
@@ -27,8 +27,8 @@ quorvel::FoldingParameters withThickness(double thickness,
     return parameters;
 }
 
-dielines::ThickAnimatedSnapshot thick(const std::shared_ptr<dielines::Dieline> &dieline,
-    double thickness)
+dielines::ThickAnimatedSnapshot thick(
+    const std::shared_ptr<dielines::Dieline> &dieline, double thickness)
 {
     return dielines::prepareThickAnimatedSnapshot(
         dielines::buildModel3d(dieline), {}, withThickness(thickness));
@@ -150,7 +150,7 @@ TEST(ThickAnimatedSnapshot, thicknessSeparatesFrontAndBackAndAddsTheEdgeBand)
 
 TEST(ThickAnimatedSnapshot, foldedModelIsCentredAndRestsOnTheGround)
 {
-    for (const double thickness : {0.0, 2.0}) {
+    for (const double thickness : { 0.0, 2.0 }) {
         FixtureRun fixture(thickness);
         const auto posed = dielines::transformSnapshot(fixture.result.snapshot, glm::mat4(1), 1);
         const quorvel::BoundingBox box = posed->boundingBox();
@@ -177,7 +177,7 @@ TEST(ThickAnimatedSnapshot, flatAtProgressZeroIsPlacedByTheRootBoneAlone)
 
 TEST(ThickAnimatedSnapshot, emptyInputsKeepOnlyTheProblems)
 {
-    const quorvel::Problems problems {std::make_shared<quorvel::Problem>()};
+    const quorvel::Problems problems { std::make_shared<quorvel::Problem>() };
     const auto none = dielines::prepareThickAnimatedSnapshot(nullptr, problems, withThickness(1));
     EXPECT_FALSE(none.model);
     ASSERT_TRUE(none.snapshot);
@@ -195,7 +195,9 @@ TEST(ThickAnimatedSnapshot, emptyInputsKeepOnlyTheProblems)
 
 // A canvas without width or height (or an unset one) has no texture span along that axis:
 // the texture coordinates stay finite instead of dividing by zero.
-class DegenerateCanvasTest : public ::testing::TestWithParam<dielines::Rect> {};
+class DegenerateCanvasTest : public ::testing::TestWithParam<dielines::Rect>
+{
+};
 
 TEST_P(DegenerateCanvasTest, textureCoordinatesStayFinite)
 {

@@ -15,13 +15,13 @@ double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uin
 {
     double sum = 0.0;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        sum += std::abs(doubleTriangleArea(points.at(indices[i]), points.at(indices[i + 1]),
-                                           points.at(indices[i + 2])));
+        sum += std::abs(doubleTriangleArea(
+            points.at(indices[i]), points.at(indices[i + 1]), points.at(indices[i + 2])));
     return sum / 2.0;
 }
 
 int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
-               const glm::vec2 &point)
+    const glm::vec2 &point)
 {
     int count = 0;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

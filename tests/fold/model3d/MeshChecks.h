@@ -15,6 +15,6 @@ double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uin
 
 // How many triangles hold the point strictly inside.
 int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
-               const glm::vec2 &point);
+    const glm::vec2 &point);
 
 } // namespace qv::test

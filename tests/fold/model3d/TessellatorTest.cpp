@@ -15,8 +15,8 @@ using Contour = std::vector<glm::vec2>;
 Contour rectangle(float x0, float y0, float x1, float y1, bool hole = false)
 {
     if (hole)
-        return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        return { { x0, y0 }, { x0, y1 }, { x1, y1 }, { x1, y0 } };
+    return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
 }
 
 struct ShapeCase
@@ -26,11 +26,11 @@ struct ShapeCase
     double area;
     // Sample points kept off the lines a triangulation may use.
     std::vector<glm::vec2> covered; // each inside exactly one triangle
-    std::vector<glm::vec2> empty;   // inside none
+    std::vector<glm::vec2> empty; // inside none
 };
 
 void tessellate(const std::vector<Contour> &contours, std::vector<glm::vec2> &points,
-                std::vector<std::uint32_t> &indices)
+    std::vector<std::uint32_t> &indices)
 {
     dielines::Tessellator tessellator;
     for (const Contour &contour : contours) {
@@ -53,34 +53,31 @@ std::size_t inputCount(const std::vector<Contour> &contours)
 std::vector<ShapeCase> shapes()
 {
     return {
-        {"window",
-         {rectangle(0, 0, 100, 60), rectangle(30, 20, 70, 40, true)},
-         6000.0 - 800.0,
-         {{10.3f, 9.1f}, {50.7f, 51.3f}, {91.9f, 30.3f}},
-         {{50, 30}, {31, 21}, {69, 39}, {120, 30}}},
-        {"concave",
-         {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}},
-         900.0 - 200.0,
-         {{5.3f, 25.1f}, {25.7f, 24.1f}, {15.3f, 5.9f}},
-         {{15, 20}, {15, 29}}},
-        {"two holes",
-         {rectangle(0, 0, 100, 50), rectangle(10, 10, 30, 30, true),
-          rectangle(60, 10, 90, 40, true)},
-         5000.0 - 400.0 - 900.0,
-         {{5.3f, 7.9f}, {45.1f, 25.3f}, {93.7f, 46.1f}},
-         {{20, 20}, {75, 25}}},
+        { "window", { rectangle(0, 0, 100, 60), rectangle(30, 20, 70, 40, true) }, 6000.0 - 800.0,
+            { { 10.3f, 9.1f }, { 50.7f, 51.3f }, { 91.9f, 30.3f } },
+            { { 50, 30 }, { 31, 21 }, { 69, 39 }, { 120, 30 } } },
+        { "concave",
+            { { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 20, 30 }, { 20, 10 }, { 10, 10 }, { 10, 30 },
+                { 0, 30 } } },
+            900.0 - 200.0, { { 5.3f, 25.1f }, { 25.7f, 24.1f }, { 15.3f, 5.9f } },
+            { { 15, 20 }, { 15, 29 } } },
+        { "two holes",
+            { rectangle(0, 0, 100, 50), rectangle(10, 10, 30, 30, true),
+                rectangle(60, 10, 90, 40, true) },
+            5000.0 - 400.0 - 900.0, { { 5.3f, 7.9f }, { 45.1f, 25.3f }, { 93.7f, 46.1f } },
+            { { 20, 20 }, { 75, 25 } } },
         // Non-zero winding: where the two holes overlap the winding is -1, so it is filled.
-        {"overlapping holes",
-         {rectangle(0, 0, 100, 100), rectangle(20, 20, 60, 60, true),
-          rectangle(40, 40, 80, 80, true)},
-         10000.0 - 1200.0 - 1200.0,
-         {{11.3f, 8.7f}, {50.3f, 51.9f}, {88.1f, 93.3f}},
-         {{30, 30}, {70, 70}, {55, 45}}},
+        { "overlapping holes",
+            { rectangle(0, 0, 100, 100), rectangle(20, 20, 60, 60, true),
+                rectangle(40, 40, 80, 80, true) },
+            10000.0 - 1200.0 - 1200.0, { { 11.3f, 8.7f }, { 50.3f, 51.9f }, { 88.1f, 93.3f } },
+            { { 30, 30 }, { 70, 70 }, { 55, 45 } } },
     };
 }
 
 class TessellatorShapeTest : public ::testing::TestWithParam<ShapeCase>
-{};
+{
+};
 
 TEST_P(TessellatorShapeTest, coversExactlyTheShape)
 {
@@ -100,12 +97,11 @@ TEST_P(TessellatorShapeTest, coversExactlyTheShape)
         EXPECT_EQ(qv::test::coverCount(points, indices, p), 0) << p.x << ", " << p.y;
 
     // All triangles come out with one winding, none degenerate.
-    const double first = qv::test::doubleTriangleArea(points[indices[0]], points[indices[1]],
-                                                      points[indices[2]]);
+    const double first
+        = qv::test::doubleTriangleArea(points[indices[0]], points[indices[1]], points[indices[2]]);
     for (std::size_t i = 0; i < indices.size(); i += 3) {
-        const double area = qv::test::doubleTriangleArea(points[indices[i]],
-                                                         points[indices[i + 1]],
-                                                         points[indices[i + 2]]);
+        const double area = qv::test::doubleTriangleArea(
+            points[indices[i]], points[indices[i + 1]], points[indices[i + 2]]);
         EXPECT_GT(area * first, 0.0) << "triangle " << i / 3;
     }
 
@@ -145,19 +141,18 @@ TEST_P(TessellatorShapeTest, isDeterministic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TessellatorShapeTest, ::testing::ValuesIn(shapes()),
-                         [](const ::testing::TestParamInfo<ShapeCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<ShapeCase> &info) {
+        std::string name = info.param.name;
+        for (char &c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
 
 TEST(TessellatorTest, crossingsAddVerticesAfterTheInput)
 {
-    const std::vector<Contour> contours = {rectangle(0, 0, 100, 100),
-                                           rectangle(20, 20, 60, 60, true),
-                                           rectangle(40, 40, 80, 80, true)};
+    const std::vector<Contour> contours = { rectangle(0, 0, 100, 100),
+        rectangle(20, 20, 60, 60, true), rectangle(40, 40, 80, 80, true) };
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> indices;
     tessellate(contours, points, indices);
@@ -165,8 +160,8 @@ TEST(TessellatorTest, crossingsAddVerticesAfterTheInput)
     const std::size_t inputs = inputCount(contours);
     ASSERT_EQ(points.size(), inputs + 2);
     std::vector<glm::vec2> made(points.begin() + inputs, points.end());
-    std::sort(made.begin(), made.end(),
-              [](const glm::vec2 &a, const glm::vec2 &b) { return a.x < b.x; });
+    std::sort(
+        made.begin(), made.end(), [](const glm::vec2 &a, const glm::vec2 &b) { return a.x < b.x; });
     EXPECT_EQ(made[0], glm::vec2(40, 60));
     EXPECT_EQ(made[1], glm::vec2(60, 40));
     bool used = false;
@@ -178,13 +173,13 @@ TEST(TessellatorTest, crossingsAddVerticesAfterTheInput)
 TEST(TessellatorTest, degenerateInputGivesNoTriangles)
 {
     const std::vector<std::vector<Contour>> cases = {
-        {{{0, 0}, {5, 0}, {10, 0}}},     // collinear
-        {{{0, 0}, {5, 5}}},              // two points
-        {},                              // nothing at all
+        { { { 0, 0 }, { 5, 0 }, { 10, 0 } } }, // collinear
+        { { { 0, 0 }, { 5, 5 } } }, // two points
+        {}, // nothing at all
     };
     for (const auto &contours : cases) {
         std::vector<glm::vec2> points;
-        std::vector<std::uint32_t> indices {1, 2, 3};
+        std::vector<std::uint32_t> indices { 1, 2, 3 };
         tessellate(contours, points, indices);
         EXPECT_TRUE(indices.empty());
         EXPECT_EQ(points.size(), inputCount(contours));
@@ -195,10 +190,10 @@ TEST(TessellatorTest, contourPiecesJoinWithoutDoubling)
 {
     dielines::Tessellator tessellator;
     tessellator.beginContour();
-    tessellator.addPoints(std::vector<glm::vec2> {{0, 0}, {10, 0}});
-    tessellator.addPoints(std::vector<glm::vec2> {{10.0005f, 0}, {10, 10}}); // joint dropped
-    tessellator.addPoints(std::vector<glm::vec2> {{5, 20}});                  // too short: ignored
-    tessellator.addPoints(std::vector<glm::dvec2> {{0, 10}, {-1, 5}});
+    tessellator.addPoints(std::vector<glm::vec2> { { 0, 0 }, { 10, 0 } });
+    tessellator.addPoints(std::vector<glm::vec2> { { 10.0005f, 0 }, { 10, 10 } }); // joint dropped
+    tessellator.addPoints(std::vector<glm::vec2> { { 5, 20 } }); // too short: ignored
+    tessellator.addPoints(std::vector<glm::dvec2> { { 0, 10 }, { -1, 5 } });
     tessellator.endContour();
     tessellator.endContour(); // nothing open: no empty contour
     tessellator.tessellate();
@@ -206,7 +201,7 @@ TEST(TessellatorTest, contourPiecesJoinWithoutDoubling)
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> indices;
     tessellator.result(points, indices);
-    const std::vector<glm::vec2> expected {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-1, 5}};
+    const std::vector<glm::vec2> expected { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 }, { -1, 5 } };
     EXPECT_EQ(points, expected);
     EXPECT_NEAR(qv::test::meshArea(points, indices), 100.0 + 5.0, 1e-9);
 }
@@ -214,7 +209,7 @@ TEST(TessellatorTest, contourPiecesJoinWithoutDoubling)
 TEST(TessellatorTest, resultKeepsPrecisionAndDepth)
 {
     dielines::Tessellator tessellator;
-    tessellator.addPoints(std::vector<glm::vec3> {{0, 0, 2}, {1, 0, 2}, {1, 1, 3}});
+    tessellator.addPoints(std::vector<glm::vec3> { { 0, 0, 2 }, { 1, 0, 2 }, { 1, 1, 3 } });
     tessellator.endContour();
     tessellator.tessellate();
 
@@ -227,7 +222,7 @@ TEST(TessellatorTest, resultKeepsPrecisionAndDepth)
     EXPECT_EQ(indices.size(), 3u);
 
     dielines::Tessellator precise;
-    precise.addPoints(std::vector<glm::dvec2> {{0, 0}, {1e-9, 0}, {0.5, 1.0 / 3.0}});
+    precise.addPoints(std::vector<glm::dvec2> { { 0, 0 }, { 1e-9, 0 }, { 0.5, 1.0 / 3.0 } });
     precise.endContour();
     precise.tessellate();
     precise.result(points2, indices);

@@ -1,9 +1,9 @@
+#include "fold/quorvel4/model3d/triangulatePanel.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
-#include "fold/quorvel4/model3d/triangulatePanel.h"
 #include "tests/fold/model3d/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ using dielines::Rect;
 Rect canvas(float x0, float y0, float x1, float y1)
 {
     Rect rect;
-    rect.min = {x0, y0};
-    rect.max = {x1, y1};
+    rect.min = { x0, y0 };
+    rect.max = { x1, y1 };
     return rect;
 }
 
@@ -43,16 +43,16 @@ std::vector<glm::vec2> positions(const std::vector<quorvel::Vertex> &vertices)
     return points;
 }
 
-const std::vector<glm::vec2> kSquare {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const std::vector<glm::vec2> kSquare { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
 
 TEST(TriangulatePanelTest, squareGetsFlatVerticesCanvasUvAndReversedTriangles)
 {
     std::vector<quorvel::Vertex> vertices;
     std::vector<std::uint32_t> indices;
-    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panelOf({kSquare}));
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panelOf({ kSquare }));
 
     ASSERT_EQ(vertices.size(), 4u);
-    const std::vector<glm::vec2> uv {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const std::vector<glm::vec2> uv { { 0, 1 }, { 1, 1 }, { 1, 0 }, { 0, 0 } };
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(vertices[i].position, glm::vec3(kSquare[i], 0.0f));
         EXPECT_EQ(vertices[i].normal, glm::vec3(0, 0, 1));
@@ -80,7 +80,7 @@ TEST(TriangulatePanelTest, appendsAfterExistingMesh)
 {
     std::vector<quorvel::Vertex> vertices;
     std::vector<std::uint32_t> indices;
-    const auto panel = panelOf({kSquare});
+    const auto panel = panelOf({ kSquare });
     dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panel);
     const std::vector<std::uint32_t> first = indices;
     dielines::triangulatePanel(vertices, indices, canvas(0, 0, 10, 10), panel);
@@ -94,16 +94,16 @@ TEST(TriangulatePanelTest, appendsAfterExistingMesh)
 TEST(TriangulatePanelTest, windowStaysOpen)
 {
     // Outer counter-clockwise, hole clockwise.
-    const auto panel = panelOf({{{0, 0}, {100, 0}, {100, 60}, {0, 60}},
-                                {{30, 20}, {30, 40}, {70, 40}, {70, 20}}});
+    const auto panel = panelOf({ { { 0, 0 }, { 100, 0 }, { 100, 60 }, { 0, 60 } },
+        { { 30, 20 }, { 30, 40 }, { 70, 40 }, { 70, 20 } } });
     std::vector<quorvel::Vertex> vertices;
     std::vector<std::uint32_t> indices;
     dielines::triangulatePanel(vertices, indices, canvas(0, 0, 100, 60), panel);
 
     const auto points = positions(vertices);
     EXPECT_NEAR(qv::test::meshArea(points, indices), 6000.0 - 800.0, 1e-6);
-    EXPECT_EQ(qv::test::coverCount(points, indices, {50.3f, 30.7f}), 0);
-    EXPECT_EQ(qv::test::coverCount(points, indices, {10.3f, 30.7f}), 1);
+    EXPECT_EQ(qv::test::coverCount(points, indices, { 50.3f, 30.7f }), 0);
+    EXPECT_EQ(qv::test::coverCount(points, indices, { 10.3f, 30.7f }), 1);
     for (const auto &v : vertices) {
         EXPECT_FLOAT_EQ(v.uv.x, v.position.x / 100.0f);
         EXPECT_FLOAT_EQ(v.uv.y, 1.0f - v.position.y / 60.0f);
@@ -113,8 +113,8 @@ TEST(TriangulatePanelTest, windowStaysOpen)
 TEST(TriangulatePanelTest, degeneratePanelsGiveNoTriangles)
 {
     const std::vector<std::shared_ptr<dielines::Panel>> panels {
-        panelOf({{{0, 0}, {5, 0}, {10, 0}}}), // collinear
-        std::make_shared<dielines::Panel>(),  // no loop
+        panelOf({ { { 0, 0 }, { 5, 0 }, { 10, 0 } } }), // collinear
+        std::make_shared<dielines::Panel>(), // no loop
     };
     for (const auto &panel : panels) {
         std::vector<quorvel::Vertex> vertices;
@@ -127,11 +127,11 @@ TEST(TriangulatePanelTest, degeneratePanelsGiveNoTriangles)
 // A canvas without extent along an axis must not put infinities into the mesh.
 TEST(TriangulatePanelTest, flatOrEmptyCanvasKeepsUvFinite)
 {
-    const std::vector<Rect> canvases {canvas(0, 0, 0, 10), canvas(0, 0, 10, 0), Rect {}};
+    const std::vector<Rect> canvases { canvas(0, 0, 0, 10), canvas(0, 0, 10, 0), Rect {} };
     for (const Rect &rect : canvases) {
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
-        dielines::triangulatePanel(vertices, indices, rect, panelOf({kSquare}));
+        dielines::triangulatePanel(vertices, indices, rect, panelOf({ kSquare }));
         ASSERT_EQ(vertices.size(), 4u);
         EXPECT_EQ(indices.size(), 6u);
         for (const auto &v : vertices) {

@@ -6,8 +6,8 @@
 #include "fold/quorvel4/panels/AnchorRotation.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include "fold/quorvel4/problemCodes.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <gtest/gtest.h>
 

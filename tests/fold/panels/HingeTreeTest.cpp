@@ -27,15 +27,15 @@ TEST(HingeTree, tuckEndIsRootedAtThePanelItsBottomAnchorMarks)
     const auto &bounds = run.dieline->basePanel->bounds;
     const glm::vec2 anchor(drawing.bottom->point);
     EXPECT_TRUE(anchor.x >= bounds.min.x && anchor.x <= bounds.max.x && anchor.y >= bounds.min.y
-                && anchor.y <= bounds.max.y);
+        && anchor.y <= bounds.max.y);
 
     // Moving the anchor into the other panel roots the tree there.
     const auto otherPanel = run.dieline->panels[0] == run.dieline->basePanel
         ? run.dieline->panels[1]
         : run.dieline->panels[0];
     const auto &otherBounds = otherPanel->bounds;
-    drawing.bottom->point = quorvel::Point2((otherBounds.min.x + otherBounds.max.x) / 2,
-                                            (otherBounds.min.y + otherBounds.max.y) / 2);
+    drawing.bottom->point = quorvel::Point2(
+        (otherBounds.min.x + otherBounds.max.x) / 2, (otherBounds.min.y + otherBounds.max.y) / 2);
     panelstest::PanelRun moved(drawing, true);
     moved.dieline->fixOrientation();
     const auto movedModel = dielines::buildModel3d(moved.dieline);

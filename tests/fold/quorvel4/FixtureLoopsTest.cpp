@@ -17,8 +17,8 @@ struct FixtureCase
 {
     const char *what;
     const char *file;
-    int faces;   // faces of the main outline; -1: no main outline
-    int nested;  // outlines nested in those faces
+    int faces; // faces of the main outline; -1: no main outline
+    int nested; // outlines nested in those faces
     std::vector<std::int32_t> codes; // coded problems, in the order found
 };
 
@@ -51,7 +51,9 @@ Summary summarize(const quorvel::DieDrawing &drawing)
     return summary;
 }
 
-class FixtureLoopsTest : public testing::TestWithParam<FixtureCase> {};
+class FixtureLoopsTest : public testing::TestWithParam<FixtureCase>
+{
+};
 
 } // namespace
 
@@ -76,12 +78,11 @@ TEST_P(FixtureLoopsTest, findsTheLoopTreeWhateverTheOrderOfCuts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, FixtureLoopsTest,
-    testing::Values(FixtureCase{"rectangle with a crease", "rectangle-crease.json", 2, 0, {}},
-                    FixtureCase{"window cut", "rectangle-window.json", 1, 1, {0x40006}},
-                    FixtureCase{"tuck flap", "tuck-end.json", 2, 0, {}},
-                    FixtureCase{"second shape", "two-shapes.json", 1, 0, {0x40006, 0x4000D, 0x40012}},
-                    FixtureCase{"open outline", "open-outline.json", -1, 0, {0x40006, 0x4000B}},
-                    FixtureCase{"curved cut", "curved-cut.json", 1, 0, {0x40006}}),
+INSTANTIATE_TEST_SUITE_P(Layouts, FixtureLoopsTest,
+    testing::Values(FixtureCase { "rectangle with a crease", "rectangle-crease.json", 2, 0, {} },
+        FixtureCase { "window cut", "rectangle-window.json", 1, 1, { 0x40006 } },
+        FixtureCase { "tuck flap", "tuck-end.json", 2, 0, {} },
+        FixtureCase { "second shape", "two-shapes.json", 1, 0, { 0x40006, 0x4000D, 0x40012 } },
+        FixtureCase { "open outline", "open-outline.json", -1, 0, { 0x40006, 0x4000B } },
+        FixtureCase { "curved cut", "curved-cut.json", 1, 0, { 0x40006 } }),
     qv::test::NameFromWhat());

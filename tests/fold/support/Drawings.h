@@ -14,7 +14,8 @@ std::vector<quorvel::Path> rectangle(double x0, double y0, double x1, double y1)
 // The same drawing told in another order: cuts and folds reversed, and the first segment of
 // each cut turned end for end. What the engine makes of it must not change.
 quorvel::DieDrawing reordered(const quorvel::DieDrawing &drawing);
-// A JSON layout of the test data folder, or a resource path (":/..."); throws std::runtime_error when it cannot be read.
+// A JSON layout of the test data folder, or a resource path (":/..."); throws std::runtime_error
+// when it cannot be read.
 quorvel::DieDrawing loadLayout(const std::string &name);
 
 } // namespace foldtest

@@ -24,12 +24,12 @@ void installRecorders()
 {
     static const bool installed = [] {
         dispatcher::instance().addHandler([](const event &e) {
-            g_seen.push_back({'A', e, std::this_thread::get_id()});
+            g_seen.push_back({ 'A', e, std::this_thread::get_id() });
             if (g_throwFromA)
                 throw std::logic_error("handler A failed");
         });
         dispatcher::instance().addHandler([](const event &e) {
-            g_seen.push_back({'B', e, std::this_thread::get_id()});
+            g_seen.push_back({ 'B', e, std::this_thread::get_id() });
         });
         return true;
     }();

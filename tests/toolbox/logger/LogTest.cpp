@@ -28,15 +28,13 @@ std::string readAll(const fs::path &path)
     return text.str();
 }
 
-fs::path tmpdir()
-{
-    return std::getenv("TMPDIR");
-}
+fs::path tmpdir() { return std::getenv("TMPDIR"); }
 
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char *name, const char *value) : m_name(name)
+    ScopedEnv(const char *name, const char *value)
+        : m_name(name)
     {
         if (const char *old = std::getenv(name))
             m_old = old;
@@ -72,7 +70,8 @@ TEST(Log, firstStatementCreatesFolderAndTruncatesFile)
     log logger;
     logger.initialize("Quorvel/application.txt", log::Temporary);
     EXPECT_EQ(logger.filePath(), file);
-    EXPECT_EQ(readAll(file), "line of an earlier run\n") << "initialize alone must not touch the file";
+    EXPECT_EQ(readAll(file), "line of an earlier run\n")
+        << "initialize alone must not touch the file";
 
     logstream(logger, logstream::Warning, logstream::File)
         << "Error getting geometry for zooming camera to scene";
@@ -90,7 +89,9 @@ TEST(Log, newFolderAndFileArePrivate)
     logger.initialize("Private/log.txt", log::Temporary);
     logstream(logger, logstream::Debug, logstream::File) << "x";
 
-    struct stat folder {}, file {};
+    struct stat folder
+    {
+    }, file {};
     ASSERT_EQ(lstat((tmpdir() / "Private").c_str(), &folder), 0);
     ASSERT_EQ(lstat((tmpdir() / "Private" / "log.txt").c_str(), &file), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -103,11 +104,17 @@ TEST(Log, plantedSymbolicLinksAreNotFollowed)
     fs::create_directories(victim);
     std::ofstream(victim / "target.txt") << "keep me\n";
 
-    struct Case { const char *what; fs::path link; fs::path pointsTo; fs::path logFile; };
+    struct Case
+    {
+        const char *what;
+        fs::path link;
+        fs::path pointsTo;
+        fs::path logFile;
+    };
     const Case cases[] = {
-        {"link as the log folder", tmpdir() / "Planted", victim, tmpdir() / "Planted" / "a.txt"},
-        {"link as the log file", tmpdir() / "Mine" / "a.txt", victim / "target.txt",
-         tmpdir() / "Mine" / "a.txt"},
+        { "link as the log folder", tmpdir() / "Planted", victim, tmpdir() / "Planted" / "a.txt" },
+        { "link as the log file", tmpdir() / "Mine" / "a.txt", victim / "target.txt",
+            tmpdir() / "Mine" / "a.txt" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,12 +142,17 @@ TEST(Log, emptyTmpdirFallsBackToSystemTemporaryFolder)
 
 TEST(Log, consoleStreamsAndTagsFollowTheLevel)
 {
-    struct Case { int type; const char *out; const char *err; };
+    struct Case
+    {
+        int type;
+        const char *out;
+        const char *err;
+    };
     const Case cases[] = {
-        {logstream::Information, "text\n", ""},
-        {logstream::Warning, "WARNING:     text\n", ""},
-        {logstream::Debug, "DEBUG:       text\n", ""},
-        {logstream::Error, "", "ERROR:       text\n"},
+        { logstream::Information, "text\n", "" },
+        { logstream::Warning, "WARNING:     text\n", "" },
+        { logstream::Debug, "DEBUG:       text\n", "" },
+        { logstream::Error, "", "ERROR:       text\n" },
     };
     log logger;
     for (const Case &c : cases) {
@@ -194,7 +206,8 @@ TEST(Log, linesFromManyThreadsStayWhole)
         thread.join();
 
     std::istringstream lines(readAll(file));
-    const std::regex whole("\\d\\d:\\d\\d:\\d\\d DEBUG:       thread (\\d) line \\d+ ([a-h])\\2{199}");
+    const std::regex whole(
+        "\\d\\d:\\d\\d:\\d\\d DEBUG:       thread (\\d) line \\d+ ([a-h])\\2{199}");
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -214,8 +227,9 @@ TEST(Log, qstringIsWrittenAsUtf8)
     logstream(logger, logstream::Information, logstream::File)
         << QStringLiteral("Коробка für Öl ✓");
     const std::string text = readAll(file);
-    EXPECT_EQ(text.substr(9), "INFORMATION: \xD0\x9A\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB1\xD0\xBA\xD0\xB0 "
-                              "f\xC3\xBCr \xC3\x96l \xE2\x9C\x93\n");
+    EXPECT_EQ(text.substr(9),
+        "INFORMATION: \xD0\x9A\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB1\xD0\xBA\xD0\xB0 "
+        "f\xC3\xBCr \xC3\x96l \xE2\x9C\x93\n");
 }
 
 TEST(Log, initializeRules)

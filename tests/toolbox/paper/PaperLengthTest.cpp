@@ -38,10 +38,7 @@ multi_t multiOf(std::initializer_list<std::pair<long double, units::length>> ent
 // QVariant's ordering is deprecated in Qt 5.15, but it is what the model's bounds use.
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
-bool variantLess(const QVariant &a, const QVariant &b)
-{
-    return a < b;
-}
+bool variantLess(const QVariant &a, const QVariant &b) { return a < b; }
 QT_WARNING_POP
 
 class PaperLengthTest : public ::testing::Test
@@ -77,13 +74,13 @@ struct TextCase
 TEST_F(PaperLengthTest, variantsConvertToAndFromText)
 {
     const TextCase cases[] = {
-        {QVariant::fromValue(universal_t(12.5L, units::Millimeters)), "12.5_mm"},
-        {QVariant::fromValue(universal_t(1.0L / 3, units::Centimeters)), "0.333333_cm"},
-        {QVariant::fromValue(universal_t()), "null"},
-        {QVariant::fromValue(multiOf({{5, units::Millimeters}})), "5_mm;"},
-        {QVariant::fromValue(threeUnits()), "2_pt;5_mm;1_in"},
-        {QVariant::fromValue(multiOf({{1, units::Inches}})), "1_in"},
-        {QVariant::fromValue(multi_t()), "null"},
+        { QVariant::fromValue(universal_t(12.5L, units::Millimeters)), "12.5_mm" },
+        { QVariant::fromValue(universal_t(1.0L / 3, units::Centimeters)), "0.333333_cm" },
+        { QVariant::fromValue(universal_t()), "null" },
+        { QVariant::fromValue(multiOf({ { 5, units::Millimeters } })), "5_mm;" },
+        { QVariant::fromValue(threeUnits()), "2_pt;5_mm;1_in" },
+        { QVariant::fromValue(multiOf({ { 1, units::Inches } })), "1_in" },
+        { QVariant::fromValue(multi_t()), "null" },
     };
     for (const TextCase &c : cases) {
         EXPECT_EQ(c.length.toString(), c.text);
@@ -95,7 +92,7 @@ TEST_F(PaperLengthTest, variantsConvertToAndFromText)
         EXPECT_EQ(parsed.toString(), c.text);
     }
     EXPECT_TRUE(QVariant(QStringLiteral("0.3_cm")).value<universal_t>()
-                == universal_t(0.3, units::Centimeters));
+        == universal_t(0.3, units::Centimeters));
 }
 
 TEST_F(PaperLengthTest, unreadableTextThrowsThroughTheConversion)
@@ -105,11 +102,12 @@ TEST_F(PaperLengthTest, unreadableTextThrowsThroughTheConversion)
         twoValues.value<universal_t>();
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "multi_unit<> with 'exclusive' mode can not have more than one "
-                               "value, got 1_cm;2_mm");
+        EXPECT_STREQ(e.what(),
+            "multi_unit<> with 'exclusive' mode can not have more than one "
+            "value, got 1_cm;2_mm");
     }
-    EXPECT_THROW(toolbox::paper::qvariantToUniversal(QVariant(QStringLiteral("1_yd"))),
-                 std::runtime_error);
+    EXPECT_THROW(
+        toolbox::paper::qvariantToUniversal(QVariant(QStringLiteral("1_yd"))), std::runtime_error);
     EXPECT_THROW(QVariant(QStringLiteral("x;")).value<multi_t>(), std::runtime_error);
 }
 
@@ -124,7 +122,7 @@ TEST_F(PaperLengthTest, variantHelpersForModelLengths)
     EXPECT_TRUE(toolbox::paper::qvariantToUniversal(QVariant()).isEmpty());
     EXPECT_TRUE(toolbox::paper::qvariantToUniversal(QVariant(42)).isEmpty());
     EXPECT_TRUE(
-        toolbox::paper::qvariantToUniversal(QVariant::fromValue(multiOf({{1, units::Inches}})))
+        toolbox::paper::qvariantToUniversal(QVariant::fromValue(multiOf({ { 1, units::Inches } })))
             .isEmpty());
 }
 
@@ -145,14 +143,14 @@ TEST_F(PaperLengthTest, variantsCompareThroughTheLengthComparators)
     EXPECT_TRUE(QVariant::fromValue(universal_t()) != mm);
 
     // Equal slots, set in a different order.
-    const QVariant cmMm =
-        QVariant::fromValue(multiOf({{1, units::Centimeters}, {2, units::Millimeters}}));
-    const QVariant mmCm =
-        QVariant::fromValue(multiOf({{2, units::Millimeters}, {1, units::Centimeters}}));
+    const QVariant cmMm
+        = QVariant::fromValue(multiOf({ { 1, units::Centimeters }, { 2, units::Millimeters } }));
+    const QVariant mmCm
+        = QVariant::fromValue(multiOf({ { 2, units::Millimeters }, { 1, units::Centimeters } }));
     EXPECT_TRUE(cmMm == mmCm);
-    EXPECT_TRUE(cmMm != QVariant::fromValue(multiOf({{1, units::Centimeters}})));
-    EXPECT_TRUE(variantLess(QVariant::fromValue(multiOf({{20, units::Millimeters}})),
-                            QVariant::fromValue(multiOf({{1, units::Inches}}))));
+    EXPECT_TRUE(cmMm != QVariant::fromValue(multiOf({ { 1, units::Centimeters } })));
+    EXPECT_TRUE(variantLess(QVariant::fromValue(multiOf({ { 20, units::Millimeters } })),
+        QVariant::fromValue(multiOf({ { 1, units::Inches } }))));
 
     // Comparing left the held values alone.
     EXPECT_EQ(cm.toString(), "2.6_cm");
@@ -180,11 +178,10 @@ QByteArray expectedBytes(const StreamCase &c)
 TEST_F(PaperLengthTest, streamsAsNamedUserTypeHoldingTheText)
 {
     const StreamCase cases[] = {
-        {QVariant::fromValue(universal_t(12.5L, units::Millimeters)), "toolbox::paper::universal_t",
-         "12.5_mm"},
-        {QVariant::fromValue(universal_t()), "toolbox::paper::universal_t", "null"},
-        {QVariant::fromValue(threeUnits()),
-         "toolbox::paper::multi_t", "2_pt;5_mm;1_in"},
+        { QVariant::fromValue(universal_t(12.5L, units::Millimeters)),
+            "toolbox::paper::universal_t", "12.5_mm" },
+        { QVariant::fromValue(universal_t()), "toolbox::paper::universal_t", "null" },
+        { QVariant::fromValue(threeUnits()), "toolbox::paper::multi_t", "2_pt;5_mm;1_in" },
     };
     for (const StreamCase &c : cases) {
         QByteArray bytes;
@@ -208,8 +205,8 @@ TEST_F(PaperLengthTest, streamsAsNamedUserTypeHoldingTheText)
 
 TEST_F(PaperLengthTest, damagedStreamedLengthThrowsToTheReader)
 {
-    const QByteArray bytes = expectedBytes(
-        {QVariant(), "toolbox::paper::universal_t", QStringLiteral("1_furlong")});
+    const QByteArray bytes
+        = expectedBytes({ QVariant(), "toolbox::paper::universal_t", QStringLiteral("1_furlong") });
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_15);
     QVariant read;

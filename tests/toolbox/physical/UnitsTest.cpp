@@ -15,7 +15,9 @@ struct UnitNames
     const char *longName;
 };
 
-class UnitNamesTest : public ::testing::TestWithParam<UnitNames> {};
+class UnitNamesTest : public ::testing::TestWithParam<UnitNames>
+{
+};
 
 TEST_P(UnitNamesTest, printsShortNameAndParsesBothNames)
 {
@@ -26,10 +28,10 @@ TEST_P(UnitNamesTest, printsShortNameAndParsesBothNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, UnitNamesTest,
-                         ::testing::Values(UnitNames{units::Points, "pt", "points"},
-                                           UnitNames{units::Millimeters, "mm", "millimeters"},
-                                           UnitNames{units::Centimeters, "cm", "centimeters"},
-                                           UnitNames{units::Inches, "in", "inches"}));
+    ::testing::Values(UnitNames { units::Points, "pt", "points" },
+        UnitNames { units::Millimeters, "mm", "millimeters" },
+        UnitNames { units::Centimeters, "cm", "centimeters" },
+        UnitNames { units::Inches, "in", "inches" }));
 
 TEST(UnitsTest, enumeratorValuesAreFixed)
 {
@@ -43,13 +45,13 @@ TEST(UnitsTest, enumeratorValuesAreFixed)
 
 TEST(UnitsTest, rejectsOtherNamesExactly)
 {
-    for (const char *name : {"MM", "Inches", "inch", "", " cm", "cm ", "point"}) {
+    for (const char *name : { "MM", "Inches", "inch", "", " cm", "cm ", "point" }) {
         try {
             units::parseUnits(name);
             ADD_FAILURE() << "accepted " << name;
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(std::string(e.what()),
-                      std::string("Incorrect size units specified (") + name + ")");
+                std::string("Incorrect size units specified (") + name + ")");
         }
     }
 }
@@ -62,24 +64,24 @@ struct FixedFactor
     double factor;
 };
 
-class ConversionTest : public ::testing::TestWithParam<FixedFactor> {};
+class ConversionTest : public ::testing::TestWithParam<FixedFactor>
+{
+};
 
 TEST_P(ConversionTest, reverseFactorIsOneOverTheConstantInLongDouble)
 {
     const FixedFactor &c = GetParam();
     EXPECT_EQ(units::getConversion(c.larger, c.smaller), static_cast<long double>(c.factor));
-    EXPECT_EQ(units::getConversion(c.smaller, c.larger),
-              1.0L / static_cast<long double>(c.factor));
+    EXPECT_EQ(units::getConversion(c.smaller, c.larger), 1.0L / static_cast<long double>(c.factor));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, ConversionTest,
-    ::testing::Values(FixedFactor{units::Millimeters, units::Points, 2.834646},
-                      FixedFactor{units::Centimeters, units::Points, 28.34646},
-                      FixedFactor{units::Inches, units::Points, 72.0},
-                      FixedFactor{units::Centimeters, units::Millimeters, 10.0},
-                      FixedFactor{units::Inches, units::Millimeters, 25.4},
-                      FixedFactor{units::Inches, units::Centimeters, 2.54}));
+INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
+    ::testing::Values(FixedFactor { units::Millimeters, units::Points, 2.834646 },
+        FixedFactor { units::Centimeters, units::Points, 28.34646 },
+        FixedFactor { units::Inches, units::Points, 72.0 },
+        FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
+        FixedFactor { units::Inches, units::Millimeters, 25.4 },
+        FixedFactor { units::Inches, units::Centimeters, 2.54 }));
 
 TEST(UnitsTest, pointAndMillimetreUseTheRoundedConstant)
 {
@@ -96,21 +98,21 @@ TEST(UnitsTest, unknownUnitsAreRejectedInsteadOfReadOutOfRange)
     EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), std::out_of_range);
     EXPECT_THROW(units::getConversion(units::Points, -1), std::out_of_range);
     EXPECT_THROW(units::getBestConversionSource(4), std::out_of_range);
-    EXPECT_THROW(units::lengthToString(static_cast<units::length>(units::kNoUnit)),
-                 std::out_of_range);
+    EXPECT_THROW(
+        units::lengthToString(static_cast<units::length>(units::kNoUnit)), std::out_of_range);
 }
 
 TEST(UnitsTest, bestConversionSources)
 {
     using V = std::vector<units::length>;
     EXPECT_EQ(units::getBestConversionSource(units::Points),
-              (V{units::Inches, units::Centimeters, units::Millimeters}));
+        (V { units::Inches, units::Centimeters, units::Millimeters }));
     EXPECT_EQ(units::getBestConversionSource(units::Millimeters),
-              (V{units::Centimeters, units::Points, units::Inches}));
+        (V { units::Centimeters, units::Points, units::Inches }));
     EXPECT_EQ(units::getBestConversionSource(units::Centimeters),
-              (V{units::Millimeters, units::Points, units::Inches}));
+        (V { units::Millimeters, units::Points, units::Inches }));
     EXPECT_EQ(units::getBestConversionSource(units::Inches),
-              (V{units::Points, units::Centimeters, units::Millimeters}));
+        (V { units::Points, units::Centimeters, units::Millimeters }));
 }
 
 } // namespace

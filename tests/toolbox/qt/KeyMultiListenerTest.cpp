@@ -54,7 +54,7 @@ TEST(KeyMultiListener, everyPathFeedsTheOneSignal)
 {
     Box box, lid, otherLid;
     box.setLid(&lid);
-    KeyMultiListener listener(&box, {"width", "lid.depth"});
+    KeyMultiListener listener(&box, { "width", "lid.depth" });
     QSignalSpy changed(&listener, &KeyMultiListener::changed);
     int callbacks = 0;
     listener.onChanged = [&] { ++callbacks; };
@@ -79,7 +79,7 @@ TEST(KeyMultiListener, everyPathFeedsTheOneSignal)
 TEST(KeyMultiListener, aReceiverMayDestroyIt)
 {
     Box box;
-    auto listener = std::make_unique<KeyMultiListener>(&box, QStringList{"width"});
+    auto listener = std::make_unique<KeyMultiListener>(&box, QStringList { "width" });
     QObject::connect(listener.get(), &KeyMultiListener::changed, [&] { listener.reset(); });
     box.setWidth(1);
     EXPECT_EQ(listener, nullptr);

@@ -60,7 +60,8 @@ namespace {
 class DebugCapture
 {
 public:
-    DebugCapture() : m_previous(qInstallMessageHandler(&DebugCapture::handle))
+    DebugCapture()
+        : m_previous(qInstallMessageHandler(&DebugCapture::handle))
     {
         s_messages.clear();
     }
@@ -166,10 +167,12 @@ TEST_F(KeyPathListenerTest, middlePropertyThatIsNoObjectFailsConstruction)
         const char *message;
     };
     const Case cases[] = {
-        {"value.next", "To use toolbox::qt::PathListener every property except the last one must "
-                       "be QObject*, issue = {qv::test::keys::Link, value}"},
-        {"next.quiet.value", "To use toolbox::qt::PathListener every property except the last "
-                             "one must be QObject*, issue = {qv::test::keys::Link, quiet}"},
+        { "value.next",
+            "To use toolbox::qt::PathListener every property except the last one must "
+            "be QObject*, issue = {qv::test::keys::Link, value}" },
+        { "next.quiet.value",
+            "To use toolbox::qt::PathListener every property except the last "
+            "one must be QObject*, issue = {qv::test::keys::Link, quiet}" },
     };
     root.setNext(&first);
     for (const Case &c : cases) {
@@ -188,13 +191,13 @@ TEST_F(KeyPathListenerTest, misspeltPieceListsTheClassPropertiesAndLeavesThePath
     const struct
     {
         const char *path;
-    } cases[] = {{"vlaue"}, {"next.vlaue"}, {"next..value"}};
+    } cases[] = { { "vlaue" }, { "next.vlaue" }, { "next..value" } };
     root.setNext(&first);
     for (const auto &c : cases) {
         DebugCapture capture;
         KeyPathListener listener(&root, QString::fromLatin1(c.path));
         EXPECT_EQ(listener.status(), 1) << c.path;
-        EXPECT_EQ(capture.messages(), QStringList({"next", "value", "quiet"})) << c.path;
+        EXPECT_EQ(capture.messages(), QStringList({ "next", "value", "quiet" })) << c.path;
     }
 }
 
@@ -250,8 +253,8 @@ TEST_F(KeyPathListenerTest, destroyingTheListenerEndsItsConnections)
 TEST_F(KeyPathListenerTest, receiverMayDestroyTheListenerWhileItNotifies)
 {
     root.setNext(&first);
-    const std::function<void()> changes[] = {[&] { first.setValue(first.value() + 1); },
-                                             [&] { root.setNext(&second); }};
+    const std::function<void()> changes[]
+        = { [&] { first.setValue(first.value() + 1); }, [&] { root.setNext(&second); } };
     for (const auto &change : changes) {
         auto listener = std::make_unique<KeyPathListener>(&root, QStringLiteral("next.value"));
         int calls = 0;

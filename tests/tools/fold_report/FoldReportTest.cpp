@@ -17,10 +17,10 @@ struct ToolRun
 ToolRun inspect(const QString &layout, const QStringList &options = {})
 {
     QProcess tool;
-    tool.start(QStringLiteral(FOLD_INSPECT), QStringList{layout} + options);
+    tool.start(QStringLiteral(FOLD_INSPECT), QStringList { layout } + options);
     EXPECT_TRUE(tool.waitForFinished());
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
+    return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+        QString::fromUtf8(tool.readAllStandardError()) };
 }
 
 } // namespace
@@ -52,20 +52,24 @@ TEST(FoldInspect, reportsAMissingOutlineAndRefusesBadLayouts)
 TEST(FoldInspect, foldsAndPosesTheRectangleWithOneCrease)
 {
     const double c = 100 * std::cos(M_PI / 4);
-    struct Pose { const char *progress; double box[6]; };
+    struct Pose
+    {
+        const char *progress;
+        double box[6];
+    };
     const Pose poses[] = {
-        {"0", {-50, -50, 100, 150, 50, 100}},
-        {"0.5", {-50, -50, 100 - c, 50 + c, 50, 100}},
-        {"1", {-50, -50, 0, 50, 50, 100}},
+        { "0", { -50, -50, 100, 150, 50, 100 } },
+        { "0.5", { -50, -50, 100 - c, 50 + c, 50, 100 } },
+        { "1", { -50, -50, 0, 50, 50, 100 } },
     };
     QStringList options;
     for (const Pose &pose : poses)
         options << QStringLiteral("--progress=") + QString::fromLatin1(pose.progress);
 
-    for (double thickness : {0.0, 2.0}) {
+    for (double thickness : { 0.0, 2.0 }) {
         SCOPED_TRACE(thickness);
         const ToolRun run = inspect(QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json"),
-                                    options << QStringLiteral("--thickness=%1").arg(thickness));
+            options << QStringLiteral("--thickness=%1").arg(thickness));
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(QStringLiteral("snapshot (thickness %1 pt): %2 geometries")
                                          .arg(thickness)
@@ -78,7 +82,8 @@ TEST(FoldInspect, foldsAndPosesTheRectangleWithOneCrease)
         const double half = thickness / 2;
         for (const Pose &pose : poses) {
             const QRegularExpression line(
-                QStringLiteral("progress %1: box \\(([^,]+), ([^,]+), ([^)]+)\\) - \\(([^,]+), ([^,]+), ([^)]+)\\)")
+                QStringLiteral("progress %1: box \\(([^,]+), ([^,]+), ([^)]+)\\) - \\(([^,]+), "
+                               "([^,]+), ([^)]+)\\)")
                     .arg(QString::fromLatin1(pose.progress)));
             const auto match = line.match(run.out);
             ASSERT_TRUE(match.hasMatch()) << pose.progress << run.out.toStdString();

@@ -1,7 +1,7 @@
 #include "tools/qv3dump/DocumentMapJson.h"
-#include "toolbox/paper/paper.h"
 #include "app/model/PropertyAccessors.h"
 #include "app/model/registerModelTypes.h"
+#include "toolbox/paper/paper.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 QByteArray compact(const QJsonValue &value)
 {
-    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -25,24 +25,30 @@ QByteArray compact(const QJsonValue &value)
 TEST(DocumentMapJson, everyKindOfValueHasItsJsonForm)
 {
     app::model::registerModelTypes();
-    struct Case { const char *what; QVariant value; const char *json; };
+    struct Case
+    {
+        const char *what;
+        QVariant value;
+        const char *json;
+    };
     const Case cases[] = {
-        {"unset", QVariant(), "[null]"},
-        {"bool", true, "[true]"},
-        {"int", -3, "[-3]"},
-        {"float", 0.5f, "[0.5]"},
-        {"string", QStringLiteral("Größe"), "[\"Größe\"]"},
-        {"bytes", QByteArray("PNG"), R"([{"base64":"UE5H","size":3,"type":"QByteArray"}])"},
-        {"length", toolbox::paper::variantFromUniversal(
-                       toolbox::paper::qvariantToUniversal(QStringLiteral("12.5_mm"))),
-         R"([{"type":"toolbox::paper::universal_t","value":"12.5_mm"}])"},
-        {"colour", QColor(255, 0, 0), R"([{"type":"QColor","value":"#ff0000"}])"},
-        {"engine", quorvel::variantFromQuorvelVersion(quorvel::V4),
-         R"([{"type":"quorvel::QuorvelVersion","value":3}])"},
-        {"matrix", QVariant::fromValue(app::model::sMatrix4x4::identity()),
-         R"([{"type":"app::model::sMatrix4x4","value":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]}])"},
-        {"nested", QVariantMap{{"items", QVariantList{1, QStringList{"a"}}}},
-         R"([{"items":[1,["a"]]}])"},
+        { "unset", QVariant(), "[null]" },
+        { "bool", true, "[true]" },
+        { "int", -3, "[-3]" },
+        { "float", 0.5f, "[0.5]" },
+        { "string", QStringLiteral("Größe"), "[\"Größe\"]" },
+        { "bytes", QByteArray("PNG"), R"([{"base64":"UE5H","size":3,"type":"QByteArray"}])" },
+        { "length",
+            toolbox::paper::variantFromUniversal(
+                toolbox::paper::qvariantToUniversal(QStringLiteral("12.5_mm"))),
+            R"([{"type":"toolbox::paper::universal_t","value":"12.5_mm"}])" },
+        { "colour", QColor(255, 0, 0), R"([{"type":"QColor","value":"#ff0000"}])" },
+        { "engine", quorvel::variantFromQuorvelVersion(quorvel::V4),
+            R"([{"type":"quorvel::QuorvelVersion","value":3}])" },
+        { "matrix", QVariant::fromValue(app::model::sMatrix4x4::identity()),
+            R"([{"type":"app::model::sMatrix4x4","value":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]}])" },
+        { "nested", QVariantMap { { "items", QVariantList { 1, QStringList { "a" } } } },
+            R"([{"items":[1,["a"]]}])" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(compact(qv3dump::toJson(c.value)), QByteArray(c.json)) << c.what;
@@ -51,7 +57,8 @@ TEST(DocumentMapJson, everyKindOfValueHasItsJsonForm)
 TEST(DocumentMapJson, toolPrintsAStoredProjectAndFailsClearlyOnDamage)
 {
     QProcess dump;
-    dump.start(QStringLiteral(QV3DUMP), {QStringLiteral(QV_TEST_DATA "/toolbox/sample.quorvel3")});
+    dump.start(
+        QStringLiteral(QV3DUMP), { QStringLiteral(QV_TEST_DATA "/toolbox/sample.quorvel3") });
     ASSERT_TRUE(dump.waitForFinished());
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject document = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
@@ -60,15 +67,16 @@ TEST(DocumentMapJson, toolPrintsAStoredProjectAndFailsClearlyOnDamage)
     const QJsonObject root = document.value("root").toObject();
     EXPECT_EQ(root.value("name").toString(), "20x20 Flat Sheet");
     EXPECT_EQ(root.value("thickness").toObject().value("value").toString(), "0.3_mm");
-    EXPECT_EQ(root.value("segments").toArray().at(0).toObject().value("v3").toArray().at(0).toDouble(),
-              566.929);
+    EXPECT_EQ(
+        root.value("segments").toArray().at(0).toObject().value("v3").toArray().at(0).toDouble(),
+        566.929);
 
     QFile cut(QDir::temp().filePath("cut.quorvel3"));
     QFile whole(QStringLiteral(QV_TEST_DATA "/toolbox/sample.quorvel3"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
     cut.write(whole.readAll().left(100));
     cut.close();
-    dump.start(QStringLiteral(QV3DUMP), {cut.fileName()});
+    dump.start(QStringLiteral(QV3DUMP), { cut.fileName() });
     ASSERT_TRUE(dump.waitForFinished());
     EXPECT_EQ(dump.exitCode(), 1);
     EXPECT_TRUE(dump.readAllStandardError().contains("damaged or incomplete"));

@@ -30,11 +30,11 @@ signals:
     void dataChanged();
 
 protected:
-    bool valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo &info,
-                                 const QString &key) override;
+    bool valueShouldReplaceValue(
+        QVariant &candidate, const sDataPropertyInfo &info, const QString &key) override;
 
 private:
-    data_property<QByteArray> m_data{this, "data"};
+    data_property<QByteArray> m_data { this, "data" };
 };
 
 } // namespace toolbox::qt::model

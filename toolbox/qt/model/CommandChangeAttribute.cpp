@@ -7,11 +7,11 @@
 namespace toolbox::qt::model {
 
 CommandChangeAttribute::CommandChangeAttribute(const QString &text, DataStore *store,
-                                               const QString &keyPath, const QVariant &oldValue,
-                                               const QVariant &newValue)
-    : CommandModel(text, store, keyPath), m_oldValue(oldValue), m_newValue(newValue)
-{
-}
+    const QString &keyPath, const QVariant &oldValue, const QVariant &newValue)
+    : CommandModel(text, store, keyPath)
+    , m_oldValue(oldValue)
+    , m_newValue(newValue)
+{ }
 
 bool CommandChangeAttribute::mergeWith(const QUndoCommand *other)
 {

@@ -12,7 +12,7 @@ class CommandChangeAttribute : public CommandModel
 {
 public:
     CommandChangeAttribute(const QString &text, DataStore *store, const QString &keyPath,
-                           const QVariant &oldValue, const QVariant &newValue);
+        const QVariant &oldValue, const QVariant &newValue);
 
     int id() const override { return 0; }
     bool mergeWith(const QUndoCommand *other) override;

@@ -7,12 +7,12 @@
 namespace toolbox::qt::model {
 
 CommandChangeSubmodel::CommandChangeSubmodel(const QString &text, DataStore *store,
-                                             const QString &keyPath,
-                                             const std::shared_ptr<DataStore> &oldModel,
-                                             const std::shared_ptr<DataStore> &newModel)
-    : CommandModel(text, store, keyPath), m_oldModel(oldModel), m_newModel(newModel)
-{
-}
+    const QString &keyPath, const std::shared_ptr<DataStore> &oldModel,
+    const std::shared_ptr<DataStore> &newModel)
+    : CommandModel(text, store, keyPath)
+    , m_oldModel(oldModel)
+    , m_newModel(newModel)
+{ }
 
 void CommandChangeSubmodel::apply()
 {

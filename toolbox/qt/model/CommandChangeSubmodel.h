@@ -11,8 +11,7 @@ class CommandChangeSubmodel : public CommandModel
 {
 public:
     CommandChangeSubmodel(const QString &text, DataStore *store, const QString &keyPath,
-                          const std::shared_ptr<DataStore> &oldModel,
-                          const std::shared_ptr<DataStore> &newModel);
+        const std::shared_ptr<DataStore> &oldModel, const std::shared_ptr<DataStore> &newModel);
 
 protected:
     void apply() override;

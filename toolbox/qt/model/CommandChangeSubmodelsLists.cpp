@@ -6,21 +6,15 @@
 namespace toolbox::qt::model {
 
 CommandChangeSubmodelsLists::CommandChangeSubmodelsLists(const QString &text, SubmodelsList *list,
-                                                         const QList<QVariant> &oldItems,
-                                                         const QList<QVariant> &newItems)
-    : CommandModel(text, list, QString()), m_oldItems(oldItems), m_newItems(newItems)
-{
-}
+    const QList<QVariant> &oldItems, const QList<QVariant> &newItems)
+    : CommandModel(text, list, QString())
+    , m_oldItems(oldItems)
+    , m_newItems(newItems)
+{ }
 
-void CommandChangeSubmodelsLists::apply()
-{
-    assign(m_newItems);
-}
+void CommandChangeSubmodelsLists::apply() { assign(m_newItems); }
 
-void CommandChangeSubmodelsLists::cancel()
-{
-    assign(m_oldItems);
-}
+void CommandChangeSubmodelsLists::cancel() { assign(m_oldItems); }
 
 void CommandChangeSubmodelsLists::assign(const QList<QVariant> &items)
 {

@@ -15,7 +15,7 @@ class CommandChangeSubmodelsLists : public CommandModel
 {
 public:
     CommandChangeSubmodelsLists(const QString &text, SubmodelsList *list,
-                                const QList<QVariant> &oldItems, const QList<QVariant> &newItems);
+        const QList<QVariant> &oldItems, const QList<QVariant> &newItems);
 
 protected:
     void apply() override;

@@ -5,16 +5,14 @@
 namespace toolbox::qt::model {
 
 CommandModel::CommandModel(const QString &text, DataStore *store, const QString &keyPath)
-    : m_store(store), m_keyPath(keyPath)
+    : m_store(store)
+    , m_keyPath(keyPath)
 {
     // The stack shows only the text of an enclosing group; a property key means nothing to users.
     (void)text;
 }
 
-void CommandModel::undo()
-{
-    run(&CommandModel::cancel, "undo");
-}
+void CommandModel::undo() { run(&CommandModel::cancel, "undo"); }
 
 void CommandModel::redo()
 {

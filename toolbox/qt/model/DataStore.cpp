@@ -18,10 +18,7 @@ namespace {
 
 const QString kModelType = QStringLiteral("model_type");
 
-int storePtrTypeId()
-{
-    return qMetaTypeId<DataStorePtr>();
-}
+int storePtrTypeId() { return qMetaTypeId<DataStorePtr>(); }
 
 // Lengths are bounded only when they hold a value: an unset length stays unset.
 bool isLengthType(int typeId)
@@ -41,15 +38,13 @@ bool holdsLength(const QVariant &value)
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 // QVariant's ordering, which for lengths is the comparator registered with the type.
-bool lessThan(const QVariant &a, const QVariant &b)
-{
-    return a < b;
-}
+bool lessThan(const QVariant &a, const QVariant &b) { return a < b; }
 QT_WARNING_POP
 
 } // namespace
 
-DataStore::DataStore(toolbox::qt::model::Document *doc) : m_document(doc)
+DataStore::DataStore(toolbox::qt::model::Document *doc)
+    : m_document(doc)
 {
     Q_ASSERT_X(doc, "DataStore::DataStore", "every store belongs to a document");
 }
@@ -59,13 +54,12 @@ DataStore::~DataStore() = default;
 // ---- the table -------------------------------------------------------------------------
 
 void DataStore::registerDataProperty(const char *name, const QVariant &def,
-                                     const QVariant &minBound, const QVariant &maxBound,
-                                     ePropertyType kind)
+    const QVariant &minBound, const QVariant &maxBound, ePropertyType kind)
 {
     const QString key = QString::fromLatin1(name);
     if (m_dataProperties.contains(key))
-        throw std::runtime_error("Data property " + key.toStdString()
-                                 + " is being registered for the second time.");
+        throw std::runtime_error(
+            "Data property " + key.toStdString() + " is being registered for the second time.");
 
     sDataPropertyInfo info;
     info.defaultTypeId = def.userType();
@@ -84,9 +78,8 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
         if (key != QLatin1String(property.name()))
             continue;
         if (property.userType() == QMetaType::UnknownType)
-            throw error::exception(std::string(property.typeName())
-                                       + " is unknown to the meta system.",
-                                   true);
+            throw error::exception(
+                std::string(property.typeName()) + " is unknown to the meta system.", true);
         info.metaTypeId = property.userType();
     }
 
@@ -97,10 +90,7 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     }
 }
 
-bool DataStore::hasDataProperty(const QString &key) const
-{
-    return m_dataProperties.contains(key);
-}
+bool DataStore::hasDataProperty(const QString &key) const { return m_dataProperties.contains(key); }
 
 const DataStore::sDataPropertyInfo &DataStore::get_dataPropertyInfo(const QString &key) const
 {
@@ -138,14 +128,16 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error("Data property " + key.toStdString() + " has not been registered.");
+        throw std::runtime_error(
+            "Data property " + key.toStdString() + " has not been registered.");
     m_dataProperties[key].participation = flags;
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error("Data property " + key.toStdString() + " has not been registered.");
+        throw std::runtime_error(
+            "Data property " + key.toStdString() + " has not been registered.");
     m_dataProperties[key].undoBehaviour = behaviour;
 }
 
@@ -181,10 +173,10 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
                 + " = " + previous.toString().toStdString() + " -> "
                 + value.toString().toStdString();
             error::report(text, text,
-                          error::location("virtual bool toolbox::qt::model::DataStore::assignProperty("
-                                          "const QString &, sDataPropertyInfo &, const QVariant &)",
-                                          std::this_thread::get_id()),
-                          error::event::kError | error::event::kWarning);
+                error::location("virtual bool toolbox::qt::model::DataStore::assignProperty("
+                                "const QString &, sDataPropertyInfo &, const QVariant &)",
+                    std::this_thread::get_id()),
+                error::event::kError | error::event::kWarning);
         }
     }
 
@@ -193,9 +185,10 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
 
     info.value = candidate;
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(key, [key, previous, candidate](const std::pair<DataStore *, QString> &at) {
-            return new CommandChangeAttribute(key, at.first, at.second, previous, candidate);
-        });
+        registerUndoAction(
+            key, [key, previous, candidate](const std::pair<DataStore *, QString> &at) {
+                return new CommandChangeAttribute(key, at.first, at.second, previous, candidate);
+            });
     }
     return true;
 }
@@ -211,22 +204,23 @@ bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, cons
     info.value = variantFromStore(newChild);
 
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(key, [key, oldChild, newChild](const std::pair<DataStore *, QString> &at) {
-            return new CommandChangeSubmodel(key, at.first, at.second, oldChild, newChild);
-        });
+        registerUndoAction(
+            key, [key, oldChild, newChild](const std::pair<DataStore *, QString> &at) {
+                return new CommandChangeSubmodel(key, at.first, at.second, oldChild, newChild);
+            });
     }
     return true; // a sub-model assignment always counts as a change
 }
 
-bool DataStore::valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo &info,
-                                        const QString &key)
+bool DataStore::valueShouldReplaceValue(
+    QVariant &candidate, const sDataPropertyInfo &info, const QString &key)
 {
     candidate = clamp(candidate, info.defaultValue, info.minBound, info.maxBound);
     return candidate != info.value;
 }
 
-QVariant DataStore::clamp(const QVariant &value, const QVariant &def, const QVariant &minBound,
-                          const QVariant &maxBound)
+QVariant DataStore::clamp(
+    const QVariant &value, const QVariant &def, const QVariant &minBound, const QVariant &maxBound)
 {
     const int defaultType = def.userType();
     if (value.isNull() && defaultType != QMetaType::QString)
@@ -261,8 +255,8 @@ void DataStore::registerUndoAction(const QString &key, const CommandFactory &fac
     if (!command)
         return;
     const auto info = m_dataProperties.constFind(key);
-    command->setCanMerge(!key.isEmpty() && info != m_dataProperties.constEnd()
-                         && info->undoBehaviour == Merge);
+    command->setCanMerge(
+        !key.isEmpty() && info != m_dataProperties.constEnd() && info->undoBehaviour == Merge);
     m_document->undoStack()->push(command);
 }
 
@@ -289,10 +283,7 @@ void DataStore::notifyUpdated()
 
 // ---- the tree --------------------------------------------------------------------------
 
-DataStore *DataStore::root() const
-{
-    return m_roots.empty() ? nullptr : *m_roots.begin();
-}
+DataStore *DataStore::root() const { return m_roots.empty() ? nullptr : *m_roots.begin(); }
 
 bool DataStore::addRoot(DataStore *parent)
 {
@@ -302,10 +293,7 @@ bool DataStore::addRoot(DataStore *parent)
     return true;
 }
 
-void DataStore::removeRoot(DataStore *parent)
-{
-    m_roots.erase(parent);
-}
+void DataStore::removeRoot(DataStore *parent) { m_roots.erase(parent); }
 
 void DataStore::rootDestroyed(QObject *object)
 {
@@ -340,15 +328,9 @@ void DataStore::enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive)
     }
 }
 
-DataStorePtr DataStore::asSmartPtr()
-{
-    return m_document->smartPtrFor(this);
-}
+DataStorePtr DataStore::asSmartPtr() { return m_document->smartPtrFor(this); }
 
-DataStoreConstPtr DataStore::asSmartPtr() const
-{
-    return m_document->smartPtrFor(this);
-}
+DataStoreConstPtr DataStore::asSmartPtr() const { return m_document->smartPtrFor(this); }
 
 bool DataStore::isSilent() const
 {
@@ -443,7 +425,7 @@ void DataStore::deserialize(const QVariantMap &map, bool reset)
         bool &flag;
         bool saved;
         ~FlagGuard() { flag = saved; }
-    } guard{m_deserializing, m_deserializing};
+    } guard { m_deserializing, m_deserializing };
     m_deserializing = true;
 
     if (reset)
@@ -473,8 +455,8 @@ void DataStore::deserialize(const QVariantMap &map, bool reset)
     notifyUpdated();
 }
 
-void DataStore::deserializeProperty(const QString &key, sDataPropertyInfo &info,
-                                    const QVariant &value, bool reset)
+void DataStore::deserializeProperty(
+    const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset)
 {
     if (info.propertyType == Value) {
         set_dataProperty(key, value);
@@ -508,7 +490,7 @@ void DataStore::blobAction(const QString &name, const std::function<void()> &act
     {
         QUndoStack *stack;
         ~MacroGuard() { stack->endMacro(); }
-    } guard{stack};
+    } guard { stack };
     action();
 }
 
@@ -542,14 +524,12 @@ DataStorePtr storeFromVariant(const QVariant &value)
     return nullptr;
 }
 
-QVariant variantFromStore(const DataStorePtr &store)
-{
-    return QVariant::fromValue(store);
-}
+QVariant variantFromStore(const DataStorePtr &store) { return QVariant::fromValue(store); }
 
 DataStorePtr cloneStore(Document *target, const DataStore &source)
 {
-    const DataStorePtr copy = target->construct(QString::fromLatin1(source.metaObject()->className()));
+    const DataStorePtr copy
+        = target->construct(QString::fromLatin1(source.metaObject()->className()));
     const QVariantMap map = source.serialize();
     const auto quiet = target->silencer();
     copy->deserialize(map, false);

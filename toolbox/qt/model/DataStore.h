@@ -87,15 +87,13 @@ public:
     void blobAction(const QString &name, const std::function<void()> &action);
 
     // Called by the document once it has registered the store.
-    virtual void registered() {}
+    virtual void registered() { }
     // Announces a change: parents first (root first), then this store's modelChanged.
     virtual void notifyUpdated();
 
     // Typed access.
-    template<typename T>
-    std::shared_ptr<T> submodel(const char *key) const;
-    template<typename T>
-    void setValue(const QString &key, const T &value)
+    template <typename T> std::shared_ptr<T> submodel(const char *key) const;
+    template <typename T> void setValue(const QString &key, const T &value)
     {
         set_dataProperty(key, QVariant::fromValue(value));
     }
@@ -107,18 +105,17 @@ signals:
     void dataPropertyChanged(toolbox::qt::model::DataStore *object, QString propertyName);
 
 protected:
-    virtual bool valueShouldReplaceValue(QVariant &candidate, const sDataPropertyInfo &info,
-                                         const QString &key);
+    virtual bool valueShouldReplaceValue(
+        QVariant &candidate, const sDataPropertyInfo &info, const QString &key);
     virtual QVariant clamp(const QVariant &value, const QVariant &def, const QVariant &minBound,
-                           const QVariant &maxBound);
+        const QVariant &maxBound);
     virtual void dataPropertyUpdated(const QString &key);
     virtual void registerUndoAction(const QString &key, const CommandFactory &factory);
     // Called from constructors only, base class first.
     virtual void registerDataProperty(const char *name, const QVariant &def,
-                                      const QVariant &minBound, const QVariant &maxBound,
-                                      ePropertyType kind);
-    virtual void deserializeProperty(const QString &key, sDataPropertyInfo &info,
-                                     const QVariant &value, bool reset);
+        const QVariant &minBound, const QVariant &maxBound, ePropertyType kind);
+    virtual void deserializeProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset);
     virtual QVariant serializeProperty(const QString &key, const sDataPropertyInfo &info) const;
     virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
@@ -145,19 +142,21 @@ QVariant variantFromStore(const DataStorePtr &store);
 // A copy of `source` made in `target` through its saved form (unsaved properties not copied).
 DataStorePtr cloneStore(Document *target, const DataStore &source);
 
-template<typename T>
-std::shared_ptr<T> DataStore::submodel(const char *key) const
+template <typename T> std::shared_ptr<T> DataStore::submodel(const char *key) const
 {
-    return std::dynamic_pointer_cast<T>(storeFromVariant(get_dataProperty(QString::fromLatin1(key))));
+    return std::dynamic_pointer_cast<T>(
+        storeFromVariant(get_dataProperty(QString::fromLatin1(key))));
 }
 
 // Names one data property of a store for typed reads and writes:
 //     data_property<double> angle{this, "angle"};  ...  angle = 90.0;  double a = angle;
-template<typename T>
-class data_property
+template <typename T> class data_property
 {
 public:
-    data_property(DataStore *store, const char *key) : m_store(store), m_key(QString::fromLatin1(key)) {}
+    data_property(DataStore *store, const char *key)
+        : m_store(store)
+        , m_key(QString::fromLatin1(key))
+    { }
 
     T get() const { return qvariant_cast<T>(m_store->get_dataProperty(m_key)); }
     operator T() const { return get(); }
@@ -175,11 +174,13 @@ private:
 };
 
 // Sub-model properties read as their store class.
-template<typename T>
-class data_property<std::shared_ptr<T>>
+template <typename T> class data_property<std::shared_ptr<T>>
 {
 public:
-    data_property(DataStore *store, const char *key) : m_store(store), m_key(QString::fromLatin1(key)) {}
+    data_property(DataStore *store, const char *key)
+        : m_store(store)
+        , m_key(QString::fromLatin1(key))
+    { }
 
     std::shared_ptr<T> get() const
     {
@@ -188,7 +189,8 @@ public:
     operator std::shared_ptr<T>() const { return get(); }
     void set(const std::shared_ptr<T> &value)
     {
-        m_store->set_dataProperty(m_key, variantFromStore(std::static_pointer_cast<DataStore>(value)));
+        m_store->set_dataProperty(
+            m_key, variantFromStore(std::static_pointer_cast<DataStore>(value)));
     }
     data_property &operator=(const std::shared_ptr<T> &value)
     {

@@ -16,9 +16,10 @@ class CommandDocumentChangeModel : public QUndoCommand
 {
 public:
     CommandDocumentChangeModel(Document *document, DataStorePtr oldRoot, DataStorePtr newRoot)
-        : m_document(document), m_oldRoot(std::move(oldRoot)), m_newRoot(std::move(newRoot))
-    {
-    }
+        : m_document(document)
+        , m_oldRoot(std::move(oldRoot))
+        , m_newRoot(std::move(newRoot))
+    { }
 
     void undo() override
     {
@@ -51,29 +52,27 @@ grouper::~grouper()
         m_stack->endMacro();
 }
 
-silencer::silencer(Document *document) : m_document(document), m_saved(document->isUndoEnabled())
+silencer::silencer(Document *document)
+    : m_document(document)
+    , m_saved(document->isUndoEnabled())
 {
     m_document->setUndoEnabled(false);
 }
 
-silencer::~silencer()
-{
-    m_document->setUndoEnabled(m_saved);
-}
+silencer::~silencer() { m_document->setUndoEnabled(m_saved); }
 
 Document::Document(toolbox::qt::model::VersionHandlerPtr versionHandler,
-                   const toolbox::qt::model::Document::validators_list_t &validators,
-                   toolbox::qt::model::UndoStackPtr undoStack)
-    : m_versionHandler(std::move(versionHandler)), m_validators(validators),
-      m_undoStack(std::move(undoStack))
-{
-}
+    const toolbox::qt::model::Document::validators_list_t &validators,
+    toolbox::qt::model::UndoStackPtr undoStack)
+    : m_versionHandler(std::move(versionHandler))
+    , m_validators(validators)
+    , m_undoStack(std::move(undoStack))
+{ }
 
 Document::Document(toolbox::qt::model::VersionHandlerPtr versionHandler,
-                   const toolbox::qt::model::Document::validators_list_t &validators)
+    const toolbox::qt::model::Document::validators_list_t &validators)
     : Document(std::move(versionHandler), validators, UndoStackPtr())
-{
-}
+{ }
 
 Document::~Document()
 {
@@ -101,7 +100,7 @@ void Document::setRoot(DataStorePtr root)
     const DataStorePtr oldRoot = m_root;
     m_root = root;
     connect(m_root.get(), &DataStore::modelChanged, this, &Document::documentChanged,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     if (oldRoot && isUndoEnabled())
         m_undoStack->push(new CommandDocumentChangeModel(this, oldRoot, m_root));
 
@@ -126,10 +125,7 @@ void Document::beginUndoGrouping(const QString &name)
     m_undoStack->beginMacro(name);
 }
 
-void Document::endUndoGrouping()
-{
-    m_undoStack->endMacro();
-}
+void Document::endUndoGrouping() { m_undoStack->endMacro(); }
 
 std::shared_ptr<grouper> Document::guardedUndoGrouping(const QString &name)
 {
@@ -142,8 +138,8 @@ std::shared_ptr<toolbox::qt::model::silencer> Document::silencer()
     return std::make_shared<toolbox::qt::model::silencer>(this);
 }
 
-void Document::serialize(std::shared_ptr<serializer::ISerializer> serializer,
-                         QIODevice *device) const
+void Document::serialize(
+    std::shared_ptr<serializer::ISerializer> serializer, QIODevice *device) const
 {
     QVariantMap map;
     map.insert(QStringLiteral("type"), QString::fromLatin1(metaObject()->className()));
@@ -160,15 +156,15 @@ void Document::deserialize(std::shared_ptr<serializer::ISerializer> serializer, 
     const QString storedType = map.value(QStringLiteral("type")).toString();
     if (storedType != className)
         throw error::exception("Document loading failed due to type mismatch, loading '"
-                               + className.toStdString() + "' with data from '"
-                               + storedType.toStdString() + "'");
+            + className.toStdString() + "' with data from '" + storedType.toStdString() + "'");
 
     const bool grouped = isUndoEnabled();
     if (grouped)
         m_undoStack->beginMacro(QStringLiteral("Document loading"));
     try {
         const QVariantMap rootMap = map.value(QStringLiteral("root")).toMap();
-        const DataStorePtr newRoot = construct(QString::fromLatin1(m_root->metaObject()->className()));
+        const DataStorePtr newRoot
+            = construct(QString::fromLatin1(m_root->metaObject()->className()));
         newRoot->deserialize(rootMap, false);
         setRoot(newRoot);
     } catch (...) {
@@ -245,8 +241,8 @@ void Document::registerStore(const DataStorePtr &store)
             return;
         entry = store;
     }
-    connect(store.get(), &QObject::destroyed, this, &Document::unregisterStore,
-            Qt::DirectConnection);
+    connect(
+        store.get(), &QObject::destroyed, this, &Document::unregisterStore, Qt::DirectConnection);
     store->registered();
 }
 
@@ -270,8 +266,7 @@ Document *Document::cloneAsRawPtr(UndoStackPtr undoStack) const
     const QMetaObject *meta = metaObject();
     QObject *object = meta->newInstance(Q_ARG(toolbox::qt::model::UndoStackPtr, undoStack));
     if (!object)
-        object = meta->newInstance(
-            Q_ARG(toolbox::qt::model::VersionHandlerPtr, m_versionHandler),
+        object = meta->newInstance(Q_ARG(toolbox::qt::model::VersionHandlerPtr, m_versionHandler),
             Q_ARG(const toolbox::qt::model::Document::validators_list_t &, m_validators),
             Q_ARG(toolbox::qt::model::UndoStackPtr, undoStack));
     auto *document = qobject_cast<Document *>(object);
@@ -285,7 +280,9 @@ Document *Document::cloneAsRawPtr(UndoStackPtr undoStack) const
 
 namespace detached {
 
-record::record() : document(std::make_shared<vh>(), {}) {}
+record::record()
+    : document(std::make_shared<vh>(), {})
+{ }
 
 record &instance()
 {

@@ -33,7 +33,9 @@ using UndoStackPtr = QSharedPointer<QUndoStack>;
 class grouper
 {
 public:
-    explicit grouper(QUndoStack *stack) : m_stack(stack) {}
+    explicit grouper(QUndoStack *stack)
+        : m_stack(stack)
+    { }
     ~grouper();
 
 private:
@@ -66,10 +68,10 @@ public:
     using validators_list_t = QList<std::shared_ptr<IDataStoreSupervisor>>;
 
     Q_INVOKABLE Document(toolbox::qt::model::VersionHandlerPtr versionHandler,
-                         const toolbox::qt::model::Document::validators_list_t &validators,
-                         toolbox::qt::model::UndoStackPtr undoStack);
+        const toolbox::qt::model::Document::validators_list_t &validators,
+        toolbox::qt::model::UndoStackPtr undoStack);
     Q_INVOKABLE Document(toolbox::qt::model::VersionHandlerPtr versionHandler,
-                         const toolbox::qt::model::Document::validators_list_t &validators);
+        const toolbox::qt::model::Document::validators_list_t &validators);
     ~Document() override;
 
     DataStorePtr root() const { return m_root; }
@@ -86,9 +88,11 @@ public:
     std::shared_ptr<grouper> guardedUndoGrouping(const QString &name);
     std::shared_ptr<toolbox::qt::model::silencer> silencer();
 
-    virtual void serialize(std::shared_ptr<serializer::ISerializer> serializer, QIODevice *device) const;
+    virtual void serialize(
+        std::shared_ptr<serializer::ISerializer> serializer, QIODevice *device) const;
     // Reads a whole tree and installs it as the new root; on failure the old root stays.
-    virtual void deserialize(std::shared_ptr<serializer::ISerializer> serializer, QIODevice *device);
+    virtual void deserialize(
+        std::shared_ptr<serializer::ISerializer> serializer, QIODevice *device);
 
     // A new registered store of a data-store class, by class name or pointer meta type id.
     DataStorePtr construct(const QString &className);
@@ -122,8 +126,7 @@ private:
 };
 
 // Makes a store of a known class and registers it in `document`.
-template<typename T>
-std::shared_ptr<T> create(Document *document)
+template <typename T> std::shared_ptr<T> create(Document *document)
 {
     auto store = std::make_shared<T>(document);
     document->registerStore(store);
@@ -137,7 +140,9 @@ namespace detached {
 class vh : public VersionHandler
 {
 public:
-    vh() : VersionHandler({}) {}
+    vh()
+        : VersionHandler({})
+    { }
     int versionOf(const QVariantMap &) const override { return 1; }
     int currentVersion() const override { return 1; }
 };

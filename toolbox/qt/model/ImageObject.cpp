@@ -23,7 +23,11 @@ QByteArray bytesOf(const Blob *blob)
 class StoringScope
 {
 public:
-    explicit StoringScope(std::atomic<bool> &flag) : m_flag(flag) { m_flag = true; }
+    explicit StoringScope(std::atomic<bool> &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~StoringScope() { m_flag = false; }
 
 private:
@@ -32,15 +36,17 @@ private:
 
 } // namespace
 
-ImageObject::ImageObject(Document *doc) : DataStore(doc)
+ImageObject::ImageObject(Document *doc)
+    : DataStore(doc)
 {
     const BlobPtr blob = create<Blob>(doc);
-    registerDataProperty("encodedImage", variantFromStore(blob), boundNone(), boundNone(),
-                         Submodel);
+    registerDataProperty(
+        "encodedImage", variantFromStore(blob), boundNone(), boundNone(), Submodel);
     attachBlob(blob.get());
 }
 
-ImageObject::ImageObject(Document *doc, QImage image) : ImageObject(doc)
+ImageObject::ImageObject(Document *doc, QImage image)
+    : ImageObject(doc)
 {
     const auto quiet = doc->silencer();
     set_image(std::move(image));
@@ -65,10 +71,10 @@ void ImageObject::set_image(QImage image)
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG", -1)) {
             const std::string details = "Encoding a " + std::to_string(image.width()) + " x "
-                                        + std::to_string(image.height())
-                                        + " image as PNG failed; the previous image is kept.";
+                + std::to_string(image.height())
+                + " image as PNG failed; the previous image is kept.";
             error::report(std::string("The image could not be stored."), details.c_str(),
-                          TOOLBOX_ERROR_HERE(), error::event::kError);
+                TOOLBOX_ERROR_HERE(), error::event::kError);
             return;
         }
     }
@@ -140,8 +146,7 @@ Blob *ImageObject::get_encodedImage() const
     return blob;
 }
 
-bool ImageObject::assignProperty(const QString &key, sDataPropertyInfo &info,
-                                 const QVariant &value)
+bool ImageObject::assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
     if (key != kEncodedImage)
         return DataStore::assignProperty(key, info, value);
@@ -184,7 +189,7 @@ void ImageObject::attachBlob(Blob *blob)
 {
     QQmlEngine::setObjectOwnership(blob, QQmlEngine::CppOwnership);
     connect(blob, &DataStore::dataPropertyChanged, this, &ImageObject::blobDataChanged,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
 }
 
 } // namespace toolbox::qt::model

@@ -23,8 +23,8 @@ using ImageObjectConstPtr = std::shared_ptr<const ImageObject>;
 class ImageObject : public DataStore
 {
     Q_OBJECT
-    Q_PROPERTY(toolbox::qt::model::Blob *encodedImage READ get_encodedImage
-                   NOTIFY encodedImageChanged)
+    Q_PROPERTY(
+        toolbox::qt::model::Blob *encodedImage READ get_encodedImage NOTIFY encodedImageChanged)
     Q_PROPERTY(QImage image READ get_image WRITE set_image NOTIFY imageChanged)
 
 public:
@@ -50,8 +50,8 @@ signals:
     void imageChanged();
 
 protected:
-    bool assignProperty(const QString &key, sDataPropertyInfo &info,
-                        const QVariant &value) override;
+    bool assignProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 
 private slots:
     void blobDataChanged();
@@ -60,10 +60,10 @@ private:
     void attachBlob(Blob *blob);
 
     mutable QImage m_cachedImage; // guarded by m_imageLock
-    QByteArray m_pngBytes;        // guarded by m_imageLock; the blob's current "data"
+    QByteArray m_pngBytes; // guarded by m_imageLock; the blob's current "data"
     mutable std::mutex m_imageLock;
-    std::atomic<bool> m_storingImage{false};
-    data_property<BlobPtr> m_encodedImage{this, "encodedImage"};
+    std::atomic<bool> m_storingImage { false };
+    data_property<BlobPtr> m_encodedImage { this, "encodedImage" };
 };
 
 } // namespace toolbox::qt::model

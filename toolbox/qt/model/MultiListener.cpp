@@ -8,8 +8,8 @@
 
 namespace toolbox::qt::model {
 
-MultiListener::MultiListener(std::shared_ptr<const DataStore> store, const QStringList &keyPaths,
-                             bool deferred)
+MultiListener::MultiListener(
+    std::shared_ptr<const DataStore> store, const QStringList &keyPaths, bool deferred)
     : m_deferred(deferred)
 {
     for (const QString &keyPath : keyPaths) {
@@ -42,9 +42,6 @@ void MultiListener::notify()
     });
 }
 
-void MultiListener::emitSignals()
-{
-    toolbox::qt::notifyChanged(this);
-}
+void MultiListener::emitSignals() { toolbox::qt::notifyChanged(this); }
 
 } // namespace toolbox::qt::model

@@ -22,8 +22,8 @@ class MultiListener : public QObject
 
 public:
     // Traces every path at once; throws when one names no property of the store it reaches.
-    MultiListener(std::shared_ptr<const DataStore> store, const QStringList &keyPaths,
-                  bool deferred);
+    MultiListener(
+        std::shared_ptr<const DataStore> store, const QStringList &keyPaths, bool deferred);
     ~MultiListener() override;
 
     // A change on one of the paths: emits now, or schedules the one deferred emission.

@@ -5,13 +5,13 @@
 #include "toolbox/qt/model/access_point.h"
 #include "toolbox/qt/notifyChanged.h"
 
-
 #include <algorithm>
 
 namespace toolbox::qt::model {
 
 PathListener::PathListener(std::shared_ptr<const DataStore> store, const QString &keyPath)
-    : m_store(store), m_keyPath(keyPath)
+    : m_store(store)
+    , m_keyPath(keyPath)
 {
     construct();
 }
@@ -33,16 +33,16 @@ void PathListener::construct()
 
     const int previous = m_status;
     // Resolution only reads the stores; the signals it leads to are connected below.
-    const bool whole = access_point::traceWholeOrPartialPath(const_cast<DataStore *>(store.get()),
-                                                             m_keyPath, m_accessPoints);
+    const bool whole = access_point::traceWholeOrPartialPath(
+        const_cast<DataStore *>(store.get()), m_keyPath, m_accessPoints);
     for (const auto &[target, key] : qAsConst(m_accessPoints)) {
         QMetaObject::Connection connection;
         if (key == QLatin1String("*"))
             connection = connect(target, &DataStore::modelChanged, this,
-                                 &PathListener::itemModelChanged, Qt::DirectConnection);
+                &PathListener::itemModelChanged, Qt::DirectConnection);
         else
             connection = connect(target, &DataStore::dataPropertyChanged, this,
-                                 &PathListener::itemPropertyChanged, Qt::DirectConnection);
+                &PathListener::itemPropertyChanged, Qt::DirectConnection);
         if (!connection)
             throw toolbox::error::exception(
                 "No valid onnection established while tracing key-path, check request '*' syntax");
@@ -63,15 +63,9 @@ void PathListener::cleanup()
     m_connections.clear();
 }
 
-void PathListener::notify()
-{
-    fire();
-}
+void PathListener::notify() { fire(); }
 
-bool PathListener::fire()
-{
-    return toolbox::qt::notifyChanged(this);
-}
+bool PathListener::fire() { return toolbox::qt::notifyChanged(this); }
 
 bool PathListener::treeIsGone()
 {
@@ -87,9 +81,9 @@ void PathListener::itemPropertyChanged(DataStore *store, const QString &key)
     if (treeIsGone())
         return;
     const bool onPath = std::any_of(m_accessPoints.cbegin(), m_accessPoints.cend(),
-                                    [&](const std::pair<DataStore *, QString> &point) {
-                                        return point.first == store && point.second == key;
-                                    });
+        [&](const std::pair<DataStore *, QString> &point) {
+            return point.first == store && point.second == key;
+        });
     if (onPath) {
         bool retrace = true;
         if (m_status == 0) {

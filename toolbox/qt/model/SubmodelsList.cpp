@@ -17,30 +17,22 @@ const QString kModelTypeKey = QStringLiteral("model_type");
 
 } // namespace
 
-SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc) : DataStore(doc)
+SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("items", QVariant(QVariantList()), boundNone(), boundNone(), Value);
 }
 
-const QVariant &SubmodelsList::get_itemsVariant() const
-{
-    return get_dataProperty(kItemsKey);
-}
+const QVariant &SubmodelsList::get_itemsVariant() const { return get_dataProperty(kItemsKey); }
 
-QList<QVariant> SubmodelsList::get_items() const
-{
-    return get_itemsVariant().toList();
-}
+QList<QVariant> SubmodelsList::get_items() const { return get_itemsVariant().toList(); }
 
 void SubmodelsList::set_items(const QList<QVariant> &items)
 {
     set_dataProperty(kItemsKey, QVariant(QVariantList(items)));
 }
 
-int SubmodelsList::count() const
-{
-    return get_items().size();
-}
+int SubmodelsList::count() const { return get_items().size(); }
 
 DataStorePtr SubmodelsList::at(int index) const
 {
@@ -72,10 +64,7 @@ bool SubmodelsList::append(const QString &typeName)
     return append(document()->construct(typeName));
 }
 
-bool SubmodelsList::append(const DataStorePtr &item)
-{
-    return insertAfter(count(), item);
-}
+bool SubmodelsList::append(const DataStorePtr &item) { return insertAfter(count(), item); }
 
 bool SubmodelsList::insertAfter(int index, const DataStorePtr &item)
 {
@@ -131,15 +120,12 @@ void SubmodelsList::updateItems(const QList<QVariant> &previous, const QList<QVa
     }
 }
 
-void SubmodelsList::setupItem(const DataStorePtr &item) {}
+void SubmodelsList::setupItem(const DataStorePtr &item) { }
 
-bool SubmodelsList::validateItemType(const DataStorePtr &item)
-{
-    return true;
-}
+bool SubmodelsList::validateItemType(const DataStorePtr &item) { return true; }
 
-bool SubmodelsList::assignProperty(const QString &key, sDataPropertyInfo &info,
-                                   const QVariant &value)
+bool SubmodelsList::assignProperty(
+    const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
     if (key != kItemsKey)
         return DataStore::assignProperty(key, info, value);
@@ -155,8 +141,8 @@ bool SubmodelsList::assignProperty(const QString &key, sDataPropertyInfo &info,
     if (!isSilent() && (info.participation & Undoable)) {
         // The list is its own target: no key path, so the command never merges.
         registerUndoAction(QString(), [this, previous, current](const auto &) -> CommandModel * {
-            return new CommandChangeSubmodelsLists(QStringLiteral("Change items"), this, previous,
-                                                   current);
+            return new CommandChangeSubmodelsLists(
+                QStringLiteral("Change items"), this, previous, current);
         });
     }
     return true;
@@ -187,8 +173,8 @@ QVariant SubmodelsList::serializeProperty(const QString &key, const sDataPropert
     return QVariant(out);
 }
 
-void SubmodelsList::deserializeProperty(const QString &key, sDataPropertyInfo &info,
-                                        const QVariant &value, bool reset)
+void SubmodelsList::deserializeProperty(
+    const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset)
 {
     if (key != kItemsKey) {
         DataStore::deserializeProperty(key, info, value, reset);
@@ -214,9 +200,8 @@ void SubmodelsList::deserializeProperty(const QString &key, sDataPropertyInfo &i
     for (int i = 0; sameShape && i < candidates.size(); ++i) {
         const DataStorePtr item = storeFromVariant(current.at(i));
         sameShape = item
-                    && qstrcmp(item->metaObject()->className(),
-                               candidates.at(i)->metaObject()->className())
-                           == 0;
+            && qstrcmp(item->metaObject()->className(), candidates.at(i)->metaObject()->className())
+                == 0;
     }
 
     if (sameShape) {

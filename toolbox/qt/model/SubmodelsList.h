@@ -62,18 +62,18 @@ signals:
 protected:
     // DataStore
     void dataPropertyUpdated(const QString &key) override;
-    void deserializeProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value,
-                             bool reset) override;
+    void deserializeProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset) override;
     QVariant serializeProperty(const QString &key, const sDataPropertyInfo &info) const override;
-    bool assignProperty(const QString &key, sDataPropertyInfo &info,
-                        const QVariant &value) override;
+    bool assignProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 
 private:
     // Stores `items` and runs setupItem on `item` as one undo step.
     void storeWithSetup(const QList<QVariant> &items, const DataStorePtr &item);
 
     QList<QObject *> m_itemsRaw; // for QML, rebuilt on every change of "items"
-    data_property<QVariantList> m_items{this, "items"};
+    data_property<QVariantList> m_items { this, "items" };
 };
 
 using SubmodelsListPtr = std::shared_ptr<SubmodelsList>;

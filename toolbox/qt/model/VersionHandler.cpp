@@ -5,7 +5,9 @@
 
 namespace toolbox::qt::model {
 
-VersionHandler::VersionHandler(const UpgraderList &upgraders) : m_upgraders(upgraders) {}
+VersionHandler::VersionHandler(const UpgraderList &upgraders)
+    : m_upgraders(upgraders)
+{ }
 
 VersionHandler::~VersionHandler() = default;
 
@@ -25,7 +27,7 @@ VersionHandler::UpgraderList VersionHandler::getUpgraderChain(int from, int to) 
 {
     for (const UpgraderPtr &upgrader : m_upgraders) {
         if (upgrader->getSourceVersion() == from && upgrader->getTargetVersion() == to)
-            return {upgrader};
+            return { upgrader };
     }
 
     // Walk back from the target, always taking the step that starts lowest. An upgrader

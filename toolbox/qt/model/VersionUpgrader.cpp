@@ -3,14 +3,14 @@
 namespace toolbox::qt::model {
 
 VersionUpgrader::VersionUpgrader(int sourceVersion, int targetVersion)
-    : m_sourceVersion(sourceVersion), m_targetVersion(targetVersion)
-{
-}
+    : m_sourceVersion(sourceVersion)
+    , m_targetVersion(targetVersion)
+{ }
 
 VersionUpgrader::~VersionUpgrader() = default;
 
 void VersionUpgrader::convertData(const QString &oldKey, const QVariant &oldValue,
-                                  const QString &newKey, QVariant &newValue, const QString &path)
+    const QString &newKey, QVariant &newValue, const QString &path)
 {
     newValue = oldValue;
 }
@@ -20,8 +20,8 @@ void VersionUpgrader::updateMap(const QVariantMap &in, QVariantMap &out, const Q
     const auto table = m_layeredMapper.constFind(path);
     if (table == m_layeredMapper.constEnd() && !m_pushUnmappedKeys)
         return;
-    const QMap<QString, QString> renames =
-        table == m_layeredMapper.constEnd() ? QMap<QString, QString>() : *table;
+    const QMap<QString, QString> renames
+        = table == m_layeredMapper.constEnd() ? QMap<QString, QString>() : *table;
 
     for (auto entry = in.constBegin(); entry != in.constEnd(); ++entry) {
         const QString &key = entry.key();

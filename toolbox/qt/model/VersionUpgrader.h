@@ -21,8 +21,8 @@ public:
     virtual ~VersionUpgrader();
 
     // Sets `newValue` for `newKey` from the old entry; the default copies the value.
-    virtual void convertData(const QString &oldKey, const QVariant &oldValue,
-                             const QString &newKey, QVariant &newValue, const QString &path);
+    virtual void convertData(const QString &oldKey, const QVariant &oldValue, const QString &newKey,
+        QVariant &newValue, const QString &path);
 
     // Writes the upgraded form of the map at `path` into `out` (empty on entry).
     virtual void updateMap(const QVariantMap &in, QVariantMap &out, const QString &path);

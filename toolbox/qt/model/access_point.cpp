@@ -13,7 +13,7 @@ struct ListPiece
 {
     QString name;
     bool all = false;
-    int index = -1;      // valid only when !all and well formed
+    int index = -1; // valid only when !all and well formed
     bool wellFormed = true;
     QStringList typeFilter; // applies to "*" only
 };
@@ -67,7 +67,7 @@ bool resolve(DataStore *store, QStringList pieces, access_points_t &out)
         const bool anyProperty = piece == QLatin1String("*") && pieces.isEmpty();
         if (!anyProperty && !store->hasDataProperty(piece))
             wrongName(piece);
-        out.append({store, piece});
+        out.append({ store, piece });
         if (pieces.isEmpty())
             return true;
         if (DataStore *child = storeFromVariant(store->get_dataProperty(piece)).get())
@@ -76,13 +76,15 @@ bool resolve(DataStore *store, QStringList pieces, access_points_t &out)
         const ListPiece list = parseListPiece(piece);
         if (!store->hasDataProperty(list.name))
             wrongName(list.name);
-        out.append({store, list.name});
+        out.append({ store, list.name });
         const QVariantList entries = store->get_dataProperty(list.name).toList();
         if (list.all) {
             for (const QVariant &entry : entries) {
                 DataStore *item = storeFromVariant(entry).get();
-                if (item && (list.typeFilter.isEmpty()
-                             || list.typeFilter.contains(QString::fromLatin1(item->metaObject()->className()))))
+                if (item
+                    && (list.typeFilter.isEmpty()
+                        || list.typeFilter.contains(
+                            QString::fromLatin1(item->metaObject()->className()))))
                     next.append(item);
             }
         } else if (list.wellFormed && list.index >= 0 && list.index < entries.size()) {
@@ -117,22 +119,23 @@ access_point access_point::traceKeyPath(DataStore *store, const QString &key)
     for (DataStore *master = current->root(); master; master = current->root()) {
         const QString name = master->submodelName(current);
         if (name.isEmpty())
-            throw error::exception("Submodel is registered, but the master model has no valid key for it.");
+            throw error::exception(
+                "Submodel is registered, but the master model has no valid key for it.");
         path = path.isEmpty() ? name : name + QLatin1Char('.') + path;
         current = master;
     }
     if (!key.isEmpty())
         path = path.isEmpty() ? key : path + QLatin1Char('.') + key;
-    return {current, path};
+    return { current, path };
 }
 
-bool access_point::traceWholeOrPartialPath(DataStore *store, const QString &keyPath,
-                                           access_points_t &out)
+bool access_point::traceWholeOrPartialPath(
+    DataStore *store, const QString &keyPath, access_points_t &out)
 {
     out.clear();
     const QStringList pieces = keyPath.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.isEmpty()) {
-        out.append({store, QString()});
+        out.append({ store, QString() });
         return true;
     }
     return resolve(store, pieces, out);

@@ -19,16 +19,22 @@ using access_points_t = QList<std::pair<DataStore *, QString>>;
 class access_point : public std::pair<DataStore *, QString>
 {
 public:
-    access_point() : std::pair<DataStore *, QString>(nullptr, QString()) {}
-    access_point(DataStore *store, const QString &key) : std::pair<DataStore *, QString>(store, key) {}
-    access_point(const std::pair<DataStore *, QString> &other) : std::pair<DataStore *, QString>(other) {}
+    access_point()
+        : std::pair<DataStore *, QString>(nullptr, QString())
+    { }
+    access_point(DataStore *store, const QString &key)
+        : std::pair<DataStore *, QString>(store, key)
+    { }
+    access_point(const std::pair<DataStore *, QString> &other)
+        : std::pair<DataStore *, QString>(other)
+    { }
 
     // The topmost master of `store` and the full key path from it to `key`.
     static access_point traceKeyPath(DataStore *store, const QString &key);
     // Resolves `keyPath` below `store` into `out`, depth-first, one entry per resolved piece on
     // every branch; true when the whole path resolved on every branch.
-    static bool traceWholeOrPartialPath(DataStore *store, const QString &keyPath,
-                                        access_points_t &out);
+    static bool traceWholeOrPartialPath(
+        DataStore *store, const QString &keyPath, access_points_t &out);
     // As above; throws when the path does not resolve whole.
     static access_points_t traceWholePath(DataStore *store, const QString &keyPath);
     // The place a single-branch path ends at.

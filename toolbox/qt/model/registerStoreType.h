@@ -9,8 +9,7 @@ namespace toolbox::qt::model {
 
 // Registers the three names under which a model class travels through Qt's meta-type system:
 // "<class>*" (what documents construct stores by), "<class>Ptr" and "<class>ConstPtr".
-template<typename T>
-void registerStoreType()
+template <typename T> void registerStoreType()
 {
     const QByteArray className = T::staticMetaObject.className();
     qRegisterMetaType<T *>(QByteArray(className + '*').constData());

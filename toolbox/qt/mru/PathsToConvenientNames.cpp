@@ -70,8 +70,7 @@ void PathsToConvenientNames::UpdateDisplayList()
         m_names.append(MakeUniqueDisplayName(path, groups.value(QFileInfo(path).fileName())));
 }
 
-QString PathsToConvenientNames::MakeUniqueDisplayName(const QString &path,
-                                                      const QStringList &group)
+QString PathsToConvenientNames::MakeUniqueDisplayName(const QString &path, const QStringList &group)
 {
     const QString fileName = QFileInfo(path).fileName();
     if (group.size() == 1)
@@ -85,9 +84,8 @@ QString PathsToConvenientNames::MakeUniqueDisplayName(const QString &path,
     }
 
     for (int i = 0; i < pieces.size(); ++i) {
-        const bool shared = std::all_of(others.cbegin(), others.cend(), [&](const QStringList &o) {
-            return i < o.size() && o.at(i) == pieces.at(i);
-        });
+        const bool shared = std::all_of(others.cbegin(), others.cend(),
+            [&](const QStringList &o) { return i < o.size() && o.at(i) == pieces.at(i); });
         if (shared)
             pieces[i].clear();
     }

@@ -11,9 +11,9 @@ namespace toolbox::qt::ui {
 
 // ---- DataProviderBase ------------------------------------------------------------------
 
-DataProviderBase::DataProviderBase(QObject *target, const QString &name,
-                                   const QVariantMap &options)
-    : m_target(target), m_name(name)
+DataProviderBase::DataProviderBase(QObject *target, const QString &name, const QVariantMap &options)
+    : m_target(target)
+    , m_name(name)
 {
     // An option that does not convert reads as 0, as QVariant gives it.
     if (options.contains(QStringLiteral("precision")))
@@ -53,10 +53,7 @@ int DataProviderBase::getPrecision() const
     return showsCoarseUnit() ? m_precision + 1 : m_precision;
 }
 
-double DataProviderBase::getStep() const
-{
-    return showsCoarseUnit() ? m_step * 0.1 : m_step;
-}
+double DataProviderBase::getStep() const { return showsCoarseUnit() ? m_step * 0.1 : m_step; }
 
 QVariant DataProviderBase::toInterface(const QVariant &value) const
 {
@@ -82,7 +79,7 @@ void DataProviderBase::setupTransformer()
     if (m_transformer) {
         m_isPaper = true;
         connect(DataProvidersManager::instance(), &DataProvidersManager::systemUnitsChanged, this,
-                &DataProviderBase::onSystemUnitsChanged);
+            &DataProviderBase::onSystemUnitsChanged);
     }
     m_initialized = true;
 }
@@ -105,8 +102,7 @@ bool DataProviderBase::showsCoarseUnit() const
 
 // ---- DataProvider ----------------------------------------------------------------------
 
-DataProvider::DataProvider(model::DataStore *store, const QString &key,
-                           const QVariantMap &options)
+DataProvider::DataProvider(model::DataStore *store, const QString &key, const QVariantMap &options)
     : DataProviderBase(store, key, options)
 {
     if (!store)
@@ -133,10 +129,7 @@ QVariant DataProvider::getMaxBound() const
         model::access_point(const_cast<model::DataStore *>(store()), name()).maxBound());
 }
 
-model::DataStore *DataProvider::store()
-{
-    return qobject_cast<model::DataStore *>(target());
-}
+model::DataStore *DataProvider::store() { return qobject_cast<model::DataStore *>(target()); }
 
 const model::DataStore *DataProvider::store() const
 {

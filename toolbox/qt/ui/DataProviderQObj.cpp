@@ -14,7 +14,7 @@ DataProviderQObj::DataProviderQObj(QObject *object, const QString &property)
         return;
     const QString signature = getPropertySignalSignature(object, property);
     connect(object, getSignal(object, signature), this,
-            getSignal(this, QStringLiteral("valueChanged()")), Qt::AutoConnection);
+        getSignal(this, QStringLiteral("valueChanged()")), Qt::AutoConnection);
 }
 
 QVariant DataProviderQObj::read() const

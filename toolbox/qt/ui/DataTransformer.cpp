@@ -10,17 +10,11 @@ namespace toolbox::qt::ui {
 
 DataTransformer::~DataTransformer() = default;
 
-QVariant DataTransformer::toInterface(const QVariant &value) const
-{
-    return value;
-}
+QVariant DataTransformer::toInterface(const QVariant &value) const { return value; }
 
-QVariant DataTransformer::toModel(const QVariant &value) const
-{
-    return value;
-}
+QVariant DataTransformer::toModel(const QVariant &value) const { return value; }
 
-template<typename T>
+template <typename T>
 QVariant DataTransformer_CurrentUnits<T>::toInterface(const QVariant &value) const
 {
     const T length = value.userType() == qMetaTypeId<T>() ? value.value<T>() : T();
@@ -28,8 +22,7 @@ QVariant DataTransformer_CurrentUnits<T>::toInterface(const QVariant &value) con
     return QVariant(static_cast<double>(length.valueIn(unit)));
 }
 
-template<typename T>
-QVariant DataTransformer_CurrentUnits<T>::toModel(const QVariant &value) const
+template <typename T> QVariant DataTransformer_CurrentUnits<T>::toModel(const QVariant &value) const
 {
     bool converted = false;
     double number = value.toDouble(&converted);

@@ -20,8 +20,7 @@ public:
 // Shows a paper length of type T as a plain number in the current display unit, and turns a
 // typed number into a length of that unit, so a value entered in cm stays a cm value. The
 // display unit is read at each call: a unit change needs no new transformer.
-template<typename T>
-class DataTransformer_CurrentUnits : public DataTransformer
+template <typename T> class DataTransformer_CurrentUnits : public DataTransformer
 {
 public:
     // The length in the display unit as a double; NaN for an empty length or another type.

@@ -15,16 +15,17 @@ namespace {
 OperationResultPtr failure(const QString &message)
 {
     logger::errorLine() << "Long operation failed: " << message;
-    return std::make_shared<OperationResult>(-1, QStringLiteral("The operation failed."),
-                                             message, QString());
+    return std::make_shared<OperationResult>(
+        -1, QStringLiteral("The operation failed."), message, QString());
 }
 
 } // namespace
 
 LongOperation::LongOperation(Job job, const QString &title, bool continuous)
-    : m_title(title), m_continuous(continuous), m_job(std::move(job))
-{
-}
+    : m_title(title)
+    , m_continuous(continuous)
+    , m_job(std::move(job))
+{ }
 
 LongOperation::~LongOperation()
 {

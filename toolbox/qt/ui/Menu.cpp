@@ -5,7 +5,8 @@
 
 namespace toolbox::qt::ui {
 
-Menu::Menu(QWidget *parent) : QMenu(parent)
+Menu::Menu(QWidget *parent)
+    : QMenu(parent)
 {
     connect(this, &QMenu::aboutToShow, this, &Menu::onAboutToShow);
 }
@@ -24,8 +25,8 @@ Menu *Menu::addMenu(const QString &title)
     return menu;
 }
 
-QAction *Menu::addItem(const QString &text, TriggerCallback trigger, EnabledCallback enabled,
-                       QObject *context)
+QAction *Menu::addItem(
+    const QString &text, TriggerCallback trigger, EnabledCallback enabled, QObject *context)
 {
     auto *action = new QAction(text, this);
     QWidget::addAction(action);
@@ -36,9 +37,8 @@ QAction *Menu::addItem(const QString &text, TriggerCallback trigger, EnabledCall
 
     sEntry entry;
     entry.callback = enabled;
-    entry.actionGone = connect(action, &QObject::destroyed, &m_watcher, [this, action] {
-        dropEntry(action);
-    });
+    entry.actionGone
+        = connect(action, &QObject::destroyed, &m_watcher, [this, action] { dropEntry(action); });
     if (context) {
         entry.contextGone = connect(context, &QObject::destroyed, &m_watcher, [this, action] {
             // An entry exists only while its action does.
@@ -75,10 +75,7 @@ void Menu::updateMenu(bool recursive)
     }
 }
 
-void Menu::onAboutToShow()
-{
-    refreshOwnItems();
-}
+void Menu::onAboutToShow() { refreshOwnItems(); }
 
 void Menu::refreshOwnItems()
 {

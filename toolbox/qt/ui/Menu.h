@@ -34,7 +34,7 @@ public:
     // it: the trigger is then cut off and the enabled-state callback dropped (the item
     // disabled) as soon as `context` is destroyed.
     QAction *addItem(const QString &text, TriggerCallback trigger, EnabledCallback enabled,
-                     QObject *context = nullptr);
+        QObject *context = nullptr);
     // Drops every callback, then removes and deletes the actions.
     void clear();
     // Refreshes this menu's items and, when `recursive`, those of every toolbox submenu

@@ -10,21 +10,15 @@
 namespace toolbox::qt::ui {
 
 MenuManager::MenuManager(QMenuBar *menuBar, QObject *parent)
-    : QObject(parent), m_menuBar(menuBar)
-{
-}
+    : QObject(parent)
+    , m_menuBar(menuBar)
+{ }
 
 MenuManager::~MenuManager() = default;
 
-QMenuBar *MenuManager::menuBar() const
-{
-    return m_menuBar;
-}
+QMenuBar *MenuManager::menuBar() const { return m_menuBar; }
 
-bool MenuManager::enabled() const
-{
-    return m_menuBar && m_menuBar->isEnabled();
-}
+bool MenuManager::enabled() const { return m_menuBar && m_menuBar->isEnabled(); }
 
 void MenuManager::setEnabled(bool enabled)
 {

@@ -16,9 +16,9 @@ struct OperationManager::sState
 };
 
 OperationManager::OperationManager(QObject *parent)
-    : QObject(parent), m_state(std::make_shared<sState>())
-{
-}
+    : QObject(parent)
+    , m_state(std::make_shared<sState>())
+{ }
 
 OperationManager::~OperationManager()
 {
@@ -43,8 +43,8 @@ OperationManager::~OperationManager()
     }
 }
 
-LongOperation *OperationManager::prepareOperation(LongOperation::Job job, const QString &title,
-                                                  bool continuous)
+LongOperation *OperationManager::prepareOperation(
+    LongOperation::Job job, const QString &title, bool continuous)
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
     auto *operation = new LongOperation(std::move(job), title, continuous);
@@ -77,7 +77,7 @@ QList<OperationManager::sOperationInfo> OperationManager::operations() const
     QList<sOperationInfo> snapshot;
     const std::lock_guard<std::mutex> lock(m_state->mutex);
     for (LongOperation *operation : qAsConst(m_state->operations))
-        snapshot.append({operation->isRunning(), operation->title(), operation});
+        snapshot.append({ operation->isRunning(), operation->title(), operation });
     return snapshot;
 }
 

@@ -22,8 +22,8 @@ class OperationManager : public QObject
 public:
     struct sOperationInfo
     {
-        bool running = false;              // when the snapshot was taken
-        QString title;                     // when the snapshot was taken
+        bool running = false; // when the snapshot was taken
+        QString title; // when the snapshot was taken
         QPointer<LongOperation> operation; // cleared when the operation is destroyed
     };
 
@@ -32,8 +32,7 @@ public:
     ~OperationManager() override;
 
     // A new operation, not started, owned by the JavaScript engine.
-    LongOperation *prepareOperation(LongOperation::Job job, const QString &title,
-                                    bool continuous);
+    LongOperation *prepareOperation(LongOperation::Job job, const QString &title, bool continuous);
     // A snapshot of the listed operations, in the order they were made.
     QList<sOperationInfo> operations() const;
 

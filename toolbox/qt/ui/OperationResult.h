@@ -22,8 +22,7 @@ public:
     // A successful result.
     OperationResult();
     // A failed result.
-    OperationResult(int code, const QString &title, const QString &description,
-                    const QString &url);
+    OperationResult(int code, const QString &title, const QString &description, const QString &url);
     ~OperationResult() override;
 
     bool ok() const { return m_ok; }

@@ -6,8 +6,8 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
-#include "tests/support/TestFolders.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/createQuorvelElement.h"
-#include "fold/engine/DieDrawing.h"
 #include "app/model/registerModelTypes.h"
+#include "fold/engine/DieDrawing.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
@@ -36,11 +36,11 @@ std::shared_ptr<quorvel::DieDrawing> boxDrawing(double width = 100, double heigh
     drawing->width = width;
     drawing->height = height;
     drawing->cuts = { { { { 0, 0 }, { 0, 0 }, { 100, 0 }, { 100, 0 } },
-                          { { 100, 0 }, { 100, 0 }, { 100, 80 }, { 100, 80 } },
-                          { { 100, 80 }, { 100, 80 }, { 0, 80 }, { 0, 80 } },
-                          { { 0, 80 }, { 0, 80 }, { 0, 0 }, { 0, 0 } } } };
-    drawing->folds = { quorvel::Fold { 90, "lid", "1",
-                           { { { 50, 0 }, { 50, 0 }, { 50, 80 }, { 50, 80 } } } },
+        { { 100, 0 }, { 100, 0 }, { 100, 80 }, { 100, 80 } },
+        { { 100, 80 }, { 100, 80 }, { 0, 80 }, { 0, 80 } },
+        { { 0, 80 }, { 0, 80 }, { 0, 0 }, { 0, 0 } } } };
+    drawing->folds = { quorvel::Fold {
+                           90, "lid", "1", { { { 50, 0 }, { 50, 0 }, { 50, 80 }, { 50, 80 } } } },
         quorvel::Fold { -45.5, "", "", { { { 25, 0 }, { 25, 0 }, { 25, 80 }, { 25, 80 } } } } };
     drawing->bottom = quorvel::Anchor { { 10, 20 }, "rx 90" };
     return drawing;
@@ -331,7 +331,8 @@ struct sStaleCase
 };
 
 class StaleFiles : public PackageProviderTest, public ::testing::WithParamInterface<sStaleCase>
-{ };
+{
+};
 
 TEST_P(StaleFiles, areDeletedWhenTheSideNoLongerHasThem)
 {
@@ -353,10 +354,9 @@ TEST_P(StaleFiles, areDeletedWhenTheSideNoLongerHasThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(PackageSave, StaleFiles,
-    ::testing::Values(
-        sStaleCase { "back side off", false, true,
-            { "front-foil.png", "front-rgb.png", "front-template.png", "layout.svg",
-                "params.json", "readme.txt" } },
+    ::testing::Values(sStaleCase { "back side off", false, true,
+                          { "front-foil.png", "front-rgb.png", "front-template.png", "layout.svg",
+                              "params.json", "readme.txt" } },
         sStaleCase { "no foil masks", true, false,
             { "back-rgb.png", "back-template.png", "front-rgb.png", "front-template.png",
                 "layout.svg", "params.json", "readme.txt" } }),
@@ -372,7 +372,8 @@ struct sTintCase
 };
 
 class TintsRead : public PackageProviderTest, public ::testing::WithParamInterface<sTintCase>
-{ };
+{
+};
 
 TEST_P(TintsRead, fromParams)
 {
@@ -393,20 +394,19 @@ TEST_P(TintsRead, fromParams)
 }
 
 INSTANTIATE_TEST_SUITE_P(PackageLoad, TintsRead,
-    ::testing::Values(
-        sTintCase { "empty object", "{}", kWhite, kWhite },
+    ::testing::Values(sTintCase { "empty object", "{}", kWhite, kWhite },
         sTintCase { "not json", "tints: red", kWhite, kWhite },
         sTintCase { "not an object", "[\"#ff0000\"]", kWhite, kWhite },
         sTintCase { "hex and keyword",
-            "{\"front-rgb-color\": \"#00ff00\", \"front-foil-tint\": \"gold\"}",
-            QColor(0, 255, 0), QColor(255, 215, 0) },
-        sTintCase { "alpha first", "{\"front-rgb-color\": \"#80ff0000\"}",
-            QColor(255, 0, 0, 0x80), kWhite },
+            "{\"front-rgb-color\": \"#00ff00\", \"front-foil-tint\": \"gold\"}", QColor(0, 255, 0),
+            QColor(255, 215, 0) },
+        sTintCase { "alpha first", "{\"front-rgb-color\": \"#80ff0000\"}", QColor(255, 0, 0, 0x80),
+            kWhite },
         sTintCase { "invalid texts",
             "{\"front-rgb-color\": \"#12345\", \"front-foil-tint\": \"no colour\"}", kWhite,
             kWhite },
-        sTintCase { "not texts", "{\"front-rgb-color\": 255, \"front-foil-tint\": null}", kWhite,
-            kWhite }),
+        sTintCase {
+            "not texts", "{\"front-rgb-color\": 255, \"front-foil-tint\": null}", kWhite, kWhite }),
     qv::test::NameFromWhat());
 
 // A file of the package that cannot be written (a folder stands in its way).
@@ -419,7 +419,8 @@ struct sBlockedCase
 };
 
 class BlockedFile : public PackageProviderTest, public ::testing::WithParamInterface<sBlockedCase>
-{ };
+{
+};
 
 TEST_P(BlockedFile, failsThePush)
 {
@@ -440,10 +441,8 @@ INSTANTIATE_TEST_SUITE_P(PackageSave, BlockedFile,
         sBlockedCase { "params", "params.json", true, "Failed to save file package" },
         sBlockedCase { "readme", "readme.txt", true, "Failed to save file package" },
         sBlockedCase { "front artwork", "front-rgb.png", true, "Failed to save file package" },
-        sBlockedCase { "back template", "back-template.png", true,
-            "Failed to save file package" },
-        sBlockedCase { "stale back image", "back-rgb.png", false,
-            "Failed to save file package" }),
+        sBlockedCase { "back template", "back-template.png", true, "Failed to save file package" },
+        sBlockedCase { "stale back image", "back-rgb.png", false, "Failed to save file package" }),
     qv::test::NameFromWhat());
 
 TEST_F(PackageProviderTest, aFailedLayoutStillWritesTheOtherFiles)

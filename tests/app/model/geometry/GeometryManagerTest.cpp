@@ -1,9 +1,9 @@
+#include "app/model/geometry/GeometryManager.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
-#include "app/model/geometry/GeometryManager.h"
 #include "app/model/registerModelTypes.h"
-#include "toolbox/qt/model/Document.h"
 #include "toolbox/error/dispatcher.h"
+#include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ using namespace app::model;
 // What the fake engines of one test did and should do.
 struct EngineLog
 {
-    std::atomic<int> folds{0};  // engines made
-    std::atomic<int> poses{0};  // snapshot() calls
-    std::atomic<int> delayMs{0};
-    std::atomic<bool> failing{false};
+    std::atomic<int> folds { 0 }; // engines made
+    std::atomic<int> poses { 0 }; // snapshot() calls
+    std::atomic<int> delayMs { 0 };
+    std::atomic<bool> failing { false };
     std::mutex lock;
     quorvel::FoldingParameters lastParameters;
 };
@@ -40,9 +40,9 @@ class FakeEngine : public quorvel::IQuorvel
 {
 public:
     FakeEngine(std::shared_ptr<EngineLog> log, std::shared_ptr<const quorvel::DieDrawing> d)
-        : m_log(std::move(log)), m_drawing(std::move(d))
-    {
-    }
+        : m_log(std::move(log))
+        , m_drawing(std::move(d))
+    { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return m_drawing; }
     std::shared_ptr<quorvel::Snapshot> snapshot() override
     {
@@ -62,7 +62,7 @@ private:
 EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
 {
     return [log](quorvel::QuorvelVersion, std::shared_ptr<const quorvel::DieDrawing> drawing,
-                 const quorvel::FoldingParameters &parameters) {
+               const quorvel::FoldingParameters &parameters) {
         ++log->folds;
         {
             std::lock_guard<std::mutex> guard(log->lock);
@@ -73,8 +73,7 @@ EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
 }
 
 // Runs the event loop until `done` holds or 5 s pass.
-template<typename Predicate>
-bool spinUntil(Predicate done)
+template <typename Predicate> bool spinUntil(Predicate done)
 {
     QElapsedTimer timer;
     timer.start();
@@ -92,8 +91,7 @@ class GeometryTest : public ::testing::Test
 protected:
     GeometryTest()
         : document((registerModelTypes(), toolbox::qt::model::UndoStackPtr(new QUndoStack)))
-    {
-    }
+    { }
 
     QuorvelElementPtr addElement()
     {
@@ -130,7 +128,7 @@ TEST_F(GeometryTest, NewElementIsComputedAndPublished)
     makeManager();
     std::vector<const QuorvelElement *> changed;
     QObject::connect(manager.get(), &GeometryManager::geometryChanged,
-                     [&](const QuorvelElement *e) { changed.push_back(e); });
+        [&](const QuorvelElement *e) { changed.push_back(e); });
     auto [first, computing] = manager->snapshot(element, false);
     EXPECT_FALSE(first);
     EXPECT_TRUE(computing);
@@ -143,7 +141,7 @@ TEST_F(GeometryTest, NewElementIsComputedAndPublished)
     settle(element);
     EXPECT_EQ(log->folds, 1);
     EXPECT_EQ(element->status(), OK);
-    EXPECT_EQ(changed, std::vector<const QuorvelElement *>{element.get()});
+    EXPECT_EQ(changed, std::vector<const QuorvelElement *> { element.get() });
     // An element the manager does not hold gives nothing at once, even with wait.
     auto stranger = toolbox::qt::model::create<QuorvelElement>(&document);
     auto [none, unknown] = manager->snapshot(stranger, true);
@@ -201,11 +199,19 @@ TEST_F(GeometryTest, RebuildInputsFoldAgainWithPointThickness)
     using toolbox::physical::units::Centimeters;
     using toolbox::physical::units::Millimeters;
     const Case cases[] = {
-        {"thickness cm", [&] { element->set_thickness({0.1, Centimeters}); }, pt},
-        {"lod", [&] { element->set_lod(0.9); }, pt},
-        {"thickness mm", [&] { element->set_thickness({1.0, Millimeters}); }, pt},
-        {"flute", [&] { element->set_flute(quorvel::Vertical); }, pt},
-        {"engine", [&] { element->set_engine(quorvel::V3); }, pt},
+        { "thickness cm",
+            [&] {
+                element->set_thickness({ 0.1, Centimeters });
+            },
+            pt },
+        { "lod", [&] { element->set_lod(0.9); }, pt },
+        { "thickness mm",
+            [&] {
+                element->set_thickness({ 1.0, Millimeters });
+            },
+            pt },
+        { "flute", [&] { element->set_flute(quorvel::Vertical); }, pt },
+        { "engine", [&] { element->set_engine(quorvel::V3); }, pt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +226,7 @@ TEST_F(GeometryTest, RebuildInputsFoldAgainWithPointThickness)
 
 TEST_F(GeometryTest, EngineFailureEndsWaitsKeepsSnapshotAndReportsOnce)
 {
-    static std::atomic<int> reported{0};
+    static std::atomic<int> reported { 0 };
     static bool handlerAdded = false;
     if (!handlerAdded) {
         toolbox::error::dispatcher::instance().addHandler(
@@ -289,8 +295,8 @@ TEST_F(GeometryTest, GeometriesCanBeReadFromAnotherThread)
 {
     auto element = addElement();
     makeManager();
-    std::atomic<bool> stop{false};
-    std::atomic<int> reads{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
     std::thread reader([&] {
         while (!stop) {
             manager->snapshot(element, false);

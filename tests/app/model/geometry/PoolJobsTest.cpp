@@ -14,10 +14,7 @@ using app::model::PoolJobs;
 
 namespace {
 
-void briefly()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
+void briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 
 } // namespace
 

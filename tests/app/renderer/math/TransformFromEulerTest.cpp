@@ -27,7 +27,9 @@ struct EulerCase
     glm::vec3 degrees;
 };
 
-class TransformFromEulerTest : public testing::TestWithParam<EulerCase> {};
+class TransformFromEulerTest : public testing::TestWithParam<EulerCase>
+{
+};
 
 } // namespace
 
@@ -49,19 +51,18 @@ TEST_P(TransformFromEulerTest, rotatesThenPlaces)
     EXPECT_EQ(values[11], 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, TransformFromEulerTest,
-    testing::Values(EulerCase{"identity", {1, 2, 3}, {0, 0, 0}},
-                    EulerCase{"x quarter turn", {0, 0, 0}, {90, 0, 0}},
-                    EulerCase{"y quarter turn", {0, 0, 0}, {0, 90, 0}},
-                    EulerCase{"z quarter turn", {0, 0, 0}, {0, 0, 90}},
-                    EulerCase{"all three", {-4, 5.5f, 0.25f}, {30, -45, 120}}),
+INSTANTIATE_TEST_SUITE_P(Angles, TransformFromEulerTest,
+    testing::Values(EulerCase { "identity", { 1, 2, 3 }, { 0, 0, 0 } },
+        EulerCase { "x quarter turn", { 0, 0, 0 }, { 90, 0, 0 } },
+        EulerCase { "y quarter turn", { 0, 0, 0 }, { 0, 90, 0 } },
+        EulerCase { "z quarter turn", { 0, 0, 0 }, { 0, 0, 90 } },
+        EulerCase { "all three", { -4, 5.5f, 0.25f }, { 30, -45, 120 } }),
     qv::test::NameFromWhat());
 
 TEST(TransformFromEuler, xQuarterTurnTakesYToMinusZ)
 {
     // Rx(-90°) turns +y into -z.
-    const glm::vec4 turned = transformFromEuler({0, 0, 0}, {90, 0, 0}) * glm::vec4(0, 1, 0, 0);
+    const glm::vec4 turned = transformFromEuler({ 0, 0, 0 }, { 90, 0, 0 }) * glm::vec4(0, 1, 0, 0);
     EXPECT_NEAR(turned.y, 0.0f, 1e-6f);
     EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
 }

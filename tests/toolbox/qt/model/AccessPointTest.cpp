@@ -56,7 +56,9 @@ struct PathCase
     QStringList entries;
 };
 
-class KeyPathTest : public testing::TestWithParam<PathCase> {};
+class KeyPathTest : public testing::TestWithParam<PathCase>
+{
+};
 
 TEST_P(KeyPathTest, resolvesDepthFirst)
 {
@@ -69,24 +71,26 @@ TEST_P(KeyPathTest, resolvesDepthFirst)
     EXPECT_EQ(access_point::keyPathIsValid(t.shelf.get(), c.path), c.whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, KeyPathTest,
-    testing::Values(
-        PathCase{"", 0, true, {"shelf:"}},
-        PathCase{"folds.items[*].angle", 0, false, {"shelf:folds", "folds:items"}},
-        PathCase{"folds.items[*].angle", 3, true,
-                 {"shelf:folds", "folds:items", "leaf0:angle", "leaf1:angle", "leaf2:angle"}},
-        PathCase{"..folds..items[1].angle.", 3, true, {"shelf:folds", "folds:items", "leaf1:angle"}},
-        PathCase{"folds.*", 0, true, {"shelf:folds", "folds:*"}},
-        PathCase{"folds.items[*].*", 2, true, {"shelf:folds", "folds:items", "leaf0:*", "leaf1:*"}},
-        PathCase{"folds.items[7].angle", 5, false, {"shelf:folds", "folds:items"}},
-        PathCase{"folds.items[x].angle", 2, false, {"shelf:folds", "folds:items"}},
-        PathCase{"folds.items[-1].angle", 2, true,
-                 {"shelf:folds", "folds:items", "leaf0:angle", "leaf1:angle"}},
-        PathCase{"folds.items< qv::test::TestLeaf , Other >[*].name", 2, true,
-                 {"shelf:folds", "folds:items", "leaf0:name", "leaf1:name"}},
-        PathCase{"folds.items<qv::test::testleaf>[*].name", 2, false, {"shelf:folds", "folds:items"}},
-        PathCase{"folds.items<Other>[1].name", 2, true, {"shelf:folds", "folds:items", "leaf1:name"}}));
+INSTANTIATE_TEST_SUITE_P(Paths, KeyPathTest,
+    testing::Values(PathCase { "", 0, true, { "shelf:" } },
+        PathCase { "folds.items[*].angle", 0, false, { "shelf:folds", "folds:items" } },
+        PathCase { "folds.items[*].angle", 3, true,
+            { "shelf:folds", "folds:items", "leaf0:angle", "leaf1:angle", "leaf2:angle" } },
+        PathCase {
+            "..folds..items[1].angle.", 3, true, { "shelf:folds", "folds:items", "leaf1:angle" } },
+        PathCase { "folds.*", 0, true, { "shelf:folds", "folds:*" } },
+        PathCase {
+            "folds.items[*].*", 2, true, { "shelf:folds", "folds:items", "leaf0:*", "leaf1:*" } },
+        PathCase { "folds.items[7].angle", 5, false, { "shelf:folds", "folds:items" } },
+        PathCase { "folds.items[x].angle", 2, false, { "shelf:folds", "folds:items" } },
+        PathCase { "folds.items[-1].angle", 2, true,
+            { "shelf:folds", "folds:items", "leaf0:angle", "leaf1:angle" } },
+        PathCase { "folds.items< qv::test::TestLeaf , Other >[*].name", 2, true,
+            { "shelf:folds", "folds:items", "leaf0:name", "leaf1:name" } },
+        PathCase {
+            "folds.items<qv::test::testleaf>[*].name", 2, false, { "shelf:folds", "folds:items" } },
+        PathCase { "folds.items<Other>[1].name", 2, true,
+            { "shelf:folds", "folds:items", "leaf1:name" } }));
 
 TEST(KeyPath, typeFilterPicksEntriesByExactClassName)
 {
@@ -107,18 +111,19 @@ TEST(KeyPath, failuresThrowTheirTexts)
     ShelfDocument t;
     t.shelf->addLeaves(2);
     EXPECT_EQ(thrownText([&] { access_point::keyPathIsValid(t.shelf.get(), "folds.*.angle"); }),
-              "Wrong property name: *");
+        "Wrong property name: *");
     EXPECT_EQ(thrownText([&] { access_point::keyPathIsValid(t.shelf.get(), "shelves[*].angle"); }),
-              "Wrong property name: shelves");
-    EXPECT_EQ(thrownText([&] { access_point::traceWholePath(t.shelf.get(), "folds.items[5].angle"); }),
-              "Given key path does not exists.");
+        "Wrong property name: shelves");
+    EXPECT_EQ(
+        thrownText([&] { access_point::traceWholePath(t.shelf.get(), "folds.items[5].angle"); }),
+        "Given key path does not exists.");
     EXPECT_EQ(thrownText([&] { access_point(t.shelf.get(), QString()).setValue(1); }),
-              "access_point can not set value without key.");
+        "access_point can not set value without key.");
 
     TestLeaf stray(&t.document);
     stray.addRoot(t.shelf.get()); // a parent link the master knows no key for
     EXPECT_EQ(thrownText([&] { access_point::traceKeyPath(&stray, "angle"); }),
-              "Submodel is registered, but the master model has no valid key for it.");
+        "Submodel is registered, but the master model has no valid key for it.");
 }
 
 TEST(KeyPath, tracingUpwardNamesListEntries)

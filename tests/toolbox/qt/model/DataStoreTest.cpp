@@ -1,5 +1,5 @@
-#include "tests/toolbox/qt/model/TestStores.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/toolbox/qt/model/TestStores.h"
 #include "toolbox/error/event.h"
 #include "toolbox/error/exception.h"
 
@@ -21,8 +21,7 @@ QVariant length(const char *text)
     return QVariant::fromValue(toolbox::paper::qvariantToUniversal(QString::fromLatin1(text)));
 }
 
-template<typename F>
-std::string thrownText(F &&f)
+template <typename F> std::string thrownText(F &&f)
 {
     try {
         f();
@@ -45,7 +44,7 @@ TEST(DataStore, registeringAKeyTwiceThrowsAndKeepsTheFirst)
     Twice store(&t.document);
     store.again();
     EXPECT_EQ(thrownText([&] { store.again(); }),
-              "Data property angle is being registered for the second time.");
+        "Data property angle is being registered for the second time.");
     EXPECT_EQ(store.get_dataProperty("angle").toDouble(), 5.0);
 }
 
@@ -62,7 +61,7 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
     TestDocument t;
     TestLeaf &leaf = *t.root->child();
     EXPECT_EQ(thrownText([&] { leaf.set_dataProperty("missing", 1); }),
-              "Can not assign property missing since it has never been registered.");
+        "Can not assign property missing since it has never been registered.");
     try {
         leaf.get_dataProperty("missing");
         FAIL();
@@ -71,7 +70,7 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
         EXPECT_FALSE(e.fatal);
     }
     EXPECT_EQ(thrownText([&] { leaf.setDataPropertyParticipation("missing", 1); }),
-              "Data property missing has not been registered.");
+        "Data property missing has not been registered.");
 }
 
 struct AssignCase
@@ -83,7 +82,9 @@ struct AssignCase
     bool wrongType; // an error event with flags 9 is expected
 };
 
-class DataStoreAssignTest : public testing::TestWithParam<AssignCase> {};
+class DataStoreAssignTest : public testing::TestWithParam<AssignCase>
+{
+};
 
 TEST_P(DataStoreAssignTest, convertsAndBounds)
 {
@@ -103,30 +104,32 @@ TEST_P(DataStoreAssignTest, convertsAndBounds)
     if (c.wrongType) {
         EXPECT_EQ(reportedEvents()[0].flags, 9);
         EXPECT_EQ(reportedEvents()[0].message,
-                  "Provided QVariant is of the wrong type: angle = 45 -> abc");
+            "Provided QVariant is of the wrong type: angle = 45 -> abc");
         EXPECT_EQ(reportedEvents()[0].location,
-                  "virtual bool toolbox::qt::model::DataStore::assignProperty(const QString &, "
-                  "sDataPropertyInfo &, const QVariant &)");
+            "virtual bool toolbox::qt::model::DataStore::assignProperty(const QString &, "
+            "sDataPropertyInfo &, const QVariant &)");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DataStoreAssignTest,
-    testing::Values(
-        AssignCase{"convertible text", "angle", QStringLiteral("12"), 12.0, false},
-        AssignCase{"unconvertible text", "angle", QStringLiteral("abc"), 0.0, true},
-        AssignCase{"null to number", "angle", QVariant(QVariant::Double), 0.0, false},
-        AssignCase{"above both bounds", "angle", 500.0, 180.0, false},
-        AssignCase{"below both bounds", "angle", -500.0, -180.0, false},
-        AssignCase{"lower bound alone", "count", 500, 500, false},
-        AssignCase{"null string stays null", "name", QVariant(QString()), QVariant(QString()), false},
-        AssignCase{"length above its bound", "thickness", length("5_cm"), length("10_mm"), false},
-        AssignCase{"length below its bound", "thickness", length("0.01_mm"), length("0.1_mm"), false},
-        AssignCase{"length in another unit within bounds", "thickness", length("0.05_in"), length("0.05_in"), false},
-        AssignCase{"unset length is not bounded", "thickness", QVariant::fromValue(universal_t()),
-                   QVariant::fromValue(universal_t()), false},
-        AssignCase{"exclusive length into a multi one stays unconverted", "extent",
-                   length("2_mm"), length("2_mm"), false}),
+INSTANTIATE_TEST_SUITE_P(Values, DataStoreAssignTest,
+    testing::Values(AssignCase { "convertible text", "angle", QStringLiteral("12"), 12.0, false },
+        AssignCase { "unconvertible text", "angle", QStringLiteral("abc"), 0.0, true },
+        AssignCase { "null to number", "angle", QVariant(QVariant::Double), 0.0, false },
+        AssignCase { "above both bounds", "angle", 500.0, 180.0, false },
+        AssignCase { "below both bounds", "angle", -500.0, -180.0, false },
+        AssignCase { "lower bound alone", "count", 500, 500, false },
+        AssignCase {
+            "null string stays null", "name", QVariant(QString()), QVariant(QString()), false },
+        AssignCase {
+            "length above its bound", "thickness", length("5_cm"), length("10_mm"), false },
+        AssignCase {
+            "length below its bound", "thickness", length("0.01_mm"), length("0.1_mm"), false },
+        AssignCase { "length in another unit within bounds", "thickness", length("0.05_in"),
+            length("0.05_in"), false },
+        AssignCase { "unset length is not bounded", "thickness", QVariant::fromValue(universal_t()),
+            QVariant::fromValue(universal_t()), false },
+        AssignCase { "exclusive length into a multi one stays unconverted", "extent",
+            length("2_mm"), length("2_mm"), false }),
     qv::test::NameFromWhat());
 
 TEST(DataStore, anEqualValueAnnouncesNothingAndRecordsNothing)
@@ -155,14 +158,15 @@ TEST(DataStore, changeSignalsRunFromTheChangedStoreThenRootFirst)
 
     QStringList order;
     QObject::connect(&leaf, &DataStore::dataPropertyChanged,
-                     [&](DataStore *, const QString &key) { order << "dataPropertyChanged " + key; });
+        [&](DataStore *, const QString &key) { order << "dataPropertyChanged " + key; });
     QObject::connect(&leaf, &TestLeaf::angleChanged, [&] { order << "angleChanged"; });
     QObject::connect(top.get(), &DataStore::modelChanged, [&] { order << "top"; });
     QObject::connect(middle.get(), &DataStore::modelChanged, [&] { order << "middle"; });
     QObject::connect(&leaf, &DataStore::modelChanged, [&] { order << "leaf"; });
 
     leaf.set_dataProperty("angle", 10.0);
-    EXPECT_EQ(order, QStringList({"dataPropertyChanged angle", "angleChanged", "top", "middle", "leaf"}));
+    EXPECT_EQ(order,
+        QStringList({ "dataPropertyChanged angle", "angleChanged", "top", "middle", "leaf" }));
 }
 
 TEST(DataStore, assigningTheSameChildStillAnnouncesAndRecords)
@@ -203,7 +207,7 @@ TEST(DataStore, nothingIsRecordedWhileUndoIsOffSilencedOrLoading)
         const auto quiet = t.document.silencer();
         leaf.set_dataProperty("angle", 2.0);
     }
-    leaf.deserialize({{"angle", 3.0}}, false);
+    leaf.deserialize({ { "angle", 3.0 } }, false);
     EXPECT_EQ(t.stack->count(), 0);
     EXPECT_EQ(leaf.angle(), 3.0);
     EXPECT_FALSE(leaf.isDeserializing());
@@ -216,11 +220,11 @@ TEST(DataStore, serializesRegisteredPropertiesAndModelType)
     t.root->child()->setDataPropertyParticipation("count", DataStore::Undoable);
     const QVariantMap map = t.root->serialize();
 
-    EXPECT_EQ(map.keys(), QStringList({"child", "model_type", "quiet", "spare"}));
+    EXPECT_EQ(map.keys(), QStringList({ "child", "model_type", "quiet", "spare" }));
     EXPECT_EQ(map.value("model_type").toString(), "qv::test::TestRoot");
     EXPECT_FALSE(map.value("spare").isValid());
     const QVariantMap child = map.value("child").toMap();
-    EXPECT_EQ(child.keys(), QStringList({"angle", "extent", "model_type", "name", "thickness"}))
+    EXPECT_EQ(child.keys(), QStringList({ "angle", "extent", "model_type", "name", "thickness" }))
         << "a property without the Serialized flag is not written";
     EXPECT_EQ(child.value("name").toString(), "lid");
 }
@@ -233,11 +237,9 @@ TEST(DataStore, loadingKeepsChildrenCreatesMissingOnesAndIgnoresExtraKeys)
     child->set_dataProperty("name", QStringLiteral("kept"));
     const int commands = t.stack->count();
 
-    const QVariantMap map{
-        {"model_type", "qv::test::TestRoot"},
-        {"unknown", 1},
-        {"child", QVariantMap{{"angle", 33.0}, {"count", 9}}},
-        {"spare", QVariantMap{{"model_type", "qv::test::TestLeaf"}, {"name", "new"}}}};
+    const QVariantMap map { { "model_type", "qv::test::TestRoot" }, { "unknown", 1 },
+        { "child", QVariantMap { { "angle", 33.0 }, { "count", 9 } } },
+        { "spare", QVariantMap { { "model_type", "qv::test::TestLeaf" }, { "name", "new" } } } };
     t.root->deserialize(map, false);
     EXPECT_EQ(t.root->child(), child) << "an existing child is filled in place";
     EXPECT_EQ(child->angle(), 33.0);
@@ -248,7 +250,7 @@ TEST(DataStore, loadingKeepsChildrenCreatesMissingOnesAndIgnoresExtraKeys)
     EXPECT_EQ(t.root->spare()->root(), t.root.get());
     EXPECT_EQ(t.stack->count(), commands) << "loading records nothing";
 
-    t.root->deserialize({{"child", QVariantMap{{"angle", 1.0}}}}, true);
+    t.root->deserialize({ { "child", QVariantMap { { "angle", 1.0 } } } }, true);
     EXPECT_EQ(child->name(), QString()) << "with reset, missing keys get their defaults";
 }
 
@@ -257,13 +259,14 @@ TEST(DataStore, loadingAnotherModelTypeFailsBeforeReading)
     TestDocument t;
     TestLeaf &leaf = *t.root->child();
     try {
-        leaf.deserialize({{"model_type", "qv::test::TestRoot"}, {"angle", 12.0}}, false);
+        leaf.deserialize({ { "model_type", "qv::test::TestRoot" }, { "angle", 12.0 } }, false);
         FAIL();
     } catch (const toolbox::error::exception &e) {
         EXPECT_TRUE(e.fatal);
-        EXPECT_STREQ(e.what(), "Can not convert models while reading, this should be handled by "
-                               "version upgrader. Expected model 'qv::test::TestLeaf', got "
-                               "'qv::test::TestRoot'");
+        EXPECT_STREQ(e.what(),
+            "Can not convert models while reading, this should be handled by "
+            "version upgrader. Expected model 'qv::test::TestLeaf', got "
+            "'qv::test::TestRoot'");
     }
     EXPECT_EQ(leaf.angle(), 0.0);
     EXPECT_FALSE(leaf.isDeserializing());
@@ -274,7 +277,7 @@ TEST(DataStore, invalidLoadedValueGetsTheDefault)
     TestDocument t;
     TestLeaf &leaf = *t.root->child();
     leaf.set_dataProperty("angle", 40.0);
-    leaf.deserialize({{"angle", QVariant()}}, false);
+    leaf.deserialize({ { "angle", QVariant() } }, false);
     EXPECT_EQ(leaf.angle(), 0.0);
 }
 
@@ -296,15 +299,15 @@ TEST(DataStore, blobActionIsOneNamedStepAndRefusedWhileLoading)
     {
         using TestLeaf::TestLeaf;
         std::string failure;
-        void deserializeProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value,
-                                 bool reset) override
+        void deserializeProperty(
+            const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset) override
         {
             failure = thrownText([&] { blobAction("x", [] {}); });
             TestLeaf::deserializeProperty(key, info, value, reset);
         }
     };
     Loading loading(&t.document);
-    loading.deserialize({{"angle", 3.0}}, false);
+    loading.deserialize({ { "angle", 3.0 } }, false);
     EXPECT_EQ(loading.failure, "DataStore::blobAction can not be used while de-serializing.");
 }
 
@@ -328,7 +331,8 @@ TEST(DataStore, cloneCopiesTheSavedForm)
     source.root->child()->set_dataProperty("count", 4);
     source.root->child()->setDataPropertyParticipation("count", DataStore::Undoable);
 
-    const auto copy = std::dynamic_pointer_cast<TestRoot>(cloneStore(&target.document, *source.root));
+    const auto copy
+        = std::dynamic_pointer_cast<TestRoot>(cloneStore(&target.document, *source.root));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->child()->angle(), 12.0);
     EXPECT_EQ(copy->child()->count(), 1) << "unsaved properties are not copied";

@@ -94,7 +94,7 @@ TEST(Document, savedMapHoldsTypeVersionAndRoot)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     const QVariantMap map = serializer::Binary(t.document.versionHandler()).deserialize(&buffer);
-    EXPECT_EQ(map.keys(), QStringList({"root", "type", "version"}));
+    EXPECT_EQ(map.keys(), QStringList({ "root", "type", "version" }));
     EXPECT_EQ(map.value("type").toString(), "toolbox::qt::model::Document");
     EXPECT_EQ(map.value("version").toInt(), 7);
     EXPECT_EQ(map.value("root").toMap().value("model_type").toString(), "qv::test::TestRoot");
@@ -122,17 +122,22 @@ TEST(Document, loadingInstallsANewRootInOneMacro)
 
 TEST(Document, failedLoadsKeepTheOldRoot)
 {
-    struct Case { const char *what; QByteArray bytes; const char *message; };
-    const QVariantMap root{{"model_type", "qv::test::TestRoot"}};
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
+    const QVariantMap root { { "model_type", "qv::test::TestRoot" } };
     const Case cases[] = {
-        {"type missing", documentBytes({{"version", 7}, {"root", root}}),
-         "Document loading failed due to type mismatch, loading 'toolbox::qt::model::Document' "
-         "with data from ''"},
-        {"another root class",
-         documentBytes({{"version", 7}, {"type", "toolbox::qt::model::Document"},
-                        {"root", QVariantMap{{"model_type", "qv::test::TestLeaf"}}}}),
-         "Can not convert models while reading"},
-        {"damaged data", QByteArray("\0\0\0\3\0\0", 6), "damaged or incomplete"},
+        { "type missing", documentBytes({ { "version", 7 }, { "root", root } }),
+            "Document loading failed due to type mismatch, loading 'toolbox::qt::model::Document' "
+            "with data from ''" },
+        { "another root class",
+            documentBytes({ { "version", 7 }, { "type", "toolbox::qt::model::Document" },
+                { "root", QVariantMap { { "model_type", "qv::test::TestLeaf" } } } }),
+            "Can not convert models while reading" },
+        { "damaged data", QByteArray("\0\0\0\3\0\0", 6), "damaged or incomplete" },
     };
     for (const Case &c : cases) {
         TestDocument t;
@@ -141,7 +146,8 @@ TEST(Document, failedLoadsKeepTheOldRoot)
             load(t.document, c.bytes);
             ADD_FAILURE() << c.what << ": expected a failure";
         } catch (const std::exception &e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
         }
         EXPECT_EQ(t.document.root(), t.root) << c.what;
         EXPECT_EQ(loaded.count(), 0) << c.what;

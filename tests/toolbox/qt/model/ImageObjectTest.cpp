@@ -1,8 +1,8 @@
+#include "toolbox/qt/model/ImageObject.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
 #include "toolbox/qt/model/Blob.h"
 #include "toolbox/qt/model/Document.h"
-#include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/registerMetaTypes.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,9 @@ bool samePixels(const QImage &a, const QImage &b)
 
 QVariantMap savedImageObject(const QByteArray &png)
 {
-    return {{"encodedImage",
-             QVariantMap{{"data", png}, {"model_type", "toolbox::qt::model::Blob"}}},
-            {"model_type", "toolbox::qt::model::ImageObject"}};
+    return { { "encodedImage",
+                 QVariantMap { { "data", png }, { "model_type", "toolbox::qt::model::Blob" } } },
+        { "model_type", "toolbox::qt::model::ImageObject" } };
 }
 
 class ImageObjectTest : public ::testing::Test
@@ -67,8 +67,8 @@ protected:
         reportedEvents().clear();
     }
 
-    UndoStackPtr undo{new QUndoStack};
-    Document doc{std::make_shared<detached::vh>(), {}, undo};
+    UndoStackPtr undo { new QUndoStack };
+    Document doc { std::make_shared<detached::vh>(), {}, undo };
     ImageObjectPtr object;
     const QImage red = makeImage(8, 6, qRgb(255, 0, 0));
     const QImage blue = makeImage(5, 9, qRgb(0, 0, 255));
@@ -86,10 +86,10 @@ TEST_F(ImageObjectTest, blobCountsEveryAssignmentOverDataAsAChange)
         bool changes;
     };
     const Case cases[] = {
-        {"empty over empty", {}, {}, false},
-        {"bytes over empty", {}, "abc", true},
-        {"same bytes over bytes", "abc", "abc", true},
-        {"empty over bytes", "abc", {}, true},
+        { "empty over empty", {}, {}, false },
+        { "bytes over empty", {}, "abc", true },
+        { "same bytes over bytes", "abc", "abc", true },
+        { "empty over bytes", "abc", {}, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,10 +217,10 @@ TEST_F(ImageObjectTest, savesAndLoadsThePngBytesInItsBlob)
 {
     object->set_image(red);
     const QVariantMap saved = object->serialize();
-    EXPECT_EQ(saved.keys(), (QStringList{"encodedImage", "model_type"}));
+    EXPECT_EQ(saved.keys(), (QStringList { "encodedImage", "model_type" }));
     EXPECT_EQ(saved.value("model_type").toString(), "toolbox::qt::model::ImageObject");
     const QVariantMap inner = saved.value("encodedImage").toMap();
-    EXPECT_EQ(inner.keys(), (QStringList{"data", "model_type"}));
+    EXPECT_EQ(inner.keys(), (QStringList { "data", "model_type" }));
     EXPECT_EQ(inner.value("data").toByteArray(), object->pngData());
     EXPECT_EQ(inner.value("model_type").toString(), "toolbox::qt::model::Blob");
 
@@ -237,7 +237,7 @@ TEST_F(ImageObjectTest, savesAndLoadsThePngBytesInItsBlob)
 TEST_F(ImageObjectTest, loadingWithoutABlobKeepsAnEmptyOne)
 {
     object->set_image(red);
-    object->deserialize({{"encodedImage", QVariant()}}, false);
+    object->deserialize({ { "encodedImage", QVariant() } }, false);
 
     ASSERT_NE(object->get_encodedImage(), nullptr);
     EXPECT_TRUE(object->get_image().isNull());
@@ -340,10 +340,9 @@ TEST_P(ImageClearTest, aNullImageClearsTheBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clear, ImageClearTest,
-                         ::testing::Values(ClearCase{"empty", false, false},
-                                           ClearCase{"cached", true, false},
-                                           ClearCase{"compacted", true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(ClearCase { "empty", false, false }, ClearCase { "cached", true, false },
+        ClearCase { "compacted", true, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ImageObjectTest, failedEncodingKeepsTheOldImageAndReportsAnError)
 {
@@ -374,8 +373,8 @@ TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
     std::vector<QImage> images;
     for (int i = 0; i < 6; ++i)
         images.push_back(makeImage(40 + 3 * i, 30 + 2 * i, qRgb(40 * i, 255 - 40 * i, 7 * i)));
-    const QVariantMap loads[] = {savedImageObject(pngOf(images[4])),
-                                 savedImageObject(pngOf(images[5]))};
+    const QVariantMap loads[]
+        = { savedImageObject(pngOf(images[4])), savedImageObject(pngOf(images[5])) };
     {
         // The first image is not undoable, so undo never goes back to no image.
         const auto quiet = doc.silencer();
@@ -383,19 +382,18 @@ TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
     }
 
     constexpr int kReaders = 4;
-    std::atomic<int> started{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> reads{0};
-    std::atomic<int> wrong{0};
+    std::atomic<int> started { 0 };
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::atomic<int> wrong { 0 };
     std::vector<std::thread> readers;
     for (int r = 0; r < kReaders; ++r) {
         readers.emplace_back([&, r] {
             ++started;
             for (int n = 0; !stop || n < 50; ++n) {
                 const QImage seen = object->get_image();
-                const auto match = std::find_if(images.begin(), images.end(), [&](const QImage &i) {
-                    return i.size() == seen.size();
-                });
+                const auto match = std::find_if(images.begin(), images.end(),
+                    [&](const QImage &i) { return i.size() == seen.size(); });
                 if (seen.isNull() || match == images.end() || !samePixels(seen, *match))
                     ++wrong;
                 if ((n + r) % 5 == 0)
@@ -410,11 +408,21 @@ TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
     for (int round = 0; round < 300; ++round) {
         switch (round % 6) {
         case 0:
-        case 1: object->set_image(images[1 + round % 3]); break;
-        case 2: undo->undo(); break;
-        case 3: undo->redo(); break;
-        case 4: object->deserialize(loads[round % 2], false); break;
-        case 5: object->compact(); break;
+        case 1:
+            object->set_image(images[1 + round % 3]);
+            break;
+        case 2:
+            undo->undo();
+            break;
+        case 3:
+            undo->redo();
+            break;
+        case 4:
+            object->deserialize(loads[round % 2], false);
+            break;
+        case 5:
+            object->compact();
+            break;
         }
     }
     stop = true;

@@ -26,14 +26,15 @@ class Twig : public DataStore
     Q_PROPERTY(toolbox::qt::model::ImageObject *picture READ picture NOTIFY pictureChanged)
 
 public:
-    Q_INVOKABLE explicit Twig(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Twig(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("angle", 0.0, -180.0, 180.0, Value);
         registerDataProperty("name", QString(), boundNone(), boundNone(), Value);
         registerDataProperty("thickness", QVariant::fromValue(toolbox::paper::universal_t()),
-                             boundNone(), boundNone(), Value);
+            boundNone(), boundNone(), Value);
         registerDataProperty("picture", variantFromStore(create<ImageObject>(doc)), boundNone(),
-                             boundNone(), Submodel);
+            boundNone(), Submodel);
     }
     ImageObject *picture() const { return submodel<ImageObject>("picture").get(); }
 
@@ -47,10 +48,11 @@ class Branch : public DataStore
     Q_PROPERTY(toolbox::qt::model::SubmodelsList *leaves READ leaves NOTIFY leavesChanged)
 
 public:
-    Q_INVOKABLE explicit Branch(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Branch(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("leaves", variantFromStore(create<SubmodelsList>(doc)), boundNone(),
-                             boundNone(), Submodel);
+            boundNone(), Submodel);
     }
     SubmodelsList *leaves() const { return submodel<SubmodelsList>("leaves").get(); }
 
@@ -64,10 +66,11 @@ class Trunk : public DataStore
     Q_PROPERTY(qv::test::Branch *branch READ branch NOTIFY branchChanged)
 
 public:
-    Q_INVOKABLE explicit Trunk(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Trunk(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
-        registerDataProperty("branch", variantFromStore(create<Branch>(doc)), boundNone(),
-                             boundNone(), Submodel);
+        registerDataProperty(
+            "branch", variantFromStore(create<Branch>(doc)), boundNone(), boundNone(), Submodel);
     }
     Branch *branch() const { return submodel<Branch>("branch").get(); }
 
@@ -83,7 +86,9 @@ using namespace qv::test;
 
 struct Tree
 {
-    Tree() : stack(new QUndoStack), document(registered(), {}, stack)
+    Tree()
+        : stack(new QUndoStack)
+        , document(registered(), {}, stack)
     {
         document.setRoot(create<Trunk>(&document));
     }
@@ -96,10 +101,7 @@ struct Tree
         return std::make_shared<TestVersion>();
     }
     Trunk &trunk() const { return static_cast<Trunk &>(*document.root()); }
-    Twig &twig(int i) const
-    {
-        return static_cast<Twig &>(*trunk().branch()->leaves()->at(i));
-    }
+    Twig &twig(int i) const { return static_cast<Twig &>(*trunk().branch()->leaves()->at(i)); }
     access_point at(const QString &path) const
     {
         return access_point::keyPathValue(document.root().get(), path);
@@ -116,10 +118,7 @@ QImage solid(QColor colour)
     return image;
 }
 
-QString tempFile(const char *name)
-{
-    return QDir::temp().filePath(QString::fromLatin1(name));
-}
+QString tempFile(const char *name) { return QDir::temp().filePath(QString::fromLatin1(name)); }
 
 void saveTo(const Document &document, const QString &path)
 {
@@ -164,7 +163,8 @@ TEST(ModelTree, editsUndoAndRedoThroughTheWholeTree)
     tree.stack->undo();
     tree.stack->undo();
     EXPECT_EQ(tree.twig(1).get_dataProperty("angle").toDouble(), 60.0);
-    EXPECT_EQ(tree.twig(1).picture()->get_image().pixel(0, 0), QColor::fromHsv(100, 255, 255).rgba());
+    EXPECT_EQ(
+        tree.twig(1).picture()->get_image().pixel(0, 0), QColor::fromHsv(100, 255, 255).rgba());
     tree.stack->redo();
     tree.stack->redo();
     EXPECT_EQ(tree.twig(1).get_dataProperty("angle").toDouble(), 180.0);
@@ -188,10 +188,11 @@ TEST(ModelTree, savesReloadsAndKeepsTheOldRootOnAFailedLoad)
     loadFrom(copy.document, path);
     ASSERT_EQ(copy.trunk().branch()->leaves()->count(), 3);
     for (int i = 0; i < 3; ++i) {
-        for (const char *key : {"angle", "name", "thickness"})
-            EXPECT_EQ(copy.twig(i).get_dataProperty(key), source.twig(i).get_dataProperty(key)) << key;
+        for (const char *key : { "angle", "name", "thickness" })
+            EXPECT_EQ(copy.twig(i).get_dataProperty(key), source.twig(i).get_dataProperty(key))
+                << key;
         EXPECT_EQ(copy.twig(i).picture()->get_image().convertToFormat(QImage::Format_ARGB32),
-                  source.twig(i).picture()->get_image().convertToFormat(QImage::Format_ARGB32));
+            source.twig(i).picture()->get_image().convertToFormat(QImage::Format_ARGB32));
     }
     copy.stack->undo();
     EXPECT_EQ(copy.trunk().branch()->leaves()->count(), 0) << "the load is one undo step";
@@ -219,7 +220,7 @@ TEST(ModelTree, dumpToolPrintsTheSavedFile)
     saveTo(tree.document, path);
 
     QProcess dump;
-    dump.start(QStringLiteral(QV3DUMP), {path});
+    dump.start(QStringLiteral(QV3DUMP), { path });
     ASSERT_TRUE(dump.waitForFinished());
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject map = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();

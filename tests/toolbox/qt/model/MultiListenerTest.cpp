@@ -30,12 +30,13 @@ class Lens : public DataStore
     Q_PROPERTY(qv::test::multi::Lens *inner READ inner NOTIFY innerChanged)
 
 public:
-    Q_INVOKABLE explicit Lens(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Lens(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("focal", 35.0, boundNone(), boundNone(), Value);
         registerDataProperty("tilt", 0.0, boundNone(), boundNone(), Value);
-        registerDataProperty("inner", variantFromStore(nullptr), boundNone(), boundNone(),
-                             Submodel);
+        registerDataProperty(
+            "inner", variantFromStore(nullptr), boundNone(), boundNone(), Submodel);
     }
 
     double focal() const { return getDoubleProperty("focal"); }
@@ -64,7 +65,8 @@ void bump(const LensPtr &lens, const char *key)
 class MultiListenerTest : public testing::Test
 {
 protected:
-    MultiListenerTest() : doc(std::make_shared<toolbox::qt::model::detached::vh>(), {})
+    MultiListenerTest()
+        : doc(std::make_shared<toolbox::qt::model::detached::vh>(), {})
     {
         root = create<Lens>(&doc);
         inner = create<Lens>(&doc);
@@ -102,10 +104,7 @@ struct ImmediateCase
     int notifications;
 };
 
-void PrintTo(const ImmediateCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const ImmediateCase &c, std::ostream *os) { *os << c.what; }
 
 class MultiListenerImmediateTest : public MultiListenerTest,
                                    public testing::WithParamInterface<ImmediateCase>
@@ -124,33 +123,34 @@ TEST_P(MultiListenerImmediateTest, emitsOncePerChangeOfEachPathAtOnce)
     EXPECT_EQ(notifications(), c.notifications);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, MultiListenerImmediateTest,
-    testing::Values(
-        ImmediateCase{"first path", {"focal", "tilt"}, [](auto r, auto) { bump(r, "focal"); }, 1},
-        ImmediateCase{"second path", {"focal", "tilt"}, [](auto r, auto) { bump(r, "tilt"); }, 1},
-        ImmediateCase{"each of two changes", {"focal", "tilt"},
-                      [](auto r, auto) {
-                          bump(r, "focal");
-                          bump(r, "tilt");
-                      },
-                      2},
-        ImmediateCase{"one change on two paths", {"focal", "*"},
-                      [](auto r, auto) { bump(r, "focal"); }, 2},
-        ImmediateCase{"deep change on a wildcard and a chain", {"inner.*", "inner.tilt"},
-                      [](auto, auto i) { bump(i, "tilt"); }, 2},
-        ImmediateCase{"off every path", {"focal", "inner.tilt"},
-                      [](auto r, auto) { bump(r, "tilt"); }, 0},
-        ImmediateCase{"no paths", {}, [](auto r, auto i) {
-                          bump(r, "focal");
-                          bump(i, "focal");
-                      },
-                      0}),
+INSTANTIATE_TEST_SUITE_P(Changes, MultiListenerImmediateTest,
+    testing::Values(ImmediateCase { "first path", { "focal", "tilt" },
+                        [](auto r, auto) { bump(r, "focal"); }, 1 },
+        ImmediateCase {
+            "second path", { "focal", "tilt" }, [](auto r, auto) { bump(r, "tilt"); }, 1 },
+        ImmediateCase { "each of two changes", { "focal", "tilt" },
+            [](auto r, auto) {
+                bump(r, "focal");
+                bump(r, "tilt");
+            },
+            2 },
+        ImmediateCase { "one change on two paths", { "focal", "*" },
+            [](auto r, auto) { bump(r, "focal"); }, 2 },
+        ImmediateCase { "deep change on a wildcard and a chain", { "inner.*", "inner.tilt" },
+            [](auto, auto i) { bump(i, "tilt"); }, 2 },
+        ImmediateCase {
+            "off every path", { "focal", "inner.tilt" }, [](auto r, auto) { bump(r, "tilt"); }, 0 },
+        ImmediateCase { "no paths", {},
+            [](auto r, auto i) {
+                bump(r, "focal");
+                bump(i, "focal");
+            },
+            0 }),
     qv::test::NameFromWhat());
 
 TEST_F(MultiListenerTest, deferredCoalescesABurstIntoOneEmissionAfterTheEventLoopTurn)
 {
-    const auto listener = listen({"focal", "inner.tilt"}, true);
+    const auto listener = listen({ "focal", "inner.tilt" }, true);
 
     for (int i = 0; i < 3; ++i)
         bump(root, "focal");
@@ -175,8 +175,8 @@ TEST_F(MultiListenerTest, deferredIgnoresChangesMadeByItsOwnReceivers)
         const char *what;
         bool fromSignal; // else from onChanged
     };
-    for (const Case c : {Case{"receiver of changed", true}, Case{"onChanged", false}}) {
-        const auto listener = listen({"focal"}, true);
+    for (const Case c : { Case { "receiver of changed", true }, Case { "onChanged", false } }) {
+        const auto listener = listen({ "focal" }, true);
         const auto feedback = [this] { bump(root, "focal"); };
         if (c.fromSignal)
             QObject::connect(listener.get(), &MultiListener::changed, feedback);
@@ -195,7 +195,7 @@ TEST_F(MultiListenerTest, deferredIgnoresChangesMadeByItsOwnReceivers)
 
 TEST_F(MultiListenerTest, deferredEmissionOfADestroyedListenerIsDropped)
 {
-    auto listener = listen({"focal"}, true);
+    auto listener = listen({ "focal" }, true);
     bump(root, "focal");
     listener.reset();
     QCoreApplication::processEvents();
@@ -217,7 +217,7 @@ TEST_F(MultiListenerTest, emptyListNeverEmitsOnItsOwn)
 TEST_F(MultiListenerTest, wrongPathFailsConstruction)
 {
     try {
-        MultiListener listener(root, {"focal", "inner.focla"}, true);
+        MultiListener listener(root, { "focal", "inner.focla" }, true);
         ADD_FAILURE() << "a misspelt path was accepted";
     } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), "Wrong property name: focla");
@@ -226,7 +226,7 @@ TEST_F(MultiListenerTest, wrongPathFailsConstruction)
 
 TEST_F(MultiListenerTest, immediateReceiverMayDestroyTheListener)
 {
-    auto listener = listen({"focal", "*"}, false);
+    auto listener = listen({ "focal", "*" }, false);
     listener->onChanged = [&] {
         ++callbacks;
         listener.reset();

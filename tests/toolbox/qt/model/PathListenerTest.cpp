@@ -33,12 +33,13 @@ class Node : public DataStore
     Q_PROPERTY(toolbox::qt::model::SubmodelsList *list READ list NOTIFY listChanged)
 
 public:
-    Q_INVOKABLE explicit Node(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Node(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("angle", 0.0, boundNone(), boundNone(), Value);
         registerDataProperty("name", QString(), boundNone(), boundNone(), Value);
-        registerDataProperty("child", variantFromStore(nullptr), boundNone(), boundNone(),
-                             Submodel);
+        registerDataProperty(
+            "child", variantFromStore(nullptr), boundNone(), boundNone(), Submodel);
         registerDataProperty("list", variantFromStore(nullptr), boundNone(), boundNone(), Submodel);
     }
 
@@ -61,7 +62,8 @@ class Plain : public DataStore
     Q_PROPERTY(double angle READ angle NOTIFY angleChanged)
 
 public:
-    Q_INVOKABLE explicit Plain(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Plain(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("angle", 0.0, boundNone(), boundNone(), Value);
     }
@@ -86,7 +88,7 @@ void set(const std::shared_ptr<DataStore> &store, const char *key, const QVarian
 }
 
 void setChild(const std::shared_ptr<DataStore> &store, const char *key,
-              const std::shared_ptr<DataStore> &child)
+    const std::shared_ptr<DataStore> &child)
 {
     set(store, key, variantFromStore(child));
 }
@@ -96,8 +98,18 @@ void setChild(const std::shared_ptr<DataStore> &store, const char *key,
 struct Tree
 {
     explicit Tree(Document *doc)
-        : doc(doc), root(node()), a(node()), b(node()), list(newList()), l0(node()), l1(node()),
-          l0list(newList()), l1list(newList()), c00(node()), c01(node()), c10(node())
+        : doc(doc)
+        , root(node())
+        , a(node())
+        , b(node())
+        , list(newList())
+        , l0(node())
+        , l1(node())
+        , l0list(newList())
+        , l1list(newList())
+        , c00(node())
+        , c01(node())
+        , c10(node())
     {
         doc->setRoot(root);
         setChild(a, "child", b);
@@ -127,8 +139,8 @@ class PathListenerTest : public testing::Test
 protected:
     PathListenerTest()
         : doc(std::make_shared<toolbox::qt::model::detached::vh>(), {},
-              toolbox::qt::model::UndoStackPtr(new QUndoStack)),
-          tree(&doc)
+            toolbox::qt::model::UndoStackPtr(new QUndoStack))
+        , tree(&doc)
     {
         doc.undoStack()->clear();
     }
@@ -163,10 +175,7 @@ struct ChangeCase
     int statusAfter;
 };
 
-void PrintTo(const ChangeCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.what; }
 
 class PathListenerChangeTest : public PathListenerTest,
                                public testing::WithParamInterface<ChangeCase>
@@ -187,69 +196,68 @@ TEST_P(PathListenerChangeTest, notifiesExactlyForChangesOnThePath)
     EXPECT_EQ(listener->status(), c.statusAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathListenerChangeTest,
-    testing::Values(
-        ChangeCase{"property of the root", "angle",
-                   [](Tree &t) { set(t.root, "angle", 5.0); }, 1, 0},
-        ChangeCase{"other property of the root", "angle",
-                   [](Tree &t) { set(t.root, "name", "x"); }, 0, 0},
-        ChangeCase{"value set to what it is", "child.child.angle",
-                   [](Tree &t) { set(t.b, "angle", 0.0); }, 0, 0},
-        ChangeCase{"end of a chain", "child.child.angle",
-                   [](Tree &t) { set(t.b, "angle", 1.0); }, 1, 0},
-        ChangeCase{"off the path at the end store", "child.child.angle",
-                   [](Tree &t) { set(t.b, "name", "x"); }, 0, 0},
-        ChangeCase{"off the path in the middle", "child.child.angle",
-                   [](Tree &t) { set(t.a, "angle", 1.0); }, 0, 0},
-        ChangeCase{"same-name property of an ancestor", "child.child.angle",
-                   [](Tree &t) { set(t.root, "angle", 1.0); }, 0, 0},
-        ChangeCase{"middle store replaced", "child.child.angle",
-                   [](Tree &t) {
-                       const NodePtr a2 = t.node();
-                       setChild(a2, "child", t.node());
-                       setChild(t.root, "child", a2);
-                   },
-                   1, 0},
-        ChangeCase{"middle store emptied", "child.child.angle",
-                   [](Tree &t) { setChild(t.a, "child", nullptr); }, 1, 1},
-        ChangeCase{"wildcard: own property", "child.*",
-                   [](Tree &t) { set(t.a, "name", "x"); }, 1, 0},
-        ChangeCase{"wildcard: store below", "child.*",
-                   [](Tree &t) { set(t.b, "angle", 2.0); }, 1, 0},
-        ChangeCase{"wildcard: store above", "child.*",
-                   [](Tree &t) { set(t.root, "angle", 2.0); }, 0, 0},
-        ChangeCase{"every entry: first", "list.items[*].angle",
-                   [](Tree &t) { set(t.l0, "angle", 3.0); }, 1, 0},
-        ChangeCase{"every entry: last", "list.items[*].angle",
-                   [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0},
-        ChangeCase{"every entry: other property", "list.items[*].angle",
-                   [](Tree &t) { set(t.l0, "name", "x"); }, 0, 0},
-        ChangeCase{"every entry: a level too deep", "list.items[*].angle",
-                   [](Tree &t) { set(t.c00, "angle", 3.0); }, 0, 0},
-        ChangeCase{"every entry: one appended", "list.items[*].angle",
-                   [](Tree &t) { t.list->append(t.node()); }, 1, 0},
-        ChangeCase{"every entry: all erased", "list.items[*].angle",
-                   [](Tree &t) { t.list->erase(0, 2); }, 1, 1},
-        ChangeCase{"one entry: its property", "list.items[1].angle",
-                   [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0},
-        ChangeCase{"one entry: another entry", "list.items[1].angle",
-                   [](Tree &t) { set(t.l0, "angle", 3.0); }, 0, 0},
-        ChangeCase{"one entry: list shortened", "list.items[1].angle",
-                   [](Tree &t) { t.list->erase(1); }, 1, 1},
-        ChangeCase{"nested lists: any property of a leaf", "list.items[*].list.items[*].*",
-                   [](Tree &t) { set(t.c01, "name", "x"); }, 1, 0},
-        ChangeCase{"nested lists: leaf of the last branch", "list.items[*].list.items[*].*",
-                   [](Tree &t) { set(t.c10, "angle", 1.0); }, 1, 0},
-        ChangeCase{"nested lists: property of a branch", "list.items[*].list.items[*].*",
-                   [](Tree &t) { set(t.l1, "angle", 1.0); }, 0, 0},
-        ChangeCase{"nested lists: inner list grows", "list.items[*].list.items[*].*",
-                   [](Tree &t) { t.l0list->append(t.node()); }, 1, 0},
-        ChangeCase{"nested lists: one inner list emptied", "list.items[*].list.items[*].*",
-                   [](Tree &t) { t.l1list->erase(0); }, 1, 1},
-        ChangeCase{"list property itself", "list.items", [](Tree &t) { t.list->erase(0); }, 1, 0},
-        ChangeCase{"list property: entry changed", "list.items",
-                   [](Tree &t) { set(t.l0, "angle", 1.0); }, 0, 0}),
+INSTANTIATE_TEST_SUITE_P(Paths, PathListenerChangeTest,
+    testing::Values(ChangeCase { "property of the root", "angle",
+                        [](Tree &t) { set(t.root, "angle", 5.0); }, 1, 0 },
+        ChangeCase { "other property of the root", "angle",
+            [](Tree &t) { set(t.root, "name", "x"); }, 0, 0 },
+        ChangeCase { "value set to what it is", "child.child.angle",
+            [](Tree &t) { set(t.b, "angle", 0.0); }, 0, 0 },
+        ChangeCase {
+            "end of a chain", "child.child.angle", [](Tree &t) { set(t.b, "angle", 1.0); }, 1, 0 },
+        ChangeCase { "off the path at the end store", "child.child.angle",
+            [](Tree &t) { set(t.b, "name", "x"); }, 0, 0 },
+        ChangeCase { "off the path in the middle", "child.child.angle",
+            [](Tree &t) { set(t.a, "angle", 1.0); }, 0, 0 },
+        ChangeCase { "same-name property of an ancestor", "child.child.angle",
+            [](Tree &t) { set(t.root, "angle", 1.0); }, 0, 0 },
+        ChangeCase { "middle store replaced", "child.child.angle",
+            [](Tree &t) {
+                const NodePtr a2 = t.node();
+                setChild(a2, "child", t.node());
+                setChild(t.root, "child", a2);
+            },
+            1, 0 },
+        ChangeCase { "middle store emptied", "child.child.angle",
+            [](Tree &t) { setChild(t.a, "child", nullptr); }, 1, 1 },
+        ChangeCase {
+            "wildcard: own property", "child.*", [](Tree &t) { set(t.a, "name", "x"); }, 1, 0 },
+        ChangeCase {
+            "wildcard: store below", "child.*", [](Tree &t) { set(t.b, "angle", 2.0); }, 1, 0 },
+        ChangeCase {
+            "wildcard: store above", "child.*", [](Tree &t) { set(t.root, "angle", 2.0); }, 0, 0 },
+        ChangeCase { "every entry: first", "list.items[*].angle",
+            [](Tree &t) { set(t.l0, "angle", 3.0); }, 1, 0 },
+        ChangeCase { "every entry: last", "list.items[*].angle",
+            [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0 },
+        ChangeCase { "every entry: other property", "list.items[*].angle",
+            [](Tree &t) { set(t.l0, "name", "x"); }, 0, 0 },
+        ChangeCase { "every entry: a level too deep", "list.items[*].angle",
+            [](Tree &t) { set(t.c00, "angle", 3.0); }, 0, 0 },
+        ChangeCase { "every entry: one appended", "list.items[*].angle",
+            [](Tree &t) { t.list->append(t.node()); }, 1, 0 },
+        ChangeCase { "every entry: all erased", "list.items[*].angle",
+            [](Tree &t) { t.list->erase(0, 2); }, 1, 1 },
+        ChangeCase { "one entry: its property", "list.items[1].angle",
+            [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0 },
+        ChangeCase { "one entry: another entry", "list.items[1].angle",
+            [](Tree &t) { set(t.l0, "angle", 3.0); }, 0, 0 },
+        ChangeCase { "one entry: list shortened", "list.items[1].angle",
+            [](Tree &t) { t.list->erase(1); }, 1, 1 },
+        ChangeCase { "nested lists: any property of a leaf", "list.items[*].list.items[*].*",
+            [](Tree &t) { set(t.c01, "name", "x"); }, 1, 0 },
+        ChangeCase { "nested lists: leaf of the last branch", "list.items[*].list.items[*].*",
+            [](Tree &t) { set(t.c10, "angle", 1.0); }, 1, 0 },
+        ChangeCase { "nested lists: property of a branch", "list.items[*].list.items[*].*",
+            [](Tree &t) { set(t.l1, "angle", 1.0); }, 0, 0 },
+        ChangeCase { "nested lists: inner list grows", "list.items[*].list.items[*].*",
+            [](Tree &t) { t.l0list->append(t.node()); }, 1, 0 },
+        ChangeCase { "nested lists: one inner list emptied", "list.items[*].list.items[*].*",
+            [](Tree &t) { t.l1list->erase(0); }, 1, 1 },
+        ChangeCase {
+            "list property itself", "list.items", [](Tree &t) { t.list->erase(0); }, 1, 0 },
+        ChangeCase { "list property: entry changed", "list.items",
+            [](Tree &t) { set(t.l0, "angle", 1.0); }, 0, 0 }),
     qv::test::NameFromWhat());
 
 TEST_F(PathListenerTest, firstEntryOfAnEmptyListCompletesThePathAndLastRemovalBreaksIt)
@@ -353,11 +361,11 @@ TEST_F(PathListenerTest, misspeltPieceFailsConstruction)
         const char *message;
     };
     const Case cases[] = {
-        {"angel", "Wrong property name: angel"},
-        {"child.chlid.angle", "Wrong property name: chlid"},
-        {"child.*.angle", "Wrong property name: *"},
-        {"lists.items[*].angle", "Wrong property name: lists"},
-        {"list.entries[*].angle", "Wrong property name: entries"},
+        { "angel", "Wrong property name: angel" },
+        { "child.chlid.angle", "Wrong property name: chlid" },
+        { "child.*.angle", "Wrong property name: *" },
+        { "lists.items[*].angle", "Wrong property name: lists" },
+        { "list.entries[*].angle", "Wrong property name: entries" },
     };
     for (const Case &c : cases) {
         try {
@@ -425,9 +433,9 @@ TEST_F(PathListenerTest, receiverMayDestroyTheListenerWhileItNotifies)
         std::function<void(Tree &)> change;
     };
     const Case cases[] = {
-        {"child.child.angle", [](Tree &t) { set(t.b, "angle", t.b->angle() + 1.0); }},
-        {"child.*", [](Tree &t) { set(t.b, "angle", t.b->angle() + 1.0); }},
-        {"child.child.angle", [](Tree &t) { setChild(t.root, "child", t.node()); }},
+        { "child.child.angle", [](Tree &t) { set(t.b, "angle", t.b->angle() + 1.0); } },
+        { "child.*", [](Tree &t) { set(t.b, "angle", t.b->angle() + 1.0); } },
+        { "child.child.angle", [](Tree &t) { setChild(t.root, "child", t.node()); } },
     };
     for (const Case &c : cases) {
         auto listener = std::make_unique<PathListener>(tree.root, QString::fromLatin1(c.path));

@@ -20,7 +20,8 @@ class Item : public toolbox::qt::model::DataStore
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 
 public:
-    Q_INVOKABLE explicit Item(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Item(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("name", QString(), boundNone(), boundNone(), Value);
     }
@@ -37,7 +38,9 @@ class OtherItem : public Item
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit OtherItem(toolbox::qt::model::Document *doc) : Item(doc) {}
+    Q_INVOKABLE explicit OtherItem(toolbox::qt::model::Document *doc)
+        : Item(doc)
+    { }
 };
 
 // Refuses OtherItem and names every item it sets up "set up".
@@ -46,7 +49,9 @@ class NamingList : public toolbox::qt::model::SubmodelsList
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit NamingList(toolbox::qt::model::Document *doc) : SubmodelsList(doc) {}
+    Q_INVOKABLE explicit NamingList(toolbox::qt::model::Document *doc)
+        : SubmodelsList(doc)
+    { }
 
     int setupCalls = 0;
 
@@ -83,10 +88,11 @@ using toolbox::qt::model::variantFromStore;
 struct ListSignals
 {
     explicit ListSignals(SubmodelsList *list)
-        : items(list, &SubmodelsList::itemsChanged), count(list, &SubmodelsList::countChanged),
-          property(list, &DataStore::dataPropertyChanged), model(list, &DataStore::modelChanged)
-    {
-    }
+        : items(list, &SubmodelsList::itemsChanged)
+        , count(list, &SubmodelsList::countChanged)
+        , property(list, &DataStore::dataPropertyChanged)
+        , model(list, &DataStore::modelChanged)
+    { }
     QSignalSpy items;
     QSignalSpy count;
     QSignalSpy property;
@@ -116,13 +122,13 @@ protected:
     }
 
     SubmodelsListTest()
-        : m_stack(new QUndoStack),
-          m_doc(std::make_shared<toolbox::qt::model::detached::vh>(), {}, m_stack)
+        : m_stack(new QUndoStack)
+        , m_doc(std::make_shared<toolbox::qt::model::detached::vh>(), {}, m_stack)
     {
         m_list = create<NamingList>(&m_doc);
         m_doc.setRoot(m_list);
         const auto silence = m_doc.silencer();
-        for (const char *name : {"a", "b", "c", "d", "e"})
+        for (const char *name : { "a", "b", "c", "d", "e" })
             m_originals.append(variantFromStore(item(name)));
         m_list->set_items(m_originals);
         m_list->setupCalls = 0;
@@ -203,11 +209,10 @@ TEST_P(EraseTest, removesTheRangeInOneUndoStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, EraseTest,
-                         ::testing::Values(EraseCase{0, 0, "abcde"}, EraseCase{1, -3, "abcde"},
-                                           EraseCase{5, 1, "abcde"}, EraseCase{-1, 2, "abcde"},
-                                           EraseCase{0, 1, "bcde"}, EraseCase{1, 2, "ade"},
-                                           EraseCase{2, 10, "ab"}, EraseCase{4, 1, "abcd"},
-                                           EraseCase{0, 5, ""}));
+    ::testing::Values(EraseCase { 0, 0, "abcde" }, EraseCase { 1, -3, "abcde" },
+        EraseCase { 5, 1, "abcde" }, EraseCase { -1, 2, "abcde" }, EraseCase { 0, 1, "bcde" },
+        EraseCase { 1, 2, "ade" }, EraseCase { 2, 10, "ab" }, EraseCase { 4, 1, "abcd" },
+        EraseCase { 0, 5, "" }));
 
 struct InsertCase
 {
@@ -256,9 +261,9 @@ TEST_P(InsertAfterTest, insertsAtTheNextPositionAndUndoesInOneStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, InsertAfterTest,
-                         ::testing::Values(InsertCase{-1, "xabc"}, InsertCase{-7, "xabc"},
-                                           InsertCase{0, "axbc"}, InsertCase{1, "abxc"},
-                                           InsertCase{2, "abcx"}, InsertCase{99, "abcx"}));
+    ::testing::Values(InsertCase { -1, "xabc" }, InsertCase { -7, "xabc" },
+        InsertCase { 0, "axbc" }, InsertCase { 1, "abxc" }, InsertCase { 2, "abcx" },
+        InsertCase { 99, "abcx" }));
 
 TEST_F(SubmodelsListTest, appendAddsAtTheEndByStoreAndByClassName)
 {
@@ -287,14 +292,14 @@ TEST_F(SubmodelsListTest, refusedEditsChangeNothing)
     const auto other = item(QStringLiteral("o"), true);
     const auto x = item(QStringLiteral("x"));
     const std::pair<const char *, std::function<bool()>> edits[] = {
-        {"insertAfter null", [&] { return m_list->insertAfter(0, DataStorePtr()); }},
-        {"append null", [&] { return m_list->append(DataStorePtr()); }},
-        {"replace null", [&] { return m_list->replace(0, DataStorePtr()); }},
-        {"insertAfter refused", [&] { return m_list->insertAfter(0, other); }},
-        {"append refused", [&] { return m_list->append(other); }},
-        {"replace refused", [&] { return m_list->replace(0, other); }},
-        {"replace before start", [&] { return m_list->replace(-1, x); }},
-        {"replace past end", [&] { return m_list->replace(5, x); }},
+        { "insertAfter null", [&] { return m_list->insertAfter(0, DataStorePtr()); } },
+        { "append null", [&] { return m_list->append(DataStorePtr()); } },
+        { "replace null", [&] { return m_list->replace(0, DataStorePtr()); } },
+        { "insertAfter refused", [&] { return m_list->insertAfter(0, other); } },
+        { "append refused", [&] { return m_list->append(other); } },
+        { "replace refused", [&] { return m_list->replace(0, other); } },
+        { "replace before start", [&] { return m_list->replace(-1, x); } },
+        { "replace past end", [&] { return m_list->replace(5, x); } },
     };
     ListSignals spy(m_list.get());
     for (const auto &[what, edit] : edits) {
@@ -438,8 +443,8 @@ TEST_F(SubmodelsListTest, qtPropertiesShowTheItemsAndTheCount)
 
 TEST_F(SubmodelsListTest, serialisesItemsAsMapsWithTheirClass)
 {
-    m_list->set_items({m_originals.at(0), m_originals.at(1),
-                       variantFromStore(item(QStringLiteral("o"), true))});
+    m_list->set_items({ m_originals.at(0), m_originals.at(1),
+        variantFromStore(item(QStringLiteral("o"), true)) });
     const QVariantMap map = m_list->serialize();
 
     EXPECT_EQ(map.value("model_type").toString(), QLatin1String("listtest::NamingList"));
@@ -447,8 +452,8 @@ TEST_F(SubmodelsListTest, serialisesItemsAsMapsWithTheirClass)
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items.at(0).toMap().value("name").toString(), QLatin1String("a"));
     EXPECT_EQ(items.at(0).toMap().value("model_type").toString(), QLatin1String("listtest::Item"));
-    EXPECT_EQ(items.at(2).toMap().value("model_type").toString(),
-              QLatin1String("listtest::OtherItem"));
+    EXPECT_EQ(
+        items.at(2).toMap().value("model_type").toString(), QLatin1String("listtest::OtherItem"));
 }
 
 TEST_F(SubmodelsListTest, loadingTheSameShapeKeepsTheItemObjectsAndTheirListeners)
@@ -477,7 +482,7 @@ TEST_F(SubmodelsListTest, loadingTheSameShapeKeepsTheItemObjectsAndTheirListener
 struct ReplacingLoadCase
 {
     const char *what;
-    int keep;                // stored elements kept
+    int keep; // stored elements kept
     const char *secondClass; // class written for the second element
 };
 
@@ -511,10 +516,9 @@ TEST_P(ReplacingLoadTest, replacesEveryItemWithNewObjects)
     EXPECT_EQ(m_stack->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, ReplacingLoadTest,
-    ::testing::Values(ReplacingLoadCase{"shorter", 4, "listtest::Item"},
-                      ReplacingLoadCase{"otherClass", 5, "listtest::OtherItem"}),
+INSTANTIATE_TEST_SUITE_P(Shapes, ReplacingLoadTest,
+    ::testing::Values(ReplacingLoadCase { "shorter", 4, "listtest::Item" },
+        ReplacingLoadCase { "otherClass", 5, "listtest::OtherItem" }),
     [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(SubmodelsListTest, aStoredItemWithoutClassFailsTheWholeLoad)
@@ -539,7 +543,7 @@ TEST_F(SubmodelsListTest, aStoredItemWithoutClassFailsTheWholeLoad)
     EXPECT_EQ(spy.items.count(), 0);
     EXPECT_FALSE(m_list->isDeserializing());
 
-    stored.last() = QVariantMap{{"model_type", QStringLiteral("listtest::Missing")}};
+    stored.last() = QVariantMap { { "model_type", QStringLiteral("listtest::Missing") } };
     map["items"] = stored;
     EXPECT_THROW(m_list->deserialize(map, false), toolbox::error::exception);
     EXPECT_EQ(m_list->get_items(), m_originals);
@@ -560,7 +564,7 @@ TEST_F(SubmodelsListTest, anItemHeldByTwoListsOutlivesItsRemovalFromOne)
 
     const DataStorePtr x = watched.lock();
     ASSERT_TRUE(x);
-    EXPECT_EQ(x->roots(), std::set<DataStore *>{other.get()});
+    EXPECT_EQ(x->roots(), std::set<DataStore *> { other.get() });
     EXPECT_EQ(x->root(), other.get());
     EXPECT_EQ(other->submodelName(x.get()), QLatin1String("items[0]"));
 }

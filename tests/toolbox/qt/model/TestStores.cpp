@@ -7,38 +7,42 @@ namespace qv::test {
 
 using toolbox::qt::model::DataStore;
 
-TestLeaf::TestLeaf(toolbox::qt::model::Document *doc) : DataStore(doc)
+TestLeaf::TestLeaf(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("angle", 0.0, -180.0, 180.0, Value);
     registerDataProperty("name", QString(), boundNone(), boundNone(), Value);
     registerDataProperty("thickness",
-                         QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("0.3_mm"))),
-                         QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("0.1_mm"))),
-                         QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("10_mm"))),
-                         Value);
+        QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("0.3_mm"))),
+        QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("0.1_mm"))),
+        QVariant::fromValue(toolbox::paper::qvariantToUniversal(QStringLiteral("10_mm"))), Value);
     registerDataProperty("count", 1, 0, boundNone(), Value); // a lower bound alone bounds nothing
     setDataPropertyUndoBehaviour("count", Merge);
-    registerDataProperty("extent", QVariant::fromValue(toolbox::paper::multi_t()), boundNone(),
-                         boundNone(), Value);
+    registerDataProperty(
+        "extent", QVariant::fromValue(toolbox::paper::multi_t()), boundNone(), boundNone(), Value);
 }
 
-TestRoot::TestRoot(toolbox::qt::model::Document *doc) : DataStore(doc)
+TestRoot::TestRoot(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
-    registerDataProperty("child", toolbox::qt::model::variantFromStore(toolbox::qt::model::create<TestLeaf>(doc)),
-                         boundNone(), boundNone(), Submodel);
-    registerDataProperty("quiet", toolbox::qt::model::variantFromStore(toolbox::qt::model::create<TestLeaf>(doc)),
-                         boundNone(), boundNone(), Submodel);
+    registerDataProperty("child",
+        toolbox::qt::model::variantFromStore(toolbox::qt::model::create<TestLeaf>(doc)),
+        boundNone(), boundNone(), Submodel);
+    registerDataProperty("quiet",
+        toolbox::qt::model::variantFromStore(toolbox::qt::model::create<TestLeaf>(doc)),
+        boundNone(), boundNone(), Submodel);
     setDataPropertyParticipation("quiet", Serialized);
-    registerDataProperty("spare", toolbox::qt::model::variantFromStore(nullptr), boundNone(),
-                         boundNone(), Submodel);
+    registerDataProperty(
+        "spare", toolbox::qt::model::variantFromStore(nullptr), boundNone(), boundNone(), Submodel);
 }
 
-TestShelf::TestShelf(toolbox::qt::model::Document *doc) : DataStore(doc)
+TestShelf::TestShelf(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerDataProperty("folds",
-                         toolbox::qt::model::variantFromStore(
-                             toolbox::qt::model::create<toolbox::qt::model::SubmodelsList>(doc)),
-                         boundNone(), boundNone(), Submodel);
+        toolbox::qt::model::variantFromStore(
+            toolbox::qt::model::create<toolbox::qt::model::SubmodelsList>(doc)),
+        boundNone(), boundNone(), Submodel);
 }
 
 void TestShelf::addLeaves(int count)
@@ -78,7 +82,8 @@ std::shared_ptr<TestVersion> registeredVersion()
 } // namespace
 
 TestDocument::TestDocument(bool withUndo)
-    : stack(withUndo ? new QUndoStack : nullptr), document(registeredVersion(), {}, stack)
+    : stack(withUndo ? new QUndoStack : nullptr)
+    , document(registeredVersion(), {}, stack)
 {
     root = toolbox::qt::model::create<TestRoot>(&document);
     document.setRoot(root);

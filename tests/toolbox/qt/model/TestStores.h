@@ -41,11 +41,12 @@ signals:
     void extentChanged();
 
 private:
-    toolbox::qt::model::data_property<double> m_angle{this, "angle"};
-    toolbox::qt::model::data_property<QString> m_name{this, "name"};
-    toolbox::qt::model::data_property<toolbox::paper::universal_t> m_thickness{this, "thickness"};
-    toolbox::qt::model::data_property<int> m_count{this, "count"};
-    toolbox::qt::model::data_property<toolbox::paper::multi_t> m_extent{this, "extent"};
+    toolbox::qt::model::data_property<double> m_angle { this, "angle" };
+    toolbox::qt::model::data_property<QString> m_name { this, "name" };
+    toolbox::qt::model::data_property<toolbox::paper::universal_t> m_thickness { this,
+        "thickness" };
+    toolbox::qt::model::data_property<int> m_count { this, "count" };
+    toolbox::qt::model::data_property<toolbox::paper::multi_t> m_extent { this, "extent" };
 };
 
 class TestRoot : public toolbox::qt::model::DataStore
@@ -95,8 +96,13 @@ void registerTestTypes();
 class TestVersion : public toolbox::qt::model::VersionHandler
 {
 public:
-    TestVersion() : VersionHandler({}) {}
-    int versionOf(const QVariantMap &map) const override { return map.value("version", -1).toInt(); }
+    TestVersion()
+        : VersionHandler({})
+    { }
+    int versionOf(const QVariantMap &map) const override
+    {
+        return map.value("version", -1).toInt();
+    }
     int currentVersion() const override { return 7; }
 };
 

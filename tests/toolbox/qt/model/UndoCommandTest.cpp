@@ -1,5 +1,5 @@
-#include "tests/toolbox/qt/model/TestStores.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/toolbox/qt/model/TestStores.h"
 #include "toolbox/error/event.h"
 #include "toolbox/qt/model/CommandModel.h"
 #include "toolbox/qt/model/access_point.h"
@@ -13,9 +13,7 @@ using namespace toolbox::qt::model;
 using qv::test::TestDocument;
 using qv::test::TestLeaf;
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 TEST(UndoCommand, pushLeavesTheModelThenUndoAndRedoMoveIt)
 {
@@ -43,7 +41,9 @@ struct MergeCase
     int steps;
 };
 
-class UndoMergeTest : public testing::TestWithParam<MergeCase> {};
+class UndoMergeTest : public testing::TestWithParam<MergeCase>
+{
+};
 
 TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
 {
@@ -53,7 +53,8 @@ TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
     for (const auto &[path, value] : c.edits) {
         access_point::keyPathValue(t.root.get(), path).setValue(value);
         if (first && c.clearMergeAfterFirst)
-            static_cast<CommandModel *>(const_cast<QUndoCommand *>(t.stack->command(0)))->setCanMerge(false);
+            static_cast<CommandModel *>(const_cast<QUndoCommand *>(t.stack->command(0)))
+                ->setCanMerge(false);
         first = false;
     }
     EXPECT_EQ(t.stack->count(), c.steps);
@@ -65,16 +66,19 @@ TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
     while (t.stack->canRedo())
         t.stack->redo();
     EXPECT_EQ(access_point::keyPathValue(t.root.get(), c.edits.back().first).value().toInt(),
-              c.edits.back().second);
+        c.edits.back().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, UndoMergeTest,
+INSTANTIATE_TEST_SUITE_P(Runs, UndoMergeTest,
     testing::Values(
-        MergeCase{"same mergeable property", {{"child.count", 2}, {"child.count", 3}, {"child.count", 4}}, false, 1},
-        MergeCase{"another property between", {{"child.count", 2}, {"child.angle", 5}, {"child.count", 3}}, false, 3},
-        MergeCase{"property that does not merge", {{"child.angle", 2}, {"child.angle", 3}}, false, 2},
-        MergeCase{"merge flag cleared on top", {{"child.count", 2}, {"child.count", 3}}, true, 2}));
+        MergeCase { "same mergeable property",
+            { { "child.count", 2 }, { "child.count", 3 }, { "child.count", 4 } }, false, 1 },
+        MergeCase { "another property between",
+            { { "child.count", 2 }, { "child.angle", 5 }, { "child.count", 3 } }, false, 3 },
+        MergeCase { "property that does not merge", { { "child.angle", 2 }, { "child.angle", 3 } },
+            false, 2 },
+        MergeCase { "merge flag cleared on top", { { "child.count", 2 }, { "child.count", 3 } },
+            true, 2 }));
 
 TEST(UndoCommand, aTargetThatVanishedIsReportedAndTheStackStaysUsable)
 {
@@ -90,7 +94,8 @@ TEST(UndoCommand, aTargetThatVanishedIsReportedAndTheStackStaysUsable)
     EXPECT_EQ(t.stack->index(), 0) << "the stack moved past the failed step";
     ASSERT_EQ(reportedEvents().size(), 1u);
     EXPECT_EQ(reportedEvents()[0].flags, toolbox::error::event::kError);
-    EXPECT_NE(reportedEvents()[0].message.find("Given key path does not exists."), std::string::npos)
+    EXPECT_NE(
+        reportedEvents()[0].message.find("Given key path does not exists."), std::string::npos)
         << reportedEvents()[0].message;
     EXPECT_TRUE(t.document.isUndoEnabled()) << "the silencer was released";
 

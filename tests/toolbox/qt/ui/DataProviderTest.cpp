@@ -37,14 +37,12 @@ using toolbox::qt::ui::DataProvidersManager;
 
 namespace qv::test::providers {
 
-template<typename T>
-T lengthOf(const char *text)
+template <typename T> T lengthOf(const char *text)
 {
     return toolbox::physical::multiUnitFromString<T>(QString::fromLatin1(text));
 }
 
-template<typename T>
-QVariant lengthVariant(const char *text)
+template <typename T> QVariant lengthVariant(const char *text)
 {
     return QVariant::fromValue(lengthOf<T>(text));
 }
@@ -54,16 +52,16 @@ QVariant lengthVariant(const char *text)
 class Sheet : public DataStore
 {
 public:
-    explicit Sheet(Document *doc) : DataStore(doc)
+    explicit Sheet(Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("thickness", lengthVariant<universal_t>("10_mm"),
-                             lengthVariant<universal_t>("0.1_mm"),
-                             lengthVariant<universal_t>("100_mm"), Value);
-        registerDataProperty("extent", lengthVariant<multi_t>("1_in;3_cm"), boundNone(),
-                             boundNone(), Value);
+            lengthVariant<universal_t>("0.1_mm"), lengthVariant<universal_t>("100_mm"), Value);
+        registerDataProperty(
+            "extent", lengthVariant<multi_t>("1_in;3_cm"), boundNone(), boundNone(), Value);
         registerDataProperty("angle", 45.0, -180.0, 180.0, Value);
-        registerDataProperty("weights", QVariantList{1.0, 2.0, 3.0}, boundNone(), boundNone(),
-                             Value);
+        registerDataProperty(
+            "weights", QVariantList { 1.0, 2.0, 3.0 }, boundNone(), boundNone(), Value);
     }
 };
 
@@ -102,19 +100,17 @@ private:
 class Version : public toolbox::qt::model::VersionHandler
 {
 public:
-    Version() : VersionHandler({}) {}
+    Version()
+        : VersionHandler({})
+    { }
     int versionOf(const QVariantMap &) const override { return 1; }
     int currentVersion() const override { return 1; }
 };
 
-DataProvidersManager *manager()
-{
-    return DataProvidersManager::instance();
-}
+DataProvidersManager *manager() { return DataProvidersManager::instance(); }
 
 // Expects `length` to hold `number` in `unit` and nothing in any other unit.
-template<typename T>
-void expectOnlyIn(const T &length, units::length unit, long double number)
+template <typename T> void expectOnlyIn(const T &length, units::length unit, long double number)
 {
     EXPECT_EQ(length.units, unit);
     for (int slot = 0; slot < units::kLengthUnitCount; ++slot) {
@@ -131,12 +127,12 @@ class SignalLog
 public:
     explicit SignalLog(DataProviderBase &provider)
     {
-        QObject::connect(&provider, &DataProviderBase::valueChanged,
-                         [this] { m_names << "value"; });
-        QObject::connect(&provider, &DataProviderBase::unitsChanged,
-                         [this] { m_names << "units"; });
-        QObject::connect(&provider, &DataProviderBase::precisionChanged,
-                         [this] { m_names << "precision"; });
+        QObject::connect(
+            &provider, &DataProviderBase::valueChanged, [this] { m_names << "value"; });
+        QObject::connect(
+            &provider, &DataProviderBase::unitsChanged, [this] { m_names << "units"; });
+        QObject::connect(
+            &provider, &DataProviderBase::precisionChanged, [this] { m_names << "precision"; });
         QObject::connect(&provider, &DataProviderBase::stepChanged, [this] { m_names << "step"; });
     }
     const QStringList &names() const { return m_names; }
@@ -167,8 +163,7 @@ protected:
         return provider;
     }
 
-    template<typename T>
-    T stored(const char *key) const
+    template <typename T> T stored(const char *key) const
     {
         const QVariant value = m_sheet->get_dataProperty(QString::fromLatin1(key));
         EXPECT_EQ(value.userType(), qMetaTypeId<T>());
@@ -176,8 +171,8 @@ protected:
     }
 
     bool m_registered = (toolbox::qt::registerMetaTypes(), true);
-    toolbox::qt::model::UndoStackPtr m_stack{new QUndoStack};
-    Document m_document{std::make_shared<Version>(), {}, m_stack};
+    toolbox::qt::model::UndoStackPtr m_stack { new QUndoStack };
+    Document m_document { std::make_shared<Version>(), {}, m_stack };
     std::shared_ptr<DataStore> m_sheet = create<Sheet>(&m_document);
     std::unique_ptr<Gauge> m_gauge = std::make_unique<Gauge>();
 };
@@ -210,7 +205,7 @@ TEST_P(ProviderDisplayTest, showsTenMillimetresInTheDisplayUnit)
 
     manager()->setCurrentUnits(row.unit);
 
-    const std::vector<DataProviderBase *> all{thickness.get(), extent.get(), length.get()};
+    const std::vector<DataProviderBase *> all { thickness.get(), extent.get(), length.get() };
     for (DataProviderBase *provider : all) {
         SCOPED_TRACE(provider->metaObject()->className());
         // Read the way QML does, by property name.
@@ -228,13 +223,12 @@ TEST_P(ProviderDisplayTest, showsTenMillimetresInTheDisplayUnit)
     expectOnlyIn(stored<universal_t>("thickness"), units::Millimeters, 10.0L);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, ProviderDisplayTest,
+INSTANTIATE_TEST_SUITE_P(Units, ProviderDisplayTest,
     testing::Values(
-        DisplayCase{"pt", units::Points, 28.34646, "pt", 2, 1.0, 0.2834646, 283.4646},
-        DisplayCase{"mm", units::Millimeters, 10.0, "mm", 2, 1.0, 0.1, 100.0},
-        DisplayCase{"cm", units::Centimeters, 1.0, "cm", 3, 0.1, 0.01, 10.0},
-        DisplayCase{"in", units::Inches, 10.0 / 25.4, "in", 3, 0.1, 0.1 / 25.4, 100.0 / 25.4}),
+        DisplayCase { "pt", units::Points, 28.34646, "pt", 2, 1.0, 0.2834646, 283.4646 },
+        DisplayCase { "mm", units::Millimeters, 10.0, "mm", 2, 1.0, 0.1, 100.0 },
+        DisplayCase { "cm", units::Centimeters, 1.0, "cm", 3, 0.1, 0.01, 10.0 },
+        DisplayCase { "in", units::Inches, 10.0 / 25.4, "in", 3, 0.1, 0.1 / 25.4, 100.0 / 25.4 }),
     NameFromWhat());
 
 // ---- writing a typed number --------------------------------------------------------------
@@ -272,11 +266,9 @@ TEST_P(ProviderWriteTest, storesTheNumberAsALengthOfTheDisplayUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ProviderWriteTest,
-                         testing::Values(WriteCase{"pt", units::Points},
-                                         WriteCase{"mm", units::Millimeters},
-                                         WriteCase{"cm", units::Centimeters},
-                                         WriteCase{"in", units::Inches}),
-                         NameFromWhat());
+    testing::Values(WriteCase { "pt", units::Points }, WriteCase { "mm", units::Millimeters },
+        WriteCase { "cm", units::Centimeters }, WriteCase { "in", units::Inches }),
+    NameFromWhat());
 
 TEST_F(ProviderTest, writesAreBoundedByTheStore)
 {
@@ -315,8 +307,8 @@ TEST_P(ProviderPlainTest, passesNumbersThroughInEveryDisplayUnit)
 
     EXPECT_TRUE(angleLog.names().isEmpty());
     EXPECT_TRUE(ratioLog.names().isEmpty());
-    for (DataProviderBase *provider : {static_cast<DataProviderBase *>(angle.get()),
-                                       static_cast<DataProviderBase *>(ratio.get())}) {
+    for (DataProviderBase *provider : { static_cast<DataProviderBase *>(angle.get()),
+             static_cast<DataProviderBase *>(ratio.get()) }) {
         SCOPED_TRACE(provider->metaObject()->className());
         EXPECT_EQ(provider->getUnits(), QStringLiteral("??"));
         EXPECT_EQ(provider->getPrecision(), 2);
@@ -336,11 +328,9 @@ TEST_P(ProviderPlainTest, passesNumbersThroughInEveryDisplayUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ProviderPlainTest,
-                         testing::Values(WriteCase{"pt", units::Points},
-                                         WriteCase{"mm", units::Millimeters},
-                                         WriteCase{"cm", units::Centimeters},
-                                         WriteCase{"in", units::Inches}),
-                         NameFromWhat());
+    testing::Values(WriteCase { "pt", units::Points }, WriteCase { "mm", units::Millimeters },
+        WriteCase { "cm", units::Centimeters }, WriteCase { "in", units::Inches }),
+    NameFromWhat());
 
 TEST_F(ProviderTest, readsAnEntryOfAListProperty)
 {
@@ -348,7 +338,7 @@ TEST_F(ProviderTest, readsAnEntryOfAListProperty)
     QSignalSpy changed(weight.get(), &DataProviderBase::valueChanged);
 
     EXPECT_EQ(weight->getValue(), QVariant(2.0));
-    m_sheet->set_dataProperty("weights", QVariantList{1.0, 7.0});
+    m_sheet->set_dataProperty("weights", QVariantList { 1.0, 7.0 });
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(weight->getValue(), QVariant(7.0));
 }
@@ -381,24 +371,27 @@ TEST_P(ProviderOptionsTest, optionsReplaceTheDefaults)
     EXPECT_DOUBLE_EQ(provider->getScale(), row.scale);
 }
 
-const QVariantMap kFinePrecision{{"precision", 4}, {"step", 0.5}};
-const QVariantMap kNotNumbers{{"precision", "many"}, {"step", "fine"}, {"scale", "big"}};
+const QVariantMap kFinePrecision { { "precision", 4 }, { "step", 0.5 } };
+const QVariantMap kNotNumbers { { "precision", "many" }, { "step", "fine" }, { "scale", "big" } };
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, ProviderOptionsTest,
-    testing::Values(
-        OptionsCase{"length in inches", kFinePrecision, "thickness", units::Inches, 5, 0.05, 1.0},
-        OptionsCase{"length in cm", kFinePrecision, "thickness", units::Centimeters, 5, 0.05, 1.0},
-        OptionsCase{"length in mm", kFinePrecision, "thickness", units::Millimeters, 4, 0.5, 1.0},
-        OptionsCase{"number in inches", kFinePrecision, "angle", units::Inches, 4, 0.5, 1.0},
-        OptionsCase{"scale alone", {{"scale", 2.5}}, "thickness", units::Points, 2, 1.0, 2.5},
-        OptionsCase{"not numbers", kNotNumbers, "thickness", units::Centimeters, 1, 0.0, 0.0},
-        OptionsCase{"unknown option", {{"decimals", 5}}, "angle", units::Points, 2, 1.0, 1.0}),
+INSTANTIATE_TEST_SUITE_P(Options, ProviderOptionsTest,
+    testing::Values(OptionsCase { "length in inches", kFinePrecision, "thickness", units::Inches, 5,
+                        0.05, 1.0 },
+        OptionsCase {
+            "length in cm", kFinePrecision, "thickness", units::Centimeters, 5, 0.05, 1.0 },
+        OptionsCase {
+            "length in mm", kFinePrecision, "thickness", units::Millimeters, 4, 0.5, 1.0 },
+        OptionsCase { "number in inches", kFinePrecision, "angle", units::Inches, 4, 0.5, 1.0 },
+        OptionsCase {
+            "scale alone", { { "scale", 2.5 } }, "thickness", units::Points, 2, 1.0, 2.5 },
+        OptionsCase { "not numbers", kNotNumbers, "thickness", units::Centimeters, 1, 0.0, 0.0 },
+        OptionsCase {
+            "unknown option", { { "decimals", 5 } }, "angle", units::Points, 2, 1.0, 1.0 }),
     NameFromWhat());
 
 TEST_F(ProviderTest, scaleIsLeftToTheField)
 {
-    const auto thickness = provide("thickness", {{"scale", 2.5}});
+    const auto thickness = provide("thickness", { { "scale", 2.5 } });
     manager()->setCurrentUnits(units::Millimeters);
 
     EXPECT_DOUBLE_EQ(thickness->getValue().toDouble(), 10.0);
@@ -420,7 +413,7 @@ TEST_F(ProviderTest, displayUnitChangeRefreshesEverythingInOrder)
 
     manager()->setCurrentUnits(units::Centimeters);
 
-    EXPECT_EQ(log.names(), QStringList({"value", "units", "precision", "step"}));
+    EXPECT_EQ(log.names(), QStringList({ "value", "units", "precision", "step" }));
     EXPECT_DOUBLE_EQ(thickness->getValue().toDouble(), 1.0);
     EXPECT_EQ(thickness->getUnits(), QStringLiteral("cm"));
     EXPECT_EQ(thickness->getPrecision(), 3);
@@ -450,11 +443,11 @@ TEST_F(ProviderTest, valueChangesAreAnnouncedOnceAndOnlyAsValue)
 
     m_sheet->set_dataProperty("thickness", lengthVariant<universal_t>("20_mm"));
     m_sheet->set_dataProperty("angle", 10.0); // another key: not this provider's change
-    m_gauge->setRatio(0.1);                   // another property
+    m_gauge->setRatio(0.1); // another property
     m_gauge->setLength(lengthOf<universal_t>("1_in"));
 
-    EXPECT_EQ(thicknessLog.names(), QStringList({"value"}));
-    EXPECT_EQ(lengthLog.names(), QStringList({"value"}));
+    EXPECT_EQ(thicknessLog.names(), QStringList({ "value" }));
+    EXPECT_EQ(lengthLog.names(), QStringList({ "value" }));
     EXPECT_DOUBLE_EQ(thickness->getValue().toDouble(), 20.0 * 2.834646);
     EXPECT_DOUBLE_EQ(length->getValue().toDouble(), 72.0);
 }
@@ -483,7 +476,7 @@ TEST_F(ProviderTest, providersOfADestroyedStoreReadZeroAndDropWrites)
 
     m_sheet.reset();
 
-    for (DataProvider *provider : {thickness.get(), angle.get()}) {
+    for (DataProvider *provider : { thickness.get(), angle.get() }) {
         EXPECT_EQ(provider->store(), nullptr);
         EXPECT_EQ(provider->getValue(), QVariant(0));
         EXPECT_EQ(provider->getValue().userType(), QMetaType::Int);
@@ -539,8 +532,7 @@ struct FailureCase
     const char *message;
 };
 
-class ProviderQObjFailureTest : public ProviderTest,
-                                public testing::WithParamInterface<FailureCase>
+class ProviderQObjFailureTest : public ProviderTest, public testing::WithParamInterface<FailureCase>
 {
 };
 
@@ -555,11 +547,10 @@ TEST_P(ProviderQObjFailureTest, constructionThrows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Properties, ProviderQObjFailureTest,
-    testing::Values(FailureCase{"undeclared", "lenght", "Wrong property name"},
-                    FailureCase{"empty name", "", "Wrong property name"},
-                    FailureCase{"without notify signal", "silent", "Wrong method name"}),
+INSTANTIATE_TEST_SUITE_P(Properties, ProviderQObjFailureTest,
+    testing::Values(FailureCase { "undeclared", "lenght", "Wrong property name" },
+        FailureCase { "empty name", "", "Wrong property name" },
+        FailureCase { "without notify signal", "silent", "Wrong method name" }),
     NameFromWhat());
 
 TEST_F(ProviderTest, propertySignalLookups)
@@ -567,8 +558,8 @@ TEST_F(ProviderTest, propertySignalLookups)
     using toolbox::qt::ui::getPropertySignalSignature;
     using toolbox::qt::ui::getSignal;
 
-    EXPECT_EQ(getPropertySignalSignature(m_gauge.get(), "length"),
-              QStringLiteral("lengthChanged()"));
+    EXPECT_EQ(
+        getPropertySignalSignature(m_gauge.get(), "length"), QStringLiteral("lengthChanged()"));
     EXPECT_TRUE(getPropertySignalSignature(m_gauge.get(), "silent").isNull());
     EXPECT_EQ(getSignal(m_gauge.get(), "ratioChanged( )").name(), QByteArray("ratioChanged"));
     EXPECT_THROW(getSignal(m_gauge.get(), "ratio()"), toolbox::error::exception);
@@ -584,18 +575,17 @@ struct ToModelCase
     double stored;
 };
 
-class CurrentUnitsToModelTest : public ProviderTest,
-                                public testing::WithParamInterface<ToModelCase>
+class CurrentUnitsToModelTest : public ProviderTest, public testing::WithParamInterface<ToModelCase>
 {
 };
 
 TEST_P(CurrentUnitsToModelTest, typedInputBecomesALengthOfTheDisplayUnit)
 {
     manager()->setCurrentUnits(units::Centimeters);
-    const QVariant single =
-        toolbox::qt::ui::DataTransformer_CurrentUnits<universal_t>().toModel(GetParam().typed);
-    const QVariant multi =
-        toolbox::qt::ui::DataTransformer_CurrentUnits<multi_t>().toModel(GetParam().typed);
+    const QVariant single
+        = toolbox::qt::ui::DataTransformer_CurrentUnits<universal_t>().toModel(GetParam().typed);
+    const QVariant multi
+        = toolbox::qt::ui::DataTransformer_CurrentUnits<multi_t>().toModel(GetParam().typed);
 
     ASSERT_EQ(single.userType(), qMetaTypeId<universal_t>());
     ASSERT_EQ(multi.userType(), qMetaTypeId<multi_t>());
@@ -603,17 +593,14 @@ TEST_P(CurrentUnitsToModelTest, typedInputBecomesALengthOfTheDisplayUnit)
     expectOnlyIn(multi.value<multi_t>(), units::Centimeters, GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, CurrentUnitsToModelTest,
-    testing::Values(ToModelCase{"double", QVariant(2.5), 2.5},
-                    ToModelCase{"integer", QVariant(3), 3.0},
-                    ToModelCase{"number text", QVariant(QStringLiteral("3.5")), 3.5},
-                    ToModelCase{"other text", QVariant(QStringLiteral("abc")), 0.0},
-                    ToModelCase{"nothing", QVariant(), 0.0},
-                    ToModelCase{"not a number",
-                                QVariant(std::numeric_limits<double>::quiet_NaN()), 0.0},
-                    ToModelCase{"infinity", QVariant(std::numeric_limits<double>::infinity()),
-                                0.0}),
+INSTANTIATE_TEST_SUITE_P(Inputs, CurrentUnitsToModelTest,
+    testing::Values(ToModelCase { "double", QVariant(2.5), 2.5 },
+        ToModelCase { "integer", QVariant(3), 3.0 },
+        ToModelCase { "number text", QVariant(QStringLiteral("3.5")), 3.5 },
+        ToModelCase { "other text", QVariant(QStringLiteral("abc")), 0.0 },
+        ToModelCase { "nothing", QVariant(), 0.0 },
+        ToModelCase { "not a number", QVariant(std::numeric_limits<double>::quiet_NaN()), 0.0 },
+        ToModelCase { "infinity", QVariant(std::numeric_limits<double>::infinity()), 0.0 }),
     NameFromWhat());
 
 TEST_F(ProviderTest, currentUnitsToInterfaceShowsOnlyItsOwnLengthType)
@@ -622,8 +609,8 @@ TEST_F(ProviderTest, currentUnitsToInterfaceShowsOnlyItsOwnLengthType)
     const toolbox::qt::ui::DataTransformer_CurrentUnits<universal_t> transformer;
 
     EXPECT_DOUBLE_EQ(transformer.toInterface(lengthVariant<universal_t>("10_mm")).toDouble(), 1.0);
-    EXPECT_EQ(transformer.toInterface(lengthVariant<universal_t>("10_mm")).userType(),
-              QMetaType::Double);
+    EXPECT_EQ(
+        transformer.toInterface(lengthVariant<universal_t>("10_mm")).userType(), QMetaType::Double);
     EXPECT_TRUE(std::isnan(transformer.toInterface(QVariant::fromValue(universal_t())).toDouble()));
     EXPECT_TRUE(std::isnan(transformer.toInterface(lengthVariant<multi_t>("1_cm")).toDouble()));
     EXPECT_TRUE(std::isnan(transformer.toInterface(QVariant(1.0)).toDouble()));
@@ -644,8 +631,8 @@ TEST_F(ProviderTest, managerIsCallableThroughItsMetaObject)
     EXPECT_EQ(manager(), DataProvidersManager::instance());
 
     units::length unit = units::Inches;
-    ASSERT_TRUE(QMetaObject::invokeMethod(manager(), "setCurrentUnits",
-                                          QGenericArgument("paper::units::length", &unit)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        manager(), "setCurrentUnits", QGenericArgument("paper::units::length", &unit)));
     units::length current = units::Points;
     ASSERT_TRUE(QMetaObject::invokeMethod(
         manager(), "getCurrentUnits", QGenericReturnArgument("paper::units::length", &current)));
@@ -672,13 +659,10 @@ TEST_F(ProviderTest, fieldsBindToTheseProperties)
         const char *notify; // empty: constant
         bool writable;
     };
-    const Expected expected[] = {{"value", "valueChanged", true},
-                                 {"units", "unitsChanged", false},
-                                 {"precision", "precisionChanged", false},
-                                 {"step", "stepChanged", false},
-                                 {"scale", "", false},
-                                 {"minBound", "minBoundChanged", false},
-                                 {"maxBound", "maxBoundChanged", false}};
+    const Expected expected[] = { { "value", "valueChanged", true },
+        { "units", "unitsChanged", false }, { "precision", "precisionChanged", false },
+        { "step", "stepChanged", false }, { "scale", "", false },
+        { "minBound", "minBoundChanged", false }, { "maxBound", "maxBoundChanged", false } };
     const QMetaObject &meta = DataProvider::staticMetaObject;
     const int first = QObject::staticMetaObject.propertyCount();
     ASSERT_EQ(meta.propertyCount() - first, 7);

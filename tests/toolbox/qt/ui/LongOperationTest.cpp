@@ -28,10 +28,7 @@ using toolbox::qt::ui::OperationResultPtr;
 
 constexpr int kTimeoutMs = 5000;
 
-OperationResultPtr success()
-{
-    return std::make_shared<OperationResult>();
-}
+OperationResultPtr success() { return std::make_shared<OperationResult>(); }
 
 // Spins on the worker until `flag` is raised or the time is up; a hung test fails instead of
 // blocking the pool for ever.
@@ -68,8 +65,7 @@ public:
     }
 
 private:
-    template<typename Signal>
-    void watch(LongOperation *operation, Signal signal, const char *name)
+    template <typename Signal> void watch(LongOperation *operation, Signal signal, const char *name)
     {
         connect(operation, signal, this, [this, name] {
             names.append(QLatin1String(name));
@@ -80,7 +76,7 @@ private:
 
 TEST(LongOperationTest, reportsRunToTheGuiThreadInOrder)
 {
-    std::atomic<QThread *> jobThread{nullptr};
+    std::atomic<QThread *> jobThread { nullptr };
     LongOperation operation(
         [&](LongOperation *self) {
             jobThread = QThread::currentThread();
@@ -102,8 +98,8 @@ TEST(LongOperationTest, reportsRunToTheGuiThreadInOrder)
     EXPECT_NE(jobThread.load(), qApp->thread());
     EXPECT_TRUE(recorder.allOnGuiThread);
     EXPECT_EQ(recorder.names,
-              QStringList({"started", "progress", "time", "title", "progress", "time", "progress",
-                           "time", "result", "finished"}));
+        QStringList({ "started", "progress", "time", "title", "progress", "time", "progress",
+            "time", "result", "finished" }));
     EXPECT_EQ(operation.title(), QStringLiteral("Folding"));
     EXPECT_TRUE(operation.continuous());
     EXPECT_DOUBLE_EQ(operation.progress(), 1.0);
@@ -118,8 +114,8 @@ TEST(LongOperationTest, reportsRunToTheGuiThreadInOrder)
 
 TEST(LongOperationTest, estimatesRemainingTimeFromElapsedTime)
 {
-    std::atomic<qint64> jobElapsedAtProgress{-1};
-    std::atomic<bool> release{false};
+    std::atomic<qint64> jobElapsedAtProgress { -1 };
+    std::atomic<bool> release { false };
     LongOperation operation(
         [&](LongOperation *self) {
             QElapsedTimer inside; // started after the operation's own timer
@@ -171,14 +167,12 @@ TEST_P(LongOperationProgressTest, clampsAndEmitsOnlyOnChange)
     EXPECT_EQ(time.count(), GetParam().emissions);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, LongOperationProgressTest,
-    ::testing::Values(ProgressCase{"above one", {1.7}, 1.0, 1},
-                      ProgressCase{"below zero after progress", {0.5, -0.2}, 0.0, 2},
-                      ProgressCase{"below zero at start", {-0.2}, 0.0, 0},
-                      ProgressCase{"same value twice", {0.3, 0.3}, 0.3, 1},
-                      ProgressCase{"not a number", {0.4, std::numeric_limits<double>::quiet_NaN()},
-                                   0.4, 1}),
+INSTANTIATE_TEST_SUITE_P(Values, LongOperationProgressTest,
+    ::testing::Values(ProgressCase { "above one", { 1.7 }, 1.0, 1 },
+        ProgressCase { "below zero after progress", { 0.5, -0.2 }, 0.0, 2 },
+        ProgressCase { "below zero at start", { -0.2 }, 0.0, 0 },
+        ProgressCase { "same value twice", { 0.3, 0.3 }, 0.3, 1 },
+        ProgressCase { "not a number", { 0.4, std::numeric_limits<double>::quiet_NaN() }, 0.4, 1 }),
     [](const auto &info) {
         std::string name = info.param.what;
         for (char &c : name)
@@ -230,7 +224,7 @@ TEST(LongOperationTest, cancelRaisesTheFlagOnceAndSyncWaitsForTheJob)
     EXPECT_TRUE(idle.canceled());
     EXPECT_EQ(idleCanceled.count(), 1);
 
-    std::atomic<bool> returned{false};
+    std::atomic<bool> returned { false };
     LongOperation running(
         [&](LongOperation *self) {
             self->setProgress(0.1);
@@ -251,7 +245,7 @@ TEST(LongOperationTest, cancelRaisesTheFlagOnceAndSyncWaitsForTheJob)
 
 TEST(LongOperationTest, runsTheJobOnceAndKeepsTheFirstResult)
 {
-    std::atomic<int> runs{0};
+    std::atomic<int> runs { 0 };
     const auto own = std::make_shared<OperationResult>(7, "Own", "", "");
     LongOperation operation(
         [&](LongOperation *self) {
@@ -311,11 +305,10 @@ TEST_P(LongOperationFailureTest, endsWithFailedResultAndFinished)
     EXPECT_TRUE(QTest::qWaitFor([&] { return token.use_count() == 1; }, kTimeoutMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, LongOperationFailureTest,
-    ::testing::Values(FailureCase{"standard exception", true, true, "disk full"},
-                      FailureCase{"other exception", true, false, "Unknown error."},
-                      FailureCase{"empty job", false, false, "The operation has no job."}),
+INSTANTIATE_TEST_SUITE_P(Jobs, LongOperationFailureTest,
+    ::testing::Values(FailureCase { "standard exception", true, true, "disk full" },
+        FailureCase { "other exception", true, false, "Unknown error." },
+        FailureCase { "empty job", false, false, "The operation has no job." }),
     [](const auto &info) {
         std::string name = info.param.what;
         for (char &c : name)
@@ -325,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LongOperationTest, guiThreadReadsWhileWorkerWrites)
 {
-    const QStringList titles = {QStringLiteral("first step of a long title"),
-                                QStringLiteral("second step, longer still than the first")};
+    const QStringList titles = { QStringLiteral("first step of a long title"),
+        QStringLiteral("second step, longer still than the first") };
     LongOperation operation(
         [&](LongOperation *self) {
             for (int i = 1; i <= 20000; ++i) {
@@ -360,8 +353,8 @@ TEST(LongOperationTest, guiThreadReadsWhileWorkerWrites)
 // no result) nor still running.
 TEST(LongOperationTest, aJobWithoutResultStopsRunning)
 {
-    LongOperation operation([](LongOperation *) { return OperationResultPtr(); },
-                            QStringLiteral("Nothing"), false);
+    LongOperation operation(
+        [](LongOperation *) { return OperationResultPtr(); }, QStringLiteral("Nothing"), false);
     QSignalSpy finished(&operation, &LongOperation::finished);
     operation.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kTimeoutMs));
@@ -371,7 +364,7 @@ TEST(LongOperationTest, aJobWithoutResultStopsRunning)
 
 TEST(LongOperationTest, destructionCancelsAndWaitsForTheJob)
 {
-    std::atomic<bool> returned{false};
+    std::atomic<bool> returned { false };
     auto *operation = new LongOperation(
         [&](LongOperation *self) {
             self->setProgress(0.1);
@@ -395,7 +388,7 @@ TEST(LongOperationTest, destructionCancelsAndWaitsForTheJob)
 // or the job would write into a freed object.
 TEST(LongOperationTest, destructionWaitsForAJobThatSetItsResultEarly)
 {
-    std::atomic<bool> returned{false};
+    std::atomic<bool> returned { false };
     auto *operation = new LongOperation(
         [&](LongOperation *self) {
             self->setResult(success());
@@ -416,7 +409,7 @@ TEST(LongOperationTest, destructionWaitsForAJobThatSetItsResultEarly)
 TEST(OperationManagerTest, listsOperationsUntilTheyFinishOrDie)
 {
     OperationManager manager;
-    std::atomic<bool> release{false};
+    std::atomic<bool> release { false };
     LongOperation *first = manager.prepareOperation(
         [&](LongOperation *) {
             waitOnWorker([&] { return release.load(); });
@@ -452,7 +445,7 @@ TEST(OperationManagerTest, listsOperationsUntilTheyFinishOrDie)
 TEST(OperationManagerTest, managerDeathCancelsAndCutsOffItsOperations)
 {
     auto manager = std::make_unique<OperationManager>();
-    std::atomic<bool> returned{false};
+    std::atomic<bool> returned { false };
     LongOperation *running = manager->prepareOperation(
         [&](LongOperation *self) {
             self->setProgress(0.1);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QPointer>
 #include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -68,7 +68,7 @@ TEST_P(MenuAddItemTest, computesEnabledStateOnAddAndKeepsItOnOpen)
     QAction *action = menu.addItem(QStringLiteral("Save"), nullptr, enabled);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->parent(), &menu);
-    EXPECT_EQ(menu.actions(), QList<QAction *>({action}));
+    EXPECT_EQ(menu.actions(), QList<QAction *>({ action }));
     EXPECT_EQ(action->text(), QStringLiteral("Save"));
     EXPECT_EQ(calls, row.hasCallback ? 1 : 0); // before the menu was ever shown
     EXPECT_EQ(action->isEnabled(), row.enabled);
@@ -81,10 +81,9 @@ TEST_P(MenuAddItemTest, computesEnabledStateOnAddAndKeepsItOnOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuAddItemTest,
-                         ::testing::Values(AddCase{"no_callback", false, false, true},
-                                           AddCase{"enabled", true, true, true},
-                                           AddCase{"disabled", true, false, false}),
-                         [](const auto &info) { return std::string(info.param.what); });
+    ::testing::Values(AddCase { "no_callback", false, false, true },
+        AddCase { "enabled", true, true, true }, AddCase { "disabled", true, false, false }),
+    [](const auto &info) { return std::string(info.param.what); });
 
 TEST(MenuTest, triggerCallbackReceivesTheCheckState)
 {
@@ -95,7 +94,7 @@ TEST(MenuTest, triggerCallbackReceivesTheCheckState)
     action->setCheckable(true);
     action->trigger();
     action->trigger();
-    EXPECT_EQ(received, std::vector<bool>({true, false}));
+    EXPECT_EQ(received, std::vector<bool>({ true, false }));
 }
 
 TEST(MenuTest, openingRefreshesTheMenusOwnItemsOnly)
@@ -146,9 +145,9 @@ TEST(MenuTest, updateMenuWalksToolboxSubmenusOnly)
     calls.count.clear();
 
     top.updateMenu(false);
-    EXPECT_EQ(calls.count, (std::map<std::string, int>{{"a", 1}}));
+    EXPECT_EQ(calls.count, (std::map<std::string, int> { { "a", 1 } }));
     top.updateMenu(true);
-    EXPECT_EQ(calls.count, (std::map<std::string, int>{{"a", 2}, {"b", 1}, {"c", 1}}));
+    EXPECT_EQ(calls.count, (std::map<std::string, int> { { "a", 2 }, { "b", 1 }, { "c", 1 } }));
 }
 
 TEST(MenuTest, clearDropsActionsAndCallbacks)
@@ -213,12 +212,12 @@ TEST(MenuManagerTest, addsMenusToTheBarAndRefreshesThem)
     EXPECT_EQ(bar.actions()[0]->menu(), file);
     EXPECT_EQ(bar.actions()[1]->menu(), edit);
     file->addItem(QStringLiteral("Open"), nullptr, calls.counting("open"));
-    edit->addMenu(QStringLiteral("Deep"))->addItem(QStringLiteral("x"), nullptr,
-                                                   calls.counting("deep"));
+    edit->addMenu(QStringLiteral("Deep"))
+        ->addItem(QStringLiteral("x"), nullptr, calls.counting("deep"));
     bar.addMenu(QStringLiteral("Plain"))->addAction(QStringLiteral("y"));
 
     manager.updateMenu();
-    EXPECT_EQ(calls.count, (std::map<std::string, int>{{"open", 2}, {"deep", 2}}));
+    EXPECT_EQ(calls.count, (std::map<std::string, int> { { "open", 2 }, { "deep", 2 } }));
 
     EXPECT_TRUE(manager.enabled());
     manager.setEnabled(false);
@@ -286,7 +285,7 @@ TEST(MenuTest, destroyedActionLeavesNoEntryBehind)
     EXPECT_EQ(token.use_count(), 1);
     open(menu);
     menu.updateMenu(true);
-    EXPECT_EQ(calls.count, (std::map<std::string, int>{{"doomed", 1}, {"kept", 3}}));
+    EXPECT_EQ(calls.count, (std::map<std::string, int> { { "doomed", 1 }, { "kept", 3 } }));
 }
 
 // A callback that deletes another item while the menu refreshes.
@@ -311,7 +310,7 @@ TEST(MenuTest, callbackMayDeleteAnItemDuringRefresh)
     EXPECT_TRUE(other.isNull());
     EXPECT_LE(calls.count["second"], 1);
     EXPECT_EQ(calls.count["first"], 1);
-    EXPECT_EQ(menu.actions(), QList<QAction *>({first, menu.actions().last()}));
+    EXPECT_EQ(menu.actions(), QList<QAction *>({ first, menu.actions().last() }));
 }
 
 TEST(MenuTest, destroyingTheMenuReleasesItsCallbacks)

@@ -33,14 +33,14 @@ Interpolation &Interpolation::instance()
     return registry;
 }
 
-void Interpolation::registerInterpolator(const QByteArray &name, int metaTypeId,
-                                         IKeyInterpolatorPtr interpolator)
+void Interpolation::registerInterpolator(
+    const QByteArray &name, int metaTypeId, IKeyInterpolatorPtr interpolator)
 {
     auto &named = m_interpolators[metaTypeId];
     if (named.count(name) != 0)
         throw error::exception("Name " + name.toStdString()
-                               + " is already taken for the interpolation function, each "
-                                 "interpolator must have unique name.");
+            + " is already taken for the interpolation function, each "
+              "interpolator must have unique name.");
     named.emplace(name, std::move(interpolator));
 }
 
@@ -58,52 +58,45 @@ IKeyInterpolatorPtr Interpolation::findInterpolator(int metaTypeId, const QByteA
 void Interpolation::registerDefaultInterpolations()
 {
     Interpolation &registry = instance();
-    registry.registerInterpolator(
-        "int.smooth", QMetaType::Int,
+    registry.registerInterpolator("int.smooth", QMetaType::Int,
         std::make_shared<KeyInterpolator<int>>("int.smooth", &Interpolation::smooth<int>));
-    registry.registerInterpolator(
-        "float.smooth", QMetaType::Float,
+    registry.registerInterpolator("float.smooth", QMetaType::Float,
         std::make_shared<KeyInterpolator<float>>("float.smooth", &Interpolation::smooth<float>));
-    registry.registerInterpolator(
-        "double.smooth", QMetaType::Double,
+    registry.registerInterpolator("double.smooth", QMetaType::Double,
         std::make_shared<KeyInterpolator<double>>("double.smooth", &Interpolation::smooth<double>));
 }
 
-template<>
-int Interpolation::linear<int>(const int &from, const int &to, double fraction)
+template <> int Interpolation::linear<int>(const int &from, const int &to, double fraction)
 {
     // In double, so that neither the difference nor the sum can overflow; truncated toward zero.
     const double value = double(from) + (double(to) - double(from)) * fraction;
-    return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()),
-                                       double(std::numeric_limits<int>::max())));
+    return static_cast<int>(std::clamp(
+        value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-template<>
-float Interpolation::linear<float>(const float &from, const float &to, double fraction)
+template <> float Interpolation::linear<float>(const float &from, const float &to, double fraction)
 {
     const float difference = to - from;
     return static_cast<float>(double(from) + double(difference) * fraction);
 }
 
-template<>
+template <>
 double Interpolation::linear<double>(const double &from, const double &to, double fraction)
 {
     return from + (to - from) * fraction;
 }
 
-template<>
-int Interpolation::smooth<int>(const int &from, const int &to, double fraction)
+template <> int Interpolation::smooth<int>(const int &from, const int &to, double fraction)
 {
     return linear<int>(from, to, eased(fraction));
 }
 
-template<>
-float Interpolation::smooth<float>(const float &from, const float &to, double fraction)
+template <> float Interpolation::smooth<float>(const float &from, const float &to, double fraction)
 {
     return linear<float>(from, to, eased(fraction));
 }
 
-template<>
+template <>
 double Interpolation::smooth<double>(const double &from, const double &to, double fraction)
 {
     return linear<double>(from, to, eased(fraction));
@@ -111,25 +104,22 @@ double Interpolation::smooth<double>(const double &from, const double &to, doubl
 
 // ---- the animation ---------------------------------------------------------------------
 
-Animation::Animation(toolbox::qt::model::Document *doc, QString keyPath) : SubmodelsList(doc)
+Animation::Animation(toolbox::qt::model::Document *doc, QString keyPath)
+    : SubmodelsList(doc)
 {
     registerDataProperty("keyPath", keyPath, boundNone(), boundNone(), Value);
     registerDataProperty("interpolator", QString(), boundNone(), boundNone(), Value);
 }
 
-Animation::Animation(toolbox::qt::model::Document *doc) : Animation(doc, QString()) {}
+Animation::Animation(toolbox::qt::model::Document *doc)
+    : Animation(doc, QString())
+{ }
 
 Animation::~Animation() = default;
 
-QString Animation::constKeyPath() const
-{
-    return get_dataProperty(kKeyPath).toString();
-}
+QString Animation::constKeyPath() const { return get_dataProperty(kKeyPath).toString(); }
 
-QString Animation::interpolator() const
-{
-    return get_dataProperty(kInterpolator).toString();
-}
+QString Animation::interpolator() const { return get_dataProperty(kInterpolator).toString(); }
 
 access_point Animation::animatedValue() const
 {
@@ -145,7 +135,7 @@ IKeyInterpolatorPtr Animation::interpolationFunction()
         = Interpolation::instance().findInterpolator(animatedValue().metaTypeId(), name);
     if (!found)
         throw error::exception("Failed to find interpolator named " + name.toStdString()
-                               + " while loading Animation object.");
+            + " while loading Animation object.");
     m_interpolator = found;
     return m_interpolator;
 }
@@ -238,7 +228,7 @@ void Animation::rebuildKeyOrder()
             m_keysInTime.push_back(key);
     }
     std::sort(m_keysInTime.begin(), m_keysInTime.end(),
-              [](const Key *a, const Key *b) { return a->time() < b->time(); });
+        [](const Key *a, const Key *b) { return a->time() < b->time(); });
 }
 
 } // namespace toolbox::qt::model::animation

@@ -26,8 +26,8 @@ public:
     // UTF-8; unique among the interpolators registered for valueType().
     virtual QByteArray name() const = 0;
     // `fraction` runs from 0 (at `from`) towards 1 (at `to`).
-    virtual QVariant interpolate(const QVariant &from, const QVariant &to,
-                                 double fraction) const = 0;
+    virtual QVariant interpolate(
+        const QVariant &from, const QVariant &to, double fraction) const = 0;
     virtual int valueType() const = 0;
 };
 
@@ -35,8 +35,7 @@ using IKeyInterpolatorPtr = std::shared_ptr<IKeyInterpolator>;
 
 // Key values to and from T: a variant of exactly T's type gives its value, any other is
 // converted by Qt, and one that does not convert counts as zero.
-template<typename T>
-struct VariantTransformer
+template <typename T> struct VariantTransformer
 {
     static T fromVariant(const QVariant &value)
     {
@@ -49,16 +48,16 @@ struct VariantTransformer
 };
 
 // An interpolator made of a name and a curve over T.
-template<typename T, typename Transformer = VariantTransformer<T>>
+template <typename T, typename Transformer = VariantTransformer<T>>
 class KeyInterpolator : public IKeyInterpolator
 {
 public:
     using function_t = std::function<T(const T &from, const T &to, double fraction)>;
 
     KeyInterpolator(QByteArray name, function_t function)
-        : m_name(std::move(name)), m_function(std::move(function))
-    {
-    }
+        : m_name(std::move(name))
+        , m_function(std::move(function))
+    { }
 
     QByteArray name() const override { return m_name; }
     QVariant interpolate(const QVariant &from, const QVariant &to, double fraction) const override
@@ -81,19 +80,17 @@ public:
     static Interpolation &instance();
 
     // Throws toolbox::error::exception when `name` is already taken for `metaTypeId`.
-    void registerInterpolator(const QByteArray &name, int metaTypeId,
-                              IKeyInterpolatorPtr interpolator);
+    void registerInterpolator(
+        const QByteArray &name, int metaTypeId, IKeyInterpolatorPtr interpolator);
     // An empty name picks the first interpolator of the type in name order; empty when none.
     IKeyInterpolatorPtr findInterpolator(int metaTypeId, const QByteArray &name) const;
     // "int.smooth", "float.smooth", "double.smooth"; throws when called a second time.
     static void registerDefaultInterpolations();
 
     // from + (to - from) * fraction, for T in int, float and double.
-    template<typename T>
-    static T linear(const T &from, const T &to, double fraction);
+    template <typename T> static T linear(const T &from, const T &to, double fraction);
     // linear() with the fraction eased by a quarter sine: fast start, gentle arrival.
-    template<typename T>
-    static T smooth(const T &from, const T &to, double fraction);
+    template <typename T> static T smooth(const T &from, const T &to, double fraction);
 
 private:
     Interpolation() = default;
@@ -101,17 +98,13 @@ private:
     std::map<int, std::map<QByteArray, IKeyInterpolatorPtr>> m_interpolators;
 };
 
-template<>
-int Interpolation::linear<int>(const int &from, const int &to, double fraction);
-template<>
-float Interpolation::linear<float>(const float &from, const float &to, double fraction);
-template<>
+template <> int Interpolation::linear<int>(const int &from, const int &to, double fraction);
+template <> float Interpolation::linear<float>(const float &from, const float &to, double fraction);
+template <>
 double Interpolation::linear<double>(const double &from, const double &to, double fraction);
-template<>
-int Interpolation::smooth<int>(const int &from, const int &to, double fraction);
-template<>
-float Interpolation::smooth<float>(const float &from, const float &to, double fraction);
-template<>
+template <> int Interpolation::smooth<int>(const int &from, const int &to, double fraction);
+template <> float Interpolation::smooth<float>(const float &from, const float &to, double fraction);
+template <>
 double Interpolation::smooth<double>(const double &from, const double &to, double fraction);
 
 // The keys of one key path of the document's root: a list of Key items and the name of the

@@ -24,7 +24,8 @@ void registerTimeType()
 
 } // namespace
 
-Key::Key(toolbox::qt::model::Document *doc) : DataStore(doc)
+Key::Key(toolbox::qt::model::Document *doc)
+    : DataStore(doc)
 {
     registerTimeType();
     registerDataProperty("time", 0.0, boundNone(), boundNone(), Value);
@@ -43,10 +44,7 @@ time_t Key::time() const
     return static_cast<time_t>(std::llround(stored));
 }
 
-void Key::set_time(time_t time)
-{
-    set_dataProperty(kTime, QVariant::fromValue(time));
-}
+void Key::set_time(time_t time) { set_dataProperty(kTime, QVariant::fromValue(time)); }
 
 QVariant Key::value() const
 {
@@ -56,10 +54,7 @@ QVariant Key::value() const
     return stored;
 }
 
-void Key::set_value(const QVariant &value)
-{
-    set_dataProperty(kValue, value);
-}
+void Key::set_value(const QVariant &value) { set_dataProperty(kValue, value); }
 
 bool Key::assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {

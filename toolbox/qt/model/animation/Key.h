@@ -18,8 +18,8 @@ static_assert(sizeof(time_t) == 4, "animation times are 32-bit");
 class Key : public DataStore
 {
     Q_OBJECT
-    Q_PROPERTY(toolbox::qt::model::animation::time_t time READ time WRITE set_time
-                   NOTIFY timeChanged)
+    Q_PROPERTY(
+        toolbox::qt::model::animation::time_t time READ time WRITE set_time NOTIFY timeChanged)
     Q_PROPERTY(QVariant value READ value WRITE set_value NOTIFY valueChanged)
 
 public:
@@ -37,8 +37,8 @@ signals:
     void valueChanged();
 
 protected:
-    bool assignProperty(const QString &key, sDataPropertyInfo &info,
-                        const QVariant &value) override;
+    bool assignProperty(
+        const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 };
 
 using KeyPtr = std::shared_ptr<Key>;

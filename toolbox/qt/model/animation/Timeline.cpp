@@ -8,7 +8,8 @@
 
 namespace toolbox::qt::model::animation {
 
-Timeline::Timeline(toolbox::qt::model::Document *document) : SubmodelsList(document)
+Timeline::Timeline(toolbox::qt::model::Document *document)
+    : SubmodelsList(document)
 {
     // Copying the whole tree on every edit would be wasteful: only note that the snapshot is
     // out of date and copy on the next request.
@@ -40,8 +41,8 @@ Animation *Timeline::addAnimation(const QString &keyPath)
     const IKeyInterpolatorPtr interpolator
         = Interpolation::instance().findInterpolator(type, QByteArray());
     if (!interpolator)
-        throw error::exception("Can not find interpolator for type presented by path "
-                               + keyPath.toStdString());
+        throw error::exception(
+            "Can not find interpolator for type presented by path " + keyPath.toStdString());
     animation->setInterpolationFunction(interpolator);
     append(animation);
     return animation.get();

@@ -20,8 +20,8 @@ public:
     ~Timeline() override;
 
     // The first animation of exactly this key path; null when none.
-    Q_INVOKABLE toolbox::qt::model::animation::Animation *
-    animationForKey(const QString &keyPath) const;
+    Q_INVOKABLE toolbox::qt::model::animation::Animation *animationForKey(
+        const QString &keyPath) const;
     // The existing animation of the key path, or a new one using the first interpolator for the
     // value's type. Not recorded for undo. Throws when the type has no interpolator.
     Q_INVOKABLE toolbox::qt::model::animation::Animation *addAnimation(const QString &keyPath);

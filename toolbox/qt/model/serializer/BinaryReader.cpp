@@ -63,12 +63,11 @@ bool isFixedShapeBuiltIn(int typeId)
 
 } // namespace
 
-BinaryReader::BinaryReader(QDataStream &in) : m_in(in) {}
+BinaryReader::BinaryReader(QDataStream &in)
+    : m_in(in)
+{ }
 
-QVariantMap BinaryReader::readDocumentMap()
-{
-    return readMap(0);
-}
+QVariantMap BinaryReader::readDocumentMap() { return readMap(0); }
 
 QVariantMap BinaryReader::readMap(int depth)
 {

@@ -20,9 +20,6 @@ QVariantMap ISerializer::load(QIODevice *device)
     return map;
 }
 
-void ISerializer::save(const QVariantMap &map, QIODevice *device)
-{
-    serialize(map, device);
-}
+void ISerializer::save(const QVariantMap &map, QIODevice *device) { serialize(map, device); }
 
 } // namespace toolbox::qt::model::serializer

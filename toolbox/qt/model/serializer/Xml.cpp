@@ -25,8 +25,7 @@ const QString kUnknown = QStringLiteral("unknown");
 
 Xml::Xml(std::shared_ptr<VersionHandler> versionHandler)
     : ISerializer(std::move(versionHandler))
-{
-}
+{ }
 
 Xml::~Xml() = default;
 
@@ -128,8 +127,8 @@ void Xml::extractNodes(const QDomElement &element, QVariantMap &map)
                     value.convert(typeId);
             }
         } catch (const std::runtime_error &error) {
-            toolbox::logger::warningLine() << "An error occurred while reading key = " << key
-                                           << " : " << error.what();
+            toolbox::logger::warningLine()
+                << "An error occurred while reading key = " << key << " : " << error.what();
             value = QVariant();
         }
         map.insert(key, value);
@@ -161,8 +160,8 @@ void Xml::saveNodes(const QVariantMap &map, QDomDocument &document, QDomElement 
             child.setAttribute(kType, kList);
             const QVariantList items = value.toList();
             for (int i = 0; i < items.size(); ++i) {
-                QDomElement itemElement =
-                    document.createElement(QStringLiteral("item_") + QString::number(i));
+                QDomElement itemElement
+                    = document.createElement(QStringLiteral("item_") + QString::number(i));
                 child.appendChild(itemElement);
                 saveNodes(items.at(i).toMap(), document, itemElement);
             }

@@ -10,10 +10,10 @@
 
 using app::dieline::svg::BezierSegment;
 using svgparser::CommandRunner;
-using svgparser::test::invalidParameter;
-using svgparser::test::near;
 using svgparser::test::Cubic;
+using svgparser::test::invalidParameter;
 using svgparser::test::line;
+using svgparser::test::near;
 using svgparser::test::sameSegments;
 using svgparser::test::thrownMessage;
 

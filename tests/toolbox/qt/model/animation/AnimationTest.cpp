@@ -28,7 +28,8 @@ class Leaf : public toolbox::qt::model::DataStore
     Q_PROPERTY(double height READ height NOTIFY heightChanged)
 
 public:
-    Q_INVOKABLE explicit Leaf(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Leaf(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         registerDataProperty("height", 0.0, boundNone(), boundNone(), Value);
     }
@@ -48,11 +49,12 @@ class Scene : public toolbox::qt::model::DataStore
     Q_PROPERTY(float scale READ scale NOTIFY scaleChanged)
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
     Q_PROPERTY(animtest::Leaf *leaf READ leaf NOTIFY leafChanged)
-    Q_PROPERTY(toolbox::qt::model::animation::Timeline *timeline READ timeline
-                   NOTIFY timelineChanged)
+    Q_PROPERTY(
+        toolbox::qt::model::animation::Timeline *timeline READ timeline NOTIFY timelineChanged)
 
 public:
-    Q_INVOKABLE explicit Scene(toolbox::qt::model::Document *doc) : DataStore(doc)
+    Q_INVOKABLE explicit Scene(toolbox::qt::model::Document *doc)
+        : DataStore(doc)
     {
         using toolbox::qt::model::create;
         using toolbox::qt::model::variantFromStore;
@@ -60,10 +62,10 @@ public:
         registerDataProperty("angle", 0.0, -180.0, 180.0, Value);
         registerDataProperty("scale", 1.0f, boundNone(), boundNone(), Value);
         registerDataProperty("label", QString(), boundNone(), boundNone(), Value);
-        registerDataProperty("leaf", variantFromStore(create<Leaf>(doc)), boundNone(), boundNone(),
-                             Submodel);
+        registerDataProperty(
+            "leaf", variantFromStore(create<Leaf>(doc)), boundNone(), boundNone(), Submodel);
         registerDataProperty("timeline", variantFromStore(create<Timeline>(doc)), boundNone(),
-                             boundNone(), Submodel);
+            boundNone(), Submodel);
     }
 
     int count() const { return get_dataProperty(QStringLiteral("count")).toInt(); }
@@ -132,23 +134,19 @@ void registerOnce()
         Interpolation::registerDefaultInterpolations();
         auto &registry = Interpolation::instance();
         // Sorts before "int.smooth", so it is the first int interpolator.
-        registry.registerInterpolator(
-            "int.linear", QMetaType::Int,
+        registry.registerInterpolator("int.linear", QMetaType::Int,
             std::make_shared<KeyInterpolator<int>>("int.linear", &Interpolation::linear<int>));
         // A type of its own for the name-order checks; the second name sorts first.
-        registry.registerInterpolator(
-            "short.second", QMetaType::Short,
+        registry.registerInterpolator("short.second", QMetaType::Short,
             std::make_shared<KeyInterpolator<int>>("short.second", &Interpolation::linear<int>));
-        registry.registerInterpolator(
-            "short.first", QMetaType::Short,
+        registry.registerInterpolator("short.first", QMetaType::Short,
             std::make_shared<KeyInterpolator<int>>("short.first", &Interpolation::linear<int>));
         return true;
     }();
     (void)done;
 }
 
-template<typename Call>
-std::string thrownText(Call call, bool *fatal = nullptr)
+template <typename Call> std::string thrownText(Call call, bool *fatal = nullptr)
 {
     try {
         call();
@@ -176,10 +174,7 @@ struct CurveCase
     double expected;
 };
 
-void PrintTo(const CurveCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const CurveCase &c, std::ostream *os) { *os << c.what; }
 
 class CurveTest : public ::testing::TestWithParam<CurveCase>
 {
@@ -215,20 +210,21 @@ TEST_P(CurveTest, blendsAsTheCurveSays)
 
 // Smooth values ease with sin(u * 90 degrees), pi taken as 3.141592: 10 * sin(pi/4) is therefore
 // 7.0710666..., not 7.0710678...
-INSTANTIATE_TEST_SUITE_P(
-    Curves, CurveTest,
+INSTANTIATE_TEST_SUITE_P(Curves, CurveTest,
     ::testing::Values(
-        CurveCase{"int linear truncates down", eCurve::Linear, eType::Int, 0, 10, 0.25, 2},
-        CurveCase{"int linear truncates toward zero", eCurve::Linear, eType::Int, 0, -5, 0.3, -1},
-        CurveCase{"int linear over the whole range", eCurve::Linear, eType::Int, INT_MIN, INT_MAX,
-                  0.5, 0},
-        CurveCase{"float linear", eCurve::Linear, eType::Float, 1, 2, 0.5, 1.5},
-        CurveCase{"double linear", eCurve::Linear, eType::Double, 2, 4, 0.75, 3.5},
-        CurveCase{"double linear at zero", eCurve::Linear, eType::Double, 2, 4, 0, 2},
-        CurveCase{"double smooth", eCurve::Smooth, eType::Double, 0, 10, 0.5, 7.0710666564709435},
-        CurveCase{"double smooth at zero", eCurve::Smooth, eType::Double, 3, 10, 0, 3},
-        CurveCase{"int smooth", eCurve::Smooth, eType::Int, 0, 100, 0.5, 70},
-        CurveCase{"float smooth", eCurve::Smooth, eType::Float, 2, 4, 0.5, 3.4142134189605713}),
+        CurveCase { "int linear truncates down", eCurve::Linear, eType::Int, 0, 10, 0.25, 2 },
+        CurveCase {
+            "int linear truncates toward zero", eCurve::Linear, eType::Int, 0, -5, 0.3, -1 },
+        CurveCase { "int linear over the whole range", eCurve::Linear, eType::Int, INT_MIN, INT_MAX,
+            0.5, 0 },
+        CurveCase { "float linear", eCurve::Linear, eType::Float, 1, 2, 0.5, 1.5 },
+        CurveCase { "double linear", eCurve::Linear, eType::Double, 2, 4, 0.75, 3.5 },
+        CurveCase { "double linear at zero", eCurve::Linear, eType::Double, 2, 4, 0, 2 },
+        CurveCase {
+            "double smooth", eCurve::Smooth, eType::Double, 0, 10, 0.5, 7.0710666564709435 },
+        CurveCase { "double smooth at zero", eCurve::Smooth, eType::Double, 3, 10, 0, 3 },
+        CurveCase { "int smooth", eCurve::Smooth, eType::Int, 0, 100, 0.5, 70 },
+        CurveCase { "float smooth", eCurve::Smooth, eType::Float, 2, 4, 0.5, 3.4142134189605713 }),
     qv::test::NameFromWhat());
 
 struct ConversionCase
@@ -239,10 +235,7 @@ struct ConversionCase
     QVariant expected;
 };
 
-void PrintTo(const ConversionCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.what; }
 
 class InterpolatorConversionTest : public ::testing::TestWithParam<ConversionCase>
 {
@@ -269,16 +262,15 @@ TEST_P(InterpolatorConversionTest, convertsValuesToItsType)
     EXPECT_EQ(got, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conversions, InterpolatorConversionTest,
-    ::testing::Values(ConversionCase{"int of ints", 2, 6, 4},
-                      ConversionCase{"int of text", QStringLiteral("4"), 8, 6},
-                      ConversionCase{"int of a double", 2.0, 6.0, 4},
-                      ConversionCase{"int of bad text counts as zero", QStringLiteral("abc"), 8, 4},
-                      ConversionCase{"int of nothing counts as zero", QVariant(), 8, 4},
-                      ConversionCase{"float of doubles", 1.0, 2.0, QVariant(1.5f)},
-                      ConversionCase{"double of ints", 1, 2, 1.5},
-                      ConversionCase{"double of text", QStringLiteral("1"), 2.0, 1.5}),
+INSTANTIATE_TEST_SUITE_P(Conversions, InterpolatorConversionTest,
+    ::testing::Values(ConversionCase { "int of ints", 2, 6, 4 },
+        ConversionCase { "int of text", QStringLiteral("4"), 8, 6 },
+        ConversionCase { "int of a double", 2.0, 6.0, 4 },
+        ConversionCase { "int of bad text counts as zero", QStringLiteral("abc"), 8, 4 },
+        ConversionCase { "int of nothing counts as zero", QVariant(), 8, 4 },
+        ConversionCase { "float of doubles", 1.0, 2.0, QVariant(1.5f) },
+        ConversionCase { "double of ints", 1, 2, 1.5 },
+        ConversionCase { "double of text", QStringLiteral("1"), 2.0, 1.5 }),
     qv::test::NameFromWhat());
 
 // ---- the registry ----------------------------------------------------------------------
@@ -290,9 +282,8 @@ TEST(Interpolation, defaultsAreTheSmoothCurvesOfEachType)
     {
         int type;
         const char *name;
-    } defaults[] = {{QMetaType::Int, "int.smooth"},
-                    {QMetaType::Float, "float.smooth"},
-                    {QMetaType::Double, "double.smooth"}};
+    } defaults[] = { { QMetaType::Int, "int.smooth" }, { QMetaType::Float, "float.smooth" },
+        { QMetaType::Double, "double.smooth" } };
     for (const auto &d : defaults) {
         const IKeyInterpolatorPtr found
             = Interpolation::instance().findInterpolator(d.type, d.name);
@@ -323,12 +314,11 @@ TEST(Interpolation, aNameIsTakenOncePerType)
     const auto another
         = std::make_shared<KeyInterpolator<double>>("other", &Interpolation::linear<double>);
     bool fatal = true;
-    const auto again = [&] {
-        registry.registerInterpolator("short.first", QMetaType::Short, another);
-    };
+    const auto again
+        = [&] { registry.registerInterpolator("short.first", QMetaType::Short, another); };
     EXPECT_EQ(thrownText(again, &fatal),
-              "Name short.first is already taken for the interpolation function, each "
-              "interpolator must have unique name.");
+        "Name short.first is already taken for the interpolation function, each "
+        "interpolator must have unique name.");
     EXPECT_FALSE(fatal);
     EXPECT_NE(registry.findInterpolator(QMetaType::Short, "short.first"), another);
 
@@ -341,8 +331,8 @@ TEST(Interpolation, defaultsCannotBeRegisteredTwice)
 {
     registerOnce();
     EXPECT_EQ(thrownText([] { Interpolation::registerDefaultInterpolations(); }),
-              "Name int.smooth is already taken for the interpolation function, each "
-              "interpolator must have unique name.");
+        "Name int.smooth is already taken for the interpolation function, each "
+        "interpolator must have unique name.");
 }
 
 // ---- stores in a document ---------------------------------------------------------------
@@ -350,7 +340,10 @@ TEST(Interpolation, defaultsCannotBeRegisteredTwice)
 class AnimationTest : public ::testing::Test
 {
 protected:
-    AnimationTest() : m_stack((registerOnce(), new QUndoStack)), m_doc(m_stack) {}
+    AnimationTest()
+        : m_stack((registerOnce(), new QUndoStack))
+        , m_doc(m_stack)
+    { }
     ~AnimationTest() override { m_stack->clear(); }
 
     Scene *scene() const { return m_doc.scene(); }
@@ -415,11 +408,11 @@ TEST_F(AnimationTest, addAnimationPicksTheTypesFirstInterpolatorOnce)
     EXPECT_EQ(timeline()->animationForKey(QStringLiteral("angle")), angle);
 
     EXPECT_EQ(timeline()->addAnimation(QStringLiteral("count"))->interpolator(),
-              QStringLiteral("int.linear"));
+        QStringLiteral("int.linear"));
     EXPECT_EQ(timeline()->addAnimation(QStringLiteral("scale"))->interpolator(),
-              QStringLiteral("float.smooth"));
+        QStringLiteral("float.smooth"));
     EXPECT_EQ(timeline()->addAnimation(QStringLiteral("leaf.height"))->interpolator(),
-              QStringLiteral("double.smooth"));
+        QStringLiteral("double.smooth"));
     EXPECT_EQ(timeline()->count(), 4);
     EXPECT_EQ(timeline()->animationForKey(QStringLiteral("Angle")), nullptr);
     EXPECT_EQ(m_stack->count(), 0); // animations are not edits
@@ -429,10 +422,10 @@ TEST_F(AnimationTest, addAnimationRefusesATypeWithoutInterpolator)
 {
     bool fatal = true;
     EXPECT_EQ(thrownText([&] { timeline()->addAnimation(QStringLiteral("label")); }, &fatal),
-              "Can not find interpolator for type presented by path label");
+        "Can not find interpolator for type presented by path label");
     EXPECT_FALSE(fatal);
     EXPECT_EQ(thrownText([&] { timeline()->addAnimation(QStringLiteral("nothing")); }),
-              "Wrong property name: nothing");
+        "Wrong property name: nothing");
     EXPECT_EQ(timeline()->count(), 0);
     EXPECT_EQ(m_stack->count(), 0);
     EXPECT_TRUE(m_doc.isUndoEnabled()); // the silencer was released on the way out
@@ -464,10 +457,7 @@ struct ValueCase
     int expected;
 };
 
-void PrintTo(const ValueCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.what; }
 
 class ValueAtTimeTest : public AnimationTest, public ::testing::WithParamInterface<ValueCase>
 {
@@ -485,35 +475,33 @@ TEST_P(ValueAtTimeTest, interpolatesBetweenTheKeysAroundT)
     EXPECT_EQ(scene()->count(), c.documentValue); // queries leave the document alone
 }
 
-const std::vector<KeyFrame> kTwoKeys{{10, 4}, {20, 8}};
-const std::vector<KeyFrame> kTwoKeysReversed{{20, 8}, {10, 4}};
+const std::vector<KeyFrame> kTwoKeys { { 10, 4 }, { 20, 8 } };
+const std::vector<KeyFrame> kTwoKeysReversed { { 20, 8 }, { 10, 4 } };
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ValueAtTimeTest,
-    ::testing::Values(ValueCase{"no keys at zero", 3, {}, 0, 3},
-                      ValueCase{"no keys later", 3, {}, 1000, 3},
-                      ValueCase{"from the document value at zero", 0, kTwoKeys, 0, 0},
-                      ValueCase{"before the first key", 0, kTwoKeys, 5, 2},
-                      ValueCase{"at the first key", 0, kTwoKeys, 10, 4},
-                      ValueCase{"between the keys", 0, kTwoKeys, 15, 6},
-                      ValueCase{"at the last key", 0, kTwoKeys, 20, 8},
-                      ValueCase{"after the last key", 0, kTwoKeys, 25, 8},
-                      ValueCase{"long after the last key", 0, kTwoKeys, 4294967295u, 8},
-                      ValueCase{"keys added out of order before", 0, kTwoKeysReversed, 5, 2},
-                      ValueCase{"keys added out of order between", 0, kTwoKeysReversed, 15, 6},
-                      ValueCase{"keys added out of order after", 0, kTwoKeysReversed, 25, 8},
-                      ValueCase{"truncates toward zero", 0, {{10, -5}}, 3, -1},
-                      ValueCase{"a key at time zero hides the document", 100, {{0, 2}, {10, 12}}, 5,
-                                7}),
+INSTANTIATE_TEST_SUITE_P(Values, ValueAtTimeTest,
+    ::testing::Values(ValueCase { "no keys at zero", 3, {}, 0, 3 },
+        ValueCase { "no keys later", 3, {}, 1000, 3 },
+        ValueCase { "from the document value at zero", 0, kTwoKeys, 0, 0 },
+        ValueCase { "before the first key", 0, kTwoKeys, 5, 2 },
+        ValueCase { "at the first key", 0, kTwoKeys, 10, 4 },
+        ValueCase { "between the keys", 0, kTwoKeys, 15, 6 },
+        ValueCase { "at the last key", 0, kTwoKeys, 20, 8 },
+        ValueCase { "after the last key", 0, kTwoKeys, 25, 8 },
+        ValueCase { "long after the last key", 0, kTwoKeys, 4294967295u, 8 },
+        ValueCase { "keys added out of order before", 0, kTwoKeysReversed, 5, 2 },
+        ValueCase { "keys added out of order between", 0, kTwoKeysReversed, 15, 6 },
+        ValueCase { "keys added out of order after", 0, kTwoKeysReversed, 25, 8 },
+        ValueCase { "truncates toward zero", 0, { { 10, -5 } }, 3, -1 },
+        ValueCase { "a key at time zero hides the document", 100, { { 0, 2 }, { 10, 12 } }, 5, 7 }),
     qv::test::NameFromWhat());
 
 TEST_F(AnimationTest, withoutKeysTheDocumentValueIsTheAnswer)
 {
     Animation *animation = timeline()->addAnimation(QStringLiteral("leaf.height"));
-    for (const double height : {0.0, 12.5}) {
+    for (const double height : { 0.0, 12.5 }) {
         const auto quiet = m_doc.silencer();
         scene()->leaf()->set_dataProperty(QStringLiteral("height"), height);
-        for (const AnimTime t : {0u, 1u, 500u, 4294967295u})
+        for (const AnimTime t : { 0u, 1u, 500u, 4294967295u })
             EXPECT_EQ(animation->variantForTime(t), QVariant(height)) << t;
     }
 }
@@ -546,11 +534,11 @@ TEST_F(AnimationTest, anUnknownInterpolatorFailsOnlyWhenABlendIsNeeded)
         const auto quiet = m_doc.silencer();
         animation->set_dataProperty(QStringLiteral("interpolator"), QStringLiteral("int.cubic"));
     }
-    EXPECT_EQ(animation->variantForTime(5), QVariant(0));  // equal ends need no curve
+    EXPECT_EQ(animation->variantForTime(5), QVariant(0)); // equal ends need no curve
     EXPECT_EQ(animation->variantForTime(20), QVariant(8)); // neither does the last key
     bool fatal = true;
     EXPECT_EQ(thrownText([&] { animation->variantForTime(15); }, &fatal),
-              "Failed to find interpolator named int.cubic while loading Animation object.");
+        "Failed to find interpolator named int.cubic while loading Animation object.");
     EXPECT_FALSE(fatal);
 }
 
@@ -652,7 +640,7 @@ TEST_F(AnimationTest, theKeyOrderIsCurrentWhileTheChangeIsAnnounced)
     animation->addKeyVariant(20, 8);
     std::vector<int> seen;
     QObject::connect(animation, &DataStore::modelChanged,
-                     [&] { seen.push_back(animation->variantForTime(25).toInt()); });
+        [&] { seen.push_back(animation->variantForTime(25).toInt()); });
     {
         const auto quiet = m_doc.silencer(); // nothing holds the removed key afterwards
         animation->removeKey(20);
@@ -756,7 +744,7 @@ TEST_F(AnimationTest, animationsAreSavedAndLoadedWithTheDocument)
     m_doc.serialize(binary, &buffer);
     buffer.close();
 
-    SceneDocument loaded{UndoStackPtr()};
+    SceneDocument loaded { UndoStackPtr() };
     buffer.open(QIODevice::ReadOnly);
     loaded.deserialize(binary, &buffer);
 
@@ -770,7 +758,7 @@ TEST_F(AnimationTest, animationsAreSavedAndLoadedWithTheDocument)
     ASSERT_TRUE(firstKey);
     EXPECT_EQ(firstKey->time(), 20u); // list order is kept ...
     EXPECT_EQ(firstKey->value(), QVariant(8));
-    for (const AnimTime t : {5u, 15u, 25u}) // ... and time order rebuilt
+    for (const AnimTime t : { 5u, 15u, 25u }) // ... and time order rebuilt
         EXPECT_EQ(readCount->variantForTime(t), count->variantForTime(t)) << t;
 
     Animation *readHeight = read->animationForKey(QStringLiteral("leaf.height"));
@@ -780,14 +768,14 @@ TEST_F(AnimationTest, animationsAreSavedAndLoadedWithTheDocument)
 
     const QVariantMap saved = timeline()->serialize();
     EXPECT_EQ(saved.value("model_type").toString(),
-              QStringLiteral("toolbox::qt::model::animation::Timeline"));
+        QStringLiteral("toolbox::qt::model::animation::Timeline"));
     const QVariantMap animation = saved.value("items").toList().value(0).toMap();
     EXPECT_EQ(animation.value("model_type").toString(),
-              QStringLiteral("toolbox::qt::model::animation::Animation"));
+        QStringLiteral("toolbox::qt::model::animation::Animation"));
     EXPECT_EQ(animation.value("keyPath").toString(), QStringLiteral("count"));
     const QVariantMap key = animation.value("items").toList().value(0).toMap();
-    EXPECT_EQ(key.value("model_type").toString(),
-              QStringLiteral("toolbox::qt::model::animation::Key"));
+    EXPECT_EQ(
+        key.value("model_type").toString(), QStringLiteral("toolbox::qt::model::animation::Key"));
     EXPECT_EQ(key.value("time").userType(), int(QMetaType::Double));
 }
 

@@ -44,7 +44,9 @@ constexpr int kFormatVersion = 7;
 class FixedVersionHandler : public VersionHandler
 {
 public:
-    FixedVersionHandler() : VersionHandler({}) {}
+    FixedVersionHandler()
+        : VersionHandler({})
+    { }
     int versionOf(const QVariantMap &) const override { return kFormatVersion; }
     int currentVersion() const override { return kFormatVersion; }
 };
@@ -130,27 +132,28 @@ protected:
         return m_xml.load(&buffer);
     }
 
-    Xml m_xml{std::make_shared<FixedVersionHandler>()};
+    Xml m_xml { std::make_shared<FixedVersionHandler>() };
 };
 
 QVariantMap storeLikeDocument()
 {
-    const QVariantMap inner{{"model_type", "Inner"}, {"depth", 2}};
-    const QVariantList flaps{
-        QVariantMap{{"model_type", "Flap"}, {"angle", 90.5}, {"label", "lid"}},
-        QVariantMap{{"model_type", "Flap"}, {"angle", -180.0}, {"inner", inner}},
+    const QVariantMap inner { { "model_type", "Inner" }, { "depth", 2 } };
+    const QVariantList flaps {
+        QVariantMap { { "model_type", "Flap" }, { "angle", 90.5 }, { "label", "lid" } },
+        QVariantMap { { "model_type", "Flap" }, { "angle", -180.0 }, { "inner", inner } },
     };
-    const QVariantMap root{
-        {"model_type", "RootStore"},
-        {"count", 3},
-        {"ratio", 0.1},
-        {"scale", 1e-300},
-        {"big", qlonglong(1) << 40},
-        {"visible", true},
-        {"name", QString::fromUtf8("Box \u00fc & <x> \"q\" 'a'\nline\ttab")},
-        {"flaps", flaps},
+    const QVariantMap root {
+        { "model_type", "RootStore" },
+        { "count", 3 },
+        { "ratio", 0.1 },
+        { "scale", 1e-300 },
+        { "big", qlonglong(1) << 40 },
+        { "visible", true },
+        { "name", QString::fromUtf8("Box \u00fc & <x> \"q\" 'a'\nline\ttab") },
+        { "flaps", flaps },
     };
-    return {{"type", "app::model::TestDocument"}, {"version", kFormatVersion}, {"root", root}};
+    return { { "type", "app::model::TestDocument" }, { "version", kFormatVersion },
+        { "root", root } };
 }
 
 TEST(XmlSerializerTest, refusesNullHandler)
@@ -182,43 +185,45 @@ TEST_F(XmlTest, writesDeclarationAndIndentedDocumentElement)
 
     const Node document = readTree(xml);
     EXPECT_EQ("document", document.name);
-    EXPECT_EQ((QMap<QString, QString>{{"version", "7"}}), document.attributes);
+    EXPECT_EQ((QMap<QString, QString> { { "version", "7" } }), document.attributes);
 
     const Node *version = document.child("version");
     ASSERT_TRUE(version);
-    EXPECT_EQ((QMap<QString, QString>{{"type", "int"}, {"value", "7"}}), version->attributes);
+    EXPECT_EQ(
+        (QMap<QString, QString> { { "type", "int" }, { "value", "7" } }), version->attributes);
 
     const Node *root = document.child("root");
     ASSERT_TRUE(root);
-    EXPECT_EQ((QMap<QString, QString>{{"type", "RootStore"}}), root->attributes);
+    EXPECT_EQ((QMap<QString, QString> { { "type", "RootStore" } }), root->attributes);
     const Node *ratio = root->child("ratio");
     ASSERT_TRUE(ratio);
-    EXPECT_EQ((QMap<QString, QString>{{"type", "double"}, {"value", "0.1"}}), ratio->attributes);
+    EXPECT_EQ(
+        (QMap<QString, QString> { { "type", "double" }, { "value", "0.1" } }), ratio->attributes);
 
     const Node *flaps = root->child("flaps");
     ASSERT_TRUE(flaps);
     ASSERT_EQ(2u, flaps->children.size());
     EXPECT_EQ("item_0", flaps->children[0].name);
     EXPECT_EQ("item_1", flaps->children[1].name);
-    EXPECT_EQ((QMap<QString, QString>{{"type", "Flap"}}), flaps->children[1].attributes);
+    EXPECT_EQ((QMap<QString, QString> { { "type", "Flap" } }), flaps->children[1].attributes);
     const Node *inner = flaps->children[1].child("inner");
     ASSERT_TRUE(inner);
-    EXPECT_EQ((QMap<QString, QString>{{"type", "Inner"}}), inner->attributes);
+    EXPECT_EQ((QMap<QString, QString> { { "type", "Inner" } }), inner->attributes);
 }
 
 TEST_F(XmlTest, writesSpecialValuesAsAttributes)
 {
     const QByteArray bytes("\x00\x01\xfe\xff text", 9);
-    const QVariantMap root{
-        {"model_type", "Store"},
-        {"emptyMap", QVariantMap()},
-        {"emptyList", QVariantList()},
-        {"invalid", QVariant()},
-        {"nullText", "null"},
-        {"bytes", bytes},
-        {"plainItems", QVariantList{5}},
+    const QVariantMap root {
+        { "model_type", "Store" },
+        { "emptyMap", QVariantMap() },
+        { "emptyList", QVariantList() },
+        { "invalid", QVariant() },
+        { "nullText", "null" },
+        { "bytes", bytes },
+        { "plainItems", QVariantList { 5 } },
     };
-    const Node document = readTree(write({{"root", root}}));
+    const Node document = readTree(write({ { "root", root } }));
     const Node *store = document.child("root");
     ASSERT_TRUE(store);
 
@@ -228,12 +233,13 @@ TEST_F(XmlTest, writesSpecialValuesAsAttributes)
         QMap<QString, QString> attributes;
     };
     const Case cases[] = {
-        {"emptyMap", {}},
-        {"emptyList", {{"type", "QVariantList"}}},
-        {"invalid", {{"value", "null"}}},
-        {"nullText", {{"type", "QString"}, {"value", "null"}}},
-        {"bytes", {{"type", "QByteArray"}, {"value", QString::fromLatin1(bytes.toBase64())}}},
-        {"plainItems", {{"type", "QVariantList"}}},
+        { "emptyMap", {} },
+        { "emptyList", { { "type", "QVariantList" } } },
+        { "invalid", { { "value", "null" } } },
+        { "nullText", { { "type", "QString" }, { "value", "null" } } },
+        { "bytes",
+            { { "type", "QByteArray" }, { "value", QString::fromLatin1(bytes.toBase64()) } } },
+        { "plainItems", { { "type", "QVariantList" } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
@@ -267,34 +273,36 @@ TEST_F(XmlTest, readsBackEdgeValues)
         QVariant expected;
     };
     const Case cases[] = {
-        {"empty nested map is dropped", QVariantMap(), QVariant()},
-        {"empty list reads as empty string", QVariantList(), QString("")},
-        {"list item without type", QVariantList{QVariantMap{{"n", 1}}},
-         QVariantList{QVariantMap{{"model_type", ""}, {"n", 1}}}},
-        {"list item that is no map", QVariantList{5, "text"},
-         QVariantList{QVariantMap{{"model_type", ""}}, QVariantMap{{"model_type", ""}}}},
-        {"invalid value", QVariant(), QVariant()},
-        {"text null stays text", QString("null"), QString("null")},
-        {"empty text", QString(""), QString("")},
-        {"bytes", allBytes, allBytes},
-        {"float", 0.25f, 0.25f},
-        {"unsigned", 4000000000u, 4000000000u},
-        {"false", false, false},
-        {"nested store", QVariantMap{{"model_type", "Bare"}, {"x", 1}},
-         QVariantMap{{"model_type", "Bare"}, {"x", 1}}},
+        { "empty nested map is dropped", QVariantMap(), QVariant() },
+        { "empty list reads as empty string", QVariantList(), QString("") },
+        { "list item without type", QVariantList { QVariantMap { { "n", 1 } } },
+            QVariantList { QVariantMap { { "model_type", "" }, { "n", 1 } } } },
+        { "list item that is no map", QVariantList { 5, "text" },
+            QVariantList {
+                QVariantMap { { "model_type", "" } }, QVariantMap { { "model_type", "" } } } },
+        { "invalid value", QVariant(), QVariant() },
+        { "text null stays text", QString("null"), QString("null") },
+        { "empty text", QString(""), QString("") },
+        { "bytes", allBytes, allBytes },
+        { "float", 0.25f, 0.25f },
+        { "unsigned", 4000000000u, 4000000000u },
+        { "false", false, false },
+        { "nested store", QVariantMap { { "model_type", "Bare" }, { "x", 1 } },
+            QVariantMap { { "model_type", "Bare" }, { "x", 1 } } },
         // Nothing below the element but its "type": read as a leaf of an unknown type.
-        {"store with only model_type", QVariantMap{{"model_type", "Bare"}}, QString("")},
-        {"numeric model_type", QVariantMap{{"model_type", 5}, {"x", 1}},
-         QVariantMap{{"model_type", "5"}, {"x", 1}}},
+        { "store with only model_type", QVariantMap { { "model_type", "Bare" } }, QString("") },
+        { "numeric model_type", QVariantMap { { "model_type", 5 }, { "x", 1 } },
+            QVariantMap { { "model_type", "5" }, { "x", 1 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QVariantMap loaded =
-            read(write({{"root", QVariantMap{{"model_type", "Store"}, {"value", c.written}}}}));
-        QVariantMap expectedRoot{{"model_type", "Store"}};
+        const QVariantMap loaded = read(write(
+            { { "root", QVariantMap { { "model_type", "Store" }, { "value", c.written } } } }));
+        QVariantMap expectedRoot { { "model_type", "Store" } };
         if (c.expected.isValid() || c.written.userType() != QMetaType::QVariantMap)
             expectedRoot.insert("value", c.expected);
-        expectSame(QVariantMap({{"version", "7"}, {"root", expectedRoot}}), loaded, "document");
+        expectSame(
+            QVariantMap({ { "version", "7" }, { "root", expectedRoot } }), loaded, "document");
     }
 }
 
@@ -307,29 +315,31 @@ TEST_F(XmlTest, readsHandWrittenDocuments)
         QVariantMap expected;
     };
     const Case cases[] = {
-        {"version attribute as text", "<document version=\"12\"/>", {{"version", "12"}}},
-        {"no version attribute", "<document/>", {}},
-        {"version element replaces the attribute",
-         "<document version=\"12\"><version type=\"int\" value=\"13\"/></document>",
-         {{"version", 13}}},
-        {"unregistered type name stays text",
-         "<document><v type=\"NoSuchType\" value=\"abc\"/></document>", {{"v", "abc"}}},
-        {"leaf without type is text", "<document><v value=\"abc\"/></document>", {{"v", "abc"}}},
-        {"element without attributes or children is skipped",
-         "<document><v/><w type=\"int\" value=\"1\"/></document>", {{"w", 1}}},
-        {"later element of the same name wins",
-         "<document><v type=\"int\" value=\"1\"/><v type=\"QString\" value=\"2\"/></document>",
-         {{"v", "2"}}},
-        {"element with children but no type has no model_type",
-         "<document><s><n type=\"int\" value=\"1\"/></s></document>",
-         {{"s", QVariantMap{{"n", 1}}}}},
-        {"list items are read by position whatever their names",
-         "<document><l type=\"QVariantList\"><a type=\"A\"/><b><n type=\"int\" value=\"2\"/></b>"
-         "</l></document>",
-         {{"l", QVariantList{QVariantMap{{"model_type", "A"}},
-                             QVariantMap{{"model_type", ""}, {"n", 2}}}}}},
-        {"text that is no number", "<document><v type=\"int\" value=\"abc\"/></document>",
-         {{"v", 0}}},
+        { "version attribute as text", "<document version=\"12\"/>", { { "version", "12" } } },
+        { "no version attribute", "<document/>", {} },
+        { "version element replaces the attribute",
+            "<document version=\"12\"><version type=\"int\" value=\"13\"/></document>",
+            { { "version", 13 } } },
+        { "unregistered type name stays text",
+            "<document><v type=\"NoSuchType\" value=\"abc\"/></document>", { { "v", "abc" } } },
+        { "leaf without type is text", "<document><v value=\"abc\"/></document>",
+            { { "v", "abc" } } },
+        { "element without attributes or children is skipped",
+            "<document><v/><w type=\"int\" value=\"1\"/></document>", { { "w", 1 } } },
+        { "later element of the same name wins",
+            "<document><v type=\"int\" value=\"1\"/><v type=\"QString\" value=\"2\"/></document>",
+            { { "v", "2" } } },
+        { "element with children but no type has no model_type",
+            "<document><s><n type=\"int\" value=\"1\"/></s></document>",
+            { { "s", QVariantMap { { "n", 1 } } } } },
+        { "list items are read by position whatever their names",
+            "<document><l type=\"QVariantList\"><a type=\"A\"/><b><n type=\"int\" value=\"2\"/></b>"
+            "</l></document>",
+            { { "l",
+                QVariantList { QVariantMap { { "model_type", "A" } },
+                    QVariantMap { { "model_type", "" }, { "n", 2 } } } } } },
+        { "text that is no number", "<document><v type=\"int\" value=\"abc\"/></document>",
+            { { "v", 0 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,15 +363,15 @@ TEST_F(XmlTest, failedConversionIsLoggedAndReadsAsInvalid)
                                     "<n type=\"int\" value=\"4\"/></document>");
     const std::string console = ::testing::internal::GetCapturedStdout();
 
-    expectSame(QVariantMap({{"b", QVariant()}, {"n", 4}}), loaded, "document");
-    EXPECT_NE(std::string::npos,
-              console.find("An error occurred while reading key = b : damaged text x"))
+    expectSame(QVariantMap({ { "b", QVariant() }, { "n", 4 } }), loaded, "document");
+    EXPECT_NE(
+        std::string::npos, console.find("An error occurred while reading key = b : damaged text x"))
         << console;
 }
 
 TEST_F(XmlTest, malformedInputThrowsParseError)
 {
-    const char *inputs[] = {"", "not xml", "<document>", "<document>\n<a>\n</document>"};
+    const char *inputs[] = { "", "not xml", "<document>", "<document>\n<a>\n</document>" };
     const QRegularExpression detail(QStringLiteral("^.+: [0-9]+, [0-9]+$"));
     const std::string prefix = "Provided data does not represent XML document.\n";
     for (const char *input : inputs) {
@@ -373,8 +383,8 @@ TEST_F(XmlTest, malformedInputThrowsParseError)
             EXPECT_FALSE(error.fatal);
             const std::string message = error.what();
             ASSERT_EQ(prefix, message.substr(0, prefix.size()));
-            EXPECT_TRUE(detail.match(QString::fromStdString(message.substr(prefix.size())))
-                            .hasMatch())
+            EXPECT_TRUE(
+                detail.match(QString::fromStdString(message.substr(prefix.size()))).hasMatch())
                 << message;
         }
     }
@@ -386,18 +396,19 @@ TEST_F(XmlTest, malformedInputThrowsParseError)
     } catch (const toolbox::error::exception &error) {
         EXPECT_STREQ("Provided data does not represent XML document.\n"
                      "tag mismatch: 3, 11",
-                     error.what());
+            error.what());
     }
 }
 
 TEST_F(XmlTest, unwritableModelTypeLeavesDeviceEmpty)
 {
-    const QVariant badTypes[] = {QVariantMap{{"a", 1}}, QPointF(1, 2), QVariant()};
+    const QVariant badTypes[] = { QVariantMap { { "a", 1 } }, QPointF(1, 2), QVariant() };
     for (const QVariant &badType : badTypes) {
         SCOPED_TRACE(badType.isValid() ? badType.typeName() : "invalid");
         // Plenty of good data comes before the bad store, so a partial write would show.
         QVariantMap document = storeLikeDocument();
-        document.insert("zz", QVariantMap{{"store", QVariantMap{{"model_type", badType}}}});
+        document.insert(
+            "zz", QVariantMap { { "store", QVariantMap { { "model_type", badType } } } });
 
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -417,7 +428,7 @@ TEST_F(XmlTest, refusedWriteThrows)
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     QBuffer closed;
-    QIODevice *devices[] = {&readOnly, &closed, nullptr};
+    QIODevice *devices[] = { &readOnly, &closed, nullptr };
     for (QIODevice *device : devices) {
         try {
             m_xml.save(storeLikeDocument(), device);
