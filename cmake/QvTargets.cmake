@@ -2,7 +2,13 @@
 # repository root so headers are reached by their folder path ("toolbox/logger/log.h").
 
 add_library(qv_warnings INTERFACE)
-target_compile_options(qv_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(qv_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wshadow
+  -Wnon-virtual-dtor -Woverloaded-virtual)
+# scripts/test (and so CI) builds with warnings as errors.
+option(QV_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
+if(QV_WARNINGS_AS_ERRORS)
+  target_compile_options(qv_warnings INTERFACE -Werror)
+endif()
 
 function(qv_add_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ArgsParserTest,
             "namesAreCaseSensitive", { "--FOLD" }, { { "FOLD", "" } }, {}, CommandLine::Gui },
         ParseCase { "singleHyphenIsPositional", { "-fold", "--fold" }, {}, { "-fold", "--fold" },
             CommandLine::Gui }),
-    [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ParseCase> &row) { return std::string(row.param.name); });
 
 TEST(ArgsParserTest, emptyListHasNothing)
 {

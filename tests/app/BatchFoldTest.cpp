@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
         FoldCase { "unwritableFolder",
             { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
             1, { "Error saving file '{cwd}/blocker/m.eps': " }, {}, {} }),
-    [](const ::testing::TestParamInfo<FoldCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
 
 TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
 {
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchFoldSvgTest,
             false, false, false, false, kWhite, kWhite, qRgb(0, 255, 0) },
         SvgCase { "paramsNotAnObject", {}, "[1, 2", false, false, false, false, false, kWhite,
             kWhite, kWhite }),
-    [](const ::testing::TestParamInfo<SvgCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SvgCase> &row) { return std::string(row.param.name); });
 
 TEST(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCountsAsPresent)
 {

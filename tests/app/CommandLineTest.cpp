@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RunFoldTest,
             "'layout' and 'output' parameters must be specified\n", false },
         FoldCase {
             "otherException", eFoldOutcome::StdExceptionInRun, 2, "engine exploded\n", true }),
-    [](const ::testing::TestParamInfo<FoldCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
 
 TEST(CommandLineTest, builtInFoldNeedsASourceAndNamesWhatIsMissing)
 {

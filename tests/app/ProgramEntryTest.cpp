@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Exceptions, EscapeTest,
             event::kError | event::kFatal, event::kError | event::kFatal },
         EscapeCase { "unknown", [] { throw 42; }, "Unknown fatal error",
             event::kError | event::kFatal, event::kError | event::kFatal }),
-    [](const ::testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EscapeCase> &row) { return std::string(row.param.name); });
 
 TEST(ProgramEntryTest, handOverEndsWithItsCodeAndReportsNothing)
 {

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
             "Crash reports are not available in this build", false },
         ProgramCase { "gui", { "box.quorvel3", "--fold" }, true, 255,
             "The graphical user interface is not available in this build.", false }),
-    [](const ::testing::TestParamInfo<ProgramCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProgramCase> &row) { return std::string(row.param.name); });
 
 TEST(ProgramLogTest, batchRunWritesTheBannerToTheApplicationLog)
 {

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Family, ExceptionTemplateTest,
             },
             "50%2 of %1\nFile: My%2FBox%1.svg" },
         TemplateCase { "secondInstance", [] { return SecondInstanceException(2); }, "" }),
-    [](const ::testing::TestParamInfo<TemplateCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TemplateCase> &row) { return row.param.name; });
 
 TEST(ExceptionTest, fileExceptionKeepsFileNameAlone)
 {

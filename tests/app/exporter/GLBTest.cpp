@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlbRealSceneTest,
         sRealCase { "animated_thick_board", 2.0, true, false, false },
         sRealCase { "animated_indexed_lines", 0.0, true, true, false },
         sRealCase { "animated_exploded_lines", 2.0, true, true, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Hand-made snapshots for the exact writing rules ----
 
@@ -451,6 +451,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GlbTextureTest,
     ::testing::Values(sTextureCase { "small", { 40, 20 }, 4096, { 40, 20 } },
         sTextureCase { "capped", { 1200, 600 }, 100, { 512, 256 } },
         sTextureCase { "tall", { 300, 900 }, 600, { 200, 600 } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

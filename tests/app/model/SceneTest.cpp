@@ -223,23 +223,23 @@ TEST_P(SceneBoundsTest, writesAreClampedToTheBounds)
     EXPECT_EQ(stored, c.stored) << stored.toString().toStdString();
 }
 
-const auto camera = [](const Project &p) -> DataStore & { return p.camera(); };
+const auto cameraStore = [](const Project &p) -> DataStore & { return p.camera(); };
 const auto centre = [](const Project &p) -> DataStore & { return *p.camera().center(); };
 const auto angles = [](const Project &p) -> DataStore & { return *p.camera().ypr(); };
 const auto rendering = [](const Project &p) -> DataStore & { return p.rendering(); };
 
 INSTANTIATE_TEST_SUITE_P(Values, SceneBoundsTest,
-    testing::Values(BoundCase { "fov above", camera, "fov", 120.0, 90.0 },
-        BoundCase { "fov below", camera, "fov", 5.0, 10.0 },
-        BoundCase { "fov inside", camera, "fov", 55.5, 55.5 },
-        BoundCase { "distance below", camera, "distance", lengthOf(0.5, Centimeters),
+    testing::Values(BoundCase { "fov above", cameraStore, "fov", 120.0, 90.0 },
+        BoundCase { "fov below", cameraStore, "fov", 5.0, 10.0 },
+        BoundCase { "fov inside", cameraStore, "fov", 55.5, 55.5 },
+        BoundCase { "distance below", cameraStore, "distance", lengthOf(0.5, Centimeters),
             lengthOf(1, Centimeters) },
-        BoundCase { "distance above", camera, "distance", lengthOf(20000, Centimeters),
+        BoundCase { "distance above", cameraStore, "distance", lengthOf(20000, Centimeters),
             lengthOf(10000, Centimeters) },
-        BoundCase { "distance in inches kept", camera, "distance", lengthOf(10, Inches),
+        BoundCase { "distance in inches kept", cameraStore, "distance", lengthOf(10, Inches),
             lengthOf(10, Inches) },
-        BoundCase { "distance below in millimetres", camera, "distance", lengthOf(5, Millimeters),
-            lengthOf(1, Centimeters) },
+        BoundCase { "distance below in millimetres", cameraStore, "distance",
+            lengthOf(5, Millimeters), lengthOf(1, Centimeters) },
         BoundCase { "centre x above", centre, "x", lengthOf(2000, Centimeters),
             lengthOf(1000, Centimeters) },
         BoundCase { "centre z below", centre, "z", lengthOf(-5000, Centimeters),

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Twins, TwinCreasesTest,
         TwinCase { "keyCount", 0, 0, { { 0, 0 }, { 1, 90 } }, { { 1, 90 } }, true },
         TwinCase { "keyAngle", 0, 0, { { 0, 0 }, { 1, 90 } }, { { 0, 0 }, { 1, 45 } }, true },
         TwinCase { "keyTime", 0, 0, { { 0, 0 }, { 1, 90 } }, { { 0, 0 }, { 2, 90 } }, true }),
-    [](const ::testing::TestParamInfo<TwinCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TwinCase> &row) { return row.param.name; });
 
 // A root with two flaps on equal creases, both touching a third panel on equal creases: the
 // flap made last is expanded first and so becomes the third panel's parent.

@@ -141,8 +141,8 @@ TEST_P(TessellatorShapeTest, isDeterministic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TessellatorShapeTest, ::testing::ValuesIn(shapes()),
-    [](const ::testing::TestParamInfo<ShapeCase> &info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<ShapeCase> &row) {
+        std::string name = row.param.name;
         for (char &c : name)
             if (c == ' ')
                 c = '_';

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Anchors,
             {}, { { 50, 50 }, { 250, 50 } } },
         AnchorCase { "invalidFirstOfTwo", {}, at(-5, 50), {}, at(50, 50), Base::Large, kIdentity,
             { { -5, 50 } }, { { -5, 50 }, { 50, 50 } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Anchors, refuseAPointThatIsNotFinite)
 {

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PoseRotation,
         RotationCase { "noKeysIsTheIdentity", {}, 1.0, 0.5f, glm::mat4(1.0f) },
         RotationCase { "zeroQuaternionIsTheIdentity", { { 0.0, xyzw(0, 0, 0, 0) } }, 1.0, 0.5f,
             glm::mat4(1.0f) }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct TranslationCase
 {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PoseTranslation,
             { { 0.0, { 0.0, 0.0, 0.0 } }, { 2.0, { 1.0, 1.0, 1.0 } },
                 { 2.0 + 1e-12, { 9.0, 9.0, 9.0 } } },
             1.0f, { 1.0f, 1.0f, 1.0f } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PoseBones, translatesAfterRotating)
 {

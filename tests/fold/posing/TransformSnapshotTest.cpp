@@ -174,7 +174,7 @@ TEST_P(ScaleToUnits, scalesPositionsAndKeepsNormals)
 INSTANTIATE_TEST_SUITE_P(Units, ScaleToUnits,
     ::testing::Values(UnitCase { "centimetres", 0.0352778f }, UnitCase { "millimetres", 0.352778f },
         UnitCase { "inches", 1.0f / 72.0f }, UnitCase { "points", 1.0f }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct StaticCase
 {
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Transforms, StaticTransform,
             { 1, 1, 1 }, { 0, 0, 1 }, { 2, 2, 0 }, { 0, 0, 1 } },
         StaticCase { "collapsedNormalStaysZero", glm::mat4(0.0f), { 1, 1, 1 }, { 0, 0, 1 },
             { 0, 0, 0 }, { 0, 0, 0 } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SkinnedSnapshot, skinsVerticesWithTheBoneMatrices)
 {

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, Flattening,
             "sCurveFinest", { { 0, 0 }, { 0, 300 }, { 300, -300 }, { 300, 0 } }, 1.0, 200, 257 },
         // Shorter than the minimum chord: only its end points, however far it bulges.
         FlattenCase { "shortBulge", { { 0, 0 }, { 0, 80 }, { 0.5, 80 }, { 0.5, 0 } }, 1.0, 2, 2 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct CutCase
 {
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, CutInput,
         CutCase { "quarterCircleFinest", quarterArc({ 0, 0 }, 100), 1.0, 256, 256 },
         CutCase { "quarterCircleDefault", quarterArc({ 0, 0 }, 100), 0.5, 16, 64 },
         CutCase { "quarterCircleCoarsest", quarterArc({ 0, 0 }, 100), 0.0, 2, 39 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CutInput, registersTheSegmentEndFirst)
 {

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, Contents,
         ContentsCase { "onlyCreases", false, true, { 0x40001 } },
         ContentsCase { "onlyCuts", true, false, { 0x40006 } },
         ContentsCase { "cutsAndCreases", true, true, {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Contents, pointsWithoutEdgesAreAnEmptyLayout)
 {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, CreaseStraightness,
             "endControlOff", { { 50, 0 }, { 50, 0 }, { 50, 99.989 }, { 50, 100 } }, false },
         StraightCase { "controlsAtThirds",
             { { 50, 0 }, { 50, 100.0 / 3 }, { 50, 200.0 / 3 }, { 50, 100 } }, false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ClosePoints, reportsJoinedPointsWithinOneTenthOfAMillimetre)
 {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Creases, AlmostAxisAligned,
         AxisCase { "tooShortToJudge", { 0, 0 }, { 0.5, 9 }, {} },
         AxisCase { "twoDegreesOff", { 0, 0 }, { 3.5, 100 }, {} },
         AxisCase { "diagonal", { 0, 0 }, { 100, 100 }, {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Consistency, reportsSelfJoinedAndTwiceJoinedPointsOnce)
 {

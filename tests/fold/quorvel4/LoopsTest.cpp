@@ -306,7 +306,7 @@ TEST_P(Shapes, doNotDependOnTheOrderOfTheirCuts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, Shapes, ::testing::ValuesIn(kShapes),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 std::shared_ptr<Outline> firstNested(const Outline &outline)
 {

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, Intersections,
         IntersectionCase { "nearlyCoincidentApart", { 49.031503426155503, 5.8889695027921576 },
             { 52.760686047364416, 5.6630800470274911 }, { 32.234854516843107, 6.9064004698936756 },
             { 49.019131685988846, 5.8897189017723024 }, false, {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct TurnCase
 {
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, HangingEnds,
         HangingCase { "gapBridged", 0.2, false, true, 0x40009 },
         HangingCase { "gapTooWide", 0.3, false, false, 0 },
         HangingCase { "creaseToCreaseNotRepaired", 0.1, true, false, 0 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(HangingEnds, bridgeCarriesTheHangingCreaseOntoACut)
 {

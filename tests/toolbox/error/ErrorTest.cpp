@@ -40,10 +40,16 @@ void installRecorders()
 
 } // namespace
 
-TEST(ErrorDispatch, withoutHandlersAReportHasNoEffect)
+TEST(ErrorDispatch, withoutHandlersAReportIsDroppedAndNotKeptForLaterHandlers)
 {
     // Under CTest every test runs in a process of its own, so no handler exists here yet.
-    report("nobody listens", "details", TOOLBOX_ERROR_HERE(), event::kError);
+    EXPECT_NO_THROW(report("nobody listens", "details", TOOLBOX_ERROR_HERE(), event::kError));
+
+    installRecorders();
+    report("heard", "", TOOLBOX_ERROR_HERE(), event::kWarning);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].e.message, "heard");
+    EXPECT_EQ(g_seen[1].e.message, "heard");
 }
 
 TEST(ErrorDispatch, handlersReceiveEveryEventInOrder)

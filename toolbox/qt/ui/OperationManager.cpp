@@ -55,7 +55,7 @@ LongOperation *OperationManager::prepareOperation(
         const auto state = weak.lock();
         if (!state)
             return;
-        const std::lock_guard<std::mutex> lock(state->mutex);
+        const std::lock_guard<std::mutex> stateLock(state->mutex);
         state->operations.removeAll(operation);
         if (destroyed)
             state->connections.remove(operation);

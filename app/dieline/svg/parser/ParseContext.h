@@ -13,8 +13,8 @@ class IParserTarget;
 // caller's stack; one thread.
 struct ParseContext
 {
-    explicit ParseContext(IParserTarget *target)
-        : target(target)
+    explicit ParseContext(IParserTarget *parserTarget)
+        : target(parserTarget)
     { }
 
     // A line whose ends differ by less than this (|dx| + |dy|, user units) is dropped.

@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, WritePathDataTest,
             "M0.00000000,0.00000000h10.00000000h10.00000000" },
         PathCase { "gap moves", { straight(0, 0, 10, 0), straight(10.2, 0, 20, 0) },
             "M0.00000000,0.00000000h10.00000000M10.20000000,0.00000000h9.80000000" }),
-    [](const ::testing::TestParamInfo<PathCase> &info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<PathCase> &row) {
+        std::string name = row.param.what;
         for (char &c : name)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';

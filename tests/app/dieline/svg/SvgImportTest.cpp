@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DetectGeneratorTest,
         GeneratorCase {
             "serifSingleQuotes", "<svg xmlns:serif='http://www.serif.com/'/>", eGenerator::Other },
         GeneratorCase { "plain", "<svg/>", eGenerator::Other }),
-    [](const ::testing::TestParamInfo<GeneratorCase> &info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<GeneratorCase> &row) { return row.param.what; });
 
 struct LabelCase
 {
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Producers, CreaseLabelSourceTest,
         LabelCase { "otherIdNotDecoded", "<!-- x -->", "id=\"_x32_0_y\" data-name=\"10 x\"", 90,
             "_x32_0_y" },
         LabelCase { "noLabel", "<!-- x -->", "", 90, "" }),
-    [](const ::testing::TestParamInfo<LabelCase> &info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<LabelCase> &row) { return row.param.what; });
 
 // ---- Visibility, dashes and markers.
 
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
             "Can't parse string 'none'" },
         ErrorCase { "beyondSinglePrecision", plain("<path d='M 1e300 0 L 0 0'/>"),
             "Invalid coordinate in SVG file: 1e+300" }),
-    [](const ::testing::TestParamInfo<ErrorCase> &info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<ErrorCase> &row) { return row.param.what; });
 
 TEST(SvgImportTest, unreadableXmlNamesTheParserError)
 {

@@ -342,7 +342,7 @@ TEST_P(ImageClearTest, aNullImageClearsTheBytes)
 INSTANTIATE_TEST_SUITE_P(Clear, ImageClearTest,
     ::testing::Values(ClearCase { "empty", false, false }, ClearCase { "cached", true, false },
         ClearCase { "compacted", true, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ImageObjectTest, failedEncodingKeepsTheOldImageAndReportsAnError)
 {

@@ -97,8 +97,8 @@ void setChild(const std::shared_ptr<DataStore> &store, const char *key,
 //   root { child: a { child: b }, list: [ l0 { list: [ c00, c01 ] }, l1 { list: [ c10 ] } ] }
 struct Tree
 {
-    explicit Tree(Document *doc)
-        : doc(doc)
+    explicit Tree(Document *document)
+        : doc(document)
         , root(node())
         , a(node())
         , b(node())
@@ -198,66 +198,66 @@ TEST_P(PathListenerChangeTest, notifiesExactlyForChangesOnThePath)
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathListenerChangeTest,
     testing::Values(ChangeCase { "property of the root", "angle",
-                        [](Tree &t) { set(t.root, "angle", 5.0); }, 1, 0 },
+                        [](Tree &tree) { set(tree.root, "angle", 5.0); }, 1, 0 },
         ChangeCase { "other property of the root", "angle",
-            [](Tree &t) { set(t.root, "name", "x"); }, 0, 0 },
+            [](Tree &tree) { set(tree.root, "name", "x"); }, 0, 0 },
         ChangeCase { "value set to what it is", "child.child.angle",
-            [](Tree &t) { set(t.b, "angle", 0.0); }, 0, 0 },
-        ChangeCase {
-            "end of a chain", "child.child.angle", [](Tree &t) { set(t.b, "angle", 1.0); }, 1, 0 },
+            [](Tree &tree) { set(tree.b, "angle", 0.0); }, 0, 0 },
+        ChangeCase { "end of a chain", "child.child.angle",
+            [](Tree &tree) { set(tree.b, "angle", 1.0); }, 1, 0 },
         ChangeCase { "off the path at the end store", "child.child.angle",
-            [](Tree &t) { set(t.b, "name", "x"); }, 0, 0 },
+            [](Tree &tree) { set(tree.b, "name", "x"); }, 0, 0 },
         ChangeCase { "off the path in the middle", "child.child.angle",
-            [](Tree &t) { set(t.a, "angle", 1.0); }, 0, 0 },
+            [](Tree &tree) { set(tree.a, "angle", 1.0); }, 0, 0 },
         ChangeCase { "same-name property of an ancestor", "child.child.angle",
-            [](Tree &t) { set(t.root, "angle", 1.0); }, 0, 0 },
+            [](Tree &tree) { set(tree.root, "angle", 1.0); }, 0, 0 },
         ChangeCase { "middle store replaced", "child.child.angle",
-            [](Tree &t) {
-                const NodePtr a2 = t.node();
-                setChild(a2, "child", t.node());
-                setChild(t.root, "child", a2);
+            [](Tree &tree) {
+                const NodePtr a2 = tree.node();
+                setChild(a2, "child", tree.node());
+                setChild(tree.root, "child", a2);
             },
             1, 0 },
         ChangeCase { "middle store emptied", "child.child.angle",
-            [](Tree &t) { setChild(t.a, "child", nullptr); }, 1, 1 },
-        ChangeCase {
-            "wildcard: own property", "child.*", [](Tree &t) { set(t.a, "name", "x"); }, 1, 0 },
-        ChangeCase {
-            "wildcard: store below", "child.*", [](Tree &t) { set(t.b, "angle", 2.0); }, 1, 0 },
-        ChangeCase {
-            "wildcard: store above", "child.*", [](Tree &t) { set(t.root, "angle", 2.0); }, 0, 0 },
+            [](Tree &tree) { setChild(tree.a, "child", nullptr); }, 1, 1 },
+        ChangeCase { "wildcard: own property", "child.*",
+            [](Tree &tree) { set(tree.a, "name", "x"); }, 1, 0 },
+        ChangeCase { "wildcard: store below", "child.*",
+            [](Tree &tree) { set(tree.b, "angle", 2.0); }, 1, 0 },
+        ChangeCase { "wildcard: store above", "child.*",
+            [](Tree &tree) { set(tree.root, "angle", 2.0); }, 0, 0 },
         ChangeCase { "every entry: first", "list.items[*].angle",
-            [](Tree &t) { set(t.l0, "angle", 3.0); }, 1, 0 },
+            [](Tree &tree) { set(tree.l0, "angle", 3.0); }, 1, 0 },
         ChangeCase { "every entry: last", "list.items[*].angle",
-            [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0 },
+            [](Tree &tree) { set(tree.l1, "angle", 3.0); }, 1, 0 },
         ChangeCase { "every entry: other property", "list.items[*].angle",
-            [](Tree &t) { set(t.l0, "name", "x"); }, 0, 0 },
+            [](Tree &tree) { set(tree.l0, "name", "x"); }, 0, 0 },
         ChangeCase { "every entry: a level too deep", "list.items[*].angle",
-            [](Tree &t) { set(t.c00, "angle", 3.0); }, 0, 0 },
+            [](Tree &tree) { set(tree.c00, "angle", 3.0); }, 0, 0 },
         ChangeCase { "every entry: one appended", "list.items[*].angle",
-            [](Tree &t) { t.list->append(t.node()); }, 1, 0 },
+            [](Tree &tree) { tree.list->append(tree.node()); }, 1, 0 },
         ChangeCase { "every entry: all erased", "list.items[*].angle",
-            [](Tree &t) { t.list->erase(0, 2); }, 1, 1 },
+            [](Tree &tree) { tree.list->erase(0, 2); }, 1, 1 },
         ChangeCase { "one entry: its property", "list.items[1].angle",
-            [](Tree &t) { set(t.l1, "angle", 3.0); }, 1, 0 },
+            [](Tree &tree) { set(tree.l1, "angle", 3.0); }, 1, 0 },
         ChangeCase { "one entry: another entry", "list.items[1].angle",
-            [](Tree &t) { set(t.l0, "angle", 3.0); }, 0, 0 },
+            [](Tree &tree) { set(tree.l0, "angle", 3.0); }, 0, 0 },
         ChangeCase { "one entry: list shortened", "list.items[1].angle",
-            [](Tree &t) { t.list->erase(1); }, 1, 1 },
+            [](Tree &tree) { tree.list->erase(1); }, 1, 1 },
         ChangeCase { "nested lists: any property of a leaf", "list.items[*].list.items[*].*",
-            [](Tree &t) { set(t.c01, "name", "x"); }, 1, 0 },
+            [](Tree &tree) { set(tree.c01, "name", "x"); }, 1, 0 },
         ChangeCase { "nested lists: leaf of the last branch", "list.items[*].list.items[*].*",
-            [](Tree &t) { set(t.c10, "angle", 1.0); }, 1, 0 },
+            [](Tree &tree) { set(tree.c10, "angle", 1.0); }, 1, 0 },
         ChangeCase { "nested lists: property of a branch", "list.items[*].list.items[*].*",
-            [](Tree &t) { set(t.l1, "angle", 1.0); }, 0, 0 },
+            [](Tree &tree) { set(tree.l1, "angle", 1.0); }, 0, 0 },
         ChangeCase { "nested lists: inner list grows", "list.items[*].list.items[*].*",
-            [](Tree &t) { t.l0list->append(t.node()); }, 1, 0 },
+            [](Tree &tree) { tree.l0list->append(tree.node()); }, 1, 0 },
         ChangeCase { "nested lists: one inner list emptied", "list.items[*].list.items[*].*",
-            [](Tree &t) { t.l1list->erase(0); }, 1, 1 },
+            [](Tree &tree) { tree.l1list->erase(0); }, 1, 1 },
         ChangeCase {
-            "list property itself", "list.items", [](Tree &t) { t.list->erase(0); }, 1, 0 },
+            "list property itself", "list.items", [](Tree &tree) { tree.list->erase(0); }, 1, 0 },
         ChangeCase { "list property: entry changed", "list.items",
-            [](Tree &t) { set(t.l0, "angle", 1.0); }, 0, 0 }),
+            [](Tree &tree) { set(tree.l0, "angle", 1.0); }, 0, 0 }),
     qv::test::NameFromWhat());
 
 TEST_F(PathListenerTest, firstEntryOfAnEmptyListCompletesThePathAndLastRemovalBreaksIt)
@@ -399,13 +399,13 @@ TEST_F(PathListenerTest, listenerOfAVanishedTreeNeverFiresAgain)
     const NodePtr kept = tree.node();
     setChild(top, "child", kept);
     PathListener listener(top, QStringLiteral("child.angle"));
-    QSignalSpy spy(&listener, &PathListener::changed);
+    QSignalSpy changes(&listener, &PathListener::changed);
 
     top.reset();
     set(kept, "angle", 9.0);
     listener.construct();
 
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(listener.status(), 0);
 }
 

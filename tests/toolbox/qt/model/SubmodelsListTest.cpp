@@ -519,7 +519,7 @@ TEST_P(ReplacingLoadTest, replacesEveryItemWithNewObjects)
 INSTANTIATE_TEST_SUITE_P(Shapes, ReplacingLoadTest,
     ::testing::Values(ReplacingLoadCase { "shorter", 4, "listtest::Item" },
         ReplacingLoadCase { "otherClass", 5, "listtest::OtherItem" }),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &row) { return std::string(row.param.what); });
 
 TEST_F(SubmodelsListTest, aStoredItemWithoutClassFailsTheWholeLoad)
 {

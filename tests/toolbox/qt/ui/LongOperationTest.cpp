@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Values, LongOperationProgressTest,
         ProgressCase { "below zero at start", { -0.2 }, 0.0, 0 },
         ProgressCase { "same value twice", { 0.3, 0.3 }, 0.3, 1 },
         ProgressCase { "not a number", { 0.4, std::numeric_limits<double>::quiet_NaN() }, 0.4, 1 }),
-    [](const auto &info) {
-        std::string name = info.param.what;
+    [](const auto &row) {
+        std::string name = row.param.what;
         for (char &c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
@@ -309,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, LongOperationFailureTest,
     ::testing::Values(FailureCase { "standard exception", true, true, "disk full" },
         FailureCase { "other exception", true, false, "Unknown error." },
         FailureCase { "empty job", false, false, "The operation has no job." }),
-    [](const auto &info) {
-        std::string name = info.param.what;
+    [](const auto &row) {
+        std::string name = row.param.what;
         for (char &c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;

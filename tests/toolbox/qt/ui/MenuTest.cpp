@@ -83,7 +83,7 @@ TEST_P(MenuAddItemTest, computesEnabledStateOnAddAndKeepsItOnOpen)
 INSTANTIATE_TEST_SUITE_P(Items, MenuAddItemTest,
     ::testing::Values(AddCase { "no_callback", false, false, true },
         AddCase { "enabled", true, true, true }, AddCase { "disabled", true, false, false }),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &row) { return std::string(row.param.what); });
 
 TEST(MenuTest, triggerCallbackReceivesTheCheckState)
 {
