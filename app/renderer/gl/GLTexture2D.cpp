@@ -39,12 +39,6 @@ int roundToPowerOfTwo(int value)
     return p;
 }
 
-void setAnisotropy(QOpenGLTexture &texture)
-{
-    if (QOpenGLTexture::hasFeature(QOpenGLTexture::AnisotropicFiltering))
-        texture.setMaximumAnisotropy(8.f);
-}
-
 } // namespace
 
 GLTexture2D::GLTexture2D(GLBackend *backend)
@@ -56,6 +50,15 @@ GLTexture2D::~GLTexture2D()
 {
     replaceFull(nullptr);
     replacePreview(nullptr);
+}
+
+void GLTexture2D::setAnisotropy(QOpenGLTexture &texture) const
+{
+    // A software rasteriser pays for every extra sample, and Mesa's llvmpipe also filters
+    // magnified textures anisotropically, which blurs even a one-to-one copy.
+    if (m_backend->hardwareTier() != eHardwareTier::Software
+        && QOpenGLTexture::hasFeature(QOpenGLTexture::AnisotropicFiltering))
+        texture.setMaximumAnisotropy(8.f);
 }
 
 void GLTexture2D::touch() const { m_lastAccess = now(); }

@@ -86,6 +86,8 @@ private:
     void allocateStorage();
     int uploadLevel();
     void touch() const;
+    // Maximum anisotropy 8 where the driver has it, except on software rasterisers.
+    void setAnisotropy(QOpenGLTexture &texture) const;
 
     GLBackend *m_backend;
     mutable std::mutex m_mutex;
