@@ -190,8 +190,8 @@ struct VariantCase
     const char *program;
     const char *uniform;
     QVariant value;
-    std::vector<float> expected; // empty: an int uniform holding `integer`
-    int integer;
+    std::vector<float> expected = {}; // empty: an int uniform holding `integer`
+    int integer = 0;
 };
 
 class ShaderProgramVariantTest : public GLShaderProgramTest,

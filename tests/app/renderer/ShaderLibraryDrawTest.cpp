@@ -135,6 +135,21 @@ protected:
     std::unique_ptr<qv::test::TestPipeline> m_pipeline;
 };
 
+TEST_F(ShaderLibraryDrawTest, thePipelineHandsEachCallerItsOwnCopyOfAProgram)
+{
+    const ShaderProgramPtr first = m_pipeline->shaderProgram("Shaders::kSolidColor");
+    const ShaderProgramPtr second = m_pipeline->shaderProgram("Shaders::kSolidColor");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(app::renderer::gl::GLBackend::toGLProgram(first),
+        app::renderer::gl::GLBackend::toGLProgram(second));
+    try {
+        m_pipeline->shaderProgram("Shaders::kNothing");
+        FAIL() << "served an unknown id";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Shaders::kNothing - unknow material type requested.");
+    }
+}
+
 TEST_F(ShaderLibraryDrawTest, textureScreenCopiesATextureOneToOne)
 {
     const QImage image = makeImage(QSize(8, 6),

@@ -44,8 +44,8 @@ struct LibraryCase
     bool blendsByAlpha; // the library's blend factors, else the defaults
     bool writesColour;
     bool shaded;
-    QMap<QString, QString> hints;
-    QMap<QString, QString> globals;
+    QMap<QString, QString> hints = {};
+    QMap<QString, QString> globals = {};
 };
 
 class ShaderLibraryTest : public ::testing::TestWithParam<LibraryCase>
@@ -73,7 +73,7 @@ TEST_P(ShaderLibraryTest, declaresTheInterfaceItsUsersRelyOn)
         (std::array<bool, 4> { c.writesColour, c.writesColour, c.writesColour, c.writesColour }));
     EXPECT_TRUE(state.culling);
 
-    QMap<QString, QString> hints;
+    QMap<QString, QString> hints = {};
     for (auto it = shader.data->hints.cbegin(); it != shader.data->hints.cend(); ++it)
         hints.insert(it.key(), describe(*it.value().value.value<SamplerParamsPtr>()));
     EXPECT_EQ(hints, c.hints);
