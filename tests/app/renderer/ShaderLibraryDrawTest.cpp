@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ShaderLibraryCompileTest,
         ProgramCase { "surface-modern-np", "" }, ProgramCase { "ssao-mixer", "" },
         ProgramCase { "debug-draw", "" }, ProgramCase { "surface-simple", "" },
         ProgramCase { "surface-modern-albedo", "" }, ProgramCase { "surface-xray", "" }),
-    [](const auto &info) {
-        std::string name = info.param.name;
+    [](const auto &row) {
+        std::string name = row.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
@@ -89,8 +89,8 @@ TEST_P(ShaderLibraryHeaderTest, withoutItsHeaderTheFragmentStageFailsToCompile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderLibraryHeaderTest,
-    ::testing::Values("blender", "border-mixer-hard", "ssao"), [](const auto &info) {
-        std::string name = info.param;
+    ::testing::Values("blender", "border-mixer-hard", "ssao"), [](const auto &row) {
+        std::string name = row.param;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
@@ -318,6 +318,6 @@ TEST_P(BoxBlurDrawTest, averagesFifteenTexelsOfRedClampedAtTheEdge)
 
 INSTANTIATE_TEST_SUITE_P(Axes, BoxBlurDrawTest,
     ::testing::Values(BlurCase { "box-blur-x", true }, BlurCase { "box-blur-y", false }),
-    [](const auto &info) { return info.param.alongX ? std::string("x") : std::string("y"); });
+    [](const auto &row) { return row.param.alongX ? std::string("x") : std::string("y"); });
 
 } // namespace

@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ShaderLibraryTest,
         LibraryCase { "surface-xray", true, true, DepthFunc::Always, false, true, true, false,
             { { "uTexture", kSurfaceTexture } },
             { { "uCameraPos", "vec3" }, { "uLightDir", "vec3" } } }),
-    [](const auto &info) {
-        std::string name = info.param.name;
+    [](const auto &row) {
+        std::string name = row.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
