@@ -11,6 +11,8 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "app/model/registerModelTypes.h"
+#include "fold/engine/Snapshot.h"
+#include "fold/problems/catalogue.h"
 #include "tests/app/dieline/svg/SvgTestSupport.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -90,5 +92,33 @@ INSTANTIATE_TEST_SUITE_P(Dielines, SvgFoldTest,
         // An ungrouped letter page of px (96 to the inch), solid paths with
         // stroke-dasharray:none: a tray with a 2 x 1 in base and 0.5 in walls.
         FoldCase { "tray-solid-paths.svg", 4, 4, { 21.59, 27.94 }, { 5.08, 2.54, 1.27 } }));
+
+// A 150 x 100 pt sheet creased at x = 100 whose right edge ends at (150.05, 99.96), 0.064 pt
+// beside the start of the top edge at (150, 100): the two ends are joined with one warning,
+// and the sheet folds as the closed one does.
+TEST(SvgFoldNearMiss, foldsLikeTheClosedSheetWithOneHangingElementFixed)
+{
+    const QByteArray nearMiss = svgtest::readData("near-miss-sheet.svg");
+    ASSERT_TRUE(nearMiss.contains("L150.05,0.04"));
+    const QByteArray closed = QByteArray(nearMiss).replace("L150.05,0.04", "L150,0");
+
+    const auto folded = [](const QByteArray &data) {
+        const auto drawing = std::make_shared<quorvel::DieDrawing>();
+        app::dieline::svg::importLayout(data, {}, *drawing);
+        return fold(drawing);
+    };
+    const app::model::ElementSnapshotPtr repaired = folded(nearMiss);
+    const app::model::ElementSnapshotPtr reference = folded(closed);
+    ASSERT_TRUE(repaired && reference);
+
+    const auto shown = app::problems::filterCoded(repaired->problems());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(app::problems::describe(shown[0]).name, QStringLiteral("Hanging element fixed"));
+    EXPECT_TRUE(app::problems::filterCoded(reference->problems()).empty());
+    EXPECT_EQ(repaired->rawSnapshot()->bones.size(), reference->rawSnapshot()->bones.size());
+    // The right panel leans out by 0.05 pt at most: 0.002 cm.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(repaired->boundingBox()[i], reference->boundingBox()[i], 0.002) << i;
+}
 
 } // namespace
