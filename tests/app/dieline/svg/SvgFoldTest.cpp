@@ -20,6 +20,7 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -91,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Dielines, SvgFoldTest,
         FoldCase { "channel-generator.svg", 4, 2, { 14, 6 }, { 5, 4, 3 } },
         // An ungrouped letter page of px (96 to the inch), solid paths with
         // stroke-dasharray:none: a tray with a 2 x 1 in base and 0.5 in walls.
-        FoldCase { "tray-solid-paths.svg", 4, 4, { 21.59, 27.94 }, { 5.08, 2.54, 1.27 } }));
+        FoldCase { "tray-solid-paths.svg", 4, 4, { 21.59, 27.94 }, { 5.08, 2.54, 1.27 } }),
+    [](const ::testing::TestParamInfo<FoldCase> &row) {
+        std::string name = row.param.file;
+        name = name.substr(0, name.find('.'));
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
 
 // A 150 x 100 pt sheet creased at x = 100 whose right edge ends at (150.05, 99.96), 0.064 pt
 // beside the start of the top edge at (150, 100): the two ends are joined with one warning,
