@@ -521,6 +521,13 @@ TEST_F(LinkFixture, aGoneOrBusyPlugInIsReportedAtOnce)
     EXPECT_EQ(reportedEvents()[1].message,
         "IllustratorDataProvider::save() called without 'onPushed' handler");
     EXPECT_FALSE(provider->findConnection(uri)->isInFlight());
+
+    Pushed nothing;
+    provider->save(nullptr, uri, recordInto(nothing));
+    ASSERT_EQ(nothing.calls, 1);
+    EXPECT_EQ(nothing.result->title(), QStringLiteral("Failed to send dieline"));
+    EXPECT_EQ(nothing.result->description(), QStringLiteral("There is no element to send."));
+    EXPECT_FALSE(provider->findConnection(uri)->isInFlight());
 }
 
 } // namespace
