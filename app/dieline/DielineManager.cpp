@@ -6,6 +6,7 @@
 #include "app/dieline/LongOperation.h"
 #include "app/dieline/ProviderResult.h"
 #include "app/dieline/eps/EPSDataProvider.h"
+#include "app/dieline/illustrator/IllustratorDataProvider.h"
 #include "app/dieline/json/JSONDataProvider.h"
 #include "app/dieline/online/RemoteServerDataProvider.h"
 #include "app/dieline/package/PackageDataProvider.h"
@@ -45,7 +46,7 @@ void keepOnApplicationSide(QObject *object)
 
 QString noProviderText(const DielineId &address)
 {
-    // The Illustrator link registers its provider only while it can listen for plug-ins.
+    // The Illustrator link has no provider when it could not listen for plug-ins.
     if (detectProviderTypeOnly(address) == eProviderType::Illustrator)
         return QStringLiteral("Illustrator is not connected.");
     return QStringLiteral("No dieline source or target handles \"%1\".").arg(address.toString());
@@ -93,6 +94,8 @@ DielineManager::ProviderFactories DielineManager::defaultProviders()
         { eProviderType::JSON, [] { return std::make_shared<json::JSONDataProvider>(); } },
         { eProviderType::Server,
             [] { return std::make_shared<online::RemoteServerDataProvider>(); } },
+        { eProviderType::Illustrator,
+            [] { return std::make_shared<illustrator::IllustratorDataProvider>(); } },
     };
 }
 

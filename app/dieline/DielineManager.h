@@ -48,7 +48,7 @@ public:
     static constexpr int kDefaultTimeoutMs = 10 * 60 * 1000;
 
     // The providers of this build, in creation order: file package, EPS, JSON, online
-    // generator. Illustrator joins when its link is built; until then its identifiers fail.
+    // generator, Illustrator (the link server, which fails to start on a busy port).
     static ProviderFactories defaultProviders();
 
     // A provider whose factory throws is left out and reported once; the others still work.

@@ -1,5 +1,6 @@
 #include "app/dieline/DielineManager.h"
 #include "app/common/Result.h"
+#include "app/common/Settings.h"
 #include "app/dieline/Dieline.h"
 #include "app/dieline/IDielineDataProvider.h"
 #include "app/dieline/LongOperation.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -513,21 +515,35 @@ TEST_F(DielineManagerTest, aProviderThatCannotStartIsReportedAndLeftOut)
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(DielineManagerTest, theDefaultProvidersServeEveryTypeButIllustrator)
+TEST_F(DielineManagerTest, theDefaultProvidersServeEveryType)
 {
+    // The Illustrator link listens on a port that is free now, not on the plug-ins' own.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    app::settings()->set(QStringLiteral("NetworkPort3"), probe.serverPort());
+    probe.close();
     DielineManager defaults([this] { return document; });
+    app::settings()->removeValue(QStringLiteral("NetworkPort3"));
     for (const auto type : { eProviderType::Package, eProviderType::Server, eProviderType::EPS,
              eProviderType::JSON }) {
         EXPECT_TRUE(defaults.isValidId(makeDielineId(type))) << static_cast<int>(type);
     }
-    EXPECT_FALSE(defaults.isValidId(makeDielineId(eProviderType::Illustrator, { { "id", 1 } })));
-    const Run run = [&] {
+    // No plug-in is connected, but the link answers for itself.
+    const DielineId plugIn = makeDielineId(eProviderType::Illustrator, { { "id", 1 } });
+    EXPECT_FALSE(defaults.isValidId(plugIn));
+    const auto finished = [&](const DielineId &id) {
         Run r;
         r.operation = defaults.prepareOperation(nullptr);
         r.done = std::make_unique<QSignalSpy>(r.operation.data(), &LongOperation::done);
-        defaults.pull(r.operation, kPizzaBox);
+        defaults.pull(r.operation, id);
         return r;
-    }();
+    };
+    const Run refused = finished(plugIn);
+    ASSERT_EQ(refused.done->count(), 1);
+    EXPECT_EQ(resultOf(refused)->description(),
+        QStringLiteral("Specified Illustrator instance is not available anymore"));
+    delete refused.operation;
+    const Run run = finished(kPizzaBox);
     ASSERT_EQ(run.done->count(), 1);
     EXPECT_TRUE(resultOf(run)->ok());
     EXPECT_EQ(elementCount(), 1);
