@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 class QString;
 
@@ -28,12 +29,16 @@ public:
     logstream(const logstream &) = delete;
     logstream &operator=(const logstream &) = delete;
 
+    // A QString is appended as UTF-8. It is handled here, where the caller's QString is
+    // complete, so the logger itself needs nothing of Qt (the plug-in carries no Qt).
     template <typename T> logstream &operator<<(const T &value)
     {
-        m_buffer << value;
+        if constexpr (std::is_same_v<T, QString>)
+            m_buffer << value.toStdString();
+        else
+            m_buffer << value;
         return *this;
     }
-    logstream &operator<<(const QString &text); // appended as UTF-8
 
     int type() const { return m_type; }
     const char *tag() const;

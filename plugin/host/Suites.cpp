@@ -1,0 +1,148 @@
+#include "plugin/host/Suites.h"
+
+#include <algorithm>
+#include <cstring>
+
+const SPBasicSuite *sSPBasic = nullptr;
+const SPPluginsSuite *sSPPlugins = nullptr;
+const AINotifierSuite *sAINotifier = nullptr;
+const AIContextSuite *sAIContext = nullptr;
+const AIRuntimeSuite *sAIRuntime = nullptr;
+const AIUndoSuite *sAIUndo = nullptr;
+const AIDocumentSuite *sAIDocument = nullptr;
+
+namespace plugin::host {
+
+namespace {
+
+struct sAcquired
+{
+    const char *name;
+    std::int32_t version;
+};
+
+std::vector<sAcquired> &acquired()
+{
+    static std::vector<sAcquired> suites;
+    return suites;
+}
+
+SPErr acquire(const char *name, std::int32_t version, const void **suite)
+{
+    const SPErr error = sSPBasic->AcquireSuite(name, version, suite);
+    if (error == kSPNoError)
+        acquired().push_back({ name, version });
+    else
+        *suite = nullptr;
+    return error;
+}
+
+// The imported suite of that name, or null.
+const void *imported(const char *name, const std::vector<const void *> &tables)
+{
+    const auto &suites = importedSuites();
+    for (std::size_t i = 0; i < suites.size(); ++i) {
+        if (std::strcmp(suites[i].name, name) == 0)
+            return tables[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<sImportedSuite> &importedSuites()
+{
+#if QV_PLUGIN_HOST_MAJOR == 30
+    static const std::vector<sImportedSuite> suites {
+        { "AI Art Suite", 1021 },
+        { "AI Art Set Suite", 1009 },
+        { "AI Unicode String Suite", 1010 },
+        { "SP Blocks Suite", 2 },
+        { "AI Panel Suite", 1004 },
+        { "AI Menu Suite", 1011 },
+        { "AI Layer Suite", 1013 },
+        { "AI Data Filter Suite", 1011 },
+        { "AI String Format Utils Suite", 1003 },
+        { "AI Path Suite", 1013 },
+        { "AI Path Style Suite", 1014 },
+        { "AI Rasterize Suite", 1012 },
+        { "AI Raster Suite", 1010 },
+        { "AI Document View Suite", 1016 },
+        { "AI Hit Test Suite", 1007 },
+        { "AI Document Suite", 1021 },
+        { "AI Document List Suite", 1011 },
+        { "AI User Interface Theme Suite", 1002 },
+        { "AI Runtime Suite", 1014 },
+        { "AI Timer Suite", 1005 },
+        { "AI Artboard Suite", 1008 },
+        { "AI Undo Suite", 1012 },
+        { "AI Transform Art Suite", 1003 },
+        { "AI Real Math Suite", 1005 },
+        { "AI Custom Color Suite", 1008 },
+        { "AI Swatch List Suite", 1007 },
+        { "AI Envelope Suite", 1004 },
+        { "AI Color Space Suite", 1007 },
+        { "AI Color Conversion Suite", 1010 },
+        { "AI Action Manager Suite", 1005 },
+        { "AI Matching Art Suite", 1007 },
+        { "AI MdMemory Suite", 1003 },
+        { "AI XML Element Suite", 1004 },
+        { "AI XML Document Suite", 1004 },
+        { "AI XML Node Suite", 1005 },
+        { "AI XML Node List Suite", 1003 },
+        { "AI XML Named Node Map Suite", 1004 },
+        { "AI Entry Suite", 1007 },
+        { "AI Assertion Suite", 1001 },
+        { "AI Art Set Generator Suite", 1003 },
+    };
+#else
+#error "The suite versions of this host are not in the import table"
+#endif
+    return suites;
+}
+
+SPErr acquireSuites(const SPBasicSuite *basic)
+{
+    sSPBasic = basic;
+    const void *table = nullptr;
+    if (SPErr error = acquire(kSPPluginsSuite, kSPPluginsSuiteVersion, &table))
+        return error;
+    sSPPlugins = static_cast<const SPPluginsSuite *>(table);
+    if (SPErr error = acquire(kAINotifierSuite, kAINotifierSuiteVersion, &table))
+        return error;
+    sAINotifier = static_cast<const AINotifierSuite *>(table);
+    if (acquire(kAIContextSuite, kAIContextSuiteVersion, &table) == kSPNoError)
+        sAIContext = static_cast<const AIContextSuite *>(table);
+
+    // Suites the code does not call yet are held all the same: the host refuses to load a
+    // build whose imports it does not have.
+    const auto &suites = importedSuites();
+    std::vector<const void *> tables(suites.size(), nullptr);
+    for (std::size_t i = 0; i < suites.size(); ++i) {
+        if (SPErr error = acquire(suites[i].name, suites[i].version, &tables[i]))
+            return error;
+    }
+    sAIRuntime = static_cast<const AIRuntimeSuite *>(imported(kAIRuntimeSuite, tables));
+    sAIUndo = static_cast<const AIUndoSuite *>(imported(kAIUndoSuite, tables));
+    sAIDocument = static_cast<const AIDocumentSuite *>(imported(kAIDocumentSuite, tables));
+    return kSPNoError;
+}
+
+void releaseSuites()
+{
+    auto &suites = acquired();
+    if (sSPBasic) {
+        std::for_each(suites.rbegin(), suites.rend(),
+            [](const sAcquired &suite) { sSPBasic->ReleaseSuite(suite.name, suite.version); });
+    }
+    suites.clear();
+    sSPPlugins = nullptr;
+    sAINotifier = nullptr;
+    sAIContext = nullptr;
+    sAIRuntime = nullptr;
+    sAIUndo = nullptr;
+    sAIDocument = nullptr;
+    sSPBasic = nullptr;
+}
+
+} // namespace plugin::host

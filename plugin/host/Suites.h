@@ -1,0 +1,42 @@
+#pragma once
+
+#include "plugin/sdk/AIContext.h"
+#include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AINotifier.h"
+#include "plugin/sdk/AIRuntime.h"
+#include "plugin/sdk/AIUndo.h"
+#include "plugin/sdk/SPBasic.h"
+#include "plugin/sdk/SPPlugins.h"
+
+#include <vector>
+
+// The host suites the plug-in calls, acquired when the plug-in starts and released when it
+// shuts down; null while not acquired. Main thread.
+extern const SPBasicSuite *sSPBasic;
+extern const SPPluginsSuite *sSPPlugins;
+extern const AINotifierSuite *sAINotifier;
+// Null also when the host has no context suite: document changes then go unguarded.
+extern const AIContextSuite *sAIContext;
+extern const AIRuntimeSuite *sAIRuntime;
+extern const AIUndoSuite *sAIUndo;
+extern const AIDocumentSuite *sAIDocument;
+
+namespace plugin::host {
+
+// One suite the build imports: its name and the version of its host's SDK.
+struct sImportedSuite
+{
+    const char *name;
+    std::int32_t version;
+};
+
+// The suites this build imports, in the order they are acquired.
+const std::vector<sImportedSuite> &importedSuites();
+
+// Acquires the imported suites and the base's own through `basic`; the host's code of the
+// first that fails (those acquired until then stay acquired). The context suite is optional.
+SPErr acquireSuites(const SPBasicSuite *basic);
+// Releases every suite acquired, in reverse order, and clears the pointers.
+void releaseSuites();
+
+} // namespace plugin::host

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "plugin/sdk/AITypes.h"
+#include "plugin/sdk/AIUnicodeString.h"
+#include "plugin/sdk/SPBasic.h"
+#include "tools/fake_illustrator/Model.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fake_illustrator {
+
+struct sHostVersion
+{
+    int major = 30;
+    int minor = 1;
+    int revision = 2;
+};
+
+// The stand-in for Illustrator that plug-in builds run in, here or in the fake-illustrator
+// program: holds the open documents, offers the host suites through its basic suite, and keeps
+// each document's undo history. Everything between the outermost push of an application
+// context and its pop is one change of the current document: one undo step named by the undo
+// suite unless silent (asked for during the change or just before its push). Every suite call is logged by name ("AIUndoSuite::SetSilent"), and any
+// one can be made to fail. One host a process, made and used on the main thread.
+class Host
+{
+public:
+    explicit Host(const sHostVersion &version = {});
+    ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    // The host of this process; asserts that there is one.
+    static Host &current();
+
+    const sHostVersion &version() const { return m_version; }
+    const SPBasicSuite *basicSuite() const;
+
+    // Documents. An opened document becomes the current one.
+    sDocument &openDocument(sDocument document);
+    // Closes the current document; the one opened before it becomes current. False for none.
+    bool closeDocument();
+    sDocument *currentDocument();
+    sDocument *findDocument(AIDocumentHandle handle);
+    AIDocumentHandle handle(const sDocument &document) const;
+    // Takes back the current document's last step, or brings it back; the step's menu text,
+    // or nothing when there is none.
+    std::optional<std::string> undo();
+    std::optional<std::string> redo();
+
+    // Suites.
+    // The host then has no suite of that name, as an older one would not.
+    void withholdSuite(const std::string &name);
+    // How many acquisitions of the suite are not released.
+    int acquiredCount(const std::string &name) const;
+    const void *acquireSuite(const std::string &name, std::int32_t version);
+    bool releaseSuite(const std::string &name);
+
+    // The call log, and failure injection: every later call of `function` returns `code`.
+    const std::vector<std::string> &calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+    void failCalls(const std::string &function, AIErr code);
+    void clearFailures() { m_failures.clear(); }
+    // Logs a suite call; the error injected for it, 0 when none.
+    AIErr enter(const char *function);
+
+    // Plug-ins: the reference the host gives a loaded plug-in, and what it told the host.
+    SPPluginRef addPlugin(const std::string &path);
+    struct sPlugin
+    {
+        std::string path;
+        std::string name;
+        std::vector<std::string> notifierTypes;
+    };
+    sPlugin *plugin(SPPluginRef ref);
+
+    // Application contexts, state tokens and undo recording: what the context and undo suites
+    // do.
+    void pushAppContext();
+    bool popAppContext();
+    int contextDepth() const { return m_depth; }
+    AIStateToken takeStateToken();
+    bool restoreStateToken(AIDocumentHandle document, AIStateToken token);
+    void setSilent(bool silent);
+    void setUndoText(const ai::UnicodeString &undoText, const ai::UnicodeString &redoText);
+    void undoChanges();
+
+private:
+    struct sSuite
+    {
+        std::int32_t version;
+        const void *table;
+    };
+    // The change under way between the outermost push and its pop.
+    struct sTransaction
+    {
+        std::uint64_t documentId = 0; // 0: none was open
+        sContent start;
+        bool silent = false;
+        std::string undoText = "Undo";
+        std::string redoText = "Redo";
+    };
+    struct sToken
+    {
+        std::uint64_t documentId;
+        sContent content;
+    };
+
+    void giveIds(sContent &content);
+    void endTransaction();
+
+    static Host *s_current;
+
+    const sHostVersion m_version;
+    std::map<std::string, sSuite> m_suites;
+    std::map<std::string, int> m_acquired;
+    std::vector<std::unique_ptr<sDocument>> m_documents; // the last is current
+    std::uint64_t m_nextId = 1;
+    std::vector<std::string> m_calls;
+    std::map<std::string, AIErr> m_failures;
+    std::vector<std::unique_ptr<sPlugin>> m_plugins;
+    int m_depth = 0;
+    sTransaction m_transaction;
+    // Silence asked for before the push that opens the next change.
+    bool m_pendingSilent = false;
+    std::map<std::uint64_t, sToken> m_tokens;
+};
+
+// Whether two contents are the same document state.
+bool sameContent(const sContent &a, const sContent &b);
+
+} // namespace fake_illustrator

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The stand-in host's documents: plain values, copied whole for undo snapshots. Coordinates
+// are in points with y growing upward.
+namespace fake_illustrator {
+
+struct sPoint
+{
+    double x = 0;
+    double y = 0;
+};
+
+// left, top, right, bottom.
+struct sRect
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+struct sColor
+{
+    enum eKind { None, Gray, Rgb, Cmyk, Custom };
+    eKind kind = None;
+    std::vector<double> values; // 0..1: gray 1, RGB 3, CMYK 4
+    std::string customName; // Custom: the custom colour
+    double tint = 0; // Custom: 0 is the full colour
+};
+
+struct sStyle
+{
+    sColor fill;
+    sColor stroke;
+    double strokeWidth = 1;
+    std::vector<double> dash; // empty: solid
+    bool fillOverprint = false;
+    bool strokeOverprint = false;
+};
+
+struct sSegment
+{
+    sPoint p;
+    sPoint in;
+    sPoint out;
+    bool corner = true;
+};
+
+struct sArt
+{
+    enum eType { Group, Path, CompoundPath, Raster, Text, Placed, Other };
+    std::uint64_t id = 0; // stable across undo snapshots; not written to JSON
+    eType type = Path;
+    std::string name;
+    bool hidden = false;
+    bool locked = false;
+    // Path.
+    std::vector<sSegment> segments;
+    bool closed = false;
+    sStyle style;
+    // Raster, Text, Placed, Other.
+    sRect bounds;
+    std::string text;
+    // Group, CompoundPath.
+    std::vector<sArt> children;
+};
+
+struct sLayer
+{
+    std::uint64_t id = 0;
+    std::string name;
+    bool visible = true;
+    bool locked = false;
+    bool printed = true;
+    std::vector<sArt> art; // first is frontmost
+    std::vector<sLayer> sublayers;
+};
+
+struct sArtboard
+{
+    std::string name;
+    sRect bounds;
+};
+
+// A colour of the document's own, found by name: a spot colour or a global process colour.
+struct sCustomColor
+{
+    std::string name;
+    bool spot = true;
+    sColor color; // Rgb or Cmyk
+};
+
+struct sSwatch
+{
+    std::string name;
+    sColor color;
+};
+
+struct sBleeds
+{
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+};
+
+// What undo takes back: everything of a document but its identity and history.
+struct sContent
+{
+    std::string units = "pt"; // ruler units: "in", "cm", "mm" or "pt"
+    double scale = 1; // document scale of large canvases
+    sBleeds bleeds;
+    std::vector<sLayer> layers; // top-level layers, first is frontmost
+    std::vector<sArtboard> artboards;
+    std::vector<sCustomColor> customColors;
+    std::vector<sSwatch> swatches;
+};
+
+// One undo step: the content before and after, and its menu texts.
+struct sStep
+{
+    std::string undoText;
+    std::string redoText;
+    sContent before;
+    sContent after;
+};
+
+struct sDocument
+{
+    std::uint64_t id = 0;
+    std::string name;
+    std::string path; // empty for a document never saved
+    bool modified = false;
+    sContent content;
+    std::vector<sStep> undoSteps; // the last one is undone first
+    std::vector<sStep> redoSteps;
+};
+
+} // namespace fake_illustrator

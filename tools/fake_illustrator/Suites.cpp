@@ -1,0 +1,243 @@
+#include "tools/fake_illustrator/Suites.h"
+
+#include "plugin/sdk/AIContext.h"
+#include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AINotifier.h"
+#include "plugin/sdk/AIRuntime.h"
+#include "plugin/sdk/AIUndo.h"
+#include "plugin/sdk/SPPlugins.h"
+#include "tools/fake_illustrator/Host.h"
+
+#include <cstring>
+
+// The C faces of the host's suites: each logs its call, returns an injected failure if there
+// is one, and otherwise hands the call to the host.
+namespace fake_illustrator {
+
+namespace {
+
+Host &host() { return Host::current(); }
+
+// SP Basic Suite
+
+SPErr acquireSuite(const char *name, std::int32_t version, const void **suite)
+{
+    if (SPErr error = host().enter("SPBasicSuite::AcquireSuite"))
+        return error;
+    *suite = host().acquireSuite(name, version);
+    return *suite ? kSPNoError : kSPSuiteNotFoundError;
+}
+
+SPErr releaseSuite(const char *name, std::int32_t)
+{
+    if (SPErr error = host().enter("SPBasicSuite::ReleaseSuite"))
+        return error;
+    return host().releaseSuite(name) ? kSPNoError : kSPBadParameterError;
+}
+
+SPBoolean isEqual(const char *token1, const char *token2)
+{
+    return std::strcmp(token1, token2) == 0 ? kSPTrue : kSPFalse;
+}
+
+const SPBasicSuite kBasic { acquireSuite, releaseSuite, isEqual };
+
+// SP Plugins Suite
+
+SPErr setPluginName(SPPluginRef plugin, const char *name)
+{
+    if (SPErr error = host().enter("SPPluginsSuite::SetPluginName"))
+        return error;
+    Host::sPlugin *record = host().plugin(plugin);
+    if (!record)
+        return kSPBadParameterError;
+    record->name = name;
+    return kSPNoError;
+}
+
+const SPPluginsSuite kPlugins { setPluginName };
+
+// AI Notifier Suite
+
+AIErr addNotifier(SPPluginRef plugin, const char *, const char *type, AINotifierHandle *notifier)
+{
+    if (AIErr error = host().enter("AINotifierSuite::AddNotifier"))
+        return error;
+    Host::sPlugin *record = host().plugin(plugin);
+    if (!record)
+        return kBadParameterErr;
+    record->notifierTypes.push_back(type);
+    *notifier = reinterpret_cast<AINotifierHandle>(record->notifierTypes.size());
+    return kNoErr;
+}
+
+const AINotifierSuite kNotifier { addNotifier };
+
+// AI Runtime Suite: plain queries that cannot fail.
+
+std::int32_t majorVersion()
+{
+    host().enter("AIRuntimeSuite::GetAppMajorVersion");
+    return host().version().major;
+}
+
+std::int32_t minorVersion()
+{
+    host().enter("AIRuntimeSuite::GetAppMinorVersion");
+    return host().version().minor;
+}
+
+std::int32_t revisionVersion()
+{
+    host().enter("AIRuntimeSuite::GetAppRevisionVersion");
+    return host().version().revision;
+}
+
+const AIRuntimeSuite kRuntime { majorVersion, minorVersion, revisionVersion };
+
+// AI Context Suite
+
+AIErr pushAppContext(SPPluginRef plugin, AIAppContextHandle *context)
+{
+    if (AIErr error = host().enter("AIContextSuite::PushAppContext"))
+        return error;
+    if (!host().plugin(plugin))
+        return kBadParameterErr;
+    host().pushAppContext();
+    *context = reinterpret_cast<AIAppContextHandle>(std::uintptr_t(host().contextDepth()));
+    return kNoErr;
+}
+
+AIErr popAppContext(AIAppContextHandle context)
+{
+    if (AIErr error = host().enter("AIContextSuite::PopAppContext"))
+        return error;
+    // Contexts pop in the reverse order of their pushes.
+    if (reinterpret_cast<std::uintptr_t>(context) != std::uintptr_t(host().contextDepth()))
+        return kBadParameterErr;
+    return host().popAppContext() ? kNoErr : kBadParameterErr;
+}
+
+AIErr takeStateToken(AIStateToken *token)
+{
+    if (AIErr error = host().enter("AIContextSuite::TakeStateToken"))
+        return error;
+    *token = host().takeStateToken();
+    return *token ? kNoErr : kNoDocumentErr;
+}
+
+AIErr restoreStateToken(AIDocumentHandle document, AIStateToken token)
+{
+    if (AIErr error = host().enter("AIContextSuite::RestoreStateToken"))
+        return error;
+    return host().restoreStateToken(document, token) ? kNoErr : kBadParameterErr;
+}
+
+const AIContextSuite kContext { pushAppContext, popAppContext, takeStateToken,
+    restoreStateToken };
+
+// AI Undo Suite
+
+AIErr setSilent(AIBoolean silent)
+{
+    if (AIErr error = host().enter("AIUndoSuite::SetSilent"))
+        return error;
+    host().setSilent(silent != kAIFalse);
+    return kNoErr;
+}
+
+AIErr setUndoText(const ai::UnicodeString &undoText, const ai::UnicodeString &redoText)
+{
+    if (AIErr error = host().enter("AIUndoSuite::SetUndoTextUS"))
+        return error;
+    host().setUndoText(undoText, redoText);
+    return kNoErr;
+}
+
+AIErr undoChanges()
+{
+    if (AIErr error = host().enter("AIUndoSuite::UndoChanges"))
+        return error;
+    host().undoChanges();
+    return kNoErr;
+}
+
+const AIUndoSuite kUndo { setSilent, setUndoText, undoChanges };
+
+// AI Document Suite
+
+AIErr getDocument(AIDocumentHandle *document)
+{
+    if (AIErr error = host().enter("AIDocumentSuite::GetDocument"))
+        return error;
+    const sDocument *current = host().currentDocument();
+    if (!current)
+        return kNoDocumentErr;
+    *document = host().handle(*current);
+    return kNoErr;
+}
+
+const AIDocumentSuite kDocument { getDocument };
+
+// The imports of a plug-in build that this host does not model yet.
+struct sUnmodelledSuite
+{
+    const void *noFunctions;
+};
+const sUnmodelledSuite kUnmodelled { nullptr };
+
+} // namespace
+
+const std::vector<sOfferedSuite> &offeredSuites()
+{
+    static const std::vector<sOfferedSuite> suites {
+        { kSPPluginsSuite, 6, &kPlugins },
+        { kAINotifierSuite, 1004, &kNotifier },
+        { kAIContextSuite, 1010, &kContext },
+        { kAIRuntimeSuite, 1014, &kRuntime },
+        { kAIUndoSuite, 1012, &kUndo },
+        { kAIDocumentSuite, 1021, &kDocument },
+        { "AI Art Suite", 1021, &kUnmodelled },
+        { "AI Art Set Suite", 1009, &kUnmodelled },
+        { "AI Unicode String Suite", 1010, &kUnmodelled },
+        { "SP Blocks Suite", 2, &kUnmodelled },
+        { "AI Panel Suite", 1004, &kUnmodelled },
+        { "AI Menu Suite", 1011, &kUnmodelled },
+        { "AI Layer Suite", 1013, &kUnmodelled },
+        { "AI Data Filter Suite", 1011, &kUnmodelled },
+        { "AI String Format Utils Suite", 1003, &kUnmodelled },
+        { "AI Path Suite", 1013, &kUnmodelled },
+        { "AI Path Style Suite", 1014, &kUnmodelled },
+        { "AI Rasterize Suite", 1012, &kUnmodelled },
+        { "AI Raster Suite", 1010, &kUnmodelled },
+        { "AI Document View Suite", 1016, &kUnmodelled },
+        { "AI Hit Test Suite", 1007, &kUnmodelled },
+        { "AI Document List Suite", 1011, &kUnmodelled },
+        { "AI User Interface Theme Suite", 1002, &kUnmodelled },
+        { "AI Timer Suite", 1005, &kUnmodelled },
+        { "AI Artboard Suite", 1008, &kUnmodelled },
+        { "AI Transform Art Suite", 1003, &kUnmodelled },
+        { "AI Real Math Suite", 1005, &kUnmodelled },
+        { "AI Custom Color Suite", 1008, &kUnmodelled },
+        { "AI Swatch List Suite", 1007, &kUnmodelled },
+        { "AI Envelope Suite", 1004, &kUnmodelled },
+        { "AI Color Space Suite", 1007, &kUnmodelled },
+        { "AI Color Conversion Suite", 1010, &kUnmodelled },
+        { "AI Action Manager Suite", 1005, &kUnmodelled },
+        { "AI Matching Art Suite", 1007, &kUnmodelled },
+        { "AI MdMemory Suite", 1003, &kUnmodelled },
+        { "AI XML Element Suite", 1004, &kUnmodelled },
+        { "AI XML Document Suite", 1004, &kUnmodelled },
+        { "AI XML Node Suite", 1005, &kUnmodelled },
+        { "AI XML Node List Suite", 1003, &kUnmodelled },
+        { "AI XML Named Node Map Suite", 1004, &kUnmodelled },
+        { "AI Entry Suite", 1007, &kUnmodelled },
+        { "AI Assertion Suite", 1001, &kUnmodelled },
+        { "AI Art Set Generator Suite", 1003, &kUnmodelled },
+    };
+    return suites;
+}
+
+const SPBasicSuite *basicSuite() { return &kBasic; }
+
+} // namespace fake_illustrator

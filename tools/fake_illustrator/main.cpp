@@ -1,0 +1,187 @@
+// A stand-in for Illustrator that runs one plug-in build, for tests and for trying a build
+// without the real host:
+//
+//     fake-illustrator --plugin FILE --host-version X.Y.Z [--document FIXTURE]
+//
+// Loads the build, opens the fixture (a document as JSON) when one is given, starts the
+// plug-in and prints "startup <code>" ("startup 559301970 '!VER'" for a refused one; the
+// program then ends with exit code 1). Then runs the main queue, where the plug-in's requests
+// are handled, and one command per line of standard input, each answered on one line:
+//
+//     open FIXTURE   open a document: "opened <name>"
+//     close          close the current document: "closed"
+//     dump           the current document as JSON, one line
+//     undo, redo     take back or bring back a step: its menu text, or "nothing to undo"
+//     quit           shut the plug-in down ("shutdown <code>") and end; so does the end of input
+//
+// A failing command answers "error: <reason>". Exit code 2 for wrong arguments, a build that
+// cannot be loaded or a fixture that cannot be read.
+
+#include "tools/fake_illustrator/Host.h"
+#include "tools/fake_illustrator/MainQueue.h"
+#include "tools/fake_illustrator/ModelJson.h"
+#include "tools/fake_illustrator/PluginLoader.h"
+
+#include "plugin/sdk/AINotifier.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace fake_illustrator;
+
+struct sOptions
+{
+    std::string plugin;
+    sHostVersion version;
+    std::string document;
+};
+
+void say(const std::string &line)
+{
+    std::cout << line << std::endl; // flushed: a test waits for each line
+}
+
+std::optional<sHostVersion> parseVersion(const std::string &text)
+{
+    sHostVersion version;
+    char dot1 = 0;
+    char dot2 = 0;
+    std::istringstream in(text);
+    if (!(in >> version.major >> dot1 >> version.minor >> dot2 >> version.revision) || dot1 != '.'
+        || dot2 != '.' || in.peek() != std::char_traits<char>::eof()) {
+        return std::nullopt;
+    }
+    return version;
+}
+
+std::optional<sOptions> parseArguments(int argc, char **argv)
+{
+    sOptions options;
+    bool haveVersion = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--plugin") {
+            options.plugin = value;
+        } else if (name == "--document") {
+            options.document = value;
+        } else if (name == "--host-version") {
+            const auto version = parseVersion(value);
+            if (!version)
+                return std::nullopt;
+            options.version = *version;
+            haveVersion = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (argc % 2 == 0 || options.plugin.empty() || !haveVersion)
+        return std::nullopt;
+    return options;
+}
+
+std::string codeText(SPErr code)
+{
+    if (code == 0)
+        return "0";
+    std::string chars;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chars += char((std::uint32_t(code) >> shift) & 0xFF);
+    return std::to_string(code) + " '" + chars + "'";
+}
+
+// One command line; false for quit.
+bool runCommand(Host &host, const std::string &line)
+{
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    std::string argument;
+    std::getline(words >> std::ws, argument);
+    try {
+        if (command == "quit") {
+            return false;
+        } else if (command == "open") {
+            say("opened " + host.openDocument(readDocumentFile(argument)).name);
+        } else if (command == "close") {
+            say(host.closeDocument() ? "closed" : "error: no document is open");
+        } else if (command == "dump") {
+            const sDocument *document = host.currentDocument();
+            say(document ? toJson(*document).dump() : "error: no document is open");
+        } else if (command == "undo") {
+            say(host.undo().value_or("nothing to undo"));
+        } else if (command == "redo") {
+            say(host.redo().value_or("nothing to redo"));
+        } else if (!command.empty()) {
+            say("error: unknown command '" + command + "'");
+        }
+    } catch (const std::exception &e) {
+        say(std::string("error: ") + e.what());
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto options = parseArguments(argc, argv);
+    if (!options) {
+        std::cerr << "usage: fake-illustrator --plugin FILE --host-version X.Y.Z "
+                     "[--document FIXTURE]\n";
+        return 2;
+    }
+    Host host(options->version);
+    try {
+        if (!options->document.empty())
+            host.openDocument(readDocumentFile(options->document));
+    } catch (const std::exception &e) {
+        std::cerr << "fake-illustrator: " << e.what() << "\n";
+        return 2;
+    }
+    std::optional<PluginLoader> plugin;
+    try {
+        plugin.emplace(host, options->plugin);
+    } catch (const std::exception &e) {
+        std::cerr << "fake-illustrator: " << e.what() << "\n";
+        return 2;
+    }
+
+    const SPErr started = plugin->startup();
+    say("startup " + codeText(started));
+    if (started != kSPNoError)
+        return 1;
+    plugin->notify(kAIApplicationStartedNotifier);
+
+    // Standard input is read on a thread of its own; each line runs on the main queue like
+    // every other event of the host.
+    bool quit = false;
+    std::thread reader([&quit] {
+        std::string line;
+        bool more = true;
+        while (more) {
+            more = bool(std::getline(std::cin, line));
+            const std::string command = more ? line : std::string("quit");
+            more = more && command != "quit";
+            MainQueue::instance().post([&quit, command] {
+                quit = quit || !runCommand(Host::current(), command);
+            });
+        }
+    });
+    while (!quit)
+        MainQueue::instance().runOne(std::chrono::milliseconds(60000));
+    reader.join();
+
+    const SPErr stopped = plugin->shutdown();
+    say("shutdown " + codeText(stopped));
+    // What the plug-in posted but did not see run gives up now, while its code is still loaded.
+    MainQueue::instance().runPending();
+    plugin.reset();
+    return stopped == kSPNoError ? 0 : 1;
+}
