@@ -63,6 +63,12 @@ bool MainQueue::runUntil(const std::function<bool()> &done, std::chrono::millise
     return true;
 }
 
+bool MainQueue::waitForTask(std::chrono::milliseconds cap)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_posted.wait_for(lock, cap, [this] { return !m_tasks.empty(); });
+}
+
 } // namespace fake_illustrator
 
 void main_queue_post(void *context, main_queue_function_t function)

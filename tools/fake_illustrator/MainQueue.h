@@ -26,6 +26,8 @@ public:
     // turn true on another thread: it is looked at again at least every few milliseconds.
     bool runUntil(const std::function<bool()> &done,
         std::chrono::milliseconds cap = std::chrono::milliseconds(30000));
+    // Waits up to `cap` until a task is posted, without running it; false when none came.
+    bool waitForTask(std::chrono::milliseconds cap);
 
 private:
     MainQueue() = default;

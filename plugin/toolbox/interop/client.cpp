@@ -35,8 +35,13 @@ bool client::isConnected() const { return socket() != nullptr; }
 void client::disconnect()
 {
     std::shared_ptr<network::ISocket> dropped;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    dropped.swap(m_socket);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_socket);
+    }
+    // Quorvel sees the end at once, even while another reference keeps the socket.
+    if (dropped)
+        dropped->shutdown();
 }
 
 void client::interrupt()

@@ -1,0 +1,321 @@
+#include "plugin/toolbox/interop/communicator.h"
+#include "protocol/messages.pb.h"
+#include "tests/plugin/toolbox/RecordingSocket.h"
+#include "tests/plugin/toolbox/ScriptedApp.h"
+#include "tests/support/TestHelpers.h"
+#include "tools/fake_illustrator/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using fake_illustrator::MainQueue;
+using qv::test::RecordingSocket;
+using qv::test::ScriptedApp;
+using toolbox::interop::communicator;
+using toolbox::interop::sLinkTimings;
+
+namespace {
+
+constexpr std::int64_t kMaxFrame = 1 << 20;
+
+sLinkTimings quickTimings()
+{
+    sLinkTimings timings;
+    timings.firstBytesWait = 50ms;
+    timings.chunkWait = 300ms;
+    timings.pauseConnected = 10ms;
+    timings.pauseDisconnected = 10ms;
+    timings.maxFrameLength = kMaxFrame;
+    return timings;
+}
+
+// A plug-in link client against a scripted Quorvel; the test thread is the host's main thread.
+class CommunicatorTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<communicator> start(const sLinkTimings &timings = quickTimings())
+    {
+        auto client = std::make_unique<communicator>(app.port(), timings, [this] {
+            auto socket = std::make_shared<RecordingSocket>();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_sockets.push_back(socket);
+            return std::shared_ptr<toolbox::network::ISocket>(socket);
+        });
+        client->onMessage = [this](const std::string &request) {
+            requests.push_back(request);
+            return request == "silence" ? std::string()
+                                        : "answer " + std::to_string(request.size());
+        };
+        return client;
+    }
+
+    std::vector<RecordingSocket::sReceive> receives()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<RecordingSocket::sReceive> all;
+        for (const auto &socket : m_sockets) {
+            const auto some = socket->receives();
+            all.insert(all.end(), some.begin(), some.end());
+        }
+        return all;
+    }
+
+    std::string answer()
+    {
+        std::string body;
+        EXPECT_EQ(app.readFrame(body), ScriptedApp::Frame);
+        return body;
+    }
+
+    ScriptedApp app;
+    std::vector<std::string> requests; // as the main thread handled them
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<RecordingSocket>> m_sockets;
+};
+
+TEST_F(CommunicatorTest, aLongFrameIsReadInChunksAndAnsweredOnce)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.sendFrame(std::string(10000, 'x'));
+    EXPECT_EQ(answer(), "answer 10000");
+    EXPECT_EQ(requests.size(), 1u);
+
+    // The header, then chunks of at most 4096 bytes that never ask beyond the frame.
+    const auto all = receives();
+    const auto header = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.got > 0; });
+    ASSERT_GE(all.end() - header, 4);
+    EXPECT_EQ(header->asked, 8);
+    EXPECT_EQ(header->got, 8);
+    const int expected[] = { 4096, 4096, 1808 };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(header[i + 1].asked, expected[i]);
+        EXPECT_EQ(header[i + 1].got, expected[i]);
+    }
+}
+
+TEST_F(CommunicatorTest, framesBackToBackAreBothAnsweredInOrder)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.send(ScriptedApp::frame("one") + ScriptedApp::frame("three"));
+    EXPECT_EQ(answer(), "answer 3");
+    EXPECT_EQ(answer(), "answer 5");
+    EXPECT_EQ(requests, (std::vector<std::string> { "one", "three" }));
+}
+
+TEST_F(CommunicatorTest, anEmptyFrameGetsNoAnswer)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.send(ScriptedApp::header(0) + ScriptedApp::frame("ping"));
+    EXPECT_EQ(answer(), "answer 4");
+    EXPECT_EQ(requests, std::vector<std::string> { "ping" });
+}
+
+TEST_F(CommunicatorTest, aHeaderInPiecesIsCompleted)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    const std::string frame = ScriptedApp::frame("split");
+    app.send(frame.substr(0, 3));
+    ASSERT_TRUE(MainQueue::instance().runUntil([&] {
+        const auto all = receives();
+        return std::any_of(all.begin(), all.end(), [](const auto &r) { return r.got == 3; });
+    }));
+    app.send(frame.substr(3));
+    EXPECT_EQ(answer(), "answer 5");
+}
+
+TEST_F(CommunicatorTest, anEmptyReplyIsNotSentAndTheConnectionCloses)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("silence");
+    std::string rest;
+    ASSERT_EQ(app.readFrame(rest), ScriptedApp::Closed);
+    EXPECT_EQ(rest, "");
+
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("again");
+    EXPECT_EQ(answer(), "answer 5");
+}
+
+TEST_F(CommunicatorTest, reconnectsAfterQuorvelClosed)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.closeConnection();
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("after");
+    EXPECT_EQ(answer(), "answer 5");
+}
+
+struct BadFrameCase
+{
+    const char *what;
+    std::string bytes;
+};
+
+class CommunicatorBadFrameTest
+    : public CommunicatorTest
+    , public ::testing::WithParamInterface<BadFrameCase>
+{
+};
+
+TEST_P(CommunicatorBadFrameTest, dropsTheConnectionAndServesTheNextOne)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.send(GetParam().bytes);
+    std::string rest;
+    ASSERT_EQ(app.readFrame(rest), ScriptedApp::Closed);
+    EXPECT_EQ(rest, "");
+
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("next");
+    EXPECT_EQ(answer(), "answer 4");
+    EXPECT_EQ(requests, std::vector<std::string> { "next" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CommunicatorBadFrameTest,
+    ::testing::Values(BadFrameCase { "negative length", ScriptedApp::header(-1) + "abc" },
+        BadFrameCase { "beyond the cap", ScriptedApp::header(kMaxFrame + 1) + "abc" },
+        BadFrameCase { "body stops", ScriptedApp::header(100) + std::string(10, 'x') },
+        BadFrameCase { "header stops", ScriptedApp::header(4).substr(0, 3) }),
+    qv::test::NameFromWhat());
+
+struct FailureCase
+{
+    const char *what;
+    bool withHandler;
+    const char *text;
+};
+
+class CommunicatorFailureTest
+    : public CommunicatorTest
+    , public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(CommunicatorFailureTest, aFailedRequestStillGetsATextReply)
+{
+    const auto client = start();
+    if (GetParam().withHandler) {
+        client->onMessage
+            = [](const std::string &) -> std::string { throw std::runtime_error("no document"); };
+    } else {
+        client->onMessage = nullptr;
+    }
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("request");
+    quorvelProtocol::Bottle reply;
+    ASSERT_TRUE(reply.ParseFromString(answer()));
+    EXPECT_EQ(reply.response().text().data(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, CommunicatorFailureTest,
+    ::testing::Values(FailureCase { "handler throws", true, "no document" },
+        FailureCase { "no handler", false,
+            "tolbox::interop::communicator->onMessage() processor can not be null." }),
+    qv::test::NameFromWhat());
+
+TEST_F(CommunicatorTest, stoppingWhileARequestWaitsForTheMainThreadDoesNotDeadlock)
+{
+    auto client = start();
+    ASSERT_TRUE(app.accept());
+    app.sendFrame("pending");
+    // The request is now posted to the main queue, which this thread does not run.
+    ASSERT_TRUE(MainQueue::instance().waitForTask(30s));
+    client.reset();
+    // Its turn comes after the stop: it gives up without calling the handler.
+    MainQueue::instance().runPending();
+    EXPECT_TRUE(requests.empty());
+    std::string rest;
+    EXPECT_EQ(app.readFrame(rest), ScriptedApp::Closed);
+}
+
+int closedPort()
+{
+    ScriptedApp closed; // nobody listens on its port once it is gone
+    return closed.port();
+}
+
+TEST_F(CommunicatorTest, stoppingCutsLongWaitsShort)
+{
+    sLinkTimings slow = quickTimings();
+    slow.firstBytesWait = slow.pauseConnected = slow.pauseDisconnected = 600s;
+    // Connected and waiting for a frame.
+    auto connected = start(slow);
+    ASSERT_TRUE(app.accept());
+    auto begin = std::chrono::steady_clock::now();
+    connected.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 300s);
+
+    // Not connected, pausing before the next attempt.
+    std::atomic<int> attempts { 0 };
+    auto idle = std::make_unique<communicator>(closedPort(), slow, [&] {
+        ++attempts;
+        return toolbox::network::create_socket();
+    });
+    ASSERT_TRUE(MainQueue::instance().runUntil([&] { return attempts == 2; }));
+    begin = std::chrono::steady_clock::now();
+    idle.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 300s);
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST(ClientTest, withoutQuorvelBothLoopbackNamesAreTriedOnce)
+{
+    int attempts = 0;
+    toolbox::interop::client link(closedPort(), quickTimings(), [&] {
+        ++attempts;
+        return toolbox::network::create_socket();
+    });
+    try {
+        link.connect();
+        FAIL() << "connected";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Interprocess link failed.");
+    }
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(link.isConnected());
+    EXPECT_EQ(link.receive(), "");
+}
+
+TEST(MacSocketTest, connectsOnlyToLoopbackAddresses)
+{
+    const auto socket = toolbox::network::create_socket();
+    try {
+        socket->connect("192.0.2.1", 41998);
+        FAIL() << "connected";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Host '192.0.2.1' is not a loopback address");
+    }
+}
+
+TEST(MacSocketTest, writingToAClosedConnectionFailsWithoutSigpipe)
+{
+    ScriptedApp app;
+    const auto socket = toolbox::network::create_socket();
+    socket->connect("127.0.0.1", app.port());
+    ASSERT_TRUE(app.accept());
+    app.closeConnection();
+    const std::string chunk(4096, 'x');
+    bool failed = false;
+    for (int i = 0; i < 1000 && !failed; ++i) {
+        try {
+            socket->send(chunk.data(), int(chunk.size()));
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Error sending data");
+            failed = true;
+        }
+    }
+    EXPECT_TRUE(failed);
+    char byte = 0;
+    EXPECT_THROW(socket->receive(&byte, 1, 10), std::runtime_error);
+}
+
+} // namespace
