@@ -34,7 +34,8 @@ DocumentModificationScope::~DocumentModificationScope()
         sAIContext->RestoreStateToken(document, m_stateToken);
 }
 
-void DocumentModificationScope::setUndoText(const std::string &undoText, const std::string &redoText)
+void DocumentModificationScope::setUndoText(
+    const std::string &undoText, const std::string &redoText)
 {
     if (!m_undoable || !m_tokenTaken || !sAIUndo)
         return;

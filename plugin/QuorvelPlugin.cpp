@@ -64,7 +64,10 @@ void appendChain(std::string &text, const std::exception_ptr &failure)
 
 } // namespace
 
-Plugin *AllocatePlugin(SPPluginRef pluginRef) { return new (std::nothrow) QuorvelPlugin(pluginRef); }
+Plugin *AllocatePlugin(SPPluginRef pluginRef)
+{
+    return new (std::nothrow) QuorvelPlugin(pluginRef);
+}
 
 QuorvelPlugin::QuorvelPlugin(SPPluginRef pluginRef)
     : Plugin(pluginRef)

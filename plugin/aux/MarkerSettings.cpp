@@ -51,8 +51,8 @@ void MarkerSettings::assign(const quorvelProtocol::Markers &markers)
 std::shared_ptr<NamesTable> MarkerSettings::namesTable()
 {
     if (!m_namesTable) {
-        m_namesTable = std::make_shared<NamesTable>(m_markers.bottomMarker,
-            m_markers.frontMarker, m_markers.backMarker, m_markers.topMarker);
+        m_namesTable = std::make_shared<NamesTable>(m_markers.bottomMarker, m_markers.frontMarker,
+            m_markers.backMarker, m_markers.topMarker);
     }
     return m_namesTable;
 }

@@ -27,9 +27,8 @@ std::vector<ai::UnicodeString> splitNames(
     return names;
 }
 
-NamesTable::NamesTable(const ai::UnicodeString &bottomMarker,
-    const ai::UnicodeString &frontMarker, const ai::UnicodeString &backMarker,
-    const ai::UnicodeString &topMarker)
+NamesTable::NamesTable(const ai::UnicodeString &bottomMarker, const ai::UnicodeString &frontMarker,
+    const ai::UnicodeString &backMarker, const ai::UnicodeString &topMarker)
     : m_entries { { Bottom, splitNames(bottomMarker) }, { Front, splitNames(frontMarker) },
         { Back, splitNames(backMarker) }, { Top, splitNames(topMarker) } }
 { }

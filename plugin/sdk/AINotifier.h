@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/sdk/SPMData.h"
 #include "plugin/sdk/AITypes.h"
+#include "plugin/sdk/SPMData.h"
 
 // Notifications the host sends to plug-ins that asked for them, as messages of the caller
 // "AI Notifier" with the selector "Notify".

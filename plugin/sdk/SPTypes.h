@@ -16,8 +16,8 @@ typedef struct SPPlugin *SPPluginRef;
 constexpr SPErr SPFourCharCode(const char (&code)[5])
 {
     return SPErr((std::uint32_t(std::uint8_t(code[0])) << 24)
-        | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3])));
+        | (std::uint32_t(std::uint8_t(code[1])) << 16) | (std::uint32_t(std::uint8_t(code[2])) << 8)
+        | std::uint32_t(std::uint8_t(code[3])));
 }
 
 constexpr SPErr kSPNoError = 0;

@@ -1,7 +1,7 @@
 #include "plugin/toolbox/ThreadQueue.h"
 
-#include "plugin/sdk/MainQueue.h"
 #include "plugin/Log.h"
+#include "plugin/sdk/MainQueue.h"
 
 #include <exception>
 #include <stdexcept>

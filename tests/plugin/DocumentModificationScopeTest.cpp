@@ -37,8 +37,7 @@ TEST_F(DocumentModificationScopeTest, anUndoableScopeNotCommittedTakesItsChanges
         DocumentModificationScope scope(pluginRef, true);
         addLayer("drawn");
         throw std::runtime_error("a drawing step failed");
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) { }
     EXPECT_EQ(toJson(document->content), before);
     EXPECT_EQ(host.contextDepth(), 0);
 }
@@ -70,8 +69,8 @@ TEST_F(DocumentModificationScopeTest, aSilentScopeLeavesNoStep)
     EXPECT_EQ(layerCount(), 4u);
     EXPECT_TRUE(document->undoSteps.empty());
     EXPECT_EQ(host.undo(), std::nullopt);
-    EXPECT_EQ(std::count(host.calls().begin(), host.calls().end(), "AIUndoSuite::SetUndoTextUS"),
-        0);
+    EXPECT_EQ(
+        std::count(host.calls().begin(), host.calls().end(), "AIUndoSuite::SetUndoTextUS"), 0);
 }
 
 TEST_F(DocumentModificationScopeTest, anInnerUncommittedScopeTakesBackOnlyItsOwnChanges)

@@ -58,9 +58,8 @@ struct TextCase
     bool isError; // reported as a warning event
 };
 
-class QuorvelPluginTextTest
-    : public QuorvelPluginTest
-    , public ::testing::WithParamInterface<TextCase>
+class QuorvelPluginTextTest : public QuorvelPluginTest,
+                              public ::testing::WithParamInterface<TextCase>
 {
 };
 
@@ -96,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, QuorvelPluginTextTest,
             std::string(kDetailsHeader) + "- Received Bottle has no request.\n", true },
         TextCase { "broken bytes", std::string("\xff\xff\xff", 3),
             std::string(kDetailsHeader) + "- Received Bottle has no request.\n", true },
-        TextCase { "items list", bottleBytes("request { itemsList { } }"), "Not supported.",
-            false }),
+        TextCase {
+            "items list", bottleBytes("request { itemsList { } }"), "Not supported.", false }),
     qv::test::NameFromWhat());
 
 TEST_F(QuorvelPluginTest, anItemDataRequestWithoutMarkersEmptiesTheMarkerSettings)

@@ -64,7 +64,10 @@ bool Host::closeDocument()
     return true;
 }
 
-sDocument *Host::currentDocument() { return m_documents.empty() ? nullptr : m_documents.back().get(); }
+sDocument *Host::currentDocument()
+{
+    return m_documents.empty() ? nullptr : m_documents.back().get();
+}
 
 sDocument *Host::findDocument(AIDocumentHandle handle)
 {

@@ -24,8 +24,9 @@ struct sHostVersion
 // program: holds the open documents, offers the host suites through its basic suite, and keeps
 // each document's undo history. Everything between the outermost push of an application
 // context and its pop is one change of the current document: one undo step named by the undo
-// suite unless silent (asked for during the change or just before its push). Every suite call is logged by name ("AIUndoSuite::SetSilent"), and any
-// one can be made to fail. One host a process, made and used on the main thread.
+// suite unless silent (asked for during the change or just before its push). Every suite call is
+// logged by name ("AIUndoSuite::SetSilent"), and any one can be made to fail. One host a process,
+// made and used on the main thread.
 class Host
 {
 public:

@@ -10,8 +10,8 @@ using nlohmann::json;
 
 namespace {
 
-const char *const kArtTypes[] = { "group", "path", "compound", "raster", "text", "placed",
-    "other" };
+const char *const kArtTypes[]
+    = { "group", "path", "compound", "raster", "text", "placed", "other" };
 
 json rectJson(const sRect &r) { return json::array({ r.left, r.top, r.right, r.bottom }); }
 
@@ -56,8 +56,8 @@ sColor colorFrom(const json &j)
     const auto values = [&](const char *key, std::size_t count) {
         const auto v = j.at(key).get<std::vector<double>>();
         if (v.size() != count)
-            throw std::runtime_error(std::string("\"") + key + "\" takes "
-                + std::to_string(count) + " values");
+            throw std::runtime_error(
+                std::string("\"") + key + "\" takes " + std::to_string(count) + " values");
         return v;
     };
     if (j.contains("gray")) {
@@ -74,7 +74,8 @@ sColor colorFrom(const json &j)
         c.customName = j.at("custom").get<std::string>();
         c.tint = j.value("tint", 0.0);
     } else {
-        throw std::runtime_error("a colour is null or has \"gray\", \"rgb\", \"cmyk\" or \"custom\"");
+        throw std::runtime_error(
+            "a colour is null or has \"gray\", \"rgb\", \"cmyk\" or \"custom\"");
     }
     return c;
 }
@@ -100,8 +101,8 @@ sStyle styleFrom(const json &j)
 
 json segmentJson(const sSegment &s)
 {
-    const bool plain = s.corner && s.in.x == s.p.x && s.in.y == s.p.y && s.out.x == s.p.x
-        && s.out.y == s.p.y;
+    const bool plain
+        = s.corner && s.in.x == s.p.x && s.in.y == s.p.y && s.out.x == s.p.x && s.out.y == s.p.y;
     if (plain)
         return pointJson(s.p);
     return { { "p", pointJson(s.p) }, { "in", pointJson(s.in) }, { "out", pointJson(s.out) },

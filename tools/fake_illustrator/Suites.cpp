@@ -133,8 +133,7 @@ AIErr restoreStateToken(AIDocumentHandle document, AIStateToken token)
     return host().restoreStateToken(document, token) ? kNoErr : kBadParameterErr;
 }
 
-const AIContextSuite kContext { pushAppContext, popAppContext, takeStateToken,
-    restoreStateToken };
+const AIContextSuite kContext { pushAppContext, popAppContext, takeStateToken, restoreStateToken };
 
 // AI Undo Suite
 

@@ -160,7 +160,8 @@ int main(int argc, char **argv)
     plugin->notify(kAIApplicationStartedNotifier);
 
     // Standard input is read on a thread of its own; each line runs on the main queue like
-    // every other event of the host.
+    // every other event of the host, which alone writes to standard output.
+    std::cin.tie(nullptr);
     bool quit = false;
     std::thread reader([&quit] {
         std::string line;
@@ -169,9 +170,8 @@ int main(int argc, char **argv)
             more = bool(std::getline(std::cin, line));
             const std::string command = more ? line : std::string("quit");
             more = more && command != "quit";
-            MainQueue::instance().post([&quit, command] {
-                quit = quit || !runCommand(Host::current(), command);
-            });
+            MainQueue::instance().post(
+                [&quit, command] { quit = quit || !runCommand(Host::current(), command); });
         }
     });
     while (!quit)

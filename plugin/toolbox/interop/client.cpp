@@ -109,8 +109,8 @@ std::string client::receive()
         headerBytes = std::size_t(current->receive(
             header.data(), int(header.size()), milliseconds(m_timings.firstBytesWait)));
         begun = true;
-        read(*current, std::int64_t(header.size() - headerBytes),
-            milliseconds(m_timings.chunkWait), takeHeader);
+        read(*current, std::int64_t(header.size() - headerBytes), milliseconds(m_timings.chunkWait),
+            takeHeader);
         const std::int64_t length = ::interop::frameLength(header);
         if (length < 0 || length > m_timings.maxFrameLength)
             throw std::runtime_error("Frame length " + std::to_string(length) + " is refused");

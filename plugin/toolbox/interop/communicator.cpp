@@ -95,8 +95,8 @@ std::string communicator::handleMessage(const std::string &payload)
 
 void communicator::pause()
 {
-    const auto wait = m_client.isConnected() ? m_timings.pauseConnected
-                                             : m_timings.pauseDisconnected;
+    const auto wait
+        = m_client.isConnected() ? m_timings.pauseConnected : m_timings.pauseDisconnected;
     std::unique_lock<std::mutex> lock(m_pauseMutex);
     m_pauseWake.wait_for(lock, wait, [this] { return m_stop.load(); });
 }

@@ -37,7 +37,8 @@ TEST_P(SplitNamesTest, splitsTrimsAndDropsEmptyPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitNamesTest,
-    ::testing::Values(SplitCase { "three names", " Front , Vorne,, Devant  ", "", { "Front", "Vorne", "Devant" } },
+    ::testing::Values(SplitCase { "three names", " Front , Vorne,, Devant  ", "",
+                          { "Front", "Vorne", "Devant" } },
         SplitCase { "one name", "Quorvel", "", { "Quorvel" } },
         SplitCase { "blanks inside stay", "  Box Front  ", "", { "Box Front" } },
         SplitCase { "only commas and blanks", " , ,, ", "", {} },
@@ -114,8 +115,8 @@ TEST_F(MarkerSettingsTest, theNamesTableIsBuiltOnceAfterEachAssign)
         NamesTable::Top };
     for (std::size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(table->entries()[i].kind, kinds[i]);
-    EXPECT_EQ(utf8(table->entries()[0].alternatives),
-        (std::vector<std::string> { "bottom", "unten" }));
+    EXPECT_EQ(
+        utf8(table->entries()[0].alternatives), (std::vector<std::string> { "bottom", "unten" }));
     EXPECT_TRUE(table->entries()[1].alternatives.empty());
     EXPECT_EQ(settings.namesTable(), table);
 

@@ -46,7 +46,8 @@ std::shared_ptr<PlainDocument> makeDocument(
 {
     auto document = std::make_shared<PlainDocument>();
     for (const LayerSpec &layer : layers)
-        document->layers.push_back(std::make_shared<PlainLayer>(layer.name, layer.visible, layer.art));
+        document->layers.push_back(
+            std::make_shared<PlainLayer>(layer.name, layer.visible, layer.art));
     for (const BoardSpec &board : boards)
         document->boards.push_back(std::make_shared<PlainArtboard>(board.name, board.bounds));
     return document;
@@ -85,15 +86,15 @@ INSTANTIATE_TEST_SUITE_P(Documents, SceneChoiceTest,
             { { "my QUORVEL box", false, kLetter }, { "the quorvel Box", true, kLetter } },
             { { "Artboard 1", kLetter } }, {}, "", "the quorvel Box", "Artboard 1", "", "" },
         ChoiceCase { "containment ignores case beyond ASCII",
-            { { "ÄRGER Ölkarton", true, kLetter } }, { { "Artboard 1", kLetter } },
-            { "ölkarton" }, "", "ÄRGER Ölkarton", "Artboard 1", "", "" },
+            { { "ÄRGER Ölkarton", true, kLetter } }, { { "Artboard 1", kLetter } }, { "ölkarton" },
+            "", "ÄRGER Ölkarton", "Artboard 1", "", "" },
         ChoiceCase { "an override matches whole names in any case only",
             { { "Dieline cut", true, kLetter }, { "DIELINE", true, kLetter } },
             { { "Artboard 1", kLetter } }, {}, "dieline", "DIELINE", "Artboard 1", "", "" },
         ChoiceCase { "the first name's matches come first",
             { { "Quorvel", true, kLetter }, { "Box Front", true, kLetter } },
-            { { "Artboard 1", kLetter } }, { "Box", "Quorvel" }, "", "Box Front", "Artboard 1",
-            "", "" },
+            { { "Artboard 1", kLetter } }, { "Box", "Quorvel" }, "", "Box Front", "Artboard 1", "",
+            "" },
         ChoiceCase { "the artboard under the art wins over one named for the side",
             { { "Quorvel", true, Bounds(1300, 700, 1400, 600) } },
             { { "Quorvel", kLetter }, { "Two", Bounds(650, 792, 1262, 0) },
@@ -102,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, SceneChoiceTest,
         ChoiceCase { "art off every artboard: the front takes the first, the back none",
             { { "Quorvel", true, Bounds(5000, 100, 5100, 0) },
                 { "Quorvel Back", true, Bounds(6000, 100, 6100, 0) } },
-            { { "One", kLetter }, { "Two", Bounds(700, 792, 1312, 0) } }, {}, "", "Quorvel",
-            "One", "Quorvel Back", "" },
+            { { "One", kLetter }, { "Two", Bounds(700, 792, 1312, 0) } }, {}, "", "Quorvel", "One",
+            "Quorvel Back", "" },
         ChoiceCase { "an artboard named for the back", { { "Quorvel", true, kLetter } },
             { { "One", kLetter }, { "quorvel back", Bounds(700, 792, 1312, 0) } }, {}, "",
             "Quorvel", "One", "", "quorvel back" }),
@@ -112,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, SceneChoiceTest,
 TEST(SceneTest, namesSidesWithoutLayersAndPlansTheBackToTheRight)
 {
     Input input;
-    input.document = makeDocument({ { "Art", true, Bounds(5000, 100, 5100, 0) } },
-        { { "One", Bounds(0, 600, 400, 0) } });
+    input.document = makeDocument(
+        { { "Art", true, Bounds(5000, 100, 5100, 0) } }, { { "One", Bounds(0, 600, 400, 0) } });
     input.artboardGap = 20;
     Scene scene;
     scene.process(input);
@@ -170,9 +171,8 @@ TEST_P(ScenePlanTest, fitsBothSidesIntoTheCanvas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScenePlanTest,
-    ::testing::Values(
-        PlanCase { "new artboards that fit stay where they are", {}, {}, { 300, 200 },
-            Bounds(0, 200, 300, 0), Bounds(320, 200, 620, 0) },
+    ::testing::Values(PlanCase { "new artboards that fit stay where they are", {}, {}, { 300, 200 },
+                          Bounds(0, 200, 300, 0), Bounds(320, 200, 620, 0) },
         PlanCase { "artboards beyond the canvas move back together",
             { { "Quorvel", true, Bounds(8000, 300, 8100, 200) },
                 { "Quorvel Back", true, Bounds(8450, 300, 8500, 200) } },
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScenePlanTest,
             { 200, 9000 }, Bounds(10, 4500, 210, -4500), Bounds(-210, 4500, -10, -4500) },
         PlanCase { "larger than half the canvas both ways: the front alone, centred", {}, {},
             { 9000, 9000 }, Bounds(-4500, 4500, 4500, -4500), Bounds() },
-        PlanCase { "larger than the canvas: nothing fits", {}, {}, { 17000, 200 }, Bounds(),
-            Bounds() }),
+        PlanCase {
+            "larger than the canvas: nothing fits", {}, {}, { 17000, 200 }, Bounds(), Bounds() }),
     NameFromWhat());
 
 } // namespace

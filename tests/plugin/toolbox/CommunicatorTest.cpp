@@ -85,7 +85,8 @@ TEST_F(CommunicatorTest, aLongFrameIsReadInChunksAndAnsweredOnce)
 
     // The header, then chunks of at most 4096 bytes that never ask beyond the frame.
     const auto all = receives();
-    const auto header = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.got > 0; });
+    const auto header
+        = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.got > 0; });
     ASSERT_GE(all.end() - header, 4);
     EXPECT_EQ(header->asked, 8);
     EXPECT_EQ(header->got, 8);
@@ -159,9 +160,8 @@ struct BadFrameCase
     std::string bytes;
 };
 
-class CommunicatorBadFrameTest
-    : public CommunicatorTest
-    , public ::testing::WithParamInterface<BadFrameCase>
+class CommunicatorBadFrameTest : public CommunicatorTest,
+                                 public ::testing::WithParamInterface<BadFrameCase>
 {
 };
 
@@ -194,9 +194,8 @@ struct FailureCase
     const char *text;
 };
 
-class CommunicatorFailureTest
-    : public CommunicatorTest
-    , public ::testing::WithParamInterface<FailureCase>
+class CommunicatorFailureTest : public CommunicatorTest,
+                                public ::testing::WithParamInterface<FailureCase>
 {
 };
 

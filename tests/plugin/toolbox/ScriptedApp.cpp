@@ -47,7 +47,8 @@ ScriptedApp::~ScriptedApp()
 bool ScriptedApp::accept(std::chrono::milliseconds cap)
 {
     closeConnection();
-    if (!fake_illustrator::MainQueue::instance().runUntil([&] { return readable(m_listener); }, cap))
+    if (!fake_illustrator::MainQueue::instance().runUntil(
+            [&] { return readable(m_listener); }, cap))
         return false;
     m_connection = ::accept(m_listener, nullptr, nullptr);
     m_received.clear();
@@ -116,6 +117,9 @@ std::string ScriptedApp::header(std::int64_t length)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string ScriptedApp::frame(const std::string &body) { return header(std::int64_t(body.size())) + body; }
+std::string ScriptedApp::frame(const std::string &body)
+{
+    return header(std::int64_t(body.size())) + body;
+}
 
 } // namespace qv::test

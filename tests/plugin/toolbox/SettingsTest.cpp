@@ -25,15 +25,20 @@ TEST_P(IniValueTest, readsValuesAsQSettingsWritesThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniValueTest,
-    ::testing::Values(IniCase { "general section", "[General]\nNetworkPort3=41998\n", "NetworkPort3", "41998" },
+    ::testing::Values(
+        IniCase { "general section", "[General]\nNetworkPort3=41998\n", "NetworkPort3", "41998" },
         IniCase { "before any section", "NetworkPort3=1\n[Other]\nx=2\n", "NetworkPort3", "1" },
         IniCase { "other section", "[Other]\nNetworkPort3=1\n", "NetworkPort3", std::nullopt },
         IniCase { "absent", "[General]\nNetworkPort=1\n", "NetworkPort3", std::nullopt },
-        IniCase { "blanks around", "[General]\r\n  Name  =   some text   \r\n", "Name", "some text" },
-        IniCase { "quotes keep commas and blanks", "[General]\nName=\"  a, b;c  \"\n", "Name", "  a, b;c  " },
+        IniCase {
+            "blanks around", "[General]\r\n  Name  =   some text   \r\n", "Name", "some text" },
+        IniCase { "quotes keep commas and blanks", "[General]\nName=\"  a, b;c  \"\n", "Name",
+            "  a, b;c  " },
         IniCase { "a list is no text", "[General]\nName=a, b\n", "Name", std::nullopt },
-        IniCase { "escapes", "[General]\nName=\"say \\\"hi\\\"\\tnow\\n\"\n", "Name", "say \"hi\"\tnow\n" },
-        IniCase { "escaped characters", "[General]\nName=\\x41 \\x414\\x43e\\x43c\n", "Name", "A Дом" },
+        IniCase { "escapes", "[General]\nName=\"say \\\"hi\\\"\\tnow\\n\"\n", "Name",
+            "say \"hi\"\tnow\n" },
+        IniCase {
+            "escaped characters", "[General]\nName=\\x41 \\x414\\x43e\\x43c\n", "Name", "A Дом" },
         IniCase { "surrogate pairs", "[General]\nName=\\xd83d\\xde00\n", "Name", "😀" },
         IniCase { "Latin-1 bytes", "[General]\nName=caf\xe9\n", "Name", "café" },
         IniCase { "comment after the value", "[General]\nName=value ;note\n", "Name", "value" },
@@ -67,9 +72,7 @@ struct IntCase
     int value;
 };
 
-class ReadIntTest
-    : public SettingsFileTest
-    , public ::testing::WithParamInterface<IntCase>
+class ReadIntTest : public SettingsFileTest, public ::testing::WithParamInterface<IntCase>
 {
 };
 
@@ -102,17 +105,15 @@ struct BoolCase
     bool value;
 };
 
-class ReadBoolTest
-    : public SettingsFileTest
-    , public ::testing::WithParamInterface<BoolCase>
+class ReadBoolTest : public SettingsFileTest, public ::testing::WithParamInterface<BoolCase>
 {
 };
 
 TEST_P(ReadBoolTest, isFalseOnlyForFalseAndZero)
 {
     store(GetParam().line);
-    EXPECT_EQ(toolbox::settings::instance().readBool("Flag", GetParam().defaultValue),
-        GetParam().value);
+    EXPECT_EQ(
+        toolbox::settings::instance().readBool("Flag", GetParam().defaultValue), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadBoolTest,

@@ -21,9 +21,8 @@ TEST(ThreadQueueTest, aSynchronousCallRunsOnTheMainThreadAndBringsBackItsFailure
         queue.call([&] { ranOn = std::this_thread::get_id(); }, true);
         queue.call([] { throw std::logic_error("host call failed"); }, true);
     });
-    ASSERT_TRUE(MainQueue::instance().runUntil([&] {
-        return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(MainQueue::instance().runUntil(
+        [&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_THROW(call.get(), std::logic_error);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

@@ -1,8 +1,8 @@
+#include "tools/fake_illustrator/Host.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
 #include "plugin/sdk/AIUndo.h"
 #include "tests/support/TestHelpers.h"
-#include "tools/fake_illustrator/Host.h"
 #include "tools/fake_illustrator/ModelJson.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, ModelJsonBadTest,
     ::testing::Values(BadCase { "not an object", "[1, 2]" },
         BadCase { "no layers", "{\"name\": \"x\"}" },
         BadCase { "unknown art type", "{\"layers\": [{\"art\": [{\"type\": \"blob\"}]}]}" },
-        BadCase { "cmyk of three", "{\"layers\": [], \"swatches\": [{\"name\": \"s\", "
-                                   "\"color\": {\"cmyk\": [1, 0, 0]}}]}" },
-        BadCase { "rectangle of three", "{\"layers\": [], \"artboards\": [{\"bounds\": [0, 1, 2]}]}" },
+        BadCase { "cmyk of three",
+            "{\"layers\": [], \"swatches\": [{\"name\": \"s\", "
+            "\"color\": {\"cmyk\": [1, 0, 0]}}]}" },
+        BadCase {
+            "rectangle of three", "{\"layers\": [], \"artboards\": [{\"bounds\": [0, 1, 2]}]}" },
         BadCase { "text for a number", "{\"layers\": [], \"scale\": \"big\"}" }),
     qv::test::NameFromWhat());
 
@@ -80,8 +82,8 @@ protected:
     HostTest()
     {
         const SPBasicSuite *basic = host.basicSuite();
-        basic->AcquireSuite(kAIContextSuite, kAIContextSuiteVersion,
-            reinterpret_cast<const void **>(&context));
+        basic->AcquireSuite(
+            kAIContextSuite, kAIContextSuiteVersion, reinterpret_cast<const void **>(&context));
         basic->AcquireSuite(kAIUndoSuite, 1012, reinterpret_cast<const void **>(&undo));
         basic->AcquireSuite(kAIDocumentSuite, 1021, reinterpret_cast<const void **>(&documents));
         document = &host.openDocument(readDocumentFile(kBox));

@@ -1,0 +1,102 @@
+#include "tests/plugin/FakeIllustrator.h"
+
+#include "app/common/Settings.h"
+#include "tests/app/dieline/illustrator/ScriptedPeer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace qv::test {
+
+FakeIllustrator::FakeIllustrator(const QString &hostVersion, const QStringList &arguments)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(QV_FAKE_ILLUSTRATOR),
+        QStringList { QStringLiteral("--plugin"), QStringLiteral(QV_PLUGIN_2026),
+            QStringLiteral("--host-version"), hostVersion }
+            + arguments);
+    m_process.waitForStarted(30000);
+}
+
+FakeIllustrator::~FakeIllustrator()
+{
+    endInput();
+    if (!waitForExit(30000)) {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+}
+
+void FakeIllustrator::command(const QByteArray &line) { m_process.write(line + '\n'); }
+
+void FakeIllustrator::endInput() { m_process.closeWriteChannel(); }
+
+void FakeIllustrator::readOutput()
+{
+    m_pending += m_process.readAllStandardOutput();
+    int end = 0;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        m_lines << m_pending.left(end);
+        m_pending.remove(0, end + 1);
+    }
+}
+
+QByteArrayList FakeIllustrator::lines()
+{
+    readOutput();
+    return m_lines;
+}
+
+bool FakeIllustrator::waitForLine(const QByteArray &line, int capMs)
+{
+    return waitUntil([&] { return lines().contains(line); }, capMs);
+}
+
+bool FakeIllustrator::waitForLines(int count, int capMs)
+{
+    return waitUntil([&] { return lines().size() >= count; }, capMs);
+}
+
+bool FakeIllustrator::waitForExit(int capMs)
+{
+    const bool ended = waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, capMs);
+    readOutput();
+    return ended;
+}
+
+int FakeIllustrator::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(QV_FAKE_ILLUSTRATOR), arguments);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.exitCode();
+}
+
+QString pluginLogText()
+{
+    QFile file(QDir::tempPath() + QStringLiteral("/Quorvel/quorvel-plugin-2026-Intel.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+int pluginLogLinesWith(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : pluginLogText().split(QLatin1Char('\n'))) {
+        if (line.contains(text))
+            ++count;
+    }
+    return count;
+}
+
+void storeSetting(const QString &key, const QVariant &value)
+{
+    app::settings()->set(key, value);
+    QSettings().sync();
+}
+
+} // namespace qv::test
