@@ -5,6 +5,11 @@
 // and undoing and redoing that step.
 //
 // Arguments: paths, kind (0 outline paths, 1 creases).
+//
+// The first build in a process also pays for the operating system handing out fresh memory
+// pages, which on some virtual machines costs more than the build itself. Freed memory stays
+// with the process here, so with --benchmark_min_warmup_time=1 the figures show the build
+// alone; without it, the first runs show what a fresh process pays.
 
 #include "app/dieline/json/JSONDieline.h"
 #include "app/dieline/json/JsonLayout.h"
@@ -21,6 +26,10 @@
 
 #include <QCoreApplication>
 #include <QUndoStack>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -112,6 +121,11 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     app::model::registerModelTypes();
+#ifdef __GLIBC__
+    // Freed memory stays with the process (no trimming, large blocks from the heap too).
+    mallopt(M_TRIM_THRESHOLD, -1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
