@@ -62,8 +62,8 @@ public:
     // The tier of a renderer text (GL_RENDERER): software for llvmpipe and Microsoft Basic in
     // any letter case, translated for "Direct3D9" exactly, else hardware.
     static eHardwareTier tierOf(const QString &renderer);
-    // The tier `kTierVariable` names instead of `probed`, with a warning in the log; `probed`
-    // when the variable is not set, also with a warning when its value is not 0, 1 or 2.
+    // The tier `kTierVariable` names instead of `probed`, with a warning in the log. `probed`
+    // when the variable is not set, or, with a warning, when it holds anything but 0, 1 or 2.
     static eHardwareTier withTierOverride(eHardwareTier probed);
     // What the preview's target framebuffer is made with: a depth buffer without stencil,
     // Qt's defaults otherwise.

@@ -53,6 +53,9 @@ GLLines3D::sGeometry GLLines3D::buildGeometry(
     const size_t count = points.size();
     if (count < 2)
         return geometry;
+    const size_t segments = topology == eLineTopology::Segments ? count / 2 : count - 1;
+    geometry.vertices.reserve(4 * segments);
+    geometry.indices.reserve(6 * segments);
     if (topology == eLineTopology::Segments) {
         for (size_t i = 0; i + 1 < count; i += 2) {
             const glm::vec3 &a = points[i];

@@ -8,6 +8,7 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/renderer/ColorMaterial.h"
 #include "app/renderer/binder.h"
+#include "app/renderer/gl/GLLines3D.h"
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
 #include "app/renderer/glmMetaTypes.h"
@@ -183,6 +184,15 @@ std::vector<glm::vec3> segmentPoints()
     }
     return points;
 }
+
+// The quads alone, on the CPU.
+void BM_Lines100kSegmentsGeometry(benchmark::State &state)
+{
+    const std::vector<glm::vec3> points = segmentPoints();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gl::GLLines3D::buildGeometry(points, eLineTopology::Segments));
+}
+BENCHMARK(BM_Lines100kSegmentsGeometry)->Unit(benchmark::kMillisecond);
 
 void BM_Lines100kSegmentsMake(benchmark::State &state)
 {
