@@ -2,6 +2,7 @@
 // hand: build/bench/batch_fold_bench
 #include "app/AppController.h"
 #include "app/CommandLineFoldJSON.h"
+#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/model/Model.h"
@@ -74,8 +75,12 @@ void BM_EngineSplitEdge(benchmark::State &state)
     QTemporaryDir folder;
     const QString path = writeLayout(folder, bench::splitEdgePanel(int(state.range(0))));
     const auto drawing = std::make_shared<quorvel::DieDrawing>();
-    if (!app::dieline::json::layoutFromJson(aux::readFile(path), drawing.get()))
-        state.SkipWithError("the layout does not read back");
+    try {
+        app::dieline::json::layoutFromJson(aux::readFile(path), drawing.get());
+    } catch (const Exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     // What the geometry service asks of the engine for the batch fold's element: a new
     // element's level of detail and flute, no thickness, the fold posed when finished.
     quorvel::FoldingParameters parameters;
