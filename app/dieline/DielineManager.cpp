@@ -18,7 +18,6 @@
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <thread>
@@ -99,8 +98,10 @@ DielineManager::ProviderFactories DielineManager::defaultProviders()
     };
 }
 
-DielineManager::DielineManager(DocumentSource document, const ProviderFactories &providers)
+DielineManager::DielineManager(
+    DocumentSource document, const ProviderFactories &providers, aux::ClockPtr clock)
     : m_document(std::move(document))
+    , m_clock(std::move(clock))
 {
     const toolbox::error::location where(
         "app::dieline::DielineManager::DielineManager()", std::this_thread::get_id());
@@ -280,7 +281,7 @@ void DielineManager::armTimeout(const std::shared_ptr<Pending> &pending, const Q
 {
     if (m_timeoutMs <= 0)
         return;
-    QTimer::singleShot(m_timeoutMs, this, [pending, title] {
+    m_clock->callAfter(std::chrono::milliseconds(m_timeoutMs), this, [pending, title] {
         if (pending->finished)
             return;
         toolbox::logger::warningLine() << "Dieline provider did not answer in time";

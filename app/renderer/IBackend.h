@@ -2,9 +2,15 @@
 
 #include "app/renderer/IFramebuffer.h"
 #include "app/renderer/IFramebufferFormat.h"
+#include "app/renderer/IImageProcessor.h"
+#include "app/renderer/ILines3D.h"
+#include "app/renderer/IMesh3D.h"
+#include "app/renderer/IMeshData.h"
+#include "app/renderer/IPrimitiveDrawer.h"
 #include "app/renderer/IShaderProgram.h"
 #include "app/renderer/IStandardTextureProvider.h"
 #include "app/renderer/ITexture.h"
+#include "app/renderer/ITextureLoader.h"
 #include "app/renderer/sShaderRenderState.h"
 
 #include <QColor>
@@ -14,6 +20,8 @@
 #include <QVariant>
 
 #include <glm/glm.hpp>
+
+#include <vector>
 
 class ImageLoader;
 
@@ -68,11 +76,20 @@ public:
     // else is left alone.
     virtual void applyGlobalUniforms(IBindable *bindable) = 0;
     virtual eBackendType backendType() const = 0;
+    // The backend's one primitive drawer.
+    virtual PrimitiveDrawerPtr primitiveDrawer() = 0;
     // Stores a global uniform value, replacing an earlier one.
     virtual void setGlobalUniform(const QString &name, const QVariant &value) = 0;
     virtual FramebufferFormatPtr createFramebufferFormat() = 0;
     // The nearest pixel format the backend can render to.
     virtual ePixelFormat compatiblePixelFormat(ePixelFormat format) const = 0;
+    // A GPU mesh over the mesh data, which it keeps.
+    virtual Mesh3DPtr createMesh(const MeshDataConstPtr &meshData) = 0;
+    // Lines through copies of the points. Throws std::runtime_error "Unknow line renderer
+    // type." for a kind other than 0 and 1.
+    virtual Lines3DPtr createLines(
+        const std::vector<glm::vec3> &points, eLineTopology topology, eLineRenderer kind)
+        = 0;
     // A framebuffer of `size`, or `reuse` itself when it already has that size and `format`;
     // null when a side is below 1. Without a format: a depth buffer and the default colour.
     virtual FramebufferPtr createFramebuffer(
@@ -90,6 +107,8 @@ public:
     virtual TexturePtr createTexture(const QImage &image) = 0;
     // A floating-point texture of the decoded high-dynamic-range image.
     virtual TexturePtr createTexture(const ImageLoader &floatImage) = 0;
+    virtual TextureLoaderPtr textureLoader() = 0;
+    virtual ImageProcessorPtr imageProcessor() = 0;
     virtual eHardwareTier hardwareTier() const = 0;
     virtual bool hasFeature(eBackendFeature feature) const = 0;
     // Applies a render state in full; null applies the default state.
@@ -99,7 +118,8 @@ public:
     virtual void clear(const glm::vec4 &rgba, eClearFlags flags) = 0;
     // One full-screen pass with the program.
     virtual void drawScreenQuad(const ShaderProgramPtr &program) = 0;
-    // Housekeeping once per frame, before rendering: frees released textures.
+    // Housekeeping once per frame, before rendering: frees released textures and runs the
+    // texture loader's upload step, asking for another frame when it did work.
     virtual void processPendingWork() = 0;
     // Waits until the GPU has finished.
     virtual void finish() = 0;

@@ -15,4 +15,12 @@ public:
     virtual std::shared_ptr<IClonable> clone() const = 0;
 };
 
+// A clone of `object` seen as T; null for a null object or a clone that is no T.
+template <typename T, typename U> std::shared_ptr<T> cloneAs(const std::shared_ptr<U> &object)
+{
+    if (!object)
+        return nullptr;
+    return std::dynamic_pointer_cast<T>(object->clone());
+}
+
 } // namespace app::renderer

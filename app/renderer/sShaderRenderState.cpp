@@ -45,9 +45,7 @@ void sShaderRenderState::apply(
 
 RenderStatePtr cloneRenderState(const RenderStatePtr &state)
 {
-    if (!state)
-        return nullptr;
-    return std::dynamic_pointer_cast<sShaderRenderState>(state->clone());
+    return cloneAs<sShaderRenderState>(state);
 }
 
 bool sShaderRenderStateOverride::isEmpty() const

@@ -104,7 +104,8 @@ void main()
     vec2 screen = toScreen(clipPos) + offset * side;
     vScreenA = screenA;
     vScreenB = screenB;
-    vEdgeDist = side * length(offset);
+    // The distance from the segment itself: a miter reaches further along its corner.
+    vEdgeDist = side * dot(offset, perpendicular(dir));
     vAccDist = vec2(mix(da, db, t) / clipPos.w, 1.0 / clipPos.w);
     gl_Position = vec4(screen / uViewportSize * 2.0 - 1.0, clipPos.z / clipPos.w, 1.0);
 }

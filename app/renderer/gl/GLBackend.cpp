@@ -1,14 +1,22 @@
 #include "app/renderer/gl/GLBackend.h"
 
 #include "app/common/ImageLoader.h"
+#include "app/common/MessageDispatcher.h"
 #include "app/renderer/Sampler.h"
 #include "app/renderer/ShaderCache.h"
 #include "app/renderer/binder.h"
+#include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/gl/GLFramebufferFormat.h"
+#include "app/renderer/gl/GLLines3D.h"
+#include "app/renderer/gl/GLLines3DNative.h"
+#include "app/renderer/gl/GLMesh3D.h"
+#include "app/renderer/gl/GLPrimitiveDrawer.h"
 #include "app/renderer/gl/GLRenderState.h"
 #include "app/renderer/gl/GLShaderProgram.h"
 #include "app/renderer/gl/GLTexture2D.h"
+#include "app/renderer/gl/GLTextureLoader.h"
+#include "app/renderer/gl/ImageProcessor.h"
 #include "app/renderer/gl/textureLimits.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
@@ -87,11 +95,17 @@ GLBackend::GLBackend(QOpenGLContext *context)
     probeCapabilities();
     probeTextureLimits(*m_context);
     m_shaderCache = std::make_unique<ShaderCache>(*this);
+    m_textureLoader = std::make_shared<GLTextureLoader>(*this);
+    m_primitiveDrawer = std::make_shared<GLPrimitiveDrawer>();
+    m_imageProcessor = std::make_shared<ImageProcessor>(*this);
     m_screenProgram = loadUnifiedShader(QStringLiteral("texture-screen"));
 }
 
 GLBackend::~GLBackend()
 {
+    m_imageProcessor.reset();
+    m_primitiveDrawer.reset();
+    m_textureLoader.reset();
     m_shaderCache.reset();
     m_colorTextures.clear();
     m_globalUniforms.clear();
@@ -111,8 +125,8 @@ void GLBackend::probeCapabilities()
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_VERSION)));
     m_capabilities.glslVersion
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_SHADING_LANGUAGE_VERSION)));
-    m_capabilities.tier
-        = tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER))));
+    m_capabilities.tier = withTierOverride(
+        tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER)))));
 }
 
 eHardwareTier GLBackend::tierOf(const QString &renderer)
@@ -125,11 +139,41 @@ eHardwareTier GLBackend::tierOf(const QString &renderer)
     return eHardwareTier::Hardware;
 }
 
+eHardwareTier GLBackend::withTierOverride(eHardwareTier probed)
+{
+    if (!qEnvironmentVariableIsSet(kTierVariable))
+        return probed;
+    const QByteArray value = qgetenv(kTierVariable);
+    bool isNumber = false;
+    const int tier = value.toInt(&isNumber);
+    if (!isNumber || tier < 0 || tier > 2) {
+        toolbox::logger::warningLine()
+            << kTierVariable << " is '" << value.constData()
+            << "', not 0, 1 or 2: the probed hardware tier " << int(probed) << " stays.";
+        return probed;
+    }
+    toolbox::logger::warningLine() << kTierVariable << " replaces the probed hardware tier "
+                                   << int(probed) << " with " << tier << ".";
+    return eHardwareTier(tier);
+}
+
+QOpenGLFramebufferObjectFormat GLBackend::defaultFramebufferFormat()
+{
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    return format;
+}
+
 QOpenGLFunctions *GLBackend::functions() const { return m_context->functions(); }
 
 QOpenGLExtraFunctions *GLBackend::extraFunctions() const { return m_context->extraFunctions(); }
 
 bool GLBackend::isES() const { return m_context->isOpenGLES(); }
+
+bool GLBackend::canLoadTextures() const
+{
+    return m_textureLoader && m_textureLoader->canLoadTextures();
+}
 
 TexturePtr GLBackend::colorTexture(const QColor &color)
 {
@@ -163,6 +207,8 @@ void GLBackend::applyGlobalUniforms(IBindable *bindable)
 
 eBackendType GLBackend::backendType() const { return eBackendType::OpenGL; }
 
+PrimitiveDrawerPtr GLBackend::primitiveDrawer() { return m_primitiveDrawer; }
+
 void GLBackend::setGlobalUniform(const QString &name, const QVariant &value)
 {
     m_globalUniforms.insert(name, value);
@@ -180,6 +226,23 @@ ePixelFormat GLBackend::compatiblePixelFormat(ePixelFormat format) const
             || format == ePixelFormat::R8))
         return ePixelFormat::RGBA;
     return format;
+}
+
+Mesh3DPtr GLBackend::createMesh(const MeshDataConstPtr &meshData)
+{
+    return std::make_shared<GLMesh3D>(meshData);
+}
+
+Lines3DPtr GLBackend::createLines(
+    const std::vector<glm::vec3> &points, eLineTopology topology, eLineRenderer kind)
+{
+    switch (kind) {
+    case eLineRenderer::Quads:
+        return std::make_shared<GLLines3D>(points, topology);
+    case eLineRenderer::Native:
+        return std::make_shared<GLLines3DNative>(points, topology);
+    }
+    fail(QStringLiteral("Unknow line renderer type."));
 }
 
 FramebufferPtr GLBackend::createFramebuffer(
@@ -228,10 +291,8 @@ void GLBackend::copyFramebufferColorData(const Sampler &source, const Framebuffe
 
 void GLBackend::drawCopy(const Sampler &source, const FramebufferPtr &destination)
 {
-    const BindingPtr target = makeBinding(this, destination);
-    const BindingPtr program = makeBinding(this, m_screenProgram);
-    m_screenProgram->setSampler("uTexture", source);
-    drawScreenQuad(m_screenProgram);
+    m_imageProcessor->process(
+        destination, m_screenProgram, [&] { m_screenProgram->setSampler("uTexture", source); });
 }
 
 ShaderProgramPtr GLBackend::createShaderProgram(const sShaderRequest &request)
@@ -285,6 +346,10 @@ TexturePtr GLBackend::createTexture(const ImageLoader &floatImage)
     return texture;
 }
 
+TextureLoaderPtr GLBackend::textureLoader() { return m_textureLoader; }
+
+ImageProcessorPtr GLBackend::imageProcessor() { return m_imageProcessor; }
+
 eHardwareTier GLBackend::hardwareTier() const { return m_capabilities.tier; }
 
 bool GLBackend::hasFeature(eBackendFeature feature) const
@@ -336,27 +401,14 @@ void GLBackend::drawScreenQuad(const ShaderProgramPtr &program)
     const std::shared_ptr<QOpenGLShaderProgram> glProgram = toGLProgram(program);
     const BindingPtr binding = makeBinding(this, program);
     QOpenGLFunctions *gl = functions();
-    // The arrays come from client memory, which a bound buffer would turn into offsets.
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // Not every screen program reads a texture coordinate.
-    const int position = glProgram->attributeLocation("in_Position");
-    const int texCoord = glProgram->attributeLocation("in_TexCoord");
-    if (position >= 0) {
-        glProgram->enableAttributeArray(position);
-        glProgram->setAttributeArray(position, GL_FLOAT, kPositions, 4);
-    }
-    if (texCoord >= 0) {
-        glProgram->enableAttributeArray(texCoord);
-        glProgram->setAttributeArray(texCoord, GL_FLOAT, kTexCoords, 2);
-    }
+    // From client memory; not every screen program reads a texture coordinate.
+    AttributeArrays arrays(*gl, *glProgram, 0);
+    arrays.enable("in_Position", 4, kPositions);
+    arrays.enable("in_TexCoord", 2, kTexCoords);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_CULL_FACE);
     gl->glDepthMask(GL_FALSE);
     gl->glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (position >= 0)
-        glProgram->disableAttributeArray(position);
-    if (texCoord >= 0)
-        glProgram->disableAttributeArray(texCoord);
 }
 
 void GLBackend::processPendingWork()
@@ -368,6 +420,8 @@ void GLBackend::processPendingWork()
     }
     for (const auto &texture : released)
         texture->destroy();
+    if (m_textureLoader->processUploadStep())
+        MessageDispatcher::instance()->send(QString::fromLatin1(Quorvel::kPreviewUdate), this);
 }
 
 void GLBackend::finish()

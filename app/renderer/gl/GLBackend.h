@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObjectFormat>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
@@ -25,11 +26,15 @@ class ShaderCache;
 
 namespace app::renderer::gl {
 
+class GLPrimitiveDrawer;
+class GLTextureLoader;
+class ImageProcessor;
+
 // The graphics backend over one OpenGL context, through Qt's OpenGL classes. Made on the
 // thread where the context is current (the Qt Quick render thread for the preview) and used
 // only there, except `scheduleTextureDestruction`, which textures may call from a loader
 // thread. Owned by the preview manager or the final renderer; textures it makes keep a plain
-// pointer back to it and must not outlive it.
+// pointer back to it and must not outlive it. It is the sender of its redraw messages.
 class GLBackend : public QObject, public IBackend
 {
     Q_OBJECT
@@ -45,21 +50,35 @@ public:
         bool framebufferBlit = false;
     };
 
+    // Tests reach the paths of other tiers on any driver: a tier number (0, 1 or 2) in this
+    // environment variable replaces the probed tier.
+    static constexpr const char *kTierVariable = "QUORVEL_TEST_HARDWARE_TIER";
+
     // Takes the context current on the calling thread when `context` is null. Throws when the
-    // screen program can't be built.
+    // screen program or a blend program can't be built.
     explicit GLBackend(QOpenGLContext *context = nullptr);
     ~GLBackend() override;
 
     // The tier of a renderer text (GL_RENDERER): software for llvmpipe and Microsoft Basic in
     // any letter case, translated for "Direct3D9" exactly, else hardware.
     static eHardwareTier tierOf(const QString &renderer);
+    // The tier `kTierVariable` names instead of `probed`, with a warning in the log. `probed`
+    // when the variable is not set, or, with a warning, when it holds anything but 0, 1 or 2.
+    static eHardwareTier withTierOverride(eHardwareTier probed);
+    // What the preview's target framebuffer is made with: a depth buffer without stencil,
+    // Qt's defaults otherwise.
+    static QOpenGLFramebufferObjectFormat defaultFramebufferFormat();
 
     TexturePtr colorTexture(const QColor &color) override;
     void applyGlobalUniforms(IBindable *bindable) override;
     eBackendType backendType() const override;
+    PrimitiveDrawerPtr primitiveDrawer() override;
     void setGlobalUniform(const QString &name, const QVariant &value) override;
     FramebufferFormatPtr createFramebufferFormat() override;
     ePixelFormat compatiblePixelFormat(ePixelFormat format) const override;
+    Mesh3DPtr createMesh(const MeshDataConstPtr &meshData) override;
+    Lines3DPtr createLines(
+        const std::vector<glm::vec3> &points, eLineTopology topology, eLineRenderer kind) override;
     FramebufferPtr createFramebuffer(const QSize &size, const FramebufferPtr &reuse,
         const FramebufferFormatPtr &format) override;
     // Blits framebuffer attachment 0 (or a multisampled attachment) when the driver can blit;
@@ -70,6 +89,8 @@ public:
     TexturePtr createTexture() override;
     TexturePtr createTexture(const QImage &image) override;
     TexturePtr createTexture(const ImageLoader &floatImage) override;
+    TextureLoaderPtr textureLoader() override;
+    ImageProcessorPtr imageProcessor() override;
     eHardwareTier hardwareTier() const override;
     bool hasFeature(eBackendFeature feature) const override;
     void applyRenderState(const RenderStatePtr &state) override;
@@ -78,6 +99,8 @@ public:
     // Feeds the program's "in_Position" and, when it has one, "in_TexCoord" from one triangle
     // that covers the viewport; leaves depth test and culling off and depth writes masked.
     void drawScreenQuad(const ShaderProgramPtr &program) override;
+    // Frees released textures, then runs the loader's upload step and, when it did work, sends
+    // "Quorvel::kPreviewUdate" so that another frame follows.
     void processPendingWork() override;
     void finish() override;
 
@@ -86,6 +109,8 @@ public:
     QOpenGLFunctions *functions() const;
     QOpenGLExtraFunctions *extraFunctions() const;
     bool isES() const;
+    // Whether textures may be loaded in stages: the texture loader's answer.
+    bool canLoadTextures() const;
     // The texture is freed on the render thread in the next `processPendingWork`. Any thread.
     void scheduleTextureDestruction(std::shared_ptr<QOpenGLTexture> texture);
     // Binds what the sampler shows to texture unit `unit` with its parameters resolved against
@@ -112,9 +137,12 @@ private:
 
     QOpenGLContext *m_context;
     sCapabilities m_capabilities;
+    std::shared_ptr<GLPrimitiveDrawer> m_primitiveDrawer;
     std::unordered_map<QColor, TexturePtr, ColorHash> m_colorTextures;
     QMap<QString, QVariant> m_globalUniforms;
     std::unique_ptr<ShaderCache> m_shaderCache;
+    std::shared_ptr<GLTextureLoader> m_textureLoader;
+    std::shared_ptr<ImageProcessor> m_imageProcessor;
     ShaderProgramPtr m_screenProgram;
     std::mutex m_pendingMutex;
     QList<std::shared_ptr<QOpenGLTexture>> m_pendingDestruction;

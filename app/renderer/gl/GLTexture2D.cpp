@@ -65,7 +65,11 @@ void GLTexture2D::touch() const { m_lastAccess = now(); }
 
 QOpenGLTexture *GLTexture2D::displayable() const
 {
-    return m_stage == eLoadStage::Complete ? m_full.get() : m_preview.get();
+    // Without staged loading there is no preview: the full texture shows the levels uploaded
+    // so far.
+    if (m_stage == eLoadStage::Complete || !m_backend->canLoadTextures())
+        return m_full.get();
+    return m_preview.get();
 }
 
 bool GLTexture2D::isValid() const
@@ -102,7 +106,7 @@ GLuint GLTexture2D::glTexture() const
 bool GLTexture2D::hasDisplayableTexture() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_stage == eLoadStage::Complete || m_preview;
+    return displayable() != nullptr;
 }
 
 GLTexture2D::eLoadStage GLTexture2D::loadStage() const
@@ -385,7 +389,8 @@ void GLTexture2D::buildPreview()
         throw std::runtime_error(
             "Preview texture construction requested, but there is no source to use.");
     const QImage &full = m_pending.front();
-    if (full.width() < kStripThreshold || full.height() < kStripThreshold)
+    if (!m_backend->canLoadTextures() || full.width() < kStripThreshold
+        || full.height() < kStripThreshold)
         return;
     const auto small = std::find_if(m_pending.cbegin(), m_pending.cend(), [](const QImage &level) {
         return level.width() <= kPreviewSize && level.height() <= kPreviewSize;

@@ -6,10 +6,14 @@
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/textureLimits.h"
 
+#include "toolbox/error/exception.h"
+
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <QOpenGLFramebufferObject>
 
 #include <stdexcept>
 
@@ -81,6 +85,87 @@ public:
 };
 
 using GLBackendTest = qv::test::GLTest;
+
+struct OverrideCase
+{
+    const char *what;
+    const char *value;
+    eHardwareTier tier;
+    const char *warning;
+};
+
+class TierOverrideTest : public qv::test::GLTest, public ::testing::WithParamInterface<OverrideCase>
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv(GLBackend::kTierVariable);
+        GLTest::TearDown();
+    }
+};
+
+TEST_P(TierOverrideTest, theVariableReplacesTheProbedTierOrIsIgnored)
+{
+    const OverrideCase &c = GetParam();
+    qputenv(GLBackend::kTierVariable, c.value);
+    testing::internal::CaptureStdout();
+    const GLBackend probed(&glContext().context());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(probed.hardwareTier(), c.tier);
+    EXPECT_NE(printed.find(std::string("WARNING:     ") + c.warning), std::string::npos) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TierOverrideTest,
+    ::testing::Values(
+        OverrideCase { "hardware", "0", eHardwareTier::Hardware,
+            "QUORVEL_TEST_HARDWARE_TIER replaces the probed hardware tier 2 with 0." },
+        OverrideCase { "translated", "1", eHardwareTier::Translated,
+            "QUORVEL_TEST_HARDWARE_TIER replaces the probed hardware tier 2 with 1." },
+        OverrideCase { "software", "2", eHardwareTier::Software,
+            "QUORVEL_TEST_HARDWARE_TIER replaces the probed hardware tier 2 with 2." },
+        OverrideCase { "out of range", "3", eHardwareTier::Software,
+            "QUORVEL_TEST_HARDWARE_TIER is '3', not 0, 1 or 2: the probed hardware tier 2 "
+            "stays." },
+        OverrideCase { "a word", "high", eHardwareTier::Software,
+            "QUORVEL_TEST_HARDWARE_TIER is 'high', not 0, 1 or 2: the probed hardware tier 2 "
+            "stays." },
+        OverrideCase { "empty", "", eHardwareTier::Software,
+            "QUORVEL_TEST_HARDWARE_TIER is '', not 0, 1 or 2: the probed hardware tier 2 "
+            "stays." }),
+    qv::test::NameFromWhat());
+
+TEST_F(GLBackendTest, thePreviewTargetHasADepthBufferWithoutStencil)
+{
+    const QOpenGLFramebufferObjectFormat format = GLBackend::defaultFramebufferFormat();
+    EXPECT_EQ(format.attachment(), QOpenGLFramebufferObject::Depth);
+    QOpenGLFramebufferObjectFormat qtDefault;
+    qtDefault.setAttachment(QOpenGLFramebufferObject::Depth);
+    EXPECT_EQ(format, qtDefault);
+}
+
+TEST_F(GLBackendTest, programsThatDoNotBuildNameTheirStage)
+{
+    const QString path = QStringLiteral(":/shaders/blender.shader");
+    const auto failure = [&](const char *header) -> QString {
+        try {
+            backend().createShaderProgram({ "blender", QString::fromUtf8(header) });
+        } catch (const toolbox::error::exception &error) {
+            EXPECT_FALSE(error.fatal);
+            return QString::fromUtf8(error.what());
+        } catch (const std::runtime_error &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QStringLiteral("built");
+    };
+    // The header goes in front of both stages, and the vertex stage is compiled first.
+    EXPECT_TRUE(failure("this is not a shader;")
+                    .startsWith(QStringLiteral(
+                        "Failed to compile vertex portion of unified shader '%1', log:\n")
+                                    .arg(path)));
+    // Declared for both stages, defined for neither: only linking finds out.
+    EXPECT_EQ(failure("vec4 blendFunc(vec4 a, vec4 b);"),
+        QStringLiteral("Failed to link shader program: %1").arg(path));
+}
 
 TEST_F(GLBackendTest, probesLlvmpipeAsASoftwareDesktopContext)
 {

@@ -45,15 +45,6 @@ protected:
         return gl::GLBackend::toGLProgram(program)->programId();
     }
 
-    std::vector<float> floats(const ShaderProgramPtr &program, const char *name, int count)
-    {
-        std::vector<float> values(size_t(count), -12345.f);
-        const auto glProgram = gl::GLBackend::toGLProgram(program);
-        glContext().context().extraFunctions()->glGetUniformfv(
-            glProgram->programId(), glProgram->uniformLocation(name), values.data());
-        return values;
-    }
-
     GLint integer(const ShaderProgramPtr &program, const char *name)
     {
         GLint value = -12345;
@@ -170,10 +161,11 @@ TEST_F(GLShaderProgramTest, samplersSetTheirSizeAndStepUniforms)
     {
         const BindingPtr binding = makeBinding(&backend(), blur);
         blur->setSampler("uTexture", Sampler(backend().createTexture(image)));
-        EXPECT_EQ(floats(blur, "uTextureStep", 2), (std::vector<float> { 1.f / 16.f, 0.25f }));
+        EXPECT_EQ(
+            uniformFloats(blur, "uTextureStep", 2), (std::vector<float> { 1.f / 16.f, 0.25f }));
         std::dynamic_pointer_cast<GLShaderProgram>(blur)->setTextureSizeUniforms(
             QStringLiteral("uTexture"), QSize(0, 4));
-        const std::vector<float> step = floats(blur, "uTextureStep", 2);
+        const std::vector<float> step = uniformFloats(blur, "uTextureStep", 2);
         EXPECT_TRUE(std::isinf(step[0]) && step[0] > 0);
     }
 
@@ -181,7 +173,7 @@ TEST_F(GLShaderProgramTest, samplersSetTheirSizeAndStepUniforms)
     const FramebufferPtr normals = makeFramebuffer(QSize(40, 30));
     const BindingPtr binding = makeBinding(&backend(), ssao);
     ssao->setSampler("uTexNormals", Sampler(normals, 0));
-    EXPECT_EQ(floats(ssao, "uTexNormalsSize", 2), (std::vector<float> { 40.f, 30.f }));
+    EXPECT_EQ(uniformFloats(ssao, "uTexNormalsSize", 2), (std::vector<float> { 40.f, 30.f }));
 }
 
 struct VariantCase
@@ -208,7 +200,7 @@ TEST_P(ShaderProgramVariantTest, setsTheUniformByTheValuesType)
     if (c.expected.empty())
         EXPECT_EQ(integer(program, c.uniform), c.integer);
     else
-        EXPECT_EQ(floats(program, c.uniform, int(c.expected.size())), c.expected);
+        EXPECT_EQ(uniformFloats(program, c.uniform, int(c.expected.size())), c.expected);
 }
 
 const glm::mat4 kMatrix = glm::translate(glm::mat4(1.f), glm::vec3(1.f, 2.f, 3.f));
@@ -255,12 +247,12 @@ TEST_F(GLShaderProgramTest, aColourIsConvertedToLinearOnlyWhenAsked)
     const BindingPtr binding = makeBinding(&backend(), program);
     const QColor color(200, 100, 50, 128);
     program->setUniform("uFoilTint", color, false);
-    EXPECT_EQ(floats(program, "uFoilTint", 4),
+    EXPECT_EQ(uniformFloats(program, "uFoilTint", 4),
         (std::vector<float> { float(color.redF()), float(color.greenF()), float(color.blueF()),
             float(color.alphaF()) }));
     program->setUniform("uFoilTint", color, true);
     const QColor linear = ColorSpaceConverter::instance().colorToLinear(color);
-    const std::vector<float> values = floats(program, "uFoilTint", 4);
+    const std::vector<float> values = uniformFloats(program, "uFoilTint", 4);
     EXPECT_NEAR(values[0], linear.redF(), 1e-6);
     EXPECT_NEAR(values[1], linear.greenF(), 1e-6);
     EXPECT_LT(values[1], float(color.greenF()));
@@ -281,21 +273,23 @@ TEST_F(GLShaderProgramTest, standardMatricesComeFromTheCameraAndTheModel)
     {
         const BindingPtr binding = makeBinding(&backend(), albedo);
         setStandardMatrices(params, albedo, model);
-        expectMatrix(floats(albedo, "uMatrixMVP", 16), projection * view * model, "MVP");
-        expectMatrix(floats(albedo, "uMatrixModelView", 16), view * model, "model-view");
-        expectMatrix(floats(albedo, "uMatrixNormal", 16), glm::inverse(view * model), "normal");
-        expectMatrix(floats(albedo, "uMatrixCamera", 16), glm::inverse(view), "camera");
+        expectMatrix(uniformFloats(albedo, "uMatrixMVP", 16), projection * view * model, "MVP");
+        expectMatrix(uniformFloats(albedo, "uMatrixModelView", 16), view * model, "model-view");
+        expectMatrix(
+            uniformFloats(albedo, "uMatrixNormal", 16), glm::inverse(view * model), "normal");
+        expectMatrix(uniformFloats(albedo, "uMatrixCamera", 16), glm::inverse(view), "camera");
     }
     const ShaderProgramPtr simple = load("surface-simple");
     {
         const BindingPtr binding = makeBinding(&backend(), simple);
         setStandardMatrices(params, simple, model);
-        expectMatrix(floats(simple, "uMatrixInvModel", 16), glm::inverse(model), "inverse model");
+        expectMatrix(
+            uniformFloats(simple, "uMatrixInvModel", 16), glm::inverse(model), "inverse model");
     }
     const ShaderProgramPtr ssao = load("ssao", kSsaoHeader);
     const BindingPtr binding = makeBinding(&backend(), ssao);
     setStandardMatrices(params, ssao, model);
-    expectMatrix(floats(ssao, "uMatrixProjection", 16), projection, "projection");
+    expectMatrix(uniformFloats(ssao, "uMatrixProjection", 16), projection, "projection");
 }
 
 TEST_F(GLShaderProgramTest, clonesShareTheLinkedProgramButNotTheirStateOrBinding)
@@ -339,7 +333,8 @@ TEST_F(GLShaderProgramTest, bindingAppliesGlobalUniformsAndUnbindsWhenTheyFail)
     backend().setGlobalUniform("uViewportSize", QVariant::fromValue(glm::vec2(640.f, 480.f)));
     {
         const BindingPtr binding = makeBinding(&backend(), program);
-        EXPECT_EQ(floats(program, "uViewportSize", 2), (std::vector<float> { 640.f, 480.f }));
+        EXPECT_EQ(
+            uniformFloats(program, "uViewportSize", 2), (std::vector<float> { 640.f, 480.f }));
     }
 
     backend().setGlobalUniform("uViewportSize", QVariant(QStringLiteral("wide")));

@@ -1,10 +1,13 @@
 #include "tests/app/renderer/support/GLTestContext.h"
 
 #include "app/renderer/gl/GLFramebuffer.h"
+#include "tests/app/renderer/support/FixedCamera.h"
 
 #include <QDir>
+
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <stdexcept>
 
@@ -89,11 +92,34 @@ void GLTest::SetUp()
 
 void GLTest::TearDown() { m_gl.reset(); }
 
-app::renderer::FramebufferPtr GLTest::makeFramebuffer(const QSize &size)
+app::renderer::FramebufferPtr GLTest::makeFramebuffer(const QSize &size, bool depth)
 {
     auto format = backend().createFramebufferFormat();
     format->setPixelFormat(app::renderer::ePixelFormat::RGBA);
+    format->setAttachment(depth ? app::renderer::eFramebufferAttachment::Depth
+                                : app::renderer::eFramebufferAttachment::None);
     return backend().createFramebuffer(size, nullptr, format);
+}
+
+app::renderer::RenderingParamsPtr GLTest::orthoFrame(
+    const std::shared_ptr<app::renderer::IRenderer> &pipeline)
+{
+    auto params = std::make_shared<app::renderer::sRenderingParams>();
+    params->renderer = pipeline;
+    params->backend = backendPtr();
+    params->camera = std::make_shared<FixedCamera>(
+        glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f));
+    return params;
+}
+
+std::vector<float> GLTest::uniformFloats(
+    const app::renderer::ShaderProgramPtr &program, const char *name, int count)
+{
+    std::vector<float> values(size_t(count), -12345.f);
+    const auto glProgram = app::renderer::gl::GLBackend::toGLProgram(program);
+    glContext().context().extraFunctions()->glGetUniformfv(
+        glProgram->programId(), glProgram->uniformLocation(name), values.data());
+    return values;
 }
 
 void GLTest::drawTriangles(const app::renderer::ShaderProgramPtr &program,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/renderer/IFramebuffer.h"
+#include "app/renderer/IRenderer.h"
 #include "app/renderer/IShaderProgram.h"
 #include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/sRenderingParams.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +74,15 @@ protected:
     QOpenGLFunctions &gl() { return m_gl->gl(); }
     GLTestContext &glContext() { return *m_gl; }
 
-    // A framebuffer of `size` with 8-bit RGBA colour and no depth buffer.
-    app::renderer::FramebufferPtr makeFramebuffer(const QSize &size);
+    // A framebuffer of `size` with 8-bit RGBA colour and, when asked, a depth buffer.
+    app::renderer::FramebufferPtr makeFramebuffer(const QSize &size, bool depth = false);
+    // A frame of this backend drawn with `pipeline` through a camera looking down -z at the
+    // square from -1 to 1 (x to the right, y up), orthographic, z from 1 (near) to -1 (far).
+    app::renderer::RenderingParamsPtr orthoFrame(
+        const std::shared_ptr<app::renderer::IRenderer> &pipeline);
+    // The current values of a float uniform (`count` components) of the program.
+    std::vector<float> uniformFloats(
+        const app::renderer::ShaderProgramPtr &program, const char *name, int count);
     // Draws triangles from client memory with the bound program: "in_Position" (vec3) and,
     // when given, "in_TexCoord".
     void drawTriangles(const app::renderer::ShaderProgramPtr &program,

@@ -25,10 +25,7 @@ std::shared_ptr<app::renderer::IShaderProgram> TestPipeline::shaderProgram(const
                 QStringLiteral("%1 - unknow material type requested.").arg(id).toStdString());
         m_programs.insert(id, m_backend.loadUnifiedShader(file.value()));
     }
-    const app::renderer::ShaderProgramPtr &prototype = m_programs.value(id);
-    if (!prototype)
-        return nullptr;
-    return std::dynamic_pointer_cast<app::renderer::IShaderProgram>(prototype->clone());
+    return app::renderer::cloneAs<app::renderer::IShaderProgram>(m_programs.value(id));
 }
 
 } // namespace qv::test
