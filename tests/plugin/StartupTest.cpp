@@ -178,6 +178,9 @@ TEST(EndToEndTest, quorvelListsThePluginAsksItAndSeesItGo)
     host.command("quit");
     ASSERT_TRUE(host.waitForExit());
     ::testing::Test::RecordProperty("quitMs", int(quitting.elapsed()));
+    // Stopping cuts the link's waits short: without that, quitting would wait out the idle
+    // 1-second wait for a frame and the pause after it.
+    EXPECT_LT(quitting.elapsed(), 1000);
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_TRUE(host.lines().contains("shutdown 0"));
     EXPECT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).isEmpty(); }));

@@ -185,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScenePlanTest,
         PlanCase { "larger than half the canvas both ways: the front alone, centred", {}, {},
             { 9000, 9000 }, Bounds(-4500, 4500, 4500, -4500), Bounds() },
         PlanCase {
-            "larger than the canvas: nothing fits", {}, {}, { 17000, 200 }, Bounds(), Bounds() }),
+            "wider than the canvas: nothing fits", {}, {}, { 17000, 200 }, Bounds(), Bounds() },
+        PlanCase {
+            "higher than the canvas: nothing fits", {}, {}, { 200, 17000 }, Bounds(), Bounds() }),
     NameFromWhat());
 
 } // namespace
