@@ -4,7 +4,7 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
 
-#include <QQmlEngine>
+#include <QUndoStack>
 
 #include <stdexcept>
 
@@ -45,6 +45,10 @@ private:
 };
 
 } // namespace
+
+grouper::grouper(QUndoStack *stack)
+    : m_stack(stack)
+{ }
 
 grouper::~grouper()
 {
@@ -108,12 +112,7 @@ void Document::setRoot(DataStorePtr root)
     emit documentChanged();
 }
 
-DataStore *Document::modelRaw()
-{
-    if (m_root)
-        QQmlEngine::setObjectOwnership(m_root.get(), QQmlEngine::CppOwnership);
-    return m_root.get();
-}
+DataStore *Document::modelRaw() { return m_root.get(); }
 
 void Document::beginUndoGrouping(const QString &name)
 {
