@@ -14,9 +14,8 @@ void checkUnit(int unit)
         throw std::out_of_range("Unknown length unit " + std::to_string(unit));
 }
 
-// Only the larger-to-smaller factors are constants; each reverse factor is derived from its
-// constant, so converting there and back returns the value. 2.834646 pt per mm is rounded:
-// 25.4 mm are 72.0000084 pt, not 72.
+// Only the larger-to-smaller factors are listed; each reverse factor is derived from its
+// factor, so converting there and back returns the value.
 ConversionTable buildConversionTable()
 {
     struct Factor
@@ -26,12 +25,12 @@ ConversionTable buildConversionTable()
         double factor;
     };
     static constexpr Factor kFactors[] = {
-        { Millimeters, Points, 2.834646 },
-        { Centimeters, Points, 28.34646 },
-        { Inches, Points, 72.0 },
+        { Millimeters, Points, kPointsPerCentimeter / 10.0 },
+        { Centimeters, Points, kPointsPerCentimeter },
+        { Inches, Points, kPointsPerInch },
         { Centimeters, Millimeters, 10.0 },
         { Inches, Millimeters, 25.4 },
-        { Inches, Centimeters, 2.54 },
+        { Inches, Centimeters, kCentimetersPerInch },
     };
 
     ConversionTable table;

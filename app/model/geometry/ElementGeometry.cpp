@@ -4,6 +4,7 @@
 #include "app/model/geometry/GeometryManager.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/physical/units.h"
 #include "toolbox/qt/model/MultiListener.h"
 
 #include <exception>
@@ -137,7 +138,7 @@ void ElementGeometry::compute()
         } else {
             quorvel::FoldingParameters parameters;
             parameters.lod = lod;
-            parameters.thickness = thickness / 2.54 * 72;
+            parameters.thickness = thickness * toolbox::physical::units::kPointsPerCentimeter;
             parameters.flute = flute;
             auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters) : nullptr;
             result = std::make_shared<ElementSnapshot>(std::move(engine), animation);

@@ -1,6 +1,7 @@
 #include "app/model/geometry/ElementSnapshot.h"
 
 #include "fold/posing/transformSnapshot.h"
+#include "toolbox/physical/units.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,7 @@ ElementSnapshot::ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, doub
         throw std::runtime_error("The fold engine gave no result.");
 
     // Points to centimetres.
-    const float k = float(2.54 / 72);
+    const float k = float(1.0 / toolbox::physical::units::kPointsPerCentimeter);
     glm::mat4 scale(1.0f);
     scale[0][0] = k;
     scale[1][1] = k;

@@ -6,6 +6,7 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -122,7 +123,7 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     const auto &element = model.nodes[1];
     EXPECT_EQ(element.name, "Tuck box");
     ASSERT_GE(element.mesh, 0);
-    const double s = c.animated ? 0.0352778 : 1.0;
+    const double s = c.animated ? 1.0 / toolbox::physical::units::kPointsPerCentimeter : 1.0;
     EXPECT_NEAR(element.matrix[0], s, 1e-7);
     EXPECT_NEAR(element.matrix[5], s, 1e-7);
     EXPECT_NEAR(element.matrix[10], s, 1e-7);

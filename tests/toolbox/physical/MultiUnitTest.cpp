@@ -88,9 +88,10 @@ TEST(MultiUnitTest, valueInOfMultiUsesTheBestSource)
     // Into millimetres centimetres come first.
     EXPECT_DOUBLE_EQ(static_cast<double>(cmAndInch.valueIn(units::Millimeters)), 10.0);
 
-    const multi_t points = lengthOf<multi_t>({ { 2.834646L, units::Points } });
+    const double pointsPerMm = units::kPointsPerCentimeter / 10.0;
+    const multi_t points = lengthOf<multi_t>({ { pointsPerMm, units::Points } });
     EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Millimeters)), 1.0);
-    EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Inches)), 2.834646 / 72);
+    EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Inches)), pointsPerMm / 72);
 }
 
 struct PrintCase

@@ -76,20 +76,25 @@ TEST_P(ConversionTest, reverseFactorIsOneOverTheConstantInLongDouble)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
-    ::testing::Values(FixedFactor { units::Millimeters, units::Points, 2.834646 },
-        FixedFactor { units::Centimeters, units::Points, 28.34646 },
+    ::testing::Values(
+        FixedFactor { units::Millimeters, units::Points, units::kPointsPerCentimeter / 10.0 },
+        FixedFactor { units::Centimeters, units::Points, units::kPointsPerCentimeter },
         FixedFactor { units::Inches, units::Points, 72.0 },
         FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
         FixedFactor { units::Inches, units::Millimeters, 25.4 },
         FixedFactor { units::Inches, units::Centimeters, 2.54 }));
 
-TEST(UnitsTest, pointAndMillimetreUseTheRoundedConstant)
+TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 {
-    const long double mmPerPoint = units::getConversion(units::Points, units::Millimeters);
-    EXPECT_NEAR(static_cast<double>(mmPerPoint), 0.3527777366, 1e-10);
-    EXPECT_GT(static_cast<double>(25.4L / 72 - mmPerPoint), 4e-8); // not 25.4 / 72
-    const long double pointsPerMm = units::getConversion(units::Millimeters, units::Points);
-    EXPECT_NEAR(static_cast<double>(25.4L * pointsPerMm), 72.0000084, 1e-9);
+    EXPECT_DOUBLE_EQ(units::kPointsPerCentimeter, 72.0 / 2.54);
+    const long double viaMillimetres
+        = 25.4L * units::getConversion(units::Millimeters, units::Points);
+    const long double viaCentimetres
+        = 2.54L * units::getConversion(units::Centimeters, units::Points);
+    EXPECT_NEAR(static_cast<double>(viaMillimetres), 72.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(viaCentimetres), 72.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(units::getConversion(units::Points, units::Millimeters)),
+        25.4 / 72, 1e-15);
     EXPECT_EQ(units::getConversion(units::Centimeters, units::Centimeters), 1.0L);
 }
 
