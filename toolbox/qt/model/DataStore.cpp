@@ -10,6 +10,7 @@
 #include "toolbox/qt/model/access_point.h"
 
 #include <QMetaProperty>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -115,6 +116,10 @@ DataStore::sDataPropertyInfo &DataStore::dataPropertyInfo(const QString &key)
 
 void DataStore::set_dataProperty(const QString &key, const QVariant &value)
 {
+    // Every store write comes through here; listeners and undo expect it on the store's thread.
+    Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
+        "a store is written on another thread than its own: queue the write to the store's "
+        "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
     if (!m_dataProperties.contains(key)) {
         const std::string text = "Can not assign property " + key.toStdString()
             + " since it has never been registered.";
