@@ -1,7 +1,8 @@
 #include "toolbox/physical/units.h"
 
+#include "toolbox/error/exception.h"
+
 #include <array>
-#include <stdexcept>
 
 namespace toolbox::physical::units {
 namespace {
@@ -11,7 +12,7 @@ using ConversionTable = std::array<std::array<long double, kLengthUnitCount>, kL
 void checkUnit(int unit)
 {
     if (unit < 0 || unit >= kLengthUnitCount)
-        throw std::out_of_range("Unknown length unit " + std::to_string(unit));
+        throw error::exception("Unknown length unit " + std::to_string(unit));
 }
 
 // Only the larger-to-smaller factors are listed; each reverse factor is derived from its
@@ -62,7 +63,7 @@ length parseUnits(const std::string &name)
         return Centimeters;
     if (name == "in" || name == "inches")
         return Inches;
-    throw std::runtime_error("Incorrect size units specified (" + name + ")");
+    throw error::exception("Incorrect size units specified (" + name + ")");
 }
 
 long double getConversion(int from, int to)

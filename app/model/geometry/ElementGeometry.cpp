@@ -2,6 +2,7 @@
 
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
@@ -147,7 +148,7 @@ void ElementGeometry::compute()
             parameters.flute = flute;
             auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters) : nullptr;
             if (!engine)
-                throw std::runtime_error("No fold engine for this element.");
+                throw toolbox::error::exception("No fold engine for this element.");
             result = std::make_shared<ElementSnapshot>(*engine, animation);
             m_latestEngine = std::move(engine);
         }

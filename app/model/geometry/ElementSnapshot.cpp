@@ -1,9 +1,8 @@
 #include "app/model/geometry/ElementSnapshot.h"
 
 #include "fold/posing/transformSnapshot.h"
+#include "toolbox/error/exception.h"
 #include "toolbox/physical/units.h"
-
-#include <stdexcept>
 
 namespace app::model {
 
@@ -13,7 +12,7 @@ ElementSnapshot::ElementSnapshot(quorvel::IQuorvel &engine, double progress)
     , m_progress(progress)
 {
     if (!m_rawSnapshot)
-        throw std::runtime_error("The fold engine gave no result.");
+        throw toolbox::error::exception("The fold engine gave no result.");
 
     // Points to centimetres.
     const float k = float(1.0 / toolbox::physical::units::kPointsPerCentimeter);

@@ -1,5 +1,7 @@
 #include "toolbox/paper/paper.h"
 
+#include "toolbox/error/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -206,7 +208,7 @@ TEST_P(ParseErrorTest, throwsWithTheText)
         else
             multiUnitFromString<universal_t>(text);
         ADD_FAILURE() << "no exception for " << c.text;
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), c.message);
     }
 }

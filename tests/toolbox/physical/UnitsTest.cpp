@@ -1,5 +1,7 @@
 #include "toolbox/physical/units.h"
 
+#include "toolbox/error/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -49,7 +51,7 @@ TEST(UnitsTest, rejectsOtherNamesExactly)
         try {
             units::parseUnits(name);
             ADD_FAILURE() << "accepted " << name;
-        } catch (const std::runtime_error &e) {
+        } catch (const toolbox::error::exception &e) {
             EXPECT_EQ(std::string(e.what()),
                 std::string("Incorrect size units specified (") + name + ")");
         }
@@ -100,11 +102,11 @@ TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 
 TEST(UnitsTest, unknownUnitsAreRejectedInsteadOfReadOutOfRange)
 {
-    EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), std::out_of_range);
-    EXPECT_THROW(units::getConversion(units::Points, -1), std::out_of_range);
-    EXPECT_THROW(units::getBestConversionSource(4), std::out_of_range);
-    EXPECT_THROW(
-        units::lengthToString(static_cast<units::length>(units::kNoUnit)), std::out_of_range);
+    using toolbox::error::exception;
+    EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), exception);
+    EXPECT_THROW(units::getConversion(units::Points, -1), exception);
+    EXPECT_THROW(units::getBestConversionSource(4), exception);
+    EXPECT_THROW(units::lengthToString(static_cast<units::length>(units::kNoUnit)), exception);
 }
 
 TEST(UnitsTest, bestConversionSources)

@@ -59,8 +59,9 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
 {
     const QString key = QString::fromLatin1(name);
     if (m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " is being registered for the second time.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " is being registered for the second time.",
+            true);
 
     sDataPropertyInfo info;
     info.defaultTypeId = def.userType();
@@ -124,7 +125,7 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
         const std::string text = "Can not assign property " + key.toStdString()
             + " since it has never been registered.";
         logger::errorLine() << text;
-        throw std::runtime_error(text);
+        throw error::exception(text, true);
     }
     if (assignProperty(key, m_dataProperties[key], value))
         dataPropertyUpdated(key);
@@ -133,16 +134,16 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " has not been registered.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " has not been registered.", true);
     m_dataProperties[key].participation = flags;
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " has not been registered.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " has not been registered.", true);
     m_dataProperties[key].undoBehaviour = behaviour;
 }
 
@@ -169,7 +170,7 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
         bool converted = false;
         try {
             converted = candidate.convert(previous.userType());
-        } catch (const std::exception &) {
+        } catch (const error::exception &) {
             converted = false;
         }
         if (!converted) {

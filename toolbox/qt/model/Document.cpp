@@ -6,8 +6,6 @@
 
 #include <QUndoStack>
 
-#include <stdexcept>
-
 namespace toolbox::qt::model {
 namespace {
 
@@ -119,7 +117,7 @@ void Document::beginUndoGrouping(const QString &name)
     if (!isUndoEnabled()) {
         const char *text = "Can not group undo stack while undo stacking is disabled.";
         logger::errorLine() << text;
-        throw std::runtime_error(text);
+        throw error::exception(text, true);
     }
     m_undoStack->beginMacro(name);
 }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <functional>
+
 using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
@@ -72,6 +74,22 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
     }
     EXPECT_EQ(thrownText([&] { leaf.setDataPropertyParticipation("missing", 1); }),
         "Data property missing has not been registered.");
+
+    // Writing or configuring a key that was never registered is a bug, so the toolbox
+    // exception carries the fatal flag; reading one is not.
+    const std::function<void()> bugs[] = {
+        [&] { leaf.set_dataProperty("missing", 1); },
+        [&] { leaf.setDataPropertyParticipation("missing", 1); },
+        [&] { leaf.setDataPropertyUndoBehaviour("missing", DataStore::Merge); },
+    };
+    for (const auto &bug : bugs) {
+        try {
+            bug();
+            ADD_FAILURE() << "no exception";
+        } catch (const toolbox::error::exception &e) {
+            EXPECT_TRUE(e.fatal) << e.what();
+        }
+    }
 }
 
 struct AssignCase
