@@ -19,14 +19,33 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 QVariantList triple(double x, double y, double z) { return { x, y, z }; }
+
+// Export and save lines go to the log and the console as information lines.
+class Logger : public app::exporter::ILogger
+{
+public:
+    void log(const QString &line) override { toolbox::logger::infoLine() << line; }
+};
+
+// The same file, however each path reaches it (links, "..", letter case where the file system
+// ignores it); false when either does not exist.
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+        std::filesystem::path(QFile::encodeName(b).toStdString()), error);
+}
 
 } // namespace
 
@@ -63,21 +82,6 @@ QByteArray CommandLineFold::writeLayoutInfo(
             { QStringLiteral("height"), drawing.height } });
     info.insert(QStringLiteral("bbox"), bbox);
     return QJsonDocument::fromVariant(info).toJson();
-}
-
-void CommandLineFold::saveFiles(const FileMap &files, const QString &outputPath)
-{
-    const QDir folder = QFileInfo(outputPath).absoluteDir();
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString full = folder.filePath(it.key());
-        toolbox::logger::infoLine() << "Saving file " << full << "...";
-        try {
-            aux::writeFile(full, it.value());
-        } catch (const Exception &e) {
-            throw Exception(QStringLiteral("Error saving file '%1': %2").arg(full, e.message()));
-        }
-        toolbox::logger::infoLine() << "  - done";
-    }
 }
 
 QString CommandLineFold::engineName(quorvel::QuorvelVersion engine)
@@ -121,9 +125,11 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
 
     common.sideImage = options.value(QStringLiteral("side-image")).toString();
     if (!common.sideImage.isEmpty()) {
-        const QString path = aux::sideImagePath(common.sideImage);
-        if (!QFileInfo::exists(path))
-            throw Exception(QStringLiteral("Side image '%1' does not exist.").arg(path));
+        common.sideImagePath = aux::sideImagePath(common.sideImage);
+        if (!QFileInfo::exists(common.sideImagePath)) {
+            throw Exception(
+                QStringLiteral("Side image '%1' does not exist.").arg(common.sideImagePath));
+        }
     }
     common.engine
         = engineFromText(options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString());
@@ -133,6 +139,33 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
 QString CommandLineFold::absoluteOutput(const QString &output)
 {
     return QFileInfo(output).absoluteFilePath();
+}
+
+void CommandLineFold::refuseOverwritingInputs(
+    const QStringList &targets, const QString &outputPath, const QStringList &inputs)
+{
+    const QDir folder = QFileInfo(outputPath).absoluteDir();
+    for (const QString &target : targets) {
+        const QString full = folder.filePath(target);
+        for (const QString &input : inputs) {
+            if (sameFile(full, input)) {
+                throw Exception(
+                    QStringLiteral("The output file '%1' would overwrite the input "
+                                   "file '%2'. Nothing was written; choose another "
+                                   "output name or folder.")
+                        .arg(QDir::toNativeSeparators(full), QDir::toNativeSeparators(input)));
+            }
+        }
+    }
+}
+
+void CommandLineFold::saveOutput(
+    const FileMap &files, const QString &outputPath, const QStringList &inputs)
+{
+    // The exporter names its companion files only now; the check covers them too.
+    refuseOverwritingInputs(files.keys(), outputPath, inputs);
+    Logger logger;
+    app::exporter::Manager::saveFiles(files, outputPath, &logger);
 }
 
 std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
@@ -178,12 +211,6 @@ bool CommandLineFold::reportProblems(const app::model::ElementSnapshot &snapshot
 
 CommandLineFold::FileMap CommandLineFold::exportModel(const QString &outputPath)
 {
-    class Logger : public app::exporter::ILogger
-    {
-    public:
-        void log(const QString &line) override { toolbox::logger::infoLine() << line; }
-    };
-
     toolbox::logger::infoLine() << "Exporting...";
     Logger logger;
     const FileMap exported

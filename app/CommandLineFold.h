@@ -23,7 +23,7 @@ class QuorvelElement;
 // A batch fold of start-up mode 2: turns a dieline file named by the options into model files
 // without any window. The runner makes one, calls `setParams` and then `run` once, and drops it
 // afterwards. Also holds what the folds share: options, the element, the problem report, the
-// export and the saving. Main thread.
+// export and the saving, which never writes over a file the fold reads. Main thread.
 class CommandLineFold
 {
 public:
@@ -42,9 +42,6 @@ public:
     // Canvas size in points and the folded model's bounding box in centimetres, as JSON.
     static QByteArray writeLayoutInfo(
         const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot);
-    // Writes every file into the folder of `outputPath`, in key order; stops at the first
-    // failed write (files already written stay). Throws Exception.
-    static void saveFiles(const FileMap &files, const QString &outputPath);
 
     // "V1".."V4", "???" for anything else.
     static QString engineName(quorvel::QuorvelVersion engine);
@@ -57,6 +54,7 @@ protected:
     {
         double thickness = 0.0; // millimetres
         QString sideImage;
+        QString sideImagePath; // the side image's file, empty when there is none
         quorvel::QuorvelVersion engine = quorvel::V4;
     };
     // Reads "thickness", "side-image" and "engine"; throws when the side image is missing.
@@ -64,6 +62,15 @@ protected:
     // The output path made absolute against the working directory, once, so that relative
     // paths name the folder the user meant however often they are joined later.
     static QString absoluteOutput(const QString &output);
+    // Throws Exception naming both paths when a file of `targets` (names relative to the
+    // folder of `outputPath`, or absolute paths) is one of the existing `inputs`, also when
+    // reached through a link: writing it would destroy what the fold reads.
+    static void refuseOverwritingInputs(
+        const QStringList &targets, const QString &outputPath, const QStringList &inputs);
+    // Writes the files beside `outputPath` through the exporter registry, after checking that
+    // none of them replaces one of `inputs`; nothing is written when one would.
+    static void saveOutput(
+        const FileMap &files, const QString &outputPath, const QStringList &inputs);
 
     // A new element of the document holding `drawing`, named after the output file; not yet
     // in the model tree.

@@ -47,6 +47,8 @@ void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, cons
     m_common = readCommonOptions(options);
     m_back = options.contains(QStringLiteral("back"));
     m_absoluteOutput = absoluteOutput(m_outputPath);
+    refuseOverwritingInputs(
+        { m_absoluteOutput, sideFile(".eps"), sideFile(".json") }, m_absoluteOutput, inputs());
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";
@@ -75,9 +77,13 @@ bool CommandLineFoldJSON::run()
 
     infoLine() << "Parsing...";
     const auto drawing = std::make_shared<quorvel::DieDrawing>();
-    if (!app::dieline::json::layoutFromJson(text, drawing.get()))
+    try {
+        app::dieline::json::layoutFromJson(text, drawing.get());
+    } catch (const LoadingException &refused) {
         throw Exception(
-            QStringLiteral("Can't parse layout file, make sure it is of a right format"));
+            QStringLiteral("Can't parse layout file, make sure it is of a right format: %1")
+                .arg(refused.message()));
+    }
     infoLine() << "  - done";
 
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
@@ -98,15 +104,27 @@ bool CommandLineFoldJSON::run()
     const bool problems = reportProblems(*snapshot);
 
     FileMap files = Export();
-    const QString base = QFileInfo(m_absoluteOutput).completeBaseName();
-    files.insert(base + QStringLiteral(".eps"), writeEps(*drawing));
-    files.insert(base + QStringLiteral(".json"), writeLayoutInfo(*drawing, *snapshot));
+    files.insert(sideFile(".eps"), writeEps(*drawing));
+    files.insert(sideFile(".json"), writeLayoutInfo(*drawing, *snapshot));
 
-    saveFiles(files, m_absoluteOutput);
+    saveOutput(files, m_absoluteOutput, inputs());
     return problems;
 }
 
 CommandLineFold::FileMap CommandLineFoldJSON::Export() const
 {
     return exportModel(m_absoluteOutput);
+}
+
+QString CommandLineFoldJSON::sideFile(const char *suffix) const
+{
+    return QFileInfo(m_absoluteOutput).completeBaseName() + QLatin1String(suffix);
+}
+
+QStringList CommandLineFoldJSON::inputs() const
+{
+    QStringList files { m_layoutPath };
+    if (!m_common.sideImagePath.isEmpty())
+        files.append(m_common.sideImagePath);
+    return files;
 }

@@ -15,6 +15,11 @@ public:
     FileMap Export() const;
 
 private:
+    // The name of the side file with `suffix` (".eps", ".json") beside the output.
+    QString sideFile(const char *suffix) const;
+    // The files the fold reads: the layout and the side image.
+    QStringList inputs() const;
+
     QString m_layoutPath;
     QString m_outputPath;
     QString m_absoluteOutput;

@@ -4,6 +4,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/package/MarkerNamesFromSettings.h"
+#include "app/dieline/package/PackageDieline.h"
 #include "app/dieline/svg/SvgImport.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -13,20 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QJsonDocument>
-
-namespace {
-
-// A missing key or a text that is no colour gives white, the tint that leaves the artwork as
-// it is; an invalid colour would paint the side in no defined colour at all.
-QColor tintOf(const QVariantMap &params, const QString &key)
-{
-    const QColor colour(params.value(key).toString());
-    return colour.isValid() ? colour : QColor(Qt::white);
-}
-
-} // namespace
+#include <QJsonObject>
 
 void CommandLineFoldSVG::setParams(const QMap<QString, QVariant> &options, const QStringList &)
 {
@@ -40,6 +28,7 @@ void CommandLineFoldSVG::setParams(const QMap<QString, QVariant> &options, const
     m_svgFolder = QDir::toNativeSeparators(svg.absolutePath());
     m_common = readCommonOptions(options);
     m_absoluteOutput = absoluteOutput(m_outputPath);
+    refuseOverwritingInputs({ m_absoluteOutput }, m_absoluteOutput, inputs());
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";
@@ -62,13 +51,16 @@ bool CommandLineFoldSVG::run()
 
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
 
-    QVariantMap params;
-    const QString paramsPath = QDir(m_svgFolder).filePath(QStringLiteral("params.json"));
-    if (QFileInfo::exists(paramsPath))
-        params = QJsonDocument::fromJson(aux::readFile(paramsPath)).toVariant().toMap();
-
-    const auto front = sideMaterial(*document, QStringLiteral("front"), params);
-    const auto back = sideMaterial(*document, QStringLiteral("back"), params);
+    // A lone SVG file has no "params.json": its sides keep their default tints.
+    using app::dieline::package::PackageDieline;
+    const QJsonObject params
+        = QFileInfo::exists(QDir(m_svgFolder).filePath(QStringLiteral("params.json")))
+        ? PackageDieline::readParams(m_svgFolder)
+        : QJsonObject();
+    const auto front = PackageDieline::readSideMaterial(
+        m_svgFolder, document.get(), QStringLiteral("front"), params);
+    const auto back = PackageDieline::readSideMaterial(
+        m_svgFolder, document.get(), QStringLiteral("back"), params);
     element->set_dataProperty(
         QStringLiteral("materialFront"), toolbox::qt::model::variantFromStore(front));
     element->set_dataProperty(
@@ -78,7 +70,7 @@ bool CommandLineFoldSVG::run()
 
     const auto snapshot = foldElement(*document, element);
     const bool problems = reportProblems(*snapshot);
-    saveFiles(Export(), m_absoluteOutput);
+    saveOutput(Export(), m_absoluteOutput, inputs());
     return problems;
 }
 
@@ -87,26 +79,11 @@ CommandLineFold::FileMap CommandLineFoldSVG::Export() const
     return exportModel(m_absoluteOutput);
 }
 
-std::shared_ptr<app::model::Material> CommandLineFoldSVG::sideMaterial(
-    app::model::QuorvelDocument &document, const QString &side, const QVariantMap &params) const
+QStringList CommandLineFoldSVG::inputs() const
 {
-    const QDir folder(m_svgFolder);
-    const auto image = [&](const QString &suffix) -> toolbox::qt::model::ImageObjectPtr {
-        const QString path = folder.filePath(side + suffix + QStringLiteral(".png"));
-        if (!QFileInfo::exists(path))
-            return nullptr;
-        // A file that does not decode still gives an object, holding an empty image.
-        QImage loaded;
-        loaded.load(path);
-        const auto object = std::make_shared<toolbox::qt::model::ImageObject>(&document, loaded);
-        document.registerStore(object);
-        return object;
-    };
-
-    const auto material = toolbox::qt::model::create<app::model::Material>(&document);
-    material->set_rgbImage(image(QStringLiteral("-rgb")));
-    material->set_rgbTint(tintOf(params, side + QStringLiteral("-rgb-color")));
-    material->set_foilMask(image(QStringLiteral("-foil")));
-    material->set_foilTint(tintOf(params, side + QStringLiteral("-foil-tint")));
-    return material;
+    QStringList files
+        = QStringList { m_svgPath } + app::dieline::package::PackageDieline::readFiles(m_svgFolder);
+    if (!m_common.sideImagePath.isEmpty())
+        files.append(m_common.sideImagePath);
+    return files;
 }

@@ -2,14 +2,9 @@
 
 #include "app/CommandLineFold.h"
 
-namespace app::model {
-class Material;
-class QuorvelDocument;
-} // namespace app::model
-
-// The batch fold of an SVG dieline: the artwork comes from the images next to the SVG file (a
-// file package folder folds through its "layout.svg"), their tints from "params.json" there.
-// Writes only the exporter's files. Main thread.
+// The batch fold of an SVG dieline: the artwork comes from the images next to the SVG file and
+// their tints from "params.json" there, read as a file package reads them (so a package folder
+// folds through its "layout.svg"). Writes only the exporter's files. Main thread.
 class CommandLineFoldSVG : public CommandLineFold
 {
 public:
@@ -20,8 +15,8 @@ public:
     FileMap Export() const;
 
 private:
-    std::shared_ptr<app::model::Material> sideMaterial(app::model::QuorvelDocument &document,
-        const QString &side, const QVariantMap &params) const;
+    // The files the fold reads: the SVG file, the package files beside it and the side image.
+    QStringList inputs() const;
 
     QString m_svgPath;
     QString m_svgFolder;

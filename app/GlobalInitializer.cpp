@@ -1,7 +1,7 @@
 #include "app/GlobalInitializer.h"
 
 #include "app/AppController.h"
-#include "app/MessageDispatcher.h"
+#include "app/common/MessageDispatcher.h"
 #include "toolbox/qt/registerMetaTypes.h"
 #include "toolbox/qt/ui/registerMetaTypes.h"
 

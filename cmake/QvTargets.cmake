@@ -46,10 +46,12 @@ endfunction()
 
 # KIND gtest (default): GoogleTest cases, one CTest test each, run by the shared test main
 # that gives every test process private XDG folders and TMPDIR. GUI: the main makes a
-# QApplication (widgets, menus) instead of a QCoreApplication.
+# QApplication (widgets, menus) instead of a QCoreApplication. GL: the main makes a
+# QGuiApplication and the cases run on the X11 platform (Qt's offscreen platform has no OpenGL
+# here), so they need a display: scripts/test runs CTest under xvfb-run with Mesa's llvmpipe.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "GUI" "KIND" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI;GL" "KIND" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -61,13 +63,17 @@ function(qv_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
       "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;TMPDIR=${home}/tmp")
   else()
+    set(environment "QT_QPA_PLATFORM=offscreen")
     if(arg_GUI)
       target_link_libraries(${name} PRIVATE qv::test_main_gui GTest::gtest GTest::gmock)
+    elseif(arg_GL)
+      target_link_libraries(${name} PRIVATE qv::test_main_gl GTest::gtest GTest::gmock)
+      set(environment "QT_QPA_PLATFORM=xcb;MESA_SHADER_CACHE_DISABLE=true")
     else()
       target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
     endif()
     # A hung test fails on its own instead of stalling the whole run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+                         PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
   endif()
 endfunction()

@@ -2,6 +2,8 @@
 
 #include "toolbox/logger/logstream.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -13,9 +15,21 @@ namespace {
 // Many steps on a short period must not turn the sleeps into a spin.
 constexpr std::uint64_t kMinimumSlice = 100; // microseconds
 
+// `now` + `slice`, saturated: a period of centuries must not overflow the clock.
+IClock::TimePoint after(IClock::TimePoint now, std::chrono::microseconds slice)
+{
+    const auto room
+        = std::chrono::duration_cast<std::chrono::microseconds>(IClock::TimePoint::max() - now);
+    return slice < room ? now + slice : IClock::TimePoint::max();
+}
+
 } // namespace
 
-PeriodicWorker::PeriodicWorker() = default;
+PeriodicWorker::PeriodicWorker(ClockPtr clock)
+    : m_clock(std::move(clock))
+{
+    Q_ASSERT_X(m_clock, "PeriodicWorker::PeriodicWorker", "pass a clock, e.g. aux::systemClock()");
+}
 
 PeriodicWorker::~PeriodicWorker()
 {
@@ -45,6 +59,7 @@ void PeriodicWorker::start(std::uint64_t period, Callback callback, int steps)
 void PeriodicWorker::stop()
 {
     m_stop = true;
+    m_clock->wake();
     if (m_thread) {
         m_thread->join();
         m_thread.reset();
@@ -53,8 +68,7 @@ void PeriodicWorker::stop()
 
 void PeriodicWorker::run()
 {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    auto last = m_clock->now();
     if (m_stop)
         return;
 
@@ -65,8 +79,8 @@ void PeriodicWorker::run()
     const std::chrono::microseconds slice(static_cast<std::chrono::microseconds::rep>(sliceLength));
     std::uint64_t accumulated = 0;
     do {
-        std::this_thread::sleep_for(slice);
-        const auto now = Clock::now();
+        m_clock->sleepUntil(after(m_clock->now(), slice), m_stop);
+        const auto now = m_clock->now();
         accumulated += static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::microseconds>(now - last).count());
         last = now;

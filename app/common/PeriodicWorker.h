@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/common/Clock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -8,9 +10,9 @@
 
 namespace aux {
 
-// Calls a callback on its own thread about once per period; the preview drives its scene
-// updates with it. The period is slept in `steps` slices so that a stop takes effect within
-// one slice. After a stall (a slow callback, a suspended machine) it makes up at most
+// Calls a callback on its own thread about once per period of its clock; the preview drives its
+// scene updates with it. The period is slept in `steps` slices; a stop ends the current slice
+// at once. After a stall (a slow callback, a suspended machine) it makes up at most
 // kMaxCatchUpCalls calls in a row and drops the rest of the backlog. start, stop and
 // destruction belong to one owner thread; the callback runs on the worker thread.
 class PeriodicWorker
@@ -23,7 +25,7 @@ public:
     static constexpr std::uint64_t kMinimumPeriod = 1000; // microseconds
     static constexpr int kMaxCatchUpCalls = 4;
 
-    PeriodicWorker();
+    explicit PeriodicWorker(ClockPtr clock = systemClock());
     ~PeriodicWorker();
     PeriodicWorker(const PeriodicWorker &) = delete;
     PeriodicWorker &operator=(const PeriodicWorker &) = delete;
@@ -37,6 +39,7 @@ public:
 private:
     void run();
 
+    ClockPtr m_clock;
     std::atomic<bool> m_stop { false };
     Callback m_callback;
     std::uint64_t m_period = 0; // microseconds

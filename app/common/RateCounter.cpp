@@ -1,5 +1,7 @@
 #include "app/common/RateCounter.h"
 
+#include <chrono>
+
 namespace aux {
 
 namespace {
@@ -8,14 +10,15 @@ constexpr std::uint64_t kWindow = 1000000; // microseconds
 
 } // namespace
 
-RateCounter::RateCounter()
-    : m_windowStart(std::chrono::steady_clock::now())
+RateCounter::RateCounter(ClockPtr clock)
+    : m_clock(std::move(clock))
+    , m_windowStart(m_clock->now())
 { }
 
 int RateCounter::tick()
 {
     ++m_count;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock->now();
     const std::uint64_t elapsed
         = static_cast<std::uint64_t>(
               std::chrono::duration_cast<std::chrono::microseconds>(now - m_windowStart).count())

@@ -6,6 +6,7 @@
 #include "app/dieline/LongOperation.h"
 #include "app/dieline/ProviderResult.h"
 #include "app/dieline/eps/EPSDataProvider.h"
+#include "app/dieline/illustrator/IllustratorDataProvider.h"
 #include "app/dieline/json/JSONDataProvider.h"
 #include "app/dieline/online/RemoteServerDataProvider.h"
 #include "app/dieline/package/PackageDataProvider.h"
@@ -17,7 +18,6 @@
 #include "toolbox/qt/ui/keepOnApplicationSide.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <thread>
@@ -40,7 +40,7 @@ const char *const kTakenValues[]
 
 QString noProviderText(const DielineId &address)
 {
-    // The Illustrator link registers its provider only while it can listen for plug-ins.
+    // The Illustrator link has no provider when it could not listen for plug-ins.
     if (detectProviderTypeOnly(address) == eProviderType::Illustrator)
         return QStringLiteral("Illustrator is not connected.");
     return QStringLiteral("No dieline source or target handles \"%1\".").arg(address.toString());
@@ -88,11 +88,15 @@ DielineManager::ProviderFactories DielineManager::defaultProviders()
         { eProviderType::JSON, [] { return std::make_shared<json::JSONDataProvider>(); } },
         { eProviderType::Server,
             [] { return std::make_shared<online::RemoteServerDataProvider>(); } },
+        { eProviderType::Illustrator,
+            [] { return std::make_shared<illustrator::IllustratorDataProvider>(); } },
     };
 }
 
-DielineManager::DielineManager(DocumentSource document, const ProviderFactories &providers)
+DielineManager::DielineManager(
+    DocumentSource document, const ProviderFactories &providers, aux::ClockPtr clock)
     : m_document(std::move(document))
+    , m_clock(std::move(clock))
 {
     const toolbox::error::location where(
         "app::dieline::DielineManager::DielineManager()", std::this_thread::get_id());
@@ -272,7 +276,7 @@ void DielineManager::armTimeout(const std::shared_ptr<Pending> &pending, const Q
 {
     if (m_timeoutMs <= 0)
         return;
-    QTimer::singleShot(m_timeoutMs, this, [pending, title] {
+    m_clock->callAfter(std::chrono::milliseconds(m_timeoutMs), this, [pending, title] {
         if (pending->finished)
             return;
         toolbox::logger::warningLine() << "Dieline provider did not answer in time";

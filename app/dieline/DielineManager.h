@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Clock.h"
 #include "app/dieline/DielineId.h"
 
 #include <QObject>
@@ -48,12 +49,14 @@ public:
     static constexpr int kDefaultTimeoutMs = 10 * 60 * 1000;
 
     // The providers of this build, in creation order: file package, EPS, JSON, online
-    // generator. Illustrator joins when its link is built; until then its identifiers fail.
+    // generator, Illustrator (the link server, which fails to start on a busy port).
     static ProviderFactories defaultProviders();
 
     // A provider whose factory throws is left out and reported once; the others still work.
-    explicit DielineManager(
-        DocumentSource document, const ProviderFactories &providers = defaultProviders());
+    // `clock` times the transfers.
+    explicit DielineManager(DocumentSource document,
+        const ProviderFactories &providers = defaultProviders(),
+        aux::ClockPtr clock = aux::systemClock());
     ~DielineManager() override;
 
     Q_INVOKABLE bool isValidId(app::dieline::DielineId address);
@@ -90,6 +93,7 @@ private:
         const std::shared_ptr<Pending> &pending, const std::shared_ptr<Dieline> &dieline);
 
     DocumentSource m_document;
+    aux::ClockPtr m_clock;
     std::map<int, ProviderPtr> m_providers;
     int m_timeoutMs = kDefaultTimeoutMs;
 };

@@ -27,6 +27,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <unordered_map>
 
 namespace app::exporter {
 
@@ -224,9 +225,12 @@ private:
                 animated.insert(channel->bone.get());
         }
         m_boneNodes.assign(snapshot.bones.size(), -1);
+        m_boneIndex.clear();
+        for (size_t i = 0; i < snapshot.bones.size(); ++i)
+            m_boneIndex.emplace(snapshot.bones[i].get(), i); // the first place of a bone
         if (!snapshot.bones.empty()) {
             // Built first: adding nodes moves the node array.
-            const int rootBone = addBone(snapshot, 0, animated);
+            const int rootBone = addBones(snapshot, animated);
             m_model.nodes[size_t(nodeIndex)].children.push_back(rootBone);
         }
 
@@ -267,7 +271,38 @@ private:
         addAnimation(snapshot);
     }
 
-    int addBone(const quorvel::Snapshot &snapshot, size_t index,
+    // The bones' nodes depth first from the root, each parent before its children and its
+    // children in order. Children are found through the index, not by searching the bones,
+    // and without recursion: the hinge tree of a long strip is a chain as deep as it has
+    // panels.
+    int addBones(const quorvel::Snapshot &snapshot, const std::set<const quorvel::Bone *> &animated)
+    {
+        struct Pending
+        {
+            size_t bone;
+            int parentNode; // -1 for the root
+        };
+        std::vector<Pending> pending { { 0, -1 } };
+        int rootNode = -1;
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            const int node = addBoneNode(snapshot, next.bone, animated);
+            if (next.parentNode < 0)
+                rootNode = node;
+            else
+                m_model.nodes[size_t(next.parentNode)].children.push_back(node);
+            const auto &children = snapshot.bones[next.bone]->children;
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                const auto found = m_boneIndex.find(child->get());
+                if (found != m_boneIndex.end())
+                    pending.push_back({ found->second, node });
+            }
+        }
+        return rootNode;
+    }
+
+    int addBoneNode(const quorvel::Snapshot &snapshot, size_t index,
         const std::set<const quorvel::Bone *> &animated)
     {
         const auto &bone = snapshot.bones[index];
@@ -291,14 +326,6 @@ private:
         const int nodeIndex = int(m_model.nodes.size());
         m_model.nodes.push_back(node);
         m_boneNodes[index] = nodeIndex;
-        for (const auto &child : bone->children) {
-            const auto found = std::find(snapshot.bones.begin(), snapshot.bones.end(), child);
-            if (found == snapshot.bones.end())
-                continue;
-            const int childNode
-                = addBone(snapshot, size_t(found - snapshot.bones.begin()), animated);
-            m_model.nodes[size_t(nodeIndex)].children.push_back(childNode);
-        }
         return nodeIndex;
     }
 
@@ -379,11 +406,10 @@ private:
         tinygltf::Animation animation;
         animation.name = "Folding";
         for (const auto &channel : snapshot.animation->channels) {
-            const auto found
-                = std::find(snapshot.bones.begin(), snapshot.bones.end(), channel->bone);
-            if (found == snapshot.bones.end())
+            const auto found = m_boneIndex.find(channel->bone.get());
+            if (found == m_boneIndex.end())
                 continue;
-            const int target = m_boneNodes[size_t(found - snapshot.bones.begin())];
+            const int target = m_boneNodes[found->second];
             auto addChannel = [&](const std::vector<float> &times, const std::vector<float> &values,
                                   int components, const char *path) {
                 if (times.empty())
@@ -529,6 +555,7 @@ private:
     bool m_explode = false;
     tinygltf::Model m_model;
     std::vector<int> m_boneNodes;
+    std::unordered_map<const quorvel::Bone *, size_t> m_boneIndex; // of the element being added
     int m_animation = -1;
     GlbMaterials m_materials;
 };

@@ -31,19 +31,32 @@ std::string toUtf8(const QString &text)
 }
 
 // The new stores need no undo records of their own: the property assignments that install
-// them are the undo step.
+// them are the undo step. Each list gets all its items in one assignment, so a drawing is
+// built in time linear in its paths and segments.
+
+// A new segment's own points take the coordinates: making four more points to replace them
+// would nearly double the stores, and the memory, of a large drawing.
+void place(Vector2 &point, const quorvel::Point2 &at)
+{
+    point.set_x(at.x);
+    point.set_y(at.y);
+}
+
+// Called while the layer's build holds the silencer.
 Curve2dPtr buildCurve(Document *doc, const quorvel::Path &path)
 {
-    const auto quiet = doc->silencer();
     const Curve2dPtr curve = create<Curve2d>(doc);
+    QList<toolbox::qt::model::DataStorePtr> segments;
+    segments.reserve(int(path.size()));
     for (const quorvel::CubicSegment &from : path) {
         const CurveSegment2dPtr segment = create<CurveSegment2d>(doc);
-        curve->append(segment);
-        segment->set_v0(makeVector2(doc, from.start.x, from.start.y));
-        segment->set_v1(makeVector2(doc, from.control1.x, from.control1.y));
-        segment->set_v2(makeVector2(doc, from.control2.x, from.control2.y));
-        segment->set_v3(makeVector2(doc, from.end.x, from.end.y));
+        place(*segment->get_v0(), from.start);
+        place(*segment->get_v1(), from.control1);
+        place(*segment->get_v2(), from.control2);
+        place(*segment->get_v3(), from.end);
+        segments.append(segment);
     }
+    curve->appendItems(segments);
     return curve;
 }
 
@@ -51,13 +64,16 @@ Layer2dPtr buildFolds(Document *doc, const std::vector<quorvel::Fold> &folds)
 {
     const auto quiet = doc->silencer();
     const Layer2dPtr layer = create<Layer2d>(doc);
+    QList<toolbox::qt::model::DataStorePtr> curves;
+    curves.reserve(int(folds.size()));
     for (const quorvel::Fold &fold : folds) {
         const Curve2dPtr curve = buildCurve(doc, fold.segments);
         curve->set_angle(fold.angle);
         curve->set_name(fromUtf8(fold.name));
         curve->set_animation(fromUtf8(fold.animation));
-        layer->append(curve);
+        curves.append(curve);
     }
+    layer->appendItems(curves);
     return layer;
 }
 
@@ -65,8 +81,11 @@ Layer2dPtr buildCuts(Document *doc, const std::vector<quorvel::Path> &cuts)
 {
     const auto quiet = doc->silencer();
     const Layer2dPtr layer = create<Layer2d>(doc);
+    QList<toolbox::qt::model::DataStorePtr> curves;
+    curves.reserve(int(cuts.size()));
     for (const quorvel::Path &path : cuts)
-        layer->append(buildCurve(doc, path));
+        curves.append(buildCurve(doc, path));
+    layer->appendItems(curves);
     return layer;
 }
 

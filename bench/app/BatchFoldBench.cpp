@@ -2,11 +2,15 @@
 // hand: build/bench/batch_fold_bench
 #include "app/AppController.h"
 #include "app/CommandLineFoldJSON.h"
+#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "bench/common/Dielines.h"
 #include "fold/engine/DieDrawing.h"
+#include "fold/quorvel4/engine4/createEngine.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <benchmark/benchmark.h>
@@ -17,34 +21,12 @@
 
 namespace {
 
-quorvel::CubicSegment line(double x0, double y0, double x1, double y1)
+QString writeLayout(const QTemporaryDir &folder, const quorvel::DieDrawing &drawing)
 {
-    return { { x0, y0 }, { x0, y0 }, { x1, y1 }, { x1, y1 } };
-}
-
-// An accordion strip of `panels` panels joined by creases of alternating direction.
-QByteArray stripLayout(int panels)
-{
-    const double width = 40.0;
-    const double height = 200.0;
-    const double margin = 10.0;
-    auto drawing = std::make_shared<quorvel::DieDrawing>();
-    drawing->width = panels * width + 2 * margin;
-    drawing->height = height + 2 * margin;
-    const double right = margin + panels * width;
-    const double top = margin + height;
-    drawing->cuts.push_back({ line(margin, margin, right, margin), line(right, margin, right, top),
-        line(right, top, margin, top), line(margin, top, margin, margin) });
-    for (int i = 1; i < panels; ++i) {
-        quorvel::Fold fold;
-        fold.angle = i % 2 ? 20.0 : -20.0;
-        fold.animation = "1";
-        const double x = margin + i * width;
-        fold.segments = { line(x, margin, x, top) };
-        drawing->folds.push_back(fold);
-    }
-    drawing->bottom = quorvel::Anchor { { margin + width / 2, margin + height / 2 }, "" };
-    return app::dieline::json::layoutToJson(drawing);
+    const QString path = folder.filePath(QStringLiteral("layout.json"));
+    aux::writeFile(
+        path, app::dieline::json::layoutToJson(std::make_shared<quorvel::DieDrawing>(drawing)));
+    return path;
 }
 
 void foldLayout(benchmark::State &state, const QString &layoutPath)
@@ -74,11 +56,42 @@ BENCHMARK(BM_BatchFoldPizzaBox)->Unit(benchmark::kMillisecond);
 void BM_BatchFoldStrip400(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("strip.json"));
-    aux::writeFile(path, stripLayout(400));
-    foldLayout(state, path);
+    foldLayout(state, writeLayout(folder, bench::stripDieline(400)));
 }
 BENCHMARK(BM_BatchFoldStrip400)->Unit(benchmark::kMillisecond);
+
+// A single panel whose outline is that many separate paths: the batch fold, and beside it the
+// fold engine alone on the same drawing as read from the same layout. Four paths show what the
+// batch fold costs for the canvas whatever its paths (artwork, textures, files).
+void BM_BatchFoldSplitEdge(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    foldLayout(state, writeLayout(folder, bench::splitEdgePanel(int(state.range(0)))));
+}
+BENCHMARK(BM_BatchFoldSplitEdge)->Arg(4)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EngineSplitEdge(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = writeLayout(folder, bench::splitEdgePanel(int(state.range(0))));
+    const auto drawing = std::make_shared<quorvel::DieDrawing>();
+    try {
+        app::dieline::json::layoutFromJson(aux::readFile(path), drawing.get());
+    } catch (const Exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    // What the geometry service asks of the engine for the batch fold's element: a new
+    // element's level of detail and flute, no thickness, the fold posed when finished.
+    quorvel::FoldingParameters parameters;
+    parameters.flute = quorvel::Horizontal;
+    for (auto _ : state) {
+        const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
+        const app::model::ElementSnapshot folded(*engine, 1.0);
+        benchmark::DoNotOptimize(folded.boundingBox());
+    }
+}
+BENCHMARK(BM_EngineSplitEdge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 //
 // Arguments: panels, curved windows (0 or 1), level of detail in tenths.
 
+#include "bench/common/Dielines.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
@@ -12,72 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace {
-
-constexpr double kPanel = 100.0;
-constexpr double kCircle = 0.5522847498; // control distance of a quarter circle, per radius
-
-quorvel::CubicSegment line(quorvel::Point2 a, quorvel::Point2 b) { return { a, a, b, b }; }
-
-quorvel::Path squareWindow(double cx, double cy)
-{
-    const double r = 10.0;
-    return { line({ cx - r, cy - r }, { cx + r, cy - r }),
-        line({ cx + r, cy - r }, { cx + r, cy + r }), line({ cx + r, cy + r }, { cx - r, cy + r }),
-        line({ cx - r, cy + r }, { cx - r, cy - r }) };
-}
-
-quorvel::Path roundWindow(double cx, double cy)
-{
-    const double r = 10.0, k = kCircle * r;
-    return { { { cx + r, cy }, { cx + r, cy + k }, { cx + k, cy + r }, { cx, cy + r } },
-        { { cx, cy + r }, { cx - k, cy + r }, { cx - r, cy + k }, { cx - r, cy } },
-        { { cx - r, cy }, { cx - r, cy - k }, { cx - k, cy - r }, { cx, cy - r } },
-        { { cx, cy - r }, { cx + k, cy - r }, { cx + r, cy - k }, { cx + r, cy } } };
-}
-
-quorvel::Fold crease(quorvel::Point2 a, quorvel::Point2 b)
-{
-    return { 90.0, "", "", { line(a, b) } };
-}
-
-quorvel::DieDrawing generatedDieline(int panels, bool curved)
-{
-    int columns = int(std::ceil(std::sqrt(double(panels))));
-    while (panels % columns != 0)
-        ++columns;
-    const int rows = panels / columns;
-    const double width = columns * kPanel, height = rows * kPanel;
-
-    quorvel::DieDrawing drawing;
-    drawing.width = width;
-    drawing.height = height;
-    // The outline, one segment per panel side.
-    for (int c = 0; c < columns; ++c) {
-        drawing.cuts.push_back({ line({ c * kPanel, 0 }, { (c + 1) * kPanel, 0 }) });
-        drawing.cuts.push_back({ line({ (c + 1) * kPanel, height }, { c * kPanel, height }) });
-    }
-    for (int r = 0; r < rows; ++r) {
-        drawing.cuts.push_back({ line({ width, r * kPanel }, { width, (r + 1) * kPanel }) });
-        drawing.cuts.push_back({ line({ 0, (r + 1) * kPanel }, { 0, r * kPanel }) });
-    }
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            const double x = c * kPanel, y = r * kPanel;
-            if (r > 0)
-                drawing.folds.push_back(crease({ x, y }, { x + kPanel, y }));
-            if (c > 0 && r == 0)
-                drawing.folds.push_back(crease({ x, y }, { x, y + kPanel }));
-            else if (c > 0)
-                drawing.cuts.push_back({ line({ x, y }, { x, y + kPanel }) });
-            const double cx = x + kPanel / 2, cy = y + kPanel / 2;
-            drawing.cuts.push_back(curved ? roundWindow(cx, cy) : squareWindow(cx, cy));
-        }
-    }
-    return drawing;
-}
 
 quorvel::FoldingParameters parameters(const benchmark::State &state)
 {
@@ -90,7 +26,7 @@ quorvel::FoldingParameters parameters(const benchmark::State &state)
 std::shared_ptr<const quorvel::DieDrawing> drawingFor(const benchmark::State &state)
 {
     return std::make_shared<const quorvel::DieDrawing>(
-        generatedDieline(int(state.range(0)), state.range(1) != 0));
+        bench::gridDieline(int(state.range(0)), state.range(1) != 0));
 }
 
 std::size_t edgeCount(const quorvel::DieDrawing &drawing)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace quorvel4 {
 
@@ -219,6 +220,65 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     }
     splitEdge(crossed.first, crossed.second, joining);
     return true;
+}
+
+void LoopFinder::joinHangingEndPairs()
+{
+    std::vector<PointIndex> ends;
+    for (PointIndex index = 0; index < m_points.size(); ++index) {
+        if (m_points.point(index).neighbours.size() == 1)
+            ends.push_back(index);
+    }
+    // Sorted by x, the ends within reach of one follow it closely.
+    std::sort(ends.begin(), ends.end(), [this](PointIndex l, PointIndex r) {
+        const double lx = m_points.position(l).x;
+        const double rx = m_points.position(r).x;
+        return lx < rx || (lx == rx && l < r);
+    });
+    struct EndPair
+    {
+        double distance;
+        PointIndex first;
+        PointIndex second;
+        bool operator<(const EndPair &o) const
+        {
+            return std::tie(distance, first, second) < std::tie(o.distance, o.first, o.second);
+        }
+    };
+    std::vector<EndPair> pairs;
+    const double reach = kHangingProbe * kHangingProbe;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const Point2 &from = m_points.position(ends[i]);
+        for (std::size_t j = i + 1;
+             j < ends.size() && m_points.position(ends[j]).x - from.x <= kHangingProbe; ++j) {
+            const double distance = squaredDistance(from, m_points.position(ends[j]));
+            if (distance <= reach)
+                pairs.push_back(
+                    { distance, std::min(ends[i], ends[j]), std::max(ends[i], ends[j]) });
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+
+    const auto isHanging
+        = [this](PointIndex index) { return m_points.point(index).neighbours.size() == 1; };
+    const auto hangsOnCrease = [this](PointIndex index) {
+        return isCrease(index, m_points.point(index).neighbours.front());
+    };
+    for (const EndPair &pair : pairs) {
+        const PointIndex b = pair.first;
+        const PointIndex c = pair.second;
+        // Ends joined already, or by their own short edge, and two creases (as in
+        // fixHangingEnd) stay as they are.
+        if (!isHanging(b) || !isHanging(c) || areJoined(b, c)
+            || (hangsOnCrease(b) && hangsOnCrease(c)))
+            continue;
+        join(b, c);
+        auto problem = quorvel::makeProblem(codes::kHangingEndExtended);
+        problem->addSegment(m_points.position(b), m_points.position(c));
+        problem->addPoint(m_points.position(c));
+        appendProblem(problem);
+        resolveEdge(b, c);
+    }
 }
 
 quorvel::ProblemPtr LoopFinder::pointsTreeOverlay() const

@@ -59,8 +59,13 @@ public:
     // of; true when it did. Run in passes over all points with one neighbour until a pass
     // repairs nothing.
     bool fixHangingEnd(PointIndex a, PointIndex b);
-    // The repair passes over every point with one neighbour, until a pass repairs nothing.
+    // The repair passes over every point with one neighbour, until a pass repairs nothing;
+    // then the pairs of ends that the passes leave.
     void fixHangingEnds();
+    // Joins two dangling end points lying within 0.1 mm of each other by a cut edge, nearest
+    // pairs first. Ends that miss each other side by side are out of reach of the probe along
+    // either hanging edge, which only finds edges the hanging edge would run into.
+    void joinHangingEndPairs();
     // Reports and removes creases ending where only creases meet at an angle.
     void checkCreaseEnds();
 

@@ -216,6 +216,8 @@ void LoopFinder::fixHangingEnds()
                 repaired = true;
         }
     }
+    // Joining two ends leaves no new one behind: one round is enough.
+    joinHangingEndPairs();
 }
 
 } // namespace quorvel4

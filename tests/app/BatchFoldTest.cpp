@@ -3,9 +3,11 @@
 #include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/common/Result.h"
 #include "app/common/Settings.h"
 #include "app/dieline/eps/layoutToEps.h"
 #include "app/dieline/json/JsonLayout.h"
+#include "app/dieline/package/PackageDieline.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -14,6 +16,7 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -23,10 +26,13 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -135,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                 "  - output: out/model.glb", "  - thickness: 1.5 mm",
                 "  - side image: ", "  - backside image: no", "  - engine: V4", "Reading layout...",
                 "  - done", "Parsing...", "  - done", "Exporting...", "  - done",
-                "Saving file {cwd}/out/model.eps...", "  - done",
-                "Saving file {cwd}/out/model.glb...", "  - done",
-                "Saving file {cwd}/out/model.json...", "  - done" },
+                "Saving file '{cwd}/out/model.eps'...", "  - done",
+                "Saving file '{cwd}/out/model.glb'...", "  - done",
+                "Saving file '{cwd}/out/model.json'...", "  - done" },
             { "out/model.glb", "out/model.eps", "out/model.json" }, { "out/out", "model.glb" } },
         FoldCase { "svgFile",
             { QStringLiteral("--svg=") + kPizzaSvg, QStringLiteral("--output=svg/box.glb"),
@@ -146,19 +152,19 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             { "Generation parameters:", "  - SVG file: ", "pizza-box.svg",
                 "  - SVG folder: ", "/tests/data/app/batch", "  - output: svg/box.glb",
                 "  - thickness: 0 mm", "  - side image: ", "  - engine: V4", "Exporting...",
-                "Saving file {cwd}/svg/box.glb...", "  - done" },
+                "Saving file '{cwd}/svg/box.glb'...", "  - done" },
             { "svg/box.glb" }, { "svg/box.eps", "svg/box.json", "svg/svg" } },
         FoldCase { "filePackage",
             { QStringLiteral("--svg=") + kPackage + QStringLiteral("/layout.svg"),
                 QStringLiteral("--output={cwd}/package.glb") },
             0,
             { "  - SVG folder: ", "/tests/data/app/batch/package",
-                "Saving file {cwd}/package.glb..." },
+                "Saving file '{cwd}/package.glb'..." },
             { "package.glb" }, {} },
         FoldCase { "jsonWithOneProblem",
             { QStringLiteral("--layout=" QV_TEST_DATA "/fold/curved-cut.json"), kOutRelative }, 1,
             { "Error folding shape, 1 problem found:\n - 1: No crease lines found\n",
-                "Exporting...", "Saving file {cwd}/out/model.json..." },
+                "Exporting...", "Saving file '{cwd}/out/model.json'..." },
             { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
         FoldCase { "jsonWithTwoProblems",
             { QStringLiteral("--layout=" QV_TEST_DATA "/fold/open-outline.json"), kOutRelative }, 1,
@@ -168,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
         FoldCase { "svgWithProblems",
             { QStringLiteral("--svg=" QV_TEST_DATA "/app/dieline/svg/illustrator.svg"),
                 kOutRelative },
-            1, { "problems found:", "Saving file {cwd}/out/model.glb..." }, { "out/model.glb" },
+            1, { "problems found:", "Saving file '{cwd}/out/model.glb'..." }, { "out/model.glb" },
             {} },
         FoldCase { "layoutWithoutOutput", { QStringLiteral("--layout=") + kPizzaJson }, 1,
             { "'layout' and 'output' parameters must be specified\n" }, {}, {} },
@@ -189,7 +195,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             1, { "Unable to find exporter to 'xyz' format\n" }, {},
             { "out/model.eps", "out/model.json", "out" } },
         FoldCase { "layoutNotALayout", { QStringLiteral("--layout=") + kPizzaSvg, kOutRelative }, 1,
-            { "Can't parse layout file, make sure it is of a right format\n" }, {}, { "out" } },
+            { "Can't parse layout file, make sure it is of a right format: JSON syntax error at "
+              "offset " },
+            {}, { "out" } },
+        FoldCase { "layoutWithoutCanvas",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/app/batch/no-canvas.json"), kOutRelative },
+            1,
+            { "Can't parse layout file, make sure it is of a right format: missing member "
+              "\"canvas\"\n" },
+            {}, { "out" } },
         FoldCase { "unwritableFolder",
             { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
             1, { "Error saving file '{cwd}/blocker/m.eps': " }, {}, {} }),
@@ -203,7 +217,7 @@ TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
 
     const QString eps = QDir(cwd).filePath(QStringLiteral("out/model.eps"));
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    ASSERT_NO_THROW(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
     EXPECT_EQ(aux::readFile(eps), app::dieline::eps::layoutToEps(*drawing, "Cut", "Crease"));
     if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty()) {
         ADD_FAILURE() << "Ghostscript (gs) is needed to check the EPS file";
@@ -251,6 +265,126 @@ TEST(BatchFoldSideFiles, flatModelHasASizeButNoMinAndMax)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The fold never writes over a file it reads.
+
+// Copies `from` (a file or a folder's files) to `to` inside `cwd`.
+void copyInto(const QString &cwd, const QString &from, const QString &to)
+{
+    const QString target = QDir(cwd).filePath(to);
+    if (QFileInfo(from).isDir()) {
+        QDir().mkpath(target);
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::copy(QDir(from).filePath(name), QDir(target).filePath(name));
+    } else {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(from, target);
+    }
+}
+
+void link(const QString &cwd, const QString &target, const QString &name)
+{
+    ASSERT_TRUE(QFile::link(QDir(cwd).filePath(target), QDir(cwd).filePath(name)));
+}
+
+struct OverwriteCase
+{
+    const char *name;
+    std::function<void(const QString &cwd)> prepare;
+    std::vector<QString> arguments; // run in the working folder
+    const char *target; // as named in the message, relative to the working folder
+    const char *input; // as given on the command line; package files with their folder
+};
+
+void PrintTo(const OverwriteCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldOverwriteTest : public ::testing::TestWithParam<OverwriteCase>
+{
+};
+
+// Every file under `folder` (through linked files, not into linked folders) with its bytes.
+std::map<QString, QByteArray> filesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = aux::readFile(path);
+    }
+    return files;
+}
+
+TEST_P(BatchFoldOverwriteTest, isRefusedBeforeFoldingAndLeavesEveryFileAsItWas)
+{
+    const OverwriteCase &c = GetParam();
+    const QString cwd = freshFolder(QStringLiteral("overwrite-") + QString::fromLatin1(c.name));
+    c.prepare(cwd);
+    const auto before = filesUnder(cwd);
+
+    const sRun run = runQuorvel(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
+
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    const QString message
+        = QStringLiteral("The output file '%1/%2' would overwrite the input file '%3'. Nothing "
+                         "was written; choose another output name or folder.")
+              .arg(cwd, QString::fromUtf8(c.target),
+                  QString::fromUtf8(c.input).replace(QStringLiteral("{cwd}"), cwd));
+    EXPECT_TRUE(run.out.contains(message)) << message.toStdString() << "\n"
+                                           << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Exporting..."))) << "refused before folding";
+    EXPECT_EQ(filesUnder(cwd), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
+    ::testing::Values(
+        OverwriteCase { "layoutBySideFile",
+            [](const QString &cwd) { copyInto(cwd, kPizzaJson, QStringLiteral("box.json")); },
+            { QStringLiteral("--layout=box.json"), QStringLiteral("--output=box.glb") }, "box.json",
+            "box.json" },
+        OverwriteCase { "layoutByOutput",
+            [](const QString &cwd) { copyInto(cwd, kPizzaJson, QStringLiteral("box.json")); },
+            { QStringLiteral("--layout=box.json"), QStringLiteral("--output=box.json") },
+            "box.json", "box.json" },
+        OverwriteCase { "layoutBySideFileThroughALinkedFolder",
+            [](const QString &cwd) {
+                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
+                link(cwd, QStringLiteral("data"), QStringLiteral("out"));
+            },
+            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=out/box.glb") },
+            "out/box.json", "data/box.json" },
+        OverwriteCase { "layoutLinkBySideFile",
+            [](const QString &cwd) {
+                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
+                link(cwd, QStringLiteral("data/box.json"), QStringLiteral("model.json"));
+            },
+            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=model.glb") },
+            "model.json", "data/box.json" },
+        OverwriteCase { "svgByOutput",
+            [](const QString &cwd) { copyInto(cwd, kPizzaSvg, QStringLiteral("box.svg")); },
+            { QStringLiteral("--svg=box.svg"), QStringLiteral("--output=box.svg") }, "box.svg",
+            "box.svg" },
+        OverwriteCase { "packageImageThroughALinkedFolder",
+            [](const QString &cwd) {
+                copyInto(cwd, kPackage, QStringLiteral("package"));
+                link(cwd, QStringLiteral("package"), QStringLiteral("linked"));
+            },
+            { QStringLiteral("--svg=package/layout.svg"),
+                QStringLiteral("--output=linked/front-rgb.png") },
+            "linked/front-rgb.png", "{cwd}/package/front-rgb.png" }),
+    [](const ::testing::TestParamInfo<OverwriteCase> &row) { return std::string(row.param.name); });
+
+TEST(BatchFoldOverwrite, aFoldRunTwiceReplacesItsOwnOutput)
+{
+    const QString cwd = freshFolder(QStringLiteral("rerun"));
+    copyInto(cwd, kPizzaJson, QStringLiteral("box.json"));
+    const QStringList arguments { QStringLiteral("--layout=box.json"),
+        QStringLiteral("--output=out/box.glb") };
+    ASSERT_EQ(runQuorvel(arguments, cwd).exitCode, 0);
+    const sRun again = runQuorvel(arguments, cwd);
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
+    EXPECT_EQ(
+        aux::readFile(QDir(cwd).filePath(QStringLiteral("box.json"))), aux::readFile(kPizzaJson));
+}
+
+// ---------------------------------------------------------------------------------------------
 // In this process: what the folds build in the application document.
 
 std::shared_ptr<app::model::QuorvelElement> lastElement()
@@ -292,7 +426,7 @@ TEST(BatchFoldJson, buildsTheElementFromTheOptions)
     EXPECT_TRUE(element->get_backside());
 
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    ASSERT_NO_THROW(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
     const QImage front = imageOf(element->materialFront());
     EXPECT_EQ(front.width(), int(std::floor(drawing->width * 2 + 0.5)));
     EXPECT_EQ(front.height(), int(std::floor(drawing->height * 2 + 0.5)));
@@ -328,7 +462,7 @@ TEST(BatchFoldJson, epsUsesTheSpotColourSettings)
     app::settings()->set(QStringLiteral("CutSpotColor"), QStringLiteral("  Knife "));
     app::settings()->set(QStringLiteral("CreaseSpotColor"), QStringLiteral("   "));
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    ASSERT_TRUE(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    ASSERT_NO_THROW(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
     EXPECT_EQ(CommandLineFold::writeEps(*drawing),
         app::dieline::eps::layoutToEps(*drawing, "Knife", "Crease"));
     app::settings()->removeValue(QStringLiteral("CutSpotColor"));
@@ -423,6 +557,66 @@ TEST(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCount
     EXPECT_TRUE(lastElement()->get_backside());
     ASSERT_TRUE(lastElement()->materialBack()->rgbImage());
     EXPECT_TRUE(imageOf(lastElement()->materialBack()).isNull());
+}
+
+TEST(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
+{
+    // Colours that are no colours: the package's rule decides for both.
+    const QString folder = freshFolder(QStringLiteral("svg-badTints"));
+    copyInto(folder, kPackage, QStringLiteral("."));
+    aux::writeFile(folder + QStringLiteral("/params.json"),
+        R"({"front-rgb-color": "not a colour", "front-foil-tint": 12, "back-rgb-color": "#00ff00",
+            "back-foil-tint": ""})");
+    CommandLineFoldSVG fold;
+    fold.setParams({ { "svg", folder + QStringLiteral("/layout.svg") },
+                       { "output", folder + QStringLiteral("/out/model.glb") } },
+        {});
+    fold.run();
+    const auto folded = lastElement();
+
+    const auto document = AppController::instance()->document();
+    app::dieline::package::PackageDieline package(
+        app::dieline::DielineId(QUrl::fromLocalFile(folder)));
+    const auto pulled = package.createElement(document.get(), nullptr);
+    ASSERT_TRUE(pulled.store) << pulled.error->description().toStdString();
+
+    for (const bool back : { false, true }) {
+        SCOPED_TRACE(back ? "back" : "front");
+        const auto a = back ? folded->materialBack() : folded->materialFront();
+        const auto b = back ? pulled.store->materialBack() : pulled.store->materialFront();
+        EXPECT_EQ(a->get_rgbTint(), b->get_rgbTint());
+        EXPECT_EQ(a->get_foilTint(), b->get_foilTint());
+        EXPECT_EQ(imageOf(a), imageOf(b));
+        EXPECT_EQ(imageOf(a, true), imageOf(b, true));
+    }
+    EXPECT_EQ(folded->materialBack()->get_rgbTint(), QColor(0, 255, 0));
+}
+
+// Exporters name their companion files only when they export: those are checked before the
+// first file is written.
+class SavingFold : public CommandLineFoldJSON
+{
+public:
+    using CommandLineFold::saveOutput;
+};
+
+TEST(BatchFoldOverwrite, aCompanionFileOverAnInputStopsTheSavingBeforeAnyWrite)
+{
+    const QString folder = freshFolder(QStringLiteral("companion"));
+    const QString input = folder + QStringLiteral("/art/front.png");
+    aux::writeFile(input, "picture");
+    const CommandLineFold::FileMap files { { QStringLiteral("a.glb"), "model" },
+        { QStringLiteral("art/front.png"), "texture" } };
+    try {
+        SavingFold::saveOutput(files, folder + QStringLiteral("/a.glb"), { input });
+        ADD_FAILURE() << "saved over the input";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("The output file '%1' would overwrite the input file '%1'.").arg(input)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(aux::readFile(input), QByteArray("picture"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.glb")));
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // Shared main of the GoogleTest programs. Before any test runs it gives the process a
 // private folder for settings, data and temporary files, makes floating-point faults
 // trap where they happen, and creates the QCoreApplication that Qt classes expect (a
-// QApplication for widget tests).
+// QApplication for widget tests, a QGuiApplication for OpenGL tests).
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#ifdef QV_TEST_WITH_WIDGETS
+#if defined(QV_TEST_WITH_WIDGETS)
 #include <QApplication>
+#elif defined(QV_TEST_WITH_GL)
+#include <QGuiApplication>
 #endif
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,20 +31,25 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
     qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
 
-#ifdef QV_TEST_WITH_WIDGETS
-    // Widget tests also run where there is no display at all (a test listing, a plain shell).
+#if defined(QV_TEST_WITH_WIDGETS) || defined(QV_TEST_WITH_GL)
+    // Widget tests also run where there is no display at all (a test listing, a plain shell);
+    // OpenGL tests then fail for want of a context.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 
-#if defined(__GLIBC__) && !defined(NDEBUG)
+// Mesa's llvmpipe raises floating-point exceptions in its own code, so OpenGL tests run
+// without the traps.
+#if defined(__GLIBC__) && !defined(NDEBUG) && !defined(QV_TEST_WITH_GL)
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 #endif
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
-#ifdef QV_TEST_WITH_WIDGETS
+#if defined(QV_TEST_WITH_WIDGETS)
     QApplication app(argc, argv);
+#elif defined(QV_TEST_WITH_GL)
+    QGuiApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

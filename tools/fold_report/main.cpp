@@ -4,6 +4,7 @@
 // counts, the animation's duration, the posed bounding box and the problems at that progress,
 // so a reviewer can see what the engine made of a drawing.
 
+#include "app/common/Exception.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
@@ -46,9 +47,11 @@ int main(int argc, char **argv)
         return 1;
     }
     quorvel::DieDrawing drawing;
-    QString error;
-    if (!app::dieline::json::layoutFromJson(file.readAll(), &drawing, &error)) {
-        std::fprintf(stderr, "fold_inspect: %s: %s\n", qPrintable(path), qPrintable(error));
+    try {
+        app::dieline::json::layoutFromJson(file.readAll(), &drawing);
+    } catch (const LoadingException &refused) {
+        std::fprintf(
+            stderr, "fold_inspect: %s: %s\n", qPrintable(path), qPrintable(refused.message()));
         return 1;
     }
 

@@ -1,5 +1,7 @@
 #include "app/dieline/json/JSONDieline.h"
 
+#include "app/common/Exception.h"
+#include "app/common/Result.h"
 #include "app/dieline/ElementStore.h"
 #include "app/dieline/ProviderResult.h"
 #include "app/dieline/json/JsonLayout.h"
@@ -22,8 +24,16 @@ ElementResult JSONDieline::createElement(
     const auto quiet = document->silencer();
 
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    if (!layoutFromJson(m_text, drawing.get()))
-        return { nullptr, parseError() };
+    try {
+        layoutFromJson(m_text, drawing.get());
+    } catch (const LoadingException &refused) {
+        // The source's own failure, with what is wrong with this text beneath it.
+        const auto failure = parseError();
+        return { nullptr,
+            aux::makeResult(failure->title(),
+                failure->description() + QLatin1Char('\n') + refused.message(), failure->code(),
+                failure->url()) };
+    }
 
     const auto store = makeElementStore(*this, document, element);
     store->dieline()->setDieline(drawing);

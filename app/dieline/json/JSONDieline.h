@@ -14,8 +14,8 @@ public:
     JSONDieline(const QByteArray &text, const DielineId &id);
     ~JSONDieline() override;
 
-    // The store with the drawing read from the text, or parseError() when the text is no
-    // layout.
+    // The store with the drawing read from the text or, when the text is no layout,
+    // parseError() with the reason added to its description.
     ElementResult createElement(
         app::model::QuorvelDocument *document, app::model::QuorvelElement *element) override;
     // The failure reported for a text that is no layout.

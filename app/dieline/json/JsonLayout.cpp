@@ -1,7 +1,6 @@
 #include "app/dieline/json/JsonLayout.h"
 
-#include "toolbox/error/exception.h"
-#include "toolbox/logger/logstream.h"
+#include "app/common/Exception.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,10 +18,7 @@ namespace {
 
 constexpr const char *kAnchorKeys[] = { "bottom", "top", "front", "back" };
 
-[[noreturn]] void refuse(const QString &reason)
-{
-    throw toolbox::error::exception(reason.toStdString());
-}
+[[noreturn]] void refuse(const QString &reason) { throw LoadingException(reason); }
 
 QString quoted(const QString &where) { return QLatin1Char('"') + where + QLatin1Char('"'); }
 
@@ -194,25 +190,13 @@ QString trimmedUtf8(const std::string &text)
 
 } // namespace
 
-bool layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing, QString *error)
+void layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing)
 {
     Q_ASSERT_X(drawing, "layoutFromJson", "pass a new, empty drawing to fill");
-    if (error)
-        error->clear();
-    if (!drawing)
-        return false;
 
     // Read into a drawing of our own, so a refused layout leaves the caller's untouched.
     quorvel::DieDrawing read;
-    try {
-        readLayout(text, &read);
-    } catch (const toolbox::error::exception &refused) {
-        const QString reason = QString::fromStdString(refused.what());
-        toolbox::logger::warningLine() << "JSON layout refused: " << reason;
-        if (error)
-            *error = reason;
-        return false;
-    }
+    readLayout(text, &read);
 
     for (quorvel::Path &cut : read.cuts)
         drawing->cuts.push_back(std::move(cut));
@@ -224,7 +208,6 @@ bool layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing, QStrin
     drawing->back = read.back;
     drawing->width = read.width;
     drawing->height = read.height;
-    return true;
 }
 
 std::optional<quorvel::Anchor> readAnchor(
@@ -244,9 +227,9 @@ std::optional<quorvel::Anchor> readAnchor(
         anchor.point = { optionalSingle(map, "x", where), optionalSingle(map, "y", where) };
         anchor.parameters = optionalText(map, "parameters", where, false);
         return anchor;
-    } catch (const toolbox::error::exception &refused) {
+    } catch (const LoadingException &refused) {
         if (error)
-            *error = QString::fromStdString(refused.what());
+            *error = refused.message();
         return std::nullopt;
     }
 }

@@ -17,12 +17,12 @@ namespace app::dieline::json {
 // the drawing's own coordinates. Free functions, any thread.
 
 // Fills `drawing` (a new, empty one: cuts and folds are appended, canvas and anchors
-// overwritten) from a layout text. Numbers pass through single precision. Returns false,
-// leaving `drawing` untouched and giving the reason in `error` (also logged), when the text
-// is not a well-formed layout: no JSON object, no "canvas", a member of the wrong type, a
-// path without exactly eight numbers, or a number that is not finite or beyond single
-// precision. Absent optional members take their defaults (0, empty text, no anchor).
-bool layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing, QString *error = nullptr);
+// overwritten) from a layout text. Numbers pass through single precision. Throws
+// LoadingException with the reason, leaving `drawing` untouched, when the text is not a
+// well-formed layout: no JSON object, no "canvas", a member of the wrong type, a path without
+// exactly eight numbers, or a number that is not finite or beyond single precision. Absent
+// optional members take their defaults (0, empty text, no anchor).
+void layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing);
 
 // The anchor object under `key` ("bottom", "top", "front" or "back"): absent when the layout
 // has no such member or it is an empty object. A member that is no anchor object, or has a

@@ -29,7 +29,6 @@ public:
     QString name;
     QVariantMap items;
     QNetworkReply *reply = nullptr;
-    QTimer *timer = nullptr;
     bool timedOut = false;
     // Set once the callback has been claimed, so a late signal cannot answer twice.
     bool done = false;
@@ -205,8 +204,9 @@ void answer(
 
 } // namespace
 
-RemoteServerDataProvider::RemoteServerDataProvider()
+RemoteServerDataProvider::RemoteServerDataProvider(aux::ClockPtr clock)
     : IDielineDataProvider(QStringLiteral("Dieline generator"))
+    , m_clock(std::move(clock))
 { }
 
 RemoteServerDataProvider::~RemoteServerDataProvider()
@@ -220,8 +220,6 @@ RemoteServerDataProvider::~RemoteServerDataProvider()
         if (PendingRequest *pending = pendingOf(manager)) {
             pending->done = true;
             pending->pulled = nullptr;
-            if (pending->timer)
-                pending->timer->stop();
             if (pending->reply)
                 pending->reply->abort();
         }
@@ -288,16 +286,14 @@ void RemoteServerDataProvider::load(
         pending->reply = manager->post(request, formBody(items));
 
         // A service that never answers must not leave the pull open for good; aborting makes
-        // the reply finish, and the handler reports the time-out.
-        pending->timer = new QTimer(pending);
-        pending->timer->setSingleShot(true);
-        connect(pending->timer, &QTimer::timeout, pending, [pending] {
+        // the reply finish, and the handler reports the time-out. The time-out goes with the
+        // pending request.
+        m_clock->callAfter(std::chrono::milliseconds(onlineGeneratorTimeout()), pending, [pending] {
             if (pending->done || !pending->reply)
                 return;
             pending->timedOut = true;
             pending->reply->abort();
         });
-        pending->timer->start(onlineGeneratorTimeout());
     } catch (const std::exception &error) {
         toolbox::logger::warningLine() << "Dieline generator request failed: " << error.what();
         if (manager) {
@@ -336,8 +332,6 @@ void RemoteServerDataProvider::onReplyFinished(QNetworkReply *reply)
     if (!pending || pending->done)
         return;
     pending->done = true;
-    if (pending->timer)
-        pending->timer->stop();
     manager->deleteLater();
     const dieline_pulled_func pulled = std::move(pending->pulled);
     pending->pulled = nullptr;

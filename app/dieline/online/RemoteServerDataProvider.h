@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Clock.h"
 #include "app/dieline/IDielineDataProvider.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ class RemoteServerDataProvider : public QObject, public IDielineDataProvider
     Q_OBJECT
 
 public:
-    RemoteServerDataProvider();
+    // `clock` times the requests.
+    explicit RemoteServerDataProvider(aux::ClockPtr clock = aux::systemClock());
     // Pending requests are aborted and their callbacks answered with a failure, so no pull
     // waits forever for a provider that is gone.
     ~RemoteServerDataProvider() override;
@@ -41,6 +43,9 @@ public:
 
 private slots:
     void onReplyFinished(QNetworkReply *reply);
+
+private:
+    aux::ClockPtr m_clock;
 };
 
 } // namespace app::dieline::online

@@ -23,6 +23,14 @@ namespace app::dieline::package {
 namespace {
 
 const char *const kContext = "File Package";
+const QString kLayout = QStringLiteral("layout.svg");
+const QString kParams = QStringLiteral("params.json");
+
+// The image file of `name` ("front-rgb", "back-foil", ...) in `folder`.
+QString imagePath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
 
 QString messageOf(const std::exception &error)
 {
@@ -55,8 +63,7 @@ ElementResult PackageDieline::createElement(
         store->set_dataProperty(
             QStringLiteral("dieline"), toolbox::qt::model::variantFromStore(layout.store));
 
-        const QByteArray text = aux::readFile(QDir(folder).filePath(QStringLiteral("params.json")));
-        const QJsonObject params = QJsonDocument::fromJson(text).object();
+        const QJsonObject params = readParams(folder);
         store->set_dataProperty(QStringLiteral("materialFront"),
             toolbox::qt::model::variantFromStore(
                 readSideMaterial(folder, document, QStringLiteral("front"), params)));
@@ -77,7 +84,7 @@ PackageDieline::sLayout PackageDieline::importLayout(
     const QString &folder, app::model::QuorvelDocument *document)
 {
     try {
-        const QString path = QDir(folder).filePath(QStringLiteral("layout.svg"));
+        const QString path = QDir(folder).filePath(kLayout);
         const QByteArray bytes = aux::readFile(path);
         auto drawing = std::make_shared<quorvel::DieDrawing>();
         svg::importLayout(bytes, markerNamesFromSettings(), *drawing, path);
@@ -90,6 +97,29 @@ PackageDieline::sLayout PackageDieline::importLayout(
         return { nullptr,
             aux::makeResult(translate(kContext, "Failed to import SVG file"), message) };
     }
+}
+
+QJsonObject PackageDieline::readParams(const QString &folder)
+{
+    return QJsonDocument::fromJson(aux::readFile(QDir(folder).filePath(kParams))).object();
+}
+
+QStringList PackageDieline::readFiles(const QString &folder)
+{
+    QStringList files;
+    for (const QString &name : { kLayout, kParams }) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            files.append(path);
+    }
+    for (const char *side : { "front", "back" }) {
+        for (const char *kind : { "-rgb", "-foil" }) {
+            const QString path = imagePath(folder, QLatin1String(side) + QLatin1String(kind));
+            if (QFileInfo::exists(path))
+                files.append(path);
+        }
+    }
+    return files;
 }
 
 std::shared_ptr<app::model::Material> PackageDieline::readSideMaterial(const QString &folder,
@@ -113,7 +143,7 @@ std::shared_ptr<app::model::Material> PackageDieline::readSideMaterial(const QSt
 std::shared_ptr<toolbox::qt::model::ImageObject> PackageDieline::loadImageFile(
     const QString &folder, app::model::QuorvelDocument *document, const QString &name)
 {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QString path = imagePath(folder, name);
     if (!QFileInfo::exists(path))
         return nullptr;
     // A file that does not decode still gives a store, holding an empty image.

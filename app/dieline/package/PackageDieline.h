@@ -3,6 +3,7 @@
 #include "app/dieline/Dieline.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace app::model {
 class DieDrawing;
@@ -30,6 +31,16 @@ public:
     ElementResult createElement(
         app::model::QuorvelDocument *document, app::model::QuorvelElement *element) override;
 
+    // The members of "params.json" in `folder`; none when its text is not a JSON object.
+    // Throws Exception when the file cannot be read.
+    static QJsonObject readParams(const QString &folder);
+    // A new material of `side` ("front" or "back") in `document`: the side's artwork and foil
+    // images of `folder` when present, and its tints from `params` when they are colours.
+    static std::shared_ptr<app::model::Material> readSideMaterial(const QString &folder,
+        app::model::QuorvelDocument *document, const QString &side, const QJsonObject &params);
+    // The files of `folder` that building an element reads, as far as they exist.
+    static QStringList readFiles(const QString &folder);
+
 private:
     struct sLayout
     {
@@ -38,9 +49,7 @@ private:
     };
 
     sLayout importLayout(const QString &folder, app::model::QuorvelDocument *document);
-    std::shared_ptr<app::model::Material> readSideMaterial(const QString &folder,
-        app::model::QuorvelDocument *document, const QString &side, const QJsonObject &params);
-    std::shared_ptr<toolbox::qt::model::ImageObject> loadImageFile(
+    static std::shared_ptr<toolbox::qt::model::ImageObject> loadImageFile(
         const QString &folder, app::model::QuorvelDocument *document, const QString &name);
 };
 

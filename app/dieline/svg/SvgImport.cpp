@@ -5,14 +5,18 @@
 #include "app/dieline/svg/BezierSegment.h"
 #include "app/dieline/svg/parser/ElementReader.h"
 #include "app/dieline/svg/parser/IParserTarget.h"
+#include "app/dieline/svg/parser/Length.h"
 #include "app/dieline/svg/parser/ParseContext.h"
+#include "app/dieline/svg/parser/StyleSheet.h"
 #include "toolbox/logger/logstream.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace app::dieline::svg {
 
@@ -32,15 +36,22 @@ void checkCoordinate(double value)
         throw LoadingException(QStringLiteral("Invalid coordinate in SVG file: %1").arg(value));
 }
 
-void movePoint(quorvel::Point2 &point, const quorvel::Point2 &offset) { point -= offset; }
+// Relative to the view box origin, then in points; the scale may carry a far shape out of
+// single precision.
+void movePoint(quorvel::Point2 &point, const quorvel::Point2 &origin, double scale)
+{
+    point = (point - origin) * scale;
+    checkCoordinate(point.x);
+    checkCoordinate(point.y);
+}
 
-void movePath(quorvel::Path &path, const quorvel::Point2 &offset)
+void movePath(quorvel::Path &path, const quorvel::Point2 &origin, double scale)
 {
     for (quorvel::CubicSegment &segment : path) {
-        movePoint(segment.start, offset);
-        movePoint(segment.control1, offset);
-        movePoint(segment.control2, offset);
-        movePoint(segment.end, offset);
+        movePoint(segment.start, origin, scale);
+        movePoint(segment.control1, origin, scale);
+        movePoint(segment.control2, origin, scale);
+        movePoint(segment.end, origin, scale);
     }
 }
 
@@ -53,65 +64,65 @@ void flipPath(quorvel::Path &path, double height)
     }
 }
 
-// The style text split into "property: value" pairs of exactly two non-empty pieces.
-QList<QPair<QString, QString>> styleDeclarations(const QString &style)
+// Hidden shapes and shapes that paint nothing (no stroke, no fill) are no part of the dieline;
+// the latter stay when style rules that could have painted them were not applied.
+bool isDrawn(const svgparser::sComputedStyle &style, bool keepUnpainted)
 {
-    QList<QPair<QString, QString>> declarations;
-    for (const QString &part : style.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList pieces = part.trimmed().split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        if (pieces.size() == 2)
-            declarations.append({ pieces.at(0).trimmed(), pieces.at(1).trimmed() });
-    }
-    return declarations;
+    return style.displayed && (keepUnpainted || style.isPainted());
 }
 
-bool isVisible(const QMap<QString, QString> &attributes)
+// The root's "width" or "height" in points when it is given in a physical unit.
+std::optional<double> physicalSize(const QDomElement &root, const char *attribute)
 {
-    const QString none = QStringLiteral("none");
-    if (attributes.value(QStringLiteral("display")).trimmed().compare(none, Qt::CaseInsensitive)
-        == 0)
-        return false;
-    for (const auto &declaration : styleDeclarations(attributes.value(QStringLiteral("style")))) {
-        if (declaration.first.compare(QLatin1String("display"), Qt::CaseInsensitive) == 0
-            && declaration.second.compare(none, Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
+    const std::optional<svgparser::sLength> length
+        = svgparser::parseLength(root.attribute(QLatin1String(attribute)));
+    if (!length || !(length->value > 0.0))
+        return std::nullopt;
+    const std::optional<double> points = svgparser::pointsPerUnit(length->unit);
+    if (!points)
+        return std::nullopt;
+    return length->value * *points;
 }
 
-bool isDashed(const QMap<QString, QString> &attributes)
+QString fileLabel(const QString &fileName)
 {
-    if (attributes.contains(QStringLiteral("stroke-dasharray")))
-        return true;
-    for (const auto &declaration : styleDeclarations(attributes.value(QStringLiteral("style")))) {
-        if (declaration.first.compare(QLatin1String("stroke-dasharray"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return fileName.isEmpty() ? QStringLiteral("(unnamed)") : fileName;
 }
+
+// The size the root element gives the drawing in a physical unit, each side when it has one.
+struct sRootSize
+{
+    std::optional<double> width; // pt
+    std::optional<double> height; // pt
+};
 
 // Collects the shapes of one import into the caller's drawing: anchors by their marker
-// names, dashed shapes as creases, the rest as cuts. Lives on the import's stack.
+// names, dashed shapes as creases, the rest as cuts; at the view box, places and scales them.
+// Lives on the import's stack.
 class ParserHelper : public svgparser::IParserTarget
 {
 public:
-    ParserHelper(quorvel::DieDrawing &drawing, const MarkerNames &names, eGenerator generator)
+    ParserHelper(quorvel::DieDrawing &drawing, const MarkerNames &names, eGenerator generator,
+        const sRootSize &rootSize, bool keepUnpainted)
         : m_drawing(drawing)
         , m_names(names)
         , m_generator(generator)
+        , m_rootSize(rootSize)
+        , m_keepUnpainted(keepUnpainted)
     { }
     ~ParserHelper() override { }
 
-    void addPath(QList<BezierSegment> path, QMap<QString, QString> attributes) override
+    void addPath(QList<BezierSegment> path, QMap<QString, QString> attributes,
+        svgparser::sComputedStyle style) override
     {
-        if (!isVisible(attributes))
+        if (!isDrawn(style, m_keepUnpainted))
             return;
         // Converting first also refuses coordinates that the box computation could overflow on.
         quorvel::Path segments = pathToSegments(path);
         const QString label = readCreaseLabel(attributes);
         if (!path.isEmpty() && setAnchor(path, label))
             return;
-        if (isDashed(attributes)) {
+        if (style.isDashed()) {
             quorvel::Fold fold;
             aux::parseCreaseLabel(label, fold);
             fold.segments = std::move(segments);
@@ -132,21 +143,41 @@ public:
             || !isSingle(viewBox.height()) || !(viewBox.width() > 0.0) || !(viewBox.height() > 0.0))
             throw Exception(QStringLiteral("Invalid 'viewBox' attribute: the numbers must be "
                                            "finite, width and height positive"));
-        m_drawing.width = viewBox.width();
-        m_drawing.height = viewBox.height();
+        const double scale = unitScale(viewBox);
+        m_drawing.width = viewBox.width() * scale;
+        m_drawing.height = viewBox.height() * scale;
+        if (!isSingle(m_drawing.width) || !isSingle(m_drawing.height))
+            throw Exception(QStringLiteral("Invalid 'width' or 'height' attribute: the drawing "
+                                           "would be %1 x %2 pt")
+                                .arg(m_drawing.width)
+                                .arg(m_drawing.height));
 
         const quorvel::Point2 origin { toSingle(viewBox.x()), toSingle(viewBox.y()) };
         for (quorvel::Path &cut : m_drawing.cuts)
-            movePath(cut, origin);
+            movePath(cut, origin, scale);
         for (quorvel::Fold &fold : m_drawing.folds)
-            movePath(fold.segments, origin);
+            movePath(fold.segments, origin, scale);
         for (auto *anchor :
             { &m_drawing.bottom, &m_drawing.top, &m_drawing.front, &m_drawing.back })
             if (*anchor)
-                movePoint((*anchor)->point, origin);
+                movePoint((*anchor)->point, origin, scale);
     }
 
 private:
+    // Points per view-box unit. A root size in a physical unit maps the view box onto it, as
+    // SVG shows it (both sides given: the smaller scale, the whole box fits); px, no unit, a
+    // percentage or no size keep one unit one point, as Illustrator's and our own files mean.
+    double unitScale(const QRectF &viewBox) const
+    {
+        std::optional<double> scale;
+        if (m_rootSize.width)
+            scale = *m_rootSize.width / viewBox.width();
+        if (m_rootSize.height)
+            scale = std::min(scale.value_or(std::numeric_limits<double>::max()),
+                *m_rootSize.height / viewBox.height());
+        return scale.value_or(1.0);
+    }
+
     QString readCreaseLabel(const QMap<QString, QString> &attributes) const
     {
         const QString id = QStringLiteral("id");
@@ -202,6 +233,8 @@ private:
     quorvel::DieDrawing &m_drawing;
     const MarkerNames &m_names;
     eGenerator m_generator;
+    sRootSize m_rootSize;
+    bool m_keepUnpainted;
 };
 
 } // namespace
@@ -214,23 +247,36 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
     if (!document.setContent(data, true, &error))
         throw LoadingException(QStringLiteral("Error loading XML:\n%1").arg(error));
     const QDomElement root = document.documentElement();
-    if (root.nodeName() != QLatin1String("svg"))
+    if (!svgparser::isSvgElement(root, "svg"))
         throw LoadingException(
             QStringLiteral("Invalid file format.\nThe root node is '%1' instead of 'svg'")
                 .arg(root.nodeName()));
 
-    ParserHelper helper(drawing, names, detectGenerator(data));
+    const svgparser::StyleSheet styleSheet(root);
+    // A rule this reader cannot apply may be what paints a shape: keep unpainted shapes then,
+    // rather than lose a cut, and tell the user which rule it was.
+    for (const QString &rule : styleSheet.unreadRules())
+        toolbox::logger::warningLine()
+            << QStringLiteral("SVG file '%1': the style rule '%2' is not applied (only element, "
+                              "class and id selectors are read); shapes without stroke and fill "
+                              "are kept as part of the dieline")
+                   .arg(fileLabel(fileName), rule);
+    const bool keepUnpainted = !styleSheet.unreadRules().isEmpty();
+
+    ParserHelper helper(drawing, names, detectGenerator(data),
+        { physicalSize(root, "width"), physicalSize(root, "height") }, keepUnpainted);
     svgparser::ParseContext context(&helper);
+    context.styleSheet = &styleSheet;
     // The reader keeps what a path held before data it cannot read; the user must learn that
-    // geometry was dropped, and where. Hidden shapes are no part of the dieline.
-    context.onTruncatedPath = [&fileName](
-                                  const QDomElement &node, int position, const QString &rest) {
-        if (!isVisible(svgparser::elementAttributes(node)))
+    // geometry was dropped, and where.
+    context.onTruncatedPath = [&fileName, keepUnpainted](const QDomElement &node, int position,
+                                  const QString &rest, const svgparser::sComputedStyle &style) {
+        if (!isDrawn(style, keepUnpainted))
             return;
         toolbox::logger::warningLine()
             << QStringLiteral("SVG file '%1', line %2: the path data of element '%3' stops at "
                               "position %4 (character '%5'); the rest of that path was dropped")
-                   .arg(fileName.isEmpty() ? QStringLiteral("(unnamed)") : fileName)
+                   .arg(fileLabel(fileName))
                    .arg(node.lineNumber())
                    .arg(node.attribute(QStringLiteral("id")))
                    .arg(position)

@@ -6,9 +6,10 @@
 #include <QByteArray>
 #include <QList>
 
-// Reading an SVG file into a dieline drawing: visible shapes become cuts, dashed shapes
-// creases named by their crease label, and shapes named after a marker the anchors. Shape
-// names are read where the file's producer puts them. Free functions; any thread.
+// Reading an SVG file into a dieline drawing: shapes drawn as SVG shows them (not hidden, with
+// a stroke or a fill) become cuts, dashed shapes creases named by their crease label, and
+// shapes named after a marker the anchors. Shape names are read where the file's producer puts
+// them. Free functions; any thread.
 namespace app::dieline::svg {
 
 class BezierSegment;
@@ -20,8 +21,10 @@ constexpr const char *kSerifNamespaceUri = "http://www.serif.com/";
 constexpr const char *kQuorvelNamespaceUri = "http://www.quillbarrow.com/quorvel";
 
 // Fills the empty `drawing` from the SVG `data`, in points with the origin at the lower left
-// of the view box and y up. Throws LoadingException; the drawing is then partly filled and
-// must be discarded. `fileName` only names the file in warnings about dropped path data.
+// of the view box and y up; a root width or height in mm, cm, in, pt or pc gives the view box
+// that size, otherwise one view-box unit is one point. Throws LoadingException; the drawing is
+// then partly filled and must be discarded. `fileName` only names the file in warnings about
+// dropped path data and style rules that were not applied.
 void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::DieDrawing &drawing,
     const QString &fileName = QString());
 

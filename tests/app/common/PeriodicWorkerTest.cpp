@@ -1,10 +1,13 @@
 #include "app/common/PeriodicWorker.h"
 
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,17 +17,23 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using qv::test::ManualClock;
 
 namespace {
 
-// What the callback saw, shared with the worker thread; the first call may stall.
+constexpr auto kCap = 30s; // only a hung worker takes this long
+
+// What the callback saw, shared with the worker thread: the period and the pass of the
+// worker's loop (the clock's sleeps begun) of each call. The first call may take time off the
+// clock, as a slow callback would.
 struct Calls
 {
     std::mutex mutex;
-    std::vector<Clock::time_point> times;
+    std::condition_variable called;
     std::vector<std::uint64_t> periods;
-    std::chrono::milliseconds firstCallStall { 0 };
+    std::vector<std::uint64_t> passes;
+    std::shared_ptr<ManualClock> clock;
+    ManualClock::Duration firstCallStall { 0 };
 
     aux::PeriodicWorker::Callback callback(const std::shared_ptr<Calls> &self)
     {
@@ -32,46 +41,39 @@ struct Calls
             bool first = false;
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
-                self->times.push_back(Clock::now());
                 self->periods.push_back(period);
-                first = self->times.size() == 1;
+                self->passes.push_back(self->clock ? self->clock->sleepsBegun() : 0);
+                first = self->periods.size() == 1;
             }
-            if (first)
-                std::this_thread::sleep_for(self->firstCallStall);
+            self->called.notify_all();
+            if (first && self->clock)
+                self->clock->advance(self->firstCallStall);
         };
     }
 
     std::size_t count()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return times.size();
+        return periods.size();
     }
 
-    // Calls made right after the stalled first call, before the worker slept again.
-    std::size_t burstAfterStall(std::chrono::milliseconds within)
+    // Calls made in the worker's pass after the sleep that `pass` counts.
+    std::size_t inPass(std::uint64_t pass)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        std::size_t burst = 0;
-        for (std::size_t i = 1; i < times.size() && times[i] - times[1] < within; ++i)
-            ++burst;
-        return burst;
+        return std::size_t(std::count(passes.begin(), passes.end(), pass));
     }
 
-    bool waitFor(std::size_t wanted, std::chrono::milliseconds limit)
+    bool waitFor(std::size_t wanted)
     {
-        const auto end = Clock::now() + limit;
-        while (count() < wanted) {
-            if (Clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        return called.wait_for(lock, kCap, [&] { return periods.size() >= wanted; });
     }
 };
 
-// Runs `action` on a helper thread and tells whether it returned within `limit`. A hung
+// Runs `action` on a helper thread and tells whether it returned within the cap. A hung
 // action is left behind with everything it uses, so the test fails instead of hanging.
-bool finishesWithin(std::chrono::milliseconds limit, std::function<void()> action)
+bool finishesInTime(std::function<void()> action)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
@@ -79,27 +81,58 @@ bool finishesWithin(std::chrono::milliseconds limit, std::function<void()> actio
         action();
         done->set_value();
     }).detach();
-    return finished.wait_for(limit) == std::future_status::ready;
+    return finished.wait_for(kCap) == std::future_status::ready;
 }
 
-// Stops and deletes the worker, unless that hangs: then the worker is leaked on purpose.
-void stopAndDelete(std::unique_ptr<aux::PeriodicWorker> worker)
+// A worker on a clock that only the test moves.
+class ClockedWorkerTest : public ::testing::Test
 {
-    aux::PeriodicWorker *raw = worker.release();
-    EXPECT_TRUE(finishesWithin(2000ms, [raw] { delete raw; })) << "the worker did not stop";
-}
+protected:
+    ~ClockedWorkerTest() override
+    {
+        // Stops and deletes the worker, unless that hangs: then it is leaked on purpose.
+        aux::PeriodicWorker *raw = worker.release();
+        EXPECT_TRUE(finishesInTime([raw] { delete raw; })) << "the worker did not stop";
+    }
 
-TEST(PeriodicWorkerTest, callsAboutOncePerPeriodWithThePeriod)
+    // Starts the worker and waits until it sleeps its first slice.
+    void start(std::uint64_t period, const std::shared_ptr<Calls> &calls, int steps)
+    {
+        calls->clock = clock;
+        const std::uint64_t before = clock->sleepsBegun();
+        worker->start(period, calls->callback(calls), steps);
+        ASSERT_TRUE(clock->waitForSleeps(before + 1));
+    }
+
+    // Moves the clock on by `step` and waits until the worker has made its calls and sleeps
+    // again. Returns the pass the worker ran.
+    std::uint64_t step(ManualClock::Duration duration)
+    {
+        const std::uint64_t pass = clock->sleepsBegun();
+        const int woken = clock->advance(duration);
+        EXPECT_TRUE(clock->waitForSleeps(pass + std::uint64_t(woken)));
+        return pass;
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::unique_ptr<aux::PeriodicWorker> worker = std::make_unique<aux::PeriodicWorker>(clock);
+};
+
+TEST_F(ClockedWorkerTest, callsOncePerElapsedPeriodWithThePeriod)
 {
     auto calls = std::make_shared<Calls>();
-    auto worker = std::make_unique<aux::PeriodicWorker>();
-    worker->start(16000, calls->callback(calls), 3);
-    std::this_thread::sleep_for(500ms);
-    stopAndDelete(std::move(worker));
+    start(16000, calls, 3);
+    // Slices of 5333 us: three of them are one microsecond short of a period.
+    const auto slice = 5333us;
+    EXPECT_EQ(clock->nextWakeUpIn(), slice);
+    for (int i = 0; i < 3; ++i)
+        step(slice);
+    EXPECT_EQ(calls->count(), 0u);
+    for (int i = 3; i < 30; ++i)
+        step(slice);
 
-    // 31 in half a second at 62 a second.
-    EXPECT_GE(calls->count(), 20u);
-    EXPECT_LE(calls->count(), 36u);
+    EXPECT_EQ(calls->count(), std::size_t(30 * 5333 / 16000));
+    std::lock_guard<std::mutex> lock(calls->mutex);
     for (const std::uint64_t period : calls->periods)
         ASSERT_EQ(period, 16000u);
 }
@@ -107,159 +140,126 @@ TEST(PeriodicWorkerTest, callsAboutOncePerPeriodWithThePeriod)
 struct SliceCase
 {
     const char *what;
+    std::uint64_t period; // microseconds
     int steps;
-    std::chrono::milliseconds minStop;
-    std::chrono::milliseconds maxStop;
+    std::chrono::microseconds slice;
+    std::uint64_t calledPeriod;
 };
 
 void PrintTo(const SliceCase &c, std::ostream *out) { *out << c.what; }
 
-class PeriodicWorkerSliceTest : public ::testing::TestWithParam<SliceCase>
+class PeriodicWorkerSliceTest : public ClockedWorkerTest,
+                                public ::testing::WithParamInterface<SliceCase>
 {
 };
 
-// A stop waits for the current slice: a third of the period with 3 steps, the whole period
-// with fewer than 2.
-TEST_P(PeriodicWorkerSliceTest, stopTakesEffectWithinOneSlice)
+// The worker sleeps period / steps at a time, never less than 100 us so that it cannot spin,
+// and a stop ends the slice under way without waiting for it.
+TEST_P(PeriodicWorkerSliceTest, sleepsInSlicesAndStopsWithinOne)
 {
+    const SliceCase &c = GetParam();
     auto calls = std::make_shared<Calls>();
-    aux::PeriodicWorker worker;
-    worker.start(300000, calls->callback(calls), GetParam().steps);
-    std::this_thread::sleep_for(30ms);
+    start(c.period, calls, c.steps);
+    EXPECT_EQ(clock->nextWakeUpIn(), c.slice);
 
-    const auto before = Clock::now();
-    worker.stop();
-    const auto took = Clock::now() - before;
-    EXPECT_GE(took, GetParam().minStop);
-    EXPECT_LE(took, GetParam().maxStop);
-    EXPECT_EQ(calls->count(), 0u);
+    const std::uint64_t perCall = c.calledPeriod / std::uint64_t(c.slice.count());
+    for (std::uint64_t i = 0; i < 2 * perCall; ++i)
+        step(c.slice);
+    EXPECT_EQ(calls->count(), 2u);
+    {
+        std::lock_guard<std::mutex> lock(calls->mutex);
+        for (const std::uint64_t period : calls->periods)
+            ASSERT_EQ(period, c.calledPeriod);
+    }
+
+    aux::PeriodicWorker *running = worker.get();
+    EXPECT_TRUE(finishesInTime([running] { running->stop(); }));
+    EXPECT_EQ(calls->count(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PeriodicWorkerSliceTest,
-    ::testing::Values(SliceCase { "zero steps sleep the whole period", 0, 200ms, 1000ms },
-        SliceCase { "one step sleeps the whole period", 1, 200ms, 1000ms },
-        SliceCase { "three steps sleep a third", 3, 0ms, 150ms }),
+    ::testing::Values(
+        SliceCase { "zero steps sleep the whole period", 300000, 0, 300000us, 300000 },
+        SliceCase { "one step sleeps the whole period", 300000, 1, 300000us, 300000 },
+        SliceCase { "three steps sleep a third", 300000, 3, 100000us, 300000 },
+        SliceCase { "zero period is raised to the minimum", 0, 1, 1000us, 1000 },
+        SliceCase { "short slices are raised to 100 us", 1, 1000000, 100us, 1000 }),
     qv::test::NameFromWhat {});
 
-struct ShortPeriodCase
+TEST_F(ClockedWorkerTest, stallOfThreePeriodsIsMadeUpAtOnce)
 {
-    const char *what;
-    std::uint64_t period;
-    int steps;
-};
-
-void PrintTo(const ShortPeriodCase &c, std::ostream *out) { *out << c.what; }
-
-class PeriodicWorkerShortPeriodTest : public ::testing::TestWithParam<ShortPeriodCase>
-{
-};
-
-TEST_P(PeriodicWorkerShortPeriodTest, neitherSpinsNorHangs)
-{
-    auto calls = std::make_shared<Calls>();
-    auto worker = std::make_unique<aux::PeriodicWorker>();
-    const auto started = Clock::now();
-    worker->start(GetParam().period, calls->callback(calls), GetParam().steps);
-    std::this_thread::sleep_for(100ms);
-    stopAndDelete(std::move(worker));
-    const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-
-    // At most one call per minimum period, give or take one catch-up burst.
-    const auto most = static_cast<std::size_t>(ran.count()) / aux::PeriodicWorker::kMinimumPeriod
-        + aux::PeriodicWorker::kMaxCatchUpCalls;
-    EXPECT_GT(calls->count(), 0u);
-    EXPECT_LE(calls->count(), most);
-    std::lock_guard<std::mutex> lock(calls->mutex);
-    for (const std::uint64_t period : calls->periods)
-        ASSERT_EQ(period, aux::PeriodicWorker::kMinimumPeriod);
-}
-
-INSTANTIATE_TEST_SUITE_P(Periods, PeriodicWorkerShortPeriodTest,
-    ::testing::Values(ShortPeriodCase { "zero period", 0, 3 },
-        ShortPeriodCase { "zero period one step", 0, 1 },
-        ShortPeriodCase { "one microsecond in many steps", 1, 1000000 }),
-    qv::test::NameFromWhat {});
-
-TEST(PeriodicWorkerTest, stallOfThreePeriodsIsMadeUpAtOnce)
-{
-    // The first call stalls 2.5 periods; with the following sleep of one period the worker
-    // wakes 3.5 periods later, half a period before its next regular call. Periods of 100 ms
-    // keep that half period far above the scheduling delays of a loaded machine.
+    // The first call takes 2.5 periods; the next pass ends 3.5 periods after the first call.
     auto calls = std::make_shared<Calls>();
     calls->firstCallStall = 250ms;
-    auto worker = std::make_unique<aux::PeriodicWorker>();
-    worker->start(100000, calls->callback(calls), 1);
-    ASSERT_TRUE(calls->waitFor(5, 3000ms));
-    stopAndDelete(std::move(worker));
+    start(100000, calls, 1);
+    step(100ms);
+    ASSERT_EQ(calls->count(), 1u);
 
-    EXPECT_EQ(calls->burstAfterStall(20ms), 3u);
+    EXPECT_EQ(calls->inPass(step(100ms)), 3u);
+    // Half a period is left over: the next period completes with one call.
+    EXPECT_EQ(calls->inPass(step(100ms)), 1u);
 }
 
-TEST(PeriodicWorkerTest, longStallCatchesUpOnlyAFewCalls)
+TEST_F(ClockedWorkerTest, longStallCatchesUpOnlyAFewCalls)
 {
     // As after a suspended machine: forty periods pass in one pass of the loop.
     auto calls = std::make_shared<Calls>();
     calls->firstCallStall = 400ms;
-    auto worker = std::make_unique<aux::PeriodicWorker>();
-    worker->start(10000, calls->callback(calls), 1);
-    ASSERT_TRUE(calls->waitFor(2, 2000ms));
-    std::this_thread::sleep_for(60ms);
-    stopAndDelete(std::move(worker));
+    start(10000, calls, 1);
+    step(10ms);
+    ASSERT_EQ(calls->count(), 1u);
 
-    const std::size_t burst = calls->burstAfterStall(5ms);
-    EXPECT_GE(burst, 1u);
-    EXPECT_LE(burst, static_cast<std::size_t>(aux::PeriodicWorker::kMaxCatchUpCalls));
-    // And it goes on ticking at its period afterwards.
-    EXPECT_GT(calls->count(), 1 + burst);
-    EXPECT_LT(calls->count(), 1 + burst + 12);
+    EXPECT_EQ(calls->inPass(step(10ms)), std::size_t(aux::PeriodicWorker::kMaxCatchUpCalls));
+    // The rest of the backlog is dropped: afterwards it ticks at its period again.
+    EXPECT_EQ(calls->inPass(step(10ms)), 1u);
 }
 
-TEST(PeriodicWorkerTest, startAgainReplacesTheRunningWorker)
+TEST_F(ClockedWorkerTest, startAgainReplacesTheRunningWorker)
 {
     auto first = std::make_shared<Calls>();
     auto second = std::make_shared<Calls>();
-    aux::PeriodicWorker worker;
-    worker.start(2000, first->callback(first), 2);
-    ASSERT_TRUE(first->waitFor(1, 1000ms));
+    start(2000, first, 2);
+    step(1ms);
+    step(1ms);
+    ASSERT_EQ(first->count(), 1u);
 
-    worker.start(2000, second->callback(second), 2);
-    const std::size_t firstCalls = first->count();
-    ASSERT_TRUE(second->waitFor(3, 1000ms));
-    EXPECT_EQ(first->count(), firstCalls);
-    worker.stop();
+    start(2000, second, 2);
+    step(1ms);
+    step(1ms);
+    EXPECT_EQ(second->count(), 1u);
+    EXPECT_EQ(first->count(), 1u);
 }
 
-TEST(PeriodicWorkerTest, stoppedOrDestroyedWorkerCallsNoMore)
+TEST_F(ClockedWorkerTest, stoppedOrEmptyWorkerCallsNoMore)
 {
     auto calls = std::make_shared<Calls>();
-    auto worker = std::make_unique<aux::PeriodicWorker>();
     worker->stop(); // never started
-    worker->start(2000, calls->callback(calls), 2);
-    ASSERT_TRUE(calls->waitFor(2, 1000ms));
+    start(2000, calls, 2);
+    step(2ms);
+    ASSERT_EQ(calls->count(), 1u);
     worker->stop();
-    const std::size_t afterStop = calls->count();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(calls->count(), afterStop);
+    const std::uint64_t sleeps = clock->sleepsBegun();
+    EXPECT_EQ(clock->advance(1s), 0);
+    EXPECT_EQ(calls->count(), 1u);
 
-    worker->start(2000, calls->callback(calls), 2);
-    ASSERT_TRUE(calls->waitFor(afterStop + 2, 1000ms));
-    stopAndDelete(std::move(worker));
-    const std::size_t afterDestruction = calls->count();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(calls->count(), afterDestruction);
+    start(2000, calls, 2);
+    step(2ms);
+    ASSERT_EQ(calls->count(), 2u);
+    // A start without a callback stops the worker and leaves it stopped.
+    worker->start(2000, aux::PeriodicWorker::Callback(), 2);
+    EXPECT_EQ(clock->advance(1s), 0);
+    EXPECT_EQ(calls->count(), 2u);
+    EXPECT_EQ(clock->sleepsBegun(), sleeps + 2);
 }
 
-TEST(PeriodicWorkerTest, emptyCallbackLeavesTheWorkerStopped)
+TEST(PeriodicWorkerTest, runsOnTheSystemClockByDefault)
 {
     auto calls = std::make_shared<Calls>();
     auto worker = std::make_unique<aux::PeriodicWorker>();
-    worker->start(2000, calls->callback(calls), 2);
-    ASSERT_TRUE(calls->waitFor(1, 1000ms));
-    worker->start(2000, aux::PeriodicWorker::Callback(), 2);
-    const std::size_t calledBefore = calls->count();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(calls->count(), calledBefore);
-    stopAndDelete(std::move(worker));
+    worker->start(1000, calls->callback(calls), 2);
+    ASSERT_TRUE(calls->waitFor(3));
+    aux::PeriodicWorker *raw = worker.release();
+    EXPECT_TRUE(finishesInTime([raw] { delete raw; })) << "the worker did not stop";
 }
 
 } // namespace

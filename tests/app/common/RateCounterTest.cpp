@@ -1,44 +1,54 @@
 #include "app/common/RateCounter.h"
 
+#include "tests/support/ManualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-TEST(RateCounterTest, rateIsKnownWithTheFirstEventAfterTheWindow)
+class RateCounterTest : public ::testing::Test
 {
-    const auto start = std::chrono::steady_clock::now();
-    aux::RateCounter counter;
-    EXPECT_EQ(counter.value(), 0);
-    for (int i = 0; i < 30; ++i)
-        ASSERT_EQ(counter.tick(), 0) << "event " << i;
-    ASSERT_LT(std::chrono::steady_clock::now() - start, 900ms) << "machine too slow";
+protected:
+    std::shared_ptr<qv::test::ManualClock> clock = std::make_shared<qv::test::ManualClock>();
+    aux::RateCounter counter { clock };
+};
 
-    std::this_thread::sleep_until(start + 1001ms);
-    EXPECT_EQ(counter.tick(), 31);
-    EXPECT_EQ(counter.value(), 31);
+TEST_F(RateCounterTest, rateIsKnownWithTheFirstEventAfterTheWindow)
+{
+    EXPECT_EQ(counter.value(), 0);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(counter.tick(), 0) << "event " << i;
+        clock->advance(33ms);
+    }
+    // 990 ms: the window is still open.
+    ASSERT_EQ(counter.tick(), 0);
+
+    clock->advance(10ms);
+    EXPECT_EQ(counter.tick(), 32);
+    EXPECT_EQ(counter.value(), 32);
     // The next window has just begun.
-    EXPECT_EQ(counter.tick(), 31);
+    EXPECT_EQ(counter.tick(), 32);
 }
 
-TEST(RateCounterTest, overrunCarriesIntoTheNextWindowOnlyOnce)
+TEST_F(RateCounterTest, overrunCarriesIntoTheNextWindowOnlyOnce)
 {
-    aux::RateCounter counter;
     // A pause of two and a half windows closes one window on its first event and carries
     // half a window, not a second and a half, into the next.
-    std::this_thread::sleep_for(2500ms);
+    clock->advance(2500ms);
     EXPECT_EQ(counter.tick(), 1);
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(counter.tick(), 1) << "event " << i;
 
-    // 0.6 s later the carried half window completes it with all five events.
-    std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(counter.tick(), 5);
-    EXPECT_EQ(counter.value(), 5);
+    // Half a window later the carried half completes it with all five events.
+    clock->advance(499ms);
+    EXPECT_EQ(counter.tick(), 1);
+    clock->advance(1ms);
+    EXPECT_EQ(counter.tick(), 6);
+    EXPECT_EQ(counter.value(), 6);
 }
 
 } // namespace

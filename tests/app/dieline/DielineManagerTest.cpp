@@ -1,5 +1,6 @@
 #include "app/dieline/DielineManager.h"
 #include "app/common/Result.h"
+#include "app/common/Settings.h"
 #include "app/dieline/Dieline.h"
 #include "app/dieline/IDielineDataProvider.h"
 #include "app/dieline/LongOperation.h"
@@ -11,6 +12,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "fold/engine/DieDrawing.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
@@ -21,12 +23,12 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
+#include <QTcpServer>
 #include <QUndoStack>
 
 using namespace app::dieline;
 using app::model::QuorvelElement;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -36,7 +38,7 @@ const DielineId kGenerated(QStringLiteral("generator:///?id=7"));
 // How the fake provider answers a pull.
 enum class eAnswer {
     Now, // a dieline, before load returns
-    Later, // a dieline, from the event loop
+    Later, // a dieline, 10 ms later
     Twice, // a dieline, then a failure
     Fail, // no dieline, with a message
     FailSilently, // no dieline, no message
@@ -71,12 +73,14 @@ private:
     std::shared_ptr<Dieline> m_real;
 };
 
-// A provider under the generator's prefix that answers as a test wants.
+// A provider under the generator's prefix that answers as a test wants, late answers on the
+// test's clock.
 class FakeProvider : public IDielineDataProvider
 {
 public:
-    FakeProvider()
+    explicit FakeProvider(std::shared_ptr<qv::test::ManualClock> clock)
         : IDielineDataProvider(QStringLiteral("Fake"))
+        , m_clock(std::move(clock))
     { }
 
     QVariantList connections(eDirection) override
@@ -107,7 +111,8 @@ public:
             pulled(dieline(), std::string());
             break;
         case eAnswer::Later:
-            QTimer::singleShot(10, [pulled, d = dieline()] { pulled(d, std::string()); });
+            m_clock->callAfter(
+                10ms, &m_context, [pulled, d = dieline()] { pulled(d, std::string()); });
             break;
         case eAnswer::Twice:
             pulled(dieline(), std::string());
@@ -137,7 +142,7 @@ public:
         auto result = answer == eAnswer::Fail
             ? aux::makeResult(QStringLiteral("Push refused"), QStringLiteral("Quota"))
             : std::make_shared<aux::Result>();
-        QTimer::singleShot(10, [pushed, result] { pushed(result); });
+        m_clock->callAfter(10ms, &m_context, [pushed, result] { pushed(result); });
     }
 
     eAnswer answer = eAnswer::Now;
@@ -145,6 +150,10 @@ public:
     int loads = 0;
     int saveCalls = 0;
     dieline_pulled_func kept;
+
+private:
+    std::shared_ptr<qv::test::ManualClock> m_clock;
+    QObject m_context;
 };
 
 class DielineManagerTest : public ::testing::Test
@@ -154,14 +163,15 @@ protected:
         : document((app::model::registerModelTypes(),
             std::make_shared<app::model::QuorvelDocument>(
                 toolbox::qt::model::UndoStackPtr(new QUndoStack))))
-        , fake(std::make_shared<FakeProvider>())
+        , fake(std::make_shared<FakeProvider>(clock))
         , manager([this] { return document; },
               { { eProviderType::EPS, [] { return std::make_shared<eps::EPSDataProvider>(); } },
                   { eProviderType::JSON,
                       [] { return std::make_shared<json::JSONDataProvider>(); } },
-                  { eProviderType::Server, [this] { return fake; } } })
+                  { eProviderType::Server, [this] { return fake; } } },
+              clock)
     {
-        manager.setTimeout(200);
+        manager.setTimeout(int(kTimeout.count()));
     }
 
     int elementCount() const { return document->model()->elementsList()->count(); }
@@ -190,12 +200,22 @@ protected:
         return run;
     }
 
+    // Runs one transfer to its end: time passes in steps until it is done or its time-out
+    // has passed.
     Run finish(bool isPull, const DielineId &id, QuorvelElement *element = nullptr)
     {
         Run run = start(isPull, id, element);
-        if (run.done->isEmpty())
-            run.done->wait(2000);
+        for (auto waited = 0ms; run.done->isEmpty() && waited <= kTimeout; waited += kStep)
+            clock->advance(kStep);
         return run;
+    }
+
+    // Lets the time-out and a bit more pass: a late or second answer, or a stray time-out,
+    // would have come by then.
+    void letTimePass()
+    {
+        for (auto waited = 0ms; waited <= kTimeout; waited += kStep)
+            clock->advance(kStep);
     }
 
     static aux::Result *resultOf(const Run &run)
@@ -212,7 +232,11 @@ protected:
         return element.get();
     }
 
+    static constexpr std::chrono::milliseconds kTimeout = 200ms;
+    static constexpr std::chrono::milliseconds kStep = 10ms;
+
     std::shared_ptr<app::model::QuorvelDocument> document;
+    std::shared_ptr<qv::test::ManualClock> clock = std::make_shared<qv::test::ManualClock>();
     std::shared_ptr<FakeProvider> fake;
     DielineManager manager;
 };
@@ -277,7 +301,7 @@ TEST_F(DielineManagerTest, aPullCancelledWhileTheProviderWorksChangesNothing)
     fake->answer = eAnswer::Later;
     Run run = start(true, kGenerated);
     run.operation->cancel();
-    QTest::qWait(100);
+    letTimePass();
     EXPECT_EQ(run.done->count(), 1);
     EXPECT_TRUE(run.operation->canceled());
     EXPECT_EQ(elementCount(), 0);
@@ -322,7 +346,7 @@ TEST_P(FakePullTest, endsWithExactlyOneDoneAndTheRightResult)
         QuorvelElement *box = update ? addBox1() : nullptr;
         const int before = elementCount();
         const Run run = finish(true, kGenerated, box);
-        QTest::qWait(30); // a second answer or a stray timeout would show here
+        letTimePass(); // a second answer or a stray time-out would show here
         ASSERT_EQ(run.done->count(), 1);
         const aux::Result *result = resultOf(run);
         EXPECT_EQ(result->ok(), c.ok) << result->description().toStdString();
@@ -376,7 +400,7 @@ TEST_F(DielineManagerTest, anElementDeletedBeforeTheAnswerFailsTheUpdateSafely)
     auto element = app::model::createQuorvelElement(document.get());
     Run run = start(true, kGenerated, element.get());
     element.reset();
-    run.done->wait(2000);
+    letTimePass();
     ASSERT_EQ(run.done->count(), 1);
     EXPECT_EQ(resultOf(run)->description(), "The element was deleted before its dieline arrived.");
     EXPECT_EQ(run.operation->element(), nullptr);
@@ -389,7 +413,7 @@ TEST_F(DielineManagerTest, aDeletedOperationIsNeverTouched)
     fake->answer = eAnswer::Later;
     Run run = start(true, kGenerated);
     delete run.operation;
-    QTest::qWait(100);
+    letTimePass();
     // The pull itself still lands: only its report has nobody to go to.
     EXPECT_EQ(elementCount(), 1);
 }
@@ -422,7 +446,7 @@ TEST_P(PushTest, reportsTheProvidersResult)
         address = address.arg(folder);
     const DielineId id(address);
     const Run run = finish(false, id, elementAt(0));
-    QTest::qWait(30);
+    letTimePass();
     ASSERT_EQ(run.done->count(), 1);
     EXPECT_EQ(resultOf(run)->ok(), c.ok) << resultOf(run)->description().toStdString();
     EXPECT_EQ(resultOf(run)->title(), QString::fromUtf8(c.title));
@@ -460,7 +484,7 @@ TEST_F(DielineManagerTest, illustratorIsReportedAsNotConnected)
     QuorvelElement *box = addBox1();
     for (const bool isPull : { true, false }) {
         const Run run = start(isPull, id, box);
-        QTest::qWait(10);
+        letTimePass();
         ASSERT_EQ(run.done->count(), 1);
         EXPECT_FALSE(resultOf(run)->ok());
         EXPECT_EQ(resultOf(run)->description(), "Illustrator is not connected.");
@@ -513,21 +537,35 @@ TEST_F(DielineManagerTest, aProviderThatCannotStartIsReportedAndLeftOut)
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(DielineManagerTest, theDefaultProvidersServeEveryTypeButIllustrator)
+TEST_F(DielineManagerTest, theDefaultProvidersServeEveryType)
 {
+    // The Illustrator link listens on a port that is free now, not on the plug-ins' own.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    app::settings()->set(QStringLiteral("NetworkPort3"), probe.serverPort());
+    probe.close();
     DielineManager defaults([this] { return document; });
+    app::settings()->removeValue(QStringLiteral("NetworkPort3"));
     for (const auto type : { eProviderType::Package, eProviderType::Server, eProviderType::EPS,
              eProviderType::JSON }) {
         EXPECT_TRUE(defaults.isValidId(makeDielineId(type))) << static_cast<int>(type);
     }
-    EXPECT_FALSE(defaults.isValidId(makeDielineId(eProviderType::Illustrator, { { "id", 1 } })));
-    const Run run = [&] {
+    // No plug-in is connected, but the link answers for itself.
+    const DielineId plugIn = makeDielineId(eProviderType::Illustrator, { { "id", 1 } });
+    EXPECT_FALSE(defaults.isValidId(plugIn));
+    const auto finished = [&](const DielineId &id) {
         Run r;
         r.operation = defaults.prepareOperation(nullptr);
         r.done = std::make_unique<QSignalSpy>(r.operation.data(), &LongOperation::done);
-        defaults.pull(r.operation, kPizzaBox);
+        defaults.pull(r.operation, id);
         return r;
-    }();
+    };
+    const Run refused = finished(plugIn);
+    ASSERT_EQ(refused.done->count(), 1);
+    EXPECT_EQ(resultOf(refused)->description(),
+        QStringLiteral("Specified Illustrator instance is not available anymore"));
+    delete refused.operation;
+    const Run run = finished(kPizzaBox);
     ASSERT_EQ(run.done->count(), 1);
     EXPECT_TRUE(resultOf(run)->ok());
     EXPECT_EQ(elementCount(), 1);

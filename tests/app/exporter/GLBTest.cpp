@@ -355,6 +355,51 @@ TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
     EXPECT_NE(animation.samplers[0].input, animation.samplers[1].input);
 }
 
+// Bones of a snapshot, each given with the indices of its children; the last one is animated.
+std::shared_ptr<quorvel::Snapshot> boneTree(const std::vector<std::vector<size_t>> &children)
+{
+    auto snapshot = std::make_shared<quorvel::Snapshot>();
+    for (size_t i = 0; i < children.size(); ++i)
+        snapshot->bones.push_back(std::make_shared<quorvel::Bone>());
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (size_t child : children[i])
+            snapshot->bones[i]->children.push_back(snapshot->bones[child]);
+    }
+    snapshot->geometries = { quad(false) };
+    snapshot->animation = std::make_shared<quorvel::Animation>();
+    snapshot->animation->duration = 1.0;
+    auto channel = std::make_shared<quorvel::AnimationChannel>();
+    channel->bone = snapshot->bones.back();
+    channel->translationKeys = { { 0.0, glm::dvec3(0) }, { 1.0, glm::dvec3(1) } };
+    snapshot->animation->channels = { channel };
+    return snapshot;
+}
+
+tinygltf::Model readBack(const sExportScene &scene)
+{
+    GLB glb;
+    const QByteArray bytes = glb.exportScene(scene, "x.glb", {}, nullptr).value("x.glb");
+    tinygltf::Model model;
+    std::string error;
+    EXPECT_TRUE(qv::test::loadGlb(bytes, &model, &error)) << error;
+    return model;
+}
+
+// Bone nodes follow the tree depth first, a parent before its children and the children in
+// their order: [A, B, C, D] with A over B and D and B over C become nodes 2 to 5 in that order.
+TEST(GlbWritingTest, BoneNodesFollowTheTreeDepthFirst)
+{
+    const auto model = readBack(sceneOf(boneTree({ { 1, 3 }, { 2 }, {}, {} }), true));
+    ASSERT_EQ(model.nodes.size(), 7u); // root, element, four bones, camera
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(model.nodes[i + 2].name, "bone" + std::to_string(i));
+    EXPECT_EQ(model.nodes[2].children, (std::vector<int> { 3, 5 }));
+    EXPECT_EQ(model.nodes[3].children, std::vector<int> { 4 });
+    EXPECT_TRUE(model.nodes[4].children.empty());
+    ASSERT_EQ(model.animations.size(), 1u);
+    EXPECT_EQ(model.animations[0].channels[0].target_node, 5);
+}
+
 TEST(GlbWritingTest, CameraAndMaterialNamesAndEmptyMeshes)
 {
     auto emptySnapshot = std::make_shared<quorvel::Snapshot>();

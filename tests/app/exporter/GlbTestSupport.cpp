@@ -1,5 +1,6 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 
+#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/model/DieDrawing.h"
@@ -36,10 +37,11 @@ sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double 
     scene.element = app::model::createQuorvelElement(scene.document.get());
     scene.element->set_name(name);
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    QString error;
-    EXPECT_TRUE(
-        app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get(), &error))
-        << error.toStdString();
+    try {
+        app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get());
+    } catch (const LoadingException &refused) {
+        ADD_FAILURE() << refused.message().toStdString();
+    }
     scene.element->dieline()->setDieline(drawing);
     scene.element->set_thickness({ thicknessPt, toolbox::physical::units::Points });
     scene.document->model()->elementsList()->append(scene.element);

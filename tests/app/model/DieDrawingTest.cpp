@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
+#include <string>
 
 namespace quorvel {
 
@@ -210,6 +212,70 @@ TEST_F(DieDrawingTest, undoPutsBackPreviousStoresAndValuesAndRedoTheNewOnes)
     m_stack->redo();
     EXPECT_EQ(*m_drawing->dieline(), after);
     EXPECT_EQ(children(), newChildren);
+}
+
+// A panel whose outline is thousands of separate paths, crossed by thousands of creases.
+quorvel::DieDrawing largeDrawing(int paths)
+{
+    quorvel::DieDrawing d = sampleDrawing();
+    d.cuts.clear();
+    d.folds.clear();
+    const double step = 1000.0 / paths;
+    for (int i = 0; i < paths; ++i) {
+        const double x = i * step;
+        d.cuts.push_back({ line(x, 0, x + step, 0) });
+        d.cuts.push_back({ line(x + step, 1000, x, 1000) });
+        d.folds.push_back(
+            { double(i % 360 - 179), "crease " + std::to_string(i), "", { line(x, 0, x, 1000) } });
+    }
+    d.width = 1000;
+    d.height = 1000;
+    return d;
+}
+
+// However large, a new drawing is one undo step and one announcement of each property, and
+// undo and redo restore exactly the drawing and the stores on either side.
+TEST_F(DieDrawingTest, largeDrawingIsOneUndoStepThatRestoresExactly)
+{
+    m_drawing->setDieline(shared(sampleDrawing()));
+    m_stack->clear();
+    const std::vector<DataStorePtr> before = children();
+    const quorvel::DieDrawing large = largeDrawing(3000);
+    QSignalSpy folds(m_drawing.get(), &DieDrawing::foldsChanged);
+    QSignalSpy cuts(m_drawing.get(), &DieDrawing::cutsChanged);
+    QSignalSpy width(m_drawing.get(), &DieDrawing::widthChanged);
+    QSignalSpy changes(m_drawing.get(), &DieDrawing::dataPropertyChanged);
+
+    m_drawing->setDieline(shared(large));
+
+    EXPECT_EQ(*m_drawing->dieline(), large);
+    ASSERT_EQ(m_stack->count(), 1);
+    EXPECT_EQ(m_stack->undoText(), QStringLiteral("Dieline"));
+    EXPECT_EQ(folds.count(), 1);
+    EXPECT_EQ(cuts.count(), 1);
+    EXPECT_EQ(width.count(), 1);
+    EXPECT_EQ(changes.count(), 8); // folds, cuts, four anchors, width, height
+    const std::vector<DataStorePtr> after = children();
+    // Every curve hangs below its layer, every point below its segment.
+    const auto layer = m_drawing->cuts();
+    for (const Curve2dPtr &curve : layer->curves()) {
+        ASSERT_EQ(curve->roots(), std::set<toolbox::qt::model::DataStore *> { layer.get() });
+        const auto segment = curve->segments().at(0);
+        ASSERT_EQ(segment->root(), curve.get());
+        ASSERT_EQ(segment->get_v3()->root(), segment.get());
+    }
+
+    m_stack->undo();
+    EXPECT_EQ(*m_drawing->dieline(), sampleDrawing());
+    EXPECT_EQ(children(), before);
+    EXPECT_EQ(folds.count(), 2);
+    EXPECT_EQ(changes.count(), 16);
+
+    m_stack->redo();
+    EXPECT_EQ(*m_drawing->dieline(), large);
+    EXPECT_EQ(children(), after);
+    EXPECT_EQ(changes.count(), 24);
+    EXPECT_EQ(m_stack->count(), 1);
 }
 
 TEST_F(DieDrawingTest, everyCallMakesNewStoresAndKeepsCurvesApart)

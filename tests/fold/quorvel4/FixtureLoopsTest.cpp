@@ -84,5 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FixtureLoopsTest,
         FixtureCase { "tuck flap", "tuck-end.json", 2, 0, {} },
         FixtureCase { "second shape", "two-shapes.json", 1, 0, { 0x40006, 0x4000D, 0x40012 } },
         FixtureCase { "open outline", "open-outline.json", -1, 0, { 0x40006, 0x4000B } },
-        FixtureCase { "curved cut", "curved-cut.json", 1, 0, { 0x40006 } }),
+        FixtureCase { "curved cut", "curved-cut.json", 1, 0, { 0x40006 } },
+        // The right edge ends 0.064 pt beside the top edge's start: joined, one finding.
+        FixtureCase { "near-miss corner", "near-miss-sheet.json", 2, 0, { 0x40009 } }),
     qv::test::NameFromWhat());

@@ -506,4 +506,78 @@ TEST(HangingEnds, movedEndLeavesNoStaleEdgeBehind)
     expectTreeMatchesGraph(graph.finder);
 }
 
+// Two hanging ends that miss each other side by side: a vertical cut ending at (50.05, 49.96)
+// and a horizontal one ending at (50, 50) + offset, so neither probe meets the other edge.
+struct EndPairCase
+{
+    const char *name;
+    Point2 offset; // of the horizontal cut's end from (50, 50)
+    bool verticalIsCrease;
+    bool horizontalIsCrease;
+    bool joined;
+};
+
+class HangingEndPairs : public ::testing::TestWithParam<EndPairCase>
+{
+};
+
+TEST_P(HangingEndPairs, areJoinedWithinReachOfEachOther)
+{
+    const EndPairCase &c = GetParam();
+    Graph graph;
+    const Point2 verticalEnd { 50.05, 49.96 };
+    const Point2 horizontalEnd = Point2 { 50, 50 } + c.offset;
+    if (c.verticalIsCrease)
+        graph.fold({ 50, 10 }, verticalEnd);
+    else
+        graph.cut({ 50, 10 }, verticalEnd);
+    if (c.horizontalIsCrease)
+        graph.fold({ 10, 50 }, horizontalEnd);
+    else
+        graph.cut({ 10, 50 }, horizontalEnd);
+    const PointIndex vertical = graph.at(verticalEnd);
+    const PointIndex horizontal = graph.at(horizontalEnd);
+    // The probes along the hanging edges miss: only the pass over pairs joins them.
+    EXPECT_FALSE(graph.finder.fixHangingEnd(graph.at({ 50, 10 }), vertical));
+    EXPECT_FALSE(graph.finder.fixHangingEnd(graph.at({ 10, 50 }), horizontal));
+
+    graph.finder.fixHangingEnds();
+    EXPECT_EQ(graph.joined(verticalEnd, horizontalEnd), c.joined);
+    ASSERT_EQ(graph.problems.size(), c.joined ? 1u : 0u);
+    if (c.joined) {
+        EXPECT_EQ(graph.problems[0]->code, 0x40009);
+        EXPECT_EQ(graph.problems[0]->points.size(), 1u);
+        EXPECT_EQ(graph.problems[0]->segments.size(), 2u); // one segment: its two ends
+        // The bridge is a cut, whatever the hanging edges are.
+        EXPECT_FALSE(graph.finder.isCrease(vertical, horizontal));
+    }
+    EXPECT_EQ(graph.finder.edges().size(), c.joined ? 3u : 2u);
+    expectTreeMatchesGraph(graph.finder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HangingEndPairs,
+    ::testing::Values(EndPairCase { "nearMissJoined", { 0, 0 }, false, false, true },
+        EndPairCase { "withinReachJoined", { -0.1, 0.15 }, false, false, true },
+        EndPairCase { "beyondReachLeft", { -0.1, 0.25 }, false, false, false },
+        EndPairCase { "creaseEndToCutEndJoined", { 0, 0 }, true, false, true },
+        EndPairCase { "creaseEndsLeft", { 0, 0 }, true, true, false }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(HangingEndPairs, nearestPairsFirstAndALoneShortEdgeStaysAlone)
+{
+    // Three parallel cuts whose probes meet nothing: the middle end (50.1, 50) is 0.14 from
+    // the lower end and 0.08 from the upper one, which it is joined to.
+    Graph graph;
+    graph.cut({ 10, 49.9 }, { 50, 49.9 });
+    graph.cut({ 90, 50 }, { 50.1, 50 });
+    graph.cut({ 15, 50.06 }, { 50.05, 50.06 });
+    // A lone edge shorter than the reach: its ends are not joined to each other.
+    graph.cut({ 20, 80 }, { 20.2, 80 });
+    graph.finder.fixHangingEnds();
+    EXPECT_TRUE(graph.joined({ 50.1, 50 }, { 50.05, 50.06 }));
+    EXPECT_FALSE(graph.joined({ 50, 49.9 }, { 50.1, 50 }));
+    EXPECT_EQ(graph.count(0x40009), 1u);
+    EXPECT_EQ(graph.finder.edges().size(), 5u);
+}
+
 } // namespace

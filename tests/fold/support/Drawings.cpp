@@ -1,5 +1,6 @@
 #include "tests/fold/support/Drawings.h"
 
+#include "app/common/Exception.h"
 #include "app/dieline/json/JsonLayout.h"
 
 #include <QFile>
@@ -39,9 +40,11 @@ quorvel::DieDrawing loadLayout(const std::string &name)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot open " + name);
     quorvel::DieDrawing drawing;
-    QString error;
-    if (!app::dieline::json::layoutFromJson(file.readAll(), &drawing, &error))
-        throw std::runtime_error("cannot read " + name + ": " + error.toStdString());
+    try {
+        app::dieline::json::layoutFromJson(file.readAll(), &drawing);
+    } catch (const LoadingException &refused) {
+        throw std::runtime_error("cannot read " + name + ": " + refused.message().toStdString());
+    }
     return drawing;
 }
 

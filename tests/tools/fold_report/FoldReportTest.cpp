@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -92,5 +94,75 @@ TEST(FoldInspect, foldsAndPosesTheRectangleWithOneCrease)
                 EXPECT_NEAR(found, pose.box[i], half + 0.01) << pose.progress << " value " << i;
             }
         }
+    }
+}
+
+namespace {
+
+// The posed boxes and the snapshot's counts of a run, one line each.
+QStringList foldedShape(const QString &report)
+{
+    QStringList lines;
+    for (const QString &line : report.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("snapshot")) || line.contains(QLatin1String(": box (")))
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// The 150 x 100 pt sheet creased at x = 100 whose right edge stops at (150.05, 99.96), 0.064 pt
+// beside the top edge's start: the two ends are joined, and the sheet folds as the closed one
+// does, up to the 0.05 pt the right edge leans out.
+TEST(FoldInspect, nearMissCornerFoldsLikeTheClosedSheet)
+{
+    const QString nearMiss = QStringLiteral(QV_TEST_DATA "/fold/near-miss-sheet.json");
+    QFile file(nearMiss);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString closedText = QString::fromUtf8(file.readAll());
+    ASSERT_EQ(closedText.count(QStringLiteral("150.05")), 2); // end and its control point
+    ASSERT_EQ(closedText.count(QStringLiteral("99.96")), 2);
+    closedText.replace(QStringLiteral("150.05"), QStringLiteral("150"))
+        .replace(QStringLiteral("99.96"), QStringLiteral("100"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString closed = folder.filePath(QStringLiteral("closed-sheet.json"));
+    QFile out(closed);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(closedText.toUtf8());
+    out.close();
+
+    const QStringList progress { QStringLiteral("--progress=0"), QStringLiteral("--progress=1") };
+    const ToolRun repaired = inspect(nearMiss, progress);
+    const ToolRun reference = inspect(closed, progress);
+    ASSERT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+    ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+
+    // One finding, listed by the loop stages and again among the engine's problems.
+    EXPECT_EQ(repaired.out.count(QStringLiteral("0x40009 level 1 Hanging element fixed")), 2)
+        << repaired.out.toStdString();
+    EXPECT_EQ(repaired.out.count(QRegularExpression("0x4[0-9A-F]{4} level")), 2)
+        << repaired.out.toStdString();
+    EXPECT_FALSE(reference.out.contains(QRegularExpression("0x4[0-9A-F]{4} level")))
+        << reference.out.toStdString();
+
+    const QStringList shape = foldedShape(repaired.out);
+    const QStringList expected = foldedShape(reference.out);
+    ASSERT_EQ(shape.size(), 3) << repaired.out.toStdString();
+    ASSERT_EQ(expected.size(), 3) << reference.out.toStdString();
+    // The repaired right panel has one more corner; the bones and channels are the same.
+    const QRegularExpression counts(QStringLiteral("\\d+ geometries, \\d+ bones, \\d+ channels"));
+    EXPECT_EQ(counts.match(shape[0]).captured(), counts.match(expected[0]).captured());
+    const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    for (int i = 1; i < 3; ++i) {
+        QStringList found, wanted;
+        for (auto it = number.globalMatch(shape[i]); it.hasNext();)
+            found.append(it.next().captured());
+        for (auto it = number.globalMatch(expected[i]); it.hasNext();)
+            wanted.append(it.next().captured());
+        ASSERT_EQ(found.size(), wanted.size()) << shape[i].toStdString();
+        for (int k = 0; k < found.size(); ++k)
+            EXPECT_NEAR(found[k].toDouble(), wanted[k].toDouble(), 0.06) << shape[i].toStdString();
     }
 }

@@ -36,6 +36,18 @@ bool holdsLength(const QVariant &value)
     return false;
 }
 
+// Every store of a class registers the same keys, and a large drawing has hundreds of
+// thousands of stores: each thread keeps one shared copy of every key text.
+QString sharedKey(const char *name)
+{
+    thread_local std::set<QString, std::less<>> keys;
+    const QLatin1String text(name);
+    auto it = keys.find(text);
+    if (it == keys.end())
+        it = keys.insert(QString(text)).first;
+    return *it;
+}
+
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 // QVariant's ordering, which for lengths is the comparator registered with the type.
@@ -57,7 +69,7 @@ DataStore::~DataStore() = default;
 void DataStore::registerDataProperty(const char *name, const QVariant &def,
     const QVariant &minBound, const QVariant &maxBound, ePropertyType kind)
 {
-    const QString key = QString::fromLatin1(name);
+    const QString key = sharedKey(name);
     if (m_dataProperties.contains(key))
         throw error::exception(
             "Data property " + key.toStdString() + " is being registered for the second time.",

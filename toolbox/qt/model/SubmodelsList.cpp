@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace toolbox::qt::model {
 
@@ -14,6 +15,15 @@ namespace {
 
 const QString kItemsKey = QStringLiteral("items");
 const QString kModelTypeKey = QStringLiteral("model_type");
+
+// The store an item entry holds, read in place: no shared pointer is copied, so passes over
+// long lists stay cheap.
+DataStore *storeIn(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<DataStorePtr>())
+        return static_cast<const DataStorePtr *>(value.constData())->get();
+    return storeFromVariant(value).get();
+}
 
 } // namespace
 
@@ -66,6 +76,22 @@ bool SubmodelsList::append(const QString &typeName)
 
 bool SubmodelsList::append(const DataStorePtr &item) { return insertAfter(count(), item); }
 
+bool SubmodelsList::appendItems(const QList<DataStorePtr> &items)
+{
+    for (const DataStorePtr &item : items) {
+        if (!item || !validateItemType(item))
+            return false;
+    }
+    if (items.isEmpty())
+        return true;
+    QVariantList all = get_items();
+    all.reserve(all.size() + items.size());
+    for (const DataStorePtr &item : items)
+        all.append(variantFromStore(item));
+    storeWithSetup(all, items);
+    return true;
+}
+
 bool SubmodelsList::insertAfter(int index, const DataStorePtr &item)
 {
     if (!item || !validateItemType(item))
@@ -74,7 +100,7 @@ bool SubmodelsList::insertAfter(int index, const DataStorePtr &item)
     // Compared before adding one, so that a huge index cannot overflow.
     const int position = index >= items.size() ? items.size() : std::max(index + 1, 0);
     items.insert(position, variantFromStore(item));
-    storeWithSetup(items, item);
+    storeWithSetup(items, { item });
     return true;
 }
 
@@ -86,11 +112,11 @@ bool SubmodelsList::replace(int index, const DataStorePtr &item)
     if (index < 0 || index >= items.size())
         return false;
     items[index] = variantFromStore(item);
-    storeWithSetup(items, item);
+    storeWithSetup(items, { item });
     return true;
 }
 
-void SubmodelsList::storeWithSetup(const QList<QVariant> &items, const DataStorePtr &item)
+void SubmodelsList::storeWithSetup(const QList<QVariant> &items, const QList<DataStorePtr> &added)
 {
     // The grouper closes the group also when set-up throws, so the stack is never left with
     // an open macro.
@@ -98,24 +124,41 @@ void SubmodelsList::storeWithSetup(const QList<QVariant> &items, const DataStore
     if (document()->isUndoEnabled())
         group = document()->guardedUndoGrouping(QString());
     set_items(items);
-    setupItem(item);
+    for (const DataStorePtr &item : added)
+        setupItem(item);
 }
 
 void SubmodelsList::updateItems(const QList<QVariant> &previous, const QList<QVariant> &current)
 {
-    std::set<const DataStore *> kept;
-    for (const QVariant &value : current)
-        kept.insert(storeFromVariant(value).get());
-    for (const QVariant &value : get_dataPropertyInfo(kItemsKey).defaultValue.toList())
-        kept.insert(storeFromVariant(value).get());
-
-    for (const QVariant &value : previous) {
-        const DataStorePtr item = storeFromVariant(value);
-        if (item && kept.count(item.get()) == 0)
-            item->removeRoot(this);
+    // Every stored item is linked to this list already, so the entries that stay in place at
+    // the two ends need nothing: an append or a removal touches only the stores in between.
+    const int shorter = std::min(previous.size(), current.size());
+    int head = 0;
+    while (head < shorter && storeIn(previous.at(head)) == storeIn(current.at(head)))
+        ++head;
+    int previousEnd = previous.size();
+    int currentEnd = current.size();
+    while (previousEnd > head && currentEnd > head
+        && storeIn(previous.at(previousEnd - 1)) == storeIn(current.at(currentEnd - 1))) {
+        --previousEnd;
+        --currentEnd;
     }
-    for (const QVariant &value : current) {
-        if (const DataStorePtr item = storeFromVariant(value))
+
+    if (previousEnd > head) {
+        std::unordered_set<const DataStore *> kept;
+        kept.reserve(std::size_t(current.size()));
+        for (const QVariant &value : current)
+            kept.insert(storeIn(value));
+        for (const QVariant &value : get_dataPropertyInfo(kItemsKey).defaultValue.toList())
+            kept.insert(storeIn(value));
+        for (int i = head; i < previousEnd; ++i) {
+            DataStore *item = storeIn(previous.at(i));
+            if (item && kept.count(item) == 0)
+                item->removeRoot(this);
+        }
+    }
+    for (int i = head; i < currentEnd; ++i) {
+        if (DataStore *item = storeIn(current.at(i)))
             item->addRoot(this);
     }
 }
@@ -151,9 +194,12 @@ bool SubmodelsList::assignProperty(
 void SubmodelsList::dataPropertyUpdated(const QString &key)
 {
     if (key == kItemsKey) {
-        m_itemsRaw.clear();
-        for (const QVariant &value : get_items())
-            m_itemsRaw.append(storeFromVariant(value).get());
+        const QVariantList items = get_items();
+        QList<QObject *> raw;
+        raw.reserve(items.size());
+        for (const QVariant &value : items)
+            raw.append(storeIn(value));
+        m_itemsRaw.swap(raw);
         // Also when the count is unchanged, as after a replace: QML rereads the list on it.
         emit countChanged();
     }
@@ -250,7 +296,7 @@ QString SubmodelsList::submodelName(const DataStore *child) const
         return name;
     const QVariantList items = get_items();
     for (int i = 0; i < items.size(); ++i) {
-        if (storeFromVariant(items.at(i)).get() == child)
+        if (storeIn(items.at(i)) == child)
             return QStringLiteral("items[%1]").arg(i);
     }
     return QString();

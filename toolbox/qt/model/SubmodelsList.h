@@ -49,6 +49,11 @@ public:
     // Constructs a store of the named class in the document and appends it.
     Q_INVOKABLE virtual bool append(const QString &typeName);
     virtual bool append(const DataStorePtr &item);
+    // Appends `items` in order as one edit: one change of "items" (one undo command, one
+    // announcement), then setupItem on each, in one undo group. Linear in the list's length,
+    // where appending one by one costs the length for every item. False, and nothing changes,
+    // when an item is null or refused; an empty list changes nothing.
+    bool appendItems(const QList<DataStorePtr> &items);
     // Inserts at `index` + 1: -1 puts the item first, an index past the end appends.
     // False, and nothing changes, for a null item or one that validateItemType refuses.
     virtual bool insertAfter(int index, const DataStorePtr &item);
@@ -69,8 +74,8 @@ protected:
         const QString &key, sDataPropertyInfo &info, const QVariant &value) override;
 
 private:
-    // Stores `items` and runs setupItem on `item` as one undo step.
-    void storeWithSetup(const QList<QVariant> &items, const DataStorePtr &item);
+    // Stores `items` and runs setupItem on each of `added`, as one undo step.
+    void storeWithSetup(const QList<QVariant> &items, const QList<DataStorePtr> &added);
 
     QList<QObject *> m_itemsRaw; // for QML, rebuilt on every change of "items"
     data_property<QVariantList> m_items { this, "items" };

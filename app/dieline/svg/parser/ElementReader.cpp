@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace svgparser {
 
@@ -66,9 +67,17 @@ void appendLine(Path &path, const QTransform &transform, const QPointF &from, co
     appendMapped(path, transform, from, from, to, to);
 }
 
-void deliver(const ParseContext &context, const QDomElement &node, Path path)
+sComputedStyle ownStyle(
+    const ParseContext &context, const QDomElement &node, const sComputedStyle &parentStyle)
 {
-    context.target->addPath(std::move(path), elementAttributes(node));
+    return computeStyle(parentStyle, node, context.styleSheet);
+}
+
+void deliver(const ParseContext &context, const QDomElement &node, Path path,
+    const sComputedStyle &parentStyle)
+{
+    context.target->addPath(
+        std::move(path), elementAttributes(node), ownStyle(context, node, parentStyle));
 }
 
 // Rectangle outlines: moves, lines, and curves followed by their two data elements.
@@ -122,7 +131,7 @@ Path ellipseSegments(const QPainterPath &painterPath, const QTransform &transfor
 void parseDocument(const ParseContext &context, const QDomElement &root)
 {
     Q_ASSERT_X(context.target, "svgparser::parseDocument", "give the context a target");
-    parseElement(context, root, QTransform());
+    parseElement(context, root, QTransform(), sComputedStyle());
 
     const QString viewBoxName = QStringLiteral("viewBox");
     if (!root.hasAttribute(viewBoxName)) {
@@ -144,36 +153,30 @@ void parseDocument(const ParseContext &context, const QDomElement &root)
     context.target->setViewBox(true, QRectF(n[0], n[1], n[2], n[3]));
 }
 
-void parseElement(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parseElement(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        const QDomElement element = child.toElement();
-        const QString name = element.nodeName();
-        if (name == QLatin1String("g") || name == QLatin1String("switch"))
-            parseElement(context, element, transform);
-        else if (name == QLatin1String("path"))
-            parsePath(context, element, transform);
-        else if (name == QLatin1String("line"))
-            parseLine(context, element, transform);
-        else if (name == QLatin1String("rect"))
-            parseRect(context, element, transform);
-        else if (name == QLatin1String("circle"))
-            parseCircle(context, element, transform);
-        else if (name == QLatin1String("ellipse"))
-            parseEllipse(context, element, transform);
-        else if (name == QLatin1String("polygon"))
-            parsePolygon(context, element, transform);
-        else if (name == QLatin1String("polyline"))
-            parsePolyline(context, element, transform);
+    const sComputedStyle style = ownStyle(context, node, parentStyle);
+    using Reader = void (*)(
+        const ParseContext &, const QDomElement &, const QTransform &, const sComputedStyle &);
+    static const std::pair<const char *, Reader> readers[] = { { "g", &parseElement },
+        { "switch", &parseElement }, { "path", &parsePath }, { "line", &parseLine },
+        { "rect", &parseRect }, { "circle", &parseCircle }, { "ellipse", &parseEllipse },
+        { "polygon", &parsePolygon }, { "polyline", &parsePolyline } };
+    for (QDomElement element = node.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        for (const auto &[name, reader] : readers) {
+            if (isSvgElement(element, name)) {
+                reader(context, element, transform, style);
+                break;
+            }
+        }
     }
 }
 
-void parseLine(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parseLine(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     if (!hasAll(node, { "x1", "x2", "y1", "y2" }))
@@ -187,11 +190,11 @@ void parseLine(
         return;
     Path path;
     appendLine(path, transform, QPointF(x1, y1), QPointF(x2, y2));
-    deliver(context, node, std::move(path));
+    deliver(context, node, std::move(path), parentStyle);
 }
 
-void parsePath(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parsePath(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     const QString dName = QStringLiteral("d");
@@ -201,17 +204,17 @@ void parsePath(
     const QByteArray data = node.attribute(dName).toUtf8();
     const CommandRunner runner(data.constData());
     if (runner.stoppedAt >= 0 && context.onTruncatedPath)
-        context.onTruncatedPath(
-            node, runner.stoppedAt, QString::fromUtf8(data.mid(runner.stoppedAt)));
+        context.onTruncatedPath(node, runner.stoppedAt,
+            QString::fromUtf8(data.mid(runner.stoppedAt)), ownStyle(context, node, parentStyle));
     Path path;
     path.reserve(runner.GetSegmentsCount());
     for (const BezierSegment &segment : runner.segments)
         appendMapped(path, transform, segment.p0(), segment.c1(), segment.c2(), segment.p3());
-    deliver(context, node, std::move(path));
+    deliver(context, node, std::move(path), parentStyle);
 }
 
-void parseRect(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parseRect(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     if (!hasAll(node, { "width", "height" }))
@@ -237,11 +240,11 @@ void parseRect(
         painterPath.addRect(rect);
     else
         painterPath.addRoundedRect(rect, radiusX, radiusY, Qt::AbsoluteSize);
-    deliver(context, node, painterPathSegments(painterPath, transform));
+    deliver(context, node, painterPathSegments(painterPath, transform), parentStyle);
 }
 
-void parseCircle(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parseCircle(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     if (!node.hasAttribute(QStringLiteral("r")))
@@ -254,11 +257,11 @@ void parseCircle(
         return;
     QPainterPath painterPath;
     painterPath.addEllipse(QRectF(cx - r, cy - r, 2.0 * r, 2.0 * r));
-    deliver(context, node, ellipseSegments(painterPath, transform));
+    deliver(context, node, ellipseSegments(painterPath, transform), parentStyle);
 }
 
-void parseEllipse(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parseEllipse(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     if (!hasAll(node, { "rx", "ry" }))
@@ -272,11 +275,11 @@ void parseEllipse(
         return;
     QPainterPath painterPath;
     painterPath.addEllipse(QRectF(cx - rx, cy - ry, 2.0 * rx, 2.0 * ry));
-    deliver(context, node, ellipseSegments(painterPath, transform));
+    deliver(context, node, ellipseSegments(painterPath, transform), parentStyle);
 }
 
-void parsePolygon(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parsePolygon(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     const QString pointsName = QStringLiteral("points");
@@ -287,11 +290,11 @@ void parsePolygon(
     Path path;
     for (size_t i = 0; i < points.size(); ++i)
         appendLine(path, transform, points[i], points[(i + 1) % points.size()]);
-    deliver(context, node, std::move(path));
+    deliver(context, node, std::move(path), parentStyle);
 }
 
-void parsePolyline(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform)
+void parsePolyline(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
     const QTransform transform = completeTransform(node, parentTransform);
     const QString pointsName = QStringLiteral("points");
@@ -302,7 +305,14 @@ void parsePolyline(
     Path path;
     for (size_t i = 1; i < points.size(); ++i)
         appendLine(path, transform, points[i - 1], points[i]);
-    deliver(context, node, std::move(path));
+    deliver(context, node, std::move(path), parentStyle);
+}
+
+bool isSvgElement(const QDomElement &element, const char *localName)
+{
+    const QString uri = element.namespaceURI();
+    return element.localName() == QLatin1String(localName)
+        && (uri.isEmpty() || uri == QLatin1String(kSvgNamespaceUri));
 }
 
 QTransform elementTransform(const QDomElement &node)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dieline/svg/parser/ComputedStyle.h"
+
 #include <QMap>
 #include <QString>
 
@@ -12,34 +14,43 @@ struct ParseContext;
 
 // The SVG element reader: walks a parsed SVG document and hands every supported shape ("path",
 // "line", "rect", "circle", "ellipse", "polygon", "polyline" inside "g" and "switch" groups)
-// to the context's target as cubic segments with all transforms applied, then the root's view
-// box. Throws LoadingException for its own errors and lets the InvalidParameterException of
-// the number, transform and path data readers through; paths delivered before an error stay
-// delivered. Free functions, any thread (one reading per context).
+// to the context's target as cubic segments with all transforms applied and with its computed
+// style, then the root's view box. Elements are known by the SVG namespace and their local
+// name, with or without a prefix; a document that declares no namespace is read as SVG. Throws
+// LoadingException for its own errors and lets the InvalidParameterException of the number,
+// transform and path data readers through; paths delivered before an error stay delivered. Free
+// functions, any thread (one reading per context).
+
+constexpr const char *kSvgNamespaceUri = "http://www.w3.org/2000/svg";
+
+// Whether `element` is the SVG element `localName` ("svg", "path", "svg:path"): its local name
+// is that and its namespace is SVG's or none.
+bool isSvgElement(const QDomElement &element, const char *localName);
 
 // Reads the whole document from its root element, which the caller has checked is "svg".
 void parseDocument(const ParseContext &context, const QDomElement &root);
 
 // Reads the children of one container; `parentTransform` maps the coordinates in which the
-// container's own "transform" is written to the root's.
-void parseElement(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
+// container's own "transform" is written to the root's, `parentStyle` is the style of the
+// container's parent.
+void parseElement(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
 
-// Shape readers: each delivers at most one path. `parentTransform` as above.
-void parseLine(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parsePath(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parseRect(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parseCircle(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parseEllipse(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parsePolygon(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
-void parsePolyline(
-    const ParseContext &context, const QDomElement &node, const QTransform &parentTransform);
+// Shape readers: each delivers at most one path. `parentTransform` and `parentStyle` as above.
+void parseLine(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parsePath(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parseRect(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parseCircle(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parseEllipse(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parsePolygon(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
+void parsePolyline(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle = {});
 
 // The node's own "transform" attribute; the identity when it has none.
 QTransform elementTransform(const QDomElement &node);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dieline/svg/BezierSegment.h"
+#include "app/dieline/svg/parser/ComputedStyle.h"
 
 #include <QList>
 #include <QMap>
@@ -19,8 +20,9 @@ public:
 
     // `path`: the shape as cubic segments in root user units, all transforms applied.
     // `attributes`: the shape element's own attributes, keyed by qualified name.
-    virtual void addPath(
-        QList<app::dieline::svg::BezierSegment> path, QMap<QString, QString> attributes)
+    // `style`: the shape's style with what it inherits from the elements around it.
+    virtual void addPath(QList<app::dieline::svg::BezierSegment> path,
+        QMap<QString, QString> attributes, sComputedStyle style)
         = 0;
 
     // `present` is false, and `viewBox` (0, 0, 0, 0), when the root has no "viewBox".

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dieline/svg/parser/ComputedStyle.h"
+
 #include <functional>
 
 class QDomElement;
@@ -8,6 +10,7 @@ class QString;
 namespace svgparser {
 
 class IParserTarget;
+class StyleSheet;
 
 // The state every reader function receives for one reading of a document. Lives on the
 // caller's stack; one thread.
@@ -21,9 +24,12 @@ struct ParseContext
     double tolerance = 0.01;
     // Receives the paths and the view box; not owned, outlives the reading.
     IParserTarget *target = nullptr;
+    // The rules of the document's "style" elements; none when null. Not owned.
+    const StyleSheet *styleSheet = nullptr;
     // Told when a path element's data stops early: the element, the byte position in its "d"
-    // text and the ignored rest. The path keeps what came before.
-    std::function<void(const QDomElement &, int, const QString &)> onTruncatedPath;
+    // text, the ignored rest and the element's style. The path keeps what came before.
+    std::function<void(const QDomElement &, int, const QString &, const sComputedStyle &)>
+        onTruncatedPath;
 };
 
 } // namespace svgparser

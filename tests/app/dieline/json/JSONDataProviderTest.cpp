@@ -156,7 +156,7 @@ TEST_F(JSONProviderTest, theFlatSheetSampleIsTheWritersOwnIndentedForm)
     const QByteArray bytes = readAll(dielineIdToPath(id));
     ASSERT_FALSE(bytes.isEmpty());
     auto drawing = std::make_shared<quorvel::DieDrawing>();
-    ASSERT_TRUE(json::layoutFromJson(bytes, drawing.get()));
+    ASSERT_NO_THROW(json::layoutFromJson(bytes, drawing.get()));
     EXPECT_EQ(json::layoutToJson(drawing), bytes);
 
     const ElementResult built = pullElement(id);
@@ -239,9 +239,13 @@ TEST_F(JSONProviderTest, missingFileFailsThePullWithItsPath)
     EXPECT_EQ(QString::fromStdString(pulled.message), QStringLiteral("Can not open file: ") + path);
 }
 
-TEST_F(JSONProviderTest, textsThatAreNoLayoutGiveTheParseErrorWhenBuilt)
+TEST_F(JSONProviderTest, textsThatAreNoLayoutGiveTheParseErrorWithTheReasonWhenBuilt)
 {
-    for (const char *text : { "", "[]", "{}", "{\"cuts\": []}", "not json" }) {
+    const std::pair<const char *, const char *> cases[] = { { "", "the text is empty" },
+        { "[]", "the top level is not a JSON object" }, { "{}", "the layout object is empty" },
+        { "{\"cuts\": []}", "missing member \"canvas\"" },
+        { "not json", "JSON syntax error at offset " } };
+    for (const auto &[text, reason] : cases) {
         SCOPED_TRACE(text);
         const QString path = folder + QStringLiteral("/bad.json");
         writeAll(path, QByteArray(text));
@@ -255,9 +259,12 @@ TEST_F(JSONProviderTest, textsThatAreNoLayoutGiveTheParseErrorWhenBuilt)
         EXPECT_FALSE(built.error->ok());
         EXPECT_EQ(built.error->code(), 0);
         EXPECT_EQ(built.error->title(), QStringLiteral("Failed to parse JSON"));
-        EXPECT_EQ(built.error->description(),
+        const QString description = built.error->description();
+        EXPECT_TRUE(description.startsWith(
             QStringLiteral("Failed to parse layout from JSON data. Please contact file "
-                           "maker or Quorvel support."));
+                           "maker or Quorvel support.\n")
+            + QString::fromUtf8(reason)))
+            << description.toStdString();
         EXPECT_TRUE(built.error->url().isEmpty());
         EXPECT_EQ(stack->count(), undoSteps);
     }

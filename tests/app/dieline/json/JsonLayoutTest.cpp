@@ -1,4 +1,5 @@
 #include "app/dieline/json/JsonLayout.h"
+#include "app/common/Exception.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,17 @@ void PrintTo(const DieDrawing &drawing, std::ostream *out)
 } // namespace quorvel
 
 namespace {
+
+// Reads `text` into `drawing`; a refused layout fails with its reason.
+::testing::AssertionResult reads(const QByteArray &text, DieDrawing *drawing)
+{
+    try {
+        layoutFromJson(text, drawing);
+        return ::testing::AssertionSuccess();
+    } catch (const LoadingException &refused) {
+        return ::testing::AssertionFailure() << refused.message().toStdString();
+    }
+}
 
 CubicSegment straight(double x0, double y0, double x1, double y1)
 {
@@ -93,9 +105,7 @@ class LayoutRead : public ::testing::TestWithParam<ReadCase>
 TEST_P(LayoutRead, givesTheDrawing)
 {
     DieDrawing drawing;
-    QString error = QStringLiteral("stale");
-    ASSERT_TRUE(layoutFromJson(bytes(GetParam().text), &drawing, &error)) << error.toStdString();
-    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(reads(bytes(GetParam().text), &drawing));
     EXPECT_EQ(drawing, GetParam().drawing);
 }
 
@@ -147,14 +157,14 @@ TEST(LayoutReadInto, appendsCurvesAndOverwritesCanvasAndAnchors)
 {
     DieDrawing drawing = withCuts(canvas(5, 5), { { straight(0, 0, 1, 1) } });
     drawing.top = Anchor { { 1, 1 }, "old" };
-    ASSERT_TRUE(layoutFromJson(bytes(cutsOf(R"({"path": [2, 2, 2, 2, 3, 3, 3, 3]})")), &drawing));
+    ASSERT_TRUE(reads(bytes(cutsOf(R"({"path": [2, 2, 2, 2, 3, 3, 3, 3]})")), &drawing));
     const DieDrawing expected
         = withCuts(canvas(0, 0), { { straight(0, 0, 1, 1) }, { straight(2, 2, 3, 3) } });
     EXPECT_EQ(drawing, expected);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Refused layouts: a clear reason, false, and the caller's drawing untouched
+// Refused layouts: a clear reason, and the caller's drawing untouched
 
 struct RefusedCase
 {
@@ -177,9 +187,12 @@ TEST_P(LayoutRefused, withAReasonAndTheDrawingUntouched)
     const DieDrawing before = withFolds(withCuts(canvas(7, 8), { { straight(0, 0, 1, 1) } }),
         { Fold { 90, "keep", "", { straight(0, 0, 0, 1) } } });
     DieDrawing drawing = before;
-    QString error;
-    EXPECT_FALSE(layoutFromJson(bytes(GetParam().text), &drawing, &error));
-    EXPECT_EQ(error.toStdString(), GetParam().reason);
+    try {
+        layoutFromJson(bytes(GetParam().text), &drawing);
+        ADD_FAILURE() << "read without a refusal";
+    } catch (const LoadingException &refused) {
+        EXPECT_EQ(refused.message().toStdString(), GetParam().reason);
+    }
     EXPECT_EQ(drawing, before);
 }
 
@@ -274,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutReadNesting, nestingWithinTheParserLimitIsIgnoredLikeAnyUnknownMember)
 {
     DieDrawing drawing;
-    EXPECT_TRUE(layoutFromJson(bytes(nested(1000)), &drawing));
+    EXPECT_TRUE(reads(bytes(nested(1000)), &drawing));
     EXPECT_EQ(drawing, canvas(0, 0));
 }
 
@@ -398,7 +411,7 @@ TEST(LayoutWrite, oneObjectPerSegmentThatReadsBackAsOneSegmentCurves)
         = { Fold { -45, " Side", "0:0 2:-45 ", { straight(0, 5, 4, 5), straight(4, 5, 8, 5) } } };
 
     DieDrawing read;
-    ASSERT_TRUE(layoutFromJson(layoutToJson(std::make_shared<const DieDrawing>(drawing)), &read));
+    ASSERT_TRUE(reads(layoutToJson(std::make_shared<const DieDrawing>(drawing)), &read));
     DieDrawing expected = withCuts(canvas(20, 20), { { a }, { b }, { c } });
     expected.folds = { Fold { -45, "Side", "0:0 2:-45", { straight(0, 5, 4, 5) } },
         Fold { -45, "Side", "0:0 2:-45", { straight(4, 5, 8, 5) } } };
@@ -410,7 +423,7 @@ TEST(LayoutWrite, doublesAreWrittenExactlyAndReadBackInSinglePrecision)
     const QByteArray text = layoutToJson(std::make_shared<const DieDrawing>(canvas(100.1, 0.1)));
     EXPECT_TRUE(text.contains("\"width\": 100.1\n")) << text.toStdString();
     DieDrawing read;
-    ASSERT_TRUE(layoutFromJson(text, &read));
+    ASSERT_TRUE(reads(text, &read));
     EXPECT_EQ(read.width, 100.0999984741211);
     EXPECT_EQ(read.height, static_cast<double>(0.1f));
 }
@@ -428,7 +441,7 @@ TEST(LayoutRoundTrip, writeThenReadGivesTheSameDrawing)
         Anchor { { 0, 0 }, "tilt=10 spin=-5" }, std::nullopt, Anchor { { -20.75, 1e6 }, " x " });
 
     DieDrawing read;
-    ASSERT_TRUE(layoutFromJson(layoutToJson(std::make_shared<const DieDrawing>(drawing)), &read));
+    ASSERT_TRUE(reads(layoutToJson(std::make_shared<const DieDrawing>(drawing)), &read));
     EXPECT_EQ(read, drawing);
 }
 
@@ -458,8 +471,7 @@ TEST_P(LayoutFixture, readsAndWritesBackByteForByte)
     const QByteArray text = file.readAll();
 
     DieDrawing drawing;
-    QString error;
-    ASSERT_TRUE(layoutFromJson(text, &drawing, &error)) << error.toStdString();
+    ASSERT_TRUE(reads(text, &drawing));
     EXPECT_EQ(drawing.cuts.size(), GetParam().cuts);
     EXPECT_EQ(drawing.folds.size(), GetParam().folds);
     EXPECT_EQ(drawing.bottom.has_value(), GetParam().bottomAnchor);
@@ -469,7 +481,7 @@ TEST_P(LayoutFixture, readsAndWritesBackByteForByte)
     const QByteArray written = layoutToJson(std::make_shared<const DieDrawing>(drawing));
     EXPECT_EQ(written.toStdString(), text.toStdString());
     DieDrawing again;
-    ASSERT_TRUE(layoutFromJson(written, &again));
+    ASSERT_TRUE(reads(written, &again));
     EXPECT_EQ(again, drawing);
 }
 

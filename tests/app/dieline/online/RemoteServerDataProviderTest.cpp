@@ -7,10 +7,12 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -153,7 +155,7 @@ protected:
     OnlineProviderTest()
         : stack((app::model::registerModelTypes(), new QUndoStack))
         , document(stack)
-        , provider(std::make_unique<RemoteServerDataProvider>())
+        , provider(std::make_unique<RemoteServerDataProvider>(clock))
     {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         app::settings()->set(QStringLiteral("OnlineGeneratorUrl"), server.base());
@@ -182,15 +184,30 @@ protected:
         Pulled outcome;
         start(id, outcome);
         EXPECT_EQ(outcome.calls, 0) << "the answer comes from the event loop";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000));
-        // A second answer would come from the same loop.
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, kCapMs));
+        EXPECT_TRUE(requestsEnd());
         EXPECT_EQ(outcome.calls, 1);
         return outcome;
     }
 
+    // Waits until every request's network access manager is gone: with it go its reply and
+    // its time-out, so nothing can answer any more.
+    bool requestsEnd()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return provider
+                    ->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly)
+                    .isEmpty();
+            },
+            kCapMs);
+    }
+
+    static constexpr int kCapMs = 30000;
+
     toolbox::qt::model::UndoStackPtr stack;
     app::model::QuorvelDocument document;
+    std::shared_ptr<qv::test::ManualClock> clock = std::make_shared<qv::test::ManualClock>();
     FakeGenerator server;
     std::unique_ptr<RemoteServerDataProvider> provider;
 };
@@ -344,8 +361,11 @@ INSTANTIATE_TEST_SUITE_P(Replies, OnlineFailureTest,
 
 TEST_F(OnlineProviderTest, replyThatIsNoLayoutFailsWhenTheElementIsBuilt)
 {
-    for (const QByteArray &body : { QByteArray(), QByteArray("<html>hello</html>") }) {
-        server.respond = [body](const Request &) { return Response { 200, body }; };
+    const std::pair<QByteArray, QString> cases[] = { { QByteArray(),
+                                                         QStringLiteral("the text is empty") },
+        { QByteArray("<html>hello</html>"), QStringLiteral("JSON syntax error at offset ") } };
+    for (const auto &[body, reason] : cases) {
+        server.respond = [body = body](const Request &) { return Response { 200, body }; };
         const Pulled pulled = pull(generatorId({ { "id", "1" }, { "name", "A" } }));
         ASSERT_TRUE(pulled.dieline) << body.toStdString();
         const ElementResult built = pulled.dieline->createElement(&document, nullptr);
@@ -354,9 +374,11 @@ TEST_F(OnlineProviderTest, replyThatIsNoLayoutFailsWhenTheElementIsBuilt)
         EXPECT_FALSE(built.error->ok());
         EXPECT_EQ(built.error->code(), 0);
         EXPECT_EQ(built.error->title(), QStringLiteral("Failed to parse server data"));
-        EXPECT_EQ(built.error->description(),
+        EXPECT_TRUE(built.error->description().startsWith(
             QStringLiteral(
-                "Failed to parse layout downloaded from server. Please contact support."));
+                "Failed to parse layout downloaded from server. Please contact support.\n")
+            + reason))
+            << built.error->description().toStdString();
         EXPECT_TRUE(built.error->url().isEmpty());
     }
 }
@@ -393,8 +415,13 @@ TEST_F(OnlineProviderTest, silentServiceTimesOutOnceWithAClearMessage)
     server.respond = [](const Request &) { return Response { 200, {}, true }; };
     Pulled outcome;
     start(generatorId({ { "id", "1" } }), outcome);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, kCapMs));
+    clock->advance(std::chrono::milliseconds(199));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcome.calls, 0);
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, kCapMs));
+    EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.dieline);
     EXPECT_EQ(outcome.message, "The connection to the remote server timed out");
@@ -414,8 +441,8 @@ TEST_F(OnlineProviderTest, twoPendingLoadsCompleteIndependently)
     const DielineId firstId = generatorId({ { "id", "1" }, { "name", "First" } });
     start(firstId, first);
     start(generatorId({ { "id", "2" }, { "name", "Second" } }), second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.calls > 0 && second.calls > 0; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.calls > 0 && second.calls > 0; }, kCapMs));
+    EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
@@ -436,9 +463,11 @@ TEST_F(OnlineProviderTest, destroyingTheProviderDropsPendingPullsWithoutAnAnswer
     provider->load(generatorId({ { "id", "1" } }), nullptr,
         [&outcome, alive](std::shared_ptr<Dieline>, std::string) { ++outcome.calls; });
     alive.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, kCapMs));
     provider.reset();
-    QTest::qWait(100);
+    // Neither the held reply nor the time-out may answer any more.
+    clock->advance(std::chrono::seconds(20));
+    QCoreApplication::processEvents();
     EXPECT_EQ(outcome.calls, 0);
     EXPECT_TRUE(watch.expired()) << "the callback copy is released with the provider";
 }
@@ -452,8 +481,8 @@ TEST_F(OnlineProviderTest, throwingCallbackDoesNotReachTheEventLoop)
             ++calls;
             throw std::runtime_error("callback failed");
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kCapMs));
+    EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(calls, 1);
 }
 

@@ -41,12 +41,12 @@ TEST(SvgImportTest, illustratorFile)
     expected.height = 100;
     expected.cuts = {
         polyline({ { 10, 90 }, { 190, 90 }, { 190, 10 }, { 10, 10 }, { 10, 90 } }), // rect
-        polyline({ { 140, 90 }, { 140, 10 } }), // dashed only by a style sheet class
         polyline({ { 20, 5 }, { 30, 5 }, { 30, 2 } }), // polyline in a translated group
     };
     expected.folds = {
         { 180, "Lid", "", { straight(100, 90, 100, 10) } }, // id _x31_80_Lid
         { -90, "Dust flap", "0:0 1:-90", { straight(10, 50, 60, 50) } }, // data-name wins
+        { 90, "", "", { straight(140, 90, 140, 10) } }, // dashed by the style sheet class .st1
     };
     expected.front = Anchor { { 40, 70 }, "(left)" }; // circle, id Front_x28_left_x29_
     expected.back = Anchor { { 185, 75 }, "" }; // polygon
@@ -61,30 +61,32 @@ TEST(SvgImportTest, inkscapeFile)
     EXPECT_EQ(detectGenerator(data), eGenerator::Other);
     const DieDrawing drawing = importText(data);
 
-    // View box 10 20 100 50 cancels the layer's translate(10,20); the 100mm width plays no part.
-    EXPECT_DOUBLE_EQ(drawing.width, 100);
-    EXPECT_DOUBLE_EQ(drawing.height, 50);
-    ASSERT_EQ(drawing.cuts.size(), 2u);
+    // View box 10 20 100 50 cancels the layer's translate(10,20); its 100 units are the root's
+    // 100 mm, so every view-box unit is one millimetre: k points.
+    const double k = 72.0 / 25.4;
+    EXPECT_DOUBLE_EQ(drawing.width, 100 * k);
+    EXPECT_DOUBLE_EQ(drawing.height, 50 * k);
+    const auto mm = [k](double x, double y) { return quorvel::Point2 { x * k, y * k }; };
+    ASSERT_EQ(drawing.cuts.size(), 3u);
     svgtest::expectPath(drawing.cuts[0],
-        polyline({ { 0, 50 }, { 40, 50 }, { 40, 20 }, { 0, 20 }, { 0, 50 } })); // m h v h z
+        polyline({ mm(0, 50), mm(40, 50), mm(40, 20), mm(0, 20), mm(0, 50) })); // m h v h z
+    // stroke-dasharray:none is a solid line; the scale(2) group doubles it.
+    svgtest::expectPath(drawing.cuts[1], polyline({ mm(10, 40), mm(20, 40) }));
     // a 10,10 0 0 1 10,10 from (60,10): two pieces round the centre (60,20), flipped.
-    const quorvel::Path &arc = drawing.cuts[1];
+    const quorvel::Path &arc = drawing.cuts[2];
     ASSERT_EQ(arc.size(), 2u);
-    svgtest::expectPoint(arc[0].start, { 60, 40 }, "arc start");
-    svgtest::expectPoint(arc[0].end, { 67.0710678, 37.0710678 }, "arc middle");
-    svgtest::expectPoint(arc[1].start, { 67.0710678, 37.0710678 }, "arc middle");
-    svgtest::expectPoint(arc[1].end, { 70, 30 }, "arc end");
+    svgtest::expectPoint(arc[0].start, mm(60, 40), "arc start");
+    svgtest::expectPoint(arc[0].end, mm(67.0710678, 37.0710678), "arc middle");
+    svgtest::expectPoint(arc[1].start, mm(67.0710678, 37.0710678), "arc middle");
+    svgtest::expectPoint(arc[1].end, mm(70, 30), "arc end");
 
-    ASSERT_EQ(drawing.folds.size(), 2u);
+    ASSERT_EQ(drawing.folds.size(), 1u);
     EXPECT_DOUBLE_EQ(drawing.folds[0].angle, -120); // id "-120 Spine"; inkscape:label unused
     EXPECT_EQ(drawing.folds[0].name, "Spine");
-    svgtest::expectPath(drawing.folds[0].segments, { straight(20, 50, 20, 20) });
-    EXPECT_DOUBLE_EQ(drawing.folds[1].angle, 90); // stroke-dasharray:none, scale(2) group
-    EXPECT_EQ(drawing.folds[1].name, "flap");
-    svgtest::expectPath(drawing.folds[1].segments, { straight(10, 40, 20, 40) });
+    svgtest::expectPath(drawing.folds[0].segments, { straight(20 * k, 50 * k, 20 * k, 20 * k) });
 
-    svgtest::expectAnchor(drawing.bottom, Anchor { { 20, 35 }, "" }); // id "bottom", circle
-    svgtest::expectAnchor(drawing.top, Anchor { { 32, 47 }, "flap" }); // id "Topflap", rect
+    svgtest::expectAnchor(drawing.bottom, Anchor { mm(20, 35), "" }); // id "bottom", circle
+    svgtest::expectAnchor(drawing.top, Anchor { mm(32, 47), "flap" }); // id "Topflap", rect
     EXPECT_FALSE(drawing.front); // "display : none" in its style
     EXPECT_FALSE(drawing.back);
     svgtest::expectRenders(data, QStringLiteral("inkscape.svg"));
@@ -105,8 +107,8 @@ TEST(SvgImportTest, affinityFile)
         { 90, "Fold", "", { straight(70, 180, 70, 150) } }, // no serif:id: the id
     };
     expected.front = Anchor { { 160, 100 }, "main" }; // ellipse, serif:id "FRONT main"
-    // A hidden group does not hide its children; the hidden Back rectangle sets nothing.
-    expected.top = Anchor { { 50, 125 }, "lid" };
+    // The hidden Back rectangle and the Top circle of the hidden group set nothing; the 100%
+    // size keeps one unit one point.
     expectDrawing(importText(data), expected);
     svgtest::expectRenders(data, QStringLiteral("affinity.svg"));
 }
@@ -207,17 +209,17 @@ TEST(SvgImportTest, hiddenAndDashedShapes)
               "<path id='c' style='display:none:x' d='M0 0H3'/>" // three pieces: not a display rule
               "<path id='d' visibility='hidden' opacity='0' d='M0 0H4'/>"
               "<path id='e' style='stroke-dasharray' d='M0 0H5'/>" // one piece: no dash
-              "<path id='f' stroke-dasharray='' d='M0 0H6'/>"
+              "<path id='f' stroke-dasharray='' d='M0 0H6'/>" // an empty list: solid
               "<path id='g' style='STROKE-DASHARRAY: 3 3' d='M0 0H7'/>"
-              "<path id='h' class='dashed' d='M0 0H8'/>"));
-    ASSERT_EQ(drawing.cuts.size(), 4u);
+              "<path id='h' class='dashed' d='M0 0H8'/>")); // no rule for the class
+    ASSERT_EQ(drawing.cuts.size(), 5u);
     EXPECT_DOUBLE_EQ(drawing.cuts[0][0].end.x, 3);
     EXPECT_DOUBLE_EQ(drawing.cuts[1][0].end.x, 4);
     EXPECT_DOUBLE_EQ(drawing.cuts[2][0].end.x, 5);
-    EXPECT_DOUBLE_EQ(drawing.cuts[3][0].end.x, 8); // a class is no dash, style sheets are unread
-    ASSERT_EQ(drawing.folds.size(), 2u);
-    EXPECT_EQ(drawing.folds[0].name, "f");
-    EXPECT_EQ(drawing.folds[1].name, "g");
+    EXPECT_DOUBLE_EQ(drawing.cuts[3][0].end.x, 6);
+    EXPECT_DOUBLE_EQ(drawing.cuts[4][0].end.x, 8);
+    ASSERT_EQ(drawing.folds.size(), 1u);
+    EXPECT_EQ(drawing.folds[0].name, "g");
 }
 
 TEST(SvgImportTest, markersBecomeAnchors)
@@ -257,7 +259,7 @@ TEST(SvgImportTest, configuredMarkerNames)
 TEST(SvgImportTest, viewBoxPlacesTheDrawing)
 {
     const DieDrawing drawing
-        = importText("<svg xmlns='http://www.w3.org/2000/svg' width='210mm' height='297mm' "
+        = importText("<svg xmlns='http://www.w3.org/2000/svg' width='200px' height='300px' "
                      "viewBox='100 50 200 300'><line x1='100' y1='50' x2='150' y2='80'/>"
                      "<circle id='Front' cx='200' cy='200' r='5'/></svg>");
     EXPECT_DOUBLE_EQ(drawing.width, 200);
@@ -305,9 +307,8 @@ TEST_P(ImportErrorTest, throwsLoadingExceptionWithMessage)
 INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
     ::testing::Values(ErrorCase { "rootNotSvg", "<html/>",
                           "Invalid file format.\nThe root node is 'html' instead of 'svg'" },
-        ErrorCase { "prefixedRoot",
-            "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' viewBox='0 0 1 1'/>",
-            "Invalid file format.\nThe root node is 'svg:svg' instead of 'svg'" },
+        ErrorCase { "rootOfAnotherNamespace", "<o:svg xmlns:o='urn:other' viewBox='0 0 1 1'/>",
+            "Invalid file format.\nThe root node is 'o:svg' instead of 'svg'" },
         ErrorCase { "noViewBox", "<svg><path d='M0 0H10'/></svg>",
             "SVG file does not have 'viewBox' attribute, this is not (yet) supported" },
         ErrorCase { "threeNumbers", plain("", "0 0 100"),
@@ -329,7 +330,15 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
             "Invalid parameter 'trans' passed to method 'TransformParser::TransformParser':\n"
             "Can't parse string 'none'" },
         ErrorCase { "beyondSinglePrecision", plain("<path d='M 1e300 0 L 0 0'/>"),
-            "Invalid coordinate in SVG file: 1e+300" }),
+            "Invalid coordinate in SVG file: 1e+300" },
+        ErrorCase { "hugePhysicalSize",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='1e40mm' viewBox='0 0 100 100'/>",
+            "Invalid 'width' or 'height' attribute: the drawing would be 2.83465e+40 x "
+            "2.83465e+40 pt" },
+        ErrorCase { "scaledBeyondSinglePrecision",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='1000in' viewBox='0 0 1 1'>"
+            "<path d='M 1e35 0 L 0 0'/></svg>",
+            "Invalid coordinate in SVG file: 7.2e+39" }),
     [](const ::testing::TestParamInfo<ErrorCase> &row) { return row.param.what; });
 
 TEST(SvgImportTest, unreadableXmlNamesTheParserError)

@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUndoStack>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -25,15 +26,47 @@ namespace {
 
 using namespace app::model;
 
-// What the fake engines of one test did and should do.
+// What the fake engines of one test did and should do. While the gate is closed, every
+// snapshot() waits there, so a test knows its jobs are running.
 struct EngineLog
 {
     std::atomic<int> folds { 0 }; // engines made
     std::atomic<int> poses { 0 }; // snapshot() calls
-    std::atomic<int> delayMs { 0 };
     std::atomic<bool> failing { false };
     std::mutex lock;
     quorvel::FoldingParameters lastParameters;
+
+    void closeGate() { setGate(false); }
+    void openGate() { setGate(true); }
+    // Waits at the gate while it is closed; a test that forgets to open it fails, not hangs.
+    void passGate()
+    {
+        std::unique_lock<std::mutex> guard(gateLock);
+        ++atGate;
+        gateChanged.notify_all();
+        EXPECT_TRUE(gateChanged.wait_for(guard, kCap, [&] { return gateOpen; }));
+    }
+    // Waits until `count` jobs have reached the gate.
+    bool jobsAtGate(int count)
+    {
+        std::unique_lock<std::mutex> guard(gateLock);
+        return gateChanged.wait_for(guard, kCap, [&] { return atGate >= count; });
+    }
+
+private:
+    static constexpr std::chrono::seconds kCap { 30 };
+
+    void setGate(bool open)
+    {
+        std::lock_guard<std::mutex> guard(gateLock);
+        gateOpen = open;
+        gateChanged.notify_all();
+    }
+
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool gateOpen = true;
+    int atGate = 0;
 };
 
 class FakeEngine : public quorvel::IQuorvel
@@ -47,7 +80,7 @@ public:
     std::shared_ptr<const quorvel::Snapshot> snapshot() override
     {
         ++m_log->poses;
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_log->delayMs.load()));
+        m_log->passGate();
         if (m_log->failing)
             throw std::runtime_error("colon missed");
         return std::make_shared<quorvel::Snapshot>();
@@ -72,18 +105,10 @@ EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
     };
 }
 
-// Runs the event loop until `done` holds or 5 s pass.
+// Runs the event loop until `done` holds; false when a generous cap passes first.
 template <typename Predicate> bool spinUntil(Predicate done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return QTest::qWaitFor(done, 30000);
 }
 
 class GeometryTest : public ::testing::Test
@@ -122,7 +147,7 @@ protected:
 TEST_F(GeometryTest, NewElementIsComputedAndPublished)
 {
     auto element = addElement();
-    log->delayMs = 100;
+    log->closeGate();
     makeManager();
     std::vector<const QuorvelElement *> changed;
     QObject::connect(manager.get(), &GeometryManager::geometryChanged,
@@ -132,6 +157,7 @@ TEST_F(GeometryTest, NewElementIsComputedAndPublished)
     EXPECT_TRUE(computing);
     EXPECT_EQ(element->status(), Processing);
 
+    log->openGate();
     auto [result, stillComputing] = manager->snapshot(element, true);
     ASSERT_TRUE(result);
     EXPECT_FALSE(stillComputing);
@@ -264,8 +290,10 @@ TEST_F(GeometryTest, RemovingAnElementOrTheManagerWhileItsJobRunsIsSafe)
 {
     auto first = addElement();
     auto second = addElement();
-    log->delayMs = 150;
+    log->closeGate();
     makeManager();
+    // Both first folds run; the edits below queue more jobs behind them.
+    ASSERT_TRUE(log->jobsAtGate(2));
     auto kept = manager->geometryFor(second, false);
     // Reordering keeps the geometry object.
     auto items = document.model()->elementsList()->get_items();
@@ -278,6 +306,8 @@ TEST_F(GeometryTest, RemovingAnElementOrTheManagerWhileItsJobRunsIsSafe)
     QCoreApplication::processEvents();
     first->set_lod(0.3);
     QCoreApplication::processEvents();
+    // Removing an element waits for its jobs, which go on from here.
+    log->openGate();
     document.model()->elementsList()->erase(1);
     EXPECT_FALSE(manager->geometryFor(first, true));
     first.reset();

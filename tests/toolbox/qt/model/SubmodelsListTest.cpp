@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <map>
 #include <set>
 
 namespace listtest {
@@ -265,6 +266,115 @@ INSTANTIATE_TEST_SUITE_P(Positions, InsertAfterTest,
         InsertCase { 0, "axbc" }, InsertCase { 1, "abxc" }, InsertCase { 2, "abcx" },
         InsertCase { 99, "abcx" }));
 
+struct BulkCase
+{
+    const char *what;
+    const char *before; // a .. e: the fixture's items, x .. z: new ones; a letter may repeat
+    const char *after;
+    bool append; // the letters past `before` go in through appendItems, else set_items
+};
+
+void PrintTo(const BulkCase &c, std::ostream *out)
+{
+    *out << '"' << c.before << "\" -> \"" << c.after << '"' << (c.append ? " by append" : "");
+}
+
+class BulkEditTest : public SubmodelsListTest, public ::testing::WithParamInterface<BulkCase>
+{
+protected:
+    BulkEditTest()
+    {
+        for (int i = 0; i < 5; ++i)
+            m_stores[QLatin1Char(char('a' + i))] = storeFromVariant(m_originals.at(i));
+        for (const char *name : { "x", "y", "z" })
+            m_stores[QLatin1Char(name[0])] = item(QString::fromLatin1(name));
+    }
+
+    QVariantList listOf(const char *letters) const
+    {
+        QVariantList list;
+        for (const char *letter = letters; *letter; ++letter)
+            list.append(variantFromStore(m_stores.at(QLatin1Char(*letter))));
+        return list;
+    }
+
+    // The list holds `expected`, QML sees the same, and exactly its stores are linked to it.
+    void expectItems(const QVariantList &expected) const
+    {
+        EXPECT_EQ(m_list->get_items(), expected);
+        ASSERT_EQ(m_list->get_itemsRaw().size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(m_list->get_itemsRaw().at(i), storeFromVariant(expected.at(i)).get());
+        for (const auto &[letter, store] : m_stores)
+            EXPECT_EQ(holds(store, *m_list), expected.contains(variantFromStore(store)))
+                << "item " << letter.toLatin1();
+    }
+
+    std::map<QChar, DataStorePtr> m_stores;
+};
+
+// A whole list assigned or appended at once is one announcement and one undo step, whatever
+// its length, and leaves exactly the listed stores linked to the list, also after undo and
+// redo.
+TEST_P(BulkEditTest, isOneAnnouncementAndOneUndoStep)
+{
+    const BulkCase &c = GetParam();
+    const QVariantList before = listOf(c.before);
+    const QVariantList after = listOf(c.after);
+    {
+        const auto silence = m_doc.silencer();
+        m_list->set_items(before);
+    }
+    const bool changes = after != before;
+    ListSignals spy(m_list.get());
+
+    if (c.append) {
+        QList<DataStorePtr> added;
+        for (const QVariant &value : after.mid(before.size()))
+            added.append(storeFromVariant(value));
+        ASSERT_TRUE(m_list->appendItems(added));
+        EXPECT_EQ(m_list->setupCalls, added.size());
+        if (changes) {
+            // The list's change and the set-up of every new item.
+            ASSERT_EQ(m_stack->count(), 1);
+            EXPECT_EQ(m_stack->command(0)->childCount(), 1 + added.size());
+        }
+    } else {
+        m_list->set_items(after);
+    }
+
+    expectItems(after);
+    spy.expectAll(changes ? 1 : 0);
+    ASSERT_EQ(m_stack->count(), changes ? 1 : 0);
+    if (!changes)
+        return;
+    m_stack->undo();
+    expectItems(before);
+    spy.expectAll(2);
+    m_stack->redo();
+    expectItems(after);
+    spy.expectAll(3);
+    EXPECT_EQ(m_stack->count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, BulkEditTest,
+    ::testing::Values(BulkCase { "appendThree", "abcde", "abcdexyz", true },
+        BulkCase { "appendNothing", "abcde", "abcde", true },
+        BulkCase { "appendToAnEmptyList", "", "xyz", true },
+        BulkCase { "appendAStoreAlreadyThere", "abc", "abcxa", true },
+        BulkCase { "assignLonger", "abcde", "abcdexyz", false },
+        BulkCase { "prepend", "abcde", "xabcde", false },
+        BulkCase { "insertInTheMiddle", "abcde", "abxcde", false },
+        BulkCase { "removeTheMiddle", "abcde", "ae", false },
+        BulkCase { "replaceEveryItem", "abcde", "xyz", false },
+        BulkCase { "reverse", "abcde", "edcba", false },
+        BulkCase { "moveTheFirstToTheEnd", "abcde", "bcdea", false },
+        BulkCase { "empty", "abcde", "", false }, BulkCase { "sameItems", "abcde", "abcde", false },
+        BulkCase { "oneCopyOfTwoLeaves", "abcab", "abc", false },
+        BulkCase { "everyCopyLeaves", "aab", "b", false },
+        BulkCase { "addASecondCopy", "abc", "abca", false }),
+    [](const auto &row) { return std::string(row.param.what); });
+
 TEST_F(SubmodelsListTest, appendAddsAtTheEndByStoreAndByClassName)
 {
     const auto x = item(QStringLiteral("x"));
@@ -300,6 +410,14 @@ TEST_F(SubmodelsListTest, refusedEditsChangeNothing)
         { "replace refused", [&] { return m_list->replace(0, other); } },
         { "replace before start", [&] { return m_list->replace(-1, x); } },
         { "replace past end", [&] { return m_list->replace(5, x); } },
+        { "appendItems with a null",
+            [&] {
+                return m_list->appendItems({ x, DataStorePtr() });
+            } },
+        { "appendItems with a refused",
+            [&] {
+                return m_list->appendItems({ x, other });
+            } },
     };
     ListSignals spy(m_list.get());
     for (const auto &[what, edit] : edits) {

@@ -27,16 +27,18 @@ struct Delivered
 {
     QList<BezierSegment> path;
     QMap<QString, QString> attributes;
+    svgparser::sComputedStyle style;
 };
 
 // Records what the reader hands over, and in which order.
 class RecordingTarget : public svgparser::IParserTarget
 {
 public:
-    void addPath(QList<BezierSegment> path, QMap<QString, QString> attributes) override
+    void addPath(QList<BezierSegment> path, QMap<QString, QString> attributes,
+        svgparser::sComputedStyle style) override
     {
         EXPECT_EQ(viewBoxCalls, 0) << "a path after the view box";
-        paths.push_back({ std::move(path), std::move(attributes) });
+        paths.push_back({ std::move(path), std::move(attributes), std::move(style) });
     }
     void setViewBox(bool present, QRectF box) override
     {
@@ -150,15 +152,19 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ElementReaderShapeTest,
             { { line({ 0, 0 }, { 1, 0 }) }, { line({ 0, 0 }, { 2, 0 }) } } },
         ShapeCase { "<circle r='0'/><circle r='-1'/><ellipse rx='1' ry='0'/>", {} }));
 
-TEST(ElementReaderTest, svgPrefixedShapesAreSkipped)
+TEST(ElementReaderTest, elementsAreKnownByNamespaceAndLocalName)
 {
     RecordingTarget target;
     const QString text = QStringLiteral(
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:svg='http://www.w3.org/2000/svg'>"
-        "<svg:path d='M 0 0 L 1 1'/><path d='M 0 0 L 2 2'/></svg>");
+        "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' xmlns:o='urn:other' viewBox='0 0 9 9'>"
+        "<svg:g transform='translate(1,0)'><svg:path d='M 0 0 L 1 1'/></svg:g>"
+        "<o:path d='M 0 0 L 3 3'/><o:g><svg:path d='M 0 0 L 4 4'/></o:g>"
+        "<path xmlns='http://www.w3.org/2000/svg' d='M 0 0 L 2 2'/></svg:svg>");
     EXPECT_EQ(read(text, target), QString());
-    ASSERT_EQ(target.paths.size(), 1u);
-    EXPECT_TRUE(sameSegments(target.paths[0].path, { line({ 0, 0 }, { 2, 2 }) }));
+    ASSERT_EQ(target.paths.size(), 2u);
+    EXPECT_TRUE(sameSegments(target.paths[0].path, { line({ 1, 0 }, { 2, 1 }) }));
+    EXPECT_TRUE(sameSegments(target.paths[1].path, { line({ 0, 0 }, { 2, 2 }) }));
+    EXPECT_TRUE(target.viewBoxPresent);
 }
 
 TEST(ElementReaderTest, rootTransformAppliesToTheWholeDrawing)
@@ -385,21 +391,25 @@ TEST(ElementReaderTest, pathDataThatStopsEarlyIsReportedWithWhatWasKept)
         QString id;
         int position;
         QString rest;
+        QString stroke;
     };
     std::vector<Stop> stops;
     RecordingTarget target;
     svgparser::ParseContext context(&target);
-    context.onTruncatedPath = [&stops](const QDomElement &node, int position, const QString &rest) {
-        stops.push_back({ node.attribute(QStringLiteral("id")), position, rest });
+    context.onTruncatedPath = [&stops](const QDomElement &node, int position, const QString &rest,
+                                  const svgparser::sComputedStyle &style) {
+        stops.push_back({ node.attribute(QStringLiteral("id")), position, rest, style.stroke });
     };
     const QDomDocument document = parseXml(svg("<path id=\"whole\" d=\"M 0 0 L 10 0\"/>"
-                                               "<path id=\"cut\" d=\"M 0 0 L 10 0 # L 20 20\"/>"));
+                                               "<g stroke=\"red\"><path id=\"cut\" "
+                                               "d=\"M 0 0 L 10 0 # L 20 20\"/></g>"));
     svgparser::parseDocument(context, document.documentElement());
 
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].id, QStringLiteral("cut"));
     EXPECT_EQ(stops[0].position, 13);
     EXPECT_EQ(stops[0].rest, QStringLiteral("# L 20 20"));
+    EXPECT_EQ(stops[0].stroke, QStringLiteral("red")); // the style the target judges it by
     ASSERT_EQ(target.paths.size(), 2u);
     EXPECT_TRUE(sameSegments(target.paths[1].path, { line({ 0, 0 }, { 10, 0 }) }));
 }

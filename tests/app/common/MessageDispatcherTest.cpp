@@ -1,4 +1,4 @@
-#include "app/MessageDispatcher.h"
+#include "app/common/MessageDispatcher.h"
 
 #include <QCoreApplication>
 #include <QThread>

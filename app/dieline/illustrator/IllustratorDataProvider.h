@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/dieline/IDielineDataProvider.h"
+#include "app/dieline/illustrator/NetworkConnection.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QTcpServer;
+
+namespace app::dieline::illustrator {
+
+// The dieline provider of the Illustrator plug-ins and, at the same time, the link's TCP
+// server: listens on the IPv4 loopback address at the port of the setting "NetworkPort3",
+// checks each plug-in that connects by its handshake, and lists the accepted ones as pull
+// sources and push targets ("illustrator:///&id=<connection id>"), the rejected ones with the
+// reason. Owned by the dieline manager. GUI thread: each new plug-in's handshake blocks it
+// until the plug-in answers or the handshake time runs out.
+class IllustratorDataProvider : public QObject, public IDielineDataProvider
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultPort = 41998;
+
+    // Starts listening; throws InvalidParameterException when the port cannot be used.
+    explicit IllustratorDataProvider(const sLinkLimits &limits = {});
+    // Closes every connection; requests in flight are dropped without their callbacks.
+    ~IllustratorDataProvider() override;
+
+    // The same maps for pulls and pushes: accepted plug-ins ("uri", "name", "details") in the
+    // order they connected, then rejected ones, each also with "error".
+    QVariantList connections(eDirection direction) override;
+    bool isValidId(const DielineId &id) override;
+    // The plug-in's name for the Illustrator the dieline came from; empty once it has gone.
+    QString dielineName(const std::shared_ptr<Dieline> &dieline) override;
+    // Asks the plug-in named by `id` for its document's dieline and artwork; `onPulled` gets
+    // an IllustratorDieline or a failure text, exactly once.
+    void load(const DielineId &id, app::model::QuorvelElement *element,
+        dieline_pulled_func onPulled) override;
+    bool isEnabled() override;
+    bool canSave() override;
+    // Sends `element`'s dieline to the plug-in named by `id`; `onPushed` gets the outcome,
+    // exactly once.
+    void save(app::model::QuorvelElement *element, const DielineId &id,
+        dieline_pushed_func onPushed) override;
+
+    // The accepted connection whose id the identifier's item "id" names; null for none.
+    NetworkConnection *findConnection(const DielineId &id) const;
+    QVariantMap connectionInfo(const NetworkConnection &connection, bool withError) const;
+
+    QHostAddress serverAddress() const;
+    quint16 serverPort() const;
+
+private slots:
+    void onNewConnection();
+    void onConnectionDestroyed();
+
+private:
+    void addConnection(NetworkConnection *connection);
+    // Forgets `connection` and deletes it once control is back in the event loop.
+    void drop(NetworkConnection *connection);
+
+    const sLinkLimits m_limits;
+    std::unique_ptr<QTcpServer> m_server;
+    // By connection id, so the order is the order of arrival.
+    std::map<std::uint64_t, NetworkConnection *> m_accepted;
+    std::map<std::uint64_t, NetworkConnection *> m_rejected;
+};
+
+} // namespace app::dieline::illustrator

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/renderer/INode.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+
+namespace app::renderer {
+
+class ICollider;
+class IGizmo;
+
+// A node with a place in 3D space. World = parent world x local. Thread that edits the scene.
+class IVisualInstance3D : public virtual INode
+{
+public:
+    ~IVisualInstance3D() override = default;
+
+    virtual const glm::mat4 &worldTransform() const = 0;
+    // Sets the local matrix so that the world matrix becomes `world`.
+    virtual void setWorldTransform(const glm::mat4 &world) = 0;
+    // An interactive edit of the placement starts; `initiator` is the handle that started it.
+    virtual void beginTransformEdit(const std::shared_ptr<INode> &initiator) = 0;
+    // One step of an interactive edit: `setWorldTransform` with the same matrix.
+    virtual void editWorldTransform(const glm::mat4 &world);
+    virtual void endTransformEdit() = 0;
+    // Makes the gizmo a child of this node (taking it from where it hung) and lets it place
+    // itself under its new parent.
+    virtual void attachGizmo(const std::shared_ptr<IGizmo> &gizmo);
+    // The first component in set order that is a collider; empty when none is.
+    virtual std::shared_ptr<ICollider> collider();
+};
+
+} // namespace app::renderer

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/renderer/ITexture.h"
+
+#include <QImage>
+#include <QOpenGLTexture>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace app::renderer::gl {
+
+class GLBackend;
+
+// An OpenGL 2D texture, made at once or loaded in stages. A staged load prepares the image and
+// its chain of halved levels on a loader thread (`setImage`); the render thread then builds a
+// preview of at most 512 x 512 from a reduced level and uploads the levels smallest first, a
+// level or a strip of a large level per step (`uploadStep`), while the preview stands in. The
+// loader thread only makes images: every OpenGL object is made, swapped and handed to the
+// backend for destruction on the render thread, and a mutex guards the state both threads
+// read. Must not outlive the backend that made it.
+class GLTexture2D : public ITexture
+{
+public:
+    enum class eLoadStage : int {
+        Empty = 0,
+        ImageSet = 1,
+        PreviewBuilt = 2,
+        Uploading = 4,
+        Complete = 5,
+    };
+
+    // An image reduced to the size limit, with the formats it is uploaded in.
+    struct sPreparedImage
+    {
+        QImage image;
+        QOpenGLTexture::TextureFormat textureFormat = QOpenGLTexture::RGBA8_UNorm;
+        QOpenGLTexture::PixelFormat pixelFormat = QOpenGLTexture::RGBA;
+        QOpenGLTexture::PixelType pixelType = QOpenGLTexture::UInt8;
+    };
+
+    explicit GLTexture2D(GLBackend *backend);
+    ~GLTexture2D() override;
+    GLTexture2D(const GLTexture2D &) = delete;
+    GLTexture2D &operator=(const GLTexture2D &) = delete;
+
+    bool isValid() const override;
+    bool hasMipmaps() const override;
+    QSize size() const override;
+    void setImageNow(const QImage &image) override;
+    // Throws std::runtime_error for an unknown pixel format. `data` holds tightly packed rows.
+    void setPixelData(int width, int height, ePixelFormat format, const void *data) override;
+    void setImage(const QImage &image, bool singleLevel) override;
+    // Throws std::runtime_error when the preview or the storage can't be made; the stage is
+    // kept then.
+    int uploadStep() override;
+    std::int64_t idleMilliseconds() const override;
+    double loadProgress() const override;
+
+    // Four floats a pixel in the order red, green, blue, alpha, top row first; repeats along s
+    // and clamps along t, as suits a panorama. Render thread.
+    void setFloatImage(const float *rgba, int width, int height, bool isES);
+    // The OpenGL name of what is shown now, 0 when nothing; counts as a use.
+    GLuint glTexture() const;
+    bool hasDisplayableTexture() const;
+    eLoadStage loadStage() const;
+
+    // The setting "MaxPreviewTextureSize" (default 4096) read through a Settings of the
+    // calling thread, used as 512 to 16384 and at most `maxTextureSize`.
+    static int previewTextureLimit(int maxTextureSize);
+    // The image (one white pixel for a null image) scaled to fit `limit` on both sides, keeping
+    // at least one pixel per side; without `npot`, each side rounded to a power of two.
+    static sPreparedImage prepareImage(const QImage &image, int limit, bool npot);
+
+private:
+    using GLTexturePtr = std::shared_ptr<QOpenGLTexture>;
+
+    // These run with the mutex held.
+    QOpenGLTexture *displayable() const;
+    void replaceFull(GLTexturePtr texture);
+    void replacePreview(GLTexturePtr texture);
+    void completeWith(GLTexturePtr full);
+    void buildPreview();
+    void allocateStorage();
+    int uploadLevel();
+    void touch() const;
+    // Maximum anisotropy 8 where the driver has it, except on software rasterisers.
+    void setAnisotropy(QOpenGLTexture &texture) const;
+
+    GLBackend *m_backend;
+    mutable std::mutex m_mutex;
+    GLTexturePtr m_full;
+    GLTexturePtr m_preview;
+    std::vector<QImage> m_pending; // level 0 first; uploaded from the back
+    int m_levelCount = 0;
+    eLoadStage m_stage = eLoadStage::Empty;
+    int m_currentLevel = -1;
+    int m_currentStrip = -1;
+    bool m_ready = false;
+    QOpenGLTexture::TextureFormat m_textureFormat = QOpenGLTexture::RGBA8_UNorm;
+    QOpenGLTexture::PixelFormat m_pixelFormat = QOpenGLTexture::RGBA;
+    QOpenGLTexture::PixelType m_pixelType = QOpenGLTexture::UInt8;
+    mutable std::atomic<std::int64_t> m_lastAccess; // steady-clock nanoseconds
+};
+
+} // namespace app::renderer::gl

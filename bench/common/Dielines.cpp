@@ -1,0 +1,125 @@
+#include "bench/common/Dielines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bench {
+
+namespace {
+
+constexpr double kPanel = 100.0;
+constexpr double kCircle = 0.5522847498; // control distance of a quarter circle, per radius
+
+quorvel::Path squareWindow(double cx, double cy)
+{
+    const double r = 10.0;
+    return { line({ cx - r, cy - r }, { cx + r, cy - r }),
+        line({ cx + r, cy - r }, { cx + r, cy + r }), line({ cx + r, cy + r }, { cx - r, cy + r }),
+        line({ cx - r, cy + r }, { cx - r, cy - r }) };
+}
+
+quorvel::Path roundWindow(double cx, double cy)
+{
+    const double r = 10.0, k = kCircle * r;
+    return { { { cx + r, cy }, { cx + r, cy + k }, { cx + k, cy + r }, { cx, cy + r } },
+        { { cx, cy + r }, { cx - k, cy + r }, { cx - r, cy + k }, { cx - r, cy } },
+        { { cx - r, cy }, { cx - r, cy - k }, { cx - k, cy - r }, { cx, cy - r } },
+        { { cx, cy - r }, { cx + k, cy - r }, { cx + r, cy - k }, { cx + r, cy } } };
+}
+
+quorvel::Fold crease(quorvel::Point2 a, quorvel::Point2 b)
+{
+    return { 90.0, "", "", { line(a, b) } };
+}
+
+} // namespace
+
+quorvel::CubicSegment line(quorvel::Point2 a, quorvel::Point2 b) { return { a, a, b, b }; }
+
+quorvel::DieDrawing gridDieline(int panels, bool curved)
+{
+    int columns = int(std::ceil(std::sqrt(double(panels))));
+    while (panels % columns != 0)
+        ++columns;
+    const int rows = panels / columns;
+    const double width = columns * kPanel, height = rows * kPanel;
+
+    quorvel::DieDrawing drawing;
+    drawing.width = width;
+    drawing.height = height;
+    // The outline, one segment per panel side.
+    for (int c = 0; c < columns; ++c) {
+        drawing.cuts.push_back({ line({ c * kPanel, 0 }, { (c + 1) * kPanel, 0 }) });
+        drawing.cuts.push_back({ line({ (c + 1) * kPanel, height }, { c * kPanel, height }) });
+    }
+    for (int r = 0; r < rows; ++r) {
+        drawing.cuts.push_back({ line({ width, r * kPanel }, { width, (r + 1) * kPanel }) });
+        drawing.cuts.push_back({ line({ 0, (r + 1) * kPanel }, { 0, r * kPanel }) });
+    }
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const double x = c * kPanel, y = r * kPanel;
+            if (r > 0)
+                drawing.folds.push_back(crease({ x, y }, { x + kPanel, y }));
+            if (c > 0 && r == 0)
+                drawing.folds.push_back(crease({ x, y }, { x, y + kPanel }));
+            else if (c > 0)
+                drawing.cuts.push_back({ line({ x, y }, { x, y + kPanel }) });
+            const double cx = x + kPanel / 2, cy = y + kPanel / 2;
+            drawing.cuts.push_back(curved ? roundWindow(cx, cy) : squareWindow(cx, cy));
+        }
+    }
+    return drawing;
+}
+
+quorvel::DieDrawing stripDieline(int panels)
+{
+    const double width = 40.0;
+    const double height = 200.0;
+    const double margin = 10.0;
+    quorvel::DieDrawing drawing;
+    drawing.width = panels * width + 2 * margin;
+    drawing.height = height + 2 * margin;
+    const double right = margin + panels * width;
+    const double top = margin + height;
+    drawing.cuts.push_back(
+        { line({ margin, margin }, { right, margin }), line({ right, margin }, { right, top }),
+            line({ right, top }, { margin, top }), line({ margin, top }, { margin, margin }) });
+    for (int i = 1; i < panels; ++i) {
+        quorvel::Fold fold;
+        fold.angle = i % 2 ? 20.0 : -20.0;
+        fold.animation = "1";
+        const double x = margin + i * width;
+        fold.segments = { line({ x, margin }, { x, top }) };
+        drawing.folds.push_back(fold);
+    }
+    drawing.bottom = quorvel::Anchor { { margin + width / 2, margin + height / 2 }, "" };
+    return drawing;
+}
+
+quorvel::DieDrawing splitEdgePanel(int paths)
+{
+    const double margin = 10.0;
+    const double side = 800.0;
+    // Whole paths per side; the last side takes what the others leave.
+    const int perSide = std::max(paths / 4, 1);
+    const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
+        { margin + side, margin + side }, { margin, margin + side } };
+
+    quorvel::DieDrawing drawing;
+    drawing.width = side + 2 * margin;
+    drawing.height = side + 2 * margin;
+    for (int s = 0; s < 4; ++s) {
+        const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
+        const int pieces = s < 3 ? perSide : std::max(paths - 3 * perSide, 1);
+        for (int i = 0; i < pieces; ++i) {
+            const quorvel::Point2 a = from + (to - from) * (double(i) / pieces);
+            const quorvel::Point2 b = from + (to - from) * (double(i + 1) / pieces);
+            // Controls on the thirds: a straight cubic, as outline converters write them.
+            drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
+        }
+    }
+    return drawing;
+}
+
+} // namespace bench

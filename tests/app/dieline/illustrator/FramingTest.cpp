@@ -1,0 +1,122 @@
+#include "app/dieline/illustrator/NetworkConnection.h"
+#include "app/dieline/illustrator/ResponseLookup.h"
+#include "protocol/interop.h"
+#include "tests/app/dieline/illustrator/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace app::dieline::illustrator;
+
+namespace {
+
+constexpr auto kCap = std::chrono::seconds(30);
+
+QByteArray frameOf(const google::protobuf::Message &message)
+{
+    const std::string body = interop::packMessage(message);
+    const interop::frame_header_t header = interop::frameHeader(body.size());
+    return QByteArray(reinterpret_cast<const char *>(header.data()), int(header.size()))
+        + QByteArray::fromStdString(body);
+}
+
+// Bytes waiting in the kernel for the socket `fd`.
+int queued(int fd)
+{
+    int count = 0;
+    ioctl(fd, FIONREAD, &count);
+    return count;
+}
+
+// Polls `condition` until it holds or the cap is reached.
+bool poll(const std::function<bool()> &condition)
+{
+    const auto end = std::chrono::steady_clock::now() + kCap;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A plug-in on a thread of its own that answers the handshake in `pieces`, each sent only once
+// Quorvel's side has taken the one before out of the kernel (so it must wait for the rest),
+// then waits until Quorvel closes the connection.
+void answerInPieces(quint16 port, const std::atomic<int> &quorvelFd, std::vector<QByteArray> pieces)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    timeval timeout { 30, 0 };
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    char handshake[12];
+    for (std::size_t got = 0; got < sizeof(handshake);) {
+        const ssize_t n = ::recv(fd, handshake + got, sizeof(handshake) - got, 0);
+        ASSERT_GT(n, 0);
+        got += std::size_t(n);
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(::send(fd, pieces[i].constData(), std::size_t(pieces[i].size()), 0),
+            ssize_t(pieces[i].size()));
+        // Loopback hands the bytes over within send(); at worst a late delivery lets two
+        // pieces arrive together.
+        if (i + 1 < pieces.size()) {
+            EXPECT_TRUE(poll([&] { return queued(quorvelFd) == 0; }));
+        }
+    }
+    char rest;
+    while (::recv(fd, &rest, 1, 0) > 0) { }
+    ::close(fd);
+}
+
+TEST(FramingTest, aFrameArrivingInPiecesIsCompletedAndTheNextFrameIsLeftWhole)
+{
+    qv::test::logText();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    quorvelProtocol::ResponseHandshake answer;
+    answer.set_app("Illustrator 30");
+    answer.set_version("3.4.4");
+    answer.set_details("in pieces");
+    const QByteArray handshake = frameOf(answer);
+    const QByteArray ok = frameOf(quorvelProtocol::ResponseOK());
+    // Three bytes of the header, the rest of it with two body bytes, then the rest of the body
+    // together with the whole next frame.
+    std::atomic<int> quorvelFd { -1 };
+    std::thread plugIn(answerInPieces, server.serverPort(), std::cref(quorvelFd),
+        std::vector<QByteArray> { handshake.left(3), handshake.mid(3, 7), handshake.mid(10) + ok });
+
+    ASSERT_TRUE(server.waitForNewConnection(30000));
+    QTcpSocket *socket = server.nextPendingConnection();
+    quorvelFd = int(socket->socketDescriptor());
+    {
+        // A loaded machine may keep the plug-in's thread waiting: a generous stall.
+        sLinkLimits limits = qv::test::testLimits();
+        limits.stallTimeoutMs = 30000;
+        NetworkConnection connection(socket, limits);
+        EXPECT_TRUE(connection.isAccepted());
+        EXPECT_EQ(connection.handshake().details(), "in pieces");
+        EXPECT_TRUE(connection.isOpen());
+        EXPECT_TRUE(responseAs<quorvelProtocol::ResponseOK>(connection.readMessage()));
+        EXPECT_TRUE(connection.isOpen());
+    }
+    plugIn.join();
+}
+
+} // namespace

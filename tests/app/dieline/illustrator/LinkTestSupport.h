@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/dieline/illustrator/IllustratorDataProvider.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace qv::test {
+
+// Waits that keep the tests quick: a generous handshake for peers that answer, a short stall
+// for frames that stop.
+app::dieline::illustrator::sLinkLimits testLimits();
+
+// A link server on a loopback port that was free a moment ago (tried again if it was taken in
+// between), the port written to "NetworkPort3".
+std::unique_ptr<app::dieline::illustrator::IllustratorDataProvider> startProvider(
+    const app::dieline::illustrator::sLinkLimits &limits = testLimits());
+quint16 freePort();
+
+// The process log, kept in a file of the private folder from the first call on.
+QString logText();
+int logLinesWith(const QString &text);
+
+} // namespace qv::test

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/renderer/IFramebuffer.h"
+#include "app/renderer/IRenderer.h"
+#include "app/renderer/IShaderProgram.h"
+#include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/sRenderingParams.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv::test {
+
+// Pixels of a float colour attachment, top row first.
+struct sFloatPixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<glm::vec4> values;
+
+    const glm::vec4 &at(int x, int y) const
+    {
+        return values[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+// An OpenGL context in Qt's default format (Mesa gives its 4.5 compatibility profile, which
+// the shader library's attribute/varying dialect needs), current on an offscreen surface, with
+// the OpenGL backend made on it. Throws std::runtime_error when there is no OpenGL.
+class GLTestContext
+{
+public:
+    GLTestContext();
+    ~GLTestContext();
+    GLTestContext(const GLTestContext &) = delete;
+    GLTestContext &operator=(const GLTestContext &) = delete;
+
+    QOpenGLContext &context() { return m_context; }
+    QOpenGLFunctions &gl() { return *m_context.functions(); }
+    const std::shared_ptr<app::renderer::gl::GLBackend> &backend() const { return m_backend; }
+
+    // Colour attachment `attachment` as 8-bit RGBA (QImage::Format_RGBA8888), top row first.
+    QImage readPixels(const app::renderer::FramebufferPtr &framebuffer, int attachment = 0);
+    sFloatPixels readFloatPixels(
+        const app::renderer::FramebufferPtr &framebuffer, int attachment = 0);
+
+private:
+    QOffscreenSurface m_surface;
+    QOpenGLContext m_context;
+    std::shared_ptr<app::renderer::gl::GLBackend> m_backend;
+};
+
+// Base of GL test cases: a fresh context and backend per test, which fails when OpenGL is
+// missing, and drawing helpers.
+class GLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    app::renderer::gl::GLBackend &backend() { return *m_gl->backend(); }
+    const std::shared_ptr<app::renderer::gl::GLBackend> &backendPtr() { return m_gl->backend(); }
+    QOpenGLFunctions &gl() { return m_gl->gl(); }
+    GLTestContext &glContext() { return *m_gl; }
+
+    // A framebuffer of `size` with 8-bit RGBA colour and, when asked, a depth buffer.
+    app::renderer::FramebufferPtr makeFramebuffer(const QSize &size, bool depth = false);
+    // A frame of this backend drawn with `pipeline` through a camera looking down -z at the
+    // square from -1 to 1 (x to the right, y up), orthographic, z from 1 (near) to -1 (far).
+    app::renderer::RenderingParamsPtr orthoFrame(
+        const std::shared_ptr<app::renderer::IRenderer> &pipeline);
+    // The current values of a float uniform (`count` components) of the program.
+    std::vector<float> uniformFloats(
+        const app::renderer::ShaderProgramPtr &program, const char *name, int count);
+    // Draws triangles from client memory with the bound program: "in_Position" (vec3) and,
+    // when given, "in_TexCoord".
+    void drawTriangles(const app::renderer::ShaderProgramPtr &program,
+        const std::vector<glm::vec3> &positions, const std::vector<glm::vec2> &texCoords = {});
+    // Leaves the picture in build/test-artifacts/<suite>/<test>[-suffix].png.
+    void saveArtifact(const QImage &image, const QString &suffix = QString());
+
+    std::unique_ptr<GLTestContext> m_gl;
+};
+
+// An image of `size` filled by `color(x, y)` (top row first) in Format_RGBA8888.
+QImage makeImage(const QSize &size, const std::function<QColor(int, int)> &color);
+
+} // namespace qv::test
