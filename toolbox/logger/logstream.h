@@ -6,8 +6,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
-
-class QString;
+#include <utility>
 
 namespace toolbox::logger {
 
@@ -29,12 +28,12 @@ public:
     logstream(const logstream &) = delete;
     logstream &operator=(const logstream &) = delete;
 
-    // A QString is appended as UTF-8. It is handled here, where the caller's QString is
-    // complete, so the logger itself needs nothing of Qt (the plug-in carries no Qt).
+    // Qt strings (anything with toUtf8()) are appended as UTF-8, without the logger linking
+    // Qt: the Illustrator plug-in links it too.
     template <typename T> logstream &operator<<(const T &value)
     {
-        if constexpr (std::is_same_v<T, QString>)
-            m_buffer << value.toStdString();
+        if constexpr (isUtf8Text<T>::value)
+            m_buffer << value.toUtf8().toStdString();
         else
             m_buffer << value;
         return *this;
@@ -44,6 +43,15 @@ public:
     const char *tag() const;
 
 private:
+    template <typename T, typename = void> struct isUtf8Text : std::false_type
+    {
+    };
+    template <typename T>
+    struct isUtf8Text<T, std::void_t<decltype(std::declval<const T &>().toUtf8().toStdString())>>
+        : std::true_type
+    {
+    };
+
     int m_type;
     std::uint8_t m_outputs;
     std::ostringstream m_buffer;
