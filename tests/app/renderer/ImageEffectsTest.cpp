@@ -85,6 +85,13 @@ protected:
         effects = std::make_unique<ImageEffects>(backendPtr());
     }
 
+    // GPU objects go while their context is still there.
+    void TearDown() override
+    {
+        effects.reset();
+        HardwareTierGLTest::TearDown();
+    }
+
     // Every channel of every pixel of `result` is the column's value, give or take one step.
     void expectColumns(const FramebufferPtr &result, const ColumnValue &value)
     {
