@@ -9,11 +9,14 @@
 
 namespace app::renderer {
 
+class IMaterial;
 class IRenderer;
+struct sRenderingParams;
 
-// The scene the preview's node tree lives in, as far as the tree itself needs it: a registry
-// of nodes keyed by address and the active render pipeline. Thread that edits the scene;
-// attaching, detaching and looking up nodes must not overlap.
+// The scene the preview's node tree lives in, as far as the tree and the post-processing stages
+// need it: a registry of nodes keyed by address, the active render pipeline and the scene's
+// passes. Thread that edits the scene; attaching, detaching and looking up nodes must not
+// overlap.
 class IScene : public virtual IRendererDependable
 {
 public:
@@ -21,6 +24,14 @@ public:
 
     ~IScene() override = default;
 
+    // Draws one pass of the scene into the bound framebuffer: 0 the colour pass, 1 the G-buffer
+    // (the shaded objects through `overrideMaterial`, each with "uSSAOFactor" set to
+    // clamp((smallest side of its world bounds - 0.5) / 25, 0, 1)), 2 the lines, 3 the selected
+    // objects through `overrideMaterial`, 4 the overlay. Any other pass draws nothing and
+    // returns false.
+    virtual bool render(unsigned pass, const std::shared_ptr<sRenderingParams> &params,
+        const std::shared_ptr<IMaterial> &overrideMaterial)
+        = 0;
     // The last pipeline given to `onRendererChanged`; empty before the first.
     virtual std::shared_ptr<IRenderer> renderer() = 0;
     virtual std::shared_ptr<IRenderer> renderer() const = 0;

@@ -1,5 +1,10 @@
 #include "tests/app/renderer/SceneDoubles.h"
 
+#include "app/renderer/binder.h"
+
+#include <algorithm>
+#include <limits>
+
 using namespace app::renderer;
 
 namespace qv::test {
@@ -29,6 +34,62 @@ IScene::ObjectSet TestScene::registerNode(const NodePtr &node)
         registered.insert(below.begin(), below.end());
     }
     return registered;
+}
+
+bool TestScene::render(
+    unsigned pass, const RenderingParamsPtr &params, const MaterialPtr &overrideMaterial)
+{
+    switch (pass) {
+    case 0:
+        for (const sMesh &mesh : meshes)
+            draw(params, mesh, mesh.material, false);
+        return true;
+    case 1:
+        for (const sMesh &mesh : meshes)
+            draw(params, mesh, overrideMaterial, true);
+        return true;
+    case 3:
+        for (const sMesh &mesh : meshes) {
+            if (mesh.selected)
+                draw(params, mesh, overrideMaterial, false);
+        }
+        return true;
+    case 2:
+    case 4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+float TestScene::ssaoFactor(const sMesh &mesh)
+{
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(std::numeric_limits<float>::lowest());
+    for (const quorvel::Vertex &vertex : mesh.mesh->meshData()->vertices()) {
+        const glm::vec3 world(mesh.model * glm::vec4(vertex.position, 1.0f));
+        low = glm::min(low, world);
+        high = glm::max(high, world);
+    }
+    const glm::vec3 size = high - low;
+    const float smallest = std::min({ size.x, size.y, size.z });
+    return std::clamp((smallest - 0.5f) / 25.0f, 0.0f, 1.0f);
+}
+
+void TestScene::draw(const RenderingParamsPtr &params, const sMesh &mesh,
+    const MaterialPtr &material, bool withSSAOFactor)
+{
+    const BindingPtr binding = makeBinding(params->backend.get(), material);
+    sDrawItem item;
+    item.material = material;
+    item.modelMatrix = mesh.model;
+    if (withSSAOFactor) {
+        const float factor = ssaoFactor(mesh);
+        item.setupUniforms = [factor](const ShaderProgramPtr &program) {
+            program->setUniform("uSSAOFactor", double(factor));
+        };
+    }
+    mesh.mesh->draw(params, item);
 }
 
 sEventResult TestNode::processEvent(int type, const QVariantMap &)

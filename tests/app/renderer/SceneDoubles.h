@@ -2,6 +2,8 @@
 
 #include "app/renderer/ICollider.h"
 #include "app/renderer/IGizmo.h"
+#include "app/renderer/IMaterial.h"
+#include "app/renderer/IMesh3D.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
 
@@ -11,10 +13,23 @@
 
 namespace qv::test {
 
-// A scene whose registry maps node addresses to weak pointers, as the preview's scene does.
+// A scene whose registry maps node addresses to weak pointers, as the preview's scene does,
+// and whose passes draw a list of meshes: pass 0 each with its own material, pass 1 every mesh
+// through the override material with its "uSSAOFactor", pass 3 the selected meshes through
+// the override material; passes 2 and 4 have nothing to draw.
 class TestScene : public app::renderer::IScene
 {
 public:
+    struct sMesh
+    {
+        app::renderer::Mesh3DPtr mesh;
+        app::renderer::MaterialPtr material; // pass 0 only; may be null for the other passes
+        glm::mat4 model { 1.0f };
+        bool selected = false;
+    };
+
+    bool render(unsigned pass, const app::renderer::RenderingParamsPtr &params,
+        const app::renderer::MaterialPtr &overrideMaterial) override;
     std::shared_ptr<app::renderer::IRenderer> renderer() override { return m_renderer; }
     std::shared_ptr<app::renderer::IRenderer> renderer() const override { return m_renderer; }
     void onRendererChanged(const std::shared_ptr<app::renderer::IRenderer> &renderer) override
@@ -30,7 +45,15 @@ public:
     void forget(const app::renderer::INode *node) { m_registry.erase(node); }
     bool isRegistered(const app::renderer::INode *node) const { return findNode(node) != nullptr; }
 
+    // The scene's SSAO factor of a mesh: from the smallest side of its world bounds.
+    static float ssaoFactor(const sMesh &mesh);
+
+    std::vector<sMesh> meshes;
+
 private:
+    void draw(const app::renderer::RenderingParamsPtr &params, const sMesh &mesh,
+        const app::renderer::MaterialPtr &material, bool withSSAOFactor);
+
     std::map<const app::renderer::INode *, std::weak_ptr<app::renderer::INode>> m_registry;
     std::shared_ptr<app::renderer::IRenderer> m_renderer;
 };

@@ -26,6 +26,9 @@ public:
     // 0 to 1 from `min` to `max`, its triangles clockwise as seen from +z.
     static std::shared_ptr<TestMeshData> rectangle(
         const glm::vec2 &min, const glm::vec2 &max, float z = 0.0f);
+    // The axis-aligned box from `min` to `max`: six faces with outward normals, each face's
+    // triangles clockwise as seen from outside.
+    static std::shared_ptr<TestMeshData> box(const glm::vec3 &min, const glm::vec3 &max);
 
     const std::vector<quorvel::Vertex> &vertices() const override;
     const std::vector<std::uint32_t> &indices() const override;
