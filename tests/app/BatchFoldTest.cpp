@@ -589,7 +589,12 @@ TEST(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
         EXPECT_EQ(imageOf(a), imageOf(b));
         EXPECT_EQ(imageOf(a, true), imageOf(b, true));
     }
+    // The package's rule: what is no colour keeps the default white, a colour is taken.
+    const QColor white(255, 255, 255);
+    EXPECT_EQ(folded->materialFront()->get_rgbTint(), white);
+    EXPECT_EQ(folded->materialFront()->get_foilTint(), white);
     EXPECT_EQ(folded->materialBack()->get_rgbTint(), QColor(0, 255, 0));
+    EXPECT_EQ(folded->materialBack()->get_foilTint(), white);
 }
 
 // Exporters name their companion files only when they export: those are checked before the

@@ -24,11 +24,12 @@ QVariant length(const char *text)
     return QVariant::fromValue(toolbox::paper::qvariantToUniversal(QString::fromLatin1(text)));
 }
 
+// The text of the toolbox exception `f` throws; empty when it throws none.
 template <typename F> std::string thrownText(F &&f)
 {
     try {
         f();
-    } catch (const std::exception &e) {
+    } catch (const toolbox::error::exception &e) {
         return e.what();
     }
     return {};

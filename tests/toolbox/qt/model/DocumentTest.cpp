@@ -145,7 +145,7 @@ TEST(Document, failedLoadsKeepTheOldRoot)
         try {
             load(t.document, c.bytes);
             ADD_FAILURE() << c.what << ": expected a failure";
-        } catch (const std::exception &e) {
+        } catch (const toolbox::error::exception &e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.what << ": " << e.what();
         }
