@@ -1,6 +1,7 @@
 #include "app/exporter/ExportFunctions.h"
 
 #include "app/common/Exception.h"
+#include "app/exporter/ILogger.h"
 #include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -9,6 +10,15 @@
 #include "toolbox/qt/model/ImageObject.h"
 #include "translation/translate.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace app::exporter {
@@ -77,6 +87,51 @@ float materialImageAspect(const std::shared_ptr<const app::model::Material> &mat
     if (image.isNull() || image.width() == 0)
         return 1.0f;
     return float(image.height()) / float(image.width());
+}
+
+QString fileSafeName(const QString &name)
+{
+    QString result = name;
+    for (QChar &c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/')
+            || c == QLatin1Char('\\'))
+            c = QLatin1Char('-');
+    }
+    return result;
+}
+
+QByteArray encodeImage(const QImage &image, const QString &fileName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(fileName).suffix().toUpper().toLatin1();
+    if (!image.save(&buffer, format.constData()))
+        throw ExporterException(QStringLiteral("Can't encode the image '%1'").arg(fileName));
+    return bytes;
+}
+
+void logLine(ILogger *logger, const QString &line)
+{
+    if (logger)
+        logger->log(line);
+}
+
+glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
+{
+    glm::mat4 result;
+    std::memcpy(glm::value_ptr(result), m.m, sizeof(m.m));
+    return result;
+}
+
+glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
+{
+    const float psi = yaw - glm::pi<float>();
+    const glm::vec3 d(
+        std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
+    const glm::vec3 up(
+        -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
+    return glm::lookAtRH(target + distance * d, target, up);
 }
 
 } // namespace app::exporter

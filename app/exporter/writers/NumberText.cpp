@@ -1,0 +1,29 @@
+#include "app/exporter/writers/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace app::exporter::writers {
+
+namespace {
+
+QByteArray format(double value, std::chars_format style, int precision)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("The model holds a number that is not finite");
+    // std::to_chars never consults the locale and rounds as printf does.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof(text), value, style, precision);
+    return QByteArray(text, int(result.ptr - text));
+}
+
+} // namespace
+
+QByteArray fixed6(double value) { return format(value, std::chars_format::fixed, 6); }
+
+QByteArray fixed3(double value) { return format(value, std::chars_format::fixed, 3); }
+
+QByteArray general6(double value) { return format(value, std::chars_format::general, 6); }
+
+} // namespace app::exporter::writers
