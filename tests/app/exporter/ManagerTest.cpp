@@ -77,9 +77,11 @@ protected:
 
 TEST_F(ManagerTest, FiltersListTheImplementedFormats)
 {
-    const QVariantList glb { QStringList { "GLB", "glb" } };
-    EXPECT_EQ(manager->filters(), glb);
-    EXPECT_EQ(manager->animatedFilters(), glb);
+    EXPECT_EQ(manager->filters(),
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "Collada", "dae" },
+            QStringList { "GLB", "glb" }, QStringList { "Wavefront OBJ", "obj" } }));
+    EXPECT_EQ(manager->animatedFilters(),
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "GLB", "glb" } }));
 }
 
 TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)
@@ -113,7 +115,8 @@ TEST_F(ManagerTest, JobFailuresReachOndone)
     };
     const Case cases[] = {
         { "box", false, false, "Unable to find exporter to '' format", 1 },
-        { "box.dae", true, false, "Unable to find exporter to 'dae' format", 1 },
+        { "box.u3d", false, false, "Unable to find exporter to 'u3d' format", 1 },
+        { "box.dae", true, false, "This exporter does not support animation", 1 },
         { "box.glb", true, false, "Nothing is selected", 3 },
     };
     for (const auto &c : cases) {
