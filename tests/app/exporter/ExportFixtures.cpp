@@ -3,6 +3,8 @@
 #include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/IQuorvel.h"
 #include "toolbox/qt/model/ImageObject.h"
 
 #include <QImage>
@@ -32,7 +34,79 @@ QImage artwork(QSize size, QColor a, QColor b)
     return image;
 }
 
+class FixedEngine : public quorvel::IQuorvel
+{
+public:
+    explicit FixedEngine(std::shared_ptr<quorvel::Snapshot> snapshot)
+        : m_snapshot(std::move(snapshot))
+    { }
+    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
+    std::shared_ptr<quorvel::Snapshot> snapshot() override { return m_snapshot; }
+    quorvel::Problems problemsAt(double) const override { return {}; }
+
+private:
+    std::shared_ptr<quorvel::Snapshot> m_snapshot;
+};
+
+std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
+{
+    auto g = std::make_shared<quorvel::Geometry>();
+    g->surface = surface;
+    for (int i = 0; i < 4; ++i) {
+        quorvel::Vertex v;
+        v.position = glm::vec3(float(i % 2) * 100.0f, float(i / 2) * 50.0f, float(surface) * 3.0f);
+        v.normal = glm::vec3(0, 0, surface == 1 ? -1 : 1);
+        v.uv = glm::vec2(float(i % 2), float(i / 2));
+        g->vertices.push_back(v);
+    }
+    g->indices = { 0, 1, 2, 2, 1, 3 };
+    return g;
+}
+
 } // namespace
+
+app::exporter::MaterialCaptureConstPtr materialOf(QColor tint, const QImage &art, int store)
+{
+    auto material = std::make_shared<app::exporter::sMaterialCapture>();
+    material->rgbTint = tint;
+    material->rgbImage = art;
+    material->rgbImageStore = art.isNull() ? 0 : store;
+    if (!art.isNull())
+        material->imageAspect = float(art.height()) / float(art.width());
+    return material;
+}
+
+app::exporter::sExportScene handmadeScene(int elementCount)
+{
+    app::exporter::sExportScene scene;
+    scene.camera.centerX = 1;
+    scene.camera.distance = 40;
+    scene.camera.yaw = 30;
+    scene.camera.pitch = 20;
+    const auto back = materialOf(Qt::white);
+    for (int i = 0; i < elementCount; ++i) {
+        auto snapshot = std::make_shared<quorvel::Snapshot>();
+        snapshot->geometries = { unitQuad(0), unitQuad(1), unitQuad(2) };
+        app::exporter::sElementCapture element;
+        element.name = i == 0 ? QStringLiteral("Box") : QStringLiteral("Tray %1").arg(i);
+        element.transform = app::model::sMatrix4x4::identity();
+        element.transform.m[12] = float(5 * i);
+        element.snapshot = std::make_shared<app::model::ElementSnapshot>(
+            std::make_shared<FixedEngine>(snapshot), 1.0);
+        auto front = std::make_shared<app::exporter::sMaterialCapture>(*materialOf(
+            QColor(255, 128, 0), i == 0 ? artwork({ 8, 4 }, Qt::blue, Qt::yellow) : QImage(), 1));
+        if (i == 0) {
+            front->foilMask = artwork({ 8, 4 }, Qt::black, Qt::white);
+            front->foilMaskStore = 2;
+            front->foilTint = QColor(230, 190, 60);
+        }
+        const auto side = materialOf(
+            QColor(200, 200, 200), i == 0 ? artwork({ 2, 4 }, Qt::red, Qt::gray) : QImage(), 3);
+        element.materials = { front, back, side };
+        scene.elements.push_back(element);
+    }
+    return scene;
+}
 
 sFoldedScene pizzaBox()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/exporter/ExportScene.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 
 namespace qv::test {
@@ -10,5 +11,13 @@ sFoldedScene pizzaBox();
 // as high as wide, "Tray" moved beside it, both without printed backs so they share the
 // default back material.
 sFoldedScene smallFixture();
+
+// A captured scene made by hand, independent of the fold engine: each element a unit quad for
+// its front, back and edge band. Element 0 "Box" has artwork (8x4) and foil on its front,
+// both elements share one back material, element 0's band picture is twice as high as wide.
+app::exporter::sExportScene handmadeScene(int elementCount = 2);
+// A plain capture of one picture store; `store` tells stores apart.
+app::exporter::MaterialCaptureConstPtr materialOf(
+    QColor tint, const QImage &artwork = {}, int store = 0);
 
 } // namespace qv::test
