@@ -65,6 +65,13 @@ std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
 
 } // namespace
 
+std::shared_ptr<const app::model::ElementSnapshot> snapshotOf(
+    std::shared_ptr<quorvel::Snapshot> snapshot)
+{
+    return std::make_shared<app::model::ElementSnapshot>(
+        std::make_shared<FixedEngine>(std::move(snapshot)), 1.0);
+}
+
 app::exporter::MaterialCaptureConstPtr materialOf(QColor tint, const QImage &art, int store)
 {
     auto material = std::make_shared<app::exporter::sMaterialCapture>();
@@ -91,8 +98,7 @@ app::exporter::sExportScene handmadeScene(int elementCount)
         element.name = i == 0 ? QStringLiteral("Box") : QStringLiteral("Tray %1").arg(i);
         element.transform = app::model::sMatrix4x4::identity();
         element.transform.m[12] = float(5 * i);
-        element.snapshot = std::make_shared<app::model::ElementSnapshot>(
-            std::make_shared<FixedEngine>(snapshot), 1.0);
+        element.snapshot = snapshotOf(snapshot);
         auto front = std::make_shared<app::exporter::sMaterialCapture>(*materialOf(
             QColor(255, 128, 0), i == 0 ? artwork({ 8, 4 }, Qt::blue, Qt::yellow) : QImage(), 1));
         if (i == 0) {
