@@ -1,5 +1,6 @@
-// Opens exported GLB files in a real glTF viewer (three.js in headless Chromium, driven by
-// tests/js/render.js) and checks the pictures it renders.
+// Opens exported GLB and OBJ files in a real viewer (three.js in headless Chromium, driven by
+// tests/js/render.js) and checks the pictures it renders; opens the exported 3D web page
+// (tests/js/page.js) and checks what it shows.
 #include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,7 +166,8 @@ protected:
         QDir().mkpath(QV_TEST_ARTIFACTS);
     }
 
-    // Exports the document with the element at fold progress `animation` to a temporary file.
+    // Exports the document with the element at fold progress `animation` to a temporary file
+    // (the format by the name's suffix) with its side files; returns the file's path.
     QString exportAt(double animation, const QString &name)
     {
         element->set_animation(animation);
@@ -176,9 +179,8 @@ protected:
         NullLogger logger;
         const QString path = QDir(qv::test::privateRoot()).filePath(name);
         const auto files = manager.Export(path, false, {}, &logger);
-        EXPECT_EQ(files.keys(), QStringList { path });
-        EXPECT_TRUE(files.value(path).startsWith("glTF"));
-        aux::writeFile(path, files.value(path));
+        EXPECT_TRUE(files.contains(path) || files.contains(QFileInfo(path).fileName()));
+        app::exporter::Manager::saveFiles(files, path, &logger);
         return path;
     }
 
@@ -187,8 +189,13 @@ protected:
     std::shared_ptr<app::model::QuorvelElement> element;
 };
 
-TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
+class ViewerFormatTest : public ViewerTest, public ::testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(ViewerFormatTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
+{
+    const QString suffix = QString::fromLatin1(GetParam());
     struct Shot
     {
         const char *name;
@@ -201,8 +208,9 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
         = { { "pizza-box-folded", 1.0, {}, {}, {} }, { "pizza-box-flat", 0.0, {}, {}, {} } };
     for (auto &shot : shots) {
         SCOPED_TRACE(shot.name);
-        const QString glb = exportAt(shot.animation, QString("%1.glb").arg(shot.name));
-        const QString png = QDir(QV_TEST_ARTIFACTS).filePath(QString("%1.png").arg(shot.name));
+        const QString glb = exportAt(shot.animation, QString("%1.%2").arg(shot.name, suffix));
+        const QString png
+            = QDir(QV_TEST_ARTIFACTS).filePath(QString("%1-%2.png").arg(shot.name, suffix));
         shot.rendering = render(glb, png);
         std::cout << "[viewer] " << shot.name << ": " << png.toStdString() << std::endl;
         ASSERT_EQ(shot.rendering.exitCode, 0) << shot.rendering.diagnostics.toStdString();
@@ -251,6 +259,9 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
     std::cout << "[viewer] the silhouettes share " << shared << " of their union" << std::endl;
     EXPECT_LT(shared, 0.8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ViewerFormatTest, ::testing::Values("glb", "obj"),
+    [](const auto &row) { return std::string(row.param); });
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)
 {
