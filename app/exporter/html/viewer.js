@@ -19,7 +19,8 @@ function parseGlb(buffer) {
     return new Promise((resolve, reject) => new GLTFLoader().parse(buffer, '', resolve, reject));
 }
 
-// Line meshes of the overlay: "Cuts" solid, the others dashed, in the style of their extras.
+// Line meshes of the overlay: "Cuts" solid, the others dashed, in the style of their extras;
+// drawn over the board, whose surfaces they lie on or inside.
 function styleLines(root) {
     const lines = [];
     root.traverse((object) => {
@@ -37,6 +38,11 @@ function styleLines(root) {
             ? new THREE.LineBasicMaterial({ color, linewidth: width })
             : new THREE.LineDashedMaterial({ color, linewidth: width, dashSize: dash * scale,
                 gapSize: gap * scale });
+        object.material.depthTest = false;
+        object.material.transparent = true;
+        object.renderOrder = 1;
+        if (object.computeLineDistances)
+            object.computeLineDistances();
         lines.push(object);
     });
     return lines;
@@ -58,14 +64,16 @@ function skinnedLines(lines, root) {
             continue;
         const proxy = new THREE.SkinnedMesh(geometry.clone());
         proxy.bind(sibling.skeleton, sibling.bindMatrix);
-        result.push({ line, proxy, rest: geometry.attributes.position.clone() });
+        result.push({ line, proxy, sibling, rest: geometry.attributes.position.clone() });
     }
     return result;
 }
 
 function poseLines(entries) {
     const v = new THREE.Vector3();
-    for (const { line, proxy, rest } of entries) {
+    for (const { line, proxy, sibling, rest } of entries) {
+        // An attached skinned mesh takes its inverse bind matrix from its current place.
+        proxy.bindMatrixInverse.copy(sibling.bindMatrixInverse);
         const positions = line.geometry.attributes.position;
         for (let i = 0; i < rest.count; ++i) {
             v.fromBufferAttribute(rest, i);
