@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -615,5 +617,65 @@ TEST(ExportGolden, SmallScenesMatchTheirGoldenFiles)
         EXPECT_TRUE(file.readAll() == it.value()) << it.key().toStdString();
     }
 }
+
+} // namespace
+
+namespace {
+
+// ---- The batch fold writes every format by the output's suffix ----
+
+struct sBatchCase
+{
+    const char *output;
+    std::vector<const char *> written;
+};
+
+class BatchFoldFormatTest : public ::testing::TestWithParam<sBatchCase>
+{
+};
+
+TEST_P(BatchFoldFormatTest, WritesTheFormatWithItsTextures)
+{
+    const QString folder = QDir(qv::test::privateRoot()).filePath("batch");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(folder);
+    process.start(QV_QUORVEL_EXE,
+        { "--fold", "--svg=" QV_TEST_DATA "/app/batch/package/layout.svg", "--thickness=1.5",
+            QString("--output=%1").arg(GetParam().output) });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAll());
+    ASSERT_EQ(process.exitCode(), 0) << out.toStdString();
+    for (const char *file : GetParam().written)
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(file))) << file << "\n"
+                                                                << out.toStdString();
+    QString output;
+    const QString model = QDir(folder).filePath(GetParam().output);
+    if (model.endsWith(".dae")) {
+        EXPECT_EQ(
+            qv::test::runTool("xmllint", { "--noout", "--schema", kSchema, model }, &output), 0)
+            << output.toStdString();
+    } else if (model.endsWith(".obj")) {
+        EXPECT_EQ(qv::test::runTool("assimp", { "info", model, "-r" }, &output), 0)
+            << output.toStdString();
+    } else {
+        QFile page(model);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(page.readAll().contains("<title>Scene</title>"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BatchFoldFormatTest,
+    ::testing::Values(
+        sBatchCase { "box.dae", { "box.dae", "box-box-Front.png", "box-box-Front-foil.png" } },
+        sBatchCase {
+            "box.obj", { "box.obj", "box.mtl", "box-box-Front.png", "box-box-Front-foil.png" } },
+        sBatchCase { "box.html", { "box.html" } }));
 
 } // namespace
