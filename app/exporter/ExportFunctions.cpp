@@ -14,7 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
@@ -126,12 +127,27 @@ glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
 
 glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
 {
+    // The view's axes come from the angles alone, so a camera standing on its target
+    // (distance 0) still has a view; lookAt would normalise a zero vector there.
     const float psi = yaw - glm::pi<float>();
     const glm::vec3 d(
         std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
     const glm::vec3 up(
         -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
-    return glm::lookAtRH(target + distance * d, target, up);
+    const glm::vec3 eye = target + distance * d;
+    const glm::vec3 forward = -d;
+    const glm::vec3 side = glm::cross(forward, up);
+    const glm::vec3 top = glm::cross(side, forward);
+    glm::mat4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = side[i];
+        view[i][1] = top[i];
+        view[i][2] = -forward[i];
+    }
+    view[3][0] = -glm::dot(side, eye);
+    view[3][1] = -glm::dot(top, eye);
+    view[3][2] = glm::dot(forward, eye);
+    return view;
 }
 
 } // namespace app::exporter

@@ -43,6 +43,13 @@ QByteArray escapeHtml(const QString &text) { return text.toHtmlEscaped().toUtf8(
 
 HTML::~HTML() = default;
 
+FileMap HTML::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
+    app::model::QuorvelElement *element, const QString &path, QMap<QString, QVariant> options,
+    ILogger *logger)
+{
+    return exportScene(captureScene(doc, element), path, std::move(options), logger);
+}
+
 QVariantMap HTML::animationOptions(const sExportScene &scene, QVariantMap options)
 {
     const double animation = scene.elements.empty() ? 0.0 : scene.elements.front().animation;

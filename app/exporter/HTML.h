@@ -15,6 +15,9 @@ class HTML : public IExporter
 {
 public:
     ~HTML() override;
+    FileMap ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> &doc,
+        app::model::QuorvelElement *element, const QString &path, QMap<QString, QVariant> options,
+        ILogger *logger) override;
 
     FileMap exportScene(const sExportScene &scene, const QString &path,
         QMap<QString, QVariant> options, ILogger *logger) override;

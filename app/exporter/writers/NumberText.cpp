@@ -8,10 +8,12 @@ namespace app::exporter::writers {
 
 namespace {
 
+constexpr const char *kNotFinite = "The model holds a number that is not finite";
+
 QByteArray format(double value, std::chars_format style, int precision)
 {
     if (!std::isfinite(value))
-        throw std::invalid_argument("The model holds a number that is not finite");
+        throw std::invalid_argument(kNotFinite);
     // std::to_chars never consults the locale and rounds as printf does.
     char text[400];
     const auto result = std::to_chars(text, text + sizeof(text), value, style, precision);
@@ -19,6 +21,14 @@ QByteArray format(double value, std::chars_format style, int precision)
 }
 
 } // namespace
+
+void requireFinite(std::initializer_list<float> values)
+{
+    for (const float value : values) {
+        if (!std::isfinite(value))
+            throw std::invalid_argument(kNotFinite);
+    }
+}
 
 QByteArray fixed6(double value) { return format(value, std::chars_format::fixed, 6); }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <initializer_list>
+
 namespace app::exporter::writers {
 
 // Numbers of the text export formats, always with a point as the decimal mark whatever the
@@ -12,6 +14,8 @@ namespace app::exporter::writers {
 QByteArray fixed6(double value);
 // Three decimals, as "%.3f": 0.500.
 QByteArray fixed3(double value);
+// Throws std::invalid_argument unless every value is finite.
+void requireFinite(std::initializer_list<float> values);
 // Six significant digits, the shorter of fixed and exponent form, as "%g": 0.5, 2, 1e+07.
 QByteArray general6(double value);
 

@@ -94,6 +94,8 @@ void Exporter::AddMesh(const QByteArray &name, const QByteArray &material,
 
 void Exporter::AddVertex(const glm::vec3 &p, const glm::vec3 &n, const glm::vec2 &uv)
 {
+    // Checked before the look-ups: a NaN has no place in their ordering.
+    app::exporter::writers::requireFinite({ p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y });
     m_vertices.push_back({ indexOf(glm::vec3(p.x, p.z, -p.y), m_positionIndex, m_positions),
         indexOf(glm::vec3(n.x, n.z, -n.y), m_normalIndex, m_normals),
         indexOf(glm::vec2(uv.x, 1.0f - uv.y), m_textureIndex, m_textureCoordinates) });

@@ -35,6 +35,7 @@ public:
 
     void AddMesh(const QByteArray &name, const QByteArray &material, std::uint32_t vertexCount,
         std::uint32_t triangleCount);
+    // Throws std::invalid_argument for a component that is not finite.
     void AddVertex(const glm::vec3 &position, const glm::vec3 &normal, const glm::vec2 &uv);
     // Indices into the open mesh's vertices. A triangle naming a vertex the mesh does not have
     // is left out when the mesh is written and counted in skippedTriangles().

@@ -386,9 +386,9 @@ TEST(ObjExport, FilesMaterialsAndSharing)
     EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 my "
                              "box-Box-Side.png\nNi 1.500\n"))
         << mtl.toStdString();
-    // The element moved by 5 cm along x; positions turn to Y up.
-    EXPECT_TRUE(QString::fromUtf8(files.value("my box.obj"))
-                    .contains("\nv 105.000000 0.000000 -50.000000\n"));
+    // Points become centimetres, the element moved by 5 cm along x, positions turn to Y up.
+    EXPECT_TRUE(
+        QString::fromUtf8(files.value("my box.obj")).contains("\nv 8.527778 0.000000 -1.763889\n"));
 }
 
 struct sObjNameCase

@@ -157,8 +157,10 @@ TEST(ObjExporter, NotFiniteNumbersFail)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ObjFixture f;
     f.writer->AddMesh("m", "a", 1, 0);
-    f.writer->AddVertex({ nan, 0, 0 }, { 0, 0, 1 }, { 0, 0 });
-    EXPECT_THROW(f.writer->flush(), std::invalid_argument);
+    EXPECT_THROW(f.writer->AddVertex({ nan, 0, 0 }, { 0, 0, 1 }, { 0, 0 }), std::invalid_argument);
+    EXPECT_THROW(f.writer->AddVertex(
+                     { 0, 0, 0 }, { 0, 0, 1 }, { 0, std::numeric_limits<float>::infinity() }),
+        std::invalid_argument);
     ObjFixture g;
     g.writer->AddMaterial("A");
     EXPECT_THROW(g.writer->SetDiffuseColor({ nan, 0, 0, 1 }), std::invalid_argument);
