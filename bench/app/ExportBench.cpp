@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -70,7 +71,9 @@ QImage artwork()
     QPainter painter(&image);
     for (int i = 0; i < 64; ++i)
         painter.fillRect(i * 64, (i * 97) % 4000, 60, 96, QColor::fromHsv(i * 5, 160, 200));
-    painter.drawText(QRect(0, 0, 4096, 4096), Qt::AlignCenter, QStringLiteral("Quorvel"));
+    painter.setPen(QPen(Qt::darkBlue, 3));
+    for (int i = 0; i < 4096; i += 37)
+        painter.drawLine(0, i, 4096 - i, 4096);
     return image;
 }
 
@@ -113,6 +116,9 @@ void BM_Export(benchmark::State &state)
 {
     const int format = int(state.range(0));
     const auto scene = sceneOf(int(state.range(1)), false);
+    // One untimed round first: a single timed round of a large scene would mostly measure the
+    // allocator's first touch of fresh memory.
+    exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
     qint64 bytes = 0;
     for (auto _ : state) {
         const auto files = exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
@@ -143,6 +149,7 @@ void BM_ExportWithArtwork(benchmark::State &state)
 {
     const int format = int(state.range(0));
     const auto scene = sceneOf(1000000, true);
+    exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr));

@@ -5,11 +5,13 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <charconv>
+
 namespace collada {
 
 namespace {
 
-using app::exporter::writers::fixed6;
+using app::exporter::writers::appendFixed6;
 using app::exporter::writers::general6;
 
 constexpr const char *kNamespace = "http://www.collada.org/2005/11/COLLADASchema";
@@ -325,19 +327,21 @@ void DocumentBody::SaveGeometry(const QString &id, const Writer::sMesh &mesh)
     // Reversed winding, one index per corner for all three inputs; written in chunks so a
     // large mesh never becomes one string.
     m_xml.writeStartElement(QStringLiteral("p"));
-    QString chunk;
+    QByteArray chunk;
     chunk.reserve(kChunk + 64);
+    char number[16];
     for (const auto &t : mesh.triangles) {
         for (int k = 2; k >= 0; --k) {
-            chunk.append(QString::number(t[size_t(k)]));
-            chunk.append(QLatin1Char(' '));
+            const auto end = std::to_chars(number, number + sizeof(number), t[size_t(k)]).ptr;
+            chunk.append(number, int(end - number));
+            chunk.append(' ');
         }
         if (chunk.size() >= kChunk) {
-            m_xml.writeCharacters(chunk);
-            chunk.clear();
+            m_xml.writeCharacters(QString::fromLatin1(chunk));
+            chunk.resize(0);
         }
     }
-    m_xml.writeCharacters(chunk);
+    m_xml.writeCharacters(QString::fromLatin1(chunk));
     m_xml.writeEndElement();
     m_xml.writeEndElement();
     m_xml.writeEndElement();
@@ -359,10 +363,10 @@ void DocumentBody::SaveFloatArray(const QString &sourceId, size_t count, int str
     for (size_t k = 0; k < total; ++k) {
         if (k > 0)
             chunk.append(' ');
-        chunk.append(fixed6(double(value(k))));
+        appendFixed6(chunk, double(value(k)));
         if (chunk.size() >= kChunk) {
             m_xml.writeCharacters(QString::fromLatin1(chunk));
-            chunk.clear();
+            chunk.resize(0);
         }
     }
     m_xml.writeCharacters(QString::fromLatin1(chunk));

@@ -10,14 +10,21 @@ namespace {
 
 constexpr const char *kNotFinite = "The model holds a number that is not finite";
 
-QByteArray format(double value, std::chars_format style, int precision)
+void append(QByteArray &out, double value, std::chars_format style, int precision)
 {
     if (!std::isfinite(value))
         throw std::invalid_argument(kNotFinite);
     // std::to_chars never consults the locale and rounds as printf does.
     char text[400];
     const auto result = std::to_chars(text, text + sizeof(text), value, style, precision);
-    return QByteArray(text, int(result.ptr - text));
+    out.append(text, int(result.ptr - text));
+}
+
+QByteArray format(double value, std::chars_format style, int precision)
+{
+    QByteArray text;
+    append(text, value, style, precision);
+    return text;
 }
 
 } // namespace
@@ -31,6 +38,11 @@ void requireFinite(std::initializer_list<float> values)
 }
 
 QByteArray fixed6(double value) { return format(value, std::chars_format::fixed, 6); }
+
+void appendFixed6(QByteArray &out, double value)
+{
+    append(out, value, std::chars_format::fixed, 6);
+}
 
 QByteArray fixed3(double value) { return format(value, std::chars_format::fixed, 3); }
 

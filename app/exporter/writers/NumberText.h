@@ -14,6 +14,9 @@ namespace app::exporter::writers {
 QByteArray fixed6(double value);
 // Three decimals, as "%.3f": 0.500.
 QByteArray fixed3(double value);
+// The same, appended to `out`; for the bulk of a file, without a string per number.
+void appendFixed6(QByteArray &out, double value);
+
 // Throws std::invalid_argument unless every value is finite.
 void requireFinite(std::initializer_list<float> values);
 // Six significant digits, the shorter of fixed and exponent form, as "%g": 0.5, 2, 1e+07.

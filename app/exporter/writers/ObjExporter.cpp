@@ -4,18 +4,23 @@
 
 #include <QIODevice>
 
+#include <charconv>
+#include <cstring>
+
 namespace obj {
 
 namespace {
 
+using app::exporter::writers::appendFixed6;
 using app::exporter::writers::fixed3;
-using app::exporter::writers::fixed6;
 using app::exporter::writers::general6;
+
+constexpr int kBlock = 1 << 16;
 
 template <typename Vec, typename Map, typename List>
 std::uint32_t indexOf(const Vec &value, Map &index, List &list)
 {
-    const auto [it, added] = index.emplace(value, std::uint32_t(list.size()));
+    const auto [it, added] = index.try_emplace(value, std::uint32_t(list.size()));
     if (added)
         list.push_back(value);
     return it->second;
@@ -23,20 +28,32 @@ std::uint32_t indexOf(const Vec &value, Map &index, List &list)
 
 } // namespace
 
-bool Exporter::Vec3Cmp::operator()(const glm::vec3 &a, const glm::vec3 &b) const
+namespace {
+
+// Adding +0 turns -0 into +0, so equal values hash alike.
+std::uint32_t bitsOf(float value)
 {
-    if (a.x != b.x)
-        return a.x < b.x;
-    if (a.y != b.y)
-        return a.y < b.y;
-    return a.z < b.z;
+    const float normal = value + 0.0f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &normal, sizeof(bits));
+    return bits;
 }
 
-bool Exporter::Vec2Cmp::operator()(const glm::vec2 &a, const glm::vec2 &b) const
+std::size_t mix(std::size_t seed, std::uint32_t bits)
 {
-    if (a.x != b.x)
-        return a.x < b.x;
-    return a.y < b.y;
+    return seed ^ (std::size_t(bits) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+} // namespace
+
+std::size_t Exporter::VecHash::operator()(const glm::vec3 &v) const
+{
+    return mix(mix(mix(0, bitsOf(v.x)), bitsOf(v.y)), bitsOf(v.z));
+}
+
+std::size_t Exporter::VecHash::operator()(const glm::vec2 &v) const
+{
+    return mix(mix(0, bitsOf(v.x)), bitsOf(v.y));
 }
 
 Exporter::Exporter(QIODevice &obj, QIODevice &mtl, const QString &mtlName,
@@ -89,6 +106,9 @@ void Exporter::AddMesh(const QByteArray &name, const QByteArray &material,
     m_positions.reserve(vertexCount);
     m_normals.reserve(vertexCount);
     m_textureCoordinates.reserve(vertexCount);
+    m_positionIndex.reserve(vertexCount);
+    m_normalIndex.reserve(vertexCount);
+    m_textureIndex.reserve(vertexCount);
     m_triangles.reserve(triangleCount);
 }
 
@@ -115,40 +135,53 @@ void Exporter::DumpCurrentMesh()
     addLineObj(QString());
     m_obj.write("g " + m_meshName + '\n');
     m_obj.write("usemtl " + m_materialName + '\n');
+    // The lines go to the device in blocks of about 64 KiB, built without a string per number.
     QByteArray line;
+    line.reserve(kBlock + 256);
+    auto endLine = [&]() {
+        line.append('\n');
+        if (line.size() >= kBlock) {
+            m_obj.write(line);
+            line.resize(0);
+        }
+    };
     auto vectorLines = [&](const char *keyword, const auto &values) {
         for (const auto &value : values) {
-            line = keyword;
+            line.append(keyword);
             for (int c = 0; c < value.length(); ++c) {
                 line.append(' ');
-                line.append(fixed6(double(value[c])));
+                appendFixed6(line, double(value[c]));
             }
-            line.append('\n');
-            m_obj.write(line);
+            endLine();
         }
     };
     vectorLines("v", m_positions);
     vectorLines("vn", m_normals);
     vectorLines("vt", m_textureCoordinates);
     const std::uint32_t vertexCount = std::uint32_t(m_vertices.size());
+    char number[16];
+    auto appendIndex = [&](std::uint32_t value) {
+        const auto end = std::to_chars(number, number + sizeof(number), value).ptr;
+        line.append(number, int(end - number));
+    };
     for (const auto &t : m_triangles) {
         if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount) {
             ++m_skipped;
             continue;
         }
-        line = "f";
+        line.append('f');
         for (int k = 2; k >= 0; --k) {
             const auto &v = m_vertices[t[size_t(k)]];
             line.append(' ');
-            line.append(QByteArray::number(v[0] + m_positionBase + 1));
+            appendIndex(v[0] + m_positionBase + 1);
             line.append('/');
-            line.append(QByteArray::number(v[2] + m_textureBase + 1));
+            appendIndex(v[2] + m_textureBase + 1);
             line.append('/');
-            line.append(QByteArray::number(v[1] + m_normalBase + 1));
+            appendIndex(v[1] + m_normalBase + 1);
         }
-        line.append('\n');
-        m_obj.write(line);
+        endLine();
     }
+    m_obj.write(line);
     m_meshName.clear();
     m_materialName.clear();
     m_positionBase += std::uint32_t(m_positions.size());

@@ -10,7 +10,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -61,13 +61,11 @@ public:
     void addLineObj(const QString &line);
     void addLineMtl(const QString &line);
 
-    struct Vec3Cmp
+    // Exact equality of the components, so -0 and +0 are one value; the hash agrees.
+    struct VecHash
     {
-        bool operator()(const glm::vec3 &a, const glm::vec3 &b) const;
-    };
-    struct Vec2Cmp
-    {
-        bool operator()(const glm::vec2 &a, const glm::vec2 &b) const;
+        std::size_t operator()(const glm::vec3 &v) const;
+        std::size_t operator()(const glm::vec2 &v) const;
     };
 
 private:
@@ -93,9 +91,9 @@ private:
     std::vector<glm::vec2> m_textureCoordinates;
     std::vector<std::array<std::uint32_t, 3>> m_vertices;
     std::vector<std::array<std::uint32_t, 3>> m_triangles;
-    std::map<glm::vec3, std::uint32_t, Vec3Cmp> m_positionIndex;
-    std::map<glm::vec3, std::uint32_t, Vec3Cmp> m_normalIndex;
-    std::map<glm::vec2, std::uint32_t, Vec2Cmp> m_textureIndex;
+    std::unordered_map<glm::vec3, std::uint32_t, VecHash> m_positionIndex;
+    std::unordered_map<glm::vec3, std::uint32_t, VecHash> m_normalIndex;
+    std::unordered_map<glm::vec2, std::uint32_t, VecHash> m_textureIndex;
     std::size_t m_skipped = 0;
 };
 
