@@ -26,15 +26,15 @@ namespace {
 class FixedEngine : public quorvel::IQuorvel
 {
 public:
-    explicit FixedEngine(std::shared_ptr<quorvel::Snapshot> snapshot)
+    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
         : m_snapshot(std::move(snapshot))
     { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<quorvel::Snapshot> snapshot() override { return m_snapshot; }
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
     quorvel::Problems problemsAt(double) const override { return {}; }
 
 private:
-    std::shared_ptr<quorvel::Snapshot> m_snapshot;
+    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
 };
 
 // A gently waved sheet of about `triangles` triangles (points), textured over its width.
@@ -86,8 +86,8 @@ app::exporter::sExportScene sceneOf(int triangles, bool withArtwork)
     scene.maxTextureSize = 4096;
     app::exporter::sElementCapture element;
     element.name = QStringLiteral("Sheet");
-    element.snapshot = std::make_shared<app::model::ElementSnapshot>(
-        std::make_shared<FixedEngine>(snapshot), 1.0);
+    FixedEngine engine(snapshot);
+    element.snapshot = std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
     auto material = std::make_shared<app::exporter::sMaterialCapture>();
     if (withArtwork) {
         material->rgbImage = artwork();

@@ -37,15 +37,15 @@ QImage artwork(QSize size, QColor a, QColor b)
 class FixedEngine : public quorvel::IQuorvel
 {
 public:
-    explicit FixedEngine(std::shared_ptr<quorvel::Snapshot> snapshot)
+    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
         : m_snapshot(std::move(snapshot))
     { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<quorvel::Snapshot> snapshot() override { return m_snapshot; }
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
     quorvel::Problems problemsAt(double) const override { return {}; }
 
 private:
-    std::shared_ptr<quorvel::Snapshot> m_snapshot;
+    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
 };
 
 std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
@@ -68,8 +68,8 @@ std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
 std::shared_ptr<const app::model::ElementSnapshot> snapshotOf(
     std::shared_ptr<quorvel::Snapshot> snapshot)
 {
-    return std::make_shared<app::model::ElementSnapshot>(
-        std::make_shared<FixedEngine>(std::move(snapshot)), 1.0);
+    FixedEngine engine(std::move(snapshot));
+    return std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
 }
 
 app::exporter::MaterialCaptureConstPtr materialOf(QColor tint, const QImage &art, int store)
