@@ -2,6 +2,7 @@
 
 #include "fold/earlier/planarPredicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -123,6 +124,7 @@ bool triangulate(GenerationInfo &info, const std::vector<sEdge> &outlineEdges,
     const std::size_t indicesBefore = info.indices.size();
     const std::size_t adjacencyBefore = info.adjacency.size();
     std::size_t chosen = 0;
+    std::vector<std::pair<double, std::uint32_t>> candidates;
 
     for (;;) {
         std::size_t last = front.size();
@@ -137,8 +139,9 @@ bool triangulate(GenerationInfo &info, const std::vector<sEdge> &outlineEdges,
         const Point2 pb = info.positions[b];
         const Point2 pa = info.positions[a];
 
-        std::optional<std::uint32_t> best;
-        double bestScore = 0.0;
+        // The allowed candidate with the largest angle, the first in front order among equals:
+        // the crossing tests, the costly part, run from the best score down until one passes.
+        candidates.clear();
         for (const sEdge &entry : front) {
             const std::uint32_t c = entry.from;
             if (c == a || c == b)
@@ -147,10 +150,17 @@ bool triangulate(GenerationInfo &info, const std::vector<sEdge> &outlineEdges,
             if (coincide(pc, pa) || coincide(pc, pb))
                 continue;
             const auto score = candidateScore(info, entry, neighbours, pa, pb);
-            if (score && *score > bestScore && edgeAllowed(info, b, c, front, creaseLines)
+            if (score && *score > 0.0)
+                candidates.emplace_back(*score, c);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+            [](const auto &x, const auto &y) { return x.first > y.first; });
+        std::optional<std::uint32_t> best;
+        for (const auto &[score, c] : candidates) {
+            if (edgeAllowed(info, b, c, front, creaseLines)
                 && edgeAllowed(info, c, a, front, creaseLines)) {
                 best = c;
-                bestScore = *score;
+                break;
             }
         }
 
