@@ -9,6 +9,7 @@
 #include "fold/quorvel1/outline.h"
 #include "fold/quorvel1/triangulate.h"
 
+#include <cassert>
 #include <utility>
 
 namespace quorvel1 {
@@ -58,6 +59,7 @@ int fold(const quorvel::DieDrawing &drawing, GenerationInfo &info)
     // A sheet without a single triangle has nothing to fold.
     if (!triangulate(info, outlineEdges, creaseLines) || info.indices.empty())
         return 6;
+    assert(info.adjacency.size() == info.indices.size());
 
     const int status = foldPanels(info, creaseLines, 0);
     if (status == 0)

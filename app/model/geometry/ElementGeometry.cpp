@@ -133,7 +133,7 @@ void ElementGeometry::compute()
     try {
         ElementSnapshotPtr result;
         if (latest && !rebuild) {
-            result = std::make_shared<ElementSnapshot>(latest->engine(), animation);
+            result = std::make_shared<ElementSnapshot>(*latest, animation);
         } else {
             quorvel::FoldingParameters parameters;
             parameters.lod = lod;

@@ -15,7 +15,20 @@ ElementSnapshot::ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, doub
     m_rawSnapshot = m_engine->snapshot();
     if (!m_rawSnapshot)
         throw std::runtime_error("The fold engine gave no result.");
+    pose();
+}
 
+ElementSnapshot::ElementSnapshot(const ElementSnapshot &latest, double progress)
+    : m_engine(latest.m_engine)
+    , m_rawSnapshot(latest.m_rawSnapshot)
+    , m_progress(progress)
+{
+    pose();
+}
+
+void ElementSnapshot::pose()
+{
+    const double progress = m_progress;
     // Points to centimetres.
     const float k = float(2.54 / 72);
     glm::mat4 scale(1.0f);

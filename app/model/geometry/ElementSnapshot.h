@@ -18,6 +18,9 @@ public:
 
     // Runs the engine (which may throw) and poses its result at `progress`.
     ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, double progress);
+    // Poses the raw snapshot of `latest` at `progress` without asking its engine again: the
+    // earlier engines fold anew on every snapshot call.
+    ElementSnapshot(const ElementSnapshot &latest, double progress);
 
     const std::shared_ptr<quorvel::IQuorvel> &engine() const { return m_engine; }
     const std::shared_ptr<quorvel::Snapshot> &rawSnapshot() const { return m_rawSnapshot; }
@@ -28,6 +31,8 @@ public:
     double progress() const { return m_progress; }
 
 private:
+    void pose();
+
     std::shared_ptr<quorvel::IQuorvel> m_engine;
     std::shared_ptr<quorvel::Snapshot> m_rawSnapshot;
     std::shared_ptr<quorvel::Snapshot> m_posedSnapshot;

@@ -1,4 +1,5 @@
 #include "fold/earlier/planarPredicates.h"
+#include "fold/quorvel1/Quorvel1.h"
 #include "fold/quorvel1/outline.h"
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "tests/fold/quorvel1/V1Drawings.h"
@@ -34,6 +35,9 @@ const FixtureCase kFixtures[] = { { "rectangle-crease.json", true }, { "tuck-end
 TEST_P(V1FixtureTest, everyThicknessAndFluteGivesSoundMeshes)
 {
     const quorvel::DieDrawing drawing = foldtest::loadLayout(GetParam().layout);
+    quorvel1::GenerationInfo info;
+    quorvel1::fold(drawing, info);
+    EXPECT_EQ(info.adjacency.size(), info.indices.size()); // links of emitted triangles only
     for (double thickness : { 0.0, 0.5, 2.0 }) {
         for (int flute : { 0, 1, 2 }) {
             SCOPED_TRACE(::testing::Message() << "thickness " << thickness << " flute " << flute);
@@ -161,6 +165,13 @@ TEST(V1Engine, twoThreadsFoldOnOneEngineAtOnce)
     EXPECT_TRUE(sameSnapshot(*results[1], *reference));
 }
 
+// Sanitizers enlarge every frame: there the strip only has to fold.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kStack = 4 * 1024 * 1024;
+#else
+constexpr std::size_t kStack = 48 * 1024;
+#endif
+
 TEST(V1Engine, aLongStripFoldsOnAThreadWithASmallStack)
 {
     // A row of panels: a recursive panel walk would need a frame per panel.
@@ -172,7 +183,7 @@ TEST(V1Engine, aLongStripFoldsOnAThreadWithASmallStack)
     std::shared_ptr<quorvel::Snapshot> snapshot;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 48 * 1024);
+    pthread_attr_setstacksize(&attributes, kStack);
     pthread_t thread;
     struct Job
     {

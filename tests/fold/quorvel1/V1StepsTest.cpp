@@ -369,6 +369,16 @@ TEST(V1Triangulation, aFrontEdgeThatCannotCloseFailsWithItsEndsHighlighted)
     EXPECT_EQ(quorvel1::statusProblem(6)->code, quorvel::codes::kTriangulationFailed);
 }
 
+TEST(V1Triangulation, aFrontOfSingleVerticesMakesNoTriangle)
+{
+    // The generation reports such a sheet as a failed triangulation rather than folding nothing.
+    GenerationInfo info;
+    info.vertices.resize(1);
+    info.positions = { { 0, 0 } };
+    EXPECT_TRUE(quorvel1::triangulate(info, { { 0, 0, -1 } }, {}));
+    EXPECT_TRUE(info.indices.empty() && info.adjacency.empty());
+}
+
 TEST(V1Triangulation, noTriangleCrossesACreaseAndTrianglesRunClockwise)
 {
     quorvel::DieDrawing drawing = sheet(0, 0, 200, 100);
