@@ -1,9 +1,9 @@
 // Segment input and the drawing checks of LoopFinder.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/CurveFlattener.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/engine/problemCodes.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
 // Classification of the loop tree and the hanging groups.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
-#include "fold/engine/problemCodes.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Hanging-edge peeling, outlines, faces and their nesting.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/engine/problemCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "fold/quorvel4/LoopFinder.h"
 
-#include "fold/quorvel4/planarGeometry.h"
 #include "fold/engine/problemCodes.h"
+#include "fold/quorvel4/planarGeometry.h"
 
 #include <glm/geometric.hpp>
 

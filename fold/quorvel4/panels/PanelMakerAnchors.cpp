@@ -1,5 +1,6 @@
 // The anchor step: base panel and placement of the folded model.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
@@ -7,7 +8,6 @@
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
-#include "fold/engine/problemCodes.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,4 +1,5 @@
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
@@ -6,7 +7,6 @@
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
-#include "fold/engine/problemCodes.h"
 #include "tests/fold/engine4/Layouts.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,12 +1,12 @@
 #include "tests/fold/support/PanelRun.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/dielines/Animation.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
-#include "fold/engine/problemCodes.h"
 
 #include <gtest/gtest.h>
 

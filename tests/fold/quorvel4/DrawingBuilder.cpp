@@ -1,9 +1,9 @@
 #include "DrawingBuilder.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/DrawingBounds.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/Outline.h"
-#include "fold/engine/problemCodes.h"
 
 #include <algorithm>
 #include <cmath>
