@@ -101,7 +101,7 @@ Quorvel1::~Quorvel1() = default;
 
 std::shared_ptr<const quorvel::DieDrawing> Quorvel1::dieDrawing() const { return m_drawing; }
 
-std::shared_ptr<quorvel::Snapshot> Quorvel1::snapshot()
+std::shared_ptr<const quorvel::Snapshot> Quorvel1::snapshot()
 {
     auto result = std::make_shared<quorvel::Snapshot>();
     for (std::int32_t surface :

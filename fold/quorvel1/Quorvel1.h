@@ -21,7 +21,7 @@ public:
     ~Quorvel1() override;
 
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override;
-    std::shared_ptr<quorvel::Snapshot> snapshot() override;
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override;
     // Always empty: V1 has no fold-time findings.
     quorvel::Problems problemsAt(double progress) const override;
 

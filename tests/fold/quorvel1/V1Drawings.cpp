@@ -36,7 +36,7 @@ quorvel::Path rectanglePath(double x0, double y0, double x1, double y1)
         foldtest::line({ x1, y1 }, { x0, y1 }), foldtest::line({ x0, y1 }, { x0, y0 }) };
 }
 
-std::shared_ptr<quorvel::Snapshot> foldV1(
+std::shared_ptr<const quorvel::Snapshot> foldV1(
     const quorvel::DieDrawing &drawing, double thickness, int flute)
 {
     quorvel::FoldingParameters parameters;

@@ -19,7 +19,7 @@ quorvel::DieDrawing sheet(double x0, double y0, double x1, double y1);
 quorvel::Path rectanglePath(double x0, double y0, double x1, double y1);
 
 // V1's snapshot of the drawing.
-std::shared_ptr<quorvel::Snapshot> foldV1(
+std::shared_ptr<const quorvel::Snapshot> foldV1(
     const quorvel::DieDrawing &drawing, double thickness = 0.0, int flute = 0);
 
 // Adds a test failure for every broken rule of a finished V1 snapshot of `thickness` points: a

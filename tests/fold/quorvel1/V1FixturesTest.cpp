@@ -156,7 +156,7 @@ TEST(V1Engine, twoThreadsFoldOnOneEngineAtOnce)
 {
     const auto engine = engineFor("tuck-end-box.json");
     const auto reference = engine->snapshot();
-    std::shared_ptr<quorvel::Snapshot> results[2];
+    std::shared_ptr<const quorvel::Snapshot> results[2];
     std::thread first([&] { results[0] = engine->snapshot(); });
     std::thread second([&] { results[1] = engine->snapshot(); });
     first.join();
@@ -180,7 +180,7 @@ TEST(V1Engine, aLongStripFoldsOnAThreadWithASmallStack)
     drawing.width = 2 * kPanels + 100;
     for (int i = 1; i < kPanels; ++i)
         drawing.folds.push_back(v1test::crease({ 2.0 * i, 0 }, { 2.0 * i, 20 }, 1));
-    std::shared_ptr<quorvel::Snapshot> snapshot;
+    std::shared_ptr<const quorvel::Snapshot> snapshot;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kStack);
@@ -188,7 +188,7 @@ TEST(V1Engine, aLongStripFoldsOnAThreadWithASmallStack)
     struct Job
     {
         quorvel::DieDrawing *drawing;
-        std::shared_ptr<quorvel::Snapshot> *snapshot;
+        std::shared_ptr<const quorvel::Snapshot> *snapshot;
     } job { &drawing, &snapshot };
     ASSERT_EQ(pthread_create(
                   &thread, &attributes,
