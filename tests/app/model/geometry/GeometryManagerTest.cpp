@@ -177,7 +177,7 @@ TEST_F(GeometryTest, NewElementIsComputedAndPublished)
     EXPECT_TRUE(unknown);
 }
 
-TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
+TEST_F(GeometryTest, AnimationBurstGivesOneReposeOfTheLastRawSnapshot)
 {
     auto element = addElement();
     makeManager();
@@ -188,11 +188,14 @@ TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
         element->set_animation(i / 50.0 * 0.5);
     settle(element);
     EXPECT_EQ(log->folds, folds);
-    EXPECT_EQ(log->poses, poses + 1);
+    // Engines V1 to V3 fold again on every snapshot call: a re-pose never asks the engine.
+    EXPECT_EQ(log->poses, poses);
     const auto after = manager->snapshot(element, false).first;
     ASSERT_TRUE(after);
     EXPECT_DOUBLE_EQ(after->progress(), 0.5);
     EXPECT_EQ(after->dieDrawing(), before->dieDrawing()); // re-posed, the same engine's drawing
+    EXPECT_EQ(after->rawSnapshot(), before->rawSnapshot());
+    EXPECT_NE(after->posedSnapshot(), before->posedSnapshot());
 }
 
 TEST_F(GeometryTest, EditsOutsideTheGeometryStartNothing)
