@@ -57,6 +57,8 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
         if (!slot) {
             auto record = std::make_shared<sMaterialCapture>();
             record->rgbImage = imageOf(material->rgbImage());
+            if (!record->rgbImage.isNull())
+                record->rgbPng = material->rgbImage()->pngData();
             record->foilMask = imageOf(material->foilMask());
             record->rgbTint = material->get_rgbTint();
             record->foilTint = material->get_foilTint();

@@ -3,6 +3,7 @@
 #include "app/model/Camera.h"
 #include "app/model/sMatrix4x4.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -24,6 +25,7 @@ namespace app::exporter {
 struct sMaterialCapture
 {
     QImage rgbImage; // null when the material has no artwork
+    QByteArray rgbPng; // the artwork as the document stores it (PNG), empty when unknown
     QImage foilMask; // null when the material has no foil
     QColor rgbTint = Qt::white;
     QColor foilTint = Qt::white;

@@ -232,6 +232,18 @@ TEST(Document, registryMapsLiveStoresOnly)
     }
 }
 
+TEST(Document, storesMayOutliveTheirDocument)
+{
+    std::shared_ptr<TestLeaf> survivor;
+    {
+        TestDocument t;
+        survivor = create<TestLeaf>(&t.document);
+        EXPECT_EQ(t.document.smartPtrFor(survivor.get()), survivor);
+    }
+    // Released after the document: it leaves the registry that outlived the document.
+    survivor.reset();
+}
+
 TEST(Document, constructsOnlyDataStoresByName)
 {
     TestDocument t;
