@@ -77,10 +77,7 @@ bool AABB::contains(const glm::vec3 &point) const
     return true;
 }
 
-bool AABB::isEmpty() const
-{
-    return m_min.x > m_max.x || m_min.y > m_max.y || m_min.z > m_max.z;
-}
+bool AABB::isEmpty() const { return m_min.x > m_max.x || m_min.y > m_max.y || m_min.z > m_max.z; }
 
 bool AABB::isDegenerate() const
 {
@@ -106,8 +103,8 @@ std::array<glm::vec3, 8> AABB::corners() const
 {
     std::array<glm::vec3, 8> result;
     for (int i = 0; i < 8; ++i) {
-        result[std::size_t(i)] = glm::vec3((i & 1) ? m_max.x : m_min.x,
-            (i & 2) ? m_max.y : m_min.y, (i & 4) ? m_max.z : m_min.z);
+        result[std::size_t(i)] = glm::vec3(
+            (i & 1) ? m_max.x : m_min.x, (i & 2) ? m_max.y : m_min.y, (i & 4) ? m_max.z : m_min.z);
     }
     return result;
 }

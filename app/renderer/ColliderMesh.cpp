@@ -19,8 +19,8 @@ ColliderMesh::ColliderMesh(INode *owner, const MeshSet &meshes, const MeshSet &o
 }
 
 ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
-    : ColliderMesh(owner, MeshSet { std::move(mesh) },
-        occluder ? MeshSet { std::move(occluder) } : MeshSet())
+    : ColliderMesh(
+        owner, MeshSet { std::move(mesh) }, occluder ? MeshSet { std::move(occluder) } : MeshSet())
 { }
 
 const glm::mat4 &ColliderMesh::worldMatrix() const
@@ -50,8 +50,8 @@ std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const gl
     return hit;
 }
 
-std::optional<glm::vec3> ColliderMesh::rayCastSet(const glm::vec3 &origin,
-    const glm::vec3 &direction, const glm::mat4 &world, const MeshSet &set)
+std::optional<glm::vec3> ColliderMesh::rayCastSet(
+    const glm::vec3 &origin, const glm::vec3 &direction, const glm::mat4 &world, const MeshSet &set)
 {
     if (set.empty())
         return std::nullopt;

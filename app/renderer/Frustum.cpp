@@ -22,8 +22,8 @@ bool Frustum::intersects(const glm::vec3 &min, const glm::vec3 &max) const
     for (const glm::vec4 &p : m_planes) {
         bool allOutside = true;
         for (int i = 0; i < 8 && allOutside; ++i) {
-            const glm::vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y,
-                (i & 4) ? max.z : min.z);
+            const glm::vec3 corner(
+                (i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
             allOutside = p.x * corner.x + p.y * corner.y + p.z * corner.z + p.w < 0.0f;
         }
         if (allOutside)

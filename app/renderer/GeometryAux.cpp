@@ -6,15 +6,15 @@
 
 namespace app::renderer::GeometryAux {
 
-std::vector<glm::vec3> gridLines(
-    int cells, int centreMode, const glm::vec3 &origin, const glm::mat3 &basis, bool border,
-    float size)
+std::vector<glm::vec3> gridLines(int cells, int centreMode, const glm::vec3 &origin,
+    const glm::mat3 &basis, bool border, float size)
 {
     const float h = size * 0.5f;
     const int d = cells / 2;
     std::vector<glm::vec3> points;
     points.reserve(std::size_t(std::max(4 * cells, 0)));
-    const auto add = [&](float a, float b) { points.push_back(basis * (origin + glm::vec3(a, b, 0.0f))); };
+    const auto add
+        = [&](float a, float b) { points.push_back(basis * (origin + glm::vec3(a, b, 0.0f))); };
     for (int i = 0; i <= std::max(2 * d, 0); ++i) {
         if (i == d || (!border && (i == 0 || i == 2 * d)))
             continue;
@@ -53,8 +53,8 @@ std::vector<glm::vec3> makeBox(const glm::vec3 &min, const glm::vec3 &max)
     return makeBox(std::make_shared<AABB>(min, max));
 }
 
-std::vector<glm::vec3> makeSegment(const glm::vec3 &direction, const glm::vec3 &origin,
-    float length)
+std::vector<glm::vec3> makeSegment(
+    const glm::vec3 &direction, const glm::vec3 &origin, float length)
 {
     return { origin, origin + direction * length };
 }

@@ -18,7 +18,10 @@ struct sMouseInfo
     QSizeF viewport { -1.0, -1.0 }; // size of the preview item in pixels
 
     glm::vec2 position() const { return pointer; }
-    glm::vec2 viewportSize() const { return glm::vec2(float(viewport.width()), float(viewport.height())); }
+    glm::vec2 viewportSize() const
+    {
+        return glm::vec2(float(viewport.width()), float(viewport.height()));
+    }
 };
 
 // The press a drag belongs to.

@@ -58,7 +58,8 @@ std::shared_ptr<MeshRaycaster::BVHNode> MeshRaycaster::build(
     const float split = (node->min[axis] + node->max[axis]) * 0.5f;
     std::vector<std::uint32_t> left, right;
     for (const std::uint32_t t : triangles) {
-        const float centroid = (corner(t, 0)[axis] + corner(t, 1)[axis] + corner(t, 2)[axis]) / 3.0f;
+        const float centroid
+            = (corner(t, 0)[axis] + corner(t, 1)[axis] + corner(t, 2)[axis]) / 3.0f;
         (centroid < split ? left : right).push_back(t);
     }
     if (left.empty() || right.empty()) {
@@ -70,8 +71,8 @@ std::shared_ptr<MeshRaycaster::BVHNode> MeshRaycaster::build(
     return node;
 }
 
-MeshRaycaster::sTriangleHit MeshRaycaster::intersectNode(const std::shared_ptr<BVHNode> &node,
-    const glm::vec3 &origin, const glm::vec3 &direction) const
+MeshRaycaster::sTriangleHit MeshRaycaster::intersectNode(
+    const std::shared_ptr<BVHNode> &node, const glm::vec3 &origin, const glm::vec3 &direction) const
 {
     sTriangleHit best;
     // An empty leaf has the inverted box of no triangles: nothing to test.
@@ -91,8 +92,8 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersectNode(const std::shared_ptr<B
     best.distance = FLT_MAX;
     for (const std::uint32_t t : node->triangles) {
         const std::size_t base = 3 * std::size_t(t);
-        const sTriangleHit candidate = intersectTriangle((*m_indices)[base],
-            (*m_indices)[base + 1], (*m_indices)[base + 2], origin, direction);
+        const sTriangleHit candidate = intersectTriangle(
+            (*m_indices)[base], (*m_indices)[base + 1], (*m_indices)[base + 2], origin, direction);
         if (candidate.hit && candidate.distance < best.distance)
             best = candidate;
     }

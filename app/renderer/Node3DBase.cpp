@@ -63,8 +63,8 @@ std::shared_ptr<IAABB> Node3DBase::totalAABB()
 {
     if (m_totalBounds)
         return m_totalBounds;
-    const auto self = std::dynamic_pointer_cast<const IVisualInstance3D>(
-        std::as_const(*this).sharedSelf());
+    const auto self
+        = std::dynamic_pointer_cast<const IVisualInstance3D>(std::as_const(*this).sharedSelf());
     const bool includeGizmos = dynamic_cast<const IGizmo *>(this) != nullptr;
     m_totalBounds = scene::computeTotalAABB(self, includeGizmos);
     return m_totalBounds;

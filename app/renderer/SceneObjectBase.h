@@ -16,10 +16,7 @@ public:
 
     std::uint64_t id() const override { return m_id; }
     bool isVisible() const override { return m_visible.load(std::memory_order_relaxed); }
-    void setVisible(bool visible) override
-    {
-        m_visible.store(visible, std::memory_order_relaxed);
-    }
+    void setVisible(bool visible) override { m_visible.store(visible, std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> m_visible { true };

@@ -46,8 +46,7 @@ StandardGeometryBase::StandardGeometryBase(std::shared_ptr<AABB> box)
 std::shared_ptr<AABB> StandardGeometryBase::boundingBox() const { return m_box; }
 
 StandardSphere::StandardSphere(float radius)
-    : StandardGeometryBase(
-        std::make_shared<AABB>(glm::vec3(-radius), glm::vec3(radius)))
+    : StandardGeometryBase(std::make_shared<AABB>(glm::vec3(-radius), glm::vec3(radius)))
     , m_radius(radius)
 { }
 
@@ -59,9 +58,9 @@ MeshDataPtr StandardSphere::makeMesh(int subdivisions, float radius)
     std::vector<glm::vec3> points { { -a, 0, b }, { a, 0, b }, { -a, 0, -b }, { a, 0, -b },
         { 0, b, a }, { 0, b, -a }, { 0, -b, a }, { 0, -b, -a }, { b, a, 0 }, { -b, a, 0 },
         { b, -a, 0 }, { -b, -a, 0 } };
-    Indices triangles { 0, 4, 1, 0, 9, 4, 9, 5, 4, 4, 5, 8, 4, 8, 1, 8, 10, 1, 8, 3, 10, 5, 3, 8,
-        5, 2, 3, 2, 7, 3, 7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6, 6, 1, 10, 9, 0, 11, 9,
-        11, 2, 9, 2, 5, 7, 2, 11 };
+    Indices triangles { 0, 4, 1, 0, 9, 4, 9, 5, 4, 4, 5, 8, 4, 8, 1, 8, 10, 1, 8, 3, 10, 5, 3, 8, 5,
+        2, 3, 2, 7, 3, 7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6, 6, 1, 10, 9, 0, 11, 9, 11,
+        2, 9, 2, 5, 7, 2, 11 };
     for (int level = 0; level < levels; ++level) {
         Indices next;
         next.reserve(triangles.size() * 4);
@@ -86,8 +85,8 @@ MeshDataPtr StandardSphere::makeMesh(int subdivisions, float radius)
         vertices.push_back({ n * radius, n,
             glm::vec2(0.5f + std::atan2(n.z, n.x) / kTwoPi, 0.5f - std::asin(n.y) / kPi) });
     }
-    return std::make_shared<MeshData>(int(eMeshShape::Sphere),
-        std::make_shared<StandardSphere>(radius), vertices, triangles);
+    return std::make_shared<MeshData>(
+        int(eMeshShape::Sphere), std::make_shared<StandardSphere>(radius), vertices, triangles);
 }
 
 std::optional<glm::vec3> StandardSphere::intersectRay(
@@ -166,11 +165,11 @@ std::optional<glm::vec3> StandardBox::intersectRay(
 }
 
 StandardTruncatedCone::StandardTruncatedCone(float height, float bottomRadius, float topRadius)
-    : StandardGeometryBase(std::make_shared<AABB>(
-        glm::vec3(-std::max(bottomRadius, topRadius), -height / 2.0f,
-            -std::max(bottomRadius, topRadius)),
-        glm::vec3(std::max(bottomRadius, topRadius), height / 2.0f,
-            std::max(bottomRadius, topRadius))))
+    : StandardGeometryBase(
+        std::make_shared<AABB>(glm::vec3(-std::max(bottomRadius, topRadius), -height / 2.0f,
+                                   -std::max(bottomRadius, topRadius)),
+            glm::vec3(std::max(bottomRadius, topRadius), height / 2.0f,
+                std::max(bottomRadius, topRadius))))
     , m_height(height)
     , m_bottomRadius(bottomRadius)
     , m_topRadius(topRadius)
@@ -274,8 +273,8 @@ MeshDataPtr makeRingMesh(int segments, int tubeSegments, float radius, float tub
         const float phi = startAngle + span * float(i) / float(a);
         for (int j = 0; j <= b; ++j) {
             const float theta = kTwoPi * float(j) / float(b);
-            const glm::vec3 normal(std::cos(phi) * std::cos(theta), std::sin(theta),
-                std::sin(phi) * std::cos(theta));
+            const glm::vec3 normal(
+                std::cos(phi) * std::cos(theta), std::sin(theta), std::sin(phi) * std::cos(theta));
             vertices.push_back(
                 { tubePoint(phi, theta), normal, { float(i) / float(a), float(j) / float(b) } });
         }
@@ -293,8 +292,8 @@ MeshDataPtr makeRingMesh(int segments, int tubeSegments, float radius, float tub
             const glm::vec3 tangent(-std::sin(phi), 0.0f, std::cos(phi));
             const glm::vec3 normal = start ? -tangent : tangent;
             const std::size_t centre = vertices.size();
-            vertices.push_back(
-                { { radius * std::cos(phi), 0.0f, radius * std::sin(phi) }, normal, { 0.5f, 0.5f } });
+            vertices.push_back({ { radius * std::cos(phi), 0.0f, radius * std::sin(phi) }, normal,
+                { 0.5f, 0.5f } });
             for (int j = 0; j <= b; ++j) {
                 const float theta = kTwoPi * float(j) / float(b);
                 vertices.push_back({ tubePoint(phi, theta), normal,
@@ -313,8 +312,8 @@ MeshDataPtr makeRingMesh(int segments, int tubeSegments, float radius, float tub
     return MeshData::create(vertices, indices);
 }
 
-MeshDataPtr makeSectorMesh(const glm::vec3 &axisU, const glm::vec3 &axisV, int segments,
-    float startAngle, float endAngle)
+MeshDataPtr makeSectorMesh(
+    const glm::vec3 &axisU, const glm::vec3 &axisV, int segments, float startAngle, float endAngle)
 {
     const float span = std::fabs(endAngle - startAngle);
     if (span * 100000.0f <= std::min(std::fabs(startAngle), std::fabs(endAngle)))

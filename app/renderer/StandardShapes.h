@@ -68,7 +68,7 @@ MeshDataPtr makeRingMesh(int segments, int tubeSegments, float radius, float tub
 
 // A flat fan in the plane of the two axes, whose lengths give the radius, from startAngle to
 // endAngle; empty when the angles are nearly equal. Segment counts below 3 are raised to 3.
-MeshDataPtr makeSectorMesh(const glm::vec3 &axisU, const glm::vec3 &axisV, int segments,
-    float startAngle, float endAngle);
+MeshDataPtr makeSectorMesh(
+    const glm::vec3 &axisU, const glm::vec3 &axisV, int segments, float startAngle, float endAngle);
 
 } // namespace app::renderer

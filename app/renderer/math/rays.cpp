@@ -84,8 +84,8 @@ std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
     return axisOrigin + s * a;
 }
 
-bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction,
-    const glm::vec3 &boxMin, const glm::vec3 &boxMax)
+bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const glm::vec3 &boxMin,
+    const glm::vec3 &boxMax)
 {
     auto [tMin, tMax] = slab(origin.x, direction.x, boxMin.x, boxMax.x);
     const auto [yMin, yMax] = slab(origin.y, direction.y, boxMin.y, boxMax.y);
@@ -113,8 +113,8 @@ glm::vec3 closestPointOnLine(
     const glm::vec3 &point, const glm::vec3 &lineOrigin, const glm::vec3 &lineDirection)
 {
     return lineOrigin
-        + lineDirection * (glm::dot(point - lineOrigin, lineDirection)
-            / glm::dot(lineDirection, lineDirection));
+        + lineDirection
+        * (glm::dot(point - lineOrigin, lineDirection) / glm::dot(lineDirection, lineDirection));
 }
 
 std::pair<glm::vec3, glm::vec3> planePointNormal(const glm::vec4 &plane)

@@ -32,8 +32,8 @@ std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
     const glm::vec3 &axisDirection, const glm::vec3 &origin, const glm::vec3 &direction,
     float parameter);
 // Slab test of the whole line: a box behind the origin on the line also counts.
-bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction,
-    const glm::vec3 &boxMin, const glm::vec3 &boxMax);
+bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const glm::vec3 &boxMin,
+    const glm::vec3 &boxMax);
 
 float signedDistanceToPlane(
     const glm::vec3 &point, const glm::vec3 &planePoint, const glm::vec3 &planeNormal);

@@ -53,10 +53,10 @@ glm::quat quatOfColumns(const glm::vec3 &c0, const glm::vec3 &c1, const glm::vec
 glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
 {
     const float psi = yaw - kPi;
-    const glm::vec3 d(std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi),
-        std::sin(pitch));
-    const glm::vec3 up(-std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi),
-        std::cos(pitch));
+    const glm::vec3 d(
+        std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
+    const glm::vec3 up(
+        -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
     const glm::vec3 eye = target + distance * d;
     const glm::vec3 f = glm::normalize(target - eye);
     const glm::vec3 s = glm::normalize(glm::cross(f, up));
@@ -87,15 +87,17 @@ glm::vec3 eulerFromQuat(const glm::quat &q)
 {
     const float s = 2.0f * (q.w * q.y - q.x * q.z);
     const float pitch = std::fabs(s) < 1.0f ? std::asin(s) : std::copysign(kPi / 2.0f, s);
-    const float roll = std::atan2(2.0f * (q.w * q.x + q.y * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-    const float yaw = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+    const float roll
+        = std::atan2(2.0f * (q.w * q.x + q.y * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    const float yaw
+        = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
     return glm::vec3(-roll, -pitch, yaw);
 }
 
 glm::vec3 eulerFromMatrix(const glm::mat4 &matrix) { return eulerFromQuat(rotationOf(matrix)); }
 
-void decompose(const glm::mat4 &matrix, glm::vec3 &translation, glm::quat &rotation,
-    glm::vec3 &scale)
+void decompose(
+    const glm::mat4 &matrix, glm::vec3 &translation, glm::quat &rotation, glm::vec3 &scale)
 {
     translation = translationOf(matrix);
     scale = scaleOf(matrix);

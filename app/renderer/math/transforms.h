@@ -20,8 +20,8 @@ glm::vec3 eulerFromMatrix(const glm::mat4 &matrix);
 
 // Column 3, the column lengths, and the quaternion of the columns divided by their lengths
 // (no orthogonalisation; mirroring is not detected).
-void decompose(const glm::mat4 &matrix, glm::vec3 &translation, glm::quat &rotation,
-    glm::vec3 &scale);
+void decompose(
+    const glm::mat4 &matrix, glm::vec3 &translation, glm::quat &rotation, glm::vec3 &scale);
 glm::vec3 translationOf(const glm::mat4 &matrix);
 glm::vec3 scaleOf(const glm::mat4 &matrix);
 // The rotation of the axis columns after Gram-Schmidt orthonormalisation.

@@ -79,8 +79,7 @@ std::shared_ptr<IAABB> computeTotalAABB(
     const auto start = std::const_pointer_cast<IVisualInstance3D>(root);
     const RenderSet renderables
         = collectRenderables(start, [includeGizmos](const std::shared_ptr<ISceneObject> &o) {
-              return o->isVisible()
-                  && (includeGizmos || !std::dynamic_pointer_cast<IGizmo>(o));
+              return o->isVisible() && (includeGizmos || !std::dynamic_pointer_cast<IGizmo>(o));
           });
     const glm::mat4 toRoot = glm::inverse(root->worldTransform());
     for (const auto &renderable : renderables) {

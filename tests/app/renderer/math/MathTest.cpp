@@ -100,8 +100,8 @@ TEST(MathEuler, theApplicationConventionPlacesPoints)
 {
     const glm::mat4 turned = transformFromEuler({ 1, 2, 3 }, { 0, 0, 90 });
     expectNear(transformPoint({ 1, 0, 0 }, turned), { 1, 3, 3 });
-    expectNear(
-        transformDirection({ 0, 1, 0 }, transformFromEuler({ 0, 0, 0 }, { 90, 0, 0 })), { 0, 0, -1 });
+    expectNear(transformDirection({ 0, 1, 0 }, transformFromEuler({ 0, 0, 0 }, { 90, 0, 0 })),
+        { 0, 0, -1 });
 }
 
 struct EulerCase
@@ -189,7 +189,8 @@ TEST(MathProject, projectsIntoTheUnitCube)
 
 TEST(MathRays, viewportPointsBecomeNearAndFarPoints)
 {
-    const auto [nearCentre, farCentre] = viewportPointToRay({ 50, 25 }, { 100, 50 }, glm::mat4(1.0f));
+    const auto [nearCentre, farCentre]
+        = viewportPointToRay({ 50, 25 }, { 100, 50 }, glm::mat4(1.0f));
     expectNear(nearCentre, { 0, 0, -1 });
     expectNear(farCentre, { 0, 0, 1 });
     const auto [corner, cornerFar] = viewportPointToRay({ 0, 0 }, { 100, 50 }, glm::mat4(1.0f));
@@ -277,8 +278,8 @@ TEST(MathPixels, aPixelGrowsWithDepthInPerspective)
     const glm::vec2 size = pixelSizeAt({ 0, 0, 0 }, view, projection, { 200, 100 }, false);
     EXPECT_NEAR(size.y, 2.0f * 10.0f * std::tan(fov / 2) / 100.0f, 1e-5f);
     EXPECT_NEAR(size.x, size.y, 1e-5f) << "square pixels at aspect 2";
-    EXPECT_NEAR(pixelSizeAt({ 0, 0, -10 }, view, projection, { 200, 100 }, false).y, 2 * size.y,
-        1e-5f);
+    EXPECT_NEAR(
+        pixelSizeAt({ 0, 0, -10 }, view, projection, { 200, 100 }, false).y, 2 * size.y, 1e-5f);
     const glm::mat4 ortho = glm::ortho(-4.0f, 4.0f, -2.0f, 2.0f, 1.0f, 100.0f);
     const glm::vec2 flat = pixelSizeAt({ 0, 0, -50 }, view, ortho, { 200, 100 }, true);
     EXPECT_NEAR(flat.x, 8.0f / 200.0f, 1e-6f);
@@ -301,7 +302,8 @@ TEST_P(MixColorsTest, mixesEveryChannelWithClampedWeight)
     const QColor from(0, 0, 255, 0);
     const QColor to(255, 100, 0, 255);
     const QColor mixed = mixColors(from, to, GetParam().t);
-    EXPECT_EQ(mixed.rgba(), GetParam().expected.rgba()) << mixed.name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(mixed.rgba(), GetParam().expected.rgba())
+        << mixed.name(QColor::HexArgb).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, MixColorsTest,

@@ -1,6 +1,6 @@
 // Grid and box lines as segment lists.
-#include "app/renderer/AABB.h"
 #include "app/renderer/GeometryAux.h"
+#include "app/renderer/AABB.h"
 
 #include "tests/support/TestHelpers.h"
 
@@ -27,8 +27,8 @@ class GridLinesTest : public testing::TestWithParam<GridCase>
 TEST_P(GridLinesTest, drawsTheLinesOfTheSquare)
 {
     const GridCase &c = GetParam();
-    const auto points
-        = GeometryAux::gridLines(c.cells, c.centreMode, glm::vec3(0), glm::mat3(1.0f), c.border, c.size);
+    const auto points = GeometryAux::gridLines(
+        c.cells, c.centreMode, glm::vec3(0), glm::mat3(1.0f), c.border, c.size);
     EXPECT_EQ(points.size(), c.points);
     for (const glm::vec3 &p : points) {
         EXPECT_LE(std::abs(p.x), c.size / 2);
@@ -64,7 +64,8 @@ TEST(GridLines, theOriginMovesBeforeTheBasisTurns)
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points[0], glm::vec3(2, -3, 3)) << "the plane point (-4, -4)";
     const auto halfAxes = GeometryAux::gridLines(2, 1, glm::vec3(0), glm::mat3(1.0f), false, 8);
-    EXPECT_EQ(halfAxes, (std::vector<glm::vec3> { { 0, 0, 0 }, { 0, -4, 0 }, { 0, 0, 0 }, { -4, 0, 0 } }));
+    EXPECT_EQ(halfAxes,
+        (std::vector<glm::vec3> { { 0, 0, 0 }, { 0, -4, 0 }, { 0, 0, 0 }, { -4, 0, 0 } }));
 }
 
 TEST(BoxLines, twelveEdgesFromTheCorners)

@@ -74,12 +74,15 @@ TEST_P(MouseSequenceTest, callsTheCallbacksInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, MouseSequenceTest,
     testing::Values(SequenceCase { "click", { 0, 2 }, { "press", "click" } },
-        SequenceCase { "drag", { 0, 1, 1, 2 }, { "press", "dragStart", "drag", "drag", "dragEnd" } },
+        SequenceCase {
+            "drag", { 0, 1, 1, 2 }, { "press", "dragStart", "drag", "drag", "dragEnd" } },
         SequenceCase { "hover", { 1, 1 }, { "hover", "hover" } },
         SequenceCase { "release without press", { 2 }, { "click" } },
         SequenceCase { "enter and leave", { 3, 4 }, { "enter", "leave" } },
-        SequenceCase { "second press restarts", { 0, 1, 0, 2 }, { "press", "dragStart", "drag", "press", "click" } },
-        SequenceCase { "hover after a drag", { 0, 1, 2, 1 }, { "press", "dragStart", "drag", "dragEnd", "hover" } }),
+        SequenceCase { "second press restarts", { 0, 1, 0, 2 },
+            { "press", "dragStart", "drag", "press", "click" } },
+        SequenceCase { "hover after a drag", { 0, 1, 2, 1 },
+            { "press", "dragStart", "drag", "dragEnd", "hover" } }),
     qv::test::NameFromWhat());
 
 TEST(MouseEventProcessorTest, aDragBackOntoThePressPointIsStillADrag)
@@ -89,7 +92,8 @@ TEST(MouseEventProcessorTest, aDragBackOntoThePressPointIsStillADrag)
     processor.processMouseEvent(0, at(5, 5));
     processor.processMouseEvent(1, at(5, 5));
     processor.processMouseEvent(2, at(5, 5));
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "press", "dragStart", "drag", "dragEnd" }));
+    EXPECT_EQ(
+        recorder.calls, (std::vector<std::string> { "press", "dragStart", "drag", "dragEnd" }));
     ASSERT_EQ(recorder.anchors.size(), 2u);
     EXPECT_EQ(recorder.anchors[0], recorder.anchors[1]) << "one anchor for the whole drag";
     EXPECT_EQ(recorder.anchors[1]->position, glm::vec2(5, 5));

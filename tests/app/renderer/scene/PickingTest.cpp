@@ -155,18 +155,20 @@ TEST_F(ColliderTest, answersInWorldSpaceForMovedOwners)
     const auto hit = collider.rayCast({ 0.2f, 0.2f, 20 }, { 0, 0, -1 });
     ASSERT_TRUE(hit);
     expectNear(*hit, { 0.2f, 0.2f, 10 });
-    node->setLocalTransform(glm::scale(glm::translate(glm::mat4(1.0f), { 0, 0, 10 }), glm::vec3(4)));
+    node->setLocalTransform(
+        glm::scale(glm::translate(glm::mat4(1.0f), { 0, 0, 10 }), glm::vec3(4)));
     expectNear(*collider.rayCast({ 3, 0.2f, 20 }, { 0, 0, -1 }), { 3, 0.2f, 10 });
     EXPECT_FALSE(collider.rayCast({ 3, 3, 20 }, { 0, 0, -1 }));
 }
 
 TEST_F(ColliderTest, theNearerMeshWinsWhateverTheSetOrder)
 {
-    const auto front = MeshData::create(
-        { at({ 0, 0, 1 }), at({ 1, 0, 1 }), at({ 0, 1, 1 }) }, { 0, 1, 2 });
+    const auto front
+        = MeshData::create({ at({ 0, 0, 1 }), at({ 1, 0, 1 }), at({ 0, 1, 1 }) }, { 0, 1, 2 });
     for (int order = 0; order < 2; ++order) {
-        ColliderMesh collider(node.get(), order ? ColliderMesh::MeshSet { triangle(), front }
-                                                : ColliderMesh::MeshSet { front, triangle() },
+        ColliderMesh collider(node.get(),
+            order ? ColliderMesh::MeshSet { triangle(), front }
+                  : ColliderMesh::MeshSet { front, triangle() },
             {});
         expectNear(*collider.rayCast({ 0.2f, 0.2f, 20 }, { 0, 0, -1 }), { 0.2f, 0.2f, 11 });
         expectNear(*collider.rayCast({ 0.2f, 0.2f, 0 }, { 0, 0, 1 }), { 0.2f, 0.2f, 10 });
@@ -205,7 +207,8 @@ TEST_F(ColliderTest, itNeedsA3DOwner)
         flat.rayCast({ 0, 0, 1 }, { 0, 0, -1 });
         FAIL();
     } catch (const std::runtime_error &error) {
-        EXPECT_STREQ(error.what(), "ColliderMesh has an owner, but it doesn't provide world matrix.");
+        EXPECT_STREQ(
+            error.what(), "ColliderMesh has an owner, but it doesn't provide world matrix.");
     }
     ColliderMesh orphan(nullptr, triangle(), nullptr);
     try {
@@ -271,7 +274,8 @@ private:
     {
         Testers result;
         for (const auto &mesh : meshes)
-            result.emplace_back(mesh, std::make_shared<MeshRaycaster>(mesh->vertices(), mesh->indices()));
+            result.emplace_back(
+                mesh, std::make_shared<MeshRaycaster>(mesh->vertices(), mesh->indices()));
         return result;
     }
 
@@ -330,7 +334,8 @@ TEST_P(PickingAgreementTest, seededRaysMatchTheLoopOverEveryTriangle)
             meshes.insert(withDegenerateTriangles(mesh));
     } else {
         const auto sphere = StandardSphere::makeMesh(3, 10.0f);
-        meshes.insert(withDegenerateTriangles(MeshData::create(sphere->vertices(), sphere->indices())));
+        meshes.insert(
+            withDegenerateTriangles(MeshData::create(sphere->vertices(), sphere->indices())));
     }
     ColliderMesh::MeshSet occluders;
     if (c.occluder) {
@@ -355,9 +360,9 @@ TEST_P(PickingAgreementTest, seededRaysMatchTheLoopOverEveryTriangle)
             bounds.extend(glm::vec3(owner->worldTransform() * glm::vec4(v.position, 1.0f)));
         const auto &i = mesh->indices();
         for (std::size_t t = 0; t + 2 < i.size(); t += 97) {
-            const glm::vec3 centre = (mesh->vertices()[i[t]].position
-                                         + mesh->vertices()[i[t + 1]].position
-                                         + mesh->vertices()[i[t + 2]].position)
+            const glm::vec3 centre
+                = (mesh->vertices()[i[t]].position + mesh->vertices()[i[t + 1]].position
+                      + mesh->vertices()[i[t + 2]].position)
                 / 3.0f;
             surface.push_back(glm::vec3(owner->worldTransform() * glm::vec4(centre, 1.0f)));
         }

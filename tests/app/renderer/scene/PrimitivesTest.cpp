@@ -68,21 +68,43 @@ TEST_P(PrimitiveCountTest, buildsTheExpectedMesh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, PrimitiveCountTest,
-    testing::Values(CountCase { "sphere no subdivision", [] { return StandardSphere::makeMesh(0, 1); }, 72, 240, 1 },
+    testing::Values(CountCase { "sphere no subdivision",
+                        [] { return StandardSphere::makeMesh(0, 1); }, 72, 240, 1 },
         CountCase { "sphere one", [] { return StandardSphere::makeMesh(1, 1); }, 72, 240, 1 },
         CountCase { "sphere negative", [] { return StandardSphere::makeMesh(-4, 1); }, 72, 240, 1 },
         CountCase { "sphere two", [] { return StandardSphere::makeMesh(2, 1); }, 312, 960, 1 },
         CountCase { "sphere three", [] { return StandardSphere::makeMesh(3, 1); }, 1272, 3840, 1 },
-        CountCase { "box", [] { return StandardBox::makeMesh({ 1, 2, 3 }); }, 24, 36, 0 },
-        CountCase { "truncated cone", [] { return StandardTruncatedCone::makeMesh(4, 2, 1, 0.5f); }, 22, 48, 2 },
-        CountCase { "cone one segment", [] { return StandardTruncatedCone::makeMesh(1, 2, 1, 0.5f); }, 18, 36, 2 },
-        CountCase { "cone without top", [] { return StandardTruncatedCone::makeMesh(4, 2, 1, 0); }, 16, 36, 2 },
-        CountCase { "full ring", [] { return makeRingMesh(4, 3, 2, 0.5f, 0, 6.2831855f); }, 20, 72, 3 },
+        CountCase { "box",
+            [] {
+                return StandardBox::makeMesh({ 1, 2, 3 });
+            },
+            24, 36, 0 },
+        CountCase { "truncated cone", [] { return StandardTruncatedCone::makeMesh(4, 2, 1, 0.5f); },
+            22, 48, 2 },
+        CountCase { "cone one segment",
+            [] { return StandardTruncatedCone::makeMesh(1, 2, 1, 0.5f); }, 18, 36, 2 },
+        CountCase { "cone without top", [] { return StandardTruncatedCone::makeMesh(4, 2, 1, 0); },
+            16, 36, 2 },
+        CountCase {
+            "full ring", [] { return makeRingMesh(4, 3, 2, 0.5f, 0, 6.2831855f); }, 20, 72, 3 },
         CountCase { "open ring", [] { return makeRingMesh(3, 3, 2, 0.5f, 0, 1.5f); }, 26, 72, 3 },
-        CountCase { "ring raised counts", [] { return makeRingMesh(0, -1, 2, 0.5f, 0, 6.2831855f); }, 16, 54, 3 },
-        CountCase { "sector", [] { return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, 8, 0, 1); }, 4, 6, 3 },
-        CountCase { "sector zero segments", [] { return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, 0, 0, 1); }, 3, 3, 3 },
-        CountCase { "sector negative segments", [] { return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, -5, 0, 3); }, 4, 6, 3 }),
+        CountCase { "ring raised counts",
+            [] { return makeRingMesh(0, -1, 2, 0.5f, 0, 6.2831855f); }, 16, 54, 3 },
+        CountCase { "sector",
+            [] {
+                return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, 8, 0, 1);
+            },
+            4, 6, 3 },
+        CountCase { "sector zero segments",
+            [] {
+                return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, 0, 0, 1);
+            },
+            3, 3, 3 },
+        CountCase { "sector negative segments",
+            [] {
+                return makeSectorMesh({ 1, 0, 0 }, { 0, 0, 1 }, -5, 0, 3);
+            },
+            4, 6, 3 }),
     qv::test::NameFromWhat());
 
 TEST(Primitives, theSphereKeepsTheBoxOfItsRadius)
@@ -163,7 +185,8 @@ const auto box123 = [] { return StandardBox::makeMesh({ 1, 2, 3 }); };
 const auto cone = [] { return StandardTruncatedCone::makeMesh(8, 2, 1, 0.5f); };
 
 INSTANTIATE_TEST_SUITE_P(Rays, ShapeRayTest,
-    testing::Values(RayCase { "sphere entry", sphere2, { 0, 0, -5 }, { 0, 0, 10 }, glm::vec3(0, 0, -2) },
+    testing::Values(
+        RayCase { "sphere entry", sphere2, { 0, 0, -5 }, { 0, 0, 10 }, glm::vec3(0, 0, -2) },
         RayCase { "sphere from the centre", sphere2, { 0, 0, 0 }, { 0, 0, 1 }, glm::vec3(0, 0, 2) },
         RayCase { "sphere pointing away", sphere2, { 0, 0, -5 }, { 0, 0, -1 }, std::nullopt },
         RayCase { "sphere beside", sphere2, { 3, 0, -5 }, { 0, 0, 1 }, std::nullopt },
@@ -174,8 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Rays, ShapeRayTest,
         RayCase { "box behind", box123, { 0, 0, 5 }, { 0, 0, 1 }, std::nullopt },
         RayCase { "cone side", cone, { 0, 0, -5 }, { 0, 0, 1 }, glm::vec3(0, 0, -0.75f) },
         RayCase { "cone top disc", cone, { 0.2f, 5, 0 }, { 0, -1, 0 }, glm::vec3(0.2f, 1, 0) },
-        RayCase { "cone side below the top", cone, { 0.8f, 5, 0 }, { 0, -1, 0 }, glm::vec3(0.8f, -0.2f, 0) },
-        RayCase { "cone along the axis from below", cone, { 0, -5, 0 }, { 0, 1, 0 }, glm::vec3(0, -1, 0) },
+        RayCase { "cone side below the top", cone, { 0.8f, 5, 0 }, { 0, -1, 0 },
+            glm::vec3(0.8f, -0.2f, 0) },
+        RayCase { "cone along the axis from below", cone, { 0, -5, 0 }, { 0, 1, 0 },
+            glm::vec3(0, -1, 0) },
         RayCase { "cone miss", cone, { 3, 0, -5 }, { 0, 0, 1 }, std::nullopt }),
     qv::test::NameFromWhat());
 

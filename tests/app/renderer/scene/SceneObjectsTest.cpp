@@ -123,7 +123,8 @@ TEST(SceneObjects, theFirstHandlerEndsTheDispatchAndIsTheInnermostObject)
 
     const auto blocker = std::make_shared<Handler>(parent.get(), 7);
     parent->addComponent(blocker);
-    EXPECT_EQ(parent->processEvent(7, {}).handler, std::static_pointer_cast<IEventProcessor>(blocker));
+    EXPECT_EQ(
+        parent->processEvent(7, {}).handler, std::static_pointer_cast<IEventProcessor>(blocker));
     EXPECT_EQ(inner->seen, 1) << "the parent's component hid the event from the children";
 
     const sEventResult nobody = parent->processEvent(42, {});

@@ -69,12 +69,12 @@ TEST(TransformNodes, childrenFollowTheirParentWithoutBeingCalled)
     EXPECT_TRUE(sameMatrix(grandchild->worldTransform(), translation({ 1, 2, 3 })));
 
     parent->setLocalTransform(glm::rotate(translation({ 5, 0, 0 }), 1.0f, glm::vec3(0, 0, 1)));
-    EXPECT_TRUE(sameMatrix(
-        child->worldTransform(), parent->worldTransform() * child->localTransform()));
+    EXPECT_TRUE(
+        sameMatrix(child->worldTransform(), parent->worldTransform() * child->localTransform()));
     EXPECT_TRUE(sameMatrix(
         grandchild->worldTransform(), child->worldTransform() * grandchild->localTransform()));
-    EXPECT_TRUE(sameMatrix(grandchild->worldTransformInverse() * grandchild->worldTransform(),
-        glm::mat4(1.0f)));
+    EXPECT_TRUE(sameMatrix(
+        grandchild->worldTransformInverse() * grandchild->worldTransform(), glm::mat4(1.0f)));
 }
 
 TEST(TransformNodes, outsideASceneMatricesFollowAsWell)
