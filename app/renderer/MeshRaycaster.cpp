@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kMaxDepth = 16;
 constexpr std::size_t kLeafSize = 5;
 constexpr float kParallel = 1e-6f;
+constexpr float kBoxMargin = 1e-4f;
 
 } // namespace
 
@@ -49,20 +51,49 @@ std::shared_ptr<MeshRaycaster::BVHNode> MeshRaycaster::build(
         node->triangles = std::move(triangles);
         return node;
     }
+    // The longest axis first (ties to the later axis), then the others by extent.
     const glm::vec3 extent = node->max - node->min;
-    int axis = 2;
+    int axes[3] = { 2, 0, 1 };
     if (extent.x > extent.y)
-        axis = extent.x > extent.z ? 0 : 2;
+        axes[0] = extent.x > extent.z ? 0 : 2;
     else if (extent.y > extent.z)
-        axis = 1;
-    const float split = (node->min[axis] + node->max[axis]) * 0.5f;
+        axes[0] = 1;
+    const int second = (axes[0] + 1) % 3, third = (axes[0] + 2) % 3;
+    axes[1] = extent[second] >= extent[third] ? second : third;
+    axes[2] = axes[1] == second ? third : second;
+
     std::vector<std::uint32_t> left, right;
-    for (const std::uint32_t t : triangles) {
-        const float centroid
-            = (corner(t, 0)[axis] + corner(t, 1)[axis] + corner(t, 2)[axis]) / 3.0f;
-        (centroid < split ? left : right).push_back(t);
+    std::vector<float> centroids(triangles.size());
+    const auto splitAt = [&](float split) {
+        left.clear();
+        right.clear();
+        for (std::size_t k = 0; k < triangles.size(); ++k)
+            (centroids[k] < split ? left : right).push_back(triangles[k]);
+        return !left.empty() && !right.empty();
+    };
+    // The middle of the box divides most meshes. Where it leaves one side empty, the median
+    // centroid still divides them, and another axis divides coplanar triangles: a folded
+    // panel's triangles all share one coordinate, and a leaf of thousands of them would be
+    // tested by every ray that meets the panel.
+    bool divided = false;
+    for (const int axis : axes) {
+        for (std::size_t k = 0; k < triangles.size(); ++k) {
+            const std::uint32_t t = triangles[k];
+            centroids[k] = (corner(t, 0)[axis] + corner(t, 1)[axis] + corner(t, 2)[axis]) / 3.0f;
+        }
+        if (splitAt((node->min[axis] + node->max[axis]) * 0.5f)) {
+            divided = true;
+            break;
+        }
+        std::vector<float> sorted = centroids;
+        const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        if (splitAt(*middle)) {
+            divided = true;
+            break;
+        }
     }
-    if (left.empty() || right.empty()) {
+    if (!divided) {
         node->triangles = std::move(triangles);
         return node;
     }
@@ -74,23 +105,42 @@ std::shared_ptr<MeshRaycaster::BVHNode> MeshRaycaster::build(
 MeshRaycaster::sTriangleHit MeshRaycaster::intersectNode(
     const std::shared_ptr<BVHNode> &node, const glm::vec3 &origin, const glm::vec3 &direction) const
 {
+    return nearestBelow(*node, origin, direction, FLT_MAX);
+}
+
+MeshRaycaster::sTriangleHit MeshRaycaster::nearestBelow(
+    const BVHNode &node, const glm::vec3 &origin, const glm::vec3 &direction, float bound) const
+{
     sTriangleHit best;
     // An empty leaf has the inverted box of no triangles: nothing to test.
-    if (!node->left && node->triangles.empty())
+    if (!node.left && node.triangles.empty())
         return best;
-    if (!math::intersectRayAABB(origin, direction, node->min, node->max))
+    const auto span = math::rayAABBInterval(origin, direction, node.min, node.max);
+    // The box and the triangle test round differently: a margin keeps boxes that hold a hit
+    // right at their edge.
+    const auto margin = [](float t) { return kBoxMargin * std::max(1.0f, std::fabs(t)); };
+    if (!span || span->second < -margin(span->second)
+        || (bound < FLT_MAX && span->first > bound + margin(bound)))
         return best;
-    if (node->left) {
-        const sTriangleHit left = intersectNode(node->left, origin, direction);
-        if (left.hit && left.distance < FLT_MAX)
-            best = left;
-        const sTriangleHit right = intersectNode(node->right, origin, direction);
-        if (right.hit && (!best.hit || right.distance < best.distance))
-            best = right;
+    if (node.left) {
+        // The nearer child first, so that its hit bounds the other.
+        const auto entry = [&](const BVHNode &child) {
+            const auto childSpan = math::rayAABBInterval(origin, direction, child.min, child.max);
+            return childSpan ? childSpan->first : FLT_MAX;
+        };
+        const BVHNode *first = node.left.get();
+        const BVHNode *second = node.right.get();
+        if (entry(*second) < entry(*first))
+            std::swap(first, second);
+        best = nearestBelow(*first, origin, direction, bound);
+        const sTriangleHit other = nearestBelow(
+            *second, origin, direction, best.hit ? std::min(bound, best.distance) : bound);
+        if (other.hit && (!best.hit || other.distance < best.distance))
+            best = other;
         return best;
     }
     best.distance = FLT_MAX;
-    for (const std::uint32_t t : node->triangles) {
+    for (const std::uint32_t t : node.triangles) {
         const std::size_t base = 3 * std::size_t(t);
         const sTriangleHit candidate = intersectTriangle(
             (*m_indices)[base], (*m_indices)[base + 1], (*m_indices)[base + 2], origin, direction);

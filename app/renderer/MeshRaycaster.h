@@ -36,7 +36,9 @@ public:
         const std::vector<quorvel::Vertex> &vertices, const std::vector<std::uint32_t> &indices);
 
     const std::shared_ptr<BVHNode> &root() const { return m_root; }
-    // The nearest hit below the node.
+    // The nearest hit below the node. Boxes behind the origin and boxes that start beyond the
+    // nearest hit found so far are skipped, nearer children first: the same hit as testing
+    // every triangle, at the cost of the boxes near the ray's path.
     sTriangleHit intersectNode(const std::shared_ptr<BVHNode> &node, const glm::vec3 &origin,
         const glm::vec3 &direction) const;
     // Two-sided: triangles seen from behind are hit too; edges count; degenerate triangles and
@@ -45,6 +47,8 @@ public:
         const glm::vec3 &origin, const glm::vec3 &direction) const;
 
 private:
+    sTriangleHit nearestBelow(const BVHNode &node, const glm::vec3 &origin,
+        const glm::vec3 &direction, float bound) const;
     std::shared_ptr<BVHNode> build(std::vector<std::uint32_t> triangles, int depth) const;
     const glm::vec3 &corner(std::uint32_t triangle, int k) const;
 

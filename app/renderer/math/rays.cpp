@@ -87,14 +87,22 @@ std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
 bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const glm::vec3 &boxMin,
     const glm::vec3 &boxMax)
 {
+    return rayAABBInterval(origin, direction, boxMin, boxMax).has_value();
+}
+
+std::optional<std::pair<float, float>> rayAABBInterval(const glm::vec3 &origin,
+    const glm::vec3 &direction, const glm::vec3 &boxMin, const glm::vec3 &boxMax)
+{
     auto [tMin, tMax] = slab(origin.x, direction.x, boxMin.x, boxMax.x);
     const auto [yMin, yMax] = slab(origin.y, direction.y, boxMin.y, boxMax.y);
     if (tMin > yMax || yMin > tMax)
-        return false;
+        return std::nullopt;
     tMin = std::max(tMin, yMin);
     tMax = std::min(tMax, yMax);
     const auto [zMin, zMax] = slab(origin.z, direction.z, boxMin.z, boxMax.z);
-    return !(tMin > zMax || zMin > tMax);
+    if (tMin > zMax || zMin > tMax)
+        return std::nullopt;
+    return std::make_pair(std::max(tMin, zMin), std::min(tMax, zMax));
 }
 
 float signedDistanceToPlane(

@@ -34,6 +34,10 @@ std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
 // Slab test of the whole line: a box behind the origin on the line also counts.
 bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const glm::vec3 &boxMin,
     const glm::vec3 &boxMax);
+// The parameters (in units of the direction) where the whole line enters and leaves the box;
+// empty when it misses.
+std::optional<std::pair<float, float>> rayAABBInterval(const glm::vec3 &origin,
+    const glm::vec3 &direction, const glm::vec3 &boxMin, const glm::vec3 &boxMax);
 
 float signedDistanceToPlane(
     const glm::vec3 &point, const glm::vec3 &planePoint, const glm::vec3 &planeNormal);

@@ -96,23 +96,43 @@ TEST(MeshRaycasterTest, degenerateAndMissingTrianglesAreNeverHit)
     EXPECT_FALSE(empty.intersectNode(empty.root(), { 0, 0, 1 }, { 0, 0, -1 }).hit);
 }
 
-TEST(MeshRaycasterTest, trianglesWithOneCentroidStayInOneLeaf)
+// Eight triangles whose centroids share x, the longest axis, and differ in y unless `sameY`.
+MeshDataPtr centroidsOnOnePlane(bool sameY)
 {
-    // Eight triangles sharing the centroid (0, 0, 0) along x, the longest axis.
     std::vector<quorvel::Vertex> vertices;
     std::vector<std::uint32_t> indices;
     for (int i = 0; i < 8; ++i) {
         const float s = 1.0f + float(i);
+        const float y = sameY ? 0.0f : float(i);
         const auto base = std::uint32_t(vertices.size());
-        vertices.push_back(at({ -2 * s, float(i), 0 }));
-        vertices.push_back(at({ s, float(i) + 1, 0 }));
-        vertices.push_back(at({ s, float(i) - 1, 0.5f }));
+        vertices.push_back(at({ -2 * s, y, 0 }));
+        vertices.push_back(at({ s, y + 1, 0 }));
+        vertices.push_back(at({ s, y - 1, 0.5f }));
         indices.insert(indices.end(), { base, base + 1, base + 2 });
     }
-    const auto mesh = MeshData::create(vertices, indices);
+    return MeshData::create(vertices, indices);
+}
+
+TEST(MeshRaycasterTest, trianglesWithOneCentroidStayInOneLeaf)
+{
+    const auto mesh = centroidsOnOnePlane(true);
     const MeshRaycaster caster(mesh->vertices(), mesh->indices());
     EXPECT_FALSE(caster.root()->left);
     EXPECT_EQ(caster.root()->triangles.size(), 8u);
+    EXPECT_TRUE(caster.intersectNode(caster.root(), { 0, 0, 5 }, { 0, 0, -1 }).hit);
+}
+
+TEST(MeshRaycasterTest, trianglesThatShareTheLongestAxisSplitOnAnother)
+{
+    // A folded panel's triangles share one coordinate: one leaf of them all would be tested by
+    // every ray that meets the panel.
+    const auto mesh = centroidsOnOnePlane(false);
+    const MeshRaycaster caster(mesh->vertices(), mesh->indices());
+    ASSERT_TRUE(caster.root()->left);
+    for (int i = 0; i < 8; ++i) {
+        const auto hit = caster.intersectNode(caster.root(), { 0.5f, float(i), 5 }, { 0, 0, -1 });
+        EXPECT_TRUE(hit.hit) << i;
+    }
 }
 
 TEST(MeshRaycasterTest, largeMeshesSplitIntoSmallLeaves)
