@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
 #include "toolbox/qt/registerMetaTypes.h"
+#include "toolbox/qt/ui/registerMetaTypes.h"
 
 #include <QCoreApplication>
 #include <QSurfaceFormat>
@@ -21,6 +22,7 @@ GlobalInitializer::GlobalInitializer()
     qputenv("QML_DISABLE_DISK_CACHE", "true");
 
     toolbox::qt::registerMetaTypes();
+    toolbox::qt::ui::registerMetaTypes();
     // The bus registers the types of its signal, which cross threads.
     MessageDispatcher::instance();
 }

@@ -10,9 +10,26 @@ if(QV_WARNINGS_AS_ERRORS)
   target_compile_options(qv_warnings INTERFACE -Werror)
 endif()
 
+# TIER names the Qt modules a library may use; a guard compiled into it stops the build the
+# moment a forbidden module joins its link line:
+#   qtfree  no Qt at all: the fold engines, and the logger and error dispatch that the
+#           Illustrator plug-in also links
+#   model   Qt Core, Gui and the non-UI modules (Xml, Network), never Widgets, Qml or Quick:
+#           stores, documents, the document model, dieline readers and writers, exporters
+#   ui      any module: menus, long operations, value providers, the objects QML sees, the shell
+# Dependencies point down only: a model-tier library never links a ui-tier one.
 function(qv_add_library name)
-  cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${arg_SOURCES})
+  cmake_parse_arguments(arg "" "TIER" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  if(arg_TIER STREQUAL "qtfree")
+    set(guard ${PROJECT_SOURCE_DIR}/cmake/guards/qtFree.cpp)
+  elseif(arg_TIER STREQUAL "model")
+    set(guard ${PROJECT_SOURCE_DIR}/cmake/guards/modelTier.cpp)
+  elseif(arg_TIER STREQUAL "ui")
+    set(guard "")
+  else()
+    message(FATAL_ERROR "qv_add_library(${name}): TIER must be qtfree, model or ui")
+  endif()
+  add_library(${name} STATIC ${arg_SOURCES} ${guard})
   add_library(qv::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC_DEPS} PRIVATE ${arg_PRIVATE_DEPS} qv_warnings)

@@ -1,8 +1,13 @@
 #include "app/common/DisplayUnits.h"
 
+#include "toolbox/physical/units.h"
+
 namespace aux {
 
 namespace {
+
+using toolbox::physical::units::kPointsPerCentimeter;
+using toolbox::physical::units::kPointsPerInch;
 
 struct sUnit
 {
@@ -10,10 +15,10 @@ struct sUnit
     double points; // per unit
 };
 
-constexpr sUnit kUnits[] = { { "in", 72.0 }, { "cm", 28.3465 }, { "mm", 2.83465 }, { "pt", 1.0 } };
+constexpr double kPointsPerMillimeter = kPointsPerCentimeter / 10.0;
+constexpr sUnit kUnits[] = { { "in", kPointsPerInch }, { "cm", kPointsPerCentimeter },
+    { "mm", kPointsPerMillimeter }, { "pt", 1.0 } };
 constexpr int kPointsIndex = 3;
-constexpr double kPointsPerCentimeter = 28.3465;
-constexpr double kPointsPerMillimeter = 2.83465;
 
 const sUnit &unit(int index)
 {

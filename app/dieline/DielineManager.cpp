@@ -15,9 +15,9 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/ui/keepOnApplicationSide.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <QUndoStack>
 
 #include <thread>
@@ -27,6 +27,7 @@ namespace app::dieline {
 namespace {
 
 using app::model::QuorvelElement;
+using toolbox::qt::ui::keepOnApplicationSide;
 
 const QString kPullFailed = QStringLiteral("Error getting data");
 const QString kPushFailed = QStringLiteral("Error sending data");
@@ -36,12 +37,6 @@ const QString kPushFailed = QStringLiteral("Error sending data");
 const char *const kTakenSubmodels[] = { "dieline", "materialFront", "materialBack" };
 const char *const kTakenValues[]
     = { "thickness", "sideResourceName", "sideTintColor", "flute", "engine" };
-
-void keepOnApplicationSide(QObject *object)
-{
-    if (object)
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-}
 
 QString noProviderText(const DielineId &address)
 {

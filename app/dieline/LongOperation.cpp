@@ -2,20 +2,11 @@
 
 #include "app/common/Result.h"
 #include "app/dieline/ProviderResult.h"
-
-#include <QQmlEngine>
+#include "toolbox/qt/ui/keepOnApplicationSide.h"
 
 namespace app::dieline {
 
-namespace {
-
-void keepOnApplicationSide(QObject *object)
-{
-    if (object)
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-}
-
-} // namespace
+using toolbox::qt::ui::keepOnApplicationSide;
 
 LongOperation::LongOperation(app::model::QuorvelElement *element)
     : m_result(std::make_shared<aux::Result>())

@@ -7,6 +7,7 @@
 #include "app/exporter/QIODeviceBuffer.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
+#include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -32,7 +33,7 @@ namespace app::exporter {
 
 namespace {
 
-constexpr float kPointsToCentimetres = 0.0352778f;
+constexpr float kPointsToCentimetres = float(1.0 / toolbox::physical::units::kPointsPerCentimeter);
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
 constexpr int kRepeat = 10497;

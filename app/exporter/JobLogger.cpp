@@ -2,6 +2,8 @@
 
 #include "toolbox/logger/logstream.h"
 
+#include <QString>
+
 namespace app::exporter {
 
 JobLogger::JobLogger(std::function<void(const QString &)> deliver)

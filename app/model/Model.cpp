@@ -3,23 +3,10 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/Document.h"
 
-#include <QQmlEngine>
-
 namespace app::model {
-namespace {
 
 using toolbox::qt::model::create;
 using toolbox::qt::model::variantFromStore;
-
-// Children handed to QML stay owned by the tree.
-template <typename T> T *forQml(const std::shared_ptr<T> &child)
-{
-    if (child)
-        QQmlEngine::setObjectOwnership(child.get(), QQmlEngine::CppOwnership);
-    return child.get();
-}
-
-} // namespace
 
 Model::Model(toolbox::qt::model::Document *doc)
     : DataStore(doc)
@@ -37,13 +24,13 @@ Model::Model(toolbox::qt::model::Document *doc)
 
 Model::~Model() = default;
 
-SceneParams *Model::sceneParams() const { return forQml(submodel<SceneParams>("sceneParams")); }
+SceneParams *Model::sceneParams() const { return submodel<SceneParams>("sceneParams").get(); }
 
-Metadata *Model::metadata() const { return forQml(submodel<Metadata>("metadata")); }
+Metadata *Model::metadata() const { return submodel<Metadata>("metadata").get(); }
 
 toolbox::qt::model::SubmodelsList *Model::elementsList() const
 {
-    return forQml(submodel<toolbox::qt::model::SubmodelsList>("elementsList"));
+    return submodel<toolbox::qt::model::SubmodelsList>("elementsList").get();
 }
 
 void Model::deserializeProperty(

@@ -22,6 +22,8 @@ public:
     Q_INVOKABLE explicit Model(toolbox::qt::model::Document *doc);
     ~Model() override;
 
+    // QML reads the children through these properties: a property read leaves them owned by
+    // the tree.
     SceneParams *sceneParams() const;
     Metadata *metadata() const;
     toolbox::qt::model::SubmodelsList *elementsList() const;

@@ -86,8 +86,8 @@ void BM_EngineSplitEdge(benchmark::State &state)
     quorvel::FoldingParameters parameters;
     parameters.flute = quorvel::Horizontal;
     for (auto _ : state) {
-        const app::model::ElementSnapshot folded(
-            quorvel::createEngine(quorvel::V4, drawing, parameters), 1.0);
+        const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
+        const app::model::ElementSnapshot folded(*engine, 1.0);
         benchmark::DoNotOptimize(folded.boundingBox());
     }
 }

@@ -105,6 +105,6 @@ struct Snapshot
     BoundingBox boundingBox() const;
 };
 
-using SnapshotPtr = std::shared_ptr<Snapshot>;
+using SnapshotPtr = std::shared_ptr<const Snapshot>;
 
 } // namespace quorvel

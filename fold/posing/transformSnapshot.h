@@ -18,7 +18,7 @@ namespace dielines {
 
 // A new, unskinned snapshot: the geometries posed at `progress` (0 flat, 1 folded; not clamped)
 // when the snapshot has bones and an animation, else taken as they are, with positions and
-// normals transformed by `transform` (e.g. a uniform 0.0352778 turns points into centimetres).
+// normals transformed by `transform` (e.g. a uniform 2.54 / 72 turns points into centimetres).
 // The problems are shared with the input; bones and animation are not copied, nor, for an
 // unskinned input, the line sets. An empty input gives an empty result.
 std::shared_ptr<quorvel::Snapshot> transformSnapshot(

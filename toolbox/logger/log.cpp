@@ -1,4 +1,6 @@
 #include "toolbox/logger/log.h"
+
+#include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
@@ -18,6 +19,12 @@ namespace toolbox::logger {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A failed system call, reported like every other toolbox failure: "<what>: <reason>".
+[[noreturn]] void throwSystemError(const std::string &what)
+{
+    throw error::exception(what + ": " + std::generic_category().message(errno));
+}
 
 fs::path standardFolder(log::eStandardFolder folder)
 {
@@ -41,7 +48,7 @@ void createFolders(const fs::path &folder)
         return;
     createFolders(folder.parent_path());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::system_error(errno, std::generic_category(), folder.string());
+        throwSystemError(folder.string());
 }
 
 // The log folder may sit in a temporary folder that other users can write to: it must be
@@ -52,11 +59,11 @@ void checkPrivateFolder(const fs::path &folder)
     {
     };
     if (::lstat(folder.c_str(), &info) != 0)
-        throw std::system_error(errno, std::generic_category(), folder.string());
+        throwSystemError(folder.string());
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throw std::runtime_error(folder.string() + " is not a folder of this user");
+        throw error::exception(folder.string() + " is not a folder of this user");
     if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        throw std::system_error(errno, std::generic_category(), folder.string());
+        throwSystemError(folder.string());
 }
 
 int openPrivateFile(const fs::path &path)
@@ -85,7 +92,7 @@ void writeAll(int fd, const std::string &bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category(), "write");
+            throwSystemError("write");
         }
         data += written;
         left -= size_t(written);
@@ -119,7 +126,7 @@ log::~log()
 void log::initialize(const std::filesystem::path &relativePath, eStandardFolder folder)
 {
     if (relativePath.empty())
-        throw std::runtime_error("Logger initializer requires log dir and file name");
+        throw error::exception("Logger initializer requires log dir and file name", true);
     const fs::path base = fs::absolute(standardFolder(folder));
     initialize(fs::absolute(base / relativePath));
 }
@@ -128,7 +135,7 @@ void log::initialize(const std::filesystem::path &absolutePath)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file >= 0)
-        throw std::runtime_error("Logger initializer must be called only once");
+        throw error::exception("Logger initializer must be called only once", true);
     m_filePath = absolutePath;
 }
 

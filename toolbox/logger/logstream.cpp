@@ -1,7 +1,5 @@
 #include "toolbox/logger/logstream.h"
 
-#include <QString>
-
 #include <iostream>
 
 namespace toolbox::logger {
@@ -27,12 +25,6 @@ logstream::~logstream()
         return;
     m_buffer << '\n';
     m_logger.writeLine(*this, m_outputs, m_buffer.str());
-}
-
-logstream &logstream::operator<<(const QString &text)
-{
-    m_buffer << text.toStdString();
-    return *this;
 }
 
 const char *logstream::tag() const

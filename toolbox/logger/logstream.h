@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-
-class QString;
+#include <type_traits>
+#include <utility>
 
 namespace toolbox::logger {
 
@@ -28,17 +28,30 @@ public:
     logstream(const logstream &) = delete;
     logstream &operator=(const logstream &) = delete;
 
+    // Qt strings (anything with toUtf8()) are appended as UTF-8, without the logger linking
+    // Qt: the Illustrator plug-in links it too.
     template <typename T> logstream &operator<<(const T &value)
     {
-        m_buffer << value;
+        if constexpr (isUtf8Text<T>::value)
+            m_buffer << value.toUtf8().toStdString();
+        else
+            m_buffer << value;
         return *this;
     }
-    logstream &operator<<(const QString &text); // appended as UTF-8
 
     int type() const { return m_type; }
     const char *tag() const;
 
 private:
+    template <typename T, typename = void> struct isUtf8Text : std::false_type
+    {
+    };
+    template <typename T>
+    struct isUtf8Text<T, std::void_t<decltype(std::declval<const T &>().toUtf8().toStdString())>>
+        : std::true_type
+    {
+    };
+
     int m_type;
     std::uint8_t m_outputs;
     std::ostringstream m_buffer;

@@ -1,5 +1,7 @@
 #include "toolbox/physical/multi_unit.h"
 
+#include "toolbox/error/exception.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ template <typename T> QString slotToString(T value, units::length unit)
 
 [[noreturn]] void throwUnparsable(const QString &text)
 {
-    throw std::runtime_error("multi_unit<> can not be parsed from string " + text.toStdString());
+    throw error::exception("multi_unit<> can not be parsed from string " + text.toStdString());
 }
 
 // Fills `result`, which starts empty.
@@ -29,7 +31,7 @@ template <typename T, bool Multi> void parseInto(const QString &text, multi_unit
     if (parts.isEmpty())
         return;
     if (!Multi && parts.size() > 1) {
-        throw std::runtime_error(
+        throw error::exception(
             "multi_unit<> with 'exclusive' mode can not have more than one value, got "
             + text.toStdString());
     }

@@ -1,7 +1,8 @@
 #include "toolbox/physical/units.h"
 
+#include "toolbox/error/exception.h"
+
 #include <array>
-#include <stdexcept>
 
 namespace toolbox::physical::units {
 namespace {
@@ -11,12 +12,11 @@ using ConversionTable = std::array<std::array<long double, kLengthUnitCount>, kL
 void checkUnit(int unit)
 {
     if (unit < 0 || unit >= kLengthUnitCount)
-        throw std::out_of_range("Unknown length unit " + std::to_string(unit));
+        throw error::exception("Unknown length unit " + std::to_string(unit));
 }
 
-// Only the larger-to-smaller factors are constants; each reverse factor is derived from its
-// constant, so converting there and back returns the value. 2.834646 pt per mm is rounded:
-// 25.4 mm are 72.0000084 pt, not 72.
+// Only the larger-to-smaller factors are listed; each reverse factor is derived from its
+// factor, so converting there and back returns the value.
 ConversionTable buildConversionTable()
 {
     struct Factor
@@ -26,12 +26,12 @@ ConversionTable buildConversionTable()
         double factor;
     };
     static constexpr Factor kFactors[] = {
-        { Millimeters, Points, 2.834646 },
-        { Centimeters, Points, 28.34646 },
-        { Inches, Points, 72.0 },
+        { Millimeters, Points, kPointsPerCentimeter / 10.0 },
+        { Centimeters, Points, kPointsPerCentimeter },
+        { Inches, Points, kPointsPerInch },
         { Centimeters, Millimeters, 10.0 },
         { Inches, Millimeters, 25.4 },
-        { Inches, Centimeters, 2.54 },
+        { Inches, Centimeters, kCentimetersPerInch },
     };
 
     ConversionTable table;
@@ -63,7 +63,7 @@ length parseUnits(const std::string &name)
         return Centimeters;
     if (name == "in" || name == "inches")
         return Inches;
-    throw std::runtime_error("Incorrect size units specified (" + name + ")");
+    throw error::exception("Incorrect size units specified (" + name + ")");
 }
 
 long double getConversion(int from, int to)

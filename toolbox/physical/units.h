@@ -11,6 +11,12 @@ namespace toolbox::physical::units {
 enum length : std::int32_t { Points = 0, Millimeters = 1, Centimeters = 2, Inches = 3 };
 
 constexpr int kLengthUnitCount = 4;
+
+// The one factor between points and centimetres, for every conversion of the project (paper
+// lengths, engine input, posed geometry, exports, display): an inch is 72 points and 2.54 cm.
+constexpr double kPointsPerInch = 72.0;
+constexpr double kCentimetersPerInch = 2.54;
+constexpr double kPointsPerCentimeter = kPointsPerInch / kCentimetersPerInch;
 // The unit of a length that was never set.
 constexpr std::int32_t kNoUnit = 5;
 

@@ -6,7 +6,6 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "toolbox/qt/model/animation/Timeline.h"
 #include "toolbox/qt/model/registerStoreType.h"
-#include "toolbox/qt/ui/LongOperation.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -60,8 +59,6 @@ void registerAll()
     model::registerStoreType<model::animation::Animation>();
     model::registerStoreType<model::animation::Timeline>();
     qRegisterMetaType<model::animation::time_t>("toolbox::qt::model::animation::time_t");
-    qRegisterMetaType<ui::OperationResult *>("toolbox::qt::ui::OperationResult*");
-    qRegisterMetaType<ui::LongOperation *>("toolbox::qt::ui::LongOperation*");
 }
 
 } // namespace

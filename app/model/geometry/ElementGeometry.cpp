@@ -2,8 +2,10 @@
 
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/physical/units.h"
 #include "toolbox/qt/model/MultiListener.h"
 
 #include <exception>
@@ -52,6 +54,7 @@ ElementGeometry::~ElementGeometry()
     // of them must be over before it goes. compute() lets no exception out.
     m_closing = true;
     m_jobs.waitForAll();
+    m_latestEngine.reset();
     std::lock_guard<std::mutex> state(m_stateLock);
     m_latest.reset();
 }
@@ -92,6 +95,12 @@ bool ElementGeometry::isPending() const
     return m_completed != m_requested;
 }
 
+void ElementGeometry::waitUntilAnswered() const
+{
+    std::unique_lock<std::mutex> state(m_stateLock);
+    m_answered.wait(state, [this] { return m_completed == m_requested; });
+}
+
 QString ElementGeometry::lastError() const
 {
     std::lock_guard<std::mutex> state(m_stateLock);
@@ -116,7 +125,6 @@ void ElementGeometry::compute()
     double thickness, lod, animation;
     quorvel::QuorvelVersion version;
     quorvel::PaperFluteSimulation flute;
-    ElementSnapshotPtr latest;
     {
         std::lock_guard<std::mutex> state(m_stateLock);
         rebuild = m_rebuildPending;
@@ -127,20 +135,22 @@ void ElementGeometry::compute()
         animation = m_animation;
         version = m_engine;
         flute = m_flute;
-        latest = m_latest;
     }
 
     try {
         ElementSnapshotPtr result;
-        if (latest && !rebuild) {
-            result = std::make_shared<ElementSnapshot>(latest->engine(), animation);
+        if (!rebuild && m_latestEngine) {
+            result = std::make_shared<ElementSnapshot>(*m_latestEngine, animation);
         } else {
             quorvel::FoldingParameters parameters;
             parameters.lod = lod;
-            parameters.thickness = thickness / 2.54 * 72;
+            parameters.thickness = thickness * toolbox::physical::units::kPointsPerCentimeter;
             parameters.flute = flute;
             auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters) : nullptr;
-            result = std::make_shared<ElementSnapshot>(std::move(engine), animation);
+            if (!engine)
+                throw toolbox::error::exception("No fold engine for this element.");
+            result = std::make_shared<ElementSnapshot>(*engine, animation);
+            m_latestEngine = std::move(engine);
         }
         {
             std::lock_guard<std::mutex> state(m_stateLock);
@@ -150,7 +160,9 @@ void ElementGeometry::compute()
             m_latest = std::move(result);
             m_lastError.clear();
         }
+        // Queued before waiters wake, so a waiter on the GUI thread finds it in its queue.
         QMetaObject::invokeMethod(this, "notifyUpdated", Qt::QueuedConnection, Q_ARG(bool, true));
+        m_answered.notify_all();
     } catch (...) {
         QString message;
         try {
@@ -172,6 +184,7 @@ void ElementGeometry::compute()
         toolbox::logger::errorLine() << "Geometry computation failed: " << message.toStdString();
         QMetaObject::invokeMethod(
             this, "notifyFailed", Qt::QueuedConnection, Q_ARG(QString, message));
+        m_answered.notify_all();
     }
 }
 

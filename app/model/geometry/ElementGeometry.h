@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,8 @@ using EngineFactory = std::function<std::shared_ptr<quorvel::IQuorvel>(quorvel::
 // each burst of changes into one request and answers requests with jobs on the global thread
 // pool (at most one computing per element), either a full rebuild or a re-pose of the last
 // engine result. Requests and notifications run on the GUI thread; compute() on pool threads;
-// snapshot() and the counters may be read from any thread.
+// snapshot(), the counters and waitUntilAnswered() may be used from any thread. The engine
+// stays with the jobs, which use it one at a time; readers get immutable snapshots.
 class ElementGeometry : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,10 @@ public:
     const std::shared_ptr<const QuorvelElement> &element() const { return m_element; }
     // True while a request has not been answered by a computation (successful or failed).
     bool isPending() const;
+    // Blocks until every request made so far is answered (published or failed); the answer's
+    // notification is then already queued to the GUI thread. Jobs wait for no thread, so any
+    // thread may wait, the GUI thread too.
+    void waitUntilAnswered() const;
     // The message of the last computation when it failed, else empty.
     QString lastError() const;
 
@@ -74,11 +80,15 @@ private:
     bool m_rebuildPending = false;
     ElementSnapshotPtr m_latest;
     QString m_lastError;
+    // Signalled whenever requests are answered.
+    mutable std::condition_variable m_answered;
 
     std::shared_ptr<toolbox::qt::model::MultiListener> m_inputsListener;
     std::shared_ptr<toolbox::qt::model::MultiListener> m_progressListener;
     mutable std::mutex m_stateLock;
     std::mutex m_computeLock;
+    // The engine of m_latest, which a re-pose poses again. Guarded by m_computeLock.
+    std::shared_ptr<quorvel::IQuorvel> m_latestEngine;
     // Every job that may still run, so teardown can wait for all of them (GUI thread only).
     PoolJobs m_jobs;
     std::atomic<bool> m_closing { false };

@@ -1,37 +1,37 @@
 #include "app/model/geometry/ElementSnapshot.h"
 
 #include "fold/posing/transformSnapshot.h"
-
-#include <stdexcept>
+#include "toolbox/error/exception.h"
+#include "toolbox/physical/units.h"
 
 namespace app::model {
 
-ElementSnapshot::ElementSnapshot(std::shared_ptr<quorvel::IQuorvel> engine, double progress)
-    : m_engine(std::move(engine))
+ElementSnapshot::ElementSnapshot(quorvel::IQuorvel &engine, double progress)
+    : m_dieDrawing(engine.dieDrawing())
+    , m_rawSnapshot(engine.snapshot())
     , m_progress(progress)
 {
-    if (!m_engine)
-        throw std::runtime_error("No fold engine for this element.");
-    m_rawSnapshot = m_engine->snapshot();
     if (!m_rawSnapshot)
-        throw std::runtime_error("The fold engine gave no result.");
+        throw toolbox::error::exception("The fold engine gave no result.");
 
     // Points to centimetres.
-    const float k = float(2.54 / 72);
+    const float k = float(1.0 / toolbox::physical::units::kPointsPerCentimeter);
     glm::mat4 scale(1.0f);
     scale[0][0] = k;
     scale[1][1] = k;
     scale[2][2] = k;
-    m_posedSnapshot = dielines::transformSnapshot(m_rawSnapshot, scale, float(progress));
-    if (!m_posedSnapshot)
-        m_posedSnapshot = std::make_shared<quorvel::Snapshot>();
+    std::shared_ptr<quorvel::Snapshot> posed
+        = dielines::transformSnapshot(m_rawSnapshot, scale, float(progress));
+    if (!posed)
+        posed = std::make_shared<quorvel::Snapshot>();
     // The posed copy owns its list, so appending leaves the engine's result untouched.
-    for (const auto &problem : m_engine->problemsAt(progress))
-        m_posedSnapshot->problems.push_back(problem);
+    for (const auto &problem : engine.problemsAt(progress))
+        posed->problems.push_back(problem);
 
-    const quorvel::BoundingBox box = m_posedSnapshot->boundingBox();
+    const quorvel::BoundingBox box = posed->boundingBox();
     for (std::size_t i = 0; i < box.size(); ++i)
         m_boundingBox[i] = double(box[i]);
+    m_posedSnapshot = std::move(posed);
 }
 
 const quorvel::Problems &ElementSnapshot::problems() const { return m_posedSnapshot->problems; }

@@ -7,9 +7,6 @@
 
 #include "fold/quorvel4/engine4/createEngine.h"
 
-#include <chrono>
-#include <thread>
-
 namespace app::model {
 
 GeometryManager::GeometryManager(std::shared_ptr<Model> model, EngineFactory engineFactory)
@@ -79,22 +76,20 @@ std::vector<ElementGeometryPtr> GeometryManager::geometriesCopy() const
 
 ElementGeometryPtr GeometryManager::geometryFor(const QuorvelElement *element, bool wait) const
 {
-    for (bool first = true;; first = false) {
-        if (!first)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ElementGeometryPtr found;
-        {
-            std::lock_guard<std::mutex> lock(m_geometriesLock);
-            for (const auto &geometry : m_geometries) {
-                if (geometry->element().get() == element) {
-                    found = geometry;
-                    break;
-                }
+    ElementGeometryPtr found;
+    {
+        std::lock_guard<std::mutex> lock(m_geometriesLock);
+        for (const auto &geometry : m_geometries) {
+            if (geometry->element().get() == element) {
+                found = geometry;
+                break;
             }
         }
-        if (!wait || !found || !found->isPending())
-            return found;
     }
+    // Held here, the geometry and its jobs outlive a removal of the element meanwhile.
+    if (wait && found)
+        found->waitUntilAnswered();
+    return found;
 }
 
 ElementGeometryPtr GeometryManager::geometryFor(

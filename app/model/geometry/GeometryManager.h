@@ -30,8 +30,8 @@ public:
     explicit GeometryManager(std::shared_ptr<Model> model, EngineFactory engineFactory = {});
     ~GeometryManager() override;
 
-    // The element's geometry or empty; with `wait`, only once it has answered its newest
-    // request (polled every 25 ms).
+    // The element's geometry or empty; with `wait`, only once it has answered every request
+    // made so far (woken by the geometry when its job publishes or fails).
     ElementGeometryPtr geometryFor(const QuorvelElement *element, bool wait) const;
     ElementGeometryPtr geometryFor(
         const std::shared_ptr<const QuorvelElement> &element, bool wait) const;

@@ -2,6 +2,7 @@
 
 #include "app/model/sMatrix4x4.h"
 #include "app/renderer/math/transformFromEuler.h"
+#include "toolbox/error/exception.h"
 #include "toolbox/paper/paper.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -21,7 +22,7 @@ float centimetres(const QVariant &value)
     toolbox::paper::universal_t length;
     try {
         length = toolbox::paper::qvariantToUniversal(value);
-    } catch (const std::exception &) {
+    } catch (const toolbox::error::exception &) {
         return 0.0f;
     }
     const float result = float(length.valueIn(Centimeters));

@@ -23,7 +23,7 @@ Quorvel::~Quorvel() = default;
 
 std::shared_ptr<const quorvel::DieDrawing> Quorvel::dieDrawing() const { return m_drawing; }
 
-std::shared_ptr<quorvel::Snapshot> Quorvel::snapshot()
+std::shared_ptr<const quorvel::Snapshot> Quorvel::snapshot()
 {
     if (m_cache)
         return m_cache;

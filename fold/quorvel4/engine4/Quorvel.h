@@ -10,8 +10,8 @@ namespace quorvel4 {
 
 // Fold engine V4. Keeps its drawing and parameters; the first snapshot runs the generation once
 // and caches the hinge tree, the snapshot and the bones of the nodes, which every later call
-// only reads. Created and first used on the worker thread of one element's geometry; the cache
-// is filled without a lock, so the document model must serialise that first call.
+// only reads. The cache is filled without a lock: one thread at a time uses the engine (see
+// IQuorvel).
 class Quorvel : public quorvel::IQuorvel
 {
 public:
@@ -22,14 +22,14 @@ public:
     Quorvel &operator=(const Quorvel &) = delete;
 
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override;
-    std::shared_ptr<quorvel::Snapshot> snapshot() override;
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override;
     quorvel::Problems problemsAt(double progress) const override;
 
 private:
     std::shared_ptr<const quorvel::DieDrawing> m_drawing;
     quorvel::FoldingParameters m_parameters;
     std::shared_ptr<dielines::model3d::Model> m_model; // stays empty without a main outline
-    std::shared_ptr<quorvel::Snapshot> m_cache;
+    std::shared_ptr<const quorvel::Snapshot> m_cache;
     dielines::NodeBones m_nodeBones;
 };
 

@@ -23,7 +23,7 @@ UnavailableEngine::~UnavailableEngine() = default;
 
 std::shared_ptr<const DieDrawing> UnavailableEngine::dieDrawing() const { return m_drawing; }
 
-std::shared_ptr<Snapshot> UnavailableEngine::snapshot()
+std::shared_ptr<const Snapshot> UnavailableEngine::snapshot()
 {
     auto result = std::make_shared<Snapshot>();
     result->problems.push_back(makeProblem(kUseNewerEngine));

@@ -19,7 +19,7 @@ public:
 
     std::shared_ptr<const DieDrawing> dieDrawing() const override;
     // A new snapshot on every call: no geometry, one problem.
-    std::shared_ptr<Snapshot> snapshot() override;
+    std::shared_ptr<const Snapshot> snapshot() override;
     Problems problemsAt(double progress) const override;
 
 private:

@@ -35,8 +35,8 @@ bool isInconsistent(const model3d::Model &model, const Crease *crease)
 } // namespace
 
 std::set<std::shared_ptr<Crease>> collectBrokenCreases(const std::shared_ptr<model3d::Model> &model,
-    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones, double progress,
-    float tolerance)
+    const std::shared_ptr<const quorvel::Snapshot> &snapshot, const NodeBones &nodeBones,
+    double progress, float tolerance)
 {
     std::set<std::shared_ptr<Crease>> broken;
     if (!model || !model->root || !snapshot)

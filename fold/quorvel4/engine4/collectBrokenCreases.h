@@ -16,7 +16,7 @@ struct Crease;
 // snapshot is missing. Reads shared, immutable state only: any thread.
 // The set follows addresses: callers list it in the dieline's crease order.
 std::set<std::shared_ptr<Crease>> collectBrokenCreases(const std::shared_ptr<model3d::Model> &model,
-    const std::shared_ptr<quorvel::Snapshot> &snapshot, const NodeBones &nodeBones, double progress,
-    float tolerance = 0.01f);
+    const std::shared_ptr<const quorvel::Snapshot> &snapshot, const NodeBones &nodeBones,
+    double progress, float tolerance = 0.01f);
 
 } // namespace dielines

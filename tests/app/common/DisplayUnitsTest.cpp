@@ -28,13 +28,13 @@ TEST_P(DisplayUnitsTest, rowOfTheIndex)
     const UnitCase &c = GetParam();
     EXPECT_EQ(aux::unitNames().at(c.index).toStdString(), c.name);
     EXPECT_EQ(aux::unitKey(c.index).toStdString(), c.key);
-    EXPECT_EQ(aux::unitToPoints(c.index), c.points);
+    EXPECT_DOUBLE_EQ(aux::unitToPoints(c.index), c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DisplayUnitsTest,
     ::testing::Values(UnitCase { "inches", 0, "Inches", "in", 72.0 },
-        UnitCase { "centimeters", 1, "Centimeters", "cm", 28.3465 },
-        UnitCase { "millimeters", 2, "Millimeters", "mm", 2.83465 },
+        UnitCase { "centimeters", 1, "Centimeters", "cm", 72.0 / 2.54 },
+        UnitCase { "millimeters", 2, "Millimeters", "mm", 72.0 / 25.4 },
         UnitCase { "points", 3, "Points", "pt", 1.0 }),
     qv::test::NameFromWhat {});
 
@@ -49,10 +49,10 @@ TEST(DisplayUnitsEdgeTest, fourNamesAndIndexOutsideReadsAsPoints)
 
 TEST(DisplayUnitsEdgeTest, conversions)
 {
-    EXPECT_DOUBLE_EQ(aux::pointsToCentimeters(28.3465), 1.0);
+    EXPECT_DOUBLE_EQ(aux::pointsToCentimeters(72.0), 2.54);
     EXPECT_DOUBLE_EQ(aux::pointsToCentimeters(0.0), 0.0);
-    EXPECT_DOUBLE_EQ(aux::millimetersToPoints(10.0), 28.3465);
-    EXPECT_DOUBLE_EQ(aux::millimetersToPoints(-1.0), -2.83465);
+    EXPECT_DOUBLE_EQ(aux::millimetersToPoints(25.4), 72.0);
+    EXPECT_DOUBLE_EQ(aux::millimetersToPoints(-1.0), -72.0 / 25.4);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -122,7 +123,7 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     const auto &element = model.nodes[1];
     EXPECT_EQ(element.name, "Tuck box");
     ASSERT_GE(element.mesh, 0);
-    const double s = c.animated ? 0.0352778 : 1.0;
+    const double s = c.animated ? 1.0 / toolbox::physical::units::kPointsPerCentimeter : 1.0;
     EXPECT_NEAR(element.matrix[0], s, 1e-7);
     EXPECT_NEAR(element.matrix[5], s, 1e-7);
     EXPECT_NEAR(element.matrix[10], s, 1e-7);
@@ -212,15 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlbRealSceneTest,
 class FixedEngine : public quorvel::IQuorvel
 {
 public:
-    explicit FixedEngine(std::shared_ptr<quorvel::Snapshot> snapshot)
+    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
         : m_snapshot(std::move(snapshot))
     { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<quorvel::Snapshot> snapshot() override { return m_snapshot; }
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
     quorvel::Problems problemsAt(double) const override { return {}; }
 
 private:
-    std::shared_ptr<quorvel::Snapshot> m_snapshot;
+    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
 };
 
 std::shared_ptr<quorvel::Geometry> quad(bool skinned)
@@ -268,7 +269,7 @@ std::shared_ptr<quorvel::Snapshot> skinnedSnapshot()
     return snapshot;
 }
 
-sExportScene sceneOf(std::shared_ptr<quorvel::Snapshot> snapshot, bool animated)
+sExportScene sceneOf(std::shared_ptr<const quorvel::Snapshot> snapshot, bool animated)
 {
     sExportScene scene;
     scene.animated = animated;
@@ -278,8 +279,8 @@ sExportScene sceneOf(std::shared_ptr<quorvel::Snapshot> snapshot, bool animated)
     scene.camera.distance = 50;
     app::exporter::sElementCapture element;
     element.name = "Box";
-    element.snapshot = std::make_shared<app::model::ElementSnapshot>(
-        std::make_shared<FixedEngine>(std::move(snapshot)), 1.0);
+    FixedEngine engine(std::move(snapshot));
+    element.snapshot = std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
     auto front = std::make_shared<app::exporter::sMaterialCapture>();
     element.materials = { front, front, std::make_shared<app::exporter::sMaterialCapture>() };
     scene.elements.push_back(element);

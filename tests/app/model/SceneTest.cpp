@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "toolbox/logger/logstream.h"
 
+#include "toolbox/error/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -239,12 +241,12 @@ TEST(Log, initializeRules)
         {
             try {
                 logger.initialize("", log::Temporary);
-            } catch (const std::runtime_error &e) {
+            } catch (const toolbox::error::exception &e) {
                 EXPECT_STREQ(e.what(), "Logger initializer requires log dir and file name");
                 throw;
             }
         },
-        std::runtime_error);
+        toolbox::error::exception);
 
     logger.initialize(tmpdir() / "first.txt");
     logger.initialize(tmpdir() / "second.txt");
@@ -255,7 +257,7 @@ TEST(Log, initializeRules)
     try {
         logger.initialize(tmpdir() / "third.txt");
         FAIL() << "a second initialize after the first line must throw";
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), "Logger initializer must be called only once");
     }
 }

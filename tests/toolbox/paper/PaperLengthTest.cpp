@@ -1,3 +1,4 @@
+#include "toolbox/error/exception.h"
 #include "toolbox/paper/paper.h"
 #include "toolbox/qt/registerMetaTypes.h"
 
@@ -101,14 +102,14 @@ TEST_F(PaperLengthTest, unreadableTextThrowsThroughTheConversion)
     try {
         twoValues.value<universal_t>();
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(),
             "multi_unit<> with 'exclusive' mode can not have more than one "
             "value, got 1_cm;2_mm");
     }
-    EXPECT_THROW(
-        toolbox::paper::qvariantToUniversal(QVariant(QStringLiteral("1_yd"))), std::runtime_error);
-    EXPECT_THROW(QVariant(QStringLiteral("x;")).value<multi_t>(), std::runtime_error);
+    EXPECT_THROW(toolbox::paper::qvariantToUniversal(QVariant(QStringLiteral("1_yd"))),
+        toolbox::error::exception);
+    EXPECT_THROW(QVariant(QStringLiteral("x;")).value<multi_t>(), toolbox::error::exception);
 }
 
 TEST_F(PaperLengthTest, variantHelpersForModelLengths)

@@ -1,5 +1,7 @@
 #include "toolbox/paper/paper.h"
 
+#include "toolbox/error/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -88,9 +90,10 @@ TEST(MultiUnitTest, valueInOfMultiUsesTheBestSource)
     // Into millimetres centimetres come first.
     EXPECT_DOUBLE_EQ(static_cast<double>(cmAndInch.valueIn(units::Millimeters)), 10.0);
 
-    const multi_t points = lengthOf<multi_t>({ { 2.834646L, units::Points } });
+    const double pointsPerMm = units::kPointsPerCentimeter / 10.0;
+    const multi_t points = lengthOf<multi_t>({ { pointsPerMm, units::Points } });
     EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Millimeters)), 1.0);
-    EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Inches)), 2.834646 / 72);
+    EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Inches)), pointsPerMm / 72);
 }
 
 struct PrintCase
@@ -205,7 +208,7 @@ TEST_P(ParseErrorTest, throwsWithTheText)
         else
             multiUnitFromString<universal_t>(text);
         ADD_FAILURE() << "no exception for " << c.text;
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), c.message);
     }
 }

@@ -1,5 +1,7 @@
 #include "toolbox/physical/units.h"
 
+#include "toolbox/error/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -49,7 +51,7 @@ TEST(UnitsTest, rejectsOtherNamesExactly)
         try {
             units::parseUnits(name);
             ADD_FAILURE() << "accepted " << name;
-        } catch (const std::runtime_error &e) {
+        } catch (const toolbox::error::exception &e) {
             EXPECT_EQ(std::string(e.what()),
                 std::string("Incorrect size units specified (") + name + ")");
         }
@@ -76,30 +78,35 @@ TEST_P(ConversionTest, reverseFactorIsOneOverTheConstantInLongDouble)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
-    ::testing::Values(FixedFactor { units::Millimeters, units::Points, 2.834646 },
-        FixedFactor { units::Centimeters, units::Points, 28.34646 },
+    ::testing::Values(
+        FixedFactor { units::Millimeters, units::Points, units::kPointsPerCentimeter / 10.0 },
+        FixedFactor { units::Centimeters, units::Points, units::kPointsPerCentimeter },
         FixedFactor { units::Inches, units::Points, 72.0 },
         FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
         FixedFactor { units::Inches, units::Millimeters, 25.4 },
         FixedFactor { units::Inches, units::Centimeters, 2.54 }));
 
-TEST(UnitsTest, pointAndMillimetreUseTheRoundedConstant)
+TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 {
-    const long double mmPerPoint = units::getConversion(units::Points, units::Millimeters);
-    EXPECT_NEAR(static_cast<double>(mmPerPoint), 0.3527777366, 1e-10);
-    EXPECT_GT(static_cast<double>(25.4L / 72 - mmPerPoint), 4e-8); // not 25.4 / 72
-    const long double pointsPerMm = units::getConversion(units::Millimeters, units::Points);
-    EXPECT_NEAR(static_cast<double>(25.4L * pointsPerMm), 72.0000084, 1e-9);
+    EXPECT_DOUBLE_EQ(units::kPointsPerCentimeter, 72.0 / 2.54);
+    const long double viaMillimetres
+        = 25.4L * units::getConversion(units::Millimeters, units::Points);
+    const long double viaCentimetres
+        = 2.54L * units::getConversion(units::Centimeters, units::Points);
+    EXPECT_NEAR(static_cast<double>(viaMillimetres), 72.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(viaCentimetres), 72.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(units::getConversion(units::Points, units::Millimeters)),
+        25.4 / 72, 1e-15);
     EXPECT_EQ(units::getConversion(units::Centimeters, units::Centimeters), 1.0L);
 }
 
 TEST(UnitsTest, unknownUnitsAreRejectedInsteadOfReadOutOfRange)
 {
-    EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), std::out_of_range);
-    EXPECT_THROW(units::getConversion(units::Points, -1), std::out_of_range);
-    EXPECT_THROW(units::getBestConversionSource(4), std::out_of_range);
-    EXPECT_THROW(
-        units::lengthToString(static_cast<units::length>(units::kNoUnit)), std::out_of_range);
+    using toolbox::error::exception;
+    EXPECT_THROW(units::getConversion(units::kNoUnit, units::Points), exception);
+    EXPECT_THROW(units::getConversion(units::Points, -1), exception);
+    EXPECT_THROW(units::getBestConversionSource(4), exception);
+    EXPECT_THROW(units::lengthToString(static_cast<units::length>(units::kNoUnit)), exception);
 }
 
 TEST(UnitsTest, bestConversionSources)

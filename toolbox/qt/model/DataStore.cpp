@@ -10,6 +10,7 @@
 #include "toolbox/qt/model/access_point.h"
 
 #include <QMetaProperty>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -70,8 +71,9 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
 {
     const QString key = sharedKey(name);
     if (m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " is being registered for the second time.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " is being registered for the second time.",
+            true);
 
     sDataPropertyInfo info;
     info.defaultTypeId = def.userType();
@@ -127,11 +129,15 @@ DataStore::sDataPropertyInfo &DataStore::dataPropertyInfo(const QString &key)
 
 void DataStore::set_dataProperty(const QString &key, const QVariant &value)
 {
+    // Every store write comes through here; listeners and undo expect it on the store's thread.
+    Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
+        "a store is written on another thread than its own: queue the write to the store's "
+        "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
     if (!m_dataProperties.contains(key)) {
         const std::string text = "Can not assign property " + key.toStdString()
             + " since it has never been registered.";
         logger::errorLine() << text;
-        throw std::runtime_error(text);
+        throw error::exception(text, true);
     }
     if (assignProperty(key, m_dataProperties[key], value))
         dataPropertyUpdated(key);
@@ -140,16 +146,16 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " has not been registered.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " has not been registered.", true);
     m_dataProperties[key].participation = flags;
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
 {
     if (!m_dataProperties.contains(key))
-        throw std::runtime_error(
-            "Data property " + key.toStdString() + " has not been registered.");
+        throw error::exception(
+            "Data property " + key.toStdString() + " has not been registered.", true);
     m_dataProperties[key].undoBehaviour = behaviour;
 }
 
@@ -176,7 +182,7 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
         bool converted = false;
         try {
             converted = candidate.convert(previous.userType());
-        } catch (const std::exception &) {
+        } catch (const error::exception &) {
             converted = false;
         }
         if (!converted) {

@@ -4,9 +4,7 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
 
-#include <QQmlEngine>
-
-#include <stdexcept>
+#include <QUndoStack>
 
 namespace toolbox::qt::model {
 namespace {
@@ -45,6 +43,10 @@ private:
 };
 
 } // namespace
+
+grouper::grouper(QUndoStack *stack)
+    : m_stack(stack)
+{ }
 
 grouper::~grouper()
 {
@@ -108,19 +110,14 @@ void Document::setRoot(DataStorePtr root)
     emit documentChanged();
 }
 
-DataStore *Document::modelRaw()
-{
-    if (m_root)
-        QQmlEngine::setObjectOwnership(m_root.get(), QQmlEngine::CppOwnership);
-    return m_root.get();
-}
+DataStore *Document::modelRaw() { return m_root.get(); }
 
 void Document::beginUndoGrouping(const QString &name)
 {
     if (!isUndoEnabled()) {
         const char *text = "Can not group undo stack while undo stacking is disabled.";
         logger::errorLine() << text;
-        throw std::runtime_error(text);
+        throw error::exception(text, true);
     }
     m_undoStack->beginMacro(name);
 }

@@ -6,12 +6,14 @@
 #include <QList>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QUndoStack>
 
 #include <map>
 #include <mutex>
 
 class QIODevice;
+// Qt 5 keeps the undo stack in Qt Widgets; only the toolbox's own sources see it whole, so the
+// libraries built on documents need no Widgets headers.
+class QUndoStack;
 
 namespace toolbox::qt::model {
 
@@ -33,9 +35,7 @@ using UndoStackPtr = QSharedPointer<QUndoStack>;
 class grouper
 {
 public:
-    explicit grouper(QUndoStack *stack)
-        : m_stack(stack)
-    { }
+    explicit grouper(QUndoStack *stack);
     ~grouper();
 
 private:
@@ -76,6 +76,7 @@ public:
 
     DataStorePtr root() const { return m_root; }
     virtual void setRoot(DataStorePtr root);
+    // QML reads the root through `model`: a property read leaves it owned by the tree.
     DataStore *modelRaw();
 
     const VersionHandlerPtr &versionHandler() const { return m_versionHandler; }
@@ -161,5 +162,4 @@ record &instance();
 } // namespace toolbox::qt::model
 
 Q_DECLARE_METATYPE(toolbox::qt::model::VersionHandlerPtr)
-Q_DECLARE_METATYPE(toolbox::qt::model::UndoStackPtr)
 Q_DECLARE_METATYPE(toolbox::qt::model::Document::validators_list_t)

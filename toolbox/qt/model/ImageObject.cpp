@@ -4,7 +4,6 @@
 #include "toolbox/qt/model/Document.h"
 
 #include <QBuffer>
-#include <QQmlEngine>
 #include <QThread>
 
 namespace toolbox::qt::model {
@@ -138,13 +137,7 @@ bool ImageObject::isEmpty() const
     return m_cachedImage.isNull() && m_pngBytes.isEmpty();
 }
 
-Blob *ImageObject::get_encodedImage() const
-{
-    Blob *blob = BlobPtr(m_encodedImage).get();
-    if (blob)
-        QQmlEngine::setObjectOwnership(blob, QQmlEngine::CppOwnership);
-    return blob;
-}
+Blob *ImageObject::get_encodedImage() const { return BlobPtr(m_encodedImage).get(); }
 
 bool ImageObject::assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
@@ -152,7 +145,6 @@ bool ImageObject::assignProperty(const QString &key, sDataPropertyInfo &info, co
         return DataStore::assignProperty(key, info, value);
 
     if (const auto old = std::dynamic_pointer_cast<Blob>(storeFromVariant(info.value))) {
-        QQmlEngine::setObjectOwnership(old.get(), QQmlEngine::CppOwnership);
         // Only our own connections: the document's registry and other listeners keep theirs.
         disconnect(old.get(), nullptr, this, nullptr);
     }
@@ -187,7 +179,6 @@ void ImageObject::blobDataChanged()
 
 void ImageObject::attachBlob(Blob *blob)
 {
-    QQmlEngine::setObjectOwnership(blob, QQmlEngine::CppOwnership);
     connect(blob, &DataStore::dataPropertyChanged, this, &ImageObject::blobDataChanged,
         Qt::DirectConnection);
 }

@@ -43,6 +43,7 @@ public:
     bool hasPngData() const;
     bool isEmpty() const;
 
+    // QML reads the blob through `encodedImage`: a property read leaves it owned by the image.
     Blob *get_encodedImage() const;
 
 signals:

@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/VersionHandler.h"
 
-#include <stdexcept>
+#include "toolbox/error/exception.h"
+
 #include <string>
 
 namespace toolbox::qt::model {
@@ -44,7 +45,7 @@ VersionHandler::UpgraderList VersionHandler::getUpgraderChain(int from, int to) 
                 best = upgrader;
         }
         if (!best)
-            throw std::runtime_error(
+            throw error::exception(
                 "There is no converter available for the required outdated preset format "
                 + std::to_string(from) + ".");
         chain.push_front(best);

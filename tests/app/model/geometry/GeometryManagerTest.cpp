@@ -77,7 +77,7 @@ public:
         , m_drawing(std::move(d))
     { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return m_drawing; }
-    std::shared_ptr<quorvel::Snapshot> snapshot() override
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override
     {
         ++m_log->poses;
         m_log->passGate();
@@ -128,17 +128,15 @@ protected:
     {
         manager = std::make_shared<GeometryManager>(document.model(), fakeFactory(log));
     }
-    // Lets deferred listeners fire and all jobs and notifications finish.
+    // Lets deferred listeners fire and all jobs and notifications finish: the element leaves
+    // Processing only when the notification of the last answer has arrived.
     void settle(const QuorvelElementPtr &element)
     {
         QCoreApplication::processEvents();
         ASSERT_TRUE(spinUntil([&] {
             auto g = manager->geometryFor(element, false);
-            return g && !g->isPending();
+            return g && !g->isPending() && element->status() != Processing;
         }));
-        // The queued notifications of the finished job.
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
     }
 
     std::shared_ptr<EngineLog> log = std::make_shared<EngineLog>();
@@ -190,7 +188,7 @@ TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
     const auto after = manager->snapshot(element, false).first;
     ASSERT_TRUE(after);
     EXPECT_DOUBLE_EQ(after->progress(), 0.5);
-    EXPECT_EQ(after->engine(), before->engine()); // re-posed, same engine
+    EXPECT_EQ(after->dieDrawing(), before->dieDrawing()); // re-posed, the same engine's drawing
 }
 
 TEST_F(GeometryTest, EditsOutsideTheGeometryStartNothing)
@@ -339,9 +337,54 @@ TEST_F(GeometryTest, GeometriesCanBeReadFromAnotherThread)
         document.model()->elementsList()->append(extra);
         document.model()->elementsList()->erase(1);
     }
+    // On a busy machine the reader may not have started yet.
+    EXPECT_TRUE(spinUntil([&] { return reads > 0; }));
     stop = true;
     reader.join();
     EXPECT_GT(reads, 0);
+    settle(element);
+}
+
+TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
+{
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    constexpr int kReads = 20;
+    std::atomic<int> reads { 0 };
+    std::thread reader([&] {
+        for (int i = 0; i < kReads; ++i) {
+            // Woken by the geometry when its job answers; then every part of the result is
+            // read while the GUI thread keeps asking for re-poses and rebuilds.
+            const auto [snapshot, computing] = manager->snapshot(element, true);
+            if (snapshot) {
+                volatile std::size_t parts = snapshot->rawSnapshot()->geometries.size()
+                    + snapshot->posedSnapshot()->geometries.size() + snapshot->problems().size()
+                    + (snapshot->dieDrawing() ? 1 : 0);
+                (void)parts;
+                volatile double extent = snapshot->boundingBox()[3] + snapshot->progress();
+                (void)extent;
+            }
+            ++reads;
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; reads < kReads && timer.elapsed() < 10000; ++i) {
+        if (i % 5 == 0)
+            element->set_lod(0.1 + 0.01 * (i % 50));
+        else
+            element->set_animation((i % 100) / 100.0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Edits have stopped: a reader still waiting gets the answer to the last request.
+    for (int i = 0; i < 100 && reads < kReads; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    EXPECT_EQ(reads, kReads);
     settle(element);
 }
 

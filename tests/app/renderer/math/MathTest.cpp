@@ -1,7 +1,6 @@
 // The preview's 3D math against the cases its callers rely on: comparisons, angles, the orbit
-// camera, Euler angles, decomposition, rays, planes, axes, boxes, pixel sizes and colours.
+// camera, Euler angles, decomposition, rays, planes, axes, boxes and pixel sizes.
 #include "app/renderer/math/compare.h"
-#include "app/renderer/math/mixColors.h"
 #include "app/renderer/math/rays.h"
 #include "app/renderer/math/transformFromEuler.h"
 #include "app/renderer/math/transforms.h"
@@ -284,47 +283,6 @@ TEST(MathPixels, aPixelGrowsWithDepthInPerspective)
     const glm::vec2 flat = pixelSizeAt({ 0, 0, -50 }, view, ortho, { 200, 100 }, true);
     EXPECT_NEAR(flat.x, 8.0f / 200.0f, 1e-6f);
     EXPECT_NEAR(flat.y, 4.0f / 100.0f, 1e-6f);
-}
-
-struct MixCase
-{
-    const char *what;
-    float t;
-    QColor expected;
-};
-
-class MixColorsTest : public testing::TestWithParam<MixCase>
-{
-};
-
-TEST_P(MixColorsTest, mixesEveryChannelWithClampedWeight)
-{
-    const QColor from(0, 0, 255, 0);
-    const QColor to(255, 100, 0, 255);
-    const QColor mixed = mixColors(from, to, GetParam().t);
-    EXPECT_EQ(mixed.rgba(), GetParam().expected.rgba())
-        << mixed.name(QColor::HexArgb).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Weights, MixColorsTest,
-    testing::Values(MixCase { "start", 0.0f, QColor(0, 0, 255, 0) },
-        MixCase { "end", 1.0f, QColor(255, 100, 0, 255) },
-        MixCase { "beyond the end", 1.7f, QColor(255, 100, 0, 255) },
-        MixCase { "before the start", -3.0f, QColor(0, 0, 255, 0) },
-        MixCase { "middle", 0.5f, QColor::fromRgbF(0.5, 50.0 / 255.0, 0.5, 0.5) }),
-    qv::test::NameFromWhat());
-
-TEST(MixColors, growsSteadilyAndTakesOtherColourSpecs)
-{
-    const QColor from = QColor::fromHsvF(0.6, 0.5, 0.5);
-    const QColor to(Qt::white);
-    double previous = -1.0;
-    for (int i = 0; i <= 100; ++i) {
-        const double red = mixColors(from, to, float(i) / 100.0f).redF();
-        EXPECT_GE(red, previous);
-        previous = red;
-    }
-    EXPECT_EQ(mixColors(from, to, 1.0f).rgba(), to.rgba());
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThreadPool>
+
+#include <functional>
 
 using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
@@ -71,6 +74,22 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
     }
     EXPECT_EQ(thrownText([&] { leaf.setDataPropertyParticipation("missing", 1); }),
         "Data property missing has not been registered.");
+
+    // Writing or configuring a key that was never registered is a bug, so the toolbox
+    // exception carries the fatal flag; reading one is not.
+    const std::function<void()> bugs[] = {
+        [&] { leaf.set_dataProperty("missing", 1); },
+        [&] { leaf.setDataPropertyParticipation("missing", 1); },
+        [&] { leaf.setDataPropertyUndoBehaviour("missing", DataStore::Merge); },
+    };
+    for (const auto &bug : bugs) {
+        try {
+            bug();
+            ADD_FAILURE() << "no exception";
+        } catch (const toolbox::error::exception &e) {
+            EXPECT_TRUE(e.fatal) << e.what();
+        }
+    }
 }
 
 struct AssignCase
@@ -338,4 +357,28 @@ TEST(DataStore, cloneCopiesTheSavedForm)
     EXPECT_EQ(copy->child()->count(), 1) << "unsaved properties are not copied";
     EXPECT_EQ(target.stack->count(), 0);
     EXPECT_EQ(copy->document(), &target.document);
+}
+
+// Every store write passes set_dataProperty, which asserts in debug builds that it runs on the
+// store's own thread: a write from a pool thread stops the program with a message naming the fix.
+TEST(DataStoreThreadDeathTest, writeFromAPoolThreadStopsWithTheFix)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "the store's thread is checked in debug builds only";
+#else
+    // Qt's threads already run: the child process starts this test afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestDocument t;
+            QThreadPool::globalInstance()->start(
+                [&] { t.root->child()->set_dataProperty("angle", 12.0); });
+            QThreadPool::globalInstance()->waitForDone();
+        },
+        "DataStore::set_dataProperty.*another thread.*queue the write to the store's thread");
+    // On its own thread the same write is fine.
+    TestDocument t;
+    t.root->child()->set_dataProperty("angle", 12.0);
+    EXPECT_EQ(t.root->child()->angle(), 12.0);
+#endif
 }

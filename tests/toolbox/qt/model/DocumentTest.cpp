@@ -167,7 +167,7 @@ TEST(Document, withoutUndoStackNothingIsGrouped)
     try {
         t.document.beginUndoGrouping("x");
         FAIL();
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), "Can not group undo stack while undo stacking is disabled.");
     }
 }
@@ -182,7 +182,7 @@ TEST(Document, silencersNestAndResetMacroIsRecordedEvenWhenSilenced)
             EXPECT_FALSE(t.document.isUndoEnabled());
         }
         EXPECT_FALSE(t.document.isUndoEnabled());
-        EXPECT_THROW(t.document.guardedUndoGrouping("x"), std::runtime_error);
+        EXPECT_THROW(t.document.guardedUndoGrouping("x"), toolbox::error::exception);
         t.root->child()->set_dataProperty("angle", 9.0);
         t.document.reset(false);
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -111,7 +110,7 @@ TEST_F(ImageObjectTest, blobCountsEveryAssignmentOverDataAsAChange)
     }
 }
 
-TEST_F(ImageObjectTest, newObjectHasAnEmptyBlobOwnedByCpp)
+TEST_F(ImageObjectTest, newObjectHasAnEmptyBlob)
 {
     EXPECT_TRUE(object->get_image().isNull());
     EXPECT_TRUE(object->isEmpty());
@@ -119,7 +118,6 @@ TEST_F(ImageObjectTest, newObjectHasAnEmptyBlobOwnedByCpp)
     EXPECT_TRUE(object->pngData().isEmpty());
     Blob *blob = object->get_encodedImage();
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(QQmlEngine::objectOwnership(blob), QQmlEngine::CppOwnership);
     EXPECT_EQ(blob->root(), object.get());
     EXPECT_EQ(object->get_dataPropertyInfo("encodedImage").metaTypeId, qMetaTypeId<Blob *>());
 
@@ -257,7 +255,6 @@ TEST_F(ImageObjectTest, replacingTheBlobFollowsTheNewBytes)
 
     object->set_dataProperty("encodedImage", variantFromStore(newBlob));
     EXPECT_EQ(encodedImageChanged.count(), 1);
-    EXPECT_EQ(QQmlEngine::objectOwnership(newBlob.get()), QQmlEngine::CppOwnership);
     EXPECT_TRUE(samePixels(object->get_image(), blue));
 
     QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include <cctype>
 #include <functional>

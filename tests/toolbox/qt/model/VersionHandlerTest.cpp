@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/VersionHandler.h"
 
 #include "tests/support/TestHelpers.h"
+#include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST(VersionHandler, failedUpgradeLeavesTheMapAsLoaded)
     TestHandler handler(steps({ { 2, 3 } }), 3);
     QVariantMap map { { "version", 1 }, { "x", "y" } };
     const QVariantMap before = map;
-    EXPECT_THROW(handler.upgradeMap(map), std::runtime_error);
+    EXPECT_THROW(handler.upgradeMap(map), toolbox::error::exception);
     EXPECT_EQ(map, before);
 }
 

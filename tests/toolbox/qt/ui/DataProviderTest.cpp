@@ -225,7 +225,7 @@ TEST_P(ProviderDisplayTest, showsTenMillimetresInTheDisplayUnit)
 
 INSTANTIATE_TEST_SUITE_P(Units, ProviderDisplayTest,
     testing::Values(
-        DisplayCase { "pt", units::Points, 28.34646, "pt", 2, 1.0, 0.2834646, 283.4646 },
+        DisplayCase { "pt", units::Points, 720 / 25.4, "pt", 2, 1.0, 7.2 / 25.4, 7200 / 25.4 },
         DisplayCase { "mm", units::Millimeters, 10.0, "mm", 2, 1.0, 0.1, 100.0 },
         DisplayCase { "cm", units::Centimeters, 1.0, "cm", 3, 0.1, 0.01, 10.0 },
         DisplayCase { "in", units::Inches, 10.0 / 25.4, "in", 3, 0.1, 0.1 / 25.4, 100.0 / 25.4 }),
@@ -448,7 +448,7 @@ TEST_F(ProviderTest, valueChangesAreAnnouncedOnceAndOnlyAsValue)
 
     EXPECT_EQ(thicknessLog.names(), QStringList({ "value" }));
     EXPECT_EQ(lengthLog.names(), QStringList({ "value" }));
-    EXPECT_DOUBLE_EQ(thickness->getValue().toDouble(), 20.0 * 2.834646);
+    EXPECT_DOUBLE_EQ(thickness->getValue().toDouble(), 20.0 * 72 / 25.4);
     EXPECT_DOUBLE_EQ(length->getValue().toDouble(), 72.0);
 }
 

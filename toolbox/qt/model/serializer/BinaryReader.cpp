@@ -150,16 +150,16 @@ int BinaryReader::readUserTypeId()
 QVariant BinaryReader::readBuiltIn(int typeId)
 {
     QVariant value(typeId, nullptr);
+    bool loaded = false;
     try {
-        if (!QMetaType::load(m_in, typeId, value.data()))
-            fail(QStringLiteral("value type '%1' cannot be read")
-                     .arg(QString::fromLatin1(QMetaType::typeName(typeId))));
-    } catch (const error::exception &) {
-        throw;
-    } catch (const std::exception &e) {
+        loaded = QMetaType::load(m_in, typeId, value.data());
+    } catch (const error::exception &e) {
         // Stream operators of user types parse text and throw on bad text.
         fail(QString::fromUtf8(e.what()));
     }
+    if (!loaded)
+        fail(QStringLiteral("value type '%1' cannot be read")
+                 .arg(QString::fromLatin1(QMetaType::typeName(typeId))));
     checkStatus();
     return value;
 }

@@ -1,6 +1,6 @@
 #include "toolbox/qt/model/serializer/ISerializer.h"
 
-#include <stdexcept>
+#include "toolbox/error/exception.h"
 
 namespace toolbox::qt::model::serializer {
 
@@ -8,7 +8,7 @@ ISerializer::ISerializer(std::shared_ptr<VersionHandler> versionHandler)
     : m_versionHandler(std::move(versionHandler))
 {
     if (!m_versionHandler)
-        throw std::runtime_error("VersionHandler can not be null.");
+        throw error::exception("VersionHandler can not be null.", true);
 }
 
 ISerializer::~ISerializer() = default;

@@ -143,7 +143,7 @@ void Xml::saveNodes(const QVariantMap &map, QDomDocument &document, QDomElement 
 
         if (key == kModelType) {
             if (!value.canConvert<QString>())
-                throw std::runtime_error(
+                throw error::exception(
                     ("Plain value '" + key + "' is not convertible to QString.").toStdString());
             element.setAttribute(kType, value.toString());
             continue;
