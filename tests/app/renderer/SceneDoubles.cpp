@@ -9,35 +9,13 @@ using namespace app::renderer;
 
 namespace qv::test {
 
-NodePtr TestScene::findNode(const INode *node) { return std::as_const(*this).findNode(node); }
-
 NodePtr TestScene::findNode(const INode *node) const
 {
-    const auto entry = m_registry.find(node);
-    return entry == m_registry.end() ? nullptr : entry->second.lock();
+    return m_forgotten.count(node) ? nullptr : SceneBase::findNode(node);
 }
 
-void TestScene::unregisterNode(const NodePtr &node)
-{
-    m_registry.erase(node.get());
-    for (const auto &child : node->children())
-        unregisterNode(child);
-}
-
-IScene::ObjectSet TestScene::registerNode(const NodePtr &node)
-{
-    ObjectSet registered { node };
-    m_registry[node.get()] = node;
-    registered.insert(node->components().begin(), node->components().end());
-    for (const auto &child : node->children()) {
-        const ObjectSet below = registerNode(child);
-        registered.insert(below.begin(), below.end());
-    }
-    return registered;
-}
-
-bool TestScene::render(
-    unsigned pass, const RenderingParamsPtr &params, const MaterialPtr &overrideMaterial)
+bool TestScene::render(unsigned pass, std::shared_ptr<sRenderingParams> params,
+    std::shared_ptr<IMaterial> overrideMaterial)
 {
     switch (pass) {
     case 0:
@@ -92,57 +70,15 @@ void TestScene::draw(const RenderingParamsPtr &params, const sMesh &mesh,
     mesh.mesh->draw(params, item);
 }
 
-sEventResult TestNode::processEvent(int type, const QVariantMap &)
+sEventResult TestNode::processEvent(int type, const QVariantMap &args)
 {
     events.push_back(type);
-    return {};
-}
-
-void TestNode::addChildren(const NodeSet &children)
-{
-    for (const auto &child : children) {
-        if (const NodePtr holder = child->parent())
-            holder->removeChild(child);
-    }
-    m_children.insert(children.begin(), children.end());
-    if (const ScenePtr owner = scene()) {
-        for (const auto &child : children)
-            owner->attachNode(child, this);
-    }
-}
-
-void TestNode::removeChildren(const NodeSet &children)
-{
-    for (const auto &child : children)
-        m_children.erase(child);
-    if (const ScenePtr owner = scene()) {
-        for (const auto &child : children)
-            owner->attachNode(child, nullptr);
-    }
-}
-
-void TestNode::setParent(const NodePtr &parent)
-{
-    const ScenePtr before = scene();
-    const ScenePtr after = parent ? parent->scene() : nullptr;
-    m_parent = parent;
-    m_scene = after;
-    if (before == after)
-        return;
-    if (before) {
-        for (const auto &child : m_children)
-            before->attachNode(child, nullptr);
-    }
-    if (after) {
-        for (const auto &child : m_children)
-            after->attachNode(child, this);
-    }
+    return NodeBase::processEvent(type, args);
 }
 
 std::shared_ptr<const IVisualInstance3D> TestGizmo::target() const
 {
-    return std::dynamic_pointer_cast<const IVisualInstance3D>(
-        const_cast<TestGizmo *>(this)->parent());
+    return std::dynamic_pointer_cast<const IVisualInstance3D>(parent());
 }
 
 std::shared_ptr<IVisualInstance3D> TestGizmo::target()

@@ -1,3 +1,4 @@
+// The colour mix of the selection outliners: clamped weight, exact ends, steady growth.
 #include "app/renderer/math/mixColors.h"
 
 #include "tests/support/TestHelpers.h"

@@ -4,8 +4,7 @@ namespace qv::test {
 
 TestMeshData::TestMeshData(
     std::vector<quorvel::Vertex> vertices, std::vector<std::uint32_t> indices)
-    : m_vertices(std::move(vertices))
-    , m_indices(std::move(indices))
+    : MeshData(int(app::renderer::eMeshShape::Arbitrary), nullptr, vertices, indices)
 { }
 
 std::shared_ptr<TestMeshData> TestMeshData::fromGeometry(const quorvel::Geometry &geometry)
@@ -54,9 +53,5 @@ std::shared_ptr<TestMeshData> TestMeshData::box(const glm::vec3 &min, const glm:
     }
     return std::make_shared<TestMeshData>(std::move(vertices), std::move(indices));
 }
-
-const std::vector<quorvel::Vertex> &TestMeshData::vertices() const { return m_vertices; }
-
-const std::vector<std::uint32_t> &TestMeshData::indices() const { return m_indices; }
 
 } // namespace qv::test
