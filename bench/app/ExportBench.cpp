@@ -9,8 +9,8 @@
 #include "app/exporter/HTML.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/geometry/ElementSnapshot.h"
-#include "fold/engine/IQuorvel.h"
 #include "fold/engine/Snapshot.h"
+#include "tests/fold/support/FixedEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +22,6 @@
 #include <cmath>
 
 namespace {
-
-class FixedEngine : public quorvel::IQuorvel
-{
-public:
-    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
-        : m_snapshot(std::move(snapshot))
-    { }
-    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
-    quorvel::Problems problemsAt(double) const override { return {}; }
-
-private:
-    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
-};
 
 // A gently waved sheet of about `triangles` triangles (points), textured over its width.
 std::shared_ptr<quorvel::Geometry> grid(int triangles)
@@ -86,7 +72,7 @@ app::exporter::sExportScene sceneOf(int triangles, bool withArtwork)
     scene.maxTextureSize = 4096;
     app::exporter::sElementCapture element;
     element.name = QStringLiteral("Sheet");
-    FixedEngine engine(snapshot);
+    foldtest::FixedEngine engine(snapshot);
     element.snapshot = std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
     auto material = std::make_shared<app::exporter::sMaterialCapture>();
     if (withArtwork) {

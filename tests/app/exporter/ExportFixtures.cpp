@@ -4,7 +4,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
-#include "fold/engine/IQuorvel.h"
+#include "tests/fold/support/FixedEngine.h"
 #include "toolbox/qt/model/ImageObject.h"
 
 #include <QImage>
@@ -34,20 +34,6 @@ QImage artwork(QSize size, QColor a, QColor b)
     return image;
 }
 
-class FixedEngine : public quorvel::IQuorvel
-{
-public:
-    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
-        : m_snapshot(std::move(snapshot))
-    { }
-    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
-    quorvel::Problems problemsAt(double) const override { return {}; }
-
-private:
-    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
-};
-
 std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
 {
     auto g = std::make_shared<quorvel::Geometry>();
@@ -68,7 +54,7 @@ std::shared_ptr<quorvel::Geometry> unitQuad(int surface)
 std::shared_ptr<const app::model::ElementSnapshot> snapshotOf(
     std::shared_ptr<quorvel::Snapshot> snapshot)
 {
-    FixedEngine engine(std::move(snapshot));
+    foldtest::FixedEngine engine(std::move(snapshot));
     return std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
 }
 

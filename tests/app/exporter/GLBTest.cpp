@@ -6,6 +6,7 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/fold/support/FixedEngine.h"
 #include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
@@ -212,20 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlbRealSceneTest,
 
 // ---- Hand-made snapshots for the exact writing rules ----
 
-class FixedEngine : public quorvel::IQuorvel
-{
-public:
-    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
-        : m_snapshot(std::move(snapshot))
-    { }
-    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
-    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
-    quorvel::Problems problemsAt(double) const override { return {}; }
-
-private:
-    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
-};
-
 std::shared_ptr<quorvel::Geometry> quad(bool skinned)
 {
     auto g = std::make_shared<quorvel::Geometry>();
@@ -281,7 +268,7 @@ sExportScene sceneOf(std::shared_ptr<const quorvel::Snapshot> snapshot, bool ani
     scene.camera.distance = 50;
     app::exporter::sElementCapture element;
     element.name = "Box";
-    FixedEngine engine(std::move(snapshot));
+    foldtest::FixedEngine engine(std::move(snapshot));
     element.snapshot = std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
     auto front = std::make_shared<app::exporter::sMaterialCapture>();
     element.materials = { front, front, std::make_shared<app::exporter::sMaterialCapture>() };
