@@ -1,5 +1,7 @@
 #include "plugin/toolbox/settings.h"
 
+#include "plugin/sdk/AIUnicodeString.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -9,37 +11,6 @@
 namespace toolbox {
 
 namespace {
-
-// QSettings escapes each UTF-16 unit of a text, so surrogate pairs come as two escapes.
-std::string toUtf8(const std::u16string &text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 int hexDigit(char c)
 {
@@ -133,7 +104,8 @@ sValue unescapedValue(const std::string &text)
     const auto endItem = [&] {
         while (!itemQuoted && item.size() > keep && (item.back() == u' ' || item.back() == u'\t'))
             item.pop_back();
-        value.items.push_back(toUtf8(item));
+        // QSettings escapes each UTF-16 unit, so surrogate pairs arrive as two escapes.
+        value.items.push_back(ai::UnicodeString(item).as_UTF8());
         item.clear();
         itemQuoted = false;
         keep = 0;
