@@ -10,6 +10,12 @@ const AIContextSuite *sAIContext = nullptr;
 const AIRuntimeSuite *sAIRuntime = nullptr;
 const AIUndoSuite *sAIUndo = nullptr;
 const AIDocumentSuite *sAIDocument = nullptr;
+const AIArtSuite *sAIArt = nullptr;
+const AIArtSetSuite *sAIArtSet = nullptr;
+const AILayerSuite *sAILayer = nullptr;
+const AIPathSuite *sAIPath = nullptr;
+const AIPathStyleSuite *sAIPathStyle = nullptr;
+const AIRasterizeSuite *sAIRasterize = nullptr;
 
 namespace plugin::host {
 
@@ -125,6 +131,12 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIRuntime = static_cast<const AIRuntimeSuite *>(imported(kAIRuntimeSuite, tables));
     sAIUndo = static_cast<const AIUndoSuite *>(imported(kAIUndoSuite, tables));
     sAIDocument = static_cast<const AIDocumentSuite *>(imported(kAIDocumentSuite, tables));
+    sAIArt = static_cast<const AIArtSuite *>(imported(kAIArtSuite, tables));
+    sAIArtSet = static_cast<const AIArtSetSuite *>(imported(kAIArtSetSuite, tables));
+    sAILayer = static_cast<const AILayerSuite *>(imported(kAILayerSuite, tables));
+    sAIPath = static_cast<const AIPathSuite *>(imported(kAIPathSuite, tables));
+    sAIPathStyle = static_cast<const AIPathStyleSuite *>(imported(kAIPathStyleSuite, tables));
+    sAIRasterize = static_cast<const AIRasterizeSuite *>(imported(kAIRasterizeSuite, tables));
     return kSPNoError;
 }
 
@@ -142,6 +154,12 @@ void releaseSuites()
     sAIRuntime = nullptr;
     sAIUndo = nullptr;
     sAIDocument = nullptr;
+    sAIArt = nullptr;
+    sAIArtSet = nullptr;
+    sAILayer = nullptr;
+    sAIPath = nullptr;
+    sAIPathStyle = nullptr;
+    sAIRasterize = nullptr;
     sSPBasic = nullptr;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "plugin/sdk/AIArt.h"
+#include "plugin/sdk/AIArtSet.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AILayer.h"
 #include "plugin/sdk/AINotifier.h"
+#include "plugin/sdk/AIPath.h"
+#include "plugin/sdk/AIPathStyle.h"
+#include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPBasic.h"
@@ -20,6 +26,12 @@ extern const AIContextSuite *sAIContext;
 extern const AIRuntimeSuite *sAIRuntime;
 extern const AIUndoSuite *sAIUndo;
 extern const AIDocumentSuite *sAIDocument;
+extern const AIArtSuite *sAIArt;
+extern const AIArtSetSuite *sAIArtSet;
+extern const AILayerSuite *sAILayer;
+extern const AIPathSuite *sAIPath;
+extern const AIPathStyleSuite *sAIPathStyle;
+extern const AIRasterizeSuite *sAIRasterize;
 
 namespace plugin::host {
 

@@ -248,4 +248,22 @@ void Host::undoChanges()
     }
 }
 
+AIArtSet Host::newArtSet()
+{
+    const std::uint64_t id = m_nextId++;
+    m_artSets[id];
+    return reinterpret_cast<AIArtSet>(std::uintptr_t(id));
+}
+
+std::vector<AIArtHandle> *Host::artSet(AIArtSet set)
+{
+    const auto found = m_artSets.find(reinterpret_cast<std::uintptr_t>(set));
+    return found == m_artSets.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeArtSet(AIArtSet set)
+{
+    return m_artSets.erase(reinterpret_cast<std::uintptr_t>(set)) == 1;
+}
+
 } // namespace fake_illustrator

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/sdk/AIArtSet.h"
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
@@ -90,6 +91,12 @@ public:
     void setUndoText(const ai::UnicodeString &undoText, const ai::UnicodeString &redoText);
     void undoChanges();
 
+    // Art sets the plug-in made and has not disposed: their handles, in order.
+    AIArtSet newArtSet();
+    std::vector<AIArtHandle> *artSet(AIArtSet set);
+    bool disposeArtSet(AIArtSet set);
+    std::size_t artSetCount() const { return m_artSets.size(); }
+
 private:
     struct sSuite
     {
@@ -129,6 +136,7 @@ private:
     // Silence asked for before the push that opens the next change.
     bool m_pendingSilent = false;
     std::map<std::uint64_t, sToken> m_tokens;
+    std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
 };
 
 // Whether two contents are the same document state.

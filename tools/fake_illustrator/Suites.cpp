@@ -6,6 +6,7 @@
 #include "plugin/sdk/AIRuntime.h"
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPPlugins.h"
+#include "tools/fake_illustrator/ArtSuites.h"
 #include "tools/fake_illustrator/Host.h"
 
 #include <cstring>
@@ -196,18 +197,18 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { kAIRuntimeSuite, 1014, &kRuntime },
         { kAIUndoSuite, 1012, &kUndo },
         { kAIDocumentSuite, 1021, &kDocument },
-        { "AI Art Suite", 1021, &kUnmodelled },
-        { "AI Art Set Suite", 1009, &kUnmodelled },
+        { "AI Art Suite", 1021, artSuite() },
+        { "AI Art Set Suite", 1009, artSetSuite() },
         { "AI Unicode String Suite", 1010, &kUnmodelled },
         { "SP Blocks Suite", 2, &kUnmodelled },
         { "AI Panel Suite", 1004, &kUnmodelled },
         { "AI Menu Suite", 1011, &kUnmodelled },
-        { "AI Layer Suite", 1013, &kUnmodelled },
+        { "AI Layer Suite", 1013, layerSuite() },
         { "AI Data Filter Suite", 1011, &kUnmodelled },
         { "AI String Format Utils Suite", 1003, &kUnmodelled },
-        { "AI Path Suite", 1013, &kUnmodelled },
-        { "AI Path Style Suite", 1014, &kUnmodelled },
-        { "AI Rasterize Suite", 1012, &kUnmodelled },
+        { "AI Path Suite", 1013, pathSuite() },
+        { "AI Path Style Suite", 1014, pathStyleSuite() },
+        { "AI Rasterize Suite", 1012, rasterizeSuite() },
         { "AI Raster Suite", 1010, &kUnmodelled },
         { "AI Document View Suite", 1016, &kUnmodelled },
         { "AI Hit Test Suite", 1007, &kUnmodelled },

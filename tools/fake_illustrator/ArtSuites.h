@@ -1,0 +1,14 @@
+#pragma once
+
+// The function tables of the stand-in host's art, art-set, layer, path, path-style and
+// rasterize suites.
+namespace fake_illustrator {
+
+const void *artSuite();
+const void *artSetSuite();
+const void *layerSuite();
+const void *pathSuite();
+const void *pathStyleSuite();
+const void *rasterizeSuite();
+
+} // namespace fake_illustrator
