@@ -23,4 +23,11 @@ void LayerDeleter::destroy(AILayerHandle handle)
         "AILayerSuite::DeleteLayer() failed in HandleDeleter<AILayerHandle>::destroy()");
 }
 
+void AICustomColorDeleter::destroy(AICustomColorHandle handle)
+{
+    raiseOnError(sAICustomColor->DeleteCustomColor(handle),
+        "AICustomColorSuite::DeleteCustomColor() failed in "
+        "HandleDeleter<AICustomColorHandle>::destroy()");
+}
+
 } // namespace api::deleters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AICustomColor.h"
 #include "plugin/sdk/AILayer.h"
 
 // How owning wrappers give their handles back to the host; each throws a PluginException
@@ -22,6 +23,11 @@ struct ArtHandleDeleter
 struct LayerDeleter
 {
     static void destroy(AILayerHandle handle);
+};
+
+struct AICustomColorDeleter
+{
+    static void destroy(AICustomColorHandle handle);
 };
 
 // Swatches and XML nodes belong to their document.

@@ -16,6 +16,8 @@ const AILayerSuite *sAILayer = nullptr;
 const AIPathSuite *sAIPath = nullptr;
 const AIPathStyleSuite *sAIPathStyle = nullptr;
 const AIRasterizeSuite *sAIRasterize = nullptr;
+const AICustomColorSuite *sAICustomColor = nullptr;
+const AISwatchListSuite *sAISwatchList = nullptr;
 
 namespace plugin::host {
 
@@ -137,6 +139,8 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIPath = static_cast<const AIPathSuite *>(imported(kAIPathSuite, tables));
     sAIPathStyle = static_cast<const AIPathStyleSuite *>(imported(kAIPathStyleSuite, tables));
     sAIRasterize = static_cast<const AIRasterizeSuite *>(imported(kAIRasterizeSuite, tables));
+    sAICustomColor = static_cast<const AICustomColorSuite *>(imported(kAICustomColorSuite, tables));
+    sAISwatchList = static_cast<const AISwatchListSuite *>(imported(kAISwatchListSuite, tables));
     return kSPNoError;
 }
 
@@ -160,6 +164,8 @@ void releaseSuites()
     sAIPath = nullptr;
     sAIPathStyle = nullptr;
     sAIRasterize = nullptr;
+    sAICustomColor = nullptr;
+    sAISwatchList = nullptr;
     sSPBasic = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "plugin/sdk/AIPathStyle.h"
 #include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
+#include "plugin/sdk/AISwatchList.h"
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPBasic.h"
 #include "plugin/sdk/SPPlugins.h"
@@ -32,6 +33,8 @@ extern const AILayerSuite *sAILayer;
 extern const AIPathSuite *sAIPath;
 extern const AIPathStyleSuite *sAIPathStyle;
 extern const AIRasterizeSuite *sAIRasterize;
+extern const AICustomColorSuite *sAICustomColor;
+extern const AISwatchListSuite *sAISwatchList;
 
 namespace plugin::host {
 

@@ -46,6 +46,10 @@ void Host::giveIds(sContent &content)
         }
     };
     giveLayers(giveLayers, content.layers);
+    for (sCustomColor &color : content.customColors)
+        color.id = m_nextId++;
+    for (sSwatch &swatch : content.swatches)
+        swatch.id = m_nextId++;
 }
 
 sDocument &Host::openDocument(sDocument document)

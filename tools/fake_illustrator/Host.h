@@ -91,6 +91,9 @@ public:
     void setUndoText(const ai::UnicodeString &undoText, const ai::UnicodeString &redoText);
     void undoChanges();
 
+    // A new id for something added to a document.
+    std::uint64_t newId() { return m_nextId++; }
+
     // Art sets the plug-in made and has not disposed: their handles, in order.
     AIArtSet newArtSet();
     std::vector<AIArtHandle> *artSet(AIArtSet set);

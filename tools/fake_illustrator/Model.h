@@ -89,6 +89,7 @@ struct sArtboard
 // A colour of the document's own, found by name: a spot colour or a global process colour.
 struct sCustomColor
 {
+    std::uint64_t id = 0; // stable across undo snapshots; not written to JSON
     std::string name;
     bool spot = true;
     sColor color; // Rgb or Cmyk
@@ -96,6 +97,7 @@ struct sCustomColor
 
 struct sSwatch
 {
+    std::uint64_t id = 0;
     std::string name;
     sColor color;
 };

@@ -7,6 +7,7 @@
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPPlugins.h"
 #include "tools/fake_illustrator/ArtSuites.h"
+#include "tools/fake_illustrator/ColorSuites.h"
 #include "tools/fake_illustrator/Host.h"
 
 #include <cstring>
@@ -218,8 +219,8 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Artboard Suite", 1008, &kUnmodelled },
         { "AI Transform Art Suite", 1003, &kUnmodelled },
         { "AI Real Math Suite", 1005, &kUnmodelled },
-        { "AI Custom Color Suite", 1008, &kUnmodelled },
-        { "AI Swatch List Suite", 1007, &kUnmodelled },
+        { "AI Custom Color Suite", 1008, customColorSuite() },
+        { "AI Swatch List Suite", 1007, swatchListSuite() },
         { "AI Envelope Suite", 1004, &kUnmodelled },
         { "AI Color Space Suite", 1007, &kUnmodelled },
         { "AI Color Conversion Suite", 1010, &kUnmodelled },
