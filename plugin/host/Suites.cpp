@@ -18,6 +18,7 @@ const AIPathStyleSuite *sAIPathStyle = nullptr;
 const AIRasterizeSuite *sAIRasterize = nullptr;
 const AICustomColorSuite *sAICustomColor = nullptr;
 const AISwatchListSuite *sAISwatchList = nullptr;
+const AIArtboardSuite *sAIArtboard = nullptr;
 
 namespace plugin::host {
 
@@ -141,6 +142,7 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIRasterize = static_cast<const AIRasterizeSuite *>(imported(kAIRasterizeSuite, tables));
     sAICustomColor = static_cast<const AICustomColorSuite *>(imported(kAICustomColorSuite, tables));
     sAISwatchList = static_cast<const AISwatchListSuite *>(imported(kAISwatchListSuite, tables));
+    sAIArtboard = static_cast<const AIArtboardSuite *>(imported(kAIArtboardSuite, tables));
     return kSPNoError;
 }
 
@@ -166,6 +168,7 @@ void releaseSuites()
     sAIRasterize = nullptr;
     sAICustomColor = nullptr;
     sAISwatchList = nullptr;
+    sAIArtboard = nullptr;
     sSPBasic = nullptr;
 }
 

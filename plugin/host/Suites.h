@@ -2,6 +2,7 @@
 
 #include "plugin/sdk/AIArt.h"
 #include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AIArtboard.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
 #include "plugin/sdk/AILayer.h"
@@ -35,6 +36,7 @@ extern const AIPathStyleSuite *sAIPathStyle;
 extern const AIRasterizeSuite *sAIRasterize;
 extern const AICustomColorSuite *sAICustomColor;
 extern const AISwatchListSuite *sAISwatchList;
+extern const AIArtboardSuite *sAIArtboard;
 
 namespace plugin::host {
 

@@ -4,6 +4,10 @@
 
 // The layers of the current document, top-level and nested.
 
+// Where a new layer goes, relative to a reference layer.
+constexpr short kPlaceAbove = 1;
+constexpr short kPlaceAboveAll = 5;
+
 constexpr const char *kAILayerSuite = "AI Layer Suite";
 
 struct AILayerSuite
@@ -21,6 +25,11 @@ struct AILayerSuite
     // The layers beside it in its parent's list, null at either end.
     AIErr (*GetPrevLayer)(AILayerHandle layer, AILayerHandle *previous);
     AIErr (*GetNextLayer)(AILayerHandle layer, AILayerHandle *next);
+    // The frontmost top-level layer; null when the document has none.
+    AIErr (*GetFirstLayer)(AILayerHandle *first);
+    // A new empty layer above `reference` (kPlaceAbove) or above all (kPlaceAboveAll, no
+    // reference).
+    AIErr (*InsertLayer)(AILayerHandle reference, short paintOrder, AILayerHandle *layer);
     // Null when it has no sublayers.
     AIErr (*GetLayerFirstChild)(AILayerHandle layer, AILayerHandle *child);
 };

@@ -366,9 +366,45 @@ AIErr getLayerFirstChild(AILayerHandle layer, AILayerHandle *child)
         });
 }
 
+AIErr getFirstLayer(AILayerHandle *first)
+{
+    if (AIErr error = host().enter("AILayerSuite::GetFirstLayer"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    const auto &layers = document->content.layers;
+    *first = layers.empty() ? nullptr : ArtTree::layerHandle(layers.front().id);
+    return kNoErr;
+}
+
+AIErr insertLayer(AILayerHandle reference, short paintOrder, AILayerHandle *layer)
+{
+    if (AIErr error = host().enter("AILayerSuite::InsertLayer"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    sLayer added;
+    added.id = host().newId();
+    added.name = "Layer " + std::to_string(document->content.layers.size() + 1);
+    if (paintOrder == kPlaceAboveAll && !reference) {
+        document->content.layers.insert(document->content.layers.begin(), added);
+    } else if (paintOrder == kPlaceAbove && reference) {
+        ArtTree::sLayerNode *node = ArtTree(document->content).layer(reference);
+        if (!node)
+            return kBadParameterErr;
+        node->list->insert(node->list->begin() + std::ptrdiff_t(node->index), added);
+    } else {
+        return kBadParameterErr;
+    }
+    *layer = ArtTree::layerHandle(added.id);
+    return kNoErr;
+}
+
 const AILayerSuite kLayer { getLayerTitle, setLayerTitle, getLayerVisible, setLayerVisible,
     getLayerEditable, setLayerEditable, deleteLayer, getLayerParent, getPrevLayer, getNextLayer,
-    getLayerFirstChild };
+    getFirstLayer, insertLayer, getLayerFirstChild };
 
 // AI Path Suite
 

@@ -270,4 +270,22 @@ bool Host::disposeArtSet(AIArtSet set)
     return m_artSets.erase(reinterpret_cast<std::uintptr_t>(set)) == 1;
 }
 
+AIArtboardPropertiesRef Host::newArtboardProperties()
+{
+    const std::uint64_t id = m_nextId++;
+    m_artboardProperties[id];
+    return reinterpret_cast<AIArtboardPropertiesRef>(std::uintptr_t(id));
+}
+
+sArtboard *Host::artboardProperties(AIArtboardPropertiesRef properties)
+{
+    const auto found = m_artboardProperties.find(reinterpret_cast<std::uintptr_t>(properties));
+    return found == m_artboardProperties.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeArtboardProperties(AIArtboardPropertiesRef properties)
+{
+    return m_artboardProperties.erase(reinterpret_cast<std::uintptr_t>(properties)) == 1;
+}
+
 } // namespace fake_illustrator

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AIArtboard.h"
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
@@ -100,6 +101,11 @@ public:
     bool disposeArtSet(AIArtSet set);
     std::size_t artSetCount() const { return m_artSets.size(); }
 
+    // Artboard property records the plug-in made and has not disposed.
+    AIArtboardPropertiesRef newArtboardProperties();
+    sArtboard *artboardProperties(AIArtboardPropertiesRef properties);
+    bool disposeArtboardProperties(AIArtboardPropertiesRef properties);
+
 private:
     struct sSuite
     {
@@ -140,6 +146,7 @@ private:
     bool m_pendingSilent = false;
     std::map<std::uint64_t, sToken> m_tokens;
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
+    std::map<std::uint64_t, sArtboard> m_artboardProperties;
 };
 
 // Whether two contents are the same document state.

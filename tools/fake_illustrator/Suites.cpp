@@ -8,6 +8,7 @@
 #include "plugin/sdk/SPPlugins.h"
 #include "tools/fake_illustrator/ArtSuites.h"
 #include "tools/fake_illustrator/ColorSuites.h"
+#include "tools/fake_illustrator/DocumentSuites.h"
 #include "tools/fake_illustrator/Host.h"
 
 #include <cstring>
@@ -216,7 +217,7 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Document List Suite", 1011, &kUnmodelled },
         { "AI User Interface Theme Suite", 1002, &kUnmodelled },
         { "AI Timer Suite", 1005, &kUnmodelled },
-        { "AI Artboard Suite", 1008, &kUnmodelled },
+        { "AI Artboard Suite", 1008, artboardSuite() },
         { "AI Transform Art Suite", 1003, &kUnmodelled },
         { "AI Real Math Suite", 1005, &kUnmodelled },
         { "AI Custom Color Suite", 1008, customColorSuite() },

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "plugin/api/ArtSet.h"
+#include "plugin/logic/IArtboard.h"
+#include "plugin/sdk/IAIArtboards.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace api {
+
+// The current document's artboard at an index of its artboard list; valid while the list
+// keeps its order. Main thread.
+class Artboard : public plugin::logic::IArtboard
+{
+public:
+    explicit Artboard(std::int32_t index)
+        : m_index(index)
+    { }
+
+    // The number of artboards of the current document.
+    static std::int32_t count();
+
+    std::int32_t index() const { return m_index; }
+    // UTF-8; the host's generic name when it has none.
+    std::string name() const override;
+    // Fails with "PARM" for an index without properties.
+    plugin::logic::Bounds bounds() const override;
+    bool isValid() const;
+    // The top groups of the layers, hidden ones included, whose art reaches the artboard.
+    ArtSet content() const;
+
+    // A new artboard at the end of the list.
+    static std::shared_ptr<Artboard> makeNew(
+        const std::string &name, const plugin::logic::Bounds &bounds);
+
+private:
+    std::int32_t m_index;
+};
+
+} // namespace api
