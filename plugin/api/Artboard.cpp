@@ -52,6 +52,29 @@ bool Artboard::isValid() const
     return ai::ArtboardList().GetArtboardProperties(m_index, properties) == kNoErr;
 }
 
+void Artboard::setBounds(const plugin::logic::Bounds &bounds, bool moveContent)
+{
+    const ArtSet content = moveContent ? this->content() : ArtSet();
+    ai::ArtboardList list;
+    ai::ArtboardProperties properties;
+    AIRealRect old;
+    AIErr error = list.GetArtboardProperties(m_index, properties);
+    raiseOnError(error ? error : properties.GetPosition(old),
+        "ai::ArtboardProperties::GetPosition() failed in ArtBoard::setBounds()");
+    raiseOnError(properties.SetPosition(singlePrecision(bounds)),
+        "ai::ArtboardProperties::SetPosition() failed in ArtBoard::setBounds()");
+    raiseOnError(list.Update(m_index, properties),
+        "ai::ArtboardList::Update() failed in ArtBoard::setBounds()");
+
+    AIRealMatrix move;
+    sAIRealMath->AIRealMatrixSetTranslate(&move, bounds.left - old.left, bounds.top - old.top);
+    for (std::size_t i = 0; i < content.count(); ++i) {
+        raiseOnError(sAITransformArt->TransformArt(content.getItem(i).handle(), &move, 1.0,
+                         kTransformObjects | kTransformChildren),
+            "AITransformArtSuite::TransformArt() failed in ArtBoard::setBounds()");
+    }
+}
+
 ArtSet Artboard::content() const
 {
     ArtSet set = ArtSet::construct();

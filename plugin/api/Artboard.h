@@ -27,6 +27,8 @@ public:
     // Fails with "PARM" for an index without properties.
     plugin::logic::Bounds bounds() const override;
     bool isValid() const;
+    // Moves or resizes the artboard; with `moveContent` its content follows the top-left corner.
+    void setBounds(const plugin::logic::Bounds &bounds, bool moveContent);
     // The top groups of the layers, hidden ones included, whose art reaches the artboard.
     ArtSet content() const;
 

@@ -19,6 +19,8 @@ const AIRasterizeSuite *sAIRasterize = nullptr;
 const AICustomColorSuite *sAICustomColor = nullptr;
 const AISwatchListSuite *sAISwatchList = nullptr;
 const AIArtboardSuite *sAIArtboard = nullptr;
+const AIRealMathSuite *sAIRealMath = nullptr;
+const AITransformArtSuite *sAITransformArt = nullptr;
 
 namespace plugin::host {
 
@@ -143,6 +145,9 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAICustomColor = static_cast<const AICustomColorSuite *>(imported(kAICustomColorSuite, tables));
     sAISwatchList = static_cast<const AISwatchListSuite *>(imported(kAISwatchListSuite, tables));
     sAIArtboard = static_cast<const AIArtboardSuite *>(imported(kAIArtboardSuite, tables));
+    sAIRealMath = static_cast<const AIRealMathSuite *>(imported(kAIRealMathSuite, tables));
+    sAITransformArt
+        = static_cast<const AITransformArtSuite *>(imported(kAITransformArtSuite, tables));
     return kSPNoError;
 }
 
@@ -169,6 +174,8 @@ void releaseSuites()
     sAICustomColor = nullptr;
     sAISwatchList = nullptr;
     sAIArtboard = nullptr;
+    sAIRealMath = nullptr;
+    sAITransformArt = nullptr;
     sSPBasic = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
 #include "plugin/sdk/AISwatchList.h"
+#include "plugin/sdk/AITransformArt.h"
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPBasic.h"
 #include "plugin/sdk/SPPlugins.h"
@@ -37,6 +38,8 @@ extern const AIRasterizeSuite *sAIRasterize;
 extern const AICustomColorSuite *sAICustomColor;
 extern const AISwatchListSuite *sAISwatchList;
 extern const AIArtboardSuite *sAIArtboard;
+extern const AIRealMathSuite *sAIRealMath;
+extern const AITransformArtSuite *sAITransformArt;
 
 namespace plugin::host {
 

@@ -5,6 +5,7 @@
 #include "plugin/sdk/AIPath.h"
 #include "plugin/sdk/AIPathStyle.h"
 #include "plugin/sdk/AIRasterize.h"
+#include "plugin/sdk/AITransformArt.h"
 #include "tools/fake_illustrator/ArtTree.h"
 #include "tools/fake_illustrator/Host.h"
 
@@ -495,6 +496,64 @@ AIErr computeArtBounds(AIArtSet set, AIRealRect *bounds, AIBoolean)
 
 const AIRasterizeSuite kRasterize { computeArtBounds };
 
+// AI Real Math Suite
+
+void setTranslate(AIRealMatrix *matrix, AIReal tx, AIReal ty)
+{
+    host().enter("AIRealMathSuite::AIRealMatrixSetTranslate");
+    *matrix = AIRealMatrix();
+    matrix->tx = tx;
+    matrix->ty = ty;
+}
+
+const AIRealMathSuite kRealMath { setTranslate };
+
+// AI Transform Art Suite
+
+sPoint transformed(const AIRealMatrix &m, const sPoint &p)
+{
+    return { m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty };
+}
+
+// Boxes of other art keep their axes: the box around the transformed corners.
+void transformArt(sArt &art, const AIRealMatrix &m)
+{
+    for (sSegment &segment : art.segments) {
+        segment.p = transformed(m, segment.p);
+        segment.in = transformed(m, segment.in);
+        segment.out = transformed(m, segment.out);
+    }
+    const sPoint a = transformed(m, { art.bounds.left, art.bounds.top });
+    const sPoint b = transformed(m, { art.bounds.right, art.bounds.bottom });
+    art.bounds = { std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y) };
+    for (sArt &child : art.children)
+        transformArt(child, m);
+}
+
+void transformLayer(sLayer &layer, const AIRealMatrix &m)
+{
+    for (sArt &art : layer.art)
+        transformArt(art, m);
+    for (sLayer &sublayer : layer.sublayers)
+        transformLayer(sublayer, m);
+}
+
+AIErr transformArtCall(AIArtHandle art, AIRealMatrix *matrix, AIReal, std::int32_t flags)
+{
+    return withArt("AITransformArtSuite::TransformArt", art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (!(flags & kTransformObjects))
+            return kNoErr;
+        // The model moves group contents always; the flags ask for no less.
+        if (node.art)
+            transformArt(*node.art, *matrix);
+        else
+            transformLayer(*node.layer, *matrix);
+        return kNoErr;
+    });
+}
+
+const AITransformArtSuite kTransformArt { transformArtCall };
+
 } // namespace
 
 const void *artSuite() { return &kArt; }
@@ -503,5 +562,7 @@ const void *layerSuite() { return &kLayer; }
 const void *pathSuite() { return &kPath; }
 const void *pathStyleSuite() { return &kPathStyle; }
 const void *rasterizeSuite() { return &kRasterize; }
+const void *realMathSuite() { return &kRealMath; }
+const void *transformArtSuite() { return &kTransformArt; }
 
 } // namespace fake_illustrator

@@ -3,6 +3,8 @@
 #include "tests/plugin/PluginHostFixture.h"
 #include "tools/fake_illustrator/ArtTree.h"
 
+#include <algorithm>
+
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -108,6 +110,50 @@ TEST_F(DocumentTest, makeNewAddsANamedArtboardInSinglePrecision)
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(Strings(calls.end() - 2, calls.end()),
         (Strings { "AIArtboardSuite::ReleaseArtboardList", "AIArtboardSuite::Dispose" }));
+}
+
+TEST_F(DocumentTest, setBoundsMovesTheContentByTheTopLeftDelta)
+{
+    api::Artboard(0).setBounds({ 10, 420, 330, 0 }, true);
+    EXPECT_EQ(api::Artboard(0).bounds(), plugin::logic::Bounds(10, 420, 330, 0));
+    const auto &outline = document->content.layers[0].art[0].segments;
+    EXPECT_EQ(outline[0].p.x, 10);
+    EXPECT_EQ(outline[0].p.y, 20);
+    EXPECT_EQ(document->content.layers[1].art[0].bounds.top, 420);
+    // The back layer lies beside the artboard and stays.
+    EXPECT_EQ(document->content.layers[2].art[0].bounds.left, 320);
+
+    // Only right and bottom change: a zero move, applied all the same to the three layers the
+    // artboard now reaches (the back layer at x 320 included).
+    host.clearCalls();
+    api::Artboard(0).setBounds({ 10, 420, 350, -20 }, true);
+    EXPECT_EQ(outline[0].p.x, 10);
+    EXPECT_EQ(std::count(host.calls().begin(), host.calls().end(),
+                  std::string("AITransformArtSuite::TransformArt")),
+        3);
+    EXPECT_EQ(document->content.layers[2].art[0].bounds.left, 320);
+
+    host.clearCalls();
+    api::Artboard(0).setBounds({ 0, 400, 300, 0 }, false);
+    EXPECT_EQ(outline[0].p.x, 10);
+    EXPECT_EQ(std::count(host.calls().begin(), host.calls().end(),
+                  std::string("AITransformArtSuite::TransformArt")),
+        0);
+}
+
+TEST_F(DocumentTest, setBoundsStopsAtTheFirstFailure)
+{
+    host.failCalls("AITransformArtSuite::TransformArt", kCantHappenErr);
+    EXPECT_EQ(messageOf([] {
+        api::Artboard(0).setBounds({ 10, 420, 330, 0 }, true);
+    }),
+        "AITransformArtSuite::TransformArt() failed in ArtBoard::setBounds() (error code 'CANT')");
+    host.failCalls("AIArtboardSuite::SetPosition", kBadParameterErr);
+    EXPECT_EQ(messageOf([] {
+        api::Artboard(0).setBounds({ 10, 420, 330, 0 }, false);
+    }),
+        "ai::ArtboardProperties::SetPosition() failed in ArtBoard::setBounds() (error code "
+        "'PARM')");
 }
 
 } // namespace
