@@ -32,6 +32,11 @@ public:
     // The top groups of the layers, hidden ones included, whose art reaches the artboard.
     ArtSet content() const;
 
+    // The art the host counts as lying on the artboard, owned. Builds for hosts 22 and later
+    // ask the art-set generator; older ones select all on the artboard inside an undoable
+    // scope that is never committed, and read the selection.
+    ArtSet artObjectsInBoard() const;
+
     // A new artboard at the end of the list.
     static std::shared_ptr<Artboard> makeNew(
         const std::string &name, const plugin::logic::Bounds &bounds);

@@ -21,6 +21,10 @@ const AISwatchListSuite *sAISwatchList = nullptr;
 const AIArtboardSuite *sAIArtboard = nullptr;
 const AIRealMathSuite *sAIRealMath = nullptr;
 const AITransformArtSuite *sAITransformArt = nullptr;
+const AIActionManagerSuite *sAIActionManager = nullptr;
+const AIMatchingArtSuite *sAIMatchingArt = nullptr;
+const AIMdMemorySuite *sAIMdMemory = nullptr;
+const AIArtSetGeneratorSuite *sAIArtSetGenerator = nullptr;
 
 namespace plugin::host {
 
@@ -148,6 +152,12 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIRealMath = static_cast<const AIRealMathSuite *>(imported(kAIRealMathSuite, tables));
     sAITransformArt
         = static_cast<const AITransformArtSuite *>(imported(kAITransformArtSuite, tables));
+    sAIActionManager
+        = static_cast<const AIActionManagerSuite *>(imported(kAIActionManagerSuite, tables));
+    sAIMatchingArt = static_cast<const AIMatchingArtSuite *>(imported(kAIMatchingArtSuite, tables));
+    sAIMdMemory = static_cast<const AIMdMemorySuite *>(imported(kAIMdMemorySuite, tables));
+    sAIArtSetGenerator
+        = static_cast<const AIArtSetGeneratorSuite *>(imported(kAIArtSetGeneratorSuite, tables));
     return kSPNoError;
 }
 
@@ -176,6 +186,10 @@ void releaseSuites()
     sAIArtboard = nullptr;
     sAIRealMath = nullptr;
     sAITransformArt = nullptr;
+    sAIActionManager = nullptr;
+    sAIMatchingArt = nullptr;
+    sAIMdMemory = nullptr;
+    sAIArtSetGenerator = nullptr;
     sSPBasic = nullptr;
 }
 

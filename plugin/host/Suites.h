@@ -2,6 +2,7 @@
 
 #include "plugin/sdk/AIArt.h"
 #include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AIArtSetGenerator.h"
 #include "plugin/sdk/AIArtboard.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
@@ -11,6 +12,7 @@
 #include "plugin/sdk/AIPathStyle.h"
 #include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
+#include "plugin/sdk/AISelection.h"
 #include "plugin/sdk/AISwatchList.h"
 #include "plugin/sdk/AITransformArt.h"
 #include "plugin/sdk/AIUndo.h"
@@ -40,6 +42,11 @@ extern const AISwatchListSuite *sAISwatchList;
 extern const AIArtboardSuite *sAIArtboard;
 extern const AIRealMathSuite *sAIRealMath;
 extern const AITransformArtSuite *sAITransformArt;
+extern const AIActionManagerSuite *sAIActionManager;
+extern const AIMatchingArtSuite *sAIMatchingArt;
+extern const AIMdMemorySuite *sAIMdMemory;
+// Null in the builds for hosts before 22, which lack the suite.
+extern const AIArtSetGeneratorSuite *sAIArtSetGenerator;
 
 namespace plugin::host {
 

@@ -33,4 +33,5 @@ struct AIArtboardSuite
         AIArtboardListRef list, AIArtboardPropertiesRef properties, ai_ArtboardID *index);
     AIErr (*Update)(
         AIArtboardListRef list, ai_ArtboardID index, AIArtboardPropertiesRef properties);
+    AIErr (*SetActive)(AIArtboardListRef list, ai_ArtboardID index);
 };

@@ -68,6 +68,11 @@ AIErr ArtboardList::Update(ai_ArtboardID index, const ArtboardProperties &proper
     return sAIArtboard->Update(m_ref, index, properties.ref());
 }
 
+AIErr ArtboardList::SetActive(ai_ArtboardID index)
+{
+    return m_error ? m_error : sAIArtboard->SetActive(m_ref, index);
+}
+
 AIErr ArtboardUtils::GetArtboardName(ai_ArtboardID index, ai::UnicodeString &name, bool &isDefault)
 {
     ArtboardList list;

@@ -42,6 +42,7 @@ public:
     AIErr GetArtboardProperties(ai_ArtboardID index, ArtboardProperties &properties) const;
     AIErr AddNew(ArtboardProperties &properties, ai_ArtboardID *index);
     AIErr Update(ai_ArtboardID index, const ArtboardProperties &properties);
+    AIErr SetActive(ai_ArtboardID index);
 
 private:
     AIArtboardListRef m_ref = nullptr;

@@ -134,4 +134,25 @@ std::vector<std::uint64_t> ArtTree::artOfLayer(std::uint64_t layerId) const
     return result;
 }
 
+std::vector<std::uint64_t> ArtTree::artOnBoard(const sRect &board) const
+{
+    std::vector<std::uint64_t> result;
+    for (const auto &[id, node] : m_nodes) {
+        (void)id;
+        if (!node.art || node.parent != node.layer->id || node.art->hidden || node.art->locked)
+            continue;
+        // The layer and every layer above it must be open.
+        bool open = true;
+        for (std::uint64_t layer = node.layer->id; layer != 0; layer = m_layers.at(layer).parent) {
+            const sLayer &l = *m_layers.at(layer).layer;
+            open = open && l.visible && !l.locked;
+        }
+        const AIRealRect b = bounds(node);
+        if (open && b.left <= board.right && b.right >= board.left && b.top >= board.bottom
+            && b.bottom <= board.top)
+            result.push_back(node.art->id);
+    }
+    return result;
+}
+
 } // namespace fake_illustrator

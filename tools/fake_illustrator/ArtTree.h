@@ -49,6 +49,10 @@ public:
     AIRealRect bounds(const sNode &node) const;
     // Every art under the layer's top group and its sublayers', in pre-order.
     std::vector<std::uint64_t> artOfLayer(std::uint64_t layerId) const;
+    // The art directly on a layer, in every visible and editable layer, that is itself visible
+    // and editable and whose bounds intersect or touch `board`: what selecting all on an
+    // artboard selects, and what the art-set generator gives for it.
+    std::vector<std::uint64_t> artOnBoard(const sRect &board) const;
 
     static std::uint64_t id(const void *handle) { return std::uint64_t(std::uintptr_t(handle)); }
     static AIArtHandle artHandle(std::uint64_t id)

@@ -155,8 +155,19 @@ AIErr update(AIArtboardListRef list, ai_ArtboardID index, AIArtboardPropertiesRe
     return kNoErr;
 }
 
+AIErr setActive(AIArtboardListRef list, ai_ArtboardID index)
+{
+    if (AIErr error = host().enter("AIArtboardSuite::SetActive"))
+        return error;
+    const auto *boards = artboards(list);
+    if (!boards || index < 0 || std::size_t(index) >= boards->size())
+        return kBadParameterErr;
+    host().currentDocument()->content.activeArtboard = index;
+    return kNoErr;
+}
+
 const AIArtboardSuite kArtboard { getArtboardList, releaseArtboardList, getCount, init, dispose,
-    getArtboardProperties, getPosition, setPosition, getName, setName, addNew, update };
+    getArtboardProperties, getPosition, setPosition, getName, setName, addNew, update, setActive };
 
 } // namespace
 

@@ -288,4 +288,22 @@ bool Host::disposeArtboardProperties(AIArtboardPropertiesRef properties)
     return m_artboardProperties.erase(reinterpret_cast<std::uintptr_t>(properties)) == 1;
 }
 
+AIMdMemoryHandle Host::newMemory(std::vector<AIArtHandle> block)
+{
+    const std::uint64_t id = m_nextId++;
+    m_memory[id] = std::move(block);
+    return reinterpret_cast<AIMdMemoryHandle>(std::uintptr_t(id));
+}
+
+std::vector<AIArtHandle> *Host::memory(AIMdMemoryHandle handle)
+{
+    const auto found = m_memory.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found == m_memory.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeMemory(AIMdMemoryHandle handle)
+{
+    return m_memory.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+}
+
 } // namespace fake_illustrator

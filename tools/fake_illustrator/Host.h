@@ -2,6 +2,7 @@
 
 #include "plugin/sdk/AIArtSet.h"
 #include "plugin/sdk/AIArtboard.h"
+#include "plugin/sdk/AISelection.h"
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
@@ -101,6 +102,12 @@ public:
     bool disposeArtSet(AIArtSet set);
     std::size_t artSetCount() const { return m_artSets.size(); }
 
+    // Memory handles given to the plug-in, each holding art handles.
+    AIMdMemoryHandle newMemory(std::vector<AIArtHandle> block);
+    std::vector<AIArtHandle> *memory(AIMdMemoryHandle handle);
+    bool disposeMemory(AIMdMemoryHandle handle);
+    std::size_t memoryCount() const { return m_memory.size(); }
+
     // Artboard property records the plug-in made and has not disposed.
     AIArtboardPropertiesRef newArtboardProperties();
     sArtboard *artboardProperties(AIArtboardPropertiesRef properties);
@@ -147,6 +154,7 @@ private:
     std::map<std::uint64_t, sToken> m_tokens;
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
     std::map<std::uint64_t, sArtboard> m_artboardProperties;
+    std::map<std::uint64_t, std::vector<AIArtHandle>> m_memory;
 };
 
 // Whether two contents are the same document state.

@@ -58,6 +58,7 @@ struct sArt
     std::string name;
     bool hidden = false;
     bool locked = false;
+    bool selected = false; // not written to JSON
     // Path.
     std::vector<sSegment> segments;
     bool closed = false;
@@ -118,6 +119,7 @@ struct sContent
     sBleeds bleeds;
     std::vector<sLayer> layers; // top-level layers, first is frontmost
     std::vector<sArtboard> artboards;
+    int activeArtboard = 0; // not written to JSON
     std::vector<sCustomColor> customColors;
     std::vector<sSwatch> swatches;
 };

@@ -10,6 +10,7 @@
 #include "tools/fake_illustrator/ColorSuites.h"
 #include "tools/fake_illustrator/DocumentSuites.h"
 #include "tools/fake_illustrator/Host.h"
+#include "tools/fake_illustrator/SelectionSuites.h"
 
 #include <cstring>
 
@@ -225,9 +226,9 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Envelope Suite", 1004, &kUnmodelled },
         { "AI Color Space Suite", 1007, &kUnmodelled },
         { "AI Color Conversion Suite", 1010, &kUnmodelled },
-        { "AI Action Manager Suite", 1005, &kUnmodelled },
-        { "AI Matching Art Suite", 1007, &kUnmodelled },
-        { "AI MdMemory Suite", 1003, &kUnmodelled },
+        { "AI Action Manager Suite", 1005, actionManagerSuite() },
+        { "AI Matching Art Suite", 1007, matchingArtSuite() },
+        { "AI MdMemory Suite", 1003, mdMemorySuite() },
         { "AI XML Element Suite", 1004, &kUnmodelled },
         { "AI XML Document Suite", 1004, &kUnmodelled },
         { "AI XML Node Suite", 1005, &kUnmodelled },
@@ -235,7 +236,7 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI XML Named Node Map Suite", 1004, &kUnmodelled },
         { "AI Entry Suite", 1007, &kUnmodelled },
         { "AI Assertion Suite", 1001, &kUnmodelled },
-        { "AI Art Set Generator Suite", 1003, &kUnmodelled },
+        { "AI Art Set Generator Suite", 1003, artSetGeneratorSuite() },
     };
     return suites;
 }
