@@ -183,11 +183,16 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
     return element;
 }
 
-std::shared_ptr<const app::model::ElementSnapshot> CommandLineFold::foldElement(
-    app::model::QuorvelDocument &document,
+void CommandLineFold::startFolding(app::model::QuorvelDocument &document,
     const std::shared_ptr<app::model::QuorvelElement> &element)
 {
     document.model()->elementsList()->append(element);
+}
+
+std::shared_ptr<const app::model::ElementSnapshot> CommandLineFold::foldedSnapshot(
+    app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element)
+{
     const auto [snapshot, computing] = document.geometryManager()->snapshot(element, true);
     if (!snapshot || computing)
         throw Exception(QStringLiteral("Error getting folding result, export failed."));

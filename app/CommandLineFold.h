@@ -78,8 +78,13 @@ protected:
         app::model::QuorvelDocument &document,
         const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
         const sCommonOptions &common);
-    // Appends the element to the model and waits for its fold; throws when there is no result.
-    static std::shared_ptr<const app::model::ElementSnapshot> foldElement(
+    // Appends the element to the model: the geometry service starts folding it on its own
+    // thread, so the caller can make the materials meanwhile (they do not change the fold).
+    static void startFolding(app::model::QuorvelDocument &document,
+        const std::shared_ptr<app::model::QuorvelElement> &element);
+    // Waits for the fold of an element started with startFolding; throws when there is no
+    // result.
+    static std::shared_ptr<const app::model::ElementSnapshot> foldedSnapshot(
         app::model::QuorvelDocument &document,
         const std::shared_ptr<app::model::QuorvelElement> &element);
     // Logs the snapshot's coded problems as one error statement; true when there were any.

@@ -87,8 +87,10 @@ bool CommandLineFoldJSON::run()
     infoLine() << "  - done";
 
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
+    startFolding(*document, element);
 
-    // The layout has no artwork: the model shows its own dieline.
+    // The layout has no artwork: the model shows its own dieline. Drawn and encoded while
+    // the engine folds.
     const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
     const QImage front = aux::dielineThumbnail(drawing, size, false);
     element->set_dataProperty(QStringLiteral("materialFront"),
@@ -100,7 +102,7 @@ bool CommandLineFoldJSON::run()
         element->set_backside(true);
     }
 
-    const auto snapshot = foldElement(*document, element);
+    const auto snapshot = foldedSnapshot(*document, element);
     const bool problems = reportProblems(*snapshot);
 
     FileMap files = Export();

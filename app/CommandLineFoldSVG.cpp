@@ -50,6 +50,7 @@ bool CommandLineFoldSVG::run()
         bytes, app::dieline::package::markerNamesFromSettings(), *drawing, m_svgPath);
 
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
+    startFolding(*document, element);
 
     // A lone SVG file has no "params.json": its sides keep their default tints.
     using app::dieline::package::PackageDieline;
@@ -68,7 +69,7 @@ bool CommandLineFoldSVG::run()
     if (back->rgbImage())
         element->set_backside(true);
 
-    const auto snapshot = foldElement(*document, element);
+    const auto snapshot = foldedSnapshot(*document, element);
     const bool problems = reportProblems(*snapshot);
     saveOutput(Export(), m_absoluteOutput, inputs());
     return problems;

@@ -1,6 +1,7 @@
 #include "app/exporter/ExportFunctions.h"
 
 #include "app/common/Exception.h"
+#include "app/exporter/ILogger.h"
 #include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -9,6 +10,16 @@
 #include "toolbox/qt/model/ImageObject.h"
 #include "translation/translate.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace app::exporter {
@@ -77,6 +88,66 @@ float materialImageAspect(const std::shared_ptr<const app::model::Material> &mat
     if (image.isNull() || image.width() == 0)
         return 1.0f;
     return float(image.height()) / float(image.width());
+}
+
+QString fileSafeName(const QString &name)
+{
+    QString result = name;
+    for (QChar &c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/')
+            || c == QLatin1Char('\\'))
+            c = QLatin1Char('-');
+    }
+    return result;
+}
+
+QByteArray encodeImage(const QImage &image, const QString &fileName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(fileName).suffix().toUpper().toLatin1();
+    if (!image.save(&buffer, format.constData()))
+        throw ExporterException(QStringLiteral("Can't encode the image '%1'").arg(fileName));
+    return bytes;
+}
+
+void logLine(ILogger *logger, const QString &line)
+{
+    if (logger)
+        logger->log(line);
+}
+
+glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
+{
+    glm::mat4 result;
+    std::memcpy(glm::value_ptr(result), m.m, sizeof(m.m));
+    return result;
+}
+
+glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
+{
+    // The view's axes come from the angles alone, so a camera standing on its target
+    // (distance 0) still has a view; lookAt would normalise a zero vector there.
+    const float psi = yaw - glm::pi<float>();
+    const glm::vec3 d(
+        std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
+    const glm::vec3 up(
+        -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
+    const glm::vec3 eye = target + distance * d;
+    const glm::vec3 forward = -d;
+    const glm::vec3 side = glm::cross(forward, up);
+    const glm::vec3 top = glm::cross(side, forward);
+    glm::mat4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = side[i];
+        view[i][1] = top[i];
+        view[i][2] = -forward[i];
+    }
+    view[3][0] = -glm::dot(side, eye);
+    view[3][1] = -glm::dot(top, eye);
+    view[3][2] = glm::dot(forward, eye);
+    return view;
 }
 
 } // namespace app::exporter

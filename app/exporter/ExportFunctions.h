@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/model/sMatrix4x4.h"
+
 #include <QString>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include <memory>
 
@@ -11,7 +16,11 @@ class QuorvelDocument;
 class QuorvelElement;
 } // namespace app::model
 
+class QImage;
+
 namespace app::exporter {
+
+class ILogger;
 
 // The element's latest geometry snapshot, waiting for a pending computation. Throws Exception
 // "No element is provided" or "Can't get data for element". Call it on the document's thread:
@@ -36,5 +45,22 @@ std::shared_ptr<app::model::Material> defaultMaterial();
 
 // Height over width of the material's artwork; 1 when there is none.
 float materialImageAspect(const std::shared_ptr<const app::model::Material> &material);
+
+// `name` as one file name inside the target's folder: path separators and control characters
+// become "-", so a name like "../x" or "a/b" stays a plain file beside the others.
+QString fileSafeName(const QString &name);
+
+// The image encoded in the format its file name's suffix names ("PNG"), at the default
+// quality. Throws ExporterException when it cannot be encoded. Any thread.
+QByteArray encodeImage(const QImage &image, const QString &fileName);
+
+// Sends a line to the export's log; tests may run exporters without one.
+void logLine(ILogger *logger, const QString &line);
+
+glm::mat4 toGlm(const app::model::sMatrix4x4 &m);
+
+// The view matrix of the preview's orbit camera (angles in radians); its inverse places an
+// exported camera.
+glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance);
 
 } // namespace app::exporter

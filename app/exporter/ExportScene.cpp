@@ -29,13 +29,26 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     sExportScene scene;
     scene.animated = element != nullptr;
     scene.maxTextureSize = app::settings()->get("MaxPreviewTextureSize", 4096).toInt();
+    scene.objTiling = app::settings()->get("OBJExportTiling", true).toBool();
+    scene.objClamp = app::settings()->get("OBJExportClamp", true).toBool();
     const auto model = doc->model();
     if (!model)
         return scene;
-    if (auto *params = model->sceneParams(); params && params->camera()) {
-        scene.camera = *params->camera()->cameraInfo();
-        scene.fov = params->camera()->fov();
+    if (auto *params = model->sceneParams()) {
+        scene.backgroundFrom = params->backgroundFrom();
+        scene.backgroundTo = params->backgroundTo();
+        scene.showDieline3D = params->showDieline3D();
+        if (params->camera()) {
+            scene.camera = *params->camera()->cameraInfo();
+            scene.fov = params->camera()->fov();
+        }
     }
+    std::map<const toolbox::qt::model::ImageObject *, int> stores;
+    auto storeNumber = [&](const toolbox::qt::model::ImageObjectPtr &store) {
+        if (!store)
+            return 0;
+        return stores.emplace(store.get(), int(stores.size()) + 1).first->second;
+    };
     std::map<const app::model::Material *, MaterialCaptureConstPtr> captured;
     auto capture = [&](const std::shared_ptr<app::model::Material> &material) {
         if (!material)
@@ -44,10 +57,16 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
         if (!slot) {
             auto record = std::make_shared<sMaterialCapture>();
             record->rgbImage = imageOf(material->rgbImage());
+            if (!record->rgbImage.isNull())
+                record->rgbPng = material->rgbImage()->pngData();
             record->foilMask = imageOf(material->foilMask());
             record->rgbTint = material->get_rgbTint();
             record->foilTint = material->get_foilTint();
             record->imageAspect = materialImageAspect(material);
+            record->rgbImageStore
+                = record->rgbImage.isNull() ? 0 : storeNumber(material->rgbImage());
+            record->foilMaskStore
+                = record->foilMask.isNull() ? 0 : storeNumber(material->foilMask());
             slot = record;
         }
         return slot;
@@ -62,6 +81,7 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
         sElementCapture entry;
         entry.name = item->get_name();
         entry.transform = item->get_transform();
+        entry.animation = item->get_animation();
         entry.snapshot = elementSnapshot(doc, item);
         for (int kind = 0; kind < 3; ++kind)
             entry.materials[size_t(kind)] = capture(materialForSide(*item, kind));

@@ -3,6 +3,7 @@
 #include "app/model/Camera.h"
 #include "app/model/sMatrix4x4.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -24,10 +25,15 @@ namespace app::exporter {
 struct sMaterialCapture
 {
     QImage rgbImage; // null when the material has no artwork
+    QByteArray rgbPng; // the artwork as the document stores it (PNG), empty when unknown
     QImage foilMask; // null when the material has no foil
     QColor rgbTint = Qt::white;
     QColor foilTint = Qt::white;
     float imageAspect = 1.0f; // height over width of the artwork
+    // The image stores behind the pictures, numbered from 1 within one capture (0: none): a
+    // store shared by several materials is one file in the export.
+    int rgbImageStore = 0;
+    int foilMaskStore = 0;
 };
 using MaterialCaptureConstPtr = std::shared_ptr<const sMaterialCapture>;
 
@@ -38,6 +44,7 @@ struct sElementCapture
     QString name;
     app::model::sMatrix4x4 transform = app::model::sMatrix4x4::identity();
     std::shared_ptr<const app::model::ElementSnapshot> snapshot; // may be null
+    double animation = 0.0; // fold progress, 0 flat to 1 folded
     std::array<MaterialCaptureConstPtr, 3> materials;
 };
 
@@ -50,6 +57,13 @@ struct sExportScene
     app::model::sCameraInfo camera;
     double fov = 40.0; // degrees
     int maxTextureSize = 4096; // the setting "MaxPreviewTextureSize"
+    // The exported document's scene: its background gradient and dieline overlay switch.
+    QColor backgroundFrom = QColor(0xC8, 0xC8, 0xC8);
+    QColor backgroundTo = QColor(0x64, 0x64, 0x64);
+    bool showDieline3D = false;
+    // The settings "OBJExportTiling" and "OBJExportClamp".
+    bool objTiling = true;
+    bool objClamp = true;
 };
 
 // Captures the visible elements (element null) or only `element` with its animation. Waits for

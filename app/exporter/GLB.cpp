@@ -46,24 +46,6 @@ std::vector<double> matrixValues(const glm::mat4 &m)
     return std::vector<double>(p, p + 16);
 }
 
-glm::mat4 toGlm(const app::model::sMatrix4x4 &m)
-{
-    glm::mat4 result;
-    std::memcpy(glm::value_ptr(result), m.m, sizeof(m.m));
-    return result;
-}
-
-// The view matrix of the preview's orbit camera; its inverse places the exported camera.
-glm::mat4 orbitViewMatrix(const glm::vec3 &target, float yaw, float pitch, float distance)
-{
-    const float psi = yaw - glm::pi<float>();
-    const glm::vec3 d(
-        std::cos(pitch) * std::cos(psi), std::cos(pitch) * std::sin(psi), std::sin(pitch));
-    const glm::vec3 up(
-        -std::sin(pitch) * std::cos(psi), -std::sin(pitch) * std::sin(psi), std::cos(pitch));
-    return glm::lookAtRH(target + distance * d, target, up);
-}
-
 // One GLB file being built. Lives for one export on the exporting thread.
 class GlbBuild
 {

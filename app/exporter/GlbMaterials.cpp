@@ -9,6 +9,12 @@
 
 namespace app::exporter {
 
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+} // namespace
+
 GlbMaterials::GlbMaterials(const QVariantMap &options, int maxTextureSize)
     : m_options(options)
     , m_maxTextureSize(maxTextureSize)
@@ -38,7 +44,7 @@ int GlbMaterials::materialIndex(
     }
     if (art.isNull() || foil.isNull()) {
         if (!art.isNull())
-            record.baseImage = embedTexture(art);
+            record.baseImage = embedTexture(art, material->rgbPng);
     } else {
         QImage colour(art.size(), QImage::Format_RGB32);
         QImage metal(art.size(), QImage::Format_RGB32);
@@ -106,7 +112,7 @@ int GlbMaterials::lineMaterialIndex(const std::string &name)
     return index;
 }
 
-int GlbMaterials::embedTexture(QImage image)
+int GlbMaterials::embedTexture(QImage image, const QByteArray &encoded)
 {
     if (image.isNull())
         return -1;
@@ -115,6 +121,10 @@ int GlbMaterials::embedTexture(QImage image)
         image = image.width() > image.height()
             ? image.scaledToWidth(limit, Qt::FastTransformation)
             : image.scaledToHeight(limit, Qt::FastTransformation);
+    } else if (encoded.startsWith(kPngSignature)) {
+        // Encoding a large canvas again would take as long as the first time.
+        m_images.push_back(encoded);
+        return int(m_images.size() - 1);
     }
     QByteArray png;
     QBuffer buffer(&png);

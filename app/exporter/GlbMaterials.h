@@ -37,7 +37,8 @@ public:
     // The record of the line material "Cuts" or "Creases".
     int lineMaterialIndex(const std::string &name);
     // Appends the image as PNG, capped to the texture size limit; -1 for a null image.
-    int embedTexture(QImage image);
+    // `encoded`, the same image already as PNG, is taken as it is when no cap applies.
+    int embedTexture(QImage image, const QByteArray &encoded = QByteArray());
 
     const std::vector<sRecord> &records() const { return m_records; }
     const std::vector<QByteArray> &images() const { return m_images; }

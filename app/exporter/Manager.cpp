@@ -2,11 +2,14 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/exporter/Collada.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportJob.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GLB.h"
+#include "app/exporter/HTML.h"
 #include "app/exporter/ILogger.h"
+#include "app/exporter/OBJ.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -61,6 +64,9 @@ Manager::Manager(DocumentSource document, SelectionSource selection, QObject *pa
 {
     // Formats whose exporters are not part of this library yet are not offered.
     m_formats.push_back({ "glb", "GLB", true, [] { return std::make_shared<GLB>(); } });
+    m_formats.push_back({ "dae", "Collada", false, [] { return std::make_shared<Collada>(); } });
+    m_formats.push_back({ "obj", "Wavefront OBJ", false, [] { return std::make_shared<OBJ>(); } });
+    m_formats.push_back({ "html", "3D HTML", true, [] { return std::make_shared<HTML>(); } });
 }
 
 Manager::~Manager() = default;
@@ -140,6 +146,17 @@ void Manager::ExportToFiles(
 void Manager::saveFiles(const FileMap &files, const QString &path, ILogger *logger)
 {
     const QDir folder = QFileInfo(path).absoluteDir();
+    const QString inside = QDir::cleanPath(folder.absolutePath()) + QLatin1Char('/');
+    // Every file stays inside the target's folder: a name that climbs out of it ("../x") or
+    // an absolute path elsewhere is refused before anything is written.
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString full = QDir::cleanPath(folder.filePath(it.key()));
+        if (!full.startsWith(inside)) {
+            throw Exception(
+                translate("Export", "Error saving file '%1': it would leave the folder '%2'")
+                    .arg(it.key(), QDir::toNativeSeparators(folder.absolutePath())));
+        }
+    }
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString full = folder.filePath(it.key());
         logger->log(translate("Export", "Saving file '%1'...").arg(full));

@@ -55,7 +55,8 @@ public:
     FileMap Export(const QString &path, bool animated, QVariantMap options, ILogger *logger);
     // Export, then saveFiles. Document's thread.
     void ExportToFiles(const QString &path, bool animated, QVariantMap options, ILogger *logger);
-    // Writes the files beside `path`; stops at the first failed write. Any thread.
+    // Writes the files beside `path`; stops at the first failed write. A name that resolves
+    // outside the target's folder throws Exception before anything is written. Any thread.
     static void saveFiles(const FileMap &files, const QString &path, ILogger *logger);
 
     // Makes the format's exporter and runs it on a captured scene, logging around it. Any

@@ -19,6 +19,8 @@ public:
     virtual INode *owner() = 0;
     // What the first form returns.
     virtual const INode *owner() const;
+    // Forgets the owner; the owner calls it when it is destroyed.
+    virtual void resetOwner() = 0;
 };
 
 using ComponentPtr = std::shared_ptr<IComponent>;

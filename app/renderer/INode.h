@@ -32,7 +32,9 @@ public:
     virtual std::shared_ptr<INode> sharedSelf() const;
     // Empty for a root or a detached node.
     virtual std::shared_ptr<INode> parent() = 0;
+    virtual std::shared_ptr<INode> parent() const = 0;
     virtual const NodeSet &children() const = 0;
+    virtual NodeSet childrenCopy() const = 0;
     // `addChildren` with one child; an empty child does nothing.
     virtual void addChild(const std::shared_ptr<INode> &child);
     // Takes the children from their parents, adds them and attaches them to this node's scene.
@@ -43,6 +45,12 @@ public:
     // An empty parent detaches the node; the node takes the parent's scene.
     virtual void setParent(const std::shared_ptr<INode> &parent) = 0;
     virtual const ComponentSet &components() const = 0;
+    // Adds the component and, in a scene, registers it (also when it was there already).
+    virtual void addComponent(const std::shared_ptr<IComponent> &component) = 0;
+    // Removes the component and, in a scene, unregisters it; its owner stays as it was.
+    virtual void removeComponent(const std::shared_ptr<IComponent> &component) = 0;
+    virtual bool isSelected() const = 0;
+    virtual void setSelected(bool selected) = 0;
 };
 
 using NodePtr = std::shared_ptr<INode>;

@@ -8,6 +8,7 @@
 
 namespace app::renderer {
 
+class IAABB;
 class ICollider;
 class IGizmo;
 
@@ -17,6 +18,11 @@ class IVisualInstance3D : public virtual INode
 public:
     ~IVisualInstance3D() override = default;
 
+    // When true the node is placed as if it had no parent.
+    virtual bool ignoresParentTransform() const = 0;
+    virtual void setIgnoresParentTransform(bool ignore) = 0;
+    virtual const glm::mat4 &localTransform() const = 0;
+    virtual void setLocalTransform(const glm::mat4 &local) = 0;
     virtual const glm::mat4 &worldTransform() const = 0;
     // Sets the local matrix so that the world matrix becomes `world`.
     virtual void setWorldTransform(const glm::mat4 &world) = 0;
@@ -28,8 +34,12 @@ public:
     // Makes the gizmo a child of this node (taking it from where it hung) and lets it place
     // itself under its new parent.
     virtual void attachGizmo(const std::shared_ptr<IGizmo> &gizmo);
+    // The box of the node's visible subtree in its own space; cached.
+    virtual std::shared_ptr<IAABB> totalAABB() = 0;
     // The first component in set order that is a collider; empty when none is.
     virtual std::shared_ptr<ICollider> collider();
 };
+
+using VisualInstance3DPtr = std::shared_ptr<IVisualInstance3D>;
 
 } // namespace app::renderer

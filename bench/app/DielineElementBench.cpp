@@ -73,20 +73,36 @@ void createElementFromJson(benchmark::State &state)
     state.counters["paths"] = double(state.range(0));
 }
 
+// Bytes taken from the heap so far (glibc), to show what the stores of one path cost.
+double heapInUse()
+{
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks);
+#else
+    return 0.0;
+#endif
+}
+
 void setDielineAsOneStep(benchmark::State &state)
 {
     const auto drawing = drawingFor(state);
     const auto document = newDocument();
     const auto element = placedElement(*document);
+    double bytes = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();
+        state.ResumeTiming();
         element->dieline()->setDieline(drawing);
         state.PauseTiming();
+        bytes = heapInUse() - before;
         if (document->undoStack()->count() != 1)
             state.SkipWithError("storing a dieline is not one undo step");
         document->undoStack()->clear();
         state.ResumeTiming();
     }
     state.counters["paths"] = double(state.range(0));
+    state.counters["bytesPerPath"] = bytes / double(state.range(0));
 }
 
 void undoRedoDieline(benchmark::State &state)

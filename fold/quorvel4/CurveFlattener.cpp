@@ -29,6 +29,15 @@ CurveFlattener::CurveFlattener(
     , m_minimumChord(minimumChord)
 { }
 
+CurveFlattener::CurveFlattener(const quorvel::CubicSegment &segment, Tolerance tolerance)
+    : m_p0(segment.start)
+    , m_c1(segment.control1)
+    , m_c2(segment.control2)
+    , m_p3(segment.end)
+    , m_tolerance(tolerance.value)
+    , m_minimumChord(0.0)
+{ }
+
 double CurveFlattener::toleranceFor(double lod)
 {
     // A NaN level of detail folds at the coarsest tolerance rather than poisoning every test.
@@ -44,14 +53,39 @@ quorvel::Point2 CurveFlattener::pointAt(double t) const
     return s * s * s * m_p0 + 3.0 * s * s * t * m_c1 + 3.0 * s * t * t * m_c2 + t * t * t * m_p3;
 }
 
-void CurveFlattener::flatten(std::vector<quorvel::Point2> &points)
+void CurveFlattener::collectParameters()
 {
     m_parameters = { 0.0, 1.0 };
     subdivide(0.0, 1.0, m_p0, m_p3);
+}
+
+void CurveFlattener::flatten(std::vector<quorvel::Point2> &points)
+{
+    collectParameters();
     points.clear();
     points.reserve(m_parameters.size());
     for (double t : m_parameters)
         points.push_back(pointAt(t));
+}
+
+void CurveFlattener::flattenWithNormals(std::vector<PolylinePoint> &points)
+{
+    collectParameters();
+    const quorvel::Point2 chord = m_p3 - m_p0;
+    const double chordLength = glm::length(chord);
+    for (double t : m_parameters) {
+        const double s = 1.0 - t;
+        const quorvel::Point2 derivative = -3.0 * s * s * m_p0
+            + (9.0 * t * t - 12.0 * t + 3.0) * m_c1 + (-9.0 * t * t + 6.0 * t) * m_c2
+            + 3.0 * t * t * m_p3;
+        const double length = glm::length(derivative);
+        quorvel::Point2 tangent(0.0);
+        if (length > 0.0)
+            tangent = derivative / length;
+        else if (chordLength > 0.0)
+            tangent = chord / chordLength;
+        points.push_back({ pointAt(t), { -tangent.y, tangent.x } });
+    }
 }
 
 void CurveFlattener::subdivide(double t0, double t1, quorvel::Point2 a, quorvel::Point2 b)
@@ -63,7 +97,7 @@ void CurveFlattener::subdivide(double t0, double t1, quorvel::Point2 a, quorvel:
         const double tm = (t0 + t1) * 0.5;
         const quorvel::Point2 m = pointAt(tm);
         const double toMiddle = glm::length(m - a);
-        if (std::isgreater(toMiddle, 0.0)) {
+        if (std::isgreater(toMiddle, 0.0) && std::isgreater(chord, 0.0)) {
             const double cosine = glm::dot((b - a) / chord, (m - a) / toMiddle);
             // Rounding may push the cosine out of [-1, 1]; such an angle is undefined.
             if (std::islessequal(-1.0, cosine) && std::islessequal(cosine, 1.0)

@@ -1,9 +1,9 @@
 #include "fold/quorvel4/LoopFinder.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/Outline.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +95,7 @@ void LoopFinder::addEdge(const Point2 &p, const Point2 &q, const quorvel::Fold *
         return;
     if (areJoined(a, b)) {
         // A fold drawn over an existing edge does not change its kind.
-        auto problem = quorvel::makeProblem(codes::kOverlappingElements);
+        auto problem = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
         problem->addSegment(p, q);
         problem->addPoint(p);
         problem->addPoint(q);
@@ -201,7 +201,7 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
         // The point tree keeps the old place: the move is shorter than the snapping distance.
         m_points.point(b).position = crossing;
         if (nearest > kSilentMove) {
-            auto problem = quorvel::makeProblem(codes::kHangingEndMoved);
+            auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndMoved);
             problem->addSegment(aPosition, bPosition);
             problem->addPoint(crossing);
             appendProblem(problem);
@@ -213,7 +213,7 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
             if (hangingCrease != m_creases.end())
                 m_creases[edgeKey(b, joining)] = hangingCrease->second;
         }
-        auto problem = quorvel::makeProblem(codes::kHangingEndExtended);
+        auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndExtended);
         problem->addSegment(bPosition, crossing);
         problem->addPoint(crossing);
         appendProblem(problem);
@@ -273,7 +273,7 @@ void LoopFinder::joinHangingEndPairs()
             || (hangsOnCrease(b) && hangsOnCrease(c)))
             continue;
         join(b, c);
-        auto problem = quorvel::makeProblem(codes::kHangingEndExtended);
+        auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndExtended);
         problem->addSegment(m_points.position(b), m_points.position(c));
         problem->addPoint(m_points.position(c));
         appendProblem(problem);

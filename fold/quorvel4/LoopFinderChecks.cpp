@@ -1,9 +1,9 @@
 // Segment input and the drawing checks of LoopFinder.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/CurveFlattener.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <cmath>
 #include <vector>
@@ -55,7 +55,7 @@ void LoopFinder::addCreaseSegment(const quorvel::CubicSegment &segment, const qu
         addEdge(segment.start, segment.end, &fold);
         return;
     }
-    auto problem = quorvel::makeProblem(codes::kCreaseNotStraight);
+    auto problem = quorvel::makeProblem(quorvel::codes::kCreaseNotStraight);
     problem->addCurve(segment);
     appendProblem(problem);
 }
@@ -63,7 +63,7 @@ void LoopFinder::addCreaseSegment(const quorvel::CubicSegment &segment, const qu
 void LoopFinder::checkContents()
 {
     if (m_points.size() == 0) {
-        appendProblem(quorvel::makeProblem(codes::kLayoutIsEmpty));
+        appendProblem(quorvel::makeProblem(quorvel::codes::kLayoutIsEmpty));
         return;
     }
     for (PointIndex index = 0; index < m_points.size(); ++index) {
@@ -71,11 +71,11 @@ void LoopFinder::checkContents()
             if (isCrease(index, neighbour))
                 continue;
             if (m_creases.empty())
-                appendProblem(quorvel::makeProblem(codes::kNoCreaseLines));
+                appendProblem(quorvel::makeProblem(quorvel::codes::kNoCreaseLines));
             return;
         }
     }
-    appendProblem(quorvel::makeProblem(codes::kLayoutIsEmpty));
+    appendProblem(quorvel::makeProblem(quorvel::codes::kLayoutIsEmpty));
 }
 
 void LoopFinder::checkConsistency()
@@ -88,7 +88,7 @@ void LoopFinder::checkConsistency()
         for (std::size_t k = 0; k < neighbours.size(); ++k) {
             if (neighbours[k] == index) {
                 if (!selfJoined) {
-                    selfJoined = quorvel::makeProblem(codes::kUnexpectedError);
+                    selfJoined = quorvel::makeProblem(quorvel::codes::kUnexpectedError);
                     appendProblem(selfJoined);
                 }
                 selfJoined->addPoint(point.position);
@@ -97,7 +97,7 @@ void LoopFinder::checkConsistency()
                 if (neighbours[j] != neighbours[k])
                     continue;
                 if (!joinedTwice) {
-                    joinedTwice = quorvel::makeProblem(codes::kUnexpectedError);
+                    joinedTwice = quorvel::makeProblem(quorvel::codes::kUnexpectedError);
                     appendProblem(joinedTwice);
                 }
                 const Point2 &other = m_points.position(neighbours[k]);
@@ -111,7 +111,7 @@ void LoopFinder::checkConsistency()
 
 void LoopFinder::checkClosePoints()
 {
-    auto problem = quorvel::makeProblem(codes::kPointsTooClose);
+    auto problem = quorvel::makeProblem(quorvel::codes::kPointsTooClose);
     for (PointIndex index = 0; index < m_points.size(); ++index) {
         const Point2 &position = m_points.position(index);
         for (PointIndex neighbour : m_points.point(index).neighbours) {
@@ -143,9 +143,9 @@ void LoopFinder::checkAlmostAxisAligned()
         const double alpha = std::atan2(dy, dx);
         std::int32_t code = 0;
         if (std::fabs(alpha - kHalfPi) < kOneDegree)
-            code = codes::kAlmostVertical;
+            code = quorvel::codes::kAlmostVertical;
         else if (alpha < kOneDegree)
-            code = codes::kAlmostHorizontal;
+            code = quorvel::codes::kAlmostHorizontal;
         if (code == 0)
             continue;
         auto problem = quorvel::makeProblem(code);
@@ -190,7 +190,7 @@ void LoopFinder::checkCreaseEnds()
         const bool endInvalid = creaseEndIsInvalid(e, s);
         if (!startInvalid && !endInvalid)
             continue;
-        auto problem = quorvel::makeProblem(codes::kInvalidCreaseLine);
+        auto problem = quorvel::makeProblem(quorvel::codes::kInvalidCreaseLine);
         problem->addSegment(m_points.position(s), m_points.position(e));
         if (startInvalid)
             problem->addPoint(m_points.position(s));

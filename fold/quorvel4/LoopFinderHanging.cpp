@@ -1,9 +1,9 @@
 // Classification of the loop tree and the hanging groups.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ void LoopFinder::classifyLoops(const std::shared_ptr<Outline> &outline)
 
     if (isMain) {
         if (loop->creaseOnBoundary) {
-            auto problem = quorvel::makeProblem(codes::kCreaseInMainOutline);
+            auto problem = quorvel::makeProblem(quorvel::codes::kCreaseInMainOutline);
             const std::size_t count = loop->points.size();
             for (std::size_t i = 0; i < count; ++i) {
                 const PointIndex earlier = loop->points[(i + count - 1) % count];
@@ -52,14 +52,14 @@ void LoopFinder::classifyLoops(const std::shared_ptr<Outline> &outline)
         for (const std::shared_ptr<InnerLoop> &face : loop->children) {
             if (!face->touchesOutline || !isSeparateFace(*face, *loop, m_creases))
                 continue;
-            auto problem = quorvel::makeProblem(codes::kSeparateElement);
+            auto problem = quorvel::makeProblem(quorvel::codes::kSeparateElement);
             addLoopGeometry(*problem, *face, face->closed);
             appendProblem(problem);
         }
     } else {
         const std::shared_ptr<Outline> owner = loop->owner.lock();
         if (loop->detached && owner && owner->detached) {
-            auto problem = quorvel::makeProblem(codes::kNestedElement);
+            auto problem = quorvel::makeProblem(quorvel::codes::kNestedElement);
             addLoopGeometry(*problem, *loop, loop->closed);
             addLoopGeometry(*problem, *owner, owner->closed);
             appendProblem(problem);
@@ -154,14 +154,14 @@ void LoopFinder::attachHangingElements()
         const std::shared_ptr<Outline> home = findOutlineForGroup(group, m_mainOutline);
         std::int32_t code = 0;
         if (!home) {
-            code = codes::kHangingOutside;
+            code = quorvel::codes::kHangingOutside;
         } else if (home->detached) {
             const std::shared_ptr<Outline> owner = home->owner.lock();
             // Inside a hole; deeper inside a loose piece nobody folds, so nothing to say.
             if (!owner || !owner->detached)
-                code = codes::kHangingInHole;
+                code = quorvel::codes::kHangingInHole;
         } else if (holdsCreases) {
-            code = codes::kHangingWithCreases;
+            code = quorvel::codes::kHangingWithCreases;
         }
         if (code != 0) {
             auto problem = quorvel::makeProblem(code);
@@ -175,7 +175,7 @@ void LoopFinder::attachHangingElements()
         }
         if (!home && !mainOutlineShown) {
             mainOutlineShown = true;
-            auto main = quorvel::makeProblem(codes::kMainOutline);
+            auto main = quorvel::makeProblem(quorvel::codes::kMainOutline);
             addLoopGeometry(*main, *m_mainOutline, m_mainOutline->closed);
             appendProblem(main);
         }

@@ -1,10 +1,10 @@
 // Hanging-edge peeling, outlines, faces and their nesting.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,12 +337,12 @@ void LoopFinder::findLoops()
         } else {
             for (PointIndex index : outline->points)
                 ++m_points.point(index).visits;
-            auto separate = quorvel::makeProblem(codes::kSeparateElement);
+            auto separate = quorvel::makeProblem(quorvel::codes::kSeparateElement);
             addLoopGeometry(*separate, *outline, outline->closed);
             appendProblem(separate);
             if (!mainOutlineShown) {
                 mainOutlineShown = true;
-                auto main = quorvel::makeProblem(codes::kMainOutline);
+                auto main = quorvel::makeProblem(quorvel::codes::kMainOutline);
                 addLoopGeometry(*main, *m_mainOutline, m_mainOutline->closed);
                 appendProblem(main);
             }
@@ -354,13 +354,13 @@ void LoopFinder::findLoops()
             for (const std::shared_ptr<InnerLoop> &face : outline->children) {
                 if (face->closed)
                     continue;
-                auto problem = quorvel::makeProblem(codes::kUnexpectedError);
+                auto problem = quorvel::makeProblem(quorvel::codes::kUnexpectedError);
                 addLoopGeometry(*problem, *face, false);
                 appendProblem(problem);
             }
             continue;
         }
-        auto open = quorvel::makeProblem(codes::kPathNotClosed);
+        auto open = quorvel::makeProblem(quorvel::codes::kPathNotClosed);
         addLoopGeometry(*open, *outline, false);
         appendProblem(open);
         // An open main outline ends the search: nothing can be placed inside it.

@@ -2,8 +2,8 @@
 
 #include "fold/quorvel4/LoopFinder.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/planarGeometry.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <glm/geometric.hpp>
 
@@ -137,7 +137,7 @@ LoopFinder::ResolveStep LoopFinder::resolveOverlap(
 
         const Point2 sharedStart = j + o * std::max(s0, 0.0);
         const Point2 sharedEnd = j + o * std::min(s1, h);
-        auto overlap = quorvel::makeProblem(codes::kOverlappingElements);
+        auto overlap = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
         overlap->addSegment(sharedStart, sharedEnd);
         overlap->addPoint(sharedStart);
         overlap->addPoint(sharedEnd);
@@ -156,7 +156,7 @@ LoopFinder::ResolveStep LoopFinder::resolveOverlap(
                     m_creases[edgeKey(end, storedEnd)] = *crease;
                 return;
             }
-            auto tooClose = quorvel::makeProblem(codes::kPointsTooClose);
+            auto tooClose = quorvel::makeProblem(quorvel::codes::kPointsTooClose);
             tooClose->addSegment(m_points.position(storedEnd), m_points.position(end));
             tooClose->addPoint(m_points.position(storedEnd));
             tooClose->addPoint(m_points.position(end));

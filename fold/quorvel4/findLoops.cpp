@@ -1,6 +1,6 @@
 #include "fold/quorvel4/findLoops.h"
 
-#include "fold/quorvel4/problemCodes.h"
+#include "fold/engine/problemCodes.h"
 
 namespace quorvel4 {
 
@@ -28,7 +28,7 @@ std::shared_ptr<LoopFinder> findLoops(
     finder->findLoops();
     problems.push_back(finder->pointsTreeOverlay());
     if (!finder->mainOutline()) {
-        problems.push_back(quorvel::makeProblem(codes::kNoMainOutline));
+        problems.push_back(quorvel::makeProblem(quorvel::codes::kNoMainOutline));
         return finder;
     }
     finder->classifyLoops();

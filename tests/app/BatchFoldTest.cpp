@@ -12,6 +12,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "fold/engine/DieDrawing.h"
+#include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -171,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             { "Error folding shape, 2 problems found:\n - 1: No crease lines found\n"
               " - 2: Can't find main outline" },
             { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
+        FoldCase { "engineV1OpenOutline",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/open-outline.json"), kOutRelative,
+                QStringLiteral("--engine=V1") },
+            1,
+            { "  - engine: V1", "Error folding shape, 1 problem found:\n - 1: Path is not closed\n",
+                "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
+        FoldCase { "engineV1TwoShapes",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/two-shapes.json"), kOutRelative,
+                QStringLiteral("--engine=1") },
+            1, { "Error folding shape, 1 problem found:\n - 1: Outside hole or cut\n" },
+            { "out/model.glb", "out/model.json" }, {} },
         FoldCase { "svgWithProblems",
             { QStringLiteral("--svg=" QV_TEST_DATA "/app/dieline/svg/illustrator.svg"),
                 kOutRelative },
@@ -246,6 +259,76 @@ TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
     // A 30 cm box folds to about 30 cm across.
     EXPECT_NEAR(bbox["size"][0].toDouble(), 31.0, 2.0);
 }
+
+// Engine V1 from the command line: each layout folds without a problem line, the side file
+// holds the folded size the layout makes (in cm), and the model passes the glTF validator.
+// Sizes, in points, from the drawings: an open L of two panels gains half a thickness on its two
+// outer faces; a closed carton is its mid-surface size plus one thickness on every axis.
+struct V1Case
+{
+    const char *name;
+    QString layout;
+    double sizeX, sizeY, sizeZ; // mid-surface size, points
+    double gainX, gainY, gainZ; // thicknesses added on each axis
+};
+
+void PrintTo(const V1Case &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldV1Test : public ::testing::TestWithParam<std::tuple<V1Case, double>>
+{
+};
+
+TEST_P(BatchFoldV1Test, foldsTheLayoutToItsSizeWithAValidModel)
+{
+    const auto &[c, millimetres] = GetParam();
+    const QString cwd = freshFolder(QStringLiteral("v1-%1-%2").arg(c.name).arg(millimetres));
+    QStringList arguments { QStringLiteral("--layout=") + c.layout,
+        QStringLiteral("--output=model.glb"), QStringLiteral("--engine=v1") };
+    if (millimetres > 0)
+        arguments.append(QStringLiteral("--thickness=%1").arg(millimetres));
+    const sRun run = runQuorvel(arguments, cwd);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  - engine: V1")));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Error folding shape"))) << run.out.toStdString();
+
+    const double cmPerPoint = double(float(2.54 / 72));
+    const double thickness = millimetres / 10; // cm
+    const QJsonArray size
+        = QJsonDocument::fromJson(aux::readFile(QDir(cwd).filePath(QStringLiteral("model.json"))))
+              .object()["bbox"]
+              .toObject()["size"]
+              .toArray();
+    ASSERT_EQ(size.size(), 3);
+    EXPECT_NEAR(size[0].toDouble(), c.sizeX * cmPerPoint + c.gainX * thickness, 0.005);
+    EXPECT_NEAR(size[1].toDouble(), c.sizeY * cmPerPoint + c.gainY * thickness, 0.005);
+    EXPECT_NEAR(size[2].toDouble(), c.sizeZ * cmPerPoint + c.gainZ * thickness, 0.005);
+
+    int exitCode = -1;
+    const QJsonObject report
+        = qv::test::validateGlb(aux::readFile(QDir(cwd).filePath(QStringLiteral("model.glb"))),
+            QStringLiteral("v1.glb"), &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_EQ(report["issues"].toObject()["numErrors"].toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldV1Test,
+    ::testing::Combine(
+        ::testing::Values(
+            V1Case { "rectangleCrease", QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json"),
+                100, 100, 100, 0.5, 0, 0.5 },
+            V1Case { "tuckEnd", QStringLiteral(QV_TEST_DATA "/fold/tuck-end.json"), 200, 100, 60, 0,
+                0.5, 0.5 },
+            V1Case { "tuckEndBox", QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"), 60, 100,
+                150, 1, 1, 1 },
+            // Base 2 * (539.515 - 100), the lid 6 wider on each side, walls 90 high.
+            V1Case { "pizzaBox", kPizzaJson, 879.03, 891.03, 90, 1, 1, 1 },
+            // 20 cm square.
+            V1Case { "flatSheet", kFlatJson, 20 / 2.54 * 72, 20 / 2.54 * 72, 0, 0, 0, 1 }),
+        ::testing::Values(0.0, 1.0)),
+    [](const ::testing::TestParamInfo<std::tuple<V1Case, double>> &row) {
+        return std::string(std::get<0>(row.param).name)
+            + (std::get<1>(row.param) > 0 ? "Thick" : "Thin");
+    });
 
 TEST(BatchFoldSideFiles, flatModelHasASizeButNoMinAndMax)
 {
@@ -589,7 +672,12 @@ TEST(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
         EXPECT_EQ(imageOf(a), imageOf(b));
         EXPECT_EQ(imageOf(a, true), imageOf(b, true));
     }
+    // The package's rule: what is no colour keeps the default white, a colour is taken.
+    const QColor white(255, 255, 255);
+    EXPECT_EQ(folded->materialFront()->get_rgbTint(), white);
+    EXPECT_EQ(folded->materialFront()->get_foilTint(), white);
     EXPECT_EQ(folded->materialBack()->get_rgbTint(), QColor(0, 255, 0));
+    EXPECT_EQ(folded->materialBack()->get_foilTint(), white);
 }
 
 // Exporters name their companion files only when they export: those are checked before the

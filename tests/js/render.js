@@ -1,5 +1,6 @@
-// Renders one GLB file with three.js in headless Chromium (software WebGL) and saves a PNG:
-//   node render.js MODEL.glb OUT.png
+// Renders one GLB file, or one OBJ file with its MTL library and textures beside it, with
+// three.js in headless Chromium (software WebGL) and saves a PNG:
+//   node render.js MODEL.glb|MODEL.obj OUT.png
 // Prints what the page measured (triangles, bounds, where the bounding box corners land) as
 // JSON. Exits with 1 when the page could not render, printing the browser's console to stderr,
 // and with 2 on bad usage or when the browser can't start.
@@ -18,10 +19,12 @@ const types = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript; charset=utf-8',
     '.glb': 'model/gltf-binary',
+    '.png': 'image/png',
 };
 
-// Serves the page, three's modules and the model only; modules and the GLB need http.
+// Serves the page, three's modules and the model's folder only; modules and models need http.
 function serve(model) {
+    const modelRoot = path.dirname(model);
     const threeRoot = path.join(__dirname, 'node_modules', 'three');
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
@@ -33,8 +36,12 @@ function serve(model) {
         }
         if (url.pathname === '/viewer.html')
             file = path.join(__dirname, 'viewer.html');
-        else if (url.pathname === '/model.glb')
-            file = model;
+        else if (url.pathname.startsWith('/model/')) {
+            const inside = path.normalize(
+                path.join(modelRoot, decodeURIComponent(url.pathname.slice(7))));
+            if (inside.startsWith(modelRoot + path.sep))
+                file = inside;
+        }
         else if (url.pathname.startsWith('/three/')) {
             const inside = path.normalize(path.join(threeRoot, url.pathname.slice(7)));
             if (inside.startsWith(threeRoot + path.sep))
@@ -61,7 +68,7 @@ function serve(model) {
 async function main() {
     const [model, output] = process.argv.slice(2);
     if (!model || !output) {
-        console.error('usage: node render.js MODEL.glb OUT.png');
+        console.error('usage: node render.js MODEL.glb|MODEL.obj OUT.png');
         return 2;
     }
     if (!fs.existsSync(model)) {
@@ -87,7 +94,8 @@ async function main() {
         page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
         page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
         const port = server.address().port;
-        await page.goto(`http://127.0.0.1:${port}/viewer.html?model=/model.glb` +
+        const modelUrl = '/model/' + encodeURIComponent(path.basename(model));
+        await page.goto(`http://127.0.0.1:${port}/viewer.html?model=${encodeURIComponent(modelUrl)}` +
                         `&width=${WIDTH}&height=${HEIGHT}`);
         await page.waitForFunction(() => window.renderDone || window.renderError,
                                    null, { timeout: TIMEOUT_MS });

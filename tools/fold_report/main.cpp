@@ -1,8 +1,8 @@
-// fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] [--progress=P ...]: runs the fold
-// engine's loop stages on a JSON layout and prints the graph, the loops and the problems found;
-// then folds it with engine V4 and prints, for each fold progress asked for, the snapshot's
-// counts, the animation's duration, the posed bounding box and the problems at that progress,
-// so a reviewer can see what the engine made of a drawing.
+// fold_inspect LAYOUT.json [--engine=v1|v2|v3|v4] [--lod=0.5] [--thickness=PT] [--progress=P ...]:
+// runs the fold engine's loop stages on a JSON layout and prints the graph, the loops and the
+// problems found; then folds it with the chosen engine (V4 by default) and prints, for each fold
+// progress asked for, the snapshot's counts, the animation's duration, the posed bounding box
+// and the problems at that progress, so a reviewer can see what the engine made of a drawing.
 
 #include "app/common/Exception.h"
 #include "app/dieline/json/JsonLayout.h"
@@ -23,20 +23,29 @@ int main(int argc, char **argv)
     QString path;
     quorvel::FoldingParameters parameters;
     std::vector<float> progresses;
+    quorvel::QuorvelVersion version = quorvel::V4;
     for (const QString &argument : app.arguments().mid(1)) {
         if (argument.startsWith(QLatin1String("--lod=")))
             parameters.lod = argument.mid(6).toDouble();
         else if (argument.startsWith(QLatin1String("--thickness=")))
             parameters.thickness = argument.mid(12).toDouble();
-        else if (argument.startsWith(QLatin1String("--progress=")))
+        else if (argument.startsWith(QLatin1String("--engine="))) {
+            const QString name = argument.mid(9).toLower();
+            const int number = name.startsWith(QLatin1Char('v')) ? name.mid(1).toInt() : 0;
+            if (number < 1 || number > 4) {
+                std::fprintf(stderr, "fold_inspect: unknown engine %s\n", qPrintable(name));
+                return 2;
+            }
+            version = quorvel::QuorvelVersion(number - 1);
+        } else if (argument.startsWith(QLatin1String("--progress=")))
             progresses.push_back(argument.mid(11).toFloat());
         else if (path.isEmpty())
             path = argument;
     }
     if (path.isEmpty()) {
         std::fprintf(stderr,
-            "usage: fold_inspect LAYOUT.json [--lod=0.5] [--thickness=PT] "
-            "[--progress=P ...]\n");
+            "usage: fold_inspect LAYOUT.json [--engine=v1|v2|v3|v4] [--lod=0.5] "
+            "[--thickness=PT] [--progress=P ...]\n");
         return 2;
     }
 
@@ -62,7 +71,7 @@ int main(int argc, char **argv)
     std::fputs(fold_report::loopReport(*finder, problems).c_str(), stdout);
 
     const auto engine = quorvel::createEngine(
-        quorvel::V4, std::make_shared<const quorvel::DieDrawing>(drawing), parameters);
+        version, std::make_shared<const quorvel::DieDrawing>(drawing), parameters);
     const auto snapshot = engine->snapshot();
     std::fputs(fold_report::snapshotReport(*snapshot, parameters.thickness).c_str(), stdout);
     for (float progress : progresses) {

@@ -125,8 +125,10 @@ void ElementGeometry::compute()
     double thickness, lod, animation;
     quorvel::QuorvelVersion version;
     quorvel::PaperFluteSimulation flute;
+    ElementSnapshotPtr latest;
     {
         std::lock_guard<std::mutex> state(m_stateLock);
+        latest = m_latest;
         rebuild = m_rebuildPending;
         answers = m_requested;
         dieline = m_dieline;
@@ -139,8 +141,8 @@ void ElementGeometry::compute()
 
     try {
         ElementSnapshotPtr result;
-        if (!rebuild && m_latestEngine) {
-            result = std::make_shared<ElementSnapshot>(*m_latestEngine, animation);
+        if (!rebuild && m_latestEngine && latest) {
+            result = std::make_shared<ElementSnapshot>(*latest, *m_latestEngine, animation);
         } else {
             quorvel::FoldingParameters parameters;
             parameters.lod = lod;

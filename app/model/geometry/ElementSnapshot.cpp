@@ -13,7 +13,21 @@ ElementSnapshot::ElementSnapshot(quorvel::IQuorvel &engine, double progress)
 {
     if (!m_rawSnapshot)
         throw toolbox::error::exception("The fold engine gave no result.");
+    pose(engine);
+}
 
+ElementSnapshot::ElementSnapshot(
+    const ElementSnapshot &latest, quorvel::IQuorvel &engine, double progress)
+    : m_dieDrawing(latest.m_dieDrawing)
+    , m_rawSnapshot(latest.m_rawSnapshot)
+    , m_progress(progress)
+{
+    pose(engine);
+}
+
+void ElementSnapshot::pose(quorvel::IQuorvel &engine)
+{
+    const double progress = m_progress;
     // Points to centimetres.
     const float k = float(1.0 / toolbox::physical::units::kPointsPerCentimeter);
     glm::mat4 scale(1.0f);

@@ -19,6 +19,9 @@ public:
 
     // Runs the engine (which may throw) and poses its result at `progress`. The engine's thread.
     ElementSnapshot(quorvel::IQuorvel &engine, double progress);
+    // Poses the raw snapshot of `latest`, which `engine` made, at `progress` without asking the
+    // engine to fold again (the earlier engines fold anew on every snapshot call).
+    ElementSnapshot(const ElementSnapshot &latest, quorvel::IQuorvel &engine, double progress);
 
     const std::shared_ptr<const quorvel::DieDrawing> &dieDrawing() const { return m_dieDrawing; }
     const std::shared_ptr<const quorvel::Snapshot> &rawSnapshot() const { return m_rawSnapshot; }
@@ -32,6 +35,8 @@ public:
     double progress() const { return m_progress; }
 
 private:
+    void pose(quorvel::IQuorvel &engine);
+
     std::shared_ptr<const quorvel::DieDrawing> m_dieDrawing;
     std::shared_ptr<const quorvel::Snapshot> m_rawSnapshot;
     std::shared_ptr<const quorvel::Snapshot> m_posedSnapshot;

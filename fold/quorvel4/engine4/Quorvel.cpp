@@ -1,13 +1,13 @@
 #include "fold/quorvel4/engine4/Quorvel.h"
 
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/engine4/collectBrokenCreases.h"
 #include "fold/quorvel4/engine4/generate.h"
 #include "fold/quorvel4/mesh/prepareThickAnimatedSnapshot.h"
 #include "fold/quorvel4/model3d/Model.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <utility>
 
@@ -46,7 +46,7 @@ quorvel::Problems Quorvel::problemsAt(double progress) const
     const auto broken = dielines::collectBrokenCreases(m_model, m_cache, m_nodeBones, progress);
     if (broken.empty())
         return {};
-    quorvel::ProblemPtr problem = quorvel::makeProblem(codes::kBrokenShape);
+    quorvel::ProblemPtr problem = quorvel::makeProblem(quorvel::codes::kBrokenShape);
     // The dieline's crease order, so the highlights never depend on addresses.
     for (const auto &crease : m_model->dieline->creases) {
         if (!broken.count(crease))

@@ -1,17 +1,11 @@
 #include "fold/quorvel4/engine4/UnavailableEngine.h"
 
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 
 #include <utility>
 
 namespace quorvel {
-
-namespace {
-
-// "Unexpected error: ... Please use a newer folding engine."
-constexpr std::int32_t kUseNewerEngine = 0x10001;
-
-} // namespace
 
 UnavailableEngine::UnavailableEngine(
     std::shared_ptr<const DieDrawing> drawing, FoldingParameters parameters)
@@ -26,7 +20,7 @@ std::shared_ptr<const DieDrawing> UnavailableEngine::dieDrawing() const { return
 std::shared_ptr<const Snapshot> UnavailableEngine::snapshot()
 {
     auto result = std::make_shared<Snapshot>();
-    result->problems.push_back(makeProblem(kUseNewerEngine));
+    result->problems.push_back(makeProblem(codes::kUseNewerEngine));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "fold/quorvel4/engine4/createEngine.h"
 
+#include "fold/quorvel1/Quorvel1.h"
 #include "fold/quorvel4/engine4/Quorvel.h"
 #include "fold/quorvel4/engine4/UnavailableEngine.h"
 
@@ -12,6 +13,7 @@ std::shared_ptr<IQuorvel> createEngine(QuorvelVersion version,
 {
     switch (version) {
     case V1:
+        return std::make_shared<quorvel1::Quorvel1>(std::move(drawing), parameters);
     case V2:
     case V3:
         return std::make_shared<UnavailableEngine>(std::move(drawing), parameters);

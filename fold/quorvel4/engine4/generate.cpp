@@ -10,7 +10,7 @@
 #include "fold/quorvel4/model3d/buildModel3d.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
 
-#include "fold/quorvel4/problemCodes.h"
+#include "fold/engine/problemCodes.h"
 
 #include <algorithm>
 
@@ -72,7 +72,7 @@ void checkCreaseConsistency(
     if (!model)
         return;
     for (const dielines::model3d::CreaseSet &set : model->inconsistentCreases) {
-        quorvel::ProblemPtr problem = quorvel::makeProblem(codes::kInconsistentCreases);
+        quorvel::ProblemPtr problem = quorvel::makeProblem(quorvel::codes::kInconsistentCreases);
         problems.push_back(problem);
         for (const std::shared_ptr<dielines::Crease> &crease : set) {
             const quorvel::Point2 p0(crease->p0);

@@ -1,13 +1,13 @@
 #include "fold/quorvel4/panels/PanelMaker.h"
 
 #include "fold/animation/parseCreaseAnimation.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
-#include "fold/quorvel4/problemCodes.h"
 
 namespace quorvel4 {
 
@@ -73,7 +73,8 @@ void PanelMaker::makePanelLoop(
             const int result = panel->addCreaseEdge(crease);
             if (result != 0) {
                 panel->addPoint(point);
-                reportEdge(result == 2 ? codes::kImpossibleCreaseLine : codes::kUnexpectedError,
+                reportEdge(result == 2 ? quorvel::codes::kImpossibleCreaseLine
+                                       : quorvel::codes::kUnexpectedError,
                     prev, cur);
             }
         }

@@ -1,5 +1,6 @@
 // The anchor step: base panel and placement of the folded model.
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/Outline.h"
@@ -7,7 +8,6 @@
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -122,7 +122,7 @@ void PanelMaker::applyAnchors(const quorvel::DieDrawing &drawing, quorvel::Probl
         chooseLargestPanel();
 
     if (present.size() >= 2) {
-        quorvel::ProblemPtr problem = quorvel::makeProblem(codes::kMultipleAnchors);
+        quorvel::ProblemPtr problem = quorvel::makeProblem(quorvel::codes::kMultipleAnchors);
         for (const Present &entry : present)
             problem->addPoint(entry.anchor->point);
         problems.push_back(problem);
@@ -146,7 +146,7 @@ bool PanelMaker::applyAnchor(const quorvel::Point2 &point, const AnchorRotations
         placeBasePanel(face, rotations);
         return true;
     }
-    quorvel::ProblemPtr problem = quorvel::makeProblem(codes::kInvalidAnchor);
+    quorvel::ProblemPtr problem = quorvel::makeProblem(quorvel::codes::kInvalidAnchor);
     problem->addPoint(point);
     m_problems->push_back(problem);
     return false;

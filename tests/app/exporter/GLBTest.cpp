@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -497,6 +499,57 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GlbTextureTest,
     ::testing::Values(sTextureCase { "small", { 40, 20 }, 4096, { 40, 20 } },
         sTextureCase { "capped", { 1200, 600 }, 100, { 512, 256 } },
         sTextureCase { "tall", { 300, 900 }, 600, { 200, 600 } }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+struct sStoredArtworkCase
+{
+    const char *name;
+    int setting;
+    bool storedIsPng;
+    bool embedsStored;
+    QSize embedded;
+};
+
+class GlbStoredArtworkTest : public ::testing::TestWithParam<sStoredArtworkCase>
+{
+};
+
+// The document keeps artwork as PNG bytes: the export embeds those bytes instead of encoding
+// the image again, unless the image has to be made smaller or the bytes are no PNG.
+TEST_P(GlbStoredArtworkTest, StoredPngIsEmbeddedAsItIs)
+{
+    const auto c = GetParam();
+    auto scene = sceneOf(skinnedSnapshot(), false);
+    scene.maxTextureSize = c.setting;
+    auto front = std::make_shared<app::exporter::sMaterialCapture>();
+    front->rgbImage = QImage(1200, 600, QImage::Format_RGB32);
+    front->rgbImage.fill(Qt::blue);
+    if (c.storedIsPng) {
+        // Another compression level than the exporter's: other bytes, same picture.
+        QBuffer buffer(&front->rgbPng);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(front->rgbImage.save(&buffer, "PNG", 0));
+    } else {
+        front->rgbPng = QByteArray("GIF89a not a picture");
+    }
+    scene.elements[0].materials[0] = front;
+    const auto model = exportModel(scene);
+    ASSERT_EQ(model.images.size(), 1u);
+    const auto &view = model.bufferViews[size_t(model.images[0].bufferView)];
+    const QByteArray embedded(
+        reinterpret_cast<const char *>(model.buffers[0].data.data()) + view.byteOffset,
+        int(view.byteLength));
+    EXPECT_EQ(embedded == front->rgbPng, c.embedsStored);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(embedded, "PNG"));
+    EXPECT_EQ(decoded.size(), c.embedded);
+    EXPECT_EQ(decoded.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlbStoredArtworkTest,
+    ::testing::Values(sStoredArtworkCase { "stored", 4096, true, true, { 1200, 600 } },
+        sStoredArtworkCase { "capped", 600, true, false, { 600, 300 } },
+        sStoredArtworkCase { "notPng", 4096, false, false, { 1200, 600 } }),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

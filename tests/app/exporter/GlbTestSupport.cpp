@@ -34,20 +34,41 @@ sFoldedScene foldedScene(const QString &layoutPath, const QString &name, double 
     sFoldedScene scene;
     scene.document = std::make_shared<app::model::QuorvelDocument>(
         toolbox::qt::model::UndoStackPtr(new QUndoStack));
-    scene.element = app::model::createQuorvelElement(scene.document.get());
-    scene.element->set_name(name);
+    scene.element = addFoldedElement(*scene.document, layoutPath, name, thicknessPt);
+    return scene;
+}
+
+std::shared_ptr<app::model::QuorvelElement> addFoldedElement(app::model::QuorvelDocument &document,
+    const QString &layoutPath, const QString &name, double thicknessPt)
+{
+    const auto element = app::model::createQuorvelElement(&document);
+    element->set_name(name);
     auto drawing = std::make_shared<quorvel::DieDrawing>();
     try {
         app::dieline::json::layoutFromJson(aux::readFile(layoutPath), drawing.get());
     } catch (const LoadingException &refused) {
         ADD_FAILURE() << refused.message().toStdString();
     }
-    scene.element->dieline()->setDieline(drawing);
-    scene.element->set_thickness({ thicknessPt, toolbox::physical::units::Points });
-    scene.document->model()->elementsList()->append(scene.element);
-    const auto snapshot = scene.document->geometryManager()->snapshot(scene.element, true);
+    element->dieline()->setDieline(drawing);
+    element->set_thickness({ thicknessPt, toolbox::physical::units::Points });
+    document.model()->elementsList()->append(element);
+    const auto snapshot = document.geometryManager()->snapshot(element, true);
     EXPECT_TRUE(snapshot.first);
-    return scene;
+    return element;
+}
+
+int runTool(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForStarted(10000) && process.waitForFinished(120000);
+    if (!finished)
+        process.kill();
+    *output = QString::fromUtf8(process.readAll());
+    if (!finished)
+        *output += program + " did not finish: " + process.errorString();
+    return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 sFoldedScene foldedTuckEndBox(double thicknessPt)

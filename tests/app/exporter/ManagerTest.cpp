@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -77,9 +80,11 @@ protected:
 
 TEST_F(ManagerTest, FiltersListTheImplementedFormats)
 {
-    const QVariantList glb { QStringList { "GLB", "glb" } };
-    EXPECT_EQ(manager->filters(), glb);
-    EXPECT_EQ(manager->animatedFilters(), glb);
+    EXPECT_EQ(manager->filters(),
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "Collada", "dae" },
+            QStringList { "GLB", "glb" }, QStringList { "Wavefront OBJ", "obj" } }));
+    EXPECT_EQ(manager->animatedFilters(),
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "GLB", "glb" } }));
 }
 
 TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)
@@ -113,7 +118,8 @@ TEST_F(ManagerTest, JobFailuresReachOndone)
     };
     const Case cases[] = {
         { "box", false, false, "Unable to find exporter to '' format", 1 },
-        { "box.dae", true, false, "Unable to find exporter to 'dae' format", 1 },
+        { "box.u3d", false, false, "Unable to find exporter to 'u3d' format", 1 },
+        { "box.dae", true, false, "This exporter does not support animation", 1 },
         { "box.glb", true, false, "Nothing is selected", 3 },
     };
     for (const auto &c : cases) {
@@ -147,6 +153,30 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
     } catch (const Exception &e) {
         EXPECT_EQ(
             e.message(), QString("Error saving file '%1': Can't open the file.").arg(blocked));
+    }
+}
+
+// The exported camera's view: as glm's lookAt wherever that is defined, and finite for a
+// camera standing on its target.
+TEST(OrbitView, MatchesLookAtAndStaysFiniteAtDistanceZero)
+{
+    const glm::vec3 target(1, 2, 3);
+    for (const float distance : { 50.0f, 0.5f, 0.0f }) {
+        const glm::mat4 view = app::exporter::orbitViewMatrix(target, 0.4f, 0.3f, distance);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_TRUE(std::isfinite(view[c][r])) << distance;
+        if (distance > 0.0f) {
+            const float psi = 0.4f - glm::pi<float>();
+            const glm::vec3 d(
+                std::cos(0.3f) * std::cos(psi), std::cos(0.3f) * std::sin(psi), std::sin(0.3f));
+            const glm::vec3 up(
+                -std::sin(0.3f) * std::cos(psi), -std::sin(0.3f) * std::sin(psi), std::cos(0.3f));
+            const glm::mat4 expected = glm::lookAtRH(target + distance * d, target, up);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NEAR(view[c][r], expected[c][r], 1e-4f) << distance;
+        }
     }
 }
 

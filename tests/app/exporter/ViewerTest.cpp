@@ -1,12 +1,16 @@
-// Opens exported GLB files in a real glTF viewer (three.js in headless Chromium, driven by
-// tests/js/render.js) and checks the pictures it renders.
+// Opens exported GLB and OBJ files in a real viewer (three.js in headless Chromium, driven by
+// tests/js/render.js) and checks the pictures it renders; opens the exported 3D web page
+// (tests/js/page.js) and checks what it shows.
 #include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/SceneParams.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/support/TestFolders.h"
 
@@ -15,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,7 +169,8 @@ protected:
         QDir().mkpath(QV_TEST_ARTIFACTS);
     }
 
-    // Exports the document with the element at fold progress `animation` to a temporary file.
+    // Exports the document with the element at fold progress `animation` to a temporary file
+    // (the format by the name's suffix) with its side files; returns the file's path.
     QString exportAt(double animation, const QString &name)
     {
         element->set_animation(animation);
@@ -176,9 +182,8 @@ protected:
         NullLogger logger;
         const QString path = QDir(qv::test::privateRoot()).filePath(name);
         const auto files = manager.Export(path, false, {}, &logger);
-        EXPECT_EQ(files.keys(), QStringList { path });
-        EXPECT_TRUE(files.value(path).startsWith("glTF"));
-        aux::writeFile(path, files.value(path));
+        EXPECT_TRUE(files.contains(path) || files.contains(QFileInfo(path).fileName()));
+        app::exporter::Manager::saveFiles(files, path, &logger);
         return path;
     }
 
@@ -187,8 +192,13 @@ protected:
     std::shared_ptr<app::model::QuorvelElement> element;
 };
 
-TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
+class ViewerFormatTest : public ViewerTest, public ::testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(ViewerFormatTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
+{
+    const QString suffix = QString::fromLatin1(GetParam());
     struct Shot
     {
         const char *name;
@@ -201,8 +211,9 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
         = { { "pizza-box-folded", 1.0, {}, {}, {} }, { "pizza-box-flat", 0.0, {}, {}, {} } };
     for (auto &shot : shots) {
         SCOPED_TRACE(shot.name);
-        const QString glb = exportAt(shot.animation, QString("%1.glb").arg(shot.name));
-        const QString png = QDir(QV_TEST_ARTIFACTS).filePath(QString("%1.png").arg(shot.name));
+        const QString glb = exportAt(shot.animation, QString("%1.%2").arg(shot.name, suffix));
+        const QString png
+            = QDir(QV_TEST_ARTIFACTS).filePath(QString("%1-%2.png").arg(shot.name, suffix));
         shot.rendering = render(glb, png);
         std::cout << "[viewer] " << shot.name << ": " << png.toStdString() << std::endl;
         ASSERT_EQ(shot.rendering.exitCode, 0) << shot.rendering.diagnostics.toStdString();
@@ -250,6 +261,127 @@ TEST_F(ViewerTest, FoldedAndFlatPizzaBoxRenderWithDifferentSilhouettes)
     const double shared = overlap(folded.silhouette, flat.silhouette);
     std::cout << "[viewer] the silhouettes share " << shared << " of their union" << std::endl;
     EXPECT_LT(shared, 0.8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ViewerFormatTest, ::testing::Values("glb", "obj"),
+    [](const auto &row) { return std::string(row.param); });
+
+// ---- The exported 3D web page ----
+
+struct sPageVisit
+{
+    int exitCode = -1;
+    QJsonObject report;
+    QString diagnostics;
+};
+
+sPageVisit visitPage(const QString &page, const QString &prefix)
+{
+    sPageVisit visit;
+    QProcess node;
+    node.start("node", { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix });
+    const bool finished = node.waitForStarted(10000) && node.waitForFinished(150000);
+    if (!finished)
+        node.kill();
+    visit.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
+    visit.diagnostics = QString::fromUtf8(node.readAllStandardError());
+    visit.report = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    return visit;
+}
+
+// Pixels of `picture` that differ clearly from `background` (the same page without the model).
+sSilhouette differenceFrom(const QImage &picture, const QImage &background)
+{
+    const QImage a = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = background.convertToFormat(QImage::Format_RGB32);
+    sSilhouette result;
+    result.mask = QImage(a.size(), QImage::Format_Grayscale8);
+    result.mask.fill(0);
+    if (a.size() != b.size())
+        return result;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int distance = std::max({ std::abs(qRed(p[x]) - qRed(q[x])),
+                std::abs(qGreen(p[x]) - qGreen(q[x])), std::abs(qBlue(p[x]) - qBlue(q[x])) });
+            if (distance > 24) {
+                result.mask.scanLine(y)[x] = 1;
+                ++result.pixels;
+                result.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return result;
+}
+
+TEST_F(ViewerTest, AnimatedPageShowsTheFoldWithSliderAndLines)
+{
+    element->set_animation(0.5);
+    QCoreApplication::processEvents();
+    document->geometryManager()->snapshot(element, true);
+    app::exporter::Manager manager([this] { return document; }, [this] { return element; });
+    NullLogger logger;
+    const QString path = QDir(QV_TEST_ARTIFACTS).filePath("pizza-box-page.html");
+    manager.ExportToFiles(path, true, { { "title", "Pizza <box>" } }, &logger);
+    const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("pizza-box-page");
+    const sPageVisit visit = visitPage(path, prefix);
+    ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+    const QJsonObject &report = visit.report;
+    EXPECT_EQ(report.value("consoleErrors").toArray(), QJsonArray());
+    const QJsonObject initial = report.value("initial").toObject();
+    EXPECT_EQ(initial.value("title").toString(), "Pizza <box>");
+    EXPECT_EQ(initial.value("control").toString(), "flex");
+    EXPECT_EQ(initial.value("progress").toInt(), 50);
+    EXPECT_FALSE(initial.value("linesShown").toBool());
+
+    const QImage background(prefix + "-background.png");
+    const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
+    const auto flat = differenceFrom(QImage(prefix + "-progress-0.png"), background);
+    const auto folded = differenceFrom(QImage(prefix + "-progress-100.png"), background);
+    const auto lines
+        = differenceFrom(QImage(prefix + "-lines.png"), QImage(prefix + "-progress-100.png"));
+    std::cout << "[page] model " << model.pixels << ", flat " << flat.pixels << ", folded "
+              << folded.pixels << " pixels; the lines change " << lines.pixels
+              << "; flat and folded share " << overlap(flat, folded) << std::endl;
+    const int frame = background.width() * background.height();
+    ASSERT_GT(frame, 0);
+    EXPECT_GT(model.pixels, frame / 50);
+    EXPECT_GT(flat.pixels, frame / 50);
+    EXPECT_GT(folded.pixels, frame / 50);
+    EXPECT_LT(overlap(flat, folded), 0.9);
+    EXPECT_GT(lines.pixels, 50);
+    const QJsonObject steps = report.value("steps").toObject();
+    EXPECT_EQ(steps.value("progress-0").toObject().value("progress").toInt(), 0);
+    EXPECT_TRUE(steps.value("lines").toObject().value("linesShown").toBool());
+    EXPECT_EQ(steps.value("left").toObject().value("progress").toInt(), 90);
+}
+
+TEST_F(ViewerTest, StaticPageShowsTheSceneOverTheGradient)
+{
+    const auto fixture = qv::test::smallFixture();
+    fixture.document->model()->sceneParams()->set_backgroundFrom(QColor(20, 40, 160));
+    app::exporter::Manager manager([&] { return fixture.document; });
+    NullLogger logger;
+    const QString path = QDir(QV_TEST_ARTIFACTS).filePath("small-fixture-page.html");
+    manager.ExportToFiles(path, false, {}, &logger);
+    const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("small-fixture-page");
+    const sPageVisit visit = visitPage(path, prefix);
+    ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+    EXPECT_EQ(visit.report.value("consoleErrors").toArray(), QJsonArray());
+    const QJsonObject initial = visit.report.value("initial").toObject();
+    EXPECT_EQ(initial.value("control").toString(), "none");
+    EXPECT_EQ(initial.value("title").toString(), "Scene");
+    const QImage background(prefix + "-background.png");
+    ASSERT_FALSE(background.isNull());
+    // The gradient runs from the exported document's colour at the top.
+    const QColor top = background.pixelColor(background.width() / 2, 0);
+    EXPECT_NEAR(top.blue(), 160, 8);
+    EXPECT_NEAR(top.red(), 20, 8);
+    const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
+    std::cout << "[page] small fixture: " << model.pixels << " model pixels" << std::endl;
+    // The document's camera looks at the two small boards from afar.
+    EXPECT_GT(model.pixels, background.width() * background.height() / 500);
 }
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)

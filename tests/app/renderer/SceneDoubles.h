@@ -1,97 +1,112 @@
 #pragma once
 
+#include "app/renderer/ComponentBase.h"
 #include "app/renderer/ICollider.h"
 #include "app/renderer/IGizmo.h"
+#include "app/renderer/IMaterial.h"
+#include "app/renderer/IMesh3D.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
+#include "app/renderer/NodeBase.h"
+#include "app/renderer/SceneBase.h"
 
-#include <map>
+#include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv::test {
 
-// A scene whose registry maps node addresses to weak pointers, as the preview's scene does.
-class TestScene : public app::renderer::IScene
+// The scene base with its registries, drawing a list of meshes: pass 0 each with its own
+// material, pass 1 every mesh through the override material with its "uSSAOFactor", pass 3 the
+// selected meshes through the override material; passes 2 and 4 have nothing to draw. It counts
+// redraw requests, and can lose track of a node as if its registry entry had gone.
+class TestScene : public app::renderer::SceneBase
 {
 public:
-    std::shared_ptr<app::renderer::IRenderer> renderer() override { return m_renderer; }
-    std::shared_ptr<app::renderer::IRenderer> renderer() const override { return m_renderer; }
-    void onRendererChanged(const std::shared_ptr<app::renderer::IRenderer> &renderer) override
+    struct sMesh
     {
-        m_renderer = renderer;
-    }
-    app::renderer::NodePtr findNode(const app::renderer::INode *node) override;
-    app::renderer::NodePtr findNode(const app::renderer::INode *node) const override;
-    void unregisterNode(const app::renderer::NodePtr &node) override;
-    ObjectSet registerNode(const app::renderer::NodePtr &node) override;
+        app::renderer::Mesh3DPtr mesh;
+        app::renderer::MaterialPtr material; // pass 0 only; may be null for the other passes
+        glm::mat4 model { 1.0f };
+        bool selected = false;
+    };
 
-    // Drops the node's entry and nothing else, as when the registry lost track of it.
-    void forget(const app::renderer::INode *node) { m_registry.erase(node); }
+    std::shared_ptr<app::renderer::IAnimationCenter> animationCenter() override { return nullptr; }
+    void setSelection(const Selection &nodes) override { selection() = nodes; }
+    bool render(unsigned pass, std::shared_ptr<app::renderer::sRenderingParams> params,
+        std::shared_ptr<app::renderer::IMaterial> overrideMaterial) override;
+    void requestUpdate() override { ++updateRequests; }
+    std::vector<app::renderer::sRayCastHit> rayCast(const glm::vec3 &, const glm::vec3 &) override
+    {
+        return {};
+    }
+    bool processMouseEvent(int, const app::renderer::sMouseInfo &) override { return false; }
+    bool isCaptured() const override { return false; }
+    bool update(std::int64_t) override { return false; }
+    void prepare(std::shared_ptr<app::renderer::sRenderingParams>) override { }
+
+    using SceneBase::findNode;
+    app::renderer::NodePtr findNode(const app::renderer::INode *node) const override;
+
+    void forget(const app::renderer::INode *node) { m_forgotten.insert(node); }
     bool isRegistered(const app::renderer::INode *node) const { return findNode(node) != nullptr; }
 
+    // The scene's SSAO factor of a mesh: from the smallest side of its world bounds.
+    static float ssaoFactor(const sMesh &mesh);
+
+    std::vector<sMesh> meshes;
+    std::atomic<int> updateRequests { 0 };
+
 private:
-    std::map<const app::renderer::INode *, std::weak_ptr<app::renderer::INode>> m_registry;
-    std::shared_ptr<app::renderer::IRenderer> m_renderer;
+    void draw(const app::renderer::RenderingParamsPtr &params, const sMesh &mesh,
+        const app::renderer::MaterialPtr &material, bool withSSAOFactor);
+
+    std::set<const app::renderer::INode *> m_forgotten;
 };
 
 // A 3D node that keeps its world matrix as given and the event types it received; tree
 // changes follow the scene graph's node rules.
-class TestNode : public virtual app::renderer::IVisualInstance3D
+class TestNode : public app::renderer::NodeBase, public virtual app::renderer::IVisualInstance3D
 {
 public:
     app::renderer::sEventResult processEvent(int type, const QVariantMap &args) override;
-    app::renderer::ScenePtr scene() override { return m_scene.lock(); }
-    app::renderer::ScenePtr scene() const override { return m_scene.lock(); }
-    app::renderer::NodePtr parent() override { return m_parent.lock(); }
-    const NodeSet &children() const override { return m_children; }
-    void addChildren(const NodeSet &children) override;
-    void removeChildren(const NodeSet &children) override;
-    void setParent(const app::renderer::NodePtr &parent) override;
-    const ComponentSet &components() const override { return m_components; }
+    bool ignoresParentTransform() const override { return false; }
+    void setIgnoresParentTransform(bool) override { }
+    const glm::mat4 &localTransform() const override { return m_world; }
+    void setLocalTransform(const glm::mat4 &local) override { m_world = local; }
     const glm::mat4 &worldTransform() const override { return m_world; }
     void setWorldTransform(const glm::mat4 &world) override { m_world = world; }
     void beginTransformEdit(const app::renderer::NodePtr &) override { }
     void endTransformEdit() override { }
+    std::shared_ptr<app::renderer::IAABB> totalAABB() override { return nullptr; }
 
     // The top node of a scene.
-    void makeRootOf(const std::shared_ptr<TestScene> &scene) { m_scene = scene; }
-    void addComponentForTest(const app::renderer::ComponentPtr &component)
-    {
-        m_components.insert(component);
-    }
+    void makeRootOf(const std::shared_ptr<TestScene> &scene) { setSceneLink(scene); }
 
     std::vector<int> events;
 
 private:
-    std::weak_ptr<app::renderer::IScene> m_scene;
-    std::weak_ptr<app::renderer::INode> m_parent;
-    NodeSet m_children;
-    ComponentSet m_components;
     glm::mat4 m_world { 1.0f };
 };
 
-class TestComponent : public virtual app::renderer::IComponent
+class TestComponent : public app::renderer::ComponentBase
 {
 public:
-    explicit TestComponent(app::renderer::INode *owner)
-        : m_owner(owner)
-    { }
-    app::renderer::sEventResult processEvent(int, const QVariantMap &) override { return {}; }
-    app::renderer::INode *owner() override { return m_owner; }
-    using app::renderer::IComponent::owner;
-
-private:
-    app::renderer::INode *m_owner;
+    using ComponentBase::ComponentBase;
 };
 
-// A collider that also counts the pipelines it was handed.
+// A collider that hits nothing and counts the pipelines it was handed.
 class TestCollider : public TestComponent,
-                     public app::renderer::ICollider,
+                     public virtual app::renderer::ICollider,
                      public app::renderer::IRendererDependable
 {
 public:
     using TestComponent::TestComponent;
+    std::optional<glm::vec3> rayCast(const glm::vec3 &, const glm::vec3 &) override
+    {
+        return std::nullopt;
+    }
     void onRendererChanged(const std::shared_ptr<app::renderer::IRenderer> &renderer) override
     {
         pipelines.push_back(renderer);
@@ -101,12 +116,17 @@ public:
 };
 
 // A gizmo that keeps the world matrix of the parent it was last attached under.
-class TestGizmo : public TestNode, public app::renderer::IGizmo
+class TestGizmo : public TestNode, public virtual app::renderer::IGizmo
 {
 public:
     std::shared_ptr<const app::renderer::IVisualInstance3D> target() const override;
     std::shared_ptr<app::renderer::IVisualInstance3D> target() override;
     void onAttached() override;
+    std::optional<float> screenSize() const override { return std::nullopt; }
+    void setScreenSize(std::optional<float>) override { }
+    void onHandleEvent(app::renderer::INode *, int) override { }
+    bool isActive() const override { return true; }
+    void setActive(bool) override { }
 
     glm::mat4 parentWorld { 1.0f };
     int attachments = 0;

@@ -106,13 +106,13 @@ TEST_F(SceneGraphDefaultsTest, theColliderIsTheComponentWithTheLowestAddress)
 {
     const auto node = std::make_shared<TestNode>();
     EXPECT_EQ(node->collider(), nullptr);
-    node->addComponentForTest(std::make_shared<TestComponent>(node.get()));
+    node->addComponent(std::make_shared<TestComponent>(node.get()));
     EXPECT_EQ(node->collider(), nullptr) << "a component that is no collider";
 
     const auto first = std::make_shared<TestCollider>(node.get());
     const auto second = std::make_shared<TestCollider>(node.get());
-    node->addComponentForTest(first);
-    node->addComponentForTest(second);
+    node->addComponent(first);
+    node->addComponent(second);
     const auto lower = std::min<std::shared_ptr<IComponent>>(first, second);
     EXPECT_EQ(std::dynamic_pointer_cast<IComponent>(node->collider()), lower);
 }
@@ -147,7 +147,7 @@ TEST_F(SceneGraphDefaultsTest, attachingRegistersTheSubtreeHandsItThePipelineAnd
     const auto child = std::make_shared<TestNode>();
     const auto collider = std::make_shared<TestCollider>(node.get());
     node->addChild(child);
-    node->addComponentForTest(collider);
+    node->addComponent(collider);
 
     scene->attachNode(node, root.get());
     EXPECT_TRUE(scene->isRegistered(node.get()));
@@ -165,7 +165,7 @@ TEST_F(SceneGraphDefaultsTest, attachingRegistersTheSubtreeHandsItThePipelineAnd
     quiet->registerNode(quietRoot);
     const auto other = std::make_shared<TestNode>();
     const auto otherCollider = std::make_shared<TestCollider>(other.get());
-    other->addComponentForTest(otherCollider);
+    other->addComponent(otherCollider);
     quiet->attachNode(other, quietRoot.get());
     EXPECT_TRUE(otherCollider->pipelines.empty());
 }

@@ -1,4 +1,5 @@
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
@@ -6,7 +7,6 @@
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
-#include "fold/quorvel4/problemCodes.h"
 #include "tests/fold/engine4/Layouts.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -161,7 +161,7 @@ TEST(BrokenShape, CrossedCreasesBreakOnlyWhenTheRingCannotClose)
         const quorvel::Problems folded = engine->problemsAt(1.0);
         ASSERT_EQ(folded.size(), c.brokenFolded ? 1u : 0u) << c.name;
         if (c.brokenFolded) {
-            EXPECT_EQ(folded.front()->code, quorvel4::codes::kBrokenShape) << c.name;
+            EXPECT_EQ(folded.front()->code, quorvel::codes::kBrokenShape) << c.name;
             EXPECT_FALSE(folded.front()->segments.empty())
                 << c.name << ": the parted crease is shown";
         }

@@ -1,4 +1,5 @@
 #include "fold/engine/Snapshot.h"
+#include "fold/quorvel1/Quorvel1.h"
 #include "fold/quorvel4/engine4/Quorvel.h"
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "tests/fold/engine4/Layouts.h"
@@ -28,10 +29,10 @@ TEST(CreateEngine, VersionFourIsTheCurrentEngine)
     EXPECT_EQ(engine->dieDrawing(), drawing);
 }
 
-TEST(CreateEngine, EarlierVersionsFoldNothingAndSayWhy)
+TEST(CreateEngine, EarlierVersionsNotBuiltFoldNothingAndSayWhy)
 {
     const auto drawing = layout("rectangle-crease.json");
-    for (quorvel::QuorvelVersion version : { quorvel::V1, quorvel::V2, quorvel::V3 }) {
+    for (quorvel::QuorvelVersion version : { quorvel::V2, quorvel::V3 }) {
         const auto engine = quorvel::createEngine(version, drawing, quorvel::FoldingParameters());
         ASSERT_TRUE(engine) << version;
         EXPECT_EQ(dynamic_cast<quorvel4::Quorvel *>(engine.get()), nullptr) << version;
@@ -46,6 +47,18 @@ TEST(CreateEngine, EarlierVersionsFoldNothingAndSayWhy)
         EXPECT_NE(engine->snapshot(), snapshot) << version; // a new snapshot each call
         EXPECT_TRUE(engine->problemsAt(0.5).empty()) << version;
     }
+}
+
+TEST(CreateEngine, VersionOneFoldsWithEngineV1)
+{
+    const auto drawing = layout("rectangle-crease.json");
+    const auto engine = quorvel::createEngine(quorvel::V1, drawing, quorvel::FoldingParameters());
+    ASSERT_TRUE(dynamic_cast<quorvel1::Quorvel1 *>(engine.get()));
+    EXPECT_EQ(engine->dieDrawing(), drawing);
+    const auto snapshot = engine->snapshot();
+    EXPECT_EQ(snapshot->geometries.size(), 3u);
+    EXPECT_TRUE(snapshot->problems.empty());
+    EXPECT_NE(engine->snapshot(), snapshot); // a new snapshot each call
 }
 
 TEST(CreateEngine, UnknownVersionGivesNoEngine)

@@ -6,7 +6,7 @@
 #include "fold/quorvel4/panels/AnchorRotation.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
 
-#include "fold/quorvel4/problemCodes.h"
+#include "fold/engine/problemCodes.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <gtest/gtest.h>
@@ -123,12 +123,12 @@ TEST_P(Anchors, chooseTheBasePanelAndPlacement)
             EXPECT_NEAR(run.dieline->placement[col][row], c.placement[col][row], 1e-6);
     }
 
-    const auto invalid = run.withCode(quorvel4::codes::kInvalidAnchor);
+    const auto invalid = run.withCode(quorvel::codes::kInvalidAnchor);
     ASSERT_EQ(invalid.size(), c.invalid.empty() ? 0u : 1u);
     if (!invalid.empty()) {
         EXPECT_EQ(invalid.front()->points, c.invalid);
     }
-    const auto multiple = run.withCode(quorvel4::codes::kMultipleAnchors);
+    const auto multiple = run.withCode(quorvel::codes::kMultipleAnchors);
     ASSERT_EQ(multiple.size(), c.multiple.empty() ? 0u : 1u);
     if (!multiple.empty()) {
         EXPECT_EQ(multiple.front()->points, c.multiple);
@@ -172,7 +172,7 @@ TEST(Anchors, refuseAPointThatIsNotFinite)
     drawing.top = at(std::numeric_limits<double>::quiet_NaN(), 50);
     const PanelRun run(drawing, true);
     ASSERT_TRUE(run.maker);
-    EXPECT_EQ(run.count(quorvel4::codes::kInvalidAnchor), 1u);
+    EXPECT_EQ(run.count(quorvel::codes::kInvalidAnchor), 1u);
     ASSERT_TRUE(run.dieline->basePanel);
     EXPECT_EQ(run.dieline->basePanel->loops.size(), 2u);
 }
@@ -185,7 +185,7 @@ TEST(Anchors, refuseALoosePieceLyingInACutOut)
     drawing.top = at(200, 50);
     const PanelRun run(drawing, true);
     ASSERT_TRUE(run.maker);
-    EXPECT_EQ(run.count(quorvel4::codes::kInvalidAnchor), 1u);
+    EXPECT_EQ(run.count(quorvel::codes::kInvalidAnchor), 1u);
 }
 
 // Three equal panels: the largest-panel fallback must not depend on the order of the cuts, nor

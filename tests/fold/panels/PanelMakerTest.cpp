@@ -1,12 +1,12 @@
 #include "tests/fold/support/PanelRun.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/dielines/Animation.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +71,8 @@ TEST(PanelMaker, splitsARectangleAtItsCreaseIntoTwoHingedPanels)
     }
     EXPECT_EQ(dieline.panels[0]->loops[0]->creases.size(), 1u);
     EXPECT_TRUE(dieline.panels[1]->loops[0]->creases.empty());
-    EXPECT_EQ(run.count(quorvel4::codes::kImpossibleCreaseLine), 0u);
-    EXPECT_EQ(run.count(quorvel4::codes::kUnexpectedError), 0u);
+    EXPECT_EQ(run.count(quorvel::codes::kImpossibleCreaseLine), 0u);
+    EXPECT_EQ(run.count(quorvel::codes::kUnexpectedError), 0u);
 }
 
 TEST(PanelMaker, orientationFixLeavesEveryOuterLoopCounterClockwise)
@@ -159,7 +159,7 @@ TEST(PanelMaker, reportsACreaseWithOneFaceOnBothSides)
     drawing.folds = { crease({ 0, 100 }, { 80, 100 }) };
     const PanelRun run(drawing);
     ASSERT_TRUE(run.maker);
-    const auto impossible = run.withCode(quorvel4::codes::kImpossibleCreaseLine);
+    const auto impossible = run.withCode(quorvel::codes::kImpossibleCreaseLine);
     ASSERT_EQ(impossible.size(), 1u);
     ASSERT_EQ(impossible.front()->segments.size(), 2u);
     const Point2 a = impossible.front()->segments[0];
@@ -180,7 +180,7 @@ TEST(PanelMaker, skipsAnOutlineThatIsNotClosed)
     if (run.maker)
         EXPECT_TRUE(run.dieline->panels.empty());
     else
-        EXPECT_EQ(run.count(quorvel4::codes::kNoMainOutline), 1u);
+        EXPECT_EQ(run.count(quorvel::codes::kNoMainOutline), 1u);
 }
 
 // The same drawing, whatever the order and direction of its cuts, gives the same panels.

@@ -1,9 +1,9 @@
 #include "DrawingBuilder.h"
 
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/DrawingBounds.h"
 #include "fold/quorvel4/InnerLoop.h"
 #include "fold/quorvel4/Outline.h"
-#include "fold/quorvel4/problemCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +168,7 @@ std::unique_ptr<GraphRun> runStages(const quorvel::DieDrawing &drawing, double l
     if (last == Stage::Loops)
         return run;
     if (!finder.mainOutline()) {
-        run->problems.push_back(quorvel::makeProblem(quorvel4::codes::kNoMainOutline));
+        run->problems.push_back(quorvel::makeProblem(quorvel::codes::kNoMainOutline));
         return run;
     }
     finder.classifyLoops();

@@ -214,7 +214,7 @@ TEST_F(PaperLengthTest, damagedStreamedLengthThrowsToTheReader)
     try {
         in >> read;
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(e.what(), "Incorrect size units specified (furlong)");
     }
 }

@@ -166,3 +166,40 @@ TEST(FoldInspect, nearMissCornerFoldsLikeTheClosedSheet)
             EXPECT_NEAR(found[k].toDouble(), wanted[k].toDouble(), 0.06) << shape[i].toStdString();
     }
 }
+
+struct EngineCase
+{
+    const char *option;
+    const char *snapshot; // the snapshot line's start
+    const char *problem; // a line the engine's problems print
+};
+
+class FoldInspectEngineTest : public ::testing::TestWithParam<EngineCase>
+{
+};
+
+TEST_P(FoldInspectEngineTest, foldsWithTheChosenEngine)
+{
+    const EngineCase &c = GetParam();
+    const ToolRun run = inspect(QStringLiteral(QV_TEST_DATA "/fold/two-shapes.json"),
+        { QString::fromLatin1(c.option), QStringLiteral("--thickness=2") });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.snapshot))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.problem))) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectEngineTest,
+    ::testing::Values(
+        EngineCase { "--engine=v1", "snapshot (thickness 2 pt): 3 geometries, 0 bones",
+            "0x30006 level 2 Outside hole or cut" },
+        EngineCase { "--engine=V2", "snapshot (thickness 2 pt): 0 geometries",
+            "0x10001 level 2 Unexpected error" },
+        EngineCase { "--engine=v4", "snapshot (thickness 2 pt):", "0x0 level 0 Bounds" }));
+
+TEST(FoldInspect, refusesAnUnknownEngine)
+{
+    const ToolRun run = inspect(
+        QStringLiteral(QV_TEST_DATA "/fold/two-shapes.json"), { QStringLiteral("--engine=v5") });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("unknown engine v5"))) << run.err.toStdString();
+}

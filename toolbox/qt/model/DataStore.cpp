@@ -12,7 +12,9 @@
 #include <QMetaProperty>
 #include <QThread>
 
+#include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace toolbox::qt::model {
 namespace {
@@ -48,6 +50,57 @@ QString sharedKey(const char *name)
     return *it;
 }
 
+// Every store of a class looks up the same Qt properties and notifiers, once per registered
+// key and per change: each thread keeps what it found for each class.
+template <typename Value> class ClassTable
+{
+public:
+    // The value for (class, key), made by `find` on first use.
+    template <typename Find> Value get(const QMetaObject *meta, const QString &key, Find find)
+    {
+        auto &keys = m_classes[meta];
+        auto it = keys.find(key);
+        if (it == keys.end())
+            it = keys.emplace(key, find()).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const QMetaObject *, std::map<QString, Value>> m_classes;
+};
+
+// The type of the class's own Qt property named `key` (inherited ones are not searched), or
+// UnknownType when it declares none. Throws for a property of a type the meta system lacks.
+int ownPropertyType(const QMetaObject *meta, const QString &key)
+{
+    constexpr int kNoProperty = -1;
+    const auto search = [meta, &key] {
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (key != QLatin1String(property.name()))
+                continue;
+            if (property.userType() == QMetaType::UnknownType)
+                throw error::exception(
+                    std::string(property.typeName()) + " is unknown to the meta system.", true);
+            return property.userType();
+        }
+        return kNoProperty;
+    };
+    // A property whose type is unknown throws before anything is kept, and is searched
+    // again next time: its type may be registered meanwhile.
+    thread_local ClassTable<int> types;
+    const int typeId = types.get(meta, key, search);
+    return typeId == kNoProperty ? int(QMetaType::UnknownType) : typeId;
+}
+
+// The index of the method "<key>Changed()" of the class, or -1.
+int notifierIndex(const QMetaObject *meta, const QString &key)
+{
+    thread_local ClassTable<int> notifiers;
+    return notifiers.get(
+        meta, key, [meta, &key] { return meta->indexOfMethod(key.toLatin1() + "Changed()"); });
+}
+
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 // QVariant's ordering, which for lengths is the comparator registered with the type.
@@ -62,7 +115,12 @@ DataStore::DataStore(toolbox::qt::model::Document *doc)
     Q_ASSERT_X(doc, "DataStore::DataStore", "every store belongs to a document");
 }
 
-DataStore::~DataStore() = default;
+DataStore::~DataStore()
+{
+    leaveChildren();
+    if (m_registry)
+        m_registry->remove(this);
+}
 
 // ---- the table -------------------------------------------------------------------------
 
@@ -86,16 +144,8 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
 
     // Called from the constructor of the registering class, so metaObject() is that class's:
     // only its own Qt properties are searched.
-    const QMetaObject *meta = metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (key != QLatin1String(property.name()))
-            continue;
-        if (property.userType() == QMetaType::UnknownType)
-            throw error::exception(
-                std::string(property.typeName()) + " is unknown to the meta system.", true);
-        info.metaTypeId = property.userType();
-    }
+    if (const int typeId = ownPropertyType(metaObject(), key); typeId != QMetaType::UnknownType)
+        info.metaTypeId = typeId;
 
     m_dataProperties.insert(key, info);
     if (kind == Submodel) {
@@ -284,9 +334,8 @@ void DataStore::dataPropertyUpdated(const QString &key)
 {
     emit dataPropertyChanged(this, key);
     // The NOTIFY signal of the same-name Qt property, when the class declares one.
-    const QByteArray notifier = key.toLatin1() + "Changed";
-    if (metaObject()->indexOfMethod(notifier + "()") >= 0)
-        QMetaObject::invokeMethod(this, notifier.constData(), Qt::AutoConnection);
+    if (const int index = notifierIndex(metaObject(), key); index >= 0)
+        metaObject()->method(index).invoke(this, Qt::AutoConnection);
     notifyUpdated();
 }
 
@@ -305,10 +354,9 @@ DataStore *DataStore::root() const { return m_roots.empty() ? nullptr : *m_roots
 
 bool DataStore::addRoot(DataStore *parent)
 {
-    if (!m_roots.insert(parent).second)
-        return false;
-    connect(parent, &QObject::destroyed, this, &DataStore::rootDestroyed, Qt::DirectConnection);
-    return true;
+    // No connection to the parent's destroyed signal: a large drawing has hundreds of
+    // thousands of stores, and the parent unlinks its children itself (leaveChildren).
+    return m_roots.insert(parent).second;
 }
 
 void DataStore::removeRoot(DataStore *parent) { m_roots.erase(parent); }
@@ -320,6 +368,28 @@ void DataStore::rootDestroyed(QObject *object)
         if (static_cast<QObject *>(*it) == object) {
             m_roots.erase(it);
             return;
+        }
+    }
+}
+
+void DataStore::leaveChildren()
+{
+    // A store links itself to the children in its sub-model slots (value and default) and to
+    // the items of its lists, and unlinks every child it lets go of.
+    const int storeType = storePtrTypeId();
+    const auto leave = [this, storeType](const QVariant &value) {
+        if (value.userType() == storeType) {
+            if (const DataStorePtr child = value.value<DataStorePtr>())
+                child->rootDestroyed(this);
+        }
+    };
+    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+        if (info.propertyType == Submodel) {
+            leave(info.value);
+            leave(info.defaultValue);
+        } else if (info.value.userType() == QMetaType::QVariantList) {
+            for (const QVariant &item : *static_cast<const QVariantList *>(info.value.constData()))
+                leave(item);
         }
     }
 }

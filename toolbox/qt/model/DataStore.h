@@ -15,6 +15,7 @@ namespace toolbox::qt::model {
 class CommandModel;
 class DataStore;
 class Document;
+class StoreRegistry;
 
 using DataStorePtr = std::shared_ptr<DataStore>;
 using DataStoreConstPtr = std::shared_ptr<const DataStore>;
@@ -126,10 +127,17 @@ private slots:
     void rootDestroyed(QObject *object);
 
 private:
+    friend class Document;
+
+    // Tells the children this store holds that it is gone; the children it no longer holds
+    // were unlinked when it let them go.
+    void leaveChildren();
     bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
     bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
     Document *m_document;
+    // The registry of the document that registered this store, which it leaves when destroyed.
+    std::shared_ptr<StoreRegistry> m_registry;
     std::set<DataStore *> m_roots;
     bool m_deserializing = false;
     QMap<QString, sDataPropertyInfo> m_dataProperties;

@@ -79,14 +79,7 @@ Document::Document(toolbox::qt::model::VersionHandlerPtr versionHandler,
 Document::~Document()
 {
     disconnect();
-    {
-        std::lock_guard<std::mutex> lock(m_registryMutex);
-        for (const auto &entry : m_registry) {
-            if (const DataStorePtr store = entry.second.lock())
-                QObject::disconnect(store.get(), &QObject::destroyed, this, nullptr);
-        }
-        m_registry.clear();
-    }
+    m_registry->clear();
     m_root.reset();
 }
 
@@ -229,33 +222,47 @@ void Document::validate()
 
 void Document::registerStore(const DataStorePtr &store)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_registryMutex);
-        auto &entry = m_registry[store.get()];
-        // A live entry means the store is registered already. An expired one belonged to a
-        // freed store whose address this new store now has.
-        if (!entry.expired())
-            return;
-        entry = store;
-    }
-    connect(
-        store.get(), &QObject::destroyed, this, &Document::unregisterStore, Qt::DirectConnection);
+    if (!m_registry->add(store))
+        return;
+    // A store registered in a second document leaves only the first one's registry; the
+    // second keeps an expired entry, which counts as absent.
+    if (!store->m_registry)
+        store->m_registry = m_registry;
     store->registered();
 }
 
-void Document::unregisterStore(QObject *obj)
+DataStorePtr Document::smartPtrFor(const DataStore *store) const { return m_registry->find(store); }
+
+bool StoreRegistry::add(const DataStorePtr &store)
 {
-    std::lock_guard<std::mutex> lock(m_registryMutex);
-    const auto it = m_registry.find(obj);
-    if (it != m_registry.end() && it->second.expired())
-        m_registry.erase(it);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto &entry = m_stores[store.get()];
+    // An expired entry belonged to a freed store whose address this new store now has.
+    if (!entry.expired())
+        return false;
+    entry = store;
+    return true;
 }
 
-DataStorePtr Document::smartPtrFor(const DataStore *store) const
+void StoreRegistry::remove(const DataStore *store)
 {
-    std::lock_guard<std::mutex> lock(m_registryMutex);
-    const auto it = m_registry.find(store);
-    return it == m_registry.end() ? nullptr : it->second.lock();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_stores.find(store);
+    if (it != m_stores.end() && it->second.expired())
+        m_stores.erase(it);
+}
+
+DataStorePtr StoreRegistry::find(const DataStore *store) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_stores.find(store);
+    return it == m_stores.end() ? nullptr : it->second.lock();
+}
+
+void StoreRegistry::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stores.clear();
 }
 
 Document *Document::cloneAsRawPtr(UndoStackPtr undoStack) const

@@ -1,6 +1,7 @@
 #include "app/dieline/svg/parser/Length.h"
 
 #include "app/dieline/svg/parser/NumberListParser.h"
+#include "toolbox/physical/units.h"
 
 #include <algorithm>
 
@@ -24,17 +25,19 @@ std::optional<sLength> parseLength(const QString &text)
 
 std::optional<double> pointsPerUnit(const QString &unit)
 {
+    using toolbox::physical::units::kPointsPerCentimeter;
+    using toolbox::physical::units::kPointsPerInch;
     const QString name = unit.toLower();
     if (name == QLatin1String("pt"))
         return 1.0;
     if (name == QLatin1String("pc"))
         return 12.0;
     if (name == QLatin1String("in"))
-        return 72.0;
+        return kPointsPerInch;
     if (name == QLatin1String("cm"))
-        return 72.0 / 2.54;
+        return kPointsPerCentimeter;
     if (name == QLatin1String("mm"))
-        return 72.0 / 25.4;
+        return kPointsPerCentimeter / 10.0;
     return std::nullopt;
 }
 

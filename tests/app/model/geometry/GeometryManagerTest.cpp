@@ -32,7 +32,9 @@ struct EngineLog
 {
     std::atomic<int> folds { 0 }; // engines made
     std::atomic<int> poses { 0 }; // snapshot() calls
-    std::atomic<bool> failing { false };
+    std::atomic<bool> failing { false }; // snapshot() throws
+    std::atomic<bool> noEngine { false }; // the factory makes none
+    std::atomic<bool> noResult { false }; // snapshot() gives none
     std::mutex lock;
     quorvel::FoldingParameters lastParameters;
 
@@ -83,6 +85,8 @@ public:
         m_log->passGate();
         if (m_log->failing)
             throw std::runtime_error("colon missed");
+        if (m_log->noResult)
+            return nullptr;
         return std::make_shared<quorvel::Snapshot>();
     }
     quorvel::Problems problemsAt(double) const override { return {}; }
@@ -101,7 +105,7 @@ EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
             std::lock_guard<std::mutex> guard(log->lock);
             log->lastParameters = parameters;
         }
-        return std::make_shared<FakeEngine>(log, std::move(drawing));
+        return log->noEngine ? nullptr : std::make_shared<FakeEngine>(log, std::move(drawing));
     };
 }
 
@@ -173,7 +177,7 @@ TEST_F(GeometryTest, NewElementIsComputedAndPublished)
     EXPECT_TRUE(unknown);
 }
 
-TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
+TEST_F(GeometryTest, AnimationBurstGivesOneReposeOfTheLastRawSnapshot)
 {
     auto element = addElement();
     makeManager();
@@ -184,11 +188,14 @@ TEST_F(GeometryTest, AnimationBurstGivesOneReposeAndNoFold)
         element->set_animation(i / 50.0 * 0.5);
     settle(element);
     EXPECT_EQ(log->folds, folds);
-    EXPECT_EQ(log->poses, poses + 1);
+    // Engines V1 to V3 fold again on every snapshot call: a re-pose never asks the engine.
+    EXPECT_EQ(log->poses, poses);
     const auto after = manager->snapshot(element, false).first;
     ASSERT_TRUE(after);
     EXPECT_DOUBLE_EQ(after->progress(), 0.5);
     EXPECT_EQ(after->dieDrawing(), before->dieDrawing()); // re-posed, the same engine's drawing
+    EXPECT_EQ(after->rawSnapshot(), before->rawSnapshot());
+    EXPECT_NE(after->posedSnapshot(), before->posedSnapshot());
 }
 
 TEST_F(GeometryTest, EditsOutsideTheGeometryStartNothing)
@@ -286,6 +293,35 @@ TEST_F(GeometryTest, EngineFailureEndsWaitsKeepsSnapshotAndReportsOnce)
     EXPECT_EQ(reported, 1);
 }
 
+// Every way a fold can fail ends in the element's error status with a text that says why.
+struct sFailureCase
+{
+    const char *name;
+    std::atomic<bool> EngineLog::*failure;
+    const char *message;
+};
+
+class GeometryFailureTest : public GeometryTest, public ::testing::WithParamInterface<sFailureCase>
+{
+};
+
+TEST_P(GeometryFailureTest, endsInTheErrorStatusWithItsText)
+{
+    (*log.*GetParam().failure) = true;
+    auto element = addElement();
+    makeManager();
+    settle(element);
+    EXPECT_EQ(element->status(), Error);
+    EXPECT_EQ(manager->geometryFor(element, false)->lastError(), GetParam().message);
+    EXPECT_FALSE(manager->snapshot(element, false).first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, GeometryFailureTest,
+    ::testing::Values(sFailureCase { "engineThrows", &EngineLog::failing, "colon missed" },
+        sFailureCase { "noEngine", &EngineLog::noEngine, "No fold engine for this element." },
+        sFailureCase { "noResult", &EngineLog::noResult, "The fold engine gave no result." }),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST_F(GeometryTest, RemovingAnElementOrTheManagerWhileItsJobRunsIsSafe)
 {
     auto first = addElement();
@@ -368,21 +404,19 @@ TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
             ++reads;
         }
     });
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; reads < kReads && timer.elapsed() < 10000; ++i) {
-        if (i % 5 == 0)
-            element->set_lod(0.1 + 0.01 * (i % 50));
-        else
-            element->set_animation((i % 100) / 100.0);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // Edits have stopped: a reader still waiting gets the answer to the last request.
-    for (int i = 0; i < 100 && reads < kReads; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Edits for as long as the reader reads, up to a few hundred; then the reader still waiting
+    // gets the answer to the last request.
+    int edits = 0;
+    EXPECT_TRUE(spinUntil([&] {
+        if (edits < 300) {
+            if (edits % 5 == 0)
+                element->set_lod(0.1 + 0.01 * (edits % 50));
+            else
+                element->set_animation((edits % 100) / 100.0);
+            ++edits;
+        }
+        return reads == kReads;
+    }));
     reader.join();
     EXPECT_EQ(reads, kReads);
     settle(element);

@@ -92,6 +92,13 @@ void GLTest::SetUp()
 
 void GLTest::TearDown() { m_gl.reset(); }
 
+void HardwareTierGLTest::SetUp()
+{
+    qputenv(app::renderer::gl::GLBackend::kTierVariable, "0");
+    GLTest::SetUp();
+    qunsetenv(app::renderer::gl::GLBackend::kTierVariable);
+}
+
 app::renderer::FramebufferPtr GLTest::makeFramebuffer(const QSize &size, bool depth)
 {
     auto format = backend().createFramebufferFormat();

@@ -93,6 +93,14 @@ protected:
     std::unique_ptr<GLTestContext> m_gl;
 };
 
+// GL tests of the paths of the `Hardware` tier on any driver (llvmpipe is the Software tier):
+// the backend is made with the tier override set to 0.
+class HardwareTierGLTest : public GLTest
+{
+protected:
+    void SetUp() override;
+};
+
 // An image of `size` filled by `color(x, y)` (top row first) in Format_RGBA8888.
 QImage makeImage(const QSize &size, const std::function<QColor(int, int)> &color);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IMeshData.h"
+#include "app/renderer/MeshData.h"
 
 #include <glm/glm.hpp>
 
@@ -14,8 +14,8 @@ struct Geometry;
 
 namespace qv::test {
 
-// Mesh data as given: the engine's vertex records and three indices per triangle.
-class TestMeshData : public app::renderer::IMeshData
+// Mesh data of any shape made from given arrays, and two ready-made ones.
+class TestMeshData : public app::renderer::MeshData
 {
 public:
     TestMeshData(std::vector<quorvel::Vertex> vertices, std::vector<std::uint32_t> indices);
@@ -26,13 +26,9 @@ public:
     // 0 to 1 from `min` to `max`, its triangles clockwise as seen from +z.
     static std::shared_ptr<TestMeshData> rectangle(
         const glm::vec2 &min, const glm::vec2 &max, float z = 0.0f);
-
-    const std::vector<quorvel::Vertex> &vertices() const override;
-    const std::vector<std::uint32_t> &indices() const override;
-
-private:
-    std::vector<quorvel::Vertex> m_vertices;
-    std::vector<std::uint32_t> m_indices;
+    // The axis-aligned box from `min` to `max`: six faces with outward normals, each face's
+    // triangles clockwise as seen from outside.
+    static std::shared_ptr<TestMeshData> box(const glm::vec3 &min, const glm::vec3 &max);
 };
 
 } // namespace qv::test

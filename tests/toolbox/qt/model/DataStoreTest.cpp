@@ -24,11 +24,12 @@ QVariant length(const char *text)
     return QVariant::fromValue(toolbox::paper::qvariantToUniversal(QString::fromLatin1(text)));
 }
 
+// The text of the toolbox exception `f` throws; empty when it throws none.
 template <typename F> std::string thrownText(F &&f)
 {
     try {
         f();
-    } catch (const std::exception &e) {
+    } catch (const toolbox::error::exception &e) {
         return e.what();
     }
     return {};
@@ -196,6 +197,42 @@ TEST(DataStore, assigningTheSameChildStillAnnouncesAndRecords)
     t.root->set_dataProperty("child", variantFromStore(t.root->child()->asSmartPtr()));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(t.stack->count(), commands + 1);
+}
+
+// A parent unlinks the children that outlive it, wherever it held them: a child announcing a
+// change afterwards must not reach the freed parent.
+TEST(DataStore, aDestroyedParentLeavesTheChildrenThatOutliveIt)
+{
+    TestDocument t;
+    auto root = create<TestRoot>(&t.document);
+    const DataStorePtr held = root->submodel<DataStore>("child");
+    const DataStorePtr replacedDefault = root->submodel<DataStore>("quiet");
+    root->set_dataProperty("quiet", variantFromStore(create<TestLeaf>(&t.document)));
+    const DataStorePtr replacement = root->submodel<DataStore>("quiet");
+
+    auto shelf = create<qv::test::TestShelf>(&t.document);
+    const auto other = create<qv::test::TestShelf>(&t.document);
+    shelf->addLeaves(2);
+    const DataStorePtr item = shelf->folds()->at(0);
+    const DataStorePtr shared = shelf->folds()->at(1);
+    other->folds()->append(shared);
+
+    ASSERT_EQ(shared->roots().size(), 2u);
+
+    // The shelf's list goes with the shelf.
+    const std::weak_ptr<DataStore> list = shelf->submodel<DataStore>("folds");
+    root.reset();
+    shelf.reset();
+    ASSERT_TRUE(list.expired());
+
+    for (const DataStorePtr &orphan : { held, replacedDefault, replacement, item }) {
+        EXPECT_TRUE(orphan->roots().empty());
+        QSignalSpy changed(orphan.get(), &DataStore::modelChanged);
+        orphan->set_dataProperty("angle", 77.0);
+        EXPECT_EQ(changed.count(), 1);
+    }
+    EXPECT_EQ(shared->roots(), std::set<DataStore *> { other->folds() });
+    shared->set_dataProperty("angle", 78.0);
 }
 
 TEST(DataStore, silenceBelowUnrecordedSubmodels)

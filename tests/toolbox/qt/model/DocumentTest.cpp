@@ -145,7 +145,7 @@ TEST(Document, failedLoadsKeepTheOldRoot)
         try {
             load(t.document, c.bytes);
             ADD_FAILURE() << c.what << ": expected a failure";
-        } catch (const std::exception &e) {
+        } catch (const toolbox::error::exception &e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.what << ": " << e.what();
         }
@@ -230,6 +230,18 @@ TEST(Document, registryMapsLiveStoresOnly)
         EXPECT_EQ(next->registrations, 1);
         EXPECT_EQ(t.document.smartPtrFor(next.get()), next);
     }
+}
+
+TEST(Document, storesMayOutliveTheirDocument)
+{
+    std::shared_ptr<TestLeaf> survivor;
+    {
+        TestDocument t;
+        survivor = create<TestLeaf>(&t.document);
+        EXPECT_EQ(t.document.smartPtrFor(survivor.get()), survivor);
+    }
+    // Released after the document: it leaves the registry that outlived the document.
+    survivor.reset();
 }
 
 TEST(Document, constructsOnlyDataStoresByName)

@@ -92,7 +92,7 @@ TEST_P(UpgraderChainTest, findsTheChainOrFailsNamingTheStoredVersion)
         try {
             handler.getUpgraderChain(c.from, c.to);
             FAIL() << "expected no chain";
-        } catch (const std::runtime_error &e) {
+        } catch (const toolbox::error::exception &e) {
             EXPECT_EQ(std::string(e.what()),
                 "There is no converter available for the required outdated preset format "
                     + std::to_string(c.from) + ".");

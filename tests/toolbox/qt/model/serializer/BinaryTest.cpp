@@ -233,7 +233,7 @@ TEST_F(BinaryTest, loadRunsTheVersionUpgrade)
     try {
         load(save({ { "version", 3 } }));
         FAIL() << "expected the upgrade to fail";
-    } catch (const std::runtime_error &e) {
+    } catch (const toolbox::error::exception &e) {
         EXPECT_STREQ(
             e.what(), "There is no converter available for the required outdated preset format 3.");
     }

@@ -161,8 +161,9 @@ TEST(XmlSerializerTest, refusesNullHandler)
     try {
         Xml xml(nullptr);
         FAIL() << "no exception";
-    } catch (const std::runtime_error &error) {
+    } catch (const toolbox::error::exception &error) {
         EXPECT_STREQ("VersionHandler can not be null.", error.what());
+        EXPECT_TRUE(error.fatal); // a caller's bug, not bad input
     }
 }
 
@@ -415,7 +416,7 @@ TEST_F(XmlTest, unwritableModelTypeLeavesDeviceEmpty)
         try {
             m_xml.save(document, &buffer);
             FAIL() << "no exception";
-        } catch (const std::runtime_error &error) {
+        } catch (const toolbox::error::exception &error) {
             EXPECT_STREQ("Plain value 'model_type' is not convertible to QString.", error.what());
         }
         EXPECT_TRUE(buffer.data().isEmpty());

@@ -2,9 +2,22 @@
 
 #include <cstdint>
 
-namespace quorvel4::codes {
+namespace quorvel::codes {
 
-// Catalogue codes of the engine V4 findings.
+// Catalogue codes of every engine's findings; their texts come from the problem catalogue only.
+constexpr std::int32_t kUseNewerEngine = 0x10001;
+
+// Engines V1 to V3.
+constexpr std::int32_t kMisalignedElements = 0x30001;
+constexpr std::int32_t kElementsTooSmall = 0x30002;
+constexpr std::int32_t kCreaseLineIssue = 0x30003;
+constexpr std::int32_t kTriangulationFailed = 0x30004;
+constexpr std::int32_t kTriangleLimit = 0x30005;
+constexpr std::int32_t kOutsideHoleOrCut = 0x30006;
+constexpr std::int32_t kIntersectingHoles = 0x30007;
+constexpr std::int32_t kImpossibleShape = 0x30008;
+
+// Engine V4 (V1 reports some of them too).
 constexpr std::int32_t kLayoutIsEmpty = 0x40001;
 constexpr std::int32_t kOverlappingElements = 0x40002;
 constexpr std::int32_t kCreaseNotStraight = 0x40003;
@@ -31,4 +44,4 @@ constexpr std::int32_t kMultipleAnchors = 0x40017;
 constexpr std::int32_t kInvalidAnchor = 0x40018;
 constexpr std::int32_t kInconsistentCreases = 0x40019;
 
-} // namespace quorvel4::codes
+} // namespace quorvel::codes

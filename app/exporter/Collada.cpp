@@ -1,0 +1,200 @@
+#include "app/exporter/Collada.h"
+
+#include "app/common/Exception.h"
+#include "app/exporter/ColladaMaterials.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/writers/ColladaWriter.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/Snapshot.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSet>
+
+#include <map>
+
+namespace app::exporter {
+
+namespace {
+
+constexpr const char *kAddress = "https://quorvel.example.com";
+constexpr const char *kSymbol = "material";
+
+// One COLLADA export: the writer and what has been written of the scene's materials and
+// pictures. Lives for one exportScene call.
+class ColladaBuild
+{
+public:
+    ColladaBuild(const sExportScene &scene, const QString &path, const QVariantMap &options,
+        ILogger *logger, const Collada::Clock &clock)
+        : m_scene(scene)
+        , m_options(options)
+        , m_logger(logger)
+        , m_baseName(QFileInfo(path).completeBaseName())
+        , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
+    { }
+
+    FileMap run(const QString &fileName)
+    {
+        logLine(m_logger, QStringLiteral("Exporting elements"));
+        for (size_t i = 0; i < m_scene.elements.size(); ++i)
+            exportElement(m_scene.elements[i], i);
+        logLine(m_logger, QStringLiteral("Exporting camera"));
+        exportCamera();
+        logLine(m_logger, QStringLiteral("Exporting scene params"));
+        m_writer.SetVantrelSceneParams(
+            colladaSceneParams(m_options.value(kTransparentBackground, false).toBool()));
+        logLine(m_logger, QStringLiteral("Generating Collada file"));
+        QByteArray document;
+        QBuffer device(&document);
+        device.open(QIODevice::WriteOnly);
+        QMap<QString, QVariant> extraFiles;
+        m_writer.Export(device, extraFiles, [](float) {});
+        FileMap files;
+        for (auto it = extraFiles.cbegin(); it != extraFiles.cend(); ++it)
+            files.insert(it.key(), it->toByteArray());
+        files.insert(fileName, document);
+        return files;
+    }
+
+private:
+    void exportElement(const sElementCapture &element, size_t place)
+    {
+        logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
+        // Numbered by the element's place in the export, so the same scene gives the same
+        // document every time.
+        const auto node = m_writer.GetRoot()->AddChild(QStringLiteral("node%1").arg(place));
+        node->SetName(element.name);
+        node->SetMatrix(toGlm(element.transform));
+        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
+        if (!snapshot)
+            return;
+        for (const auto &geometry : snapshot->geometries) {
+            if (!geometry || geometry->vertices.empty() || geometry->indices.size() < 3)
+                continue;
+            const int kind = geometry->surface;
+            const auto material = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
+            const QString side = sideName(kind);
+            const QString materialId = exportMaterial(
+                element.name, side, isSideMaterial(kind), material ? material : whiteMaterial());
+            const QString meshId = m_writer.AddMesh(side, QLatin1String(kSymbol),
+                geometry->vertices.size(), geometry->indices.size() / 3);
+            for (const auto &v : geometry->vertices)
+                m_writer.AddMeshVertex(v.position, v.normal, v.uv);
+            const auto &indices = geometry->indices;
+            for (size_t i = 0; i + 2 < indices.size(); i += 3)
+                m_writer.AddMeshTriangle(indices[i], indices[i + 1], indices[i + 2]);
+            node->AddMesh(meshId, QLatin1String(kSymbol), materialId);
+        }
+    }
+
+    // A surface the element has no material for is drawn plain white.
+    static MaterialCaptureConstPtr whiteMaterial()
+    {
+        static const auto white = std::make_shared<const sMaterialCapture>();
+        return white;
+    }
+
+    QString exportMaterial(const QString &elementName, const QString &side, bool isSide,
+        const MaterialCaptureConstPtr &material)
+    {
+        const auto known = m_materialIds.find(material.get());
+        if (known != m_materialIds.end())
+            return known->second;
+        const float repeat = isSide ? material->imageAspect : 1.0f;
+        const QString stem = QStringLiteral("%1-%2-%3").arg(m_baseName, elementName, side);
+        const QString artwork = exportTexture(fileSafeName(stem + QLatin1String(".png")),
+            material->rgbImage, material->rgbImageStore);
+        const QString foil = exportTexture(fileSafeName(stem + QLatin1String("-foil.png")),
+            material->foilMask, material->foilMaskStore);
+        const QString id
+            = m_writer.AddMaterial(colladaMaterial(QStringLiteral("%1_%2").arg(elementName, side),
+                *material, artwork, foil, repeat, isSide));
+        m_materialIds.emplace(material.get(), id);
+        return id;
+    }
+
+    QString exportTexture(const QString &proposed, const QImage &image, int store)
+    {
+        if (image.isNull())
+            return QString();
+        const auto known = m_textureFiles.find(store);
+        if (known != m_textureFiles.end())
+            return known->second;
+        QString name = proposed;
+        const QFileInfo info(proposed);
+        for (int n = 1; m_usedTextureNames.contains(name); ++n) {
+            name
+                = QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+        }
+        m_writer.AddTexture(name, encodeImage(image, name));
+        m_usedTextureNames.insert(name);
+        m_textureFiles.emplace(store, name);
+        return name;
+    }
+
+    void exportCamera()
+    {
+        const auto &info = m_scene.camera;
+        const float toRadians = glm::pi<float>() / 180.0f;
+        const glm::vec3 centre(info.centerX, info.centerY, info.centerZ);
+        const glm::mat4 view
+            = orbitViewMatrix(centre, info.yaw * toRadians, info.pitch * toRadians, info.distance);
+        const auto node = m_writer.GetRoot()->AddChild(QStringLiteral("camera"));
+        node->SetName(QStringLiteral("Camera"));
+        node->SetMatrix(glm::inverse(view));
+
+        int width = m_options.value(kViewportWidth, 800).toInt();
+        int height = m_options.value(kViewportHeight, 600).toInt();
+        if (width <= 0 || height <= 0) {
+            width = 800;
+            height = 600;
+        }
+        collada::sCamera camera;
+        camera.name = QStringLiteral("Quorvel Current");
+        camera.yfov = float(m_scene.fov);
+        camera.aspectRatio = float(width) / float(height);
+        camera.znear = 0.01f;
+        camera.zfar = 1000.0f;
+        collada::sCameraView orbit;
+        orbit.center = centre;
+        orbit.distance = info.distance;
+        orbit.yaw = info.yaw;
+        orbit.pitch = info.pitch;
+        orbit.fov = camera.yfov;
+        orbit.aspect = camera.aspectRatio;
+        orbit.depthOfField = false;
+        orbit.focalDistance = 10.0f;
+        orbit.apertureSize = 0.1f;
+        camera.view = orbit;
+        node->AddCamera(m_writer.AddCamera(camera));
+    }
+
+    const sExportScene &m_scene;
+    QVariantMap m_options;
+    ILogger *m_logger;
+    QString m_baseName;
+    collada::Writer m_writer;
+    std::map<const sMaterialCapture *, QString> m_materialIds;
+    std::map<int, QString> m_textureFiles; // by image store
+    QSet<QString> m_usedTextureNames;
+};
+
+} // namespace
+
+Collada::Collada(Clock clock)
+    : m_clock(std::move(clock))
+{ }
+
+Collada::~Collada() = default;
+
+FileMap Collada::exportScene(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *logger)
+{
+    if (scene.animated)
+        throw Exception(QStringLiteral("This exporter does not support animation"));
+    return ColladaBuild(scene, path, options, logger, m_clock).run(QFileInfo(path).fileName());
+}
+
+} // namespace app::exporter

@@ -1,0 +1,191 @@
+#include "app/exporter/OBJ.h"
+
+#include "app/common/Exception.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/writers/ObjExporter.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/Snapshot.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSet>
+
+#include <map>
+
+namespace app::exporter {
+
+namespace {
+
+constexpr const char *kAddress = "https://quorvel.example.com";
+constexpr float kFoilShininess = 1000.0f;
+constexpr float kBoardIndexOfRefraction = 1.5f;
+
+glm::vec4 rgba(const QColor &c)
+{
+    return glm::vec4(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
+}
+
+// One OBJ export: the writer over two memory buffers and what has been defined of the
+// scene's materials and pictures. Lives for one exportScene call.
+class ObjBuild
+{
+public:
+    ObjBuild(const sExportScene &scene, const QString &path, ILogger *logger)
+        : m_scene(scene)
+        , m_logger(logger)
+        , m_baseName(QFileInfo(path).completeBaseName())
+        , m_mtlName(m_baseName + QLatin1String(".mtl"))
+    {
+        m_objDevice.setBuffer(&m_objText);
+        m_mtlDevice.setBuffer(&m_mtlText);
+        m_objDevice.open(QIODevice::ReadWrite);
+        m_mtlDevice.open(QIODevice::ReadWrite);
+        m_writer = std::make_unique<obj::Exporter>(m_objDevice, m_mtlDevice, m_mtlName,
+            QByteArrayLiteral("Quorvel"), QByteArray(kAddress), scene.objTiling, scene.objClamp);
+    }
+
+    FileMap run(const QString &fileName)
+    {
+        logLine(m_logger, QStringLiteral("Exporting elements"));
+        for (const auto &element : m_scene.elements)
+            exportElement(element);
+        logLine(m_logger, QStringLiteral("Generating OBJ file"));
+        m_writer->flush();
+        if (const auto skipped = m_writer->skippedTriangles()) {
+            logLine(m_logger,
+                QStringLiteral("Left out %1 triangles that name missing vertices").arg(skipped));
+        }
+        m_writer.reset();
+        FileMap files = m_textureFiles;
+        files.insert(fileName, m_objText);
+        files.insert(m_mtlName, m_mtlText);
+        return files;
+    }
+
+private:
+    void exportElement(const sElementCapture &element)
+    {
+        logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
+        const glm::mat4 transform = toGlm(element.transform);
+        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
+        if (!snapshot)
+            return;
+        for (const auto &geometry : snapshot->geometries) {
+            if (!geometry || geometry->vertices.empty() || geometry->indices.empty())
+                continue;
+            const int kind = geometry->surface;
+            const auto material = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
+            const QString side = sideName(kind);
+            const QString materialName = exportMaterial(
+                element.name, side, isSideMaterial(kind), material ? material : whiteMaterial());
+            exportMesh(element.name, side, *geometry, transform, materialName);
+        }
+    }
+
+    // A surface the element has no material for is drawn plain white.
+    static MaterialCaptureConstPtr whiteMaterial()
+    {
+        static const auto white = std::make_shared<const sMaterialCapture>();
+        return white;
+    }
+
+    void exportMesh(const QString &elementName, const QString &side,
+        const quorvel::Geometry &geometry, const glm::mat4 &m, const QString &materialName)
+    {
+        const QString name = OBJ::sanitizeName(QStringLiteral("%1-%2").arg(elementName, side));
+        m_writer->AddMesh(name.toUtf8(), materialName.toUtf8(),
+            std::uint32_t(geometry.vertices.size()), std::uint32_t(geometry.indices.size() / 3));
+        for (const auto &v : geometry.vertices) {
+            m_writer->AddVertex(glm::vec3(m * glm::vec4(v.position, 1.0f)),
+                glm::vec3(m * glm::vec4(v.normal, 0.0f)), v.uv);
+        }
+        const auto &indices = geometry.indices;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            m_writer->AddTriangle(indices[i], indices[i + 1], indices[i + 2]);
+    }
+
+    QString exportMaterial(const QString &elementName, const QString &side, bool isSide,
+        const MaterialCaptureConstPtr &material)
+    {
+        const auto known = m_materialNames.find(material.get());
+        if (known != m_materialNames.end())
+            return known->second;
+        QString name = OBJ::sanitizeName(QStringLiteral("%1-%2").arg(elementName, side));
+        for (int n = 1; m_usedNames.contains(name) && n < 2147483647; ++n)
+            name = OBJ::sanitizeName(QStringLiteral("%1-%2-%3").arg(elementName, side).arg(n));
+        m_usedNames.insert(name);
+        m_writer->AddMaterial(name.toUtf8());
+
+        const float scaleU = isSide ? material->imageAspect : 1.0f;
+        m_writer->SetDiffuseColor(rgba(material->rgbTint));
+        const QString diffuse = saveTexture(QStringLiteral("%1-%2.png").arg(m_baseName, name),
+            material->rgbImage, material->rgbImageStore);
+        if (!diffuse.isEmpty())
+            m_writer->SetDiffuseTexture(diffuse, scaleU, 1.0f, 0.0f, 0.0f, isSide);
+        const QString foil = saveTexture(QStringLiteral("%1-%2-foil.png").arg(m_baseName, name),
+            material->foilMask, material->foilMaskStore);
+        if (!foil.isEmpty()) {
+            m_writer->SetSpecularParameters(rgba(material->foilTint), kFoilShininess);
+            m_writer->SetSpecularTexture(foil, 1.0f, 1.0f, 0.0f, 0.0f, isSide);
+        } else {
+            m_writer->SetIndexOfRefraction(kBoardIndexOfRefraction);
+        }
+        m_materialNames.emplace(material.get(), name);
+        return name;
+    }
+
+    QString saveTexture(const QString &fileName, const QImage &image, int store)
+    {
+        if (image.isNull())
+            return QString();
+        const auto known = m_imageFiles.find(store);
+        if (known != m_imageFiles.end())
+            return known->second;
+        if (m_textureFiles.contains(fileName))
+            return fileName;
+        m_textureFiles.insert(fileName, encodeImage(image, fileName));
+        m_imageFiles.emplace(store, fileName);
+        return fileName;
+    }
+
+    const sExportScene &m_scene;
+    ILogger *m_logger;
+    QString m_baseName;
+    QString m_mtlName;
+    QByteArray m_objText;
+    QByteArray m_mtlText;
+    QBuffer m_objDevice;
+    QBuffer m_mtlDevice;
+    std::unique_ptr<obj::Exporter> m_writer;
+    FileMap m_textureFiles;
+    std::map<int, QString> m_imageFiles; // by image store
+    std::map<const sMaterialCapture *, QString> m_materialNames;
+    QSet<QString> m_usedNames;
+};
+
+} // namespace
+
+OBJ::~OBJ() = default;
+
+QString OBJ::sanitizeName(const QString &name)
+{
+    QString result = name;
+    for (QChar &c : result) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\')
+            || c == QLatin1Char(':') || c.category() == QChar::Other_Control
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('-');
+    }
+    return result;
+}
+
+FileMap OBJ::exportScene(
+    const sExportScene &scene, const QString &path, QMap<QString, QVariant>, ILogger *logger)
+{
+    if (scene.animated)
+        throw Exception(QStringLiteral("This exporter does not support animation"));
+    return ObjBuild(scene, path, logger).run(QFileInfo(path).fileName());
+}
+
+} // namespace app::exporter

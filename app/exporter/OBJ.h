@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/exporter/IExporter.h"
+
+namespace app::exporter {
+
+// Writes the posed visible elements as Wavefront OBJ with its MTL library and every picture
+// as a PNG file (one file per image store): one mesh per element surface, one material per
+// board material. Static only. exportScene runs on any thread.
+class OBJ : public IExporter
+{
+public:
+    ~OBJ() override;
+
+    FileMap exportScene(const sExportScene &scene, const QString &path,
+        QMap<QString, QVariant> options, ILogger *logger) override;
+
+    // Mesh and material names: blanks, "/", "\", ":" and control characters become "-", so a
+    // name never breaks its OBJ or MTL statement.
+    static QString sanitizeName(const QString &name);
+};
+
+} // namespace app::exporter

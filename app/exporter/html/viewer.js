@@ -1,0 +1,225 @@
+// The viewer of the exported 3D web page. The page defines `data` (the scene as a GLB file)
+// and `envmap` (a Radiance RGBE picture for the lighting), each Base64 text of a zlib stream.
+// It draws into #preview over the page's gradient, follows its size, and when the scene
+// carries the fold animation shows #control: the slider poses the fold, the arrow keys step
+// it by 10, "e" and #show-dieline switch the dieline overlay. window.viewerReady turns true
+// after the first frame; window.viewerError holds the reason when the scene could not load.
+import * as THREE from 'three';
+import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import { HDRLoader } from 'three/examples/jsm/loaders/HDRLoader.js';
+import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+
+async function inflate(base64) {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+    return new Response(stream).arrayBuffer();
+}
+
+function parseGlb(buffer) {
+    return new Promise((resolve, reject) => new GLTFLoader().parse(buffer, '', resolve, reject));
+}
+
+// Line meshes of the overlay: "Cuts" solid, the others dashed, in the style of their extras;
+// drawn over the board, whose surfaces they lie on or inside.
+function styleLines(root) {
+    const lines = [];
+    root.traverse((object) => {
+        if (!object.isLineSegments && !object.isLine)
+            return;
+        const extras = (object.material && object.material.userData) || {};
+        const width = extras.linesWidth ?? 3;
+        const dash = extras.linesDashLength ?? 12;
+        const gap = extras.linesGapLength ?? 12;
+        const color = object.material.color ? object.material.color.clone() : new THREE.Color(0);
+        const cuts = (object.material.name || '').toLowerCase() === 'cuts';
+        // Dash lengths are in screen pixels in the file; the model is in metres.
+        const scale = 0.0005;
+        object.material = cuts
+            ? new THREE.LineBasicMaterial({ color, linewidth: width })
+            : new THREE.LineDashedMaterial({ color, linewidth: width, dashSize: dash * scale,
+                gapSize: gap * scale });
+        object.material.depthTest = false;
+        object.material.transparent = true;
+        object.renderOrder = 1;
+        if (object.computeLineDistances)
+            object.computeLineDistances();
+        lines.push(object);
+    });
+    return lines;
+}
+
+// Lines skinned to the fold's bones follow them on the processor: three.js skins triangles
+// only.
+function skinnedLines(lines, root) {
+    const result = [];
+    for (const line of lines) {
+        const geometry = line.geometry;
+        if (!geometry.attributes.skinIndex || !line.parent)
+            continue;
+        let sibling = null;
+        line.parent.traverse((o) => { if (!sibling && o.isSkinnedMesh) sibling = o; });
+        if (!sibling)
+            root.traverse((o) => { if (!sibling && o.isSkinnedMesh) sibling = o; });
+        if (!sibling)
+            continue;
+        const proxy = new THREE.SkinnedMesh(geometry.clone());
+        proxy.bind(sibling.skeleton, sibling.bindMatrix);
+        result.push({ line, proxy, sibling, rest: geometry.attributes.position.clone() });
+    }
+    return result;
+}
+
+function poseLines(entries) {
+    const v = new THREE.Vector3();
+    for (const { line, proxy, sibling, rest } of entries) {
+        // An attached skinned mesh takes its inverse bind matrix from its current place.
+        proxy.bindMatrixInverse.copy(sibling.bindMatrixInverse);
+        const positions = line.geometry.attributes.position;
+        for (let i = 0; i < rest.count; ++i) {
+            v.fromBufferAttribute(rest, i);
+            proxy.applyBoneTransform(i, v);
+            positions.setXYZ(i, v.x, v.y, v.z);
+        }
+        positions.needsUpdate = true;
+        if (line.computeLineDistances)
+            line.computeLineDistances();
+        line.geometry.computeBoundingSphere();
+    }
+}
+
+function startCamera(gltf, scene, aspect) {
+    const camera = new THREE.PerspectiveCamera(40, aspect, 0.01, 100);
+    let target = new THREE.Vector3();
+    let found = null;
+    gltf.scene.traverse((o) => { if (!found && o.isCamera) found = o; });
+    if (found) {
+        found.updateWorldMatrix(true, false);
+        camera.position.setFromMatrixPosition(found.matrixWorld);
+        camera.fov = found.fov || 40;
+        camera.near = found.near || 0.01;
+        camera.far = Math.max(found.far || 100, 100);
+        const t = found.userData && found.userData.target;
+        if (Array.isArray(t) && t.length === 3)
+            target = new THREE.Vector3(t[0], t[1], t[2]);
+    }
+    // The camera of the document may miss the model (or stand inside it): frame the bounds.
+    const bounds = new THREE.Box3().setFromObject(scene);
+    if (!bounds.isEmpty()) {
+        const sphere = bounds.getBoundingSphere(new THREE.Sphere());
+        const direction = found
+            ? camera.position.clone().sub(target).normalize()
+            : new THREE.Vector3(0.6, 0.7, 1).normalize();
+        if (!found || camera.position.distanceTo(sphere.center) < sphere.radius * 1.2
+            || direction.lengthSq() === 0) {
+            const fit = sphere.radius / Math.sin(THREE.MathUtils.degToRad(camera.fov / 2));
+            target = sphere.center.clone();
+            camera.position.copy(target).addScaledVector(
+                direction.lengthSq() ? direction : new THREE.Vector3(0, 0, 1), fit * 1.2);
+        }
+    }
+    camera.lookAt(target);
+    camera.updateProjectionMatrix();
+    return { camera, target };
+}
+
+async function main() {
+    const preview = document.getElementById('preview');
+    const renderer = new THREE.WebGLRenderer({ antialias: true, alpha: true,
+        preserveDrawingBuffer: true });
+    renderer.setPixelRatio(window.devicePixelRatio || 1);
+    renderer.setClearColor(0x000000, 0);
+    renderer.toneMapping = THREE.ACESFilmicToneMapping;
+    preview.appendChild(renderer.domElement);
+
+    const [glb, hdr] = await Promise.all([inflate(data), inflate(envmap)]);
+    const scene = new THREE.Scene();
+    const pmrem = new THREE.PMREMGenerator(renderer);
+    const environment = new HDRLoader().parse(hdr);
+    const texture = new THREE.DataTexture(environment.data, environment.width,
+        environment.height, THREE.RGBAFormat, environment.type);
+    texture.mapping = THREE.EquirectangularReflectionMapping;
+    texture.colorSpace = THREE.LinearSRGBColorSpace;
+    texture.needsUpdate = true;
+    scene.environment = pmrem.fromEquirectangular(texture).texture;
+    scene.add(new THREE.HemisphereLight(0xffffff, 0x606060, 1.0));
+
+    const gltf = await parseGlb(glb);
+    scene.add(gltf.scene);
+    const extras = (gltf.parser && gltf.parser.json && gltf.parser.json.extras) || {};
+    const lines = styleLines(gltf.scene);
+    const linesOnProcessor = skinnedLines(lines, gltf.scene);
+    let linesVisible = !!extras.linesVisible;
+    const showDieline = document.getElementById('show-dieline');
+    const setLinesVisible = (visible) => {
+        linesVisible = visible;
+        showDieline.checked = visible;
+        for (const line of lines)
+            line.visible = visible;
+    };
+    setLinesVisible(linesVisible);
+
+    const clip = gltf.animations && gltf.animations[0];
+    const mixer = clip ? new THREE.AnimationMixer(gltf.scene) : null;
+    const action = clip ? mixer.clipAction(clip) : null;
+    const slider = document.getElementById('progress');
+    const paintTrack = () => {
+        const v = Number(slider.value);
+        slider.style.background =
+            `linear-gradient(to right, #eee 0%, #eee ${v}%, #666 ${v}%, #666 100%)`;
+    };
+    const pose = () => {
+        if (action) {
+            action.time = clip.duration * Number(slider.value) / 100;
+            mixer.update(0);
+        }
+        gltf.scene.updateMatrixWorld(true);
+        poseLines(linesOnProcessor);
+        paintTrack();
+    };
+    if (action) {
+        action.play();
+        action.paused = true;
+        slider.value = String(Math.min(100, Math.max(0, Number(extras.animationProgress ?? 0))));
+        document.getElementById('control').style.display = 'flex';
+    }
+    pose();
+
+    const size = () => [Math.max(1, preview.clientWidth), Math.max(1, preview.clientHeight)];
+    const [w, h] = size();
+    renderer.setSize(w, h, false);
+    const { camera, target } = startCamera(gltf, gltf.scene, w / h);
+    const controls = new OrbitControls(camera, renderer.domElement);
+    controls.target.copy(target);
+    controls.update();
+
+    const draw = () => renderer.render(scene, camera);
+    controls.addEventListener('change', draw);
+    new ResizeObserver(() => {
+        const [width, height] = size();
+        renderer.setSize(width, height, false);
+        camera.aspect = width / height;
+        camera.updateProjectionMatrix();
+        draw();
+    }).observe(preview);
+    slider.addEventListener('input', () => { pose(); draw(); });
+    showDieline.addEventListener('change', () => { setLinesVisible(showDieline.checked); draw(); });
+    window.addEventListener('keydown', (event) => {
+        if (event.key === 'e' || event.key === 'E') {
+            setLinesVisible(!linesVisible);
+        } else if (action && (event.key === 'ArrowLeft' || event.key === 'ArrowRight')) {
+            const step = event.key === 'ArrowLeft' ? -10 : 10;
+            slider.value = String(Math.min(100, Math.max(0, Number(slider.value) + step)));
+            pose();
+        } else {
+            return;
+        }
+        draw();
+    });
+    draw();
+    window.viewerReady = true;
+}
+
+main().catch((error) => {
+    window.viewerError = String(error && error.message ? error.message : error);
+    console.error('viewer: ' + (error && error.stack ? error.stack : error));
+});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/renderer/ComponentBase.h"
+#include "app/renderer/ICollider.h"
+#include "app/renderer/IMeshData.h"
+#include "app/renderer/MeshRaycaster.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace app::renderer {
+
+// Picks the owner's meshes: standard shapes analytically, other meshes through a ray caster
+// built on the first ray that reaches them and kept as long as the collider. Occluders hide
+// the meshes behind them but are never reported. The thread that delivers mouse events.
+class ColliderMesh : public ComponentBase, public virtual ICollider
+{
+public:
+    using MeshSet = std::unordered_set<MeshDataConstPtr>;
+
+    ColliderMesh(INode *owner, const MeshSet &meshes, const MeshSet &occluders);
+    // An empty occluder adds none.
+    ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder);
+
+    std::optional<glm::vec3> rayCast(const glm::vec3 &origin, const glm::vec3 &direction) override;
+
+    // The owner's world matrix; throws std::runtime_error without owner or for an owner that is
+    // not a 3D node.
+    const glm::mat4 &worldMatrix() const;
+    // The nearest world-space hit of the ray against one set, the owner placed by `world`.
+    std::optional<glm::vec3> rayCastSet(const glm::vec3 &origin, const glm::vec3 &direction,
+        const glm::mat4 &world, const MeshSet &set);
+
+private:
+    MeshSet m_meshes;
+    MeshSet m_occluders;
+    std::unordered_map<MeshDataConstPtr, std::shared_ptr<MeshRaycaster>> m_casters;
+};
+
+} // namespace app::renderer

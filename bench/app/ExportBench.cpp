@@ -1,0 +1,168 @@
+// Speed of the COLLADA, OBJ and web page exports of a generated scene, run by hand from a
+// Release build: build-release/bench/export_bench
+// A square grid of N triangles with a 4096 x 4096 artwork: BM_Export times the exporters
+// without the artwork over N = 10k to 1M (they should grow near linearly), BM_EncodeArtwork
+// times the PNG encoding of the artwork alone, BM_ExportWithArtwork both at 1M triangles.
+#include "app/exporter/Collada.h"
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/HTML.h"
+#include "app/exporter/OBJ.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/IQuorvel.h"
+#include "fold/engine/Snapshot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+class FixedEngine : public quorvel::IQuorvel
+{
+public:
+    explicit FixedEngine(std::shared_ptr<const quorvel::Snapshot> snapshot)
+        : m_snapshot(std::move(snapshot))
+    { }
+    std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return {}; }
+    std::shared_ptr<const quorvel::Snapshot> snapshot() override { return m_snapshot; }
+    quorvel::Problems problemsAt(double) const override { return {}; }
+
+private:
+    std::shared_ptr<const quorvel::Snapshot> m_snapshot;
+};
+
+// A gently waved sheet of about `triangles` triangles (points), textured over its width.
+std::shared_ptr<quorvel::Geometry> grid(int triangles)
+{
+    const int side = int(std::lround(std::sqrt(triangles / 2.0)));
+    auto g = std::make_shared<quorvel::Geometry>();
+    g->vertices.reserve(size_t(side + 1) * size_t(side + 1));
+    for (int y = 0; y <= side; ++y) {
+        for (int x = 0; x <= side; ++x) {
+            quorvel::Vertex v;
+            const float u = float(x) / float(side), w = float(y) / float(side);
+            v.position = glm::vec3(u * 850.0f, w * 850.0f, 20.0f * std::sin(u * 12.0f));
+            v.normal = glm::normalize(glm::vec3(-std::cos(u * 12.0f) * 0.3f, 0.0f, 1.0f));
+            v.uv = glm::vec2(u, w);
+            g->vertices.push_back(v);
+        }
+    }
+    g->indices.reserve(size_t(side) * size_t(side) * 6);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t a = std::uint32_t(y * (side + 1) + x), b = a + 1,
+                                c = a + std::uint32_t(side + 1), d = c + 1;
+            g->indices.insert(g->indices.end(), { a, b, c, c, b, d });
+        }
+    }
+    return g;
+}
+
+QImage artwork()
+{
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    image.fill(QColor(240, 235, 220));
+    QPainter painter(&image);
+    for (int i = 0; i < 64; ++i)
+        painter.fillRect(i * 64, (i * 97) % 4000, 60, 96, QColor::fromHsv(i * 5, 160, 200));
+    painter.setPen(QPen(Qt::darkBlue, 3));
+    for (int i = 0; i < 4096; i += 37)
+        painter.drawLine(0, i, 4096 - i, 4096);
+    return image;
+}
+
+app::exporter::sExportScene sceneOf(int triangles, bool withArtwork)
+{
+    auto snapshot = std::make_shared<quorvel::Snapshot>();
+    snapshot->geometries = { grid(triangles) };
+    app::exporter::sExportScene scene;
+    scene.camera.distance = 60;
+    scene.maxTextureSize = 4096;
+    app::exporter::sElementCapture element;
+    element.name = QStringLiteral("Sheet");
+    FixedEngine engine(snapshot);
+    element.snapshot = std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
+    auto material = std::make_shared<app::exporter::sMaterialCapture>();
+    if (withArtwork) {
+        material->rgbImage = artwork();
+        material->rgbImageStore = 1;
+    }
+    element.materials = { material, material, material };
+    scene.elements.push_back(element);
+    return scene;
+}
+
+std::shared_ptr<app::exporter::IExporter> exporterFor(int format)
+{
+    switch (format) {
+    case 0:
+        return std::make_shared<app::exporter::Collada>();
+    case 1:
+        return std::make_shared<app::exporter::OBJ>();
+    default:
+        return std::make_shared<app::exporter::HTML>();
+    }
+}
+
+const char *const kTargets[] = { "/out/scene.dae", "/out/scene.obj", "/out/scene.html" };
+
+void BM_Export(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const auto scene = sceneOf(int(state.range(1)), false);
+    // One untimed round first: a single timed round of a large scene would mostly measure the
+    // allocator's first touch of fresh memory.
+    exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto files = exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
+        bytes = 0;
+        for (const auto &file : files)
+            bytes += file.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["triangles"]
+        = double(scene.elements[0].snapshot->posedSnapshot()->geometries[0]->indices.size() / 3);
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+// Formats: 0 COLLADA, 1 OBJ, 2 web page.
+BENCHMARK(BM_Export)
+    ->ArgsProduct({ { 0, 1, 2 }, { 10000, 100000, 1000000 } })
+    ->Unit(benchmark::kMillisecond);
+
+void BM_EncodeArtwork(benchmark::State &state)
+{
+    const QImage image = artwork();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::exporter::encodeImage(image, QStringLiteral("art.png")));
+}
+BENCHMARK(BM_EncodeArtwork)->Unit(benchmark::kMillisecond);
+
+void BM_ExportWithArtwork(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const auto scene = sceneOf(1000000, true);
+    exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr));
+}
+BENCHMARK(BM_ExportWithArtwork)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv); // image encoders and the resources
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
