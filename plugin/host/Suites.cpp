@@ -25,6 +25,12 @@ const AIActionManagerSuite *sAIActionManager = nullptr;
 const AIMatchingArtSuite *sAIMatchingArt = nullptr;
 const AIMdMemorySuite *sAIMdMemory = nullptr;
 const AIArtSetGeneratorSuite *sAIArtSetGenerator = nullptr;
+const AIXMLDocumentSuite *sAIXMLDocument = nullptr;
+const AIXMLNodeSuite *sAIXMLNode = nullptr;
+const AIXMLNodeListSuite *sAIXMLNodeList = nullptr;
+const AIXMLNamedNodeMapSuite *sAIXMLNamedNodeMap = nullptr;
+const AIXMLElementSuite *sAIXMLElement = nullptr;
+const AIEntrySuite *sAIEntry = nullptr;
 
 namespace plugin::host {
 
@@ -158,6 +164,13 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIMdMemory = static_cast<const AIMdMemorySuite *>(imported(kAIMdMemorySuite, tables));
     sAIArtSetGenerator
         = static_cast<const AIArtSetGeneratorSuite *>(imported(kAIArtSetGeneratorSuite, tables));
+    sAIXMLDocument = static_cast<const AIXMLDocumentSuite *>(imported(kAIXMLDocumentSuite, tables));
+    sAIXMLNode = static_cast<const AIXMLNodeSuite *>(imported(kAIXMLNodeSuite, tables));
+    sAIXMLNodeList = static_cast<const AIXMLNodeListSuite *>(imported(kAIXMLNodeListSuite, tables));
+    sAIXMLNamedNodeMap
+        = static_cast<const AIXMLNamedNodeMapSuite *>(imported(kAIXMLNamedNodeMapSuite, tables));
+    sAIXMLElement = static_cast<const AIXMLElementSuite *>(imported(kAIXMLElementSuite, tables));
+    sAIEntry = static_cast<const AIEntrySuite *>(imported(kAIEntrySuite, tables));
     return kSPNoError;
 }
 
@@ -190,6 +203,12 @@ void releaseSuites()
     sAIMatchingArt = nullptr;
     sAIMdMemory = nullptr;
     sAIArtSetGenerator = nullptr;
+    sAIXMLDocument = nullptr;
+    sAIXMLNode = nullptr;
+    sAIXMLNodeList = nullptr;
+    sAIXMLNamedNodeMap = nullptr;
+    sAIXMLElement = nullptr;
+    sAIEntry = nullptr;
     sSPBasic = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "plugin/sdk/AISwatchList.h"
 #include "plugin/sdk/AITransformArt.h"
 #include "plugin/sdk/AIUndo.h"
+#include "plugin/sdk/AIXML.h"
 #include "plugin/sdk/SPBasic.h"
 #include "plugin/sdk/SPPlugins.h"
 
@@ -45,6 +46,12 @@ extern const AITransformArtSuite *sAITransformArt;
 extern const AIActionManagerSuite *sAIActionManager;
 extern const AIMatchingArtSuite *sAIMatchingArt;
 extern const AIMdMemorySuite *sAIMdMemory;
+extern const AIXMLDocumentSuite *sAIXMLDocument;
+extern const AIXMLNodeSuite *sAIXMLNode;
+extern const AIXMLNodeListSuite *sAIXMLNodeList;
+extern const AIXMLNamedNodeMapSuite *sAIXMLNamedNodeMap;
+extern const AIXMLElementSuite *sAIXMLElement;
+extern const AIEntrySuite *sAIEntry;
 // Null in the builds for hosts before 22, which lack the suite.
 extern const AIArtSetGeneratorSuite *sAIArtSetGenerator;
 

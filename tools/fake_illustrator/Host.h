@@ -7,6 +7,7 @@
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
 #include "tools/fake_illustrator/Model.h"
+#include "tools/fake_illustrator/XmlStore.h"
 
 #include <map>
 #include <memory>
@@ -102,6 +103,9 @@ public:
     bool disposeArtSet(AIArtSet set);
     std::size_t artSetCount() const { return m_artSets.size(); }
 
+    // Every document's metadata.
+    XmlStore &xml() { return m_xml; }
+
     // Memory handles given to the plug-in, each holding art handles.
     AIMdMemoryHandle newMemory(std::vector<AIArtHandle> block);
     std::vector<AIArtHandle> *memory(AIMdMemoryHandle handle);
@@ -155,6 +159,7 @@ private:
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
     std::map<std::uint64_t, sArtboard> m_artboardProperties;
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_memory;
+    XmlStore m_xml;
 };
 
 // Whether two contents are the same document state.

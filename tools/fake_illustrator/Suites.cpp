@@ -11,6 +11,7 @@
 #include "tools/fake_illustrator/DocumentSuites.h"
 #include "tools/fake_illustrator/Host.h"
 #include "tools/fake_illustrator/SelectionSuites.h"
+#include "tools/fake_illustrator/XmlSuites.h"
 
 #include <cstring>
 
@@ -229,12 +230,12 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Action Manager Suite", 1005, actionManagerSuite() },
         { "AI Matching Art Suite", 1007, matchingArtSuite() },
         { "AI MdMemory Suite", 1003, mdMemorySuite() },
-        { "AI XML Element Suite", 1004, &kUnmodelled },
-        { "AI XML Document Suite", 1004, &kUnmodelled },
-        { "AI XML Node Suite", 1005, &kUnmodelled },
-        { "AI XML Node List Suite", 1003, &kUnmodelled },
-        { "AI XML Named Node Map Suite", 1004, &kUnmodelled },
-        { "AI Entry Suite", 1007, &kUnmodelled },
+        { "AI XML Element Suite", 1004, xmlElementSuite() },
+        { "AI XML Document Suite", 1004, xmlDocumentSuite() },
+        { "AI XML Node Suite", 1005, xmlNodeSuite() },
+        { "AI XML Node List Suite", 1003, xmlNodeListSuite() },
+        { "AI XML Named Node Map Suite", 1004, xmlNamedNodeMapSuite() },
+        { "AI Entry Suite", 1007, entrySuite() },
         { "AI Assertion Suite", 1001, &kUnmodelled },
         { "AI Art Set Generator Suite", 1003, artSetGeneratorSuite() },
     };
