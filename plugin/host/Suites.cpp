@@ -25,6 +25,7 @@ const AIActionManagerSuite *sAIActionManager = nullptr;
 const AIMatchingArtSuite *sAIMatchingArt = nullptr;
 const AIMdMemorySuite *sAIMdMemory = nullptr;
 const AIArtSetGeneratorSuite *sAIArtSetGenerator = nullptr;
+const AIColorConversionSuite *sAIColorConversion = nullptr;
 const AIXMLDocumentSuite *sAIXMLDocument = nullptr;
 const AIXMLNodeSuite *sAIXMLNode = nullptr;
 const AIXMLNodeListSuite *sAIXMLNodeList = nullptr;
@@ -164,6 +165,8 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIMdMemory = static_cast<const AIMdMemorySuite *>(imported(kAIMdMemorySuite, tables));
     sAIArtSetGenerator
         = static_cast<const AIArtSetGeneratorSuite *>(imported(kAIArtSetGeneratorSuite, tables));
+    sAIColorConversion
+        = static_cast<const AIColorConversionSuite *>(imported(kAIColorConversionSuite, tables));
     sAIXMLDocument = static_cast<const AIXMLDocumentSuite *>(imported(kAIXMLDocumentSuite, tables));
     sAIXMLNode = static_cast<const AIXMLNodeSuite *>(imported(kAIXMLNodeSuite, tables));
     sAIXMLNodeList = static_cast<const AIXMLNodeListSuite *>(imported(kAIXMLNodeListSuite, tables));
@@ -203,6 +206,7 @@ void releaseSuites()
     sAIMatchingArt = nullptr;
     sAIMdMemory = nullptr;
     sAIArtSetGenerator = nullptr;
+    sAIColorConversion = nullptr;
     sAIXMLDocument = nullptr;
     sAIXMLNode = nullptr;
     sAIXMLNodeList = nullptr;

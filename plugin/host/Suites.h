@@ -4,6 +4,7 @@
 #include "plugin/sdk/AIArtSet.h"
 #include "plugin/sdk/AIArtSetGenerator.h"
 #include "plugin/sdk/AIArtboard.h"
+#include "plugin/sdk/AIColorConversion.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
 #include "plugin/sdk/AILayer.h"
@@ -52,6 +53,7 @@ extern const AIXMLNodeListSuite *sAIXMLNodeList;
 extern const AIXMLNamedNodeMapSuite *sAIXMLNamedNodeMap;
 extern const AIXMLElementSuite *sAIXMLElement;
 extern const AIEntrySuite *sAIEntry;
+extern const AIColorConversionSuite *sAIColorConversion;
 // Null in the builds for hosts before 22, which lack the suite.
 extern const AIArtSetGeneratorSuite *sAIArtSetGenerator;
 

@@ -6,7 +6,7 @@
 
 typedef struct _t_AICustomColor *AICustomColorHandle;
 
-enum AICustomColorTag { kCustomFourColor = 0, kCustomThreeColor = 1 };
+enum AICustomColorTag { kCustomGrayColor = 0, kCustomFourColor = 1, kCustomThreeColor = 5 };
 
 constexpr std::int32_t kCustomSpotColor = 0x0001;
 
@@ -32,6 +32,7 @@ struct AICustomColor
     union {
         AIFourColorStyle f;
         AIThreeColorStyle rgb;
+        AIReal gray; // 0 is black
     } c = { AIFourColorStyle() };
     std::int32_t flag = 0; // kCustomSpotColor for a spot colour
 };
@@ -48,4 +49,6 @@ struct AICustomColorSuite
     AIErr (*DeleteCustomColor)(AICustomColorHandle color);
     AIErr (*GetCustomColor)(AICustomColorHandle handle, AICustomColor *color);
     AIErr (*GetCustomColorName)(AICustomColorHandle handle, ai::UnicodeString &name);
+    AIErr (*CountCustomColors)(std::int32_t *count);
+    AIErr (*GetNthCustomColor)(std::int32_t index, AICustomColorHandle *color);
 };

@@ -1,5 +1,6 @@
 #include "tools/fake_illustrator/ColorSuites.h"
 
+#include "plugin/sdk/AIColorConversion.h"
 #include "plugin/sdk/AISwatchList.h"
 #include "tools/fake_illustrator/Host.h"
 
@@ -68,6 +69,9 @@ AIErr newCustomColor(
         added.color.kind = sColor::Cmyk;
         added.color.values
             = { color->c.f.cyan, color->c.f.magenta, color->c.f.yellow, color->c.f.black };
+    } else if (color->kind == kCustomGrayColor) {
+        added.color.kind = sColor::Gray;
+        added.color.values = { color->c.gray };
     } else {
         added.color.kind = sColor::Rgb;
         added.color.values = { color->c.rgb.red, color->c.rgb.green, color->c.rgb.blue };
@@ -104,6 +108,9 @@ AIErr getCustomColor(AICustomColorHandle handle, AICustomColor *color)
     } else if (found->color.kind == sColor::Rgb && v.size() == 3) {
         color->kind = kCustomThreeColor;
         color->c.rgb = { v[0], v[1], v[2] };
+    } else if (found->color.kind == sColor::Gray && v.size() == 1) {
+        color->kind = kCustomGrayColor;
+        color->c.gray = v[0];
     } else {
         return kBadParameterErr;
     }
@@ -122,8 +129,61 @@ AIErr getCustomColorName(AICustomColorHandle handle, ai::UnicodeString &name)
     return kNoErr;
 }
 
+AIErr countCustomColors(std::int32_t *count)
+{
+    if (AIErr error = host().enter("AICustomColorSuite::CountCustomColors"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    *count = std::int32_t(document->content.customColors.size());
+    return kNoErr;
+}
+
+AIErr getNthCustomColor(std::int32_t index, AICustomColorHandle *color)
+{
+    if (AIErr error = host().enter("AICustomColorSuite::GetNthCustomColor"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    const auto &colors = document->content.customColors;
+    if (index < 0 || std::size_t(index) >= colors.size())
+        return kBadParameterErr;
+    *color = handleOf<AICustomColorHandle>(colors[std::size_t(index)].id);
+    return kNoErr;
+}
+
 const AICustomColorSuite kCustomColors { getCustomColorByName, newCustomColor, deleteCustomColor,
-    getCustomColor, getCustomColorName };
+    getCustomColor, getCustomColorName, countCustomColors, getNthCustomColor };
+
+// AI Color Conversion Suite: the plain formulas, CMYK to RGB as (1 - x)(1 - black).
+
+AIErr convertSampleColor(AIColorConversionSpaceValue srcSpace, const AIReal *src,
+    AIColorConversionSpaceValue dstSpace, AIReal *dst, std::int32_t, AIBoolean *inGamut)
+{
+    if (AIErr error = host().enter("AIColorConversionSuite::ConvertSampleColor"))
+        return error;
+    if (dstSpace != kAIRGBColorSpace)
+        return kBadParameterErr;
+    switch (srcSpace) {
+    case kAIMonoColorSpace:
+        dst[0] = dst[1] = dst[2] = src[0];
+        break;
+    case kAIRGBColorSpace:
+        std::copy_n(src, 3, dst);
+        break;
+    case kAICMYKColorSpace:
+        for (int i = 0; i < 3; ++i)
+            dst[i] = (1 - src[i]) * (1 - src[3]);
+        break;
+    }
+    if (inGamut)
+        *inGamut = kAITrue;
+    return kNoErr;
+}
+
+const AIColorConversionSuite kColorConversion { convertSampleColor };
 
 // AI Swatch List Suite
 
@@ -172,5 +232,6 @@ const AISwatchListSuite kSwatchList { getSwatchByName, setAIColor };
 
 const void *customColorSuite() { return &kCustomColors; }
 const void *swatchListSuite() { return &kSwatchList; }
+const void *colorConversionSuite() { return &kColorConversion; }
 
 } // namespace fake_illustrator

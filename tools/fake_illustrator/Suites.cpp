@@ -226,7 +226,7 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Swatch List Suite", 1007, swatchListSuite() },
         { "AI Envelope Suite", 1004, &kUnmodelled },
         { "AI Color Space Suite", 1007, &kUnmodelled },
-        { "AI Color Conversion Suite", 1010, &kUnmodelled },
+        { "AI Color Conversion Suite", 1010, colorConversionSuite() },
         { "AI Action Manager Suite", 1005, actionManagerSuite() },
         { "AI Matching Art Suite", 1007, matchingArtSuite() },
         { "AI MdMemory Suite", 1003, mdMemorySuite() },

@@ -1,6 +1,6 @@
 // Built twice: against the art-set generator form (hosts 22 and later) in plugin_tests, and
-// against the select-all form (hosts 21 and older) in plugin_select_all_tests, which defines
-// QV_TEST_SELECT_ALL_FORM.
+// against the select-all form (hosts 21 and older) in plugin_host16_tests, which defines
+// QV_TEST_HOST16_FORMS.
 #include "plugin/api/Artboard.h"
 #include "plugin/aux/MarkerSettings.h"
 #include "tests/plugin/PluginHostFixture.h"
@@ -49,7 +49,7 @@ TEST_F(ArtboardObjectsTest, findsTheArtOnEachArtboardAndLeavesTheDocumentAsItWas
     EXPECT_EQ(host.memoryCount(), 0u);
 }
 
-#ifdef QV_TEST_SELECT_ALL_FORM
+#ifdef QV_TEST_HOST16_FORMS
 
 TEST_F(ArtboardObjectsTest, selectAllFormFailures)
 {
