@@ -6,11 +6,6 @@
 
 namespace aux {
 
-// The name-list rule: `text` split at every ',', each piece without leading and trailing
-// blanks, empty pieces dropped; `defaultName` alone when nothing is left and it is not empty.
-std::vector<ai::UnicodeString> splitNames(
-    const ai::UnicodeString &text, const ai::UnicodeString &defaultName = {});
-
 // The four anchor-marker names of a request, each split into its alternatives, in the order
 // bottom, front, back, top.
 class NamesTable

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "plugin/sdk/AIArt.h"
+#include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AIArtSetGenerator.h"
+#include "plugin/sdk/AIArtboard.h"
+#include "plugin/sdk/AIColorConversion.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AILayer.h"
 #include "plugin/sdk/AINotifier.h"
+#include "plugin/sdk/AIPath.h"
+#include "plugin/sdk/AIPathStyle.h"
+#include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
+#include "plugin/sdk/AISelection.h"
+#include "plugin/sdk/AISwatchList.h"
+#include "plugin/sdk/AITransformArt.h"
 #include "plugin/sdk/AIUndo.h"
+#include "plugin/sdk/AIXML.h"
 #include "plugin/sdk/SPBasic.h"
 #include "plugin/sdk/SPPlugins.h"
 
@@ -20,6 +33,29 @@ extern const AIContextSuite *sAIContext;
 extern const AIRuntimeSuite *sAIRuntime;
 extern const AIUndoSuite *sAIUndo;
 extern const AIDocumentSuite *sAIDocument;
+extern const AIArtSuite *sAIArt;
+extern const AIArtSetSuite *sAIArtSet;
+extern const AILayerSuite *sAILayer;
+extern const AIPathSuite *sAIPath;
+extern const AIPathStyleSuite *sAIPathStyle;
+extern const AIRasterizeSuite *sAIRasterize;
+extern const AICustomColorSuite *sAICustomColor;
+extern const AISwatchListSuite *sAISwatchList;
+extern const AIArtboardSuite *sAIArtboard;
+extern const AIRealMathSuite *sAIRealMath;
+extern const AITransformArtSuite *sAITransformArt;
+extern const AIActionManagerSuite *sAIActionManager;
+extern const AIMatchingArtSuite *sAIMatchingArt;
+extern const AIMdMemorySuite *sAIMdMemory;
+extern const AIXMLDocumentSuite *sAIXMLDocument;
+extern const AIXMLNodeSuite *sAIXMLNode;
+extern const AIXMLNodeListSuite *sAIXMLNodeList;
+extern const AIXMLNamedNodeMapSuite *sAIXMLNamedNodeMap;
+extern const AIXMLElementSuite *sAIXMLElement;
+extern const AIEntrySuite *sAIEntry;
+extern const AIColorConversionSuite *sAIColorConversion;
+// Null in the builds for hosts before 22, which lack the suite.
+extern const AIArtSetGeneratorSuite *sAIArtSetGenerator;
 
 namespace plugin::host {
 

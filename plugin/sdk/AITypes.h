@@ -18,6 +18,9 @@ constexpr AIErr kCantHappenErr = SPFourCharCode("CANT");
 // No document is open.
 constexpr AIErr kNoDocumentErr = SPFourCharCode("DOC?");
 constexpr AIErr kBadParameterErr = SPFourCharCode("PARM");
+// Nothing of that name, or the name is taken.
+constexpr AIErr kNameNotFoundErr = SPFourCharCode("NAM?");
+constexpr AIErr kNameInUseErr = SPFourCharCode("NAM!");
 
 constexpr AIBoolean kAIFalse = 0;
 constexpr AIBoolean kAITrue = 1;

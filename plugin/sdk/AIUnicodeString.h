@@ -33,10 +33,34 @@ public:
     bool empty() const { return m_text.empty(); }
     std::size_t length() const { return m_text.size(); }
 
+    static constexpr std::size_t npos = std::u16string::npos;
+    // Where `part` first occurs at or after `from`, ignoring case; npos when nowhere. Case is
+    // folded for the Latin, Greek and Cyrillic letters of the basic plane's first blocks.
+    std::size_t caseFind(const UnicodeString &part, std::size_t from = 0) const
+    {
+        std::u16string folded;
+        std::u16string foldedPart;
+        for (char16_t c : m_text)
+            folded += fold(c);
+        for (char16_t c : part.m_text)
+            foldedPart += fold(c);
+        return folded.find(foldedPart, from);
+    }
+
     bool operator==(const UnicodeString &other) const { return m_text == other.m_text; }
     bool operator!=(const UnicodeString &other) const { return m_text != other.m_text; }
 
 private:
+    static char16_t fold(char16_t c)
+    {
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+            || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+            return char16_t(c + 0x20);
+        if (c >= 0x400 && c <= 0x40F)
+            return char16_t(c + 0x50);
+        return c;
+    }
+
     static void appendUtf16(std::u16string &out, char32_t c)
     {
         if (c >= 0x10000) {

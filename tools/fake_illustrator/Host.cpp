@@ -46,6 +46,10 @@ void Host::giveIds(sContent &content)
         }
     };
     giveLayers(giveLayers, content.layers);
+    for (sCustomColor &color : content.customColors)
+        color.id = m_nextId++;
+    for (sSwatch &swatch : content.swatches)
+        swatch.id = m_nextId++;
 }
 
 sDocument &Host::openDocument(sDocument document)
@@ -246,6 +250,60 @@ void Host::undoChanges()
         if (open->id == m_transaction.documentId)
             open->content = m_transaction.start;
     }
+}
+
+AIArtSet Host::newArtSet()
+{
+    const std::uint64_t id = m_nextId++;
+    m_artSets[id];
+    return reinterpret_cast<AIArtSet>(std::uintptr_t(id));
+}
+
+std::vector<AIArtHandle> *Host::artSet(AIArtSet set)
+{
+    const auto found = m_artSets.find(reinterpret_cast<std::uintptr_t>(set));
+    return found == m_artSets.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeArtSet(AIArtSet set)
+{
+    return m_artSets.erase(reinterpret_cast<std::uintptr_t>(set)) == 1;
+}
+
+AIArtboardPropertiesRef Host::newArtboardProperties()
+{
+    const std::uint64_t id = m_nextId++;
+    m_artboardProperties[id];
+    return reinterpret_cast<AIArtboardPropertiesRef>(std::uintptr_t(id));
+}
+
+sArtboard *Host::artboardProperties(AIArtboardPropertiesRef properties)
+{
+    const auto found = m_artboardProperties.find(reinterpret_cast<std::uintptr_t>(properties));
+    return found == m_artboardProperties.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeArtboardProperties(AIArtboardPropertiesRef properties)
+{
+    return m_artboardProperties.erase(reinterpret_cast<std::uintptr_t>(properties)) == 1;
+}
+
+AIMdMemoryHandle Host::newMemory(std::vector<AIArtHandle> block)
+{
+    const std::uint64_t id = m_nextId++;
+    m_memory[id] = std::move(block);
+    return reinterpret_cast<AIMdMemoryHandle>(std::uintptr_t(id));
+}
+
+std::vector<AIArtHandle> *Host::memory(AIMdMemoryHandle handle)
+{
+    const auto found = m_memory.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found == m_memory.end() ? nullptr : &found->second;
+}
+
+bool Host::disposeMemory(AIMdMemoryHandle handle)
+{
+    return m_memory.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
 }
 
 } // namespace fake_illustrator

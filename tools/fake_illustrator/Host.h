@@ -1,9 +1,13 @@
 #pragma once
 
+#include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AIArtboard.h"
+#include "plugin/sdk/AISelection.h"
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
 #include "tools/fake_illustrator/Model.h"
+#include "tools/fake_illustrator/XmlStore.h"
 
 #include <map>
 #include <memory>
@@ -90,6 +94,29 @@ public:
     void setUndoText(const ai::UnicodeString &undoText, const ai::UnicodeString &redoText);
     void undoChanges();
 
+    // A new id for something added to a document.
+    std::uint64_t newId() { return m_nextId++; }
+
+    // Art sets the plug-in made and has not disposed: their handles, in order.
+    AIArtSet newArtSet();
+    std::vector<AIArtHandle> *artSet(AIArtSet set);
+    bool disposeArtSet(AIArtSet set);
+    std::size_t artSetCount() const { return m_artSets.size(); }
+
+    // Every document's metadata.
+    XmlStore &xml() { return m_xml; }
+
+    // Memory handles given to the plug-in, each holding art handles.
+    AIMdMemoryHandle newMemory(std::vector<AIArtHandle> block);
+    std::vector<AIArtHandle> *memory(AIMdMemoryHandle handle);
+    bool disposeMemory(AIMdMemoryHandle handle);
+    std::size_t memoryCount() const { return m_memory.size(); }
+
+    // Artboard property records the plug-in made and has not disposed.
+    AIArtboardPropertiesRef newArtboardProperties();
+    sArtboard *artboardProperties(AIArtboardPropertiesRef properties);
+    bool disposeArtboardProperties(AIArtboardPropertiesRef properties);
+
 private:
     struct sSuite
     {
@@ -129,6 +156,10 @@ private:
     // Silence asked for before the push that opens the next change.
     bool m_pendingSilent = false;
     std::map<std::uint64_t, sToken> m_tokens;
+    std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
+    std::map<std::uint64_t, sArtboard> m_artboardProperties;
+    std::map<std::uint64_t, std::vector<AIArtHandle>> m_memory;
+    XmlStore m_xml;
 };
 
 // Whether two contents are the same document state.

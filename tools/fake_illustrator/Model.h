@@ -58,6 +58,7 @@ struct sArt
     std::string name;
     bool hidden = false;
     bool locked = false;
+    bool selected = false; // not written to JSON
     // Path.
     std::vector<sSegment> segments;
     bool closed = false;
@@ -89,6 +90,7 @@ struct sArtboard
 // A colour of the document's own, found by name: a spot colour or a global process colour.
 struct sCustomColor
 {
+    std::uint64_t id = 0; // stable across undo snapshots; not written to JSON
     std::string name;
     bool spot = true;
     sColor color; // Rgb or Cmyk
@@ -96,6 +98,7 @@ struct sCustomColor
 
 struct sSwatch
 {
+    std::uint64_t id = 0;
     std::string name;
     sColor color;
 };
@@ -116,6 +119,7 @@ struct sContent
     sBleeds bleeds;
     std::vector<sLayer> layers; // top-level layers, first is frontmost
     std::vector<sArtboard> artboards;
+    int activeArtboard = 0; // not written to JSON
     std::vector<sCustomColor> customColors;
     std::vector<sSwatch> swatches;
 };

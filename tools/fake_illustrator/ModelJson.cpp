@@ -275,11 +275,11 @@ sDocument documentFromJson(const json &j)
         for (const json &a : j.value("artboards", json::array()))
             c.artboards.push_back({ a.value("name", std::string()), rectFrom(a.at("bounds")) });
         for (const json &cc : j.value("customColors", json::array())) {
-            c.customColors.push_back({ cc.at("name").get<std::string>(), cc.value("spot", true),
+            c.customColors.push_back({ 0, cc.at("name").get<std::string>(), cc.value("spot", true),
                 colorFrom(cc.at("color")) });
         }
         for (const json &s : j.value("swatches", json::array()))
-            c.swatches.push_back({ s.at("name").get<std::string>(), colorFrom(s.at("color")) });
+            c.swatches.push_back({ 0, s.at("name").get<std::string>(), colorFrom(s.at("color")) });
         return d;
     } catch (const json::exception &e) {
         throw std::runtime_error(std::string("Not a document: ") + e.what());

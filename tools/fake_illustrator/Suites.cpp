@@ -6,7 +6,12 @@
 #include "plugin/sdk/AIRuntime.h"
 #include "plugin/sdk/AIUndo.h"
 #include "plugin/sdk/SPPlugins.h"
+#include "tools/fake_illustrator/ArtSuites.h"
+#include "tools/fake_illustrator/ColorSuites.h"
+#include "tools/fake_illustrator/DocumentSuites.h"
 #include "tools/fake_illustrator/Host.h"
+#include "tools/fake_illustrator/SelectionSuites.h"
+#include "tools/fake_illustrator/XmlSuites.h"
 
 #include <cstring>
 
@@ -196,43 +201,43 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { kAIRuntimeSuite, 1014, &kRuntime },
         { kAIUndoSuite, 1012, &kUndo },
         { kAIDocumentSuite, 1021, &kDocument },
-        { "AI Art Suite", 1021, &kUnmodelled },
-        { "AI Art Set Suite", 1009, &kUnmodelled },
+        { "AI Art Suite", 1021, artSuite() },
+        { "AI Art Set Suite", 1009, artSetSuite() },
         { "AI Unicode String Suite", 1010, &kUnmodelled },
         { "SP Blocks Suite", 2, &kUnmodelled },
         { "AI Panel Suite", 1004, &kUnmodelled },
         { "AI Menu Suite", 1011, &kUnmodelled },
-        { "AI Layer Suite", 1013, &kUnmodelled },
+        { "AI Layer Suite", 1013, layerSuite() },
         { "AI Data Filter Suite", 1011, &kUnmodelled },
         { "AI String Format Utils Suite", 1003, &kUnmodelled },
-        { "AI Path Suite", 1013, &kUnmodelled },
-        { "AI Path Style Suite", 1014, &kUnmodelled },
-        { "AI Rasterize Suite", 1012, &kUnmodelled },
+        { "AI Path Suite", 1013, pathSuite() },
+        { "AI Path Style Suite", 1014, pathStyleSuite() },
+        { "AI Rasterize Suite", 1012, rasterizeSuite() },
         { "AI Raster Suite", 1010, &kUnmodelled },
         { "AI Document View Suite", 1016, &kUnmodelled },
         { "AI Hit Test Suite", 1007, &kUnmodelled },
         { "AI Document List Suite", 1011, &kUnmodelled },
         { "AI User Interface Theme Suite", 1002, &kUnmodelled },
         { "AI Timer Suite", 1005, &kUnmodelled },
-        { "AI Artboard Suite", 1008, &kUnmodelled },
-        { "AI Transform Art Suite", 1003, &kUnmodelled },
-        { "AI Real Math Suite", 1005, &kUnmodelled },
-        { "AI Custom Color Suite", 1008, &kUnmodelled },
-        { "AI Swatch List Suite", 1007, &kUnmodelled },
+        { "AI Artboard Suite", 1008, artboardSuite() },
+        { "AI Transform Art Suite", 1003, transformArtSuite() },
+        { "AI Real Math Suite", 1005, realMathSuite() },
+        { "AI Custom Color Suite", 1008, customColorSuite() },
+        { "AI Swatch List Suite", 1007, swatchListSuite() },
         { "AI Envelope Suite", 1004, &kUnmodelled },
         { "AI Color Space Suite", 1007, &kUnmodelled },
-        { "AI Color Conversion Suite", 1010, &kUnmodelled },
-        { "AI Action Manager Suite", 1005, &kUnmodelled },
-        { "AI Matching Art Suite", 1007, &kUnmodelled },
-        { "AI MdMemory Suite", 1003, &kUnmodelled },
-        { "AI XML Element Suite", 1004, &kUnmodelled },
-        { "AI XML Document Suite", 1004, &kUnmodelled },
-        { "AI XML Node Suite", 1005, &kUnmodelled },
-        { "AI XML Node List Suite", 1003, &kUnmodelled },
-        { "AI XML Named Node Map Suite", 1004, &kUnmodelled },
-        { "AI Entry Suite", 1007, &kUnmodelled },
+        { "AI Color Conversion Suite", 1010, colorConversionSuite() },
+        { "AI Action Manager Suite", 1005, actionManagerSuite() },
+        { "AI Matching Art Suite", 1007, matchingArtSuite() },
+        { "AI MdMemory Suite", 1003, mdMemorySuite() },
+        { "AI XML Element Suite", 1004, xmlElementSuite() },
+        { "AI XML Document Suite", 1004, xmlDocumentSuite() },
+        { "AI XML Node Suite", 1005, xmlNodeSuite() },
+        { "AI XML Node List Suite", 1003, xmlNodeListSuite() },
+        { "AI XML Named Node Map Suite", 1004, xmlNamedNodeMapSuite() },
+        { "AI Entry Suite", 1007, entrySuite() },
         { "AI Assertion Suite", 1001, &kUnmodelled },
-        { "AI Art Set Generator Suite", 1003, &kUnmodelled },
+        { "AI Art Set Generator Suite", 1003, artSetGeneratorSuite() },
     };
     return suites;
 }

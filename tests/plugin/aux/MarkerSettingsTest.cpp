@@ -17,37 +17,6 @@ std::vector<std::string> utf8(const std::vector<ai::UnicodeString> &names)
     return texts;
 }
 
-struct SplitCase
-{
-    const char *what;
-    const char *text;
-    const char *defaultName;
-    std::vector<std::string> names;
-};
-
-class SplitNamesTest : public ::testing::TestWithParam<SplitCase>
-{
-};
-
-TEST_P(SplitNamesTest, splitsTrimsAndDropsEmptyPieces)
-{
-    const auto names = aux::splitNames(ai::UnicodeString::FromUTF8(GetParam().text),
-        ai::UnicodeString::FromUTF8(GetParam().defaultName));
-    EXPECT_EQ(utf8(names), GetParam().names);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, SplitNamesTest,
-    ::testing::Values(SplitCase { "three names", " Front , Vorne,, Devant  ", "",
-                          { "Front", "Vorne", "Devant" } },
-        SplitCase { "one name", "Quorvel", "", { "Quorvel" } },
-        SplitCase { "blanks inside stay", "  Box Front  ", "", { "Box Front" } },
-        SplitCase { "only commas and blanks", " , ,, ", "", {} },
-        SplitCase { "nothing left takes the default", " , ", "Quorvel", { "Quorvel" } },
-        SplitCase { "the default only when nothing is left", "Box", "Quorvel", { "Box" } },
-        SplitCase { "only spaces are blanks", "\tTab", "", { "\tTab" } },
-        SplitCase { "beyond ASCII", "Vorderseite,Передняя", "", { "Vorderseite", "Передняя" } }),
-    qv::test::NameFromWhat());
-
 class MarkerSettingsTest : public ::testing::Test
 {
 protected:

@@ -1,0 +1,568 @@
+#include "tools/fake_illustrator/ArtSuites.h"
+
+#include "plugin/sdk/AIArtSet.h"
+#include "plugin/sdk/AILayer.h"
+#include "plugin/sdk/AIPath.h"
+#include "plugin/sdk/AIPathStyle.h"
+#include "plugin/sdk/AIRasterize.h"
+#include "plugin/sdk/AITransformArt.h"
+#include "tools/fake_illustrator/ArtTree.h"
+#include "tools/fake_illustrator/Host.h"
+
+#include <algorithm>
+
+// The C faces of the art suites. Each logs its call, returns an injected failure if there is
+// one, and works on the current document: kNoDocumentErr without one, kBadParameterErr for a
+// handle that names nothing in it.
+namespace fake_illustrator {
+
+namespace {
+
+Host &host() { return Host::current(); }
+
+// The current document's tree, or null.
+std::unique_ptr<ArtTree> tree()
+{
+    sDocument *document = host().currentDocument();
+    return document ? std::make_unique<ArtTree>(document->content) : nullptr;
+}
+
+// Calls `body` with the node of `art`; the error for no document or an unknown handle.
+template <typename Body> AIErr withArt(const char *function, AIArtHandle art, Body body)
+{
+    if (AIErr error = host().enter(function))
+        return error;
+    const auto found = tree();
+    if (!found)
+        return kNoDocumentErr;
+    ArtTree::sNode *node = found->node(art);
+    if (!node)
+        return kBadParameterErr;
+    return body(*found, *node);
+}
+
+template <typename Body> AIErr withLayer(const char *function, AILayerHandle layer, Body body)
+{
+    if (AIErr error = host().enter(function))
+        return error;
+    const auto found = tree();
+    if (!found)
+        return kNoDocumentErr;
+    ArtTree::sLayerNode *node = found->layer(layer);
+    if (!node)
+        return kBadParameterErr;
+    return body(*found, *node);
+}
+
+// AI Art Suite
+
+AIErr getArtParent(AIArtHandle art, AIArtHandle *parent)
+{
+    return withArt("AIArtSuite::GetArtParent", art, [&](ArtTree &, ArtTree::sNode &node) {
+        *parent = node.art ? ArtTree::artHandle(node.parent) : nullptr;
+        return kNoErr;
+    });
+}
+
+AIErr getArtFirstChild(AIArtHandle art, AIArtHandle *child)
+{
+    return withArt("AIArtSuite::GetArtFirstChild", art, [&](ArtTree &, ArtTree::sNode &node) {
+        *child = node.children.empty() ? nullptr : ArtTree::artHandle(node.children.front());
+        return kNoErr;
+    });
+}
+
+AIErr getArtSibling(AIArtHandle art, AIArtHandle *sibling)
+{
+    return withArt("AIArtSuite::GetArtSibling", art, [&](ArtTree &t, ArtTree::sNode &node) {
+        *sibling = nullptr;
+        if (node.parent == 0)
+            return kNoErr; // a top-level layer's top group
+        const auto &children = t.node(ArtTree::artHandle(node.parent))->children;
+        const auto at = std::find(children.begin(), children.end(), ArtTree::id(art));
+        if (at + 1 != children.end())
+            *sibling = ArtTree::artHandle(*(at + 1));
+        return kNoErr;
+    });
+}
+
+AIErr getArtType(AIArtHandle art, short *type)
+{
+    return withArt("AIArtSuite::GetArtType", art, [&](ArtTree &t, ArtTree::sNode &node) {
+        *type = t.type(node);
+        return kNoErr;
+    });
+}
+
+AIErr getArtName(AIArtHandle art, ai::UnicodeString &name, AIBoolean *isDefault)
+{
+    return withArt("AIArtSuite::GetArtName", art, [&](ArtTree &t, ArtTree::sNode &node) {
+        bool generic = false;
+        name = ai::UnicodeString::FromUTF8(t.name(node, &generic));
+        if (isDefault)
+            *isDefault = generic ? kAITrue : kAIFalse;
+        return kNoErr;
+    });
+}
+
+AIErr getArtBounds(AIArtHandle art, AIRealRect *bounds)
+{
+    return withArt("AIArtSuite::GetArtBounds", art, [&](ArtTree &t, ArtTree::sNode &node) {
+        *bounds = t.bounds(node);
+        return kNoErr;
+    });
+}
+
+AIErr getArtUserAttr(AIArtHandle art, std::int32_t mask, std::int32_t *attributes)
+{
+    return withArt("AIArtSuite::GetArtUserAttr", art, [&](ArtTree &, ArtTree::sNode &node) {
+        std::int32_t all = 0;
+        if (node.art && node.art->hidden)
+            all |= kArtHidden;
+        if (node.art && node.art->locked)
+            all |= kArtLocked;
+        *attributes = all & mask;
+        return kNoErr;
+    });
+}
+
+AIErr getFirstArtOfLayer(AILayerHandle layer, AIArtHandle *art)
+{
+    return withLayer(
+        "AIArtSuite::GetFirstArtOfLayer", layer, [&](ArtTree &, ArtTree::sLayerNode &node) {
+            *art = ArtTree::artHandle(node.layer->id);
+            return kNoErr;
+        });
+}
+
+AIErr disposeArt(AIArtHandle art)
+{
+    return withArt("AIArtSuite::DisposeArt", art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (!node.art)
+            return kBadParameterErr; // a top group goes with its layer only
+        node.list->erase(node.list->begin() + std::ptrdiff_t(node.index));
+        return kNoErr;
+    });
+}
+
+// Plain queries without an error: false for a handle that names no path.
+AIBoolean pathPaints(AIArtHandle art, const char *function, bool fill)
+{
+    bool paints = false;
+    withArt(function, art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (node.art && node.art->type == sArt::Path)
+            paints = (fill ? node.art->style.fill : node.art->style.stroke).kind != sColor::None;
+        return kNoErr;
+    });
+    return paints ? kAITrue : kAIFalse;
+}
+
+AIBoolean artHasFill(AIArtHandle art) { return pathPaints(art, "AIArtSuite::ArtHasFill", true); }
+AIBoolean artHasStroke(AIArtHandle art)
+{
+    return pathPaints(art, "AIArtSuite::ArtHasStroke", false);
+}
+
+const AIArtSuite kArt { getArtParent, getArtFirstChild, getArtSibling, getArtType, getArtName,
+    getArtBounds, getArtUserAttr, getFirstArtOfLayer, disposeArt, artHasFill, artHasStroke };
+
+// AI Art Set Suite
+
+template <typename Body> AIErr withSet(const char *function, AIArtSet set, Body body)
+{
+    if (AIErr error = host().enter(function))
+        return error;
+    std::vector<AIArtHandle> *items = host().artSet(set);
+    return items ? body(*items) : kBadParameterErr;
+}
+
+AIErr newArtSet(AIArtSet *set)
+{
+    if (AIErr error = host().enter("AIArtSetSuite::NewArtSet"))
+        return error;
+    *set = host().newArtSet();
+    return kNoErr;
+}
+
+AIErr disposeArtSet(AIArtSet *set)
+{
+    if (AIErr error = host().enter("AIArtSetSuite::DisposeArtSet"))
+        return error;
+    if (!host().disposeArtSet(*set))
+        return kBadParameterErr;
+    *set = nullptr;
+    return kNoErr;
+}
+
+AIErr countArtSet(AIArtSet set, std::size_t *count)
+{
+    return withSet("AIArtSetSuite::CountArtSet", set, [&](std::vector<AIArtHandle> &items) {
+        *count = items.size();
+        return kNoErr;
+    });
+}
+
+AIErr indexArtSet(AIArtSet set, std::size_t index, AIArtHandle *art)
+{
+    return withSet("AIArtSetSuite::IndexArtSet", set, [&](std::vector<AIArtHandle> &items) {
+        if (index >= items.size())
+            return kBadParameterErr;
+        *art = items[index];
+        return kNoErr;
+    });
+}
+
+AIErr layerArtSet(AILayerHandle layer, AIArtSet set)
+{
+    if (AIErr error = host().enter("AIArtSetSuite::LayerArtSet"))
+        return error;
+    std::vector<AIArtHandle> *items = host().artSet(set);
+    const auto found = tree();
+    if (!found)
+        return kNoDocumentErr;
+    if (!items || !found->layer(layer))
+        return kBadParameterErr;
+    items->clear();
+    for (const std::uint64_t id : found->artOfLayer(ArtTree::id(layer)))
+        items->push_back(ArtTree::artHandle(id));
+    return kNoErr;
+}
+
+AIErr addArtToArtSet(AIArtSet set, AIArtHandle art)
+{
+    return withSet("AIArtSetSuite::AddArtToArtSet", set, [&](std::vector<AIArtHandle> &items) {
+        if (std::find(items.begin(), items.end(), art) == items.end())
+            items.push_back(art);
+        return kNoErr;
+    });
+}
+
+AIErr removeArtFromArtSet(AIArtSet set, AIArtHandle art)
+{
+    return withSet("AIArtSetSuite::RemoveArtFromArtSet", set, [&](std::vector<AIArtHandle> &items) {
+        items.erase(std::remove(items.begin(), items.end(), art), items.end());
+        return kNoErr;
+    });
+}
+
+AIErr unionArtSet(AIArtSet src0, AIArtSet src1, AIArtSet dst)
+{
+    if (AIErr error = host().enter("AIArtSetSuite::UnionArtSet"))
+        return error;
+    std::vector<AIArtHandle> *a = host().artSet(src0);
+    std::vector<AIArtHandle> *b = host().artSet(src1);
+    std::vector<AIArtHandle> *out = host().artSet(dst);
+    if (!a || !b || !out)
+        return kBadParameterErr;
+    std::vector<AIArtHandle> result = *a;
+    for (AIArtHandle art : *b) {
+        if (std::find(result.begin(), result.end(), art) == result.end())
+            result.push_back(art);
+    }
+    *out = std::move(result);
+    return kNoErr;
+}
+
+const AIArtSetSuite kArtSet { newArtSet, disposeArtSet, countArtSet, indexArtSet, layerArtSet,
+    addArtToArtSet, removeArtFromArtSet, unionArtSet };
+
+// AI Layer Suite
+
+AIErr getLayerTitle(AILayerHandle layer, ai::UnicodeString &title)
+{
+    return withLayer("AILayerSuite::GetLayerTitle", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        title = ai::UnicodeString::FromUTF8(n.layer->name);
+        return kNoErr;
+    });
+}
+
+AIErr setLayerTitle(AILayerHandle layer, const ai::UnicodeString &title)
+{
+    return withLayer("AILayerSuite::SetLayerTitle", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        n.layer->name = title.as_UTF8();
+        return kNoErr;
+    });
+}
+
+AIErr getLayerFlag(
+    const char *function, AILayerHandle layer, AIBoolean *value, bool sLayer::*flag, bool inverted)
+{
+    return withLayer(function, layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        *value = (n.layer->*flag != inverted) ? kAITrue : kAIFalse;
+        return kNoErr;
+    });
+}
+
+AIErr setLayerFlag(
+    const char *function, AILayerHandle layer, AIBoolean value, bool sLayer::*flag, bool inverted)
+{
+    return withLayer(function, layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        n.layer->*flag = (value != kAIFalse) != inverted;
+        return kNoErr;
+    });
+}
+
+AIErr getLayerVisible(AILayerHandle layer, AIBoolean *visible)
+{
+    return getLayerFlag("AILayerSuite::GetLayerVisible", layer, visible, &sLayer::visible, false);
+}
+AIErr setLayerVisible(AILayerHandle layer, AIBoolean visible)
+{
+    return setLayerFlag("AILayerSuite::SetLayerVisible", layer, visible, &sLayer::visible, false);
+}
+AIErr getLayerEditable(AILayerHandle layer, AIBoolean *editable)
+{
+    return getLayerFlag("AILayerSuite::GetLayerEditable", layer, editable, &sLayer::locked, true);
+}
+AIErr setLayerEditable(AILayerHandle layer, AIBoolean editable)
+{
+    return setLayerFlag("AILayerSuite::SetLayerEditable", layer, editable, &sLayer::locked, true);
+}
+
+AIErr deleteLayer(AILayerHandle layer)
+{
+    return withLayer("AILayerSuite::DeleteLayer", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        n.list->erase(n.list->begin() + std::ptrdiff_t(n.index));
+        return kNoErr;
+    });
+}
+
+AIErr getLayerParent(AILayerHandle layer, AILayerHandle *parent)
+{
+    return withLayer("AILayerSuite::GetLayerParent", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        *parent = n.parent ? ArtTree::layerHandle(n.parent) : nullptr;
+        return kNoErr;
+    });
+}
+
+// The layer `step` places from it in its list, or null.
+AIErr neighbourLayer(const char *function, AILayerHandle layer, AILayerHandle *neighbour, int step)
+{
+    return withLayer(function, layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+        const std::ptrdiff_t at = std::ptrdiff_t(n.index) + step;
+        *neighbour = at >= 0 && at < std::ptrdiff_t(n.list->size())
+            ? ArtTree::layerHandle((*n.list)[std::size_t(at)].id)
+            : nullptr;
+        return kNoErr;
+    });
+}
+
+AIErr getPrevLayer(AILayerHandle layer, AILayerHandle *previous)
+{
+    return neighbourLayer("AILayerSuite::GetPrevLayer", layer, previous, -1);
+}
+AIErr getNextLayer(AILayerHandle layer, AILayerHandle *next)
+{
+    return neighbourLayer("AILayerSuite::GetNextLayer", layer, next, 1);
+}
+
+AIErr getLayerFirstChild(AILayerHandle layer, AILayerHandle *child)
+{
+    return withLayer(
+        "AILayerSuite::GetLayerFirstChild", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+            *child = n.layer->sublayers.empty()
+                ? nullptr
+                : ArtTree::layerHandle(n.layer->sublayers.front().id);
+            return kNoErr;
+        });
+}
+
+AIErr getFirstLayer(AILayerHandle *first)
+{
+    if (AIErr error = host().enter("AILayerSuite::GetFirstLayer"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    const auto &layers = document->content.layers;
+    *first = layers.empty() ? nullptr : ArtTree::layerHandle(layers.front().id);
+    return kNoErr;
+}
+
+AIErr insertLayer(AILayerHandle reference, short paintOrder, AILayerHandle *layer)
+{
+    if (AIErr error = host().enter("AILayerSuite::InsertLayer"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    sLayer added;
+    added.id = host().newId();
+    added.name = "Layer " + std::to_string(document->content.layers.size() + 1);
+    if (paintOrder == kPlaceAboveAll && !reference) {
+        document->content.layers.insert(document->content.layers.begin(), added);
+    } else if (paintOrder == kPlaceAbove && reference) {
+        ArtTree::sLayerNode *node = ArtTree(document->content).layer(reference);
+        if (!node)
+            return kBadParameterErr;
+        node->list->insert(node->list->begin() + std::ptrdiff_t(node->index), added);
+    } else {
+        return kBadParameterErr;
+    }
+    *layer = ArtTree::layerHandle(added.id);
+    return kNoErr;
+}
+
+const AILayerSuite kLayer { getLayerTitle, setLayerTitle, getLayerVisible, setLayerVisible,
+    getLayerEditable, setLayerEditable, deleteLayer, getLayerParent, getPrevLayer, getNextLayer,
+    getFirstLayer, insertLayer, getLayerFirstChild };
+
+// AI Path Suite
+
+template <typename Body> AIErr withPath(const char *function, AIArtHandle art, Body body)
+{
+    return withArt(function, art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (!node.art || node.art->type != sArt::Path)
+            return kBadParameterErr;
+        return body(*node.art);
+    });
+}
+
+AIErr getPathSegmentCount(AIArtHandle path, short *count)
+{
+    return withPath("AIPathSuite::GetPathSegmentCount", path, [&](sArt &art) {
+        *count = short(art.segments.size());
+        return kNoErr;
+    });
+}
+
+AIRealPoint point(const sPoint &p) { return { p.x, p.y }; }
+
+AIErr getPathBezier(AIArtHandle path, short index, AIRealBezier *bezier)
+{
+    return withPath("AIPathSuite::GetPathBezier", path, [&](sArt &art) {
+        if (index < 0 || std::size_t(index) >= art.segments.size())
+            return kBadParameterErr;
+        const sSegment &from = art.segments[std::size_t(index)];
+        const bool last = std::size_t(index) + 1 == art.segments.size();
+        if (last && !art.closed) {
+            *bezier = { point(from.p), point(from.p), point(from.p), point(from.p) };
+            return kNoErr;
+        }
+        const sSegment &to = art.segments[last ? 0 : std::size_t(index) + 1];
+        *bezier = { point(from.p), point(from.out), point(to.in), point(to.p) };
+        return kNoErr;
+    });
+}
+
+AIErr getPathGuide(AIArtHandle, AIBoolean *isGuide)
+{
+    // The model has no guides.
+    *isGuide = kAIFalse;
+    return host().enter("AIPathSuite::GetPathGuide");
+}
+
+const AIPathSuite kPath { getPathSegmentCount, getPathBezier, getPathGuide };
+
+// AI Path Style Suite
+
+AIErr getPathStyle(AIArtHandle path, AIPathStyle *style, AIBoolean *hasAdvancedFill)
+{
+    return withPath("AIPathStyleSuite::GetPathStyle", path, [&](sArt &art) {
+        *style = AIPathStyle();
+        style->fillPaint = art.style.fill.kind != sColor::None ? kAITrue : kAIFalse;
+        style->strokePaint = art.style.stroke.kind != sColor::None ? kAITrue : kAIFalse;
+        style->stroke.width = art.style.strokeWidth;
+        const std::size_t n = std::min(art.style.dash.size(), std::size_t(kMaxDashComponents));
+        style->stroke.dash.length = short(n);
+        std::copy_n(art.style.dash.begin(), n, style->stroke.dash.array);
+        if (hasAdvancedFill)
+            *hasAdvancedFill = kAIFalse;
+        return kNoErr;
+    });
+}
+
+const AIPathStyleSuite kPathStyle { getPathStyle };
+
+// AI Rasterize Suite
+
+AIErr computeArtBounds(AIArtSet set, AIRealRect *bounds, AIBoolean)
+{
+    return withSet("AIRasterizeSuite::ComputeArtBounds", set, [&](std::vector<AIArtHandle> &items) {
+        const auto found = tree();
+        if (!found)
+            return kNoDocumentErr;
+        AIRealRect result { 1, -1, -1, 1 };
+        for (AIArtHandle art : items) {
+            const ArtTree::sNode *node = found->node(art);
+            if (!node)
+                return kBadParameterErr;
+            result = unite(result, found->bounds(*node));
+        }
+        *bounds = result;
+        return kNoErr;
+    });
+}
+
+const AIRasterizeSuite kRasterize { computeArtBounds };
+
+// AI Real Math Suite
+
+void setTranslate(AIRealMatrix *matrix, AIReal tx, AIReal ty)
+{
+    host().enter("AIRealMathSuite::AIRealMatrixSetTranslate");
+    *matrix = AIRealMatrix();
+    matrix->tx = tx;
+    matrix->ty = ty;
+}
+
+const AIRealMathSuite kRealMath { setTranslate };
+
+// AI Transform Art Suite
+
+sPoint transformed(const AIRealMatrix &m, const sPoint &p)
+{
+    return { m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty };
+}
+
+// Boxes of other art keep their axes: the box around the transformed corners.
+void transformArt(sArt &art, const AIRealMatrix &m)
+{
+    for (sSegment &segment : art.segments) {
+        segment.p = transformed(m, segment.p);
+        segment.in = transformed(m, segment.in);
+        segment.out = transformed(m, segment.out);
+    }
+    const sPoint a = transformed(m, { art.bounds.left, art.bounds.top });
+    const sPoint b = transformed(m, { art.bounds.right, art.bounds.bottom });
+    art.bounds = { std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y) };
+    for (sArt &child : art.children)
+        transformArt(child, m);
+}
+
+void transformLayer(sLayer &layer, const AIRealMatrix &m)
+{
+    for (sArt &art : layer.art)
+        transformArt(art, m);
+    for (sLayer &sublayer : layer.sublayers)
+        transformLayer(sublayer, m);
+}
+
+AIErr transformArtCall(AIArtHandle art, AIRealMatrix *matrix, AIReal, std::int32_t flags)
+{
+    return withArt("AITransformArtSuite::TransformArt", art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (!(flags & kTransformObjects))
+            return kNoErr;
+        // The model moves group contents always; the flags ask for no less.
+        if (node.art)
+            transformArt(*node.art, *matrix);
+        else
+            transformLayer(*node.layer, *matrix);
+        return kNoErr;
+    });
+}
+
+const AITransformArtSuite kTransformArt { transformArtCall };
+
+} // namespace
+
+const void *artSuite() { return &kArt; }
+const void *artSetSuite() { return &kArtSet; }
+const void *layerSuite() { return &kLayer; }
+const void *pathSuite() { return &kPath; }
+const void *pathStyleSuite() { return &kPathStyle; }
+const void *rasterizeSuite() { return &kRasterize; }
+const void *realMathSuite() { return &kRealMath; }
+const void *transformArtSuite() { return &kTransformArt; }
+
+} // namespace fake_illustrator
