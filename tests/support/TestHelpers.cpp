@@ -3,6 +3,7 @@
 #include "toolbox/error/dispatcher.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace qv::test {
 
@@ -16,6 +17,16 @@ std::vector<toolbox::error::event> &reportedEvents()
     }();
     (void)installed;
     return events;
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    return "no error";
 }
 
 std::string NameFromWhat::sanitized(std::string text)

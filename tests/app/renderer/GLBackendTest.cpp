@@ -22,15 +22,7 @@ using app::renderer::gl::GLBackend;
 
 namespace {
 
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
+using qv::test::errorOf;
 
 struct TierCase
 {

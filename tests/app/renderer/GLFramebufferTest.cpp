@@ -32,15 +32,7 @@ public:
     void setSamples(int) override { }
 };
 
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
+using qv::test::errorOf;
 
 class GLFramebufferTest : public qv::test::GLTest
 {

@@ -65,12 +65,7 @@ protected:
 
     std::string errorOf(const QString &text, const QString &path)
     {
-        try {
-            GeneralParser::resolveIncludes(text, path, nullptr);
-        } catch (const std::runtime_error &error) {
-            return error.what();
-        }
-        return "no error";
+        return qv::test::errorOf([&] { GeneralParser::resolveIncludes(text, path, nullptr); });
     }
 
     QTemporaryDir m_folder;

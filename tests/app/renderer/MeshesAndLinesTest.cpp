@@ -26,15 +26,7 @@ namespace {
 
 constexpr int kSize = 64;
 
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
+using qv::test::errorOf;
 
 class MeshesAndLinesTest : public qv::test::GLTest
 {

@@ -56,12 +56,8 @@ protected:
 
     std::string errorOf(const sShaderRenderState &state)
     {
-        try {
-            backend().applyRenderState(std::make_shared<sShaderRenderState>(state));
-        } catch (const std::runtime_error &error) {
-            return error.what();
-        }
-        return "no error";
+        return qv::test::errorOf(
+            [&] { backend().applyRenderState(std::make_shared<sShaderRenderState>(state)); });
     }
 
     // Sets everything a state could touch to values no state sets by itself.

@@ -41,12 +41,7 @@ protected:
 
     std::string errorOf(const QString &text)
     {
-        try {
-            load(text);
-        } catch (const std::runtime_error &error) {
-            return error.what();
-        }
-        return "no error";
+        return qv::test::errorOf([&] { load(text); });
     }
 
     QTemporaryDir m_folder;
