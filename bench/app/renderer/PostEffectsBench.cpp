@@ -13,19 +13,16 @@
 #include "app/renderer/SSAO.h"
 #include "app/renderer/binder.h"
 
+#include "bench/app/renderer/GLBenchContext.h"
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cstdio>
 #include <memory>
 
 using namespace app::renderer;
@@ -34,16 +31,14 @@ namespace {
 
 const QSize kSize(1920, 1080);
 
-std::unique_ptr<qv::test::GLTestContext> gContext;
-
-gl::GLBackend &backend() { return *gContext->backend(); }
+gl::GLBackend &backend() { return *qv::bench::glContext().backend(); }
 
 // A frame of the test pipeline with a 1920 x 1080 target and the given camera and scene.
 RenderingParamsPtr frame(const std::shared_ptr<ICamera3D> &camera, const ScenePtr &scene)
 {
     auto params = std::make_shared<sRenderingParams>();
     params->renderer = std::make_shared<qv::test::TestPipeline>(backend());
-    params->backend = gContext->backend();
+    params->backend = qv::bench::glContext().backend();
     params->camera = camera;
     params->scene = scene;
     auto format = backend().createFramebufferFormat();
@@ -61,7 +56,7 @@ FramebufferPtr maskImage()
     const FramebufferPtr image = backend().createFramebuffer(kSize, nullptr, format);
     const BindingPtr binding = makeBinding(&backend(), image);
     backend().clear(QColor(Qt::black), eClearFlags::Color);
-    QOpenGLFunctions &gl = gContext->gl();
+    QOpenGLFunctions &gl = qv::bench::glContext().gl();
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(640, 360, 640, 360);
     backend().clear(QColor(Qt::white), eClearFlags::Color);
@@ -82,7 +77,7 @@ template <typename Pass> void measure(benchmark::State &state, Pass pass)
 
 void BM_BoxBlur(benchmark::State &state)
 {
-    ImageEffects effects(gContext->backend());
+    ImageEffects effects(qv::bench::glContext().backend());
     const FramebufferPtr source = maskImage();
     FramebufferPtr result;
     measure(state, [&] { result = effects.boxBlur(result, source); });
@@ -91,7 +86,7 @@ BENCHMARK(BM_BoxBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GaussianBlurRadius3(benchmark::State &state)
 {
-    ImageEffects effects(gContext->backend());
+    ImageEffects effects(qv::bench::glContext().backend());
     const FramebufferPtr source = maskImage();
     FramebufferPtr result;
     measure(state, [&] { result = effects.gaussianBlur(result, source, 3); });
@@ -100,7 +95,7 @@ BENCHMARK(BM_GaussianBlurRadius3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DilationBy6(benchmark::State &state)
 {
-    ImageEffects effects(gContext->backend());
+    ImageEffects effects(qv::bench::glContext().backend());
     const FramebufferPtr source = maskImage();
     const FramebufferPtr destination = maskImage();
     measure(state, [&] { effects.morphologicalDilation(destination, source, 6); });
@@ -117,8 +112,8 @@ void BM_SoftOutline(benchmark::State &state)
     const RenderingParamsPtr params = frame(std::make_shared<qv::test::FixedCamera>(glm::mat4(1.0f),
                                                 glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)),
         scene);
-    OutlinerSoft outliner(std::make_shared<ImageEffects>(gContext->backend()));
-    outliner.setup(gContext->backend());
+    OutlinerSoft outliner(std::make_shared<ImageEffects>(qv::bench::glContext().backend()));
+    outliner.setup(qv::bench::glContext().backend());
     outliner.setResolutionScale(double(state.range(0)) / 100.0);
     const auto drawSelection = [&] { scene->render(3, params, outliner.maskMaterial()); };
     measure(state, [&] {
@@ -143,8 +138,8 @@ void BM_SSAO16SamplesHalfSize(benchmark::State &state)
                     glm::perspective(glm::radians(50.0f),
                         float(kSize.width()) / float(kSize.height()), 1.0f, 1000.0f)),
             scene);
-    SSAO ssao(std::make_shared<ImageEffects>(gContext->backend()), 16, 4, QString());
-    ssao.prepare(gContext->backend());
+    SSAO ssao(std::make_shared<ImageEffects>(qv::bench::glContext().backend()), 16, 4, QString());
+    ssao.prepare(qv::bench::glContext().backend());
     ssao.setDownsampling(0.5f);
     ssao.setBlurRadius(3);
     measure(state, [&] { ssao.render(params); });
@@ -152,21 +147,3 @@ void BM_SSAO16SamplesHalfSize(benchmark::State &state)
 BENCHMARK(BM_SSAO16SamplesHalfSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    qputenv(gl::GLBackend::kTierVariable, "0");
-    try {
-        gContext = std::make_unique<qv::test::GLTestContext>();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    qunsetenv(gl::GLBackend::kTierVariable);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gContext.reset();
-    return 0;
-}

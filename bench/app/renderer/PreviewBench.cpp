@@ -18,15 +18,14 @@
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
 
+#include "bench/app/renderer/GLBenchContext.h"
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/fold/support/Drawings.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QThread>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -34,7 +33,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -45,9 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<qv::test::GLTestContext> gContext;
-
-gl::GLBackend &backend() { return *gContext->backend(); }
+gl::GLBackend &backend() { return *qv::bench::glContext().backend(); }
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -213,7 +209,7 @@ void BM_Lines100kSegmentsDraw(benchmark::State &state)
     const auto pipeline = std::make_shared<qv::test::TestPipeline>(backend());
     auto params = std::make_shared<sRenderingParams>();
     params->renderer = pipeline;
-    params->backend = gContext->backend();
+    params->backend = qv::bench::glContext().backend();
     params->camera = std::make_shared<qv::test::FixedCamera>(
         glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f));
     const QSize size(1280, 720);
@@ -234,19 +230,3 @@ void BM_Lines100kSegmentsDraw(benchmark::State &state)
 BENCHMARK(BM_Lines100kSegmentsDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    try {
-        gContext = std::make_unique<qv::test::GLTestContext>();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gContext.reset();
-    return 0;
-}

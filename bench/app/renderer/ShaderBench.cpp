@@ -4,13 +4,10 @@
 // The driver's own shader cache must be off, or later runs measure the cache instead.
 #include "app/renderer/ShaderCache.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "bench/app/renderer/GLBenchContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -36,9 +33,7 @@ const sProgram kPrograms[] = { { "texture-screen", "" }, { "texture", "" }, { "s
     { "surface-simple", "" }, { "surface-modern-albedo", "" }, { "surface-xray", "" } };
 constexpr int kProgramCount = int(sizeof(kPrograms) / sizeof(kPrograms[0]));
 
-std::unique_ptr<qv::test::GLTestContext> gContext;
-
-app::renderer::gl::GLBackend &backend() { return *gContext->backend(); }
+app::renderer::gl::GLBackend &backend() { return *qv::bench::glContext().backend(); }
 
 // Reading, expanding, splitting and parsing every file of the library in a new cache.
 void BM_LoadLibraryThroughFreshCache(benchmark::State &state)
@@ -67,19 +62,3 @@ void BM_CompileAndLink(benchmark::State &state)
 BENCHMARK(BM_CompileAndLink)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    try {
-        gContext = std::make_unique<qv::test::GLTestContext>();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gContext.reset();
-    return 0;
-}
