@@ -439,4 +439,65 @@ TEST_F(SceneBaseTest, theTickAdvancesEverythingAndAsksForARedrawWhenAnythingChan
     EXPECT_TRUE(hidden->ticks.empty()) << "invisible objects are not ticked";
 }
 
+// A camera and a component that count the frames they were prepared for.
+class PreparedCamera : public FixedCamera, public IRenderPreparationStage
+{
+public:
+    using FixedCamera::FixedCamera;
+    void prepare(std::shared_ptr<sRenderingParams>) override { ++frames; }
+    int frames = 0;
+};
+
+class PreparedStage : public ComponentBase, public virtual IRenderPreparationStage
+{
+public:
+    using ComponentBase::ComponentBase;
+    void prepare(std::shared_ptr<sRenderingParams>) override { ++frames; }
+    int frames = 0;
+};
+
+// A fade of one tick that remembers what was applied.
+class OneTickFade : public IAnimator
+{
+public:
+    bool update(std::int64_t) override
+    {
+        m_finished = true;
+        return true;
+    }
+    const sAnimationKey &key() const override { return m_key; }
+    bool isFinished() const override { return m_finished; }
+    void start() override { m_finished = false; }
+    void stop() override { m_finished = true; }
+    void apply() override { ++applies; }
+    int applies = 0;
+
+private:
+    sAnimationKey m_key { 1, "color" };
+    bool m_finished = false;
+};
+
+TEST_F(SceneBaseTest, aFrameAppliesTheAnimationsAndPreparesTheCameraAndTheStages)
+{
+    const auto node = attach({ 0, 0, 0 });
+    const auto shown = addTo<PreparedStage>(node);
+    const auto hidden = addTo<PreparedStage>(node);
+    hidden->setVisible(false);
+    const auto fade = std::make_shared<OneTickFade>();
+    world.scene->animationCenter()->addAnimation(fade);
+    world.scene->update(16);
+    const auto prepared
+        = std::make_shared<PreparedCamera>(camera->viewMatrix(), camera->projectionMatrix());
+    params->camera = prepared;
+
+    world.scene->prepare(params);
+    EXPECT_EQ(world.scene->camera(), prepared) << "the frame's camera";
+    EXPECT_EQ(prepared->frames, 1);
+    EXPECT_EQ(shown->frames, 1);
+    EXPECT_EQ(hidden->frames, 0);
+    EXPECT_EQ(fade->applies, 1) << "the finished fade's last value";
+    world.scene->prepare(params);
+    EXPECT_EQ(fade->applies, 1) << "and then it is gone";
+}
+
 } // namespace
