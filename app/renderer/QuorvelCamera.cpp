@@ -49,16 +49,17 @@ glm::vec2 QuorvelCamera::viewportSize() const
 
 sViewSpaceAABB QuorvelCamera::viewSpaceAABB(const std::shared_ptr<IAABB> &worldBox) const
 {
-    const auto *box = worldBox ? dynamic_cast<const AABB *>(worldBox.get()) : nullptr;
-    if (!box || typeid(*worldBox) != typeid(AABB))
+    // Only plain boxes are judged; anything else counts as visible and places nothing.
+    if (!worldBox || typeid(*worldBox) != typeid(AABB))
         return { true, 0.0f, 0.0f };
+    const auto &box = dynamic_cast<const AABB &>(*worldBox);
     const std::shared_ptr<IFrustum> &frustum = m_smoother.frustum();
-    if (frustum && !frustum->intersects(box->min(), box->max()))
+    if (frustum && !frustum->intersects(box.min(), box.max()))
         return { false, 0.0f, 0.0f };
     const glm::vec3 along = glm::normalize(direction());
     const glm::vec3 eye = position();
     sViewSpaceAABB result { true, FLT_MAX, -FLT_MAX };
-    for (const glm::vec3 &corner : box->corners()) {
+    for (const glm::vec3 &corner : box.corners()) {
         const float depth = glm::dot(corner - eye, along);
         result.nearDepth = std::min(result.nearDepth, depth);
         result.farDepth = std::max(result.farDepth, depth);

@@ -106,7 +106,7 @@ public:
     // Off: an orbit drag shows each new pose in the next frame.
     bool smoothing() const { return m_smoothing; }
     void setSmoothing(bool smoothing) { m_smoothing = smoothing; }
-    // The glide's pose and target, for the scene and its tests.
+    // The glide: its current pose and its target.
     const OrbitSmoother &smoother() const { return m_smoother; }
 
 private:
