@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fold/quorvel23/PointGrid.h"
+#include "fold/earlier/PointGrid.h"
 #include "fold/quorvel23/Rules.h"
 #include "fold/quorvel23/primitives.h"
 
@@ -24,7 +24,7 @@ public:
 private:
     Rules m_rules;
     std::vector<CubicSegment> m_segments;
-    PointGrid m_starts;
+    quorvel::PointGrid m_starts;
 };
 
 } // namespace quorvel23

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fold/quorvel23/PointGrid.h"
+#include "fold/earlier/PointGrid.h"
+#include "fold/earlier/SegmentGrid.h"
 #include "fold/quorvel23/Rules.h"
-#include "fold/quorvel23/SegmentGrid.h"
 #include "fold/quorvel23/records.h"
 
 #include <cstdint>
@@ -38,8 +38,8 @@ private:
     Point2 m_max;
     double m_rowHeight = 1.0;
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_rows; // edges by y band
-    PointGrid m_corners;
-    SegmentGrid m_edges;
+    quorvel::PointGrid m_corners;
+    quorvel::SegmentGrid m_edges;
 };
 
 } // namespace quorvel23

@@ -1,10 +1,10 @@
 #include "fold/quorvel23/cutEdges.h"
 
+#include "fold/earlier/PointGrid.h"
+#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/splitCrossings.h"
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/CurveSet.h"
-#include "fold/quorvel23/PointGrid.h"
-#include "fold/quorvel23/SegmentGrid.h"
 #include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/primitives.h"
@@ -103,7 +103,7 @@ std::vector<Point2> misalignedEnds(const std::vector<quorvel::Path> &cuts)
     // Between cuts: every pair of cuts i < k, every end a of i and b of k, in that order. The
     // ends near each end are found through a grid and put in the scan's order.
     std::vector<std::vector<Point2>> ends;
-    PointGrid grid(kTolerance);
+    quorvel::PointGrid grid(kTolerance);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> owners; // cut, end index
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         ends.push_back(endPoints(cuts[i]));
@@ -179,7 +179,7 @@ std::vector<CutEdge> flattenPieces(const Rules &rules,
 void reportEndsBesideEdges(
     const std::vector<Point2> &ends, const std::vector<CutEdge> &edges, quorvel::Problems &problems)
 {
-    SegmentGrid grid(SegmentGrid::cellFor(edges));
+    quorvel::SegmentGrid grid(quorvel::SegmentGrid::cellFor(edges));
     for (std::size_t i = 0; i < edges.size(); ++i)
         grid.insert(edges[i].start, edges[i].end, std::uint32_t(i));
     quorvel::ProblemPtr problem;

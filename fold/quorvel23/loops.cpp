@@ -1,7 +1,7 @@
 #include "fold/quorvel23/loops.h"
 
+#include "fold/earlier/PointGrid.h"
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel23/PointGrid.h"
 #include "fold/quorvel23/primitives.h"
 
 #include <glm/geometric.hpp>
@@ -100,7 +100,7 @@ private:
     Rules m_rules;
     std::vector<CutEdge> &m_edges;
     std::vector<bool> m_taken;
-    PointGrid m_grid;
+    quorvel::PointGrid m_grid;
     std::set<std::tuple<double, std::uint32_t, int>> m_leftmost;
     std::size_t m_left = 0;
 };

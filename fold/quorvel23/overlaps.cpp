@@ -1,7 +1,7 @@
 #include "fold/quorvel23/overlaps.h"
 
+#include "fold/earlier/SegmentGrid.h"
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel23/SegmentGrid.h"
 
 #include <glm/geometric.hpp>
 
@@ -28,7 +28,7 @@ std::vector<Segment> splitOverlaps(
     std::vector<Segment> queue, quorvel::Problems &problems, const ProblemFactory &makeProblem)
 {
     std::vector<Segment> accepted;
-    SegmentGrid grid(SegmentGrid::cellFor(queue));
+    quorvel::SegmentGrid grid(quorvel::SegmentGrid::cellFor(queue));
     auto accept = [&](const Segment &item) {
         grid.insert(item.start, item.end, std::uint32_t(accepted.size()));
         accepted.push_back(item);

@@ -1,7 +1,7 @@
 #include "fold/quorvel23/prepare.h"
 
+#include "fold/earlier/PointGrid.h"
 #include "fold/earlier/canvasUv.h"
-#include "fold/quorvel23/PointGrid.h"
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/primitives.h"
 
@@ -67,7 +67,7 @@ std::vector<sEdge> preparePass(const Rules &rules, const std::vector<Loop> &loop
     std::vector<sEdge> edges;
     info.vertices.clear();
     corners.assign(loops.size(), {});
-    PointGrid welded(kWeld);
+    quorvel::PointGrid welded(kWeld);
     for (std::size_t i = 0; i < loops.size(); ++i) {
         std::vector<Corner> loopCorners = candidates(loops[i]);
         for (Corner &corner : loopCorners) {

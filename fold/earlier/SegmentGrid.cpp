@@ -1,4 +1,4 @@
-#include "fold/quorvel23/SegmentGrid.h"
+#include "fold/earlier/SegmentGrid.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvel23 {
+namespace quorvel {
 
 namespace {
 
@@ -20,10 +20,7 @@ SegmentGrid::SegmentGrid(double cell)
     : m_cell(std::isfinite(cell) && cell >= 1.0 ? cell : 1.0)
 { }
 
-double SegmentGrid::length(const quorvel::Point2 &a, const quorvel::Point2 &b)
-{
-    return glm::length(b - a);
-}
+double SegmentGrid::length(const Point2 &a, const Point2 &b) { return glm::length(b - a); }
 
 double SegmentGrid::mean(double total, std::size_t count)
 {
@@ -44,11 +41,11 @@ std::uint64_t SegmentGrid::key(std::int64_t x, std::int64_t y)
     return (std::uint64_t(std::uint32_t(std::int32_t(x))) << 32) | std::uint32_t(std::int32_t(y));
 }
 
-void SegmentGrid::insert(const quorvel::Point2 &a, const quorvel::Point2 &b, std::uint32_t id)
+void SegmentGrid::insert(const Point2 &a, const Point2 &b, std::uint32_t id)
 {
     m_all.push_back(id);
-    const quorvel::Point2 lo = glm::min(a, b);
-    const quorvel::Point2 hi = glm::max(a, b);
+    const Point2 lo = glm::min(a, b);
+    const Point2 hi = glm::max(a, b);
     const std::int64_t x0 = cellOf(lo.x), x1 = cellOf(hi.x);
     const std::int64_t y0 = cellOf(lo.y), y1 = cellOf(hi.y);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
@@ -60,11 +57,10 @@ void SegmentGrid::insert(const quorvel::Point2 &a, const quorvel::Point2 &b, std
             m_cells[key(x, y)].push_back(id);
 }
 
-std::vector<std::uint32_t> SegmentGrid::near(
-    const quorvel::Point2 &a, const quorvel::Point2 &b, double reach) const
+std::vector<std::uint32_t> SegmentGrid::near(const Point2 &a, const Point2 &b, double reach) const
 {
-    const quorvel::Point2 lo = glm::min(a, b) - reach;
-    const quorvel::Point2 hi = glm::max(a, b) + reach;
+    const Point2 lo = glm::min(a, b) - reach;
+    const Point2 hi = glm::max(a, b) + reach;
     const std::int64_t x0 = cellOf(lo.x), x1 = cellOf(hi.x);
     const std::int64_t y0 = cellOf(lo.y), y1 = cellOf(hi.y);
     std::vector<std::uint32_t> ids;
@@ -85,4 +81,4 @@ std::vector<std::uint32_t> SegmentGrid::near(
     return ids;
 }
 
-} // namespace quorvel23
+} // namespace quorvel

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quorvel23 {
+namespace quorvel {
 
 // Ids of straight segments filed by the grid cells their boxes cover, so that a step finds the
 // segments that may come near a box without scanning them all. The grid only narrows: callers
@@ -26,14 +26,13 @@ public:
         return segments.empty() ? 1.0 : mean(total, segments.size());
     }
 
-    void insert(const quorvel::Point2 &a, const quorvel::Point2 &b, std::uint32_t id);
+    void insert(const Point2 &a, const Point2 &b, std::uint32_t id);
 
     // The sorted, distinct ids whose boxes may come within `reach` of the box of a and b.
-    std::vector<std::uint32_t> near(
-        const quorvel::Point2 &a, const quorvel::Point2 &b, double reach) const;
+    std::vector<std::uint32_t> near(const Point2 &a, const Point2 &b, double reach) const;
 
 private:
-    static double length(const quorvel::Point2 &a, const quorvel::Point2 &b);
+    static double length(const Point2 &a, const Point2 &b);
     static double mean(double total, std::size_t count);
     std::int64_t cellOf(double value) const;
     static std::uint64_t key(std::int64_t x, std::int64_t y);
@@ -44,4 +43,4 @@ private:
     std::vector<std::uint32_t> m_all;
 };
 
-} // namespace quorvel23
+} // namespace quorvel

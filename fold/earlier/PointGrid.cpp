@@ -1,8 +1,8 @@
-#include "fold/quorvel23/PointGrid.h"
+#include "fold/earlier/PointGrid.h"
 
 #include <algorithm>
 
-namespace quorvel23 {
+namespace quorvel {
 
 namespace {
 
@@ -30,12 +30,12 @@ std::uint64_t PointGrid::key(std::int64_t x, std::int64_t y)
     return (std::uint64_t(std::uint32_t(std::int32_t(x))) << 32) | std::uint32_t(std::int32_t(y));
 }
 
-void PointGrid::insert(const quorvel::Point2 &point, std::uint32_t id)
+void PointGrid::insert(const Point2 &point, std::uint32_t id)
 {
     m_cells[key(cellOf(point.x), cellOf(point.y))].push_back(id);
 }
 
-void PointGrid::remove(const quorvel::Point2 &point, std::uint32_t id)
+void PointGrid::remove(const Point2 &point, std::uint32_t id)
 {
     const auto cell = m_cells.find(key(cellOf(point.x), cellOf(point.y)));
     if (cell == m_cells.end())
@@ -46,7 +46,7 @@ void PointGrid::remove(const quorvel::Point2 &point, std::uint32_t id)
         ids.erase(found);
 }
 
-std::vector<std::uint32_t> PointGrid::near(const quorvel::Point2 &point) const
+std::vector<std::uint32_t> PointGrid::near(const Point2 &point) const
 {
     std::vector<std::uint32_t> ids;
     forNear(point, [&](std::uint32_t id) { ids.push_back(id); });
@@ -55,4 +55,4 @@ std::vector<std::uint32_t> PointGrid::near(const quorvel::Point2 &point) const
     return ids;
 }
 
-} // namespace quorvel23
+} // namespace quorvel

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quorvel23 {
+namespace quorvel {
 
 // Ids filed by the grid cell of a point, so that the points within one cell of a query point
 // are found without scanning every point. Callers test the candidates exactly; the grid only
@@ -18,12 +18,12 @@ public:
     // Points closer than `reach` on both axes always lie in neighbouring cells.
     explicit PointGrid(double reach);
 
-    void insert(const quorvel::Point2 &point, std::uint32_t id);
+    void insert(const Point2 &point, std::uint32_t id);
     // Forgets one filing of id at point (a no-op when it is not there).
-    void remove(const quorvel::Point2 &point, std::uint32_t id);
+    void remove(const Point2 &point, std::uint32_t id);
 
     // Calls visit(id) for every id filed in the 3 x 3 cells around point, in no set order.
-    template <class Visit> void forNear(const quorvel::Point2 &point, Visit &&visit) const
+    template <class Visit> void forNear(const Point2 &point, Visit &&visit) const
     {
         const std::int64_t cx = cellOf(point.x);
         const std::int64_t cy = cellOf(point.y);
@@ -39,7 +39,7 @@ public:
     }
 
     // The sorted, distinct ids near point.
-    std::vector<std::uint32_t> near(const quorvel::Point2 &point) const;
+    std::vector<std::uint32_t> near(const Point2 &point) const;
 
 private:
     std::int64_t cellOf(double value) const;
@@ -49,4 +49,4 @@ private:
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
 };
 
-} // namespace quorvel23
+} // namespace quorvel
