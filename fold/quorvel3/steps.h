@@ -4,6 +4,7 @@
 #include "fold/quorvel23/cutEdges.h"
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/loops.h"
+#include "fold/quorvel23/outlineSteps.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/primitives.h"
@@ -55,6 +56,13 @@ inline std::vector<sEdge> prepare(const std::vector<Loop> &loops, GenerationInfo
     quorvel::Problems &problems, double width, double height)
 {
     return quorvel23::prepare(kRules, loops, info, problems, width, height);
+}
+
+// The generation's steps up to the prepared outline.
+inline quorvel23::OutlineSteps generateOutline(const quorvel::DieDrawing &drawing, double lod,
+    GenerationInfo &info, quorvel::Problems &problems)
+{
+    return quorvel23::runOutlineSteps(kRules, drawing, lod, info, problems);
 }
 
 } // namespace quorvel3
