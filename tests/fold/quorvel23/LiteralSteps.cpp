@@ -3,6 +3,7 @@
 #include "fold/earlier/canvasUv.h"
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/creaseEdges.h"
+#include "fold/quorvel23/cutEdges.h"
 #include "fold/quorvel23/loops.h"
 #include "fold/quorvel23/primitives.h"
 
@@ -135,6 +136,41 @@ std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems
             queue.push_back({ s + u * hi, e });
     }
     return accepted;
+}
+
+void checkForOverlapping(const std::vector<CutEdge> &cuts,
+    const std::vector<quorvel23::sFoldEdge> &creases, quorvel::Problems &problems)
+{
+    std::vector<CutEdge> queue = cuts;
+    for (const auto &crease : creases)
+        if (glm::length(crease.end - crease.start) >= kTolerance)
+            queue.push_back({ crease.start, crease.end });
+    literal::splitOverlaps(queue, problems);
+}
+
+std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorvel::Path> &cuts,
+    quorvel::Problems &problems, double lod)
+{
+    quorvel23::reportTinyPieces(cuts, problems);
+    if (rules.gapChecks) {
+        const std::vector<Point2> misaligned = literal::misalignedEnds(cuts);
+        if (!misaligned.empty()) {
+            auto problem = quorvel::makeProblem(quorvel::codes::kMisalignedElements);
+            problem->addPoints(misaligned);
+            problems.push_back(problem);
+        }
+    }
+    std::vector<quorvel::CubicSegment> pieces = literal::distinctPieces(rules, cuts, problems);
+    quorvel23::removeDegenerateCurves(pieces);
+    std::vector<Point2> ends;
+    std::vector<CutEdge> edges = quorvel23::flattenPieces(rules, pieces, lod, ends);
+    edges = literal::splitOverlaps(edges, problems);
+    if (rules.endPointCheck)
+        literal::reportEndsBesideEdges(ends, edges, problems);
+    literal::splitCrossings(rules, edges);
+    if (edges.empty())
+        problems.push_back(quorvel::makeProblem(quorvel::codes::kLayoutIsEmpty));
+    return edges;
 }
 
 std::vector<Point2> misalignedEnds(const std::vector<quorvel::Path> &cuts)

@@ -22,6 +22,11 @@ std::vector<quorvel::CubicSegment> distinctPieces(
     const Rules &rules, const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems);
 std::vector<quorvel23::sFoldEdge> collectEdges(
     const Rules &rules, const std::vector<quorvel::Fold> &folds, quorvel::Problems &problems);
+void checkForOverlapping(const std::vector<CutEdge> &cuts,
+    const std::vector<quorvel23::sFoldEdge> &creases, quorvel::Problems &problems);
+// The whole cut step with the scans above in place of the grid passes.
+std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorvel::Path> &cuts,
+    quorvel::Problems &problems, double lod);
 void reportEndsBesideEdges(const std::vector<Point2> &ends, const std::vector<CutEdge> &edges,
     quorvel::Problems &problems);
 std::vector<Loop> buildLoops(

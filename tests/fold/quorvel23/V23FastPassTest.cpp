@@ -161,6 +161,26 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
+TEST_P(V23FastPassTest, wholeStepsEqualTheirScans)
+{
+    RandomDrawing drawing(GetParam().seed);
+    const std::vector<quorvel::Path> cuts = drawing.cuts(14);
+    quorvel::Problems fast, scanned;
+    const auto edges = quorvel23::createCutEdges(rules(), cuts, fast, 0.5);
+    EXPECT_EQ(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    std::vector<quorvel23::sFoldEdge> creases;
+    for (const quorvel::Path &path : drawing.cuts(6))
+        for (const quorvel::CubicSegment &segment : path)
+            creases.push_back({ segment.start, segment.end, 90.0 });
+    fast.clear();
+    scanned.clear();
+    quorvel23::checkForOverlapping(edges, creases, fast);
+    literal::checkForOverlapping(edges, creases, scanned);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
 TEST_P(V23FastPassTest, creaseDuplicatesEqualTheScan)
 {
     RandomDrawing drawing(GetParam().seed);

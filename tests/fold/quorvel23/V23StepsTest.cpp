@@ -317,6 +317,16 @@ TEST(V23CutEdges, splitAtTheMeetingPointAndEndExactlyAtEachPiece)
     }
 }
 
+TEST(V23CutEdges, anEdgeWithoutLengthHasNoLineToMissBeside)
+{
+    // Without a line every distance to it is undefined; such an edge must not make every end
+    // near it "misaligned".
+    quorvel::Problems problems;
+    quorvel23::reportEndsBesideEdges({ { 10.1, 10 }, { 50, 50 } },
+        { { { 10, 10 }, { 10, 10 } }, { { 40, 50 }, { 60, 50 } } }, problems);
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
 TEST(V23CutEdges, tinyPiecesAreReportedWithTheirClustersAndStillCut)
 {
     // Two clusters of 0.3 pt pieces 50 pt apart: each centre is highlighted once.
