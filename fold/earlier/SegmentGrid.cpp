@@ -11,8 +11,10 @@ namespace quorvel {
 namespace {
 
 constexpr double kLastCell = 1e9;
-// A box covering more cells than this is cheaper to offer always than to file cell by cell.
-constexpr std::int64_t kMostCells = 64;
+// A segment spanning more cell columns than this is offered always instead of filed.
+constexpr std::int64_t kMostColumns = 4096;
+// Widens every cell range against rounding in the column arithmetic (cells are 1 pt or more).
+constexpr double kRounding = 1e-6;
 
 } // namespace
 
@@ -41,41 +43,54 @@ std::uint64_t SegmentGrid::key(std::int64_t x, std::int64_t y)
     return (std::uint64_t(std::uint32_t(std::int32_t(x))) << 32) | std::uint32_t(std::int32_t(y));
 }
 
+template <class Visit>
+bool SegmentGrid::forCells(const Point2 &a, const Point2 &b, double reach, Visit &&visit) const
+{
+    const double pad = reach + kRounding;
+    const Point2 lo = glm::min(a, b);
+    const Point2 hi = glm::max(a, b);
+    const std::int64_t c0 = cellOf(lo.x - pad), c1 = cellOf(hi.x + pad);
+    if (c1 - c0 >= kMostColumns)
+        return false;
+    const double dx = b.x - a.x;
+    for (std::int64_t cx = c0; cx <= c1; ++cx) {
+        double ylo = lo.y, yhi = hi.y;
+        if (c0 != c1 && dx != 0.0) {
+            // Where the segment runs through this column widened by the pad.
+            const double x0 = double(cx) * m_cell - pad;
+            const double x1 = double(cx + 1) * m_cell + pad;
+            const double t0 = std::clamp((x0 - a.x) / dx, 0.0, 1.0);
+            const double t1 = std::clamp((x1 - a.x) / dx, 0.0, 1.0);
+            const double y0 = a.y + t0 * (b.y - a.y);
+            const double y1 = a.y + t1 * (b.y - a.y);
+            ylo = std::min(y0, y1);
+            yhi = std::max(y0, y1);
+        }
+        for (std::int64_t cy = cellOf(ylo - pad), last = cellOf(yhi + pad); cy <= last; ++cy)
+            visit(cx, cy);
+    }
+    return true;
+}
+
 void SegmentGrid::insert(const Point2 &a, const Point2 &b, std::uint32_t id)
 {
     m_all.push_back(id);
-    const Point2 lo = glm::min(a, b);
-    const Point2 hi = glm::max(a, b);
-    const std::int64_t x0 = cellOf(lo.x), x1 = cellOf(hi.x);
-    const std::int64_t y0 = cellOf(lo.y), y1 = cellOf(hi.y);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+    const bool filed = forCells(
+        a, b, 0.0, [&](std::int64_t x, std::int64_t y) { m_cells[key(x, y)].push_back(id); });
+    if (!filed)
         m_large.push_back(id);
-        return;
-    }
-    for (std::int64_t x = x0; x <= x1; ++x)
-        for (std::int64_t y = y0; y <= y1; ++y)
-            m_cells[key(x, y)].push_back(id);
 }
 
 std::vector<std::uint32_t> SegmentGrid::near(const Point2 &a, const Point2 &b, double reach) const
 {
-    const Point2 lo = glm::min(a, b) - reach;
-    const Point2 hi = glm::max(a, b) + reach;
-    const std::int64_t x0 = cellOf(lo.x), x1 = cellOf(hi.x);
-    const std::int64_t y0 = cellOf(lo.y), y1 = cellOf(hi.y);
-    std::vector<std::uint32_t> ids;
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells * kMostCells) {
+    std::vector<std::uint32_t> ids = m_large;
+    const bool narrowed = forCells(a, b, reach, [&](std::int64_t x, std::int64_t y) {
+        const auto cell = m_cells.find(key(x, y));
+        if (cell != m_cells.end())
+            ids.insert(ids.end(), cell->second.begin(), cell->second.end());
+    });
+    if (!narrowed)
         ids = m_all;
-    } else {
-        ids = m_large;
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            for (std::int64_t y = y0; y <= y1; ++y) {
-                const auto cell = m_cells.find(key(x, y));
-                if (cell != m_cells.end())
-                    ids.insert(ids.end(), cell->second.begin(), cell->second.end());
-            }
-        }
-    }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;

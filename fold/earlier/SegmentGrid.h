@@ -8,10 +8,10 @@
 
 namespace quorvel {
 
-// Ids of straight segments filed by the grid cells their boxes cover, so that a step finds the
-// segments that may come near a box without scanning them all. The grid only narrows: callers
+// Ids of straight segments filed by the grid cells they pass through, so that a step finds the
+// segments that may come near another without scanning them all. The grid only narrows: callers
 // test every candidate exactly and in id order, so the first match is the scan's first match.
-// Segments covering very many cells are kept aside and always offered. One owner thread.
+// Segments spanning very many cell columns are kept aside and always offered. One owner thread.
 class SegmentGrid
 {
 public:
@@ -28,10 +28,16 @@ public:
 
     void insert(const Point2 &a, const Point2 &b, std::uint32_t id);
 
-    // The sorted, distinct ids whose boxes may come within `reach` of the box of a and b.
+    // The sorted, distinct ids of the segments that may have a point within `reach` (on each
+    // axis) of a point of segment a-b.
     std::vector<std::uint32_t> near(const Point2 &a, const Point2 &b, double reach) const;
 
 private:
+    // Calls visit(x, y) for every cell holding a point within `reach` (on each axis) of segment
+    // a-b, column by column; false, visiting nothing, when the segment spans too many columns.
+    template<class Visit>
+    bool forCells(const Point2 &a, const Point2 &b, double reach, Visit &&visit) const;
+
     static double length(const Point2 &a, const Point2 &b);
     static double mean(double total, std::size_t count);
     std::int64_t cellOf(double value) const;

@@ -17,8 +17,9 @@ namespace quorvel {
 // part in every later comparison. `piece(whole, a, b)` makes the piece of `whole` from a to b.
 // Engines V1 to V3 split their cut edges this way.
 //
-// Only edges whose boxes come within `tolerance` can meet, so each edge is met only with the
-// later edges a grid offers, in list order. List order is kept by labels: a piece inserted after
+// Edges meet only where a point of one lies within twice the tolerance of the other (the meeting
+// point lies within it of both), so each edge is met only with the later edges a grid offers,
+// in list order. List order is kept by labels: a piece inserted after
 // an edge gets the edge's label with one more component, more negative for each later piece, so
 // comparing labels lexicographically gives the list order without renumbering.
 template <class Edge, class MakePiece>
@@ -72,7 +73,8 @@ void splitCrossings(std::vector<Edge> &edges, double tolerance, ePointTest test,
     for (std::int64_t i = nodes.empty() ? -1 : 0; i >= 0; i = nodes[std::size_t(i)].next) {
         const auto at = std::size_t(i);
         std::vector<std::uint32_t> later;
-        for (std::uint32_t id : grid.near(nodes[at].edge.start, nodes[at].edge.end, tolerance)) {
+        for (std::uint32_t id :
+            grid.near(nodes[at].edge.start, nodes[at].edge.end, 2.0 * tolerance)) {
             if (nodes[at].label < nodes[id].label)
                 later.push_back(id);
         }
