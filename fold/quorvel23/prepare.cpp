@@ -8,12 +8,14 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvel23 {
 
 namespace {
 
 constexpr double kWeld = 0.001;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 struct Corner
 {
@@ -72,13 +74,14 @@ std::vector<sEdge> preparePass(const Rules &rules, const std::vector<Loop> &loop
         std::vector<Corner> loopCorners = candidates(loops[i]);
         for (Corner &corner : loopCorners) {
             // The first vertex of an earlier loop in vertex order.
-            for (std::uint32_t v : welded.near(corner.point)) {
-                const Point2 position = flatPosition(info.vertices[v]);
-                if (samePoint(rules, position, corner.point, kWeld)) {
-                    corner.point = position;
-                    break;
-                }
-            }
+            std::uint32_t first = kNone;
+            welded.forNear(corner.point, [&](std::uint32_t v) {
+                if (v < first
+                    && samePoint(rules, flatPosition(info.vertices[v]), corner.point, kWeld))
+                    first = v;
+            });
+            if (first != kNone)
+                corner.point = flatPosition(info.vertices[first]);
         }
         const std::vector<Corner> kept = merged(rules, loopCorners);
         const auto base = std::uint32_t(info.vertices.size());
