@@ -35,7 +35,7 @@ public:
 private:
     // Calls visit(x, y) for every cell holding a point within `reach` (on each axis) of segment
     // a-b, column by column; false, visiting nothing, when the segment spans too many columns.
-    template<class Visit>
+    template <class Visit>
     bool forCells(const Point2 &a, const Point2 &b, double reach, Visit &&visit) const;
 
     static double length(const Point2 &a, const Point2 &b);
