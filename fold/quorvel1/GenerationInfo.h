@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fold/earlier/canvasUv.h"
 #include "fold/earlier/sMesh.h"
 #include "fold/engine/DieDrawing.h"
 
@@ -53,8 +54,7 @@ struct CreaseLine
     double angle = 0.0;
 };
 
-// Texture coordinates of a flat point (cm) on a canvas of `width` by `height` cm: u across, v
-// from the top; 0 along an axis without extent.
-glm::vec2 canvasUv(const Point2 &point, double width, double height);
+// Texture coordinates of a flat point (cm) on a canvas of `width` by `height` cm.
+using quorvel::canvasUv;
 
 } // namespace quorvel1

@@ -1,6 +1,7 @@
 #include "fold/quorvel1/cutEdges.h"
 
 #include "fold/earlier/planarPredicates.h"
+#include "fold/earlier/splitCrossings.h"
 
 #include <glm/geometric.hpp>
 
@@ -91,25 +92,8 @@ bool buildCutEdges(const quorvel::DieDrawing &drawing, std::vector<Edge> &edges)
 
 void splitCrossingEdges(std::vector<Edge> &edges)
 {
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-            const auto x = quorvel::intersectEdges(
-                edges[i].start, edges[i].end, edges[j].start, edges[j].end, kTolerance);
-            if (!x)
-                continue;
-            if (!coincide(*x, edges[i].start) && !coincide(*x, edges[i].end)) {
-                const Edge whole = edges[i];
-                edges[i] = straightEdge(whole.start, *x);
-                edges.insert(edges.begin() + std::ptrdiff_t(i) + 1, straightEdge(*x, whole.end));
-                ++j;
-            }
-            if (!coincide(*x, edges[j].start) && !coincide(*x, edges[j].end)) {
-                const Edge whole = edges[j];
-                edges[j] = straightEdge(whole.start, *x);
-                edges.insert(edges.begin() + std::ptrdiff_t(j) + 1, straightEdge(*x, whole.end));
-            }
-        }
-    }
+    quorvel::splitCrossings(edges, kTolerance, quorvel::ePointTest::PerAxis,
+        [](const Edge &, const Point2 &a, const Point2 &b) { return straightEdge(a, b); });
 }
 
 std::optional<std::pair<std::size_t, bool>> nextLoopEdge(

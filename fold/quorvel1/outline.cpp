@@ -58,15 +58,6 @@ bool allInside(const std::vector<Point2> &points, const std::vector<Point2> &loo
 
 } // namespace
 
-glm::vec2 canvasUv(const Point2 &point, double width, double height)
-{
-    // A canvas without extent along an axis maps that axis to 0 instead of dividing by it.
-    const bool across = std::isfinite(width) && width > 0.0;
-    const bool down = std::isfinite(height) && height > 0.0;
-    return { across ? float(point.x / width) : 0.0f,
-        down ? float((height - point.y) / height) : 0.0f };
-}
-
 void VertexSnapper::add(const std::vector<quorvel::sVertex> &vertices, std::size_t first)
 {
     for (std::size_t i = first; i < vertices.size(); ++i) {

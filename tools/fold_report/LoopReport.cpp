@@ -63,6 +63,13 @@ void writeProblems(std::ostream &out, const quorvel::Problems &problems)
 
 } // namespace
 
+std::string problemsReport(const quorvel::Problems &problems)
+{
+    std::ostringstream out;
+    writeProblems(out, problems);
+    return out.str();
+}
+
 std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Problems &problems)
 {
     std::ostringstream out;

@@ -16,6 +16,9 @@ namespace fold_report {
 // problem with its catalogue level and name.
 std::string loopReport(const quorvel4::LoopFinder &finder, const quorvel::Problems &problems);
 
+// Every problem with its catalogue code, level and name, after a count line.
+std::string problemsReport(const quorvel::Problems &problems);
+
 // The folded result: geometries with their vertex and triangle counts, bones, channels and the
 // animation's duration, and the problems the engine found.
 std::string snapshotReport(const quorvel::Snapshot &snapshot, double thickness);

@@ -203,3 +203,49 @@ TEST(FoldInspect, refusesAnUnknownEngine)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("unknown engine v5"))) << run.err.toStdString();
 }
+
+struct StepsCase
+{
+    const char *engine;
+    const char *layout;
+    QStringList lines; // lines the report must hold
+};
+
+void PrintTo(const StepsCase &c, std::ostream *out) { *out << c.engine << ' ' << c.layout; }
+
+class FoldInspectStepsTest : public ::testing::TestWithParam<StepsCase>
+{
+};
+
+TEST_P(FoldInspectStepsTest, printsTheEarlierEnginesStepsUpToTheOutline)
+{
+    const StepsCase &c = GetParam();
+    const ToolRun run
+        = inspect(QStringLiteral(QV_TEST_DATA "/fold/") + QString::fromLatin1(c.layout),
+            { QString::fromLatin1(c.engine), QStringLiteral("--steps") });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString &line : c.lines)
+        EXPECT_TRUE(run.out.contains(line)) << line.toStdString() << '\n' << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectStepsTest,
+    ::testing::Values(
+        StepsCase { "--engine=v2", "rectangle-window.json",
+            { "cut edges: 8\n", "crease edges: 0\n", "loop 0: 4 edges, signed area 30000\n",
+                "loop 1: 4 edges, signed area -4000\n", "outline vertices: 8\n",
+                "  0 (10, 160) uv (0.0454545, 0.0588235)\n", "outline edges: 8\n  3-0\n",
+                "0x40006 level 1 No crease lines found" } },
+        StepsCase { "--engine=v3", "rectangle-crease.json",
+            { "crease edges: 1\n", "loops: 1\n", "problems: 0\n" } },
+        StepsCase { "--engine=v3", "two-shapes.json",
+            { "loops: 2\n", "outline vertices: 4\n", "0x30006 level 2 Outside hole or cut" } },
+        StepsCase { "--engine=v2", "open-outline.json",
+            { "loop 0: 6 edges, signed area 0\n", "0x40013 level 2 Path is not closed" } }));
+
+TEST(FoldInspect, stepsOnlyForTheEnginesThatHaveThem)
+{
+    const ToolRun run = inspect(
+        QStringLiteral(QV_TEST_DATA "/fold/two-shapes.json"), { QStringLiteral("--steps") });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--steps needs"))) << run.err.toStdString();
+}

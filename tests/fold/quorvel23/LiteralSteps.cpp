@@ -1,0 +1,523 @@
+#include "tests/fold/quorvel23/LiteralSteps.h"
+
+#include "fold/earlier/canvasUv.h"
+#include "fold/engine/problemCodes.h"
+#include "fold/quorvel23/creaseEdges.h"
+#include "fold/quorvel23/cutEdges.h"
+#include "fold/quorvel23/loops.h"
+#include "fold/quorvel23/primitives.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace literal {
+
+using quorvel23::kTolerance;
+using quorvel23::kToleranceSquared;
+
+namespace {
+
+double squared(const Point2 &d) { return d.x * d.x + d.y * d.y; }
+
+std::vector<Point2> endPoints(const quorvel::Path &cut)
+{
+    std::vector<Point2> ends;
+    for (const auto &segment : cut)
+        ends.push_back(segment.start);
+    if (!cut.empty())
+        ends.push_back(cut.back().end);
+    return ends;
+}
+
+bool misses(const Point2 &a, const Point2 &b)
+{
+    const double distance = glm::length(a - b);
+    return 0.01 < distance && distance < kTolerance;
+}
+
+CutEdge reversed(const CutEdge &edge) { return { edge.end, edge.start }; }
+
+quorvel::ProblemPtr openPath(const Loop &loop)
+{
+    auto problem = quorvel::makeProblem(quorvel::codes::kPathNotClosed);
+    problem->addPoints(quorvel23::deadEnds(loop));
+    for (const CutEdge &edge : loop)
+        problem->addSegment(edge.start, edge.end);
+    return problem;
+}
+
+bool anyCross(const Rules &rules, const std::vector<Point2> &p, const std::vector<Point2> &q)
+{
+    for (std::size_t k = 0; k < p.size(); ++k)
+        for (std::size_t j = 0; j < q.size(); ++j)
+            if (quorvel23::edgesCross(
+                    rules, p[k], p[(k + 1) % p.size()], q[j], q[(j + 1) % q.size()], 0.01))
+                return true;
+    return false;
+}
+
+void report(std::int32_t code, const std::vector<Point2> &loop, quorvel::Problems &problems)
+{
+    auto problem = quorvel::makeProblem(code);
+    for (std::size_t k = 0; k < loop.size(); ++k)
+        problem->addSegment(loop[k], loop[(k + 1) % loop.size()]);
+    problems.push_back(problem);
+}
+
+} // namespace
+
+void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges)
+{
+    for (std::size_t w = 0; w < edges.size(); ++w) {
+        for (std::size_t j = w + 1; j < edges.size(); ++j) {
+            const auto x = quorvel23::intersectEdges(
+                rules, edges[w].start, edges[w].end, edges[j].start, edges[j].end, 0.01);
+            if (!x)
+                continue;
+            if (!quorvel23::samePoint(rules, *x, edges[w].start, 0.01)
+                && !quorvel23::samePoint(rules, *x, edges[w].end, 0.01)) {
+                const CutEdge whole = edges[w];
+                edges[w] = { whole.start, *x };
+                edges.insert(edges.begin() + std::ptrdiff_t(w) + 1, { *x, whole.end });
+                ++j;
+            }
+            if (!quorvel23::samePoint(rules, *x, edges[j].start, 0.01)
+                && !quorvel23::samePoint(rules, *x, edges[j].end, 0.01)) {
+                const CutEdge whole = edges[j];
+                edges[j] = { whole.start, *x };
+                edges.insert(edges.begin() + std::ptrdiff_t(j) + 1, { *x, whole.end });
+            }
+        }
+    }
+}
+
+std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems &problems)
+{
+    std::vector<CutEdge> accepted;
+    for (std::size_t c = 0; c < queue.size(); ++c) {
+        const CutEdge item = queue[c];
+        const Point2 s = item.start, e = item.end;
+        const double f = glm::length(e - s);
+        if (accepted.empty() || !(f > 0.0)) {
+            accepted.push_back(item);
+            continue;
+        }
+        const Point2 u = (e - s) / f;
+        bool overlaps = false;
+        double lo = 0.0, hi = 0.0;
+        for (const CutEdge &other : accepted) {
+            const Point2 a = other.start - s, b = other.end - s;
+            if (std::abs(quorvel::cross(u, a)) > 0.008726646259971648
+                || std::abs(quorvel::cross(u, b)) > 0.008726646259971648)
+                continue;
+            hi = std::max(glm::dot(a, u), glm::dot(b, u));
+            lo = std::min(glm::dot(a, u), glm::dot(b, u));
+            if (hi >= 0.01 && lo <= f - 0.01) {
+                overlaps = true;
+                break;
+            }
+        }
+        if (!overlaps) {
+            accepted.push_back(item);
+            continue;
+        }
+        auto problem = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
+        const Point2 p = s + u * std::max(lo, 0.0), q = s + u * std::min(f, hi);
+        problem->addSegment(p, q);
+        if (glm::length(q - p) < 10.0)
+            problem->addPoint(p);
+        problems.push_back(problem);
+        if (lo > 0.01)
+            queue.push_back({ s, s + u * lo });
+        if (hi < f - 0.01)
+            queue.push_back({ s + u * hi, e });
+    }
+    return accepted;
+}
+
+void checkForOverlapping(const std::vector<CutEdge> &cuts,
+    const std::vector<quorvel23::sFoldEdge> &creases, quorvel::Problems &problems)
+{
+    std::vector<CutEdge> queue = cuts;
+    for (const auto &crease : creases)
+        if (glm::length(crease.end - crease.start) >= kTolerance)
+            queue.push_back({ crease.start, crease.end });
+    literal::splitOverlaps(queue, problems);
+}
+
+std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorvel::Path> &cuts,
+    quorvel::Problems &problems, double lod)
+{
+    quorvel23::reportTinyPieces(cuts, problems);
+    if (rules.gapChecks) {
+        const std::vector<Point2> misaligned = literal::misalignedEnds(cuts);
+        if (!misaligned.empty()) {
+            auto problem = quorvel::makeProblem(quorvel::codes::kMisalignedElements);
+            problem->addPoints(misaligned);
+            problems.push_back(problem);
+        }
+    }
+    std::vector<quorvel::CubicSegment> pieces = literal::distinctPieces(rules, cuts, problems);
+    quorvel23::removeDegenerateCurves(pieces);
+    std::vector<Point2> ends;
+    std::vector<CutEdge> edges = quorvel23::flattenPieces(rules, pieces, lod, ends);
+    edges = literal::splitOverlaps(edges, problems);
+    if (rules.endPointCheck)
+        literal::reportEndsBesideEdges(ends, edges, problems);
+    literal::splitCrossings(rules, edges);
+    if (edges.empty())
+        problems.push_back(quorvel::makeProblem(quorvel::codes::kLayoutIsEmpty));
+    return edges;
+}
+
+std::vector<Point2> misalignedEnds(const std::vector<quorvel::Path> &cuts)
+{
+    std::vector<Point2> points;
+    for (const quorvel::Path &cut : cuts) {
+        if (cut.size() < 2)
+            continue;
+        for (std::size_t j = 0; j < cut.size(); ++j)
+            if (misses(cut[(j + 1) % cut.size()].start, cut[j].end))
+                points.push_back(cut[j].end);
+    }
+    for (std::size_t i = 0; i < cuts.size(); ++i)
+        for (std::size_t k = i + 1; k < cuts.size(); ++k)
+            for (const Point2 &a : endPoints(cuts[i]))
+                for (const Point2 &b : endPoints(cuts[k]))
+                    if (misses(a, b))
+                        points.push_back(a);
+    return points;
+}
+
+std::vector<quorvel::CubicSegment> distinctPieces(
+    const Rules &rules, const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems)
+{
+    std::vector<quorvel::CubicSegment> accepted;
+    for (const quorvel::Path &cut : cuts) {
+        std::vector<quorvel::CubicSegment> duplicates;
+        for (const auto &segment : cut) {
+            if (quorvel23::containsCurve(rules, accepted, segment))
+                duplicates.push_back(segment);
+            else
+                accepted.push_back(segment);
+        }
+        if (!duplicates.empty())
+            problems.push_back(quorvel23::duplicatesProblem(duplicates));
+    }
+    return accepted;
+}
+
+std::vector<quorvel23::sFoldEdge> collectEdges(
+    const Rules &rules, const std::vector<quorvel::Fold> &folds, quorvel::Problems &problems)
+{
+    // Only the duplicate search differs from the engine's; the straightness pass is shared by
+    // handing the engine the folds this scan accepts.
+    std::vector<quorvel::CubicSegment> seen;
+    std::vector<quorvel::Fold> kept;
+    quorvel::Problems duplicates;
+    for (const quorvel::Fold &fold : folds) {
+        if (fold.segments.empty())
+            continue;
+        quorvel::Fold accepted = fold;
+        accepted.segments.clear();
+        std::vector<quorvel::CubicSegment> repeated;
+        for (const auto &segment : fold.segments) {
+            if (quorvel23::containsCurve(rules, seen, segment)) {
+                repeated.push_back(segment);
+            } else {
+                accepted.segments.push_back(segment);
+                seen.push_back(segment);
+            }
+        }
+        if (!repeated.empty())
+            problems.push_back(quorvel23::duplicatesProblem(repeated));
+        if (!accepted.segments.empty())
+            kept.push_back(accepted);
+    }
+    return quorvel23::collectEdges(rules, kept, problems);
+}
+
+void reportEndsBesideEdges(
+    const std::vector<Point2> &ends, const std::vector<CutEdge> &edges, quorvel::Problems &problems)
+{
+    quorvel::ProblemPtr problem;
+    for (const Point2 &p : ends) {
+        for (const CutEdge &edge : edges) {
+            const Point2 g = edge.start, h = edge.end;
+            const double m = glm::length(h - g);
+            if (!(m > 0.0))
+                continue;
+            const Point2 u = (h - g) / m;
+            const double d = std::abs(quorvel::cross(p - g, u));
+            const double s = glm::dot(p - g, u);
+            if (d > kTolerance || s < -kTolerance || s > m + kTolerance)
+                continue;
+            if (squared(g - p) <= 1e-4 || squared(h - p) <= 1e-4)
+                continue;
+            if (d <= 0.01 && s >= -0.01 && s <= m + 0.01)
+                continue;
+            if (!problem) {
+                problem = quorvel::makeProblem(quorvel::codes::kMisalignedElements);
+                problems.push_back(problem);
+            }
+            problem->addPoint(p);
+        }
+    }
+}
+
+std::vector<Loop> buildLoops(
+    const Rules &rules, std::vector<CutEdge> &edges, quorvel::Problems &problems)
+{
+    auto same = [&](const Point2 &a, const Point2 &b) {
+        return quorvel23::samePoint(rules, a, b, kTolerance);
+    };
+    std::vector<Loop> loops;
+    while (!edges.empty()) {
+        Point2 start(std::numeric_limits<double>::max(), 0.0);
+        bool proper = false;
+        for (const CutEdge &edge : edges) {
+            if (same(edge.start, edge.end))
+                continue;
+            proper = true;
+            if (edge.start.x < start.x)
+                start = edge.start;
+            if (edge.end.x < start.x)
+                start = edge.end;
+        }
+        // Without a proper edge no point is leftmost, and nothing can start a loop.
+        if (!proper)
+            break;
+        double best = 6.283185307179586;
+        std::size_t chosen = edges.size();
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const bool atStart = same(edges[i].start, start), atEnd = same(edges[i].end, start);
+            if (atStart == atEnd)
+                continue;
+            const Point2 d
+                = atStart ? edges[i].end - edges[i].start : edges[i].start - edges[i].end;
+            const double angle = std::atan2(d.x, d.y);
+            if (angle >= 0.0 && angle < best) {
+                best = angle;
+                chosen = i;
+            }
+        }
+        if (chosen == edges.size())
+            break;
+        CutEdge first = edges[chosen];
+        edges.erase(edges.begin() + std::ptrdiff_t(chosen));
+        const bool leaves = same(first.start, start);
+        if (loops.empty() ? !leaves : leaves)
+            first = reversed(first);
+        Loop loop { first };
+        Loop trail = loop;
+        for (;;) {
+            const Point2 e = loop.back().end, l = loop.back().end - loop.back().start;
+            double key = std::numeric_limits<double>::max();
+            std::size_t winner = edges.size();
+            bool reverse = false;
+            for (std::size_t i = 0; i < edges.size(); ++i) {
+                if (squared(edges[i].start - e) < kToleranceSquared) {
+                    const double k = quorvel23::signedAngle(l, edges[i].end - edges[i].start);
+                    if (k < key) {
+                        key = k;
+                        winner = i;
+                        reverse = false;
+                    }
+                }
+                if (squared(edges[i].end - e) < kToleranceSquared) {
+                    const double k = quorvel23::signedAngle(l, edges[i].start - edges[i].end);
+                    if (k < key) {
+                        key = k;
+                        winner = i;
+                        reverse = true;
+                    }
+                }
+            }
+            if (winner < edges.size()) {
+                if (reverse)
+                    edges[winner] = reversed(edges[winner]);
+                loop.push_back(edges[winner]);
+                trail.push_back(edges[winner]);
+                edges.erase(edges.begin() + std::ptrdiff_t(winner));
+                continue;
+            }
+            if (same(loop.front().start, e) || trail.empty())
+                break;
+            double backKey = 6.283185307179586;
+            std::size_t back = trail.size();
+            for (std::size_t i = 0; i < trail.size(); ++i) {
+                if (!same(trail[i].end, e))
+                    continue;
+                const double k = quorvel23::signedAngle(l, trail[i].start - trail[i].end);
+                if (k < backKey) {
+                    backKey = k;
+                    back = i;
+                }
+            }
+            if (back == trail.size())
+                break;
+            loop.push_back(reversed(trail[back]));
+            trail.resize(back);
+        }
+        if (rules.dropOpenLoops && !same(loop.front().start, loop.back().end)) {
+            problems.push_back(openPath(loop));
+            continue;
+        }
+        loops.push_back(loop);
+    }
+    if (loops.empty()) {
+        problems.push_back(quorvel::makeProblem(quorvel::codes::kPathNotClosed));
+        return loops;
+    }
+    if (loops.front().empty() || quorvel23::signedArea(loops.front()) < 100.0)
+        problems.push_back(openPath(loops.front()));
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        const double area = quorvel23::signedArea(loops[i]);
+        if (i == 0 ? area < 0.0 : area > 0.0)
+            quorvel23::reverseLoop(loops[i]);
+    }
+    return loops;
+}
+
+bool loopInsideLoop(const std::vector<Point2> &p, const std::vector<Point2> &q)
+{
+    const double big = std::numeric_limits<double>::max();
+    Point2 lo(big), hi(-big);
+    for (const Point2 &point : q) {
+        lo = glm::min(lo, point);
+        hi = glm::max(hi, point);
+    }
+    for (const Point2 &point : p) {
+        const double x = point.x, y = point.y;
+        if (lo.x <= x && x <= hi.x && lo.y <= y && y <= hi.y && !q.empty()) {
+            bool inside = false;
+            for (std::size_t j = 0; j < q.size(); ++j) {
+                const Point2 &qj = q[j], &ql = q[j == 0 ? q.size() - 1 : j - 1];
+                if ((y < qj.y) != (y < ql.y)
+                    && x < (y - qj.y) * (ql.x - qj.x) / (ql.y - qj.y) + qj.x)
+                    inside = !inside;
+            }
+            if (inside)
+                continue;
+        }
+        if (x < lo.x - 0.01 || y < lo.y - 0.01 || x > hi.x + 0.01 || y > hi.y + 0.01)
+            return false;
+        if (std::none_of(q.begin(), q.end(),
+                [&](const Point2 &corner) { return squared(corner - point) <= 1e-4; }))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::size_t> checkHoles(
+    const Rules &rules, const std::vector<std::vector<Point2>> &loops, quorvel::Problems &problems)
+{
+    std::vector<std::size_t> drop;
+    auto dropped = [&](std::size_t i) { return std::count(drop.begin(), drop.end(), i) > 0; };
+    const std::size_t n = loops.size();
+    if (n <= 1)
+        return drop;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (dropped(i))
+            continue;
+        if (loops[i].empty()) {
+            drop.push_back(i);
+            continue;
+        }
+        if (!loopInsideLoop(loops[i], loops[0]) || anyCross(rules, loops[i], loops[0])) {
+            report(quorvel::codes::kOutsideHoleOrCut, loops[i], problems);
+            drop.push_back(i);
+            continue;
+        }
+        for (std::size_t d = i + 1; d < n; ++d) {
+            if (dropped(d))
+                continue;
+            if (loops[d].empty()) {
+                drop.push_back(d);
+            } else if (anyCross(rules, loops[i], loops[d])) {
+                report(quorvel::codes::kIntersectingHoles, loops[d], problems);
+                drop.push_back(d);
+            } else if (loopInsideLoop(loops[i], loops[d])) {
+                report(quorvel::codes::kIntersectingHoles, loops[i], problems);
+                drop.push_back(i);
+            } else if (loopInsideLoop(loops[d], loops[i])) {
+                report(quorvel::codes::kIntersectingHoles, loops[d], problems);
+                drop.push_back(d);
+            }
+        }
+    }
+    return drop;
+}
+
+std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop> &loops,
+    quorvel23::GenerationInfo &info, quorvel::Problems &problems, double width, double height)
+{
+    std::vector<Loop> working = loops;
+    std::vector<quorvel23::sEdge> edges;
+    for (;;) {
+        edges.clear();
+        info.vertices.clear();
+        std::vector<std::vector<Point2>> corners(working.size());
+        for (std::size_t i = 0; i < working.size(); ++i) {
+            std::vector<std::pair<Point2, Point2>> candidates;
+            for (const CutEdge &edge : working[i]) {
+                const Point2 d = edge.end - edge.start;
+                double length = glm::length(d);
+                if (!(length > 0.0))
+                    length = 1.0;
+                const Point2 n = Point2(-d.y, d.x) / length;
+                candidates.emplace_back(edge.start, n);
+                candidates.emplace_back(edge.end, n);
+            }
+            for (auto &candidate : candidates) {
+                for (const quorvel::sVertex &vertex : info.vertices) {
+                    const Point2 p(vertex.position.x, vertex.position.y);
+                    if (quorvel23::samePoint(rules, p, candidate.first, 0.001)) {
+                        candidate.first = p;
+                        break;
+                    }
+                }
+            }
+            std::vector<std::pair<Point2, Point2>> kept;
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const Point2 reference = kept.empty() ? candidates.back().first : kept.back().first;
+                if (!quorvel23::samePoint(rules, candidates[c].first, reference, kTolerance))
+                    kept.push_back(candidates[c]);
+            }
+            if (kept.empty() && !candidates.empty())
+                kept.push_back(candidates.back());
+            const auto base = std::uint32_t(info.vertices.size());
+            for (const auto &[p, n] : kept) {
+                quorvel::sVertex vertex;
+                vertex.position = glm::vec3(float(p.x), float(p.y), 0.0f);
+                vertex.normal = glm::vec3(0.0f, 0.0f, 1.0f);
+                vertex.edgeNormal = glm::vec3(float(n.x), float(n.y), 0.0f);
+                vertex.uv = quorvel::canvasUv(p, width, height);
+                vertex.flatEdgeNormal = n;
+                info.vertices.push_back(vertex);
+                corners[i].push_back(p);
+            }
+            const auto k = std::uint32_t(kept.size());
+            if (k > 0)
+                edges.push_back({ base + k - 1, base, -1 });
+            for (std::uint32_t j = 1; j < k; ++j)
+                edges.push_back({ base + j - 1, base + j, -1 });
+        }
+        std::vector<std::size_t> drop = checkHoles(rules, corners, problems);
+        if (drop.empty())
+            break;
+        std::sort(drop.begin(), drop.end(), std::greater<>());
+        drop.erase(std::unique(drop.begin(), drop.end()), drop.end());
+        for (std::size_t i : drop)
+            working.erase(working.begin() + std::ptrdiff_t(i));
+    }
+    info.positions.clear();
+    for (const quorvel::sVertex &vertex : info.vertices)
+        info.positions.emplace_back(vertex.position.x, vertex.position.y);
+    return edges;
+}
+
+} // namespace literal

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "fold/engine/Problem.h"
+#include "fold/quorvel23/Rules.h"
+#include "fold/quorvel23/records.h"
+
+#include <vector>
+
+// The passes of engines V2 and V3 that the engine runs through grids, written as the plain
+// scans inside scans that the generation rules state: the reference the fast passes must equal.
+namespace literal {
+
+using quorvel23::CutEdge;
+using quorvel23::Loop;
+using quorvel23::Rules;
+using Point2 = quorvel::Point2;
+
+void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges);
+std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems &problems);
+std::vector<Point2> misalignedEnds(const std::vector<quorvel::Path> &cuts);
+std::vector<quorvel::CubicSegment> distinctPieces(
+    const Rules &rules, const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems);
+std::vector<quorvel23::sFoldEdge> collectEdges(
+    const Rules &rules, const std::vector<quorvel::Fold> &folds, quorvel::Problems &problems);
+void checkForOverlapping(const std::vector<CutEdge> &cuts,
+    const std::vector<quorvel23::sFoldEdge> &creases, quorvel::Problems &problems);
+// The whole cut step with the scans above in place of the grid passes.
+std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorvel::Path> &cuts,
+    quorvel::Problems &problems, double lod);
+void reportEndsBesideEdges(const std::vector<Point2> &ends, const std::vector<CutEdge> &edges,
+    quorvel::Problems &problems);
+std::vector<Loop> buildLoops(
+    const Rules &rules, std::vector<CutEdge> &edges, quorvel::Problems &problems);
+bool loopInsideLoop(const std::vector<Point2> &p, const std::vector<Point2> &q);
+std::vector<std::size_t> checkHoles(
+    const Rules &rules, const std::vector<std::vector<Point2>> &loops, quorvel::Problems &problems);
+std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop> &loops,
+    quorvel23::GenerationInfo &info, quorvel::Problems &problems, double width, double height);
+
+} // namespace literal

@@ -1,0 +1,235 @@
+#include "fold/earlier/splitCrossings.h"
+#include "fold/quorvel23/creaseEdges.h"
+#include "fold/quorvel23/cutEdges.h"
+#include "fold/quorvel23/holes.h"
+#include "fold/quorvel23/loops.h"
+#include "fold/quorvel23/overlaps.h"
+#include "fold/quorvel23/prepare.h"
+#include "fold/quorvel23/primitives.h"
+#include "tests/fold/quorvel23/LiteralSteps.h"
+#include "tests/fold/quorvel23/V23Support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace v23test;
+using quorvel23::CutEdge;
+
+// Offsets at, just below and just above every tolerance the steps use, so that near misses,
+// coinciding points and overlaps abound.
+const double kOffsets[] = { 0.0, 0.0009, 0.001, 0.0011, 0.005, 0.0087, 0.0099, 0.01, 0.0101, 0.2,
+    0.28, quorvel23::kTolerance, 0.2835, 0.3 };
+
+class RandomDrawing
+{
+public:
+    explicit RandomDrawing(unsigned seed)
+        : m_random(seed)
+    { }
+
+    // A lattice point 10 pt apart, nudged by one of the offsets on each axis.
+    Point2 point()
+    {
+        std::uniform_int_distribution<int> cell(0, 4);
+        return { 10.0 * cell(m_random) + offset(), 10.0 * cell(m_random) + offset() };
+    }
+
+    double offset()
+    {
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(kOffsets) - 1);
+        std::uniform_int_distribution<int> sign(0, 1);
+        return (sign(m_random) ? 1.0 : -1.0) * kOffsets[pick(m_random)];
+    }
+
+    bool chance(int percent)
+    {
+        return std::uniform_int_distribution<int>(0, 99)(m_random) < percent;
+    }
+
+    // A straight piece, sometimes a curve, sometimes a copy (turned or nudged) of an earlier one.
+    quorvel::CubicSegment segment(const std::vector<quorvel::CubicSegment> &earlier)
+    {
+        if (!earlier.empty() && chance(20)) {
+            quorvel::CubicSegment copy = earlier[std::uniform_int_distribution<std::size_t>(
+                0, earlier.size() - 1)(m_random)];
+            if (chance(50))
+                copy = { copy.end, copy.control2, copy.control1, copy.start };
+            if (chance(50))
+                copy.start += Point2(offset() * 0.05, offset() * 0.05);
+            return copy;
+        }
+        const Point2 a = point(), b = point();
+        if (chance(20))
+            return { a, a + Point2(5.0, 8.0), b + Point2(-3.0, 4.0), b };
+        return line(a, b);
+    }
+
+    // Cuts of one to four pieces that mostly chain end to start, with nudged joints.
+    std::vector<quorvel::Path> cuts(int count)
+    {
+        std::vector<quorvel::Path> result;
+        std::vector<quorvel::CubicSegment> all;
+        for (int c = 0; c < count; ++c) {
+            quorvel::Path cut;
+            const int pieces = std::uniform_int_distribution<int>(1, 4)(m_random);
+            for (int p = 0; p < pieces; ++p) {
+                quorvel::CubicSegment s = segment(all);
+                if (!cut.empty() && chance(70)) {
+                    s.start = cut.back().end + Point2(offset() * 0.1, 0.0);
+                    s.control1 = s.start;
+                }
+                cut.push_back(s);
+                all.push_back(s);
+            }
+            result.push_back(cut);
+        }
+        return result;
+    }
+
+    std::mt19937 &engine() { return m_random; }
+
+private:
+    std::mt19937 m_random;
+};
+
+struct FastCase
+{
+    Engine engine;
+    unsigned seed;
+};
+
+void PrintTo(const FastCase &c, std::ostream *out) { *out << c.engine.name << " seed " << c.seed; }
+
+class V23FastPassTest : public ::testing::TestWithParam<FastCase>
+{
+protected:
+    const quorvel23::Rules &rules() const { return *GetParam().engine.rules; }
+};
+
+TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
+{
+    RandomDrawing drawing(GetParam().seed);
+    const std::vector<quorvel::Path> cuts = drawing.cuts(14);
+
+    EXPECT_EQ(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts));
+
+    quorvel::Problems fast, scanned;
+    const auto pieces = quorvel23::distinctPieces(rules(), cuts, fast);
+    EXPECT_EQ(pieces, literal::distinctPieces(rules(), cuts, scanned));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    std::vector<Point2> ends;
+    const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), pieces, 0.5, ends);
+    fast.clear();
+    scanned.clear();
+    const auto accepted = quorvel23::splitOverlaps(flat, fast, quorvel23::makeOverlapProblem);
+    EXPECT_EQ(accepted, literal::splitOverlaps(flat, scanned));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    fast.clear();
+    scanned.clear();
+    quorvel23::reportEndsBesideEdges(ends, accepted, fast);
+    literal::reportEndsBesideEdges(ends, accepted, scanned);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    std::vector<CutEdge> split = accepted, splitByScan = accepted;
+    quorvel::splitCrossings(
+        split, 0.01, rules().pointTest, [](const CutEdge &, const Point2 &a, const Point2 &b) {
+            return CutEdge { a, b };
+        });
+    literal::splitCrossings(rules(), splitByScan);
+    ASSERT_EQ(split, splitByScan);
+
+    fast.clear();
+    scanned.clear();
+    std::vector<CutEdge> left = split, leftByScan = split;
+    const auto loops = quorvel23::buildLoops(rules(), left, fast);
+    const auto loopsByScan = literal::buildLoops(rules(), leftByScan, scanned);
+    EXPECT_EQ(loops, loopsByScan);
+    EXPECT_EQ(left, leftByScan);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    fast.clear();
+    scanned.clear();
+    quorvel23::GenerationInfo info, infoByScan;
+    const auto outline = quorvel23::prepare(rules(), loops, info, fast, 50.0, 40.0);
+    EXPECT_EQ(outline, literal::prepare(rules(), loops, infoByScan, scanned, 50.0, 40.0));
+    EXPECT_EQ(info.positions, infoByScan.positions);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
+TEST_P(V23FastPassTest, wholeStepsEqualTheirScans)
+{
+    RandomDrawing drawing(GetParam().seed);
+    const std::vector<quorvel::Path> cuts = drawing.cuts(14);
+    quorvel::Problems fast, scanned;
+    const auto edges = quorvel23::createCutEdges(rules(), cuts, fast, 0.5);
+    EXPECT_EQ(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    std::vector<quorvel23::sFoldEdge> creases;
+    for (const quorvel::Path &path : drawing.cuts(6))
+        for (const quorvel::CubicSegment &segment : path)
+            creases.push_back({ segment.start, segment.end, 90.0 });
+    fast.clear();
+    scanned.clear();
+    quorvel23::checkForOverlapping(edges, creases, fast);
+    literal::checkForOverlapping(edges, creases, scanned);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
+TEST_P(V23FastPassTest, creaseDuplicatesEqualTheScan)
+{
+    RandomDrawing drawing(GetParam().seed);
+    std::vector<quorvel::Fold> folds;
+    for (const quorvel::Path &path : drawing.cuts(12))
+        folds.push_back({ 90.0, "", "", path });
+    quorvel::Problems fast, scanned;
+    EXPECT_EQ(quorvel23::collectEdges(rules(), folds, fast),
+        literal::collectEdges(rules(), folds, scanned));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
+TEST_P(V23FastPassTest, holeChecksEqualTheScan)
+{
+    RandomDrawing drawing(GetParam().seed);
+    // An outline and small holes at nudged lattice points: inside, touching, crossing, nested.
+    std::vector<std::vector<Point2>> loops { { { 0, 0 }, { 0, 40 }, { 40, 40 }, { 40, 0 } } };
+    for (int h = 0; h < 10; ++h) {
+        const Point2 a = drawing.point();
+        const double w = 5.0 + 5.0 * std::uniform_int_distribution<int>(0, 2)(drawing.engine());
+        std::vector<Point2> loop { a, a + Point2(w + drawing.offset(), 0.0),
+            a + Point2(w, w + drawing.offset()), a + Point2(drawing.offset(), w) };
+        if (drawing.chance(10))
+            loop.clear();
+        loops.push_back(loop);
+    }
+    quorvel::Problems fast, scanned;
+    EXPECT_EQ(
+        quorvel23::checkHoles(rules(), loops, fast), literal::checkHoles(rules(), loops, scanned));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        for (std::size_t d = 0; d < loops.size(); ++d) {
+            EXPECT_EQ(quorvel::loopInsideLoop(loops[i], loops[d]),
+                literal::loopInsideLoop(loops[i], loops[d]))
+                << i << " in " << d;
+        }
+    }
+}
+
+std::vector<FastCase> cases()
+{
+    std::vector<FastCase> result;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        result.push_back({ kV2, seed });
+        result.push_back({ kV3, seed });
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, V23FastPassTest, ::testing::ValuesIn(cases()));
+
+} // namespace
