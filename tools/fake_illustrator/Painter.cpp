@@ -35,7 +35,8 @@ public:
         m_pixels.family = 2;
         m_pixels.colorants = { "Red", "Green", "Blue" };
         const std::size_t size = std::size_t(m_pixels.width) * std::size_t(m_pixels.height);
-        m_pixels.planes.assign(3, std::vector<std::uint8_t>(size, 255));
+        for (int plane = 0; plane < 3; ++plane)
+            m_pixels.planes.emplace_back(size, 255);
     }
 
     void paintLayers(const std::vector<sLayer> &layers, const std::set<std::uint64_t> &chosen)

@@ -196,7 +196,8 @@ AIErr splitChannels(AIArtHandle raster, AIArtHandle **channels, std::int32_t *co
 {
     return withRaster("AIRasterSuite::SplitChannels", raster,
         [&](ArtTree::sNode &, const sPixels &pixels, sDocument &document) {
-            const sPixels source = pixels;
+            // The raster's pixels stay where they are while channel rasters join the host.
+            const sPixels &source = pixels;
             std::vector<AIArtHandle> made;
             for (std::size_t i = 0; i < source.planes.size(); ++i) {
                 sPixels channel;
@@ -206,7 +207,7 @@ AIErr splitChannels(AIArtHandle raster, AIArtHandle **channels, std::int32_t *co
                     && (source.family == ai::kRGBFamily || source.family == ai::kDeviceNFamily);
                 channel.family = process ? ai::kGrayFamily : ai::kSeparationFamily;
                 channel.colorants = { source.colorants[i] };
-                channel.planes = { source.planes[i] };
+                channel.planes.push_back(source.planes[i]);
                 made.push_back(addRaster(document, raster, std::move(channel)));
             }
             *count = std::int32_t(made.size());
