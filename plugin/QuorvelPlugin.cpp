@@ -1,7 +1,9 @@
 #include "plugin/QuorvelPlugin.h"
 
 #include "plugin/BuildConstants.h"
+#include "plugin/FetchDocumentHelper.h"
 #include "plugin/Log.h"
+#include "plugin/api/rendering/testRenderParams.h"
 #include "plugin/aux/MarkerSettings.h"
 #include "plugin/host/Suites.h"
 #include "plugin/toolbox/interop/communicator.h"
@@ -13,6 +15,8 @@
 #include "toolbox/logger/log.h"
 
 #include <cctype>
+#include <chrono>
+#include <climits>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -23,6 +27,9 @@ constexpr int kDefaultPort = 41998;
 // The ports a plug-in accepts from the preference; Quorvel itself takes any number.
 constexpr int kLowestPort = 1024;
 constexpr int kHighestPort = 65534;
+
+// Room for the Bottle and response around the answer: field tags and length varints.
+constexpr std::size_t kBottleOverhead = 32;
 
 std::string pluginVersion()
 {
@@ -63,6 +70,8 @@ void appendChain(std::string &text, const std::exception_ptr &failure)
 }
 
 } // namespace
+
+std::size_t QuorvelPlugin::s_maxReplySize = INT_MAX;
 
 Plugin *AllocatePlugin(SPPluginRef pluginRef)
 {
@@ -255,12 +264,36 @@ std::string QuorvelPlugin::handleItemsList()
     return interop::packMessage(reply);
 }
 
+void QuorvelPlugin::setMaxReplySize(std::size_t bytes) { s_maxReplySize = bytes; }
+
 std::string QuorvelPlugin::handleItemData(const quorvelProtocol::RequestItemData &request)
 {
     aux::MarkerSettings::instance().assign(
         request.has_markers() ? request.markers() : quorvelProtocol::Markers());
     plugin::log::info() << "'ItemData' command received";
-    throw std::runtime_error("Reading the document is not available in this build.");
+    quorvelProtocol::ResponseItemData response;
+    response.set_status(quorvelProtocol::OK);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        FetchDocumentHelper helper(request.render(), request.needbackside());
+        helper.fetchScene();
+        helper.fillResponse(response);
+    }
+    plugin::log::silent() << "Fetching rasters took "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count()
+                          << "ms";
+    // Protobuf cannot serialise a message beyond its limit and would give an empty frame: the
+    // application learns the size instead.
+    const std::size_t size = response.ByteSizeLong() + kBottleOverhead;
+    if (size > s_maxReplySize) {
+        throw std::runtime_error("The answer of " + std::to_string(size)
+            + " bytes is too large to send: at most " + std::to_string(s_maxReplySize)
+            + " bytes fit into one message. Lower the resolution or the maximum size of the "
+              "artwork.");
+    }
+    return interop::packMessage(response);
 }
 
 std::string QuorvelPlugin::handleMakeLayout(const quorvelProtocol::RequestMakeLayout &request)
@@ -273,5 +306,5 @@ std::string QuorvelPlugin::handleMakeLayout(const quorvelProtocol::RequestMakeLa
 
 std::string QuorvelPlugin::handleRenderParams()
 {
-    throw std::runtime_error("Testing render parameters is not available in this build.");
+    return interop::packMessage(api::testRenderParams());
 }

@@ -3,6 +3,7 @@
 #include "plugin/PluginException.h"
 #include "plugin/host/Plugin.h"
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     static std::string makeErrorText(const std::string &context, const PluginException &e);
     static std::string makeErrorText(const std::string &context, const std::exception &e);
 
+    // The largest serialised reply: protobuf's limit of 2 GiB less one byte unless set lower.
+    static void setMaxReplySize(std::size_t bytes);
+
 private:
     struct sHostVersion
     {
@@ -61,6 +65,8 @@ private:
     std::string handleItemData(const quorvelProtocol::RequestItemData &request);
     std::string handleMakeLayout(const quorvelProtocol::RequestMakeLayout &request);
     std::string handleRenderParams();
+
+    static std::size_t s_maxReplySize;
 
     std::shared_ptr<toolbox::interop::communicator> m_client;
 };

@@ -16,6 +16,8 @@ const AILayerSuite *sAILayer = nullptr;
 const AIPathSuite *sAIPath = nullptr;
 const AIPathStyleSuite *sAIPathStyle = nullptr;
 const AIRasterizeSuite *sAIRasterize = nullptr;
+const AIRasterSuite *sAIRaster = nullptr;
+const AIDocumentListSuite *sAIDocumentList = nullptr;
 const AICustomColorSuite *sAICustomColor = nullptr;
 const AISwatchListSuite *sAISwatchList = nullptr;
 const AIArtboardSuite *sAIArtboard = nullptr;
@@ -153,6 +155,9 @@ SPErr acquireSuites(const SPBasicSuite *basic)
     sAIPath = static_cast<const AIPathSuite *>(imported(kAIPathSuite, tables));
     sAIPathStyle = static_cast<const AIPathStyleSuite *>(imported(kAIPathStyleSuite, tables));
     sAIRasterize = static_cast<const AIRasterizeSuite *>(imported(kAIRasterizeSuite, tables));
+    sAIRaster = static_cast<const AIRasterSuite *>(imported(kAIRasterSuite, tables));
+    sAIDocumentList
+        = static_cast<const AIDocumentListSuite *>(imported(kAIDocumentListSuite, tables));
     sAICustomColor = static_cast<const AICustomColorSuite *>(imported(kAICustomColorSuite, tables));
     sAISwatchList = static_cast<const AISwatchListSuite *>(imported(kAISwatchListSuite, tables));
     sAIArtboard = static_cast<const AIArtboardSuite *>(imported(kAIArtboardSuite, tables));
@@ -197,6 +202,8 @@ void releaseSuites()
     sAIPath = nullptr;
     sAIPathStyle = nullptr;
     sAIRasterize = nullptr;
+    sAIRaster = nullptr;
+    sAIDocumentList = nullptr;
     sAICustomColor = nullptr;
     sAISwatchList = nullptr;
     sAIArtboard = nullptr;

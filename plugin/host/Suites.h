@@ -7,10 +7,12 @@
 #include "plugin/sdk/AIColorConversion.h"
 #include "plugin/sdk/AIContext.h"
 #include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AIDocumentList.h"
 #include "plugin/sdk/AILayer.h"
 #include "plugin/sdk/AINotifier.h"
 #include "plugin/sdk/AIPath.h"
 #include "plugin/sdk/AIPathStyle.h"
+#include "plugin/sdk/AIRaster.h"
 #include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AIRuntime.h"
 #include "plugin/sdk/AISelection.h"
@@ -39,6 +41,8 @@ extern const AILayerSuite *sAILayer;
 extern const AIPathSuite *sAIPath;
 extern const AIPathStyleSuite *sAIPathStyle;
 extern const AIRasterizeSuite *sAIRasterize;
+extern const AIRasterSuite *sAIRaster;
+extern const AIDocumentListSuite *sAIDocumentList;
 extern const AICustomColorSuite *sAICustomColor;
 extern const AISwatchListSuite *sAISwatchList;
 extern const AIArtboardSuite *sAIArtboard;

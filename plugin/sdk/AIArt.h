@@ -33,6 +33,12 @@ constexpr short kTextArt = 4;
 constexpr short kPlacedArt = 5;
 constexpr short kRasterArt = 9;
 
+// Where new art goes, relative to a reference art or layer.
+constexpr short kPlaceAbove = 1;
+constexpr short kPlaceBelow = 2;
+constexpr short kPlaceInsideOnTop = 3;
+constexpr short kPlaceAboveAll = 5;
+
 // User attribute bits.
 constexpr std::int32_t kArtLocked = 2;
 constexpr std::int32_t kArtHidden = 4;
@@ -55,8 +61,13 @@ struct AIArtSuite
     AIErr (*GetArtUserAttr)(AIArtHandle art, std::int32_t mask, std::int32_t *attributes);
     // The layer's top group.
     AIErr (*GetFirstArtOfLayer)(AILayerHandle layer, AIArtHandle *art);
+    // The layer the art is on.
+    AIErr (*GetLayerOfArt)(AIArtHandle art, AILayerHandle *layer);
     // Removes the art from its document.
     AIErr (*DisposeArt)(AIArtHandle art);
     AIBoolean (*ArtHasFill)(AIArtHandle art);
     AIBoolean (*ArtHasStroke)(AIArtHandle art);
+    // New art of `type` placed by `paintOrder` relative to `prep`; with no `prep`, kPlaceAboveAll
+    // puts it first in the current layer.
+    AIErr (*NewArt)(short type, short paintOrder, AIArtHandle prep, AIArtHandle *newArt);
 };

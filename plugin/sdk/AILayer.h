@@ -4,10 +4,6 @@
 
 // The layers of the current document, top-level and nested.
 
-// Where a new layer goes, relative to a reference layer.
-constexpr short kPlaceAbove = 1;
-constexpr short kPlaceAboveAll = 5;
-
 constexpr const char *kAILayerSuite = "AI Layer Suite";
 
 struct AILayerSuite
@@ -32,4 +28,10 @@ struct AILayerSuite
     AIErr (*InsertLayer)(AILayerHandle reference, short paintOrder, AILayerHandle *layer);
     // Null when it has no sublayers.
     AIErr (*GetLayerFirstChild)(AILayerHandle layer, AILayerHandle *child);
+    // The layer new art goes to; null when the document has no layer.
+    AIErr (*GetCurrentLayer)(AILayerHandle *layer);
+    AIErr (*SetCurrentLayer)(AILayerHandle layer);
+    // A new empty top-level layer placed by `paintOrder` relative to the layer of `art`; with no
+    // art, kPlaceAboveAll puts it above all layers.
+    AIErr (*InsertLayerAtArt)(AIArtHandle art, short paintOrder, AILayerHandle *layer);
 };

@@ -13,6 +13,15 @@ struct AIRealBezier
     AIRealPoint p3;
 };
 
+// One anchor point with its incoming and outgoing control points.
+struct AIPathSegment
+{
+    AIRealPoint p;
+    AIRealPoint in;
+    AIRealPoint out;
+    AIBoolean corner = kAITrue;
+};
+
 constexpr const char *kAIPathSuite = "AI Path Suite";
 
 struct AIPathSuite
@@ -22,4 +31,8 @@ struct AIPathSuite
     // open path the last index has no next anchor: all four points are that anchor.
     AIErr (*GetPathBezier)(AIArtHandle path, short index, AIRealBezier *bezier);
     AIErr (*GetPathGuide)(AIArtHandle path, AIBoolean *isGuide);
+    // Replaces anchors from `segNumber` on with `count` new ones, growing the path as needed.
+    AIErr (*SetPathSegments)(
+        AIArtHandle path, short segNumber, short count, const AIPathSegment *segments);
+    AIErr (*SetPathClosed)(AIArtHandle path, AIBoolean closed);
 };

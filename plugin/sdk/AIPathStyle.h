@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/sdk/AIArt.h"
+#include "plugin/sdk/AIColor.h"
 
 // How path art is painted.
 
@@ -12,8 +12,16 @@ struct AIDashStyle
     AIReal array[kMaxDashComponents] = {};
 };
 
+struct AIFillStyle
+{
+    AIColor color;
+    AIBoolean overprint = kAIFalse;
+};
+
 struct AIStrokeStyle
 {
+    AIColor color;
+    AIBoolean overprint = kAIFalse;
     AIReal width = 1;
     AIDashStyle dash;
 };
@@ -22,7 +30,10 @@ struct AIPathStyle
 {
     AIBoolean fillPaint = kAIFalse;
     AIBoolean strokePaint = kAIFalse;
+    AIFillStyle fill;
     AIStrokeStyle stroke;
+    // Curve flattening resolution when printing; kept, not used by this host.
+    AIReal resolution = 800;
 };
 
 constexpr const char *kAIPathStyleSuite = "AI Path Style Suite";
@@ -30,4 +41,6 @@ constexpr const char *kAIPathStyleSuite = "AI Path Style Suite";
 struct AIPathStyleSuite
 {
     AIErr (*GetPathStyle)(AIArtHandle path, AIPathStyle *style, AIBoolean *hasAdvancedFill);
+    // A paint of kind none, or fillPaint/strokePaint false, leaves that part unpainted.
+    AIErr (*SetPathStyle)(AIArtHandle path, const AIPathStyle *style);
 };

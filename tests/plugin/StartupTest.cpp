@@ -1,4 +1,11 @@
+#include "app/dieline/Dieline.h"
 #include "app/dieline/illustrator/IllustratorDataProvider.h"
+#include "app/model/DieDrawing.h"
+#include "app/model/Material.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/registerModelTypes.h"
+#include "fold/engine/DieDrawing.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
@@ -12,6 +19,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTcpServer>
+#include <QUndoStack>
 
 using namespace qv::test;
 using app::dieline::eDirection;
@@ -143,11 +151,13 @@ TEST(FakeIllustratorTest, refusesBadArgumentsAndBuilds)
 
 // The plug-in in its stand-in host, Quorvel's Illustrator provider here: two processes, as in
 // use.
-TEST(EndToEndTest, quorvelListsThePluginAsksItAndSeesItGo)
+TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
 {
     auto provider = startProvider();
     QSettings().sync();
-    FakeIllustrator host(QStringLiteral("30.1.2"));
+    FakeIllustrator host(QStringLiteral("30.1.2"),
+        { QStringLiteral("--document"),
+            QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
     ASSERT_TRUE(host.waitForLine("startup 0"));
     ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; }));
     const QVariantMap info = provider->connections(eDirection::Pull)[0].toMap();
@@ -160,18 +170,59 @@ TEST(EndToEndTest, quorvelListsThePluginAsksItAndSeesItGo)
                   "(Intel processor)")),
         1);
 
-    // A pull reaches the plug-in's main queue and comes back as its answer (this build cannot
-    // read documents yet: the answer is its error text).
+    // A pull with Quorvel's default names reads the carton's dieline layer, markers and
+    // artwork on the plug-in's main queue.
     std::string failure;
-    bool pulled = false;
+    std::shared_ptr<app::dieline::Dieline> pulled;
+    bool answered = false;
     provider->load(info.value("uri").toUrl(), nullptr, [&](auto dieline, std::string text) {
-        pulled = !dieline;
+        answered = true;
+        pulled = dieline;
         failure = text;
     });
-    ASSERT_TRUE(waitUntil([&] { return pulled; }));
-    EXPECT_EQ(
-        failure.rfind("Failed to fetch dieline and/or art from the Illustrator plugin\n\n", 0), 0u)
-        << failure;
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(pulled) << failure;
+
+    app::model::QuorvelDocument document(
+        (app::model::registerModelTypes(), toolbox::qt::model::UndoStackPtr(new QUndoStack)));
+    const auto built = pulled->createElement(&document, nullptr);
+    ASSERT_TRUE(built.store);
+    EXPECT_EQ(built.store->get_name(), QStringLiteral("Carton"));
+    const auto drawing = built.store->dieline()->dieline();
+    EXPECT_EQ(drawing->width, 300.0);
+    EXPECT_EQ(drawing->height, 500.0);
+    ASSERT_EQ(drawing->cuts.size(), 1u);
+    EXPECT_EQ(drawing->cuts[0].size(), 4u);
+    ASSERT_EQ(drawing->folds.size(), 2u);
+    EXPECT_EQ(drawing->folds[0].angle, 90.0);
+    EXPECT_EQ(drawing->folds[0].name, "Lid");
+    EXPECT_EQ(drawing->folds[1].angle, -90.0);
+    EXPECT_EQ(drawing->folds[1].name, "Flap");
+    ASSERT_TRUE(drawing->front);
+    EXPECT_EQ(drawing->front->point, quorvel::Point2(150, 250));
+    EXPECT_EQ(drawing->front->parameters, "45");
+
+    const auto front = built.store->materialFront();
+    const auto back = built.store->materialBack();
+    const QImage rgb = front->rgbImage()->get_image();
+    ASSERT_EQ(rgb.size(), QSize(300, 500));
+    EXPECT_EQ(rgb.pixel(100, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(rgb.pixel(10, 10), qRgb(255, 255, 255));
+    ASSERT_TRUE(front->foilMask());
+    EXPECT_EQ(front->foilMask()->get_image().pixel(225, 350), qRgb(255, 255, 255));
+    EXPECT_EQ(front->foilMask()->get_image().pixel(100, 100), qRgb(0, 0, 0));
+    ASSERT_TRUE(back->rgbImage());
+    EXPECT_EQ(back->rgbImage()->get_image().pixel(150, 250), qRgb(0, 0, 255));
+    EXPECT_EQ(front->get_foilTint(), QColor(255, 128, 0));
+    EXPECT_EQ(back->get_foilTint(), QColor(255, 128, 0));
+
+    // The pull left the document as it was.
+    host.command("dump");
+    ASSERT_TRUE(waitUntil([&] { return host.lines().size() >= 2; }));
+    const QJsonObject dumped = QJsonDocument::fromJson(host.lines().last()).object();
+    EXPECT_FALSE(dumped.value("modified").toBool());
+    EXPECT_TRUE(dumped.value("undo").toArray().isEmpty());
+    EXPECT_EQ(dumped.value("layers").toArray().size(), 3);
 
     QElapsedTimer quitting;
     quitting.start();

@@ -4,7 +4,6 @@
 #include "plugin/sdk/AILayer.h"
 #include "plugin/sdk/AIPath.h"
 #include "plugin/sdk/AIPathStyle.h"
-#include "plugin/sdk/AIRasterize.h"
 #include "plugin/sdk/AITransformArt.h"
 #include "tools/fake_illustrator/ArtTree.h"
 #include "tools/fake_illustrator/Host.h"
@@ -135,11 +134,20 @@ AIErr getFirstArtOfLayer(AILayerHandle layer, AIArtHandle *art)
         });
 }
 
+AIErr getLayerOfArt(AIArtHandle art, AILayerHandle *layer)
+{
+    return withArt("AIArtSuite::GetLayerOfArt", art, [&](ArtTree &, ArtTree::sNode &node) {
+        *layer = ArtTree::layerHandle(node.layer->id);
+        return kNoErr;
+    });
+}
+
 AIErr disposeArt(AIArtHandle art)
 {
     return withArt("AIArtSuite::DisposeArt", art, [&](ArtTree &, ArtTree::sNode &node) {
         if (!node.art)
             return kBadParameterErr; // a top group goes with its layer only
+        host().dropPixels(node.art->id);
         node.list->erase(node.list->begin() + std::ptrdiff_t(node.index));
         return kNoErr;
     });
@@ -163,8 +171,38 @@ AIBoolean artHasStroke(AIArtHandle art)
     return pathPaints(art, "AIArtSuite::ArtHasStroke", false);
 }
 
+AIErr newArt(short type, short paintOrder, AIArtHandle prep, AIArtHandle *made)
+{
+    if (AIErr error = host().enter("AIArtSuite::NewArt"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    sArt art;
+    switch (type) {
+    case kGroupArt:
+        art.type = sArt::Group;
+        break;
+    case kPathArt:
+        art.type = sArt::Path;
+        break;
+    case kCompoundPathArt:
+        art.type = sArt::CompoundPath;
+        break;
+    default:
+        return kBadParameterErr;
+    }
+    art.id = host().newId();
+    const auto placed = placeArt(document->content, std::move(art), paintOrder, prep);
+    if (!placed)
+        return kBadParameterErr;
+    *made = ArtTree::artHandle(placed);
+    return kNoErr;
+}
+
 const AIArtSuite kArt { getArtParent, getArtFirstChild, getArtSibling, getArtType, getArtName,
-    getArtBounds, getArtUserAttr, getFirstArtOfLayer, disposeArt, artHasFill, artHasStroke };
+    getArtBounds, getArtUserAttr, getFirstArtOfLayer, getLayerOfArt, disposeArt, artHasFill,
+    artHasStroke, newArt };
 
 // AI Art Set Suite
 
@@ -321,7 +359,9 @@ AIErr setLayerEditable(AILayerHandle layer, AIBoolean editable)
 
 AIErr deleteLayer(AILayerHandle layer)
 {
-    return withLayer("AILayerSuite::DeleteLayer", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+    return withLayer("AILayerSuite::DeleteLayer", layer, [&](ArtTree &t, ArtTree::sLayerNode &n) {
+        for (const std::uint64_t art : t.artOfLayer(n.layer->id))
+            host().dropPixels(art);
         n.list->erase(n.list->begin() + std::ptrdiff_t(n.index));
         return kNoErr;
     });
@@ -403,9 +443,63 @@ AIErr insertLayer(AILayerHandle reference, short paintOrder, AILayerHandle *laye
     return kNoErr;
 }
 
+AIErr getCurrentLayer(AILayerHandle *layer)
+{
+    if (AIErr error = host().enter("AILayerSuite::GetCurrentLayer"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    const sLayer *current = currentLayer(document->content);
+    *layer = current ? ArtTree::layerHandle(current->id) : nullptr;
+    return kNoErr;
+}
+
+AIErr setCurrentLayer(AILayerHandle layer)
+{
+    return withLayer(
+        "AILayerSuite::SetCurrentLayer", layer, [&](ArtTree &, ArtTree::sLayerNode &n) {
+            host().currentDocument()->content.currentLayer = n.layer->id;
+            return kNoErr;
+        });
+}
+
+// The new layer becomes the current one.
+AIErr insertLayerAtArt(AIArtHandle art, short paintOrder, AILayerHandle *layer)
+{
+    if (AIErr error = host().enter("AILayerSuite::InsertLayerAtArt"))
+        return error;
+    sDocument *document = host().currentDocument();
+    if (!document)
+        return kNoDocumentErr;
+    auto &layers = document->content.layers;
+    sLayer added;
+    added.id = host().newId();
+    added.name = "Layer " + std::to_string(layers.size() + 1);
+    std::size_t at = 0;
+    if (art) {
+        ArtTree tree(document->content);
+        const ArtTree::sNode *node = tree.node(art);
+        if (!node || (paintOrder != kPlaceAbove && paintOrder != kPlaceBelow))
+            return kBadParameterErr;
+        // The top-level layer that holds the art.
+        std::uint64_t top = node->layer->id;
+        while (tree.layer(ArtTree::layerHandle(top))->parent != 0)
+            top = tree.layer(ArtTree::layerHandle(top))->parent;
+        at = tree.layer(ArtTree::layerHandle(top))->index + (paintOrder == kPlaceBelow ? 1 : 0);
+    } else if (paintOrder != kPlaceAboveAll) {
+        return kBadParameterErr;
+    }
+    layers.insert(layers.begin() + std::ptrdiff_t(at), added);
+    document->content.currentLayer = added.id;
+    *layer = ArtTree::layerHandle(added.id);
+    return kNoErr;
+}
+
 const AILayerSuite kLayer { getLayerTitle, setLayerTitle, getLayerVisible, setLayerVisible,
     getLayerEditable, setLayerEditable, deleteLayer, getLayerParent, getPrevLayer, getNextLayer,
-    getFirstLayer, insertLayer, getLayerFirstChild };
+    getFirstLayer, insertLayer, getLayerFirstChild, getCurrentLayer, setCurrentLayer,
+    insertLayerAtArt };
 
 // AI Path Suite
 
@@ -445,14 +539,43 @@ AIErr getPathBezier(AIArtHandle path, short index, AIRealBezier *bezier)
     });
 }
 
-AIErr getPathGuide(AIArtHandle, AIBoolean *isGuide)
+AIErr getPathGuide(AIArtHandle path, AIBoolean *isGuide)
 {
-    // The model has no guides.
-    *isGuide = kAIFalse;
-    return host().enter("AIPathSuite::GetPathGuide");
+    return withPath("AIPathSuite::GetPathGuide", path, [&](sArt &art) {
+        *isGuide = art.guide ? kAITrue : kAIFalse;
+        return kNoErr;
+    });
 }
 
-const AIPathSuite kPath { getPathSegmentCount, getPathBezier, getPathGuide };
+sPoint modelPoint(const AIRealPoint &p) { return { p.h, p.v }; }
+
+AIErr setPathSegments(AIArtHandle path, short segNumber, short count, const AIPathSegment *segments)
+{
+    return withPath("AIPathSuite::SetPathSegments", path, [&](sArt &art) {
+        if (segNumber < 0 || count < 0 || std::size_t(segNumber) > art.segments.size())
+            return kBadParameterErr;
+        const std::size_t end = std::size_t(segNumber) + std::size_t(count);
+        if (art.segments.size() < end)
+            art.segments.resize(end);
+        for (short i = 0; i < count; ++i) {
+            const AIPathSegment &s = segments[i];
+            art.segments[std::size_t(segNumber + i)]
+                = { modelPoint(s.p), modelPoint(s.in), modelPoint(s.out), s.corner != kAIFalse };
+        }
+        return kNoErr;
+    });
+}
+
+AIErr setPathClosed(AIArtHandle path, AIBoolean closed)
+{
+    return withPath("AIPathSuite::SetPathClosed", path, [&](sArt &art) {
+        art.closed = closed != kAIFalse;
+        return kNoErr;
+    });
+}
+
+const AIPathSuite kPath { getPathSegmentCount, getPathBezier, getPathGuide, setPathSegments,
+    setPathClosed };
 
 // AI Path Style Suite
 
@@ -472,29 +595,62 @@ AIErr getPathStyle(AIArtHandle path, AIPathStyle *style, AIBoolean *hasAdvancedF
     });
 }
 
-const AIPathStyleSuite kPathStyle { getPathStyle };
-
-// AI Rasterize Suite
-
-AIErr computeArtBounds(AIArtSet set, AIRealRect *bounds, AIBoolean)
+// The model's paint of a host colour; false for kinds the model has no paint for.
+bool modelColor(const AIColor &color, sColor &paint)
 {
-    return withSet("AIRasterizeSuite::ComputeArtBounds", set, [&](std::vector<AIArtHandle> &items) {
-        const auto found = tree();
-        if (!found)
-            return kNoDocumentErr;
-        AIRealRect result { 1, -1, -1, 1 };
-        for (AIArtHandle art : items) {
-            const ArtTree::sNode *node = found->node(art);
-            if (!node)
-                return kBadParameterErr;
-            result = unite(result, found->bounds(*node));
+    paint = sColor();
+    switch (color.kind) {
+    case kNoneColor:
+        return true;
+    case kGrayColor:
+        paint.kind = sColor::Gray;
+        paint.values = { color.c.gray };
+        return true;
+    case kFourColor:
+        paint.kind = sColor::Cmyk;
+        paint.values = { color.c.f.cyan, color.c.f.magenta, color.c.f.yellow, color.c.f.black };
+        return true;
+    case kThreeColor:
+        paint.kind = sColor::Rgb;
+        paint.values = { color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue };
+        return true;
+    case kCustomColor: {
+        const sDocument *document = host().currentDocument();
+        for (const sCustomColor &custom : document->content.customColors) {
+            if (custom.id == ArtTree::id(color.c.c.color)) {
+                paint.kind = sColor::Custom;
+                paint.customName = custom.name;
+                paint.tint = color.c.c.tint;
+                return true;
+            }
         }
-        *bounds = result;
+        return false;
+    }
+    case kPattern:
+    case kGradient:
+        break;
+    }
+    return false;
+}
+
+AIErr setPathStyle(AIArtHandle path, const AIPathStyle *style)
+{
+    return withPath("AIPathStyleSuite::SetPathStyle", path, [&](sArt &art) {
+        sStyle result;
+        if ((style->fillPaint && !modelColor(style->fill.color, result.fill))
+            || (style->strokePaint && !modelColor(style->stroke.color, result.stroke)))
+            return kBadParameterErr;
+        result.strokeWidth = style->stroke.width;
+        result.dash.assign(style->stroke.dash.array,
+            style->stroke.dash.array + std::clamp<short>(style->stroke.dash.length, 0, 6));
+        result.fillOverprint = style->fill.overprint != kAIFalse;
+        result.strokeOverprint = style->stroke.overprint != kAIFalse;
+        art.style = result;
         return kNoErr;
     });
 }
 
-const AIRasterizeSuite kRasterize { computeArtBounds };
+const AIPathStyleSuite kPathStyle { getPathStyle, setPathStyle };
 
 // AI Real Math Suite
 
@@ -561,7 +717,6 @@ const void *artSetSuite() { return &kArtSet; }
 const void *layerSuite() { return &kLayer; }
 const void *pathSuite() { return &kPath; }
 const void *pathStyleSuite() { return &kPathStyle; }
-const void *rasterizeSuite() { return &kRasterize; }
 const void *realMathSuite() { return &kRealMath; }
 const void *transformArtSuite() { return &kTransformArt; }
 

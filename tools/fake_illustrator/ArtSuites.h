@@ -1,7 +1,7 @@
 #pragma once
 
-// The function tables of the stand-in host's art, art-set, layer, path, path-style and
-// rasterize, real-math and transform suites.
+// The function tables of the stand-in host's art, art-set, layer, path, path-style, real-math
+// and transform suites.
 namespace fake_illustrator {
 
 const void *artSuite();
@@ -9,7 +9,6 @@ const void *artSetSuite();
 const void *layerSuite();
 const void *pathSuite();
 const void *pathStyleSuite();
-const void *rasterizeSuite();
 const void *realMathSuite();
 const void *transformArtSuite();
 

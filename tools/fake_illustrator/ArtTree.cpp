@@ -155,4 +155,48 @@ std::vector<std::uint64_t> ArtTree::artOnBoard(const sRect &board) const
     return result;
 }
 
+sLayer *currentLayer(sContent &content)
+{
+    const auto find = [&](const auto &self, std::vector<sLayer> &layers) -> sLayer * {
+        for (sLayer &layer : layers) {
+            if (layer.id == content.currentLayer)
+                return &layer;
+            if (sLayer *found = self(self, layer.sublayers))
+                return found;
+        }
+        return nullptr;
+    };
+    if (sLayer *found = find(find, content.layers))
+        return found;
+    return content.layers.empty() ? nullptr : &content.layers.front();
+}
+
+std::uint64_t placeArt(sContent &content, sArt art, short paintOrder, AIArtHandle prep)
+{
+    const std::uint64_t id = art.id;
+    if (!prep) {
+        sLayer *layer = currentLayer(content);
+        if (!layer || paintOrder != kPlaceAboveAll)
+            return 0;
+        layer->art.insert(layer->art.begin(), std::move(art));
+        return id;
+    }
+    ArtTree tree(content);
+    ArtTree::sNode *node = tree.node(prep);
+    if (!node)
+        return 0;
+    if (paintOrder == kPlaceInsideOnTop) {
+        std::vector<sArt> &children = node->art ? node->art->children : node->layer->art;
+        if (node->art && node->art->type != sArt::Group && node->art->type != sArt::CompoundPath)
+            return 0;
+        children.insert(children.begin(), std::move(art));
+        return id;
+    }
+    if (!node->art || (paintOrder != kPlaceAbove && paintOrder != kPlaceBelow))
+        return 0;
+    const std::size_t at = node->index + (paintOrder == kPlaceBelow ? 1 : 0);
+    node->list->insert(node->list->begin() + std::ptrdiff_t(at), std::move(art));
+    return id;
+}
+
 } // namespace fake_illustrator

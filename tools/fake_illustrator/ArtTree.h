@@ -72,6 +72,15 @@ private:
     std::map<std::uint64_t, sLayerNode> m_layers;
 };
 
+// The layer new art goes to: the current one when it still exists, else the first top-level
+// layer; null when there is none.
+sLayer *currentLayer(sContent &content);
+
+// Puts `art` into the content by `paintOrder` relative to `prep`: above or below it, inside it
+// on top, or with no `prep` and kPlaceAboveAll first in the current layer. Its id, or 0 when
+// that place does not exist.
+std::uint64_t placeArt(sContent &content, sArt art, short paintOrder, AIArtHandle prep);
+
 // The union of two rectangles; an empty one adds nothing.
 AIRealRect unite(const AIRealRect &a, const AIRealRect &b);
 

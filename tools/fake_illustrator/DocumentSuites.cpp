@@ -1,20 +1,146 @@
 #include "tools/fake_illustrator/DocumentSuites.h"
 
 #include "plugin/sdk/AIArtboard.h"
+#include "plugin/sdk/AIDocument.h"
+#include "plugin/sdk/AIDocumentList.h"
 #include "tools/fake_illustrator/Host.h"
 
 #include <cmath>
 
-// The C faces of the artboard suite. The list handle stands for the current document's list;
-// property records are the host's until disposed.
+// The C faces of the document, document-list and artboard suites. The artboard list handle
+// stands for the current document's list; property records are the host's until disposed.
 namespace fake_illustrator {
 
 namespace {
 
 Host &host() { return Host::current(); }
 
+// AI Document Suite
+
+// Calls `body` with the current document; kNoDocumentErr without one.
+template <typename Body> AIErr withDocument(const char *function, Body body)
+{
+    if (AIErr error = host().enter(function))
+        return error;
+    sDocument *document = host().currentDocument();
+    return document ? body(*document) : kNoDocumentErr;
+}
+
+AIErr getDocument(AIDocumentHandle *document)
+{
+    return withDocument("AIDocumentSuite::GetDocument", [&](sDocument &d) {
+        *document = host().handle(d);
+        return kNoErr;
+    });
+}
+
+AIErr getDocumentFileSpecification(ai::FilePath &file)
+{
+    return withDocument("AIDocumentSuite::GetDocumentFileSpecification", [&](sDocument &d) {
+        if (d.cloud)
+            return kCantHappenErr;
+        file = ai::FilePath(ai::UnicodeString::FromUTF8(d.path.empty() ? d.name : d.path));
+        return kNoErr;
+    });
+}
+
+AIErr getDocumentModified(AIBoolean *modified)
+{
+    return withDocument("AIDocumentSuite::GetDocumentModified", [&](sDocument &d) {
+        *modified = d.modified ? kAITrue : kAIFalse;
+        return kNoErr;
+    });
+}
+
+AIErr setDocumentModified(AIBoolean modified)
+{
+    return withDocument("AIDocumentSuite::SetDocumentModified", [&](sDocument &d) {
+        d.modified = modified != kAIFalse;
+        return kNoErr;
+    });
+}
+
+AIErr getDocumentScale(AIReal *scale)
+{
+    return withDocument("AIDocumentSuite::GetDocumentScale", [&](sDocument &d) {
+        *scale = d.content.scale;
+        return kNoErr;
+    });
+}
+
+AIErr isCloudDocument(AIBoolean *isCloud)
+{
+    return withDocument("AIDocumentSuite::IsCloudDocument", [&](sDocument &d) {
+        *isCloud = d.cloud ? kAITrue : kAIFalse;
+        return kNoErr;
+    });
+}
+
+AIErr getCloudDocumentName(ai::UnicodeString &name)
+{
+    return withDocument("AIDocumentSuite::GetCloudDocumentName", [&](sDocument &d) {
+        if (!d.cloud)
+            return kBadParameterErr;
+        name = ai::UnicodeString::FromUTF8(d.name);
+        return kNoErr;
+    });
+}
+
+AIErr getDocumentBleeds(AIDocumentBleeds *bleeds)
+{
+    return withDocument("AIDocumentSuite::GetDocumentBleeds", [&](sDocument &d) {
+        const sBleeds &b = d.content.bleeds;
+        *bleeds = { b.top, b.left, b.bottom, b.right };
+        return kNoErr;
+    });
+}
+
 // Positions beyond this distance from the origin leave the canvas.
 constexpr double kCanvasReach = 8192;
+
+AIErr getDocumentMaxArtboardBounds(AIRealRect *bounds)
+{
+    return withDocument("AIDocumentSuite::GetDocumentMaxArtboardBounds", [&](sDocument &) {
+        *bounds = { -kCanvasReach, kCanvasReach, kCanvasReach, -kCanvasReach };
+        return kNoErr;
+    });
+}
+
+const AIDocumentSuite kDocument { getDocument, getDocumentFileSpecification, getDocumentModified,
+    setDocumentModified, getDocumentScale, isCloudDocument, getCloudDocumentName, getDocumentBleeds,
+    getDocumentMaxArtboardBounds };
+
+// AI Document List Suite
+
+AIErr newDocument(const ai::UnicodeString &title, const AINewDocumentPreset *preset, short,
+    AIDocumentHandle *document)
+{
+    if (AIErr error = host().enter("AIDocumentListSuite::New"))
+        return error;
+    if (!preset || preset->width <= 0 || preset->height <= 0 || preset->numArtboards < 1)
+        return kBadParameterErr;
+    sDocument made;
+    made.name = title.as_UTF8();
+    made.content.units = preset->units.as_UTF8();
+    made.content.layers.push_back({ 0, "Layer 1", true, false, true, {}, {} });
+    for (std::int32_t i = 0; i < preset->numArtboards; ++i) {
+        made.content.artboards.push_back(
+            { "Artboard " + std::to_string(i + 1), { 0, preset->height, preset->width, 0 } });
+    }
+    *document = host().handle(host().openDocument(std::move(made)));
+    return kNoErr;
+}
+
+AIErr closeDocument(AIDocumentHandle document)
+{
+    if (AIErr error = host().enter("AIDocumentListSuite::Close"))
+        return error;
+    return host().closeDocument(document) ? kNoErr : kBadParameterErr;
+}
+
+const AIDocumentListSuite kDocumentList { newDocument, closeDocument };
+
+// AI Artboard Suite
 
 AIArtboardListRef kList = reinterpret_cast<AIArtboardListRef>(std::uintptr_t(1));
 
@@ -171,6 +297,8 @@ const AIArtboardSuite kArtboard { getArtboardList, releaseArtboardList, getCount
 
 } // namespace
 
+const void *documentSuite() { return &kDocument; }
+const void *documentListSuite() { return &kDocumentList; }
 const void *artboardSuite() { return &kArtboard; }
 
 } // namespace fake_illustrator

@@ -1,8 +1,10 @@
 #pragma once
 
-// The function table of the stand-in host's artboard suite.
+// The function tables of the stand-in host's document, document-list and artboard suites.
 namespace fake_illustrator {
 
+const void *documentSuite();
+const void *documentListSuite();
 const void *artboardSuite();
 
 } // namespace fake_illustrator

@@ -68,6 +68,17 @@ bool Host::closeDocument()
     return true;
 }
 
+bool Host::closeDocument(AIDocumentHandle handle)
+{
+    for (auto at = m_documents.begin(); at != m_documents.end(); ++at) {
+        if (this->handle(**at) == handle) {
+            m_documents.erase(at);
+            return true;
+        }
+    }
+    return false;
+}
+
 sDocument *Host::currentDocument()
 {
     return m_documents.empty() ? nullptr : m_documents.back().get();
@@ -305,5 +316,36 @@ bool Host::disposeMemory(AIMdMemoryHandle handle)
 {
     return m_memory.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
 }
+
+} // namespace fake_illustrator
+
+namespace fake_illustrator {
+
+void Host::setPixels(std::uint64_t artId, sPixels pixels) { m_pixels[artId] = std::move(pixels); }
+
+const sPixels *Host::pixels(std::uint64_t artId) const
+{
+    const auto found = m_pixels.find(artId);
+    return found == m_pixels.end() ? nullptr : &found->second;
+}
+
+void Host::dropPixels(std::uint64_t artId) { m_pixels.erase(artId); }
+
+sPixels Host::takePixels(std::uint64_t artId)
+{
+    sPixels taken = std::move(m_pixels.at(artId));
+    m_pixels.erase(artId);
+    return taken;
+}
+
+void *Host::newBlock(std::size_t size)
+{
+    auto block = std::make_unique<char[]>(size == 0 ? 1 : size);
+    void *address = block.get();
+    m_blocks[address] = std::move(block);
+    return address;
+}
+
+bool Host::freeBlock(void *block) { return m_blocks.erase(block) == 1; }
 
 } // namespace fake_illustrator

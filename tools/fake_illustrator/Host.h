@@ -49,6 +49,8 @@ public:
     sDocument &openDocument(sDocument document);
     // Closes the current document; the one opened before it becomes current. False for none.
     bool closeDocument();
+    // Closes that document; false when it is not open.
+    bool closeDocument(AIDocumentHandle handle);
     sDocument *currentDocument();
     sDocument *findDocument(AIDocumentHandle handle);
     AIDocumentHandle handle(const sDocument &document) const;
@@ -112,6 +114,26 @@ public:
     bool disposeMemory(AIMdMemoryHandle handle);
     std::size_t memoryCount() const { return m_memory.size(); }
 
+    // The pixels of the raster art the host made, by art id; null for other art.
+    void setPixels(std::uint64_t artId, sPixels pixels);
+    const sPixels *pixels(std::uint64_t artId) const;
+    // Removes and returns them.
+    sPixels takePixels(std::uint64_t artId);
+    void dropPixels(std::uint64_t artId);
+    std::size_t pixelsCount() const { return m_pixels.size(); }
+
+    // Rasters with an edge longer than this many pixels come out blank, as from a host that
+    // runs out of memory; 0 for no limit.
+    void setLargestRaster(int edge) { m_largestRaster = edge; }
+    int largestRaster() const { return m_largestRaster; }
+    // The width and height in pixels of every raster the rasterize suite made, in order.
+    std::vector<std::pair<int, int>> &rasterSizes() { return m_rasterSizes; }
+
+    // Memory blocks handed to the plug-in and not freed.
+    void *newBlock(std::size_t size);
+    bool freeBlock(void *block);
+    std::size_t blockCount() const { return m_blocks.size(); }
+
     // Artboard property records the plug-in made and has not disposed.
     AIArtboardPropertiesRef newArtboardProperties();
     sArtboard *artboardProperties(AIArtboardPropertiesRef properties);
@@ -159,6 +181,10 @@ private:
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_artSets;
     std::map<std::uint64_t, sArtboard> m_artboardProperties;
     std::map<std::uint64_t, std::vector<AIArtHandle>> m_memory;
+    std::map<std::uint64_t, sPixels> m_pixels;
+    int m_largestRaster = 0;
+    std::vector<std::pair<int, int>> m_rasterSizes;
+    std::map<void *, std::unique_ptr<char[]>> m_blocks;
     XmlStore m_xml;
 };
 

@@ -62,6 +62,7 @@ struct sArt
     // Path.
     std::vector<sSegment> segments;
     bool closed = false;
+    bool guide = false;
     sStyle style;
     // Raster, Text, Placed, Other.
     sRect bounds;
@@ -96,6 +97,17 @@ struct sCustomColor
     sColor color; // Rgb or Cmyk
 };
 
+// The pixels of raster art the host made: one plane of width x height bytes per channel, named
+// by its colourant ("Red", "Green", "Blue" or a spot colour's name).
+struct sPixels
+{
+    int width = 0;
+    int height = 0;
+    int family = 0; // the colour space family of the SDK's numbering
+    std::vector<std::string> colorants;
+    std::vector<std::vector<std::uint8_t>> planes;
+};
+
 struct sSwatch
 {
     std::uint64_t id = 0;
@@ -120,6 +132,7 @@ struct sContent
     std::vector<sLayer> layers; // top-level layers, first is frontmost
     std::vector<sArtboard> artboards;
     int activeArtboard = 0; // not written to JSON
+    std::uint64_t currentLayer = 0; // the layer new art goes to; 0: the first. Not in JSON
     std::vector<sCustomColor> customColors;
     std::vector<sSwatch> swatches;
 };
@@ -138,6 +151,7 @@ struct sDocument
     std::uint64_t id = 0;
     std::string name;
     std::string path; // empty for a document never saved
+    bool cloud = false; // kept in the cloud: it has a name but no file
     bool modified = false;
     sContent content;
     std::vector<sStep> undoSteps; // the last one is undone first

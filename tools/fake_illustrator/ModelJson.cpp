@@ -134,6 +134,7 @@ json artJson(const sArt &a)
             segments.push_back(segmentJson(s));
         j["segments"] = segments;
         j["closed"] = a.closed;
+        j["guide"] = a.guide;
         j["style"] = styleJson(a.style);
         break;
     }
@@ -170,6 +171,7 @@ sArt artFrom(const json &j)
     for (const json &s : j.value("segments", json::array()))
         a.segments.push_back(segmentFrom(s));
     a.closed = j.value("closed", false);
+    a.guide = j.value("guide", false);
     a.style = styleFrom(j.value("style", json::object()));
     if (j.contains("bounds"))
         a.bounds = rectFrom(j.at("bounds"));
@@ -249,6 +251,7 @@ json toJson(const sDocument &document)
     json j = toJson(document.content);
     j["name"] = document.name;
     j["path"] = document.path;
+    j["cloud"] = document.cloud;
     j["modified"] = document.modified;
     j["undo"] = textsJson(document.undoSteps, true);
     j["redo"] = textsJson(document.redoSteps, false);
@@ -263,6 +266,7 @@ sDocument documentFromJson(const json &j)
         sDocument d;
         d.name = j.value("name", std::string("Untitled-1"));
         d.path = j.value("path", std::string());
+        d.cloud = j.value("cloud", false);
         d.modified = j.value("modified", false);
         sContent &c = d.content;
         c.units = j.value("units", std::string("pt"));

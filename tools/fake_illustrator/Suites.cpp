@@ -10,6 +10,7 @@
 #include "tools/fake_illustrator/ColorSuites.h"
 #include "tools/fake_illustrator/DocumentSuites.h"
 #include "tools/fake_illustrator/Host.h"
+#include "tools/fake_illustrator/RasterSuites.h"
 #include "tools/fake_illustrator/SelectionSuites.h"
 #include "tools/fake_illustrator/XmlSuites.h"
 
@@ -45,7 +46,22 @@ SPBoolean isEqual(const char *token1, const char *token2)
     return std::strcmp(token1, token2) == 0 ? kSPTrue : kSPFalse;
 }
 
-const SPBasicSuite kBasic { acquireSuite, releaseSuite, isEqual };
+SPErr allocateBlock(std::size_t size, void **block)
+{
+    if (SPErr error = host().enter("SPBasicSuite::AllocateBlock"))
+        return error;
+    *block = host().newBlock(size);
+    return kSPNoError;
+}
+
+SPErr freeBlock(void *block)
+{
+    if (SPErr error = host().enter("SPBasicSuite::FreeBlock"))
+        return error;
+    return host().freeBlock(block) ? kSPNoError : kSPBadParameterError;
+}
+
+const SPBasicSuite kBasic { acquireSuite, releaseSuite, isEqual, allocateBlock, freeBlock };
 
 // SP Plugins Suite
 
@@ -168,21 +184,6 @@ AIErr undoChanges()
 
 const AIUndoSuite kUndo { setSilent, setUndoText, undoChanges };
 
-// AI Document Suite
-
-AIErr getDocument(AIDocumentHandle *document)
-{
-    if (AIErr error = host().enter("AIDocumentSuite::GetDocument"))
-        return error;
-    const sDocument *current = host().currentDocument();
-    if (!current)
-        return kNoDocumentErr;
-    *document = host().handle(*current);
-    return kNoErr;
-}
-
-const AIDocumentSuite kDocument { getDocument };
-
 // The imports of a plug-in build that this host does not model yet.
 struct sUnmodelledSuite
 {
@@ -200,7 +201,7 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { kAIContextSuite, 1010, &kContext },
         { kAIRuntimeSuite, 1014, &kRuntime },
         { kAIUndoSuite, 1012, &kUndo },
-        { kAIDocumentSuite, 1021, &kDocument },
+        { kAIDocumentSuite, 1021, documentSuite() },
         { "AI Art Suite", 1021, artSuite() },
         { "AI Art Set Suite", 1009, artSetSuite() },
         { "AI Unicode String Suite", 1010, &kUnmodelled },
@@ -213,10 +214,10 @@ const std::vector<sOfferedSuite> &offeredSuites()
         { "AI Path Suite", 1013, pathSuite() },
         { "AI Path Style Suite", 1014, pathStyleSuite() },
         { "AI Rasterize Suite", 1012, rasterizeSuite() },
-        { "AI Raster Suite", 1010, &kUnmodelled },
+        { "AI Raster Suite", 1010, rasterSuite() },
         { "AI Document View Suite", 1016, &kUnmodelled },
         { "AI Hit Test Suite", 1007, &kUnmodelled },
-        { "AI Document List Suite", 1011, &kUnmodelled },
+        { "AI Document List Suite", 1011, documentListSuite() },
         { "AI User Interface Theme Suite", 1002, &kUnmodelled },
         { "AI Timer Suite", 1005, &kUnmodelled },
         { "AI Artboard Suite", 1008, artboardSuite() },
