@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <algorithm>
 #include <stdexcept>
@@ -79,8 +80,10 @@ void TranslationManager::activateTranslation(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return;
-    // Installed for good: QCoreApplication keeps using it until the process ends.
-    QCoreApplication::installTranslator(makeTranslator(readTranslation(name)));
+    // Installed for good: it answers until the application object goes, which frees it.
+    QTranslator *translator = makeTranslator(readTranslation(name));
+    translator->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator);
 }
 
 void TranslationManager::saveTranslation(const QString &name, const ContextMap &map)
