@@ -29,6 +29,12 @@ inline translation::ContextMap mapOf(const std::vector<sMessageRow> &rows)
 
 } // namespace qv::test
 
+// Texts in failure messages as text, not as UTF-16 code units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace translation {
 
 // Readable failure messages for maps compared in tests.

@@ -3,6 +3,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/translation/TranslationRows.h"
 
 #include <gtest/gtest.h>
 
