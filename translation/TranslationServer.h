@@ -34,9 +34,6 @@ public:
     // case ignored) are checked; an empty `current` checks the first embedded item.
     void setupMenu(QMenu *menu, const QString &current);
 
-    std::shared_ptr<translation::TranslationManager> manager() const { return m_manager; }
-    QString helpUrl() const { return m_helpUrl; }
-
 signals:
     void showTranslationEditor();
     void activateTranslation(QString lang);
@@ -48,6 +45,7 @@ private:
     void addLanguageActions(QMenu *menu, const QStringList &names, const QString &current,
         const char *emptyText, bool checkFirstWhenNoCurrent);
 
+    // Shared with the translation editor's presenters, which also get the help address.
     const std::shared_ptr<translation::TranslationManager> m_manager;
     const QString m_helpUrl;
 };
