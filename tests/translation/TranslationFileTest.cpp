@@ -10,6 +10,8 @@
 #include <QTranslator>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -338,6 +340,30 @@ TEST(TranslatorInstalled, answersForTheWholeApplicationAndHidesEarlierTranslator
 
     QCoreApplication::removeTranslator(translator.get());
     QCoreApplication::removeTranslator(&earlier);
+}
+
+TEST(TranslatorInstalled, answersSeveralThreadsAtOnce)
+{
+    const std::unique_ptr<QTranslator> translator(translation::makeTranslator(
+        mapOf({ { "Export", "Exporting to %1", nullptr, "Экспорт в %1", true } })));
+    ASSERT_TRUE(QCoreApplication::installTranslator(translator.get()));
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int &count : wrong) {
+        threads.emplace_back([&count] {
+            for (int i = 0; i < 2000; ++i) {
+                if (QCoreApplication::translate("Export", "Exporting to %1")
+                    != QStringLiteral("Экспорт в %1"))
+                    ++count;
+                if (QCoreApplication::translate("Export", "Other") != QStringLiteral("Other"))
+                    ++count;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCoreApplication::removeTranslator(translator.get());
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(TranslatorInstalled, emptyOnlyWithoutContexts)
