@@ -33,12 +33,22 @@ QSet<QString> placeholders(const QString &text)
     return found;
 }
 
-TEST(BuiltInTranslations, englishListsExactlyTheTextsTheSourcesTranslate)
+qv::test::sSourceScan programSources()
 {
-    const std::vector<qv::test::sSourceText> texts = qv::test::extractSourceTexts(
-        QStringLiteral(QV_SOURCE_DIR),
+    return qv::test::scanSources(QStringLiteral(QV_SOURCE_DIR),
         { QStringLiteral("app"), QStringLiteral("fold"), QStringLiteral("toolbox"),
             QStringLiteral("translation"), QStringLiteral("qmlui"), QStringLiteral("resources") });
+}
+
+TEST(BuiltInTranslations, sourcesNameTheContextOfEveryText)
+{
+    EXPECT_EQ(programSources().contextless, QStringList())
+        << "use translate or qsTranslate with one of the program's contexts";
+}
+
+TEST(BuiltInTranslations, englishListsExactlyTheTextsTheSourcesTranslate)
+{
+    const std::vector<qv::test::sSourceText> texts = programSources().texts;
     ASSERT_GT(texts.size(), 100u) << "the extraction found too little to be trusted";
     const ContextMap english = builtIn("English.ts");
 

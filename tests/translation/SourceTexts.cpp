@@ -133,7 +133,22 @@ bool isTranslationCall(const std::vector<sToken> &list, size_t at)
     return true;
 }
 
-void extractFromFile(const QString &path, const QString &relative, std::vector<sSourceText> &out)
+// Calls whose context Qt derives from the class or file name (tr, qsTr and their markers):
+// the texts would be looked up under a context no translation file lists.
+bool isContextlessCall(const std::vector<sToken> &list, size_t at)
+{
+    static const QSet<QString> kMarkers = { QStringLiteral("qsTr"), QStringLiteral("qsTrId"),
+        QStringLiteral("QT_TR_NOOP"), QStringLiteral("QT_TR_N_NOOP") };
+    if (list[at].kind != sToken::Identifier || !isPunctuation(list, at + 1, "("))
+        return false;
+    if (kMarkers.contains(list[at].text))
+        return true;
+    return list[at].text == QLatin1String("tr") && at + 2 < list.size()
+        && list[at + 2].kind == sToken::Literal
+        && !(at > 0 && (isPunctuation(list, at - 1, ".") || isPunctuation(list, at - 1, "->")));
+}
+
+void scanFile(const QString &path, const QString &relative, sSourceScan &out)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -154,6 +169,8 @@ void extractFromFile(const QString &path, const QString &relative, std::vector<s
     }
 
     for (size_t i = 0; i < list.size(); ++i) {
+        if (isContextlessCall(list, i))
+            out.contextless.append(relative + QStringLiteral(": ") + list[i].text);
         if (!isTranslationCall(list, i))
             continue;
         size_t at = i + 2;
@@ -170,15 +187,15 @@ void extractFromFile(const QString &path, const QString &relative, std::vector<s
         if (!isPunctuation(list, at++, ",") || at >= list.size()
             || list[at].kind != sToken::Literal)
             continue;
-        out.push_back({ context, literalAt(list, at), relative });
+        out.texts.push_back({ context, literalAt(list, at), relative });
     }
 }
 
 } // namespace
 
-std::vector<sSourceText> extractSourceTexts(const QString &root, const QStringList &folders)
+sSourceScan scanSources(const QString &root, const QStringList &folders)
 {
-    std::vector<sSourceText> texts;
+    sSourceScan scan;
     for (const QString &folder : folders) {
         QDirIterator it(root + QLatin1Char('/') + folder,
             { QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.mm"),
@@ -186,10 +203,10 @@ std::vector<sSourceText> extractSourceTexts(const QString &root, const QStringLi
             QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            extractFromFile(path, path.mid(root.size() + 1), texts);
+            scanFile(path, path.mid(root.size() + 1), scan);
         }
     }
-    return texts;
+    return scan;
 }
 
 } // namespace qv::test
