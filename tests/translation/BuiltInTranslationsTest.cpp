@@ -1,4 +1,5 @@
 #include "tests/translation/SourceTexts.h"
+#include "tests/translation/TranslationRows.h"
 
 #include "translation/TranslationFile.h"
 #include "translation/utils.h"
