@@ -116,7 +116,7 @@
     <name>Dielines</name>
     <message>
         <source>%1 can&apos;t save dielines.</source>
-        <translation>%1 не умеет сохранять развёртки.</translation>
+        <translation>%1 не поддерживает сохранение развёрток.</translation>
     </message>
     <message>
         <source>Failed to save dieline</source>
