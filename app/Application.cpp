@@ -10,9 +10,11 @@
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "toolbox/error/dispatcher.h"
+#include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
+#include "translation/TranslationServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +28,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The built-in translation files under ":/lang"; resource functions live in the global
+// namespace.
+static void registerTranslationResources() { Q_INIT_RESOURCE(translation_resources); }
+
 namespace {
+
+// The page about making translations, offered by the translation editor.
+const char *const kTranslationHelpUrl = "https://www.quillbarrow.com/quorvel/translations/";
 
 using toolbox::error::event;
 using toolbox::logger::logstream;
@@ -122,12 +131,17 @@ Application::Application(std::shared_ptr<GlobalInitializer> initializer, int &ar
         gui->setFileOpenHandler(onFileOpen);
     else if (auto *core = dynamic_cast<QtApplicationShield<QCoreApplication> *>(m_qt.get()))
         core->setFileOpenHandler(onFileOpen);
+
+    registerTranslationResources();
+    m_translationServer = std::make_shared<TranslationServer>(
+        aux::dataFolder(), QString::fromLatin1(kTranslationHelpUrl));
 }
 
 Application::~Application()
 {
     // The initializer's shutdown work needs the Qt application object, so it goes first.
     m_initializer.reset();
+    m_translationServer.reset();
     m_singleInstance.reset();
     m_qt.reset();
     m_logLock.reset();
@@ -210,7 +224,15 @@ void Application::stopListening()
 
 void Application::initTranslation()
 {
-    // Run-time translations are not part of this build: every text stays in English.
+    const QString language = Settings().get(QStringLiteral("Language"), QString()).toString();
+    try {
+        m_translationServer->loadTranslation(language);
+    } catch (const std::exception &e) {
+        const std::string message = QStringLiteral("Error activating language '%1': %2")
+                                        .arg(language, QString::fromUtf8(e.what()))
+                                        .toStdString();
+        toolbox::error::report(message, message, TOOLBOX_ERROR_HERE(), event::kError);
+    }
 }
 
 void Application::logBanner(const QString &version)

@@ -10,6 +10,7 @@ class GlobalInitializer;
 class QCoreApplication;
 class QLockFile;
 class SingleInstance;
+class TranslationServer;
 
 // The process's application: its identity, the Qt application object of the start-up mode
 // (windowless modes run on a QCoreApplication and need no display), the single-instance
@@ -35,10 +36,15 @@ public:
     bool sendMessage(const QString &message, int timeoutMs);
     void stopListening();
 
+    // Installs the language of the setting "Language"; a language that cannot be read is
+    // reported as an error event and the program stays in English.
     void initTranslation();
     void logBanner(const QString &version);
     // Sets the display unit of length values from a unit name ("cm", "mm", ...).
     void applyUnits(const QVariant &units);
+
+    // The translation machinery: the Language menu and the translation editor use it.
+    std::shared_ptr<TranslationServer> translationServer() const { return m_translationServer; }
 
 private slots:
     void processFile(const QString &path);
@@ -49,6 +55,7 @@ private:
 
     std::shared_ptr<GlobalInitializer> m_initializer;
     std::unique_ptr<QCoreApplication> m_qt;
+    std::shared_ptr<TranslationServer> m_translationServer;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<QLockFile> m_logLock;
 };

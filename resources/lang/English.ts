@@ -1,0 +1,580 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>Dieline Generator</name>
+    <message>
+        <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown error related to the remote content was detected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown network - related error was detected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown proxy - related error was detected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to parse layout downloaded from server. Please contact support.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to parse server data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid generator entry: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Network Access API cannot honor the request because the protocol is not known</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The SSL / TLS handshake failed and the encrypted channel could not be established.The sslErrors() signal should have been emitted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The access to the remote content was denied (similar to HTTP error 401)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the proxy server was refused (the proxy server is not accepting requests)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the proxy timed out or the proxy did not reply in time to the request sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the remote server timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection was broken due to disconnection from the network, however the system has initiated roaming to another access point.The request should be resubmitted and will be processed as soon as the connection is re-established.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The operation was canceled via calls to abort() or close() before it was finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy host name was not found (invalid proxy hostname)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy requires authentication in order to honour the request but did not accept any credentials offered (if any)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy server closed the connection prematurely, before the entire reply was received and processed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote content was not found at the server (similar to HTTP error 404)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote host name was not found (invalid hostname)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote server closed the connection prematurely, before the entire reply was received and processed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote server refused the connection (the server is not accepting requests)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote server requires authentication to serve the content but the credentials provided were not accepted (if any)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The request needed to be sent again, but this failed for example because the upload data could not be read a second time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The requested operation is invalid for this protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown network error, code is %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dielines</name>
+    <message>
+        <source>%1 can&apos;t save dielines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EPS Exporter</name>
+    <message>
+        <source>Can&apos;t open file &apos;%1&apos; for writing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write file &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EPS exporter can&apos;t load data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Element construction failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save EPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Can&apos;t get data for element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t get the snapshot of the selected element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating %1 exporter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error exporting &apos;%1&apos;:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error saving file &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error saving file &apos;%1&apos;: it would leave the folder &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting scene...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No element is provided</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving file &apos;%1&apos;...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This exporter does not support animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to find exporter to &apos;%1&apos; format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>File Package</name>
+    <message>
+        <source>Failed to export SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to import SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to load file package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save file package</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Illustrator</name>
+    <message>
+        <source>Communication failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communication with the Illustrator instance failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to receive exact error from Illustrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to send dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No die-drawing found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plugin version mismatch: plugin version is &apos;%1&apos;, Quorvel version is &apos;%2&apos;. Reinstall plugins to fix this.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specified Illustrator instance is not available anymore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no Quorvel layer in the Illustrator document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no document in Illustrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no element to send.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no path in the Illustrator layer for Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Main Window</name>
+    <message>
+        <source>Another instance of Quorvel is running but not responding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please close it first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Problems</name>
+    <message>
+        <source>Almost horizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Almost vertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Although Quorvel tolerates misaligned paths to some extent, it is recommended to join the dieline elements properly to avoid ambiguity and possible folding errors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Broken shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t find main outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Consider either combining these points or move them apart to avoid further errors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease line in main outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease line is not straight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease line issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease lines between the same panels have different folding angles or animations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease lines must be straight, this one is not and is ignored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease lines must begin and end on cut lines. This one almost does that, but is still too far from the cut. Consider aligning the crease line, so it ends exactly on the cut, not near the cut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease lines must begin and end on cut lines. This one doesn&apos;t and is ignored. Check the highlighted elements.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dieline contains very small elements which may lead to incorrect results, consider simplifying the highlighted segments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elements are too small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geometry elements on both sides of this crease line belong to the same plane, but are forced to have an angle between them. There must be another path between these geometry elements around this crease line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hanging element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hanging element fixed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Here is the main outline that Quorvel detected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Impossible crease line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Impossible shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inconsistent crease lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intersecting holes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid anchor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid crease line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layout is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum triangles count is reached. Please report this to developers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Misaligned elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple anchors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple anchors defined. Only one will be used. Consider using anchor rotation options if you need to properly position the shape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nested element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No crease lines found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No suitable starting point. Quorvel needs a closed path making the outer edge of the dieline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outside hole or cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overlapping elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path is not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please contact support with this dieline. Meanwhile consider using other folding engines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel can&apos;t find cut lines in the dieline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel can&apos;t meet the ends of the path. Check the highlighted points and make sure there is no gaps there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separate element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Something goes very wrong here. Please use a newer folding engine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The anchor is outside of the dieline or inside a hole. Consider moving the anchor inside the dieline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The crease line looks like it is horizontal, but it also has a small vertical offset. Consider making it perfectly horizontal to avoid folding issues.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The crease line looks like it is vertical, but it also has a small horizontal offset. Consider making it perfectly vertical to avoid folding issues.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dieline contains no crease lines. Ignore this if you make a flat shape, otherwise consider properly defining creases with dashed lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hanging edge was adjusted to meet another edge. A hanging vertex was moved onto the other edge. Consider fixing the dieline, so the edges intersect there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hanging edge was extended to meet another edge. A vertex was added at their intersection. Consider fixing the dieline, so the edges intersect there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The main outline cannot contain crease lines as there&apos;s nothing to fold on the other side of it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The path goes inside a hole. This is most likely an error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The points are too close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shape is broken after folding. The highlighted elements are not aligned anymore.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are two holes at the same place. Holes can&apos;t intersect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are two or more paths at the same place. Check the highlighted element and remove the duplicates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a hole or cut that goes outside of the main outline. Use multiple dielines if you need a multi-piece shape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a nested element in the hole. This is not supported, the element will be ignored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a path that doesn&apos;t make a loop and contains crease lines. This is likely an error, consider checking it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a path that goes outside of the main outline. Use multiple dielines if you need a multi-piece shape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This dieline consists of multiple pieces. Only one will be used, the rest will be ignored. Consider using multiple dielines if you need a multi-piece shape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triangulation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to complete the triangulation starting from the highlighted edge. Try fixing the previous errors, it usually helps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t fold this shape in real life. The highlighted edge is not connected after folding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Translation Editor</name>
+    <message>
+        <source>Community Translations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Translations...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No community translations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No user translations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Translations</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,581 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>Dieline Generator</name>
+    <message>
+        <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
+        <translation>Обнаружен сбой протокола (ошибка разбора, неверные или неожиданные ответы и т. п.)</translation>
+    </message>
+    <message>
+        <source>An unknown error related to the remote content was detected</source>
+        <translation>Обнаружена неизвестная ошибка, связанная с удалённым содержимым</translation>
+    </message>
+    <message>
+        <source>An unknown network - related error was detected</source>
+        <translation>Обнаружена неизвестная сетевая ошибка</translation>
+    </message>
+    <message>
+        <source>An unknown proxy - related error was detected</source>
+        <translation>Обнаружена неизвестная ошибка прокси-сервера</translation>
+    </message>
+    <message>
+        <source>Failed to parse layout downloaded from server. Please contact support.</source>
+        <translation>Не удалось разобрать макет, загруженный с сервера. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>Failed to parse server data</source>
+        <translation>Не удалось разобрать данные сервера</translation>
+    </message>
+    <message>
+        <source>Invalid generator entry: %1</source>
+        <translation>Неверная запись генератора: %1</translation>
+    </message>
+    <message>
+        <source>The Network Access API cannot honor the request because the protocol is not known</source>
+        <translation>Сетевой интерфейс не может выполнить запрос, так как протокол неизвестен</translation>
+    </message>
+    <message>
+        <source>The SSL / TLS handshake failed and the encrypted channel could not be established.The sslErrors() signal should have been emitted</source>
+        <translation>Согласование SSL / TLS не удалось, зашифрованный канал не установлен. Должен был прийти сигнал sslErrors()</translation>
+    </message>
+    <message>
+        <source>The access to the remote content was denied (similar to HTTP error 401)</source>
+        <translation>Доступ к удалённому содержимому запрещён (аналогично ошибке HTTP 401)</translation>
+    </message>
+    <message>
+        <source>The connection to the proxy server was refused (the proxy server is not accepting requests)</source>
+        <translation>Прокси-сервер отклонил соединение (прокси-сервер не принимает запросы)</translation>
+    </message>
+    <message>
+        <source>The connection to the proxy timed out or the proxy did not reply in time to the request sent</source>
+        <translation>Истекло время ожидания соединения с прокси-сервером, или прокси-сервер не ответил на запрос вовремя</translation>
+    </message>
+    <message>
+        <source>The connection to the remote server timed out</source>
+        <translation>Истекло время ожидания соединения с удалённым сервером</translation>
+    </message>
+    <message>
+        <source>The connection was broken due to disconnection from the network, however the system has initiated roaming to another access point.The request should be resubmitted and will be processed as soon as the connection is re-established.</source>
+        <translation>Соединение прервано из-за отключения от сети, но система начала переход к другой точке доступа. Запрос нужно отправить ещё раз, он будет обработан, как только соединение восстановится.</translation>
+    </message>
+    <message>
+        <source>The operation was canceled via calls to abort() or close() before it was finished</source>
+        <translation>Операция отменена вызовом abort() или close() до её завершения</translation>
+    </message>
+    <message>
+        <source>The proxy host name was not found (invalid proxy hostname)</source>
+        <translation>Имя узла прокси-сервера не найдено (неверное имя прокси-сервера)</translation>
+    </message>
+    <message>
+        <source>The proxy requires authentication in order to honour the request but did not accept any credentials offered (if any)</source>
+        <translation>Прокси-сервер требует аутентификации для выполнения запроса, но не принял предложенные учётные данные (если они были)</translation>
+    </message>
+    <message>
+        <source>The proxy server closed the connection prematurely, before the entire reply was received and processed</source>
+        <translation>Прокси-сервер закрыл соединение раньше времени, до того как весь ответ был получен и обработан</translation>
+    </message>
+    <message>
+        <source>The remote content was not found at the server (similar to HTTP error 404)</source>
+        <translation>Удалённое содержимое не найдено на сервере (аналогично ошибке HTTP 404)</translation>
+    </message>
+    <message>
+        <source>The remote host name was not found (invalid hostname)</source>
+        <translation>Имя удалённого узла не найдено (неверное имя узла)</translation>
+    </message>
+    <message>
+        <source>The remote server closed the connection prematurely, before the entire reply was received and processed</source>
+        <translation>Удалённый сервер закрыл соединение раньше времени, до того как весь ответ был получен и обработан</translation>
+    </message>
+    <message>
+        <source>The remote server refused the connection (the server is not accepting requests)</source>
+        <translation>Удалённый сервер отклонил соединение (сервер не принимает запросы)</translation>
+    </message>
+    <message>
+        <source>The remote server requires authentication to serve the content but the credentials provided were not accepted (if any)</source>
+        <translation>Удалённый сервер требует аутентификации для выдачи содержимого, но не принял предоставленные учётные данные (если они были)</translation>
+    </message>
+    <message>
+        <source>The request needed to be sent again, but this failed for example because the upload data could not be read a second time</source>
+        <translation>Запрос нужно было отправить повторно, но это не удалось, например, потому что передаваемые данные не удалось прочитать второй раз</translation>
+    </message>
+    <message>
+        <source>The requested operation is invalid for this protocol</source>
+        <translation>Запрошенная операция недопустима для этого протокола</translation>
+    </message>
+    <message>
+        <source>Unknown network error, code is %1</source>
+        <translation>Неизвестная сетевая ошибка, код %1</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Без названия</translation>
+    </message>
+</context>
+<context>
+    <name>Dielines</name>
+    <message>
+        <source>%1 can&apos;t save dielines.</source>
+        <translation>%1 не поддерживает сохранение развёрток.</translation>
+    </message>
+    <message>
+        <source>Failed to save dieline</source>
+        <translation>Не удалось сохранить развёртку</translation>
+    </message>
+</context>
+<context>
+    <name>EPS Exporter</name>
+    <message>
+        <source>Can&apos;t open file &apos;%1&apos; for writing</source>
+        <translation>Не удаётся открыть файл «%1» для записи</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write file &apos;%1&apos;: %2</source>
+        <translation>Не удаётся записать файл «%1»: %2</translation>
+    </message>
+    <message>
+        <source>EPS exporter can&apos;t load data.</source>
+        <translation>Модуль экспорта EPS не может загрузить данные.</translation>
+    </message>
+    <message>
+        <source>Element construction failed</source>
+        <translation>Не удалось построить элемент</translation>
+    </message>
+    <message>
+        <source>Failed to save EPS</source>
+        <translation>Не удалось сохранить EPS</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Can&apos;t get data for element</source>
+        <translation>Не удаётся получить данные элемента</translation>
+    </message>
+    <message>
+        <source>Can&apos;t get the snapshot of the selected element</source>
+        <translation>Не удаётся получить снимок выбранного элемента</translation>
+    </message>
+    <message>
+        <source>Creating %1 exporter</source>
+        <translation>Создание модуля экспорта %1</translation>
+    </message>
+    <message>
+        <source>Error exporting &apos;%1&apos;:
+%2</source>
+        <translation>Ошибка экспорта «%1»:
+%2</translation>
+    </message>
+    <message>
+        <source>Error saving file &apos;%1&apos;: %2</source>
+        <translation>Ошибка сохранения файла «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Error saving file &apos;%1&apos;: it would leave the folder &apos;%2&apos;</source>
+        <translation>Ошибка сохранения файла «%1»: он оказался бы за пределами папки «%2»</translation>
+    </message>
+    <message>
+        <source>Export finished</source>
+        <translation>Экспорт завершён</translation>
+    </message>
+    <message>
+        <source>Exporting scene...</source>
+        <translation>Экспорт сцены...</translation>
+    </message>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>Экспорт в %1</translation>
+    </message>
+    <message>
+        <source>No element is provided</source>
+        <translation>Элемент не указан</translation>
+    </message>
+    <message>
+        <source>Nothing is selected</source>
+        <translation>Ничего не выбрано</translation>
+    </message>
+    <message>
+        <source>Saving file &apos;%1&apos;...</source>
+        <translation>Сохранение файла «%1»...</translation>
+    </message>
+    <message>
+        <source>Saving output</source>
+        <translation>Сохранение результата</translation>
+    </message>
+    <message>
+        <source>This exporter does not support animation</source>
+        <translation>Этот модуль экспорта не поддерживает анимацию</translation>
+    </message>
+    <message>
+        <source>Unable to find exporter to &apos;%1&apos; format</source>
+        <translation>Не найден модуль экспорта в формат «%1»</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>готово</translation>
+    </message>
+</context>
+<context>
+    <name>File Package</name>
+    <message>
+        <source>Failed to export SVG file</source>
+        <translation>Не удалось экспортировать файл SVG</translation>
+    </message>
+    <message>
+        <source>Failed to import SVG file</source>
+        <translation>Не удалось импортировать файл SVG</translation>
+    </message>
+    <message>
+        <source>Failed to load file package</source>
+        <translation>Не удалось загрузить пакет файлов</translation>
+    </message>
+    <message>
+        <source>Failed to save file package</source>
+        <translation>Не удалось сохранить пакет файлов</translation>
+    </message>
+</context>
+<context>
+    <name>Illustrator</name>
+    <message>
+        <source>Communication failed</source>
+        <translation>Ошибка связи</translation>
+    </message>
+    <message>
+        <source>Communication with the Illustrator instance failed</source>
+        <translation>Не удалось связаться с Illustrator</translation>
+    </message>
+    <message>
+        <source>Failed to receive exact error from Illustrator</source>
+        <translation>Не удалось получить от Illustrator точное описание ошибки</translation>
+    </message>
+    <message>
+        <source>Failed to send dieline</source>
+        <translation>Не удалось отправить развёртку</translation>
+    </message>
+    <message>
+        <source>No die-drawing found</source>
+        <translation>Чертёж развёртки не найден</translation>
+    </message>
+    <message>
+        <source>Plugin version mismatch: plugin version is &apos;%1&apos;, Quorvel version is &apos;%2&apos;. Reinstall plugins to fix this.</source>
+        <translation>Версии не совпадают: версия плагина «%1», версия Quorvel «%2». Чтобы это исправить, переустановите плагины.</translation>
+    </message>
+    <message>
+        <source>Specified Illustrator instance is not available anymore</source>
+        <translation>Указанный экземпляр Illustrator больше недоступен</translation>
+    </message>
+    <message>
+        <source>There is no Quorvel layer in the Illustrator document</source>
+        <translation>В документе Illustrator нет слоя Quorvel</translation>
+    </message>
+    <message>
+        <source>There is no document in Illustrator</source>
+        <translation>В Illustrator не открыт ни один документ</translation>
+    </message>
+    <message>
+        <source>There is no element to send.</source>
+        <translation>Нет элемента для отправки.</translation>
+    </message>
+    <message>
+        <source>There is no path in the Illustrator layer for Quorvel</source>
+        <translation>В слое Illustrator для Quorvel нет ни одного контура</translation>
+    </message>
+</context>
+<context>
+    <name>Main Window</name>
+    <message>
+        <source>Another instance of Quorvel is running but not responding.</source>
+        <translation>Другой экземпляр Quorvel запущен, но не отвечает.</translation>
+    </message>
+    <message>
+        <source>Please close it first.</source>
+        <translation>Сначала закройте его.</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Без названия</translation>
+    </message>
+</context>
+<context>
+    <name>Problems</name>
+    <message>
+        <source>Almost horizontal</source>
+        <translation>Почти горизонтальная линия</translation>
+    </message>
+    <message>
+        <source>Almost vertical</source>
+        <translation>Почти вертикальная линия</translation>
+    </message>
+    <message>
+        <source>Although Quorvel tolerates misaligned paths to some extent, it is recommended to join the dieline elements properly to avoid ambiguity and possible folding errors.</source>
+        <translation>Хотя Quorvel до некоторой степени допускает несостыкованные контуры, элементы развёртки рекомендуется соединять точно, чтобы избежать неоднозначности и возможных ошибок сгибания.</translation>
+    </message>
+    <message>
+        <source>Broken shape</source>
+        <translation>Нарушенная форма</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find main outline</source>
+        <translation>Не удаётся найти основной контур</translation>
+    </message>
+    <message>
+        <source>Consider either combining these points or move them apart to avoid further errors.</source>
+        <translation>Объедините эти точки или разнесите их, чтобы избежать дальнейших ошибок.</translation>
+    </message>
+    <message>
+        <source>Crease line in main outline</source>
+        <translation>Линия сгиба в основном контуре</translation>
+    </message>
+    <message>
+        <source>Crease line is not straight</source>
+        <translation>Линия сгиба не прямая</translation>
+    </message>
+    <message>
+        <source>Crease line issue</source>
+        <translation>Проблема с линией сгиба</translation>
+    </message>
+    <message>
+        <source>Crease lines between the same panels have different folding angles or animations.</source>
+        <translation>Линии сгиба между одними и теми же панелями имеют разные углы сгиба или разные анимации.</translation>
+    </message>
+    <message>
+        <source>Crease lines must be straight, this one is not and is ignored.</source>
+        <translation>Линии сгиба должны быть прямыми; эта линия не прямая и не учитывается.</translation>
+    </message>
+    <message>
+        <source>Crease lines must begin and end on cut lines. This one almost does that, but is still too far from the cut. Consider aligning the crease line, so it ends exactly on the cut, not near the cut.</source>
+        <translation>Линии сгиба должны начинаться и заканчиваться на линиях реза. Эта линия почти доходит до реза, но всё же слишком далека от него. Выровняйте линию сгиба так, чтобы она заканчивалась точно на резе, а не рядом с ним.</translation>
+    </message>
+    <message>
+        <source>Crease lines must begin and end on cut lines. This one doesn&apos;t and is ignored. Check the highlighted elements.</source>
+        <translation>Линии сгиба должны начинаться и заканчиваться на линиях реза. Эта линия этому условию не отвечает и не учитывается. Проверьте выделенные элементы.</translation>
+    </message>
+    <message>
+        <source>Dieline contains very small elements which may lead to incorrect results, consider simplifying the highlighted segments.</source>
+        <translation>Развёртка содержит очень мелкие элементы, которые могут привести к неверному результату; попробуйте упростить выделенные сегменты.</translation>
+    </message>
+    <message>
+        <source>Elements are too small</source>
+        <translation>Слишком мелкие элементы</translation>
+    </message>
+    <message>
+        <source>Geometry elements on both sides of this crease line belong to the same plane, but are forced to have an angle between them. There must be another path between these geometry elements around this crease line.</source>
+        <translation>Элементы геометрии по обе стороны этой линии сгиба лежат в одной плоскости, но между ними задан угол. Вокруг этой линии сгиба между этими элементами должен проходить ещё один контур.</translation>
+    </message>
+    <message>
+        <source>Hanging element</source>
+        <translation>Висящий элемент</translation>
+    </message>
+    <message>
+        <source>Hanging element fixed</source>
+        <translation>Висящий элемент исправлен</translation>
+    </message>
+    <message>
+        <source>Here is the main outline that Quorvel detected.</source>
+        <translation>Это основной контур, который нашёл Quorvel.</translation>
+    </message>
+    <message>
+        <source>Impossible crease line</source>
+        <translation>Невозможная линия сгиба</translation>
+    </message>
+    <message>
+        <source>Impossible shape</source>
+        <translation>Невозможная форма</translation>
+    </message>
+    <message>
+        <source>Inconsistent crease lines</source>
+        <translation>Несогласованные линии сгиба</translation>
+    </message>
+    <message>
+        <source>Intersecting holes</source>
+        <translation>Пересекающиеся отверстия</translation>
+    </message>
+    <message>
+        <source>Invalid anchor</source>
+        <translation>Неверный якорь</translation>
+    </message>
+    <message>
+        <source>Invalid crease line</source>
+        <translation>Неверная линия сгиба</translation>
+    </message>
+    <message>
+        <source>Layout is empty</source>
+        <translation>Макет пуст</translation>
+    </message>
+    <message>
+        <source>Main outline</source>
+        <translation>Основной контур</translation>
+    </message>
+    <message>
+        <source>Maximum triangles count is reached. Please report this to developers.</source>
+        <translation>Достигнуто максимальное число треугольников. Сообщите об этом разработчикам.</translation>
+    </message>
+    <message>
+        <source>Misaligned elements</source>
+        <translation>Несостыкованные элементы</translation>
+    </message>
+    <message>
+        <source>Multiple anchors</source>
+        <translation>Несколько якорей</translation>
+    </message>
+    <message>
+        <source>Multiple anchors defined. Only one will be used. Consider using anchor rotation options if you need to properly position the shape.</source>
+        <translation>Задано несколько якорей. Будет использован только один. Чтобы правильно расположить форму, воспользуйтесь параметрами поворота якоря.</translation>
+    </message>
+    <message>
+        <source>Nested element</source>
+        <translation>Вложенный элемент</translation>
+    </message>
+    <message>
+        <source>No crease lines found</source>
+        <translation>Линии сгиба не найдены</translation>
+    </message>
+    <message>
+        <source>No suitable starting point. Quorvel needs a closed path making the outer edge of the dieline.</source>
+        <translation>Нет подходящей начальной точки. Quorvel нужен замкнутый контур, образующий внешний край развёртки.</translation>
+    </message>
+    <message>
+        <source>Outside hole or cut</source>
+        <translation>Отверстие или рез снаружи</translation>
+    </message>
+    <message>
+        <source>Overlapping elements</source>
+        <translation>Наложенные элементы</translation>
+    </message>
+    <message>
+        <source>Path is not closed</source>
+        <translation>Контур не замкнут</translation>
+    </message>
+    <message>
+        <source>Please contact support with this dieline. Meanwhile consider using other folding engines.</source>
+        <translation>Пожалуйста, отправьте эту развёртку в службу поддержки. А пока попробуйте другие движки сгибания.</translation>
+    </message>
+    <message>
+        <source>Quorvel can&apos;t find cut lines in the dieline.</source>
+        <translation>Quorvel не находит в развёртке линий реза.</translation>
+    </message>
+    <message>
+        <source>Quorvel can&apos;t meet the ends of the path. Check the highlighted points and make sure there is no gaps there.</source>
+        <translation>Quorvel не может соединить концы контура. Проверьте выделенные точки и убедитесь, что в них нет разрывов.</translation>
+    </message>
+    <message>
+        <source>Separate element</source>
+        <translation>Отдельный элемент</translation>
+    </message>
+    <message>
+        <source>Something goes very wrong here. Please use a newer folding engine.</source>
+        <translation>Здесь что-то пошло совсем не так. Используйте более новый движок сгибания.</translation>
+    </message>
+    <message>
+        <source>The anchor is outside of the dieline or inside a hole. Consider moving the anchor inside the dieline.</source>
+        <translation>Якорь находится вне развёртки или внутри отверстия. Переместите якорь внутрь развёртки.</translation>
+    </message>
+    <message>
+        <source>The crease line looks like it is horizontal, but it also has a small vertical offset. Consider making it perfectly horizontal to avoid folding issues.</source>
+        <translation>Линия сгиба выглядит горизонтальной, но имеет небольшое смещение по вертикали. Сделайте её строго горизонтальной, чтобы избежать проблем при сгибании.</translation>
+    </message>
+    <message>
+        <source>The crease line looks like it is vertical, but it also has a small horizontal offset. Consider making it perfectly vertical to avoid folding issues.</source>
+        <translation>Линия сгиба выглядит вертикальной, но имеет небольшое смещение по горизонтали. Сделайте её строго вертикальной, чтобы избежать проблем при сгибании.</translation>
+    </message>
+    <message>
+        <source>The dieline contains no crease lines. Ignore this if you make a flat shape, otherwise consider properly defining creases with dashed lines.</source>
+        <translation>В развёртке нет линий сгиба. Если вы делаете плоскую форму, не обращайте на это внимания; иначе задайте линии сгиба пунктиром.</translation>
+    </message>
+    <message>
+        <source>The hanging edge was adjusted to meet another edge. A hanging vertex was moved onto the other edge. Consider fixing the dieline, so the edges intersect there.</source>
+        <translation>Висящее ребро подогнано к другому ребру: висящая вершина перенесена на другое ребро. Исправьте развёртку, чтобы рёбра пересекались в этом месте.</translation>
+    </message>
+    <message>
+        <source>The hanging edge was extended to meet another edge. A vertex was added at their intersection. Consider fixing the dieline, so the edges intersect there.</source>
+        <translation>Висящее ребро продлено до другого ребра: в точке их пересечения добавлена вершина. Исправьте развёртку, чтобы рёбра пересекались в этом месте.</translation>
+    </message>
+    <message>
+        <source>The main outline cannot contain crease lines as there&apos;s nothing to fold on the other side of it.</source>
+        <translation>Основной контур не может содержать линий сгиба: по другую сторону от него нечего сгибать.</translation>
+    </message>
+    <message>
+        <source>The path goes inside a hole. This is most likely an error.</source>
+        <translation>Контур заходит внутрь отверстия. Скорее всего, это ошибка.</translation>
+    </message>
+    <message>
+        <source>The points are too close</source>
+        <translation>Точки расположены слишком близко</translation>
+    </message>
+    <message>
+        <source>The shape is broken after folding. The highlighted elements are not aligned anymore.</source>
+        <translation>После сгибания форма нарушена: выделенные элементы больше не совмещены.</translation>
+    </message>
+    <message>
+        <source>There are two holes at the same place. Holes can&apos;t intersect.</source>
+        <translation>В одном месте находятся два отверстия. Отверстия не могут пересекаться.</translation>
+    </message>
+    <message>
+        <source>There are two or more paths at the same place. Check the highlighted element and remove the duplicates.</source>
+        <translation>В одном месте находятся два или более контура. Проверьте выделенный элемент и удалите дубликаты.</translation>
+    </message>
+    <message>
+        <source>There is a hole or cut that goes outside of the main outline. Use multiple dielines if you need a multi-piece shape.</source>
+        <translation>Отверстие или рез выходит за пределы основного контура. Если нужна форма из нескольких частей, используйте несколько развёрток.</translation>
+    </message>
+    <message>
+        <source>There is a nested element in the hole. This is not supported, the element will be ignored.</source>
+        <translation>В отверстии есть вложенный элемент. Это не поддерживается, элемент не будет учитываться.</translation>
+    </message>
+    <message>
+        <source>There is a path that doesn&apos;t make a loop and contains crease lines. This is likely an error, consider checking it.</source>
+        <translation>Есть незамкнутый контур с линиями сгиба. Скорее всего, это ошибка, проверьте его.</translation>
+    </message>
+    <message>
+        <source>There is a path that goes outside of the main outline. Use multiple dielines if you need a multi-piece shape.</source>
+        <translation>Есть контур, выходящий за пределы основного контура. Если нужна форма из нескольких частей, используйте несколько развёрток.</translation>
+    </message>
+    <message>
+        <source>This dieline consists of multiple pieces. Only one will be used, the rest will be ignored. Consider using multiple dielines if you need a multi-piece shape.</source>
+        <translation>Эта развёртка состоит из нескольких частей. Будет использована только одна, остальные не будут учитываться. Если нужна форма из нескольких частей, используйте несколько развёрток.</translation>
+    </message>
+    <message>
+        <source>Triangulation failed</source>
+        <translation>Ошибка триангуляции</translation>
+    </message>
+    <message>
+        <source>Unable to complete the triangulation starting from the highlighted edge. Try fixing the previous errors, it usually helps.</source>
+        <translation>Не удаётся завершить триангуляцию, начиная с выделенного ребра. Попробуйте исправить предыдущие ошибки, обычно это помогает.</translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation>Непредвиденная ошибка</translation>
+    </message>
+    <message>
+        <source>You can&apos;t fold this shape in real life. The highlighted edge is not connected after folding.</source>
+        <translation>Эту форму невозможно сложить в реальности: выделенное ребро после сгибания не соединяется.</translation>
+    </message>
+</context>
+<context>
+    <name>Translation Editor</name>
+    <message>
+        <source>Community Translations</source>
+        <translation>Переводы сообщества</translation>
+    </message>
+    <message>
+        <source>Edit Translations...</source>
+        <translation>Изменить переводы...</translation>
+    </message>
+    <message>
+        <source>No community translations</source>
+        <translation>Нет переводов сообщества</translation>
+    </message>
+    <message>
+        <source>No user translations</source>
+        <translation>Нет пользовательских переводов</translation>
+    </message>
+    <message>
+        <source>User Translations</source>
+        <translation>Пользовательские переводы</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,215 @@
+#include "translation/TranslationManager.h"
+#include "translation/TranslationFile.h"
+#include "translation/translate.h"
+#include "translation/utils.h"
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
+#include "tests/translation/TranslationRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using qv::test::errorOf;
+using qv::test::mapOf;
+using translation::TranslationManager;
+namespace utils = translation::utils;
+
+const char *const kCantOpen = "Can't open the file.";
+
+QString dataPath() { return qv::test::privateRoot() + QStringLiteral("/data/Quorvel"); }
+QString langPath() { return dataPath() + QStringLiteral("/lang"); }
+
+void writeUserFile(const QString &fileName, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(langPath()));
+    qv::test::writeAll(langPath() + QLatin1Char('/') + fileName, bytes);
+}
+
+// Every case starts without a data folder; a test process may run several cases.
+class TranslationManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir(dataPath()).removeRecursively(); }
+};
+
+TEST_F(TranslationManagerTest, filesTheBuiltInTranslations)
+{
+    TranslationManager manager(dataPath());
+    EXPECT_EQ(manager.embeddedTranslations(), QStringList { QStringLiteral("English") });
+    EXPECT_EQ(manager.communityTranslations(), QStringList { QStringLiteral("Русский") });
+    EXPECT_EQ(manager.userTranslations(), QStringList());
+    EXPECT_EQ(manager.userDir().absolutePath(), langPath());
+    EXPECT_EQ(manager.userTranslationFilePath(QStringLiteral("Mine")),
+        langPath() + QStringLiteral("/Mine.ts"));
+}
+
+TEST_F(TranslationManagerTest, firstSaveCreatesTheUserFolder)
+{
+    TranslationManager manager(dataPath());
+    ASSERT_FALSE(QDir(langPath()).exists());
+    const translation::ContextMap map = mapOf({ { "E", "A", nullptr, "а", true } });
+
+    manager.saveTranslation(QStringLiteral("Mine"), map);
+
+    EXPECT_EQ(qv::test::readAll(langPath() + QStringLiteral("/Mine.ts")), translation::make(map));
+    EXPECT_EQ(manager.userTranslations(), QStringList { QStringLiteral("Mine") });
+    EXPECT_EQ(manager.readTranslation(QStringLiteral("Mine")), map);
+}
+
+TEST_F(TranslationManagerTest, listsUserFilesAfreshInCodeUnitOrder)
+{
+    TranslationManager manager(dataPath());
+    writeUserFile(QStringLiteral("b.ts"), translation::make({}));
+    writeUserFile(QStringLiteral("B.ts"), translation::make({}));
+    writeUserFile(QStringLiteral("a.b.ts"), translation::make({}));
+    writeUserFile(QStringLiteral("notes.txt"), "not a translation");
+    ASSERT_TRUE(QDir(langPath()).mkpath(QStringLiteral("folder.ts")));
+
+    EXPECT_EQ(manager.userTranslations(),
+        (QStringList { QStringLiteral("B"), QStringLiteral("a.b"), QStringLiteral("b") }));
+}
+
+TEST_F(TranslationManagerTest, userFileWinsOverTheBuiltInOne)
+{
+    TranslationManager manager(dataPath());
+    const translation::ContextMap own = mapOf({ { "Mine", "Only", nullptr, "Моё", true } });
+    ASSERT_NE(manager.readTranslation(QStringLiteral("English")), own);
+
+    manager.saveTranslation(QStringLiteral("English"), own);
+
+    EXPECT_EQ(manager.readTranslation(QStringLiteral("English")), own);
+    EXPECT_EQ(manager.referenceTranslation(), own);
+    EXPECT_NE(manager.readTranslation(QStringLiteral("Русский")), own);
+}
+
+TEST_F(TranslationManagerTest, namesAreLookedUpAsGiven)
+{
+    TranslationManager manager(dataPath());
+    writeUserFile(
+        QStringLiteral("a,b.ts"), translation::make(mapOf({ { "E", "A", "", "a", true } })));
+
+    // A user file is found under its own name; a resource only under the sanitised one.
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("a,b")); }), "no error");
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("Klingon")); }), kCantOpen);
+    EXPECT_EQ(
+        errorOf([&] { manager.readTranslation(QStringLiteral("../lang/Русский")); }), kCantOpen);
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("english")); }), kCantOpen);
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral(" English")); }), kCantOpen);
+}
+
+TEST_F(TranslationManagerTest, brokenUserFileFailsWithTheParseError)
+{
+    TranslationManager manager(dataPath());
+    writeUserFile(QStringLiteral("Broken.ts"), "<TS><context>");
+    writeUserFile(QStringLiteral("Wrong.ts"), "<context/>");
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("Broken")); }),
+        "Can't parse the XML data of the translation file");
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("Wrong")); }),
+        "The translation file has incorrect format");
+}
+
+TEST_F(TranslationManagerTest, savedFileNeverLeavesTheUserFolder)
+{
+    TranslationManager manager(dataPath());
+    EXPECT_EQ(errorOf([&] { manager.saveTranslation(QStringLiteral("../escaped"), {}); }),
+        "The translation name can't be used as a file name.");
+    EXPECT_FALSE(QFile::exists(dataPath() + QStringLiteral("/escaped.ts")));
+    EXPECT_EQ(errorOf([&] { manager.saveTranslation(QStringLiteral("sub/inner"), {}); }),
+        "The translation name can't be used as a file name.");
+    EXPECT_FALSE(QFile::exists(langPath() + QStringLiteral("/sub")));
+}
+
+TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
+{
+    TranslationManager manager(dataPath());
+    manager.activateTranslation(QStringLiteral(" \t"));
+    EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
+    EXPECT_EQ(errorOf([&] { manager.activateTranslation(QStringLiteral(" Русский")); }), kCantOpen);
+    EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
+
+    manager.activateTranslation(QStringLiteral("Русский"));
+
+    EXPECT_EQ(translate("Main Window", "Untitled"), "Без названия");
+    EXPECT_EQ(translate("Main Window", "Not a message"), "Not a message");
+}
+
+struct SanitizeCase
+{
+    const char *what;
+    const char *name;
+    const char *expected;
+};
+
+class SanitizeFilenameTest : public ::testing::TestWithParam<SanitizeCase>
+{
+};
+
+TEST_P(SanitizeFilenameTest, replacesTheUnsafeStrings)
+{
+    EXPECT_EQ(utils::SanitizeFilename(QString::fromUtf8(GetParam().name), QStringLiteral("_")),
+        QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SanitizeFilenameTest,
+    ::testing::Values(SanitizeCase { "two dots", "a..b", "a_b" },
+        SanitizeCase { "slash", "a/b", "a_b" }, SanitizeCase { "backslash", "a\\b", "a_b" },
+        SanitizeCase { "double quote", "a\"b", "a_b" }, SanitizeCase { "apostrophe", "a'b", "a_b" },
+        SanitizeCase { "grave", "a`b", "a_b" }, SanitizeCase { "tilde", "a~b", "a_b" },
+        SanitizeCase { "bar", "a|b", "a_b" }, SanitizeCase { "comma", "a,b", "a_b" },
+        SanitizeCase { "question", "a?b", "a_b" }, SanitizeCase { "less", "a<b", "a_b" },
+        SanitizeCase { "greater", "a>b", "a_b" }, SanitizeCase { "colon", "a:b", "a_b" },
+        SanitizeCase { "semicolon", "a;b", "a_b" }, SanitizeCase { "asterisk", "a*b", "a_b" },
+        SanitizeCase { "caret", "a^b", "a_b" }, SanitizeCase { "dollar", "a$b", "a_b" },
+        SanitizeCase { "hash", "a#b", "a_b" }, SanitizeCase { "at", "a@b", "a_b" },
+        SanitizeCase { "dots before slashes", "../../etc", "____etc" },
+        SanitizeCase { "three dots", "...", "_." },
+        SanitizeCase { "every one", "$(rm -rf ~)", "_(rm -rf _)" },
+        SanitizeCase { "kept as they are", "Русский (v2) - my.file", "Русский (v2) - my.file" }),
+    qv::test::NameFromWhat());
+
+TEST(TranslationUtils, readAllFileFailsOnMissingFilesAndFolders)
+{
+    EXPECT_EQ(
+        errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }), kCantOpen);
+    EXPECT_EQ(errorOf([] { utils::ReadAllFile(qv::test::privateRoot()); }), kCantOpen);
+    EXPECT_EQ(utils::ReadAllFile(QStringLiteral(":/lang/English.ts")).left(5), "<?xml");
+}
+
+TEST(TranslationUtils, saveDataToFileCreatesFoldersAndReplacesWholeFiles)
+{
+    const QString path = qv::test::privateRoot() + QStringLiteral("/tmp/a/b/c.ts");
+    utils::SaveDataToFile(path, "first");
+    EXPECT_EQ(qv::test::readAll(path), "first");
+    utils::SaveDataToFile(path, "second");
+    EXPECT_EQ(qv::test::readAll(path), "second");
+    EXPECT_EQ(QDir(qv::test::privateRoot() + QStringLiteral("/tmp/a/b")).entryList(QDir::Files),
+        QStringList { QStringLiteral("c.ts") });
+}
+
+TEST(TranslationUtils, saveDataToFileFailures)
+{
+    const QString root = qv::test::privateRoot() + QStringLiteral("/tmp");
+    qv::test::writeAll(root + QStringLiteral("/plain"), "file");
+    EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/plain/x.ts"), "x"); }),
+        "Can't create directory.");
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("folder")));
+    EXPECT_EQ(
+        errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }), kCantOpen);
+
+    const QString kept = root + QStringLiteral("/kept.ts");
+    utils::SaveDataToFile(kept, "old");
+    {
+        qv::test::FileSizeLimit limit(1024);
+        EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(kept, QByteArray(1 << 20, 'x')); }),
+            "Can't write the data.");
+    }
+    EXPECT_EQ(qv::test::readAll(kept), "old");
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "translation/TranslationServer.h"
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
+#include "tests/translation/TranslationRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <vector>
+
+// Resource functions live in the global namespace.
+static void unregisterBuiltInTranslations() { Q_CLEANUP_RESOURCE(translation_resources); }
+static void registerBuiltInTranslations() { Q_INIT_RESOURCE(translation_resources); }
+
+namespace {
+
+QString dataPath() { return qv::test::privateRoot() + QStringLiteral("/data/Quorvel"); }
+
+void addUserFiles(const std::vector<const char *> &names)
+{
+    QDir(dataPath()).mkpath(QStringLiteral("lang"));
+    for (const char *name : names) {
+        qv::test::writeAll(
+            dataPath() + QStringLiteral("/lang/") + QString::fromUtf8(name) + QStringLiteral(".ts"),
+            "<TS/>");
+    }
+}
+
+// The menu as lines: "---" a separator, "#" a disabled item, "[x] " a checked one.
+QStringList describe(const QMenu &menu)
+{
+    QStringList lines;
+    for (const QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            lines.append(QStringLiteral("---"));
+        else if (!action->isEnabled())
+            lines.append(QLatin1Char('#') + action->text());
+        else
+            lines.append(
+                (action->isChecked() ? QStringLiteral("[x] ") : QString()) + action->text());
+    }
+    return lines;
+}
+
+QStringList linesOf(const std::vector<const char *> &lines)
+{
+    QStringList result;
+    for (const char *line : lines)
+        result.append(QString::fromUtf8(line));
+    return result;
+}
+
+struct MenuCase
+{
+    const char *what;
+    std::vector<const char *> userFiles;
+    const char *current;
+    std::vector<const char *> expected;
+};
+
+// Every case starts without user translations; a test process may run several cases.
+class TranslationServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir(dataPath()).removeRecursively(); }
+};
+
+class SetupMenuTest : public TranslationServerTest, public ::testing::WithParamInterface<MenuCase>
+{
+};
+
+TEST_P(SetupMenuTest, listsTheThreeSetsAndChecksTheCurrentName)
+{
+    const MenuCase &c = GetParam();
+    addUserFiles(c.userFiles);
+    TranslationServer server(dataPath(), QString());
+    QMenu menu;
+
+    server.setupMenu(&menu, QString::fromUtf8(c.current));
+
+    EXPECT_EQ(describe(menu), linesOf(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SetupMenuTest,
+    ::testing::Values(
+        MenuCase { "empty setting checks the first embedded item", {}, "",
+            { "[x] English", "---", "#Community Translations", "Русский", "---",
+                "Edit Translations...", "---", "#User Translations", "#No user translations" } },
+        MenuCase { "letter case ignored", { "mine" }, "РУССКИЙ",
+            { "English", "---", "#Community Translations", "[x] Русский", "---",
+                "Edit Translations...", "---", "#User Translations", "mine" } },
+        MenuCase { "a name in two lists is checked twice", { "English", "Mine" }, "english",
+            { "[x] English", "---", "#Community Translations", "Русский", "---",
+                "Edit Translations...", "---", "#User Translations", "[x] English", "Mine" } },
+        MenuCase { "unknown name checks nothing", { "Mine" }, "Klingon",
+            { "English", "---", "#Community Translations", "Русский", "---", "Edit Translations...",
+                "---", "#User Translations", "Mine" } }),
+    qv::test::NameFromWhat());
+
+TEST_F(TranslationServerTest, menuShowsANewFileAtTheNextOpening)
+{
+    TranslationServer server(dataPath(), QString());
+    QMenu menu;
+    server.setupMenu(&menu, QStringLiteral("Mine"));
+    ASSERT_EQ(describe(menu).last(), QStringLiteral("#No user translations"));
+
+    addUserFiles({ "Mine" });
+    server.setupMenu(&menu, QStringLiteral("Mine"));
+
+    EXPECT_EQ(describe(menu),
+        linesOf({ "English", "---", "#Community Translations", "Русский", "---",
+            "Edit Translations...", "---", "#User Translations", "[x] Mine" }));
+}
+
+TEST_F(TranslationServerTest, withoutBuiltInFilesTheListsSayNone)
+{
+    unregisterBuiltInTranslations();
+    TranslationServer server(dataPath(), QString());
+    registerBuiltInTranslations();
+    QMenu menu;
+
+    server.setupMenu(&menu, QString());
+
+    EXPECT_EQ(describe(menu),
+        linesOf({ "#", "---", "#Community Translations", "#No community translations", "---",
+            "Edit Translations...", "---", "#User Translations", "#No user translations" }));
+}
+
+TEST_F(TranslationServerTest, menuChoicesAreAnnounced)
+{
+    TranslationServer server(dataPath(), QString());
+    QMenu menu;
+    server.setupMenu(&menu, QString());
+    QSignalSpy chosen(&server, &TranslationServer::activateTranslation);
+    QSignalSpy editor(&server, &TranslationServer::showTranslationEditor);
+
+    for (QAction *action : menu.actions()) {
+        if (action->text() == QStringLiteral("Русский")
+            || action->text() == QStringLiteral("Edit Translations..."))
+            action->trigger();
+    }
+
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().toString(), QStringLiteral("Русский"));
+    EXPECT_EQ(editor.size(), 1);
+}
+
+} // namespace

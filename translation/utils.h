@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File work of the translation manager and the translation editor. Failures throw
+// std::runtime_error with a fixed English text, shown to the user as it is. Any thread.
+namespace translation::utils {
+
+// `name` with "..", then each of / \ " ' ` ~ | , ? < > : ; * ^ $ # @ replaced by
+// `replacement`, in that order, so a user-chosen name stays one plain file name.
+QString SanitizeFilename(const QString &name, const QString &replacement);
+
+// All bytes of the file; "Can't open the file." when it cannot be opened for reading.
+QByteArray ReadAllFile(const QString &path);
+
+// Writes `data` to `path`, creating the missing folders first. The old file is replaced only by
+// a complete new one. Throws "Can't create directory.", "Can't open the file.", "Can't write
+// the data." or "Failed to save the data.".
+void SaveDataToFile(const QString &path, const QByteArray &data);
+
+} // namespace translation::utils
