@@ -17,8 +17,7 @@ constexpr float kFlatBoxThickness = 0.001f;
 
 } // namespace
 
-LinesComponent::LinesComponent(
-    INode *owner, std::vector<glm::vec3> points, eLineTopology topology)
+LinesComponent::LinesComponent(INode *owner, std::vector<glm::vec3> points, eLineTopology topology)
     : ComponentRenderable(owner)
     , m_points(std::move(points))
     , m_bounds(std::make_shared<AABB>())
@@ -104,9 +103,8 @@ void LinesComponent::draw(std::shared_ptr<sRenderingParams> params,
     item.material = effectiveMaterial();
     item.modelMatrix = ownerWorldTransform();
     if (programBound)
-        item.setupUniforms = [programBound](const ShaderProgramPtr &program) {
-            programBound(program);
-        };
+        item.setupUniforms
+            = [programBound](const ShaderProgramPtr &program) { programBound(program); };
     m_lines->setWidth(m_width);
     m_lines->setDash(m_dash, m_gap);
     m_lines->draw(params, item);

@@ -116,8 +116,8 @@ void RendererQuorvelBase::renderSelection(std::shared_ptr<sRenderingParams> para
     if (!m_outliner || params->scene->selection().empty())
         return;
     const std::shared_ptr<IMaterial> mask = m_outliner->maskMaterial();
-    const FramebufferPtr outline = m_outliner->render(
-        params, [&] { params->scene->render(3, params, mask); });
+    const FramebufferPtr outline
+        = m_outliner->render(params, [&] { params->scene->render(3, params, mask); });
     m_outliner->drawOutline(params, params->target, outline);
 }
 

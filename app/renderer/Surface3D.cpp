@@ -67,9 +67,8 @@ void Surface3D::draw(std::shared_ptr<sRenderingParams> params,
     item.material = material;
     item.modelMatrix = ownerWorldTransform();
     if (programBound)
-        item.setupUniforms = [programBound](const ShaderProgramPtr &program) {
-            programBound(program);
-        };
+        item.setupUniforms
+            = [programBound](const ShaderProgramPtr &program) { programBound(program); };
     drawn->draw(params, item);
 }
 
@@ -79,9 +78,6 @@ void Surface3D::onRendererChanged(const std::shared_ptr<IRenderer> &renderer)
         own->onRendererChanged(renderer);
 }
 
-void Surface3D::onBackendChanged(std::shared_ptr<IBackend> backend, bool)
-{
-    ensureMesh(backend);
-}
+void Surface3D::onBackendChanged(std::shared_ptr<IBackend> backend, bool) { ensureMesh(backend); }
 
 } // namespace app::renderer

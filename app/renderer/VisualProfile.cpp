@@ -7,9 +7,9 @@ namespace app::renderer {
 std::shared_ptr<VisualProfile> VisualProfile::makeDefault()
 {
     auto profile = std::make_shared<VisualProfile>();
-    profile->gridColors = { QColor::fromRgbF(1.0, 1.0, 1.0, 0.5),
-        QColor::fromRgbF(1.0, 1.0, 1.0, 0.6), QColor::fromRgbF(1.0, 0.1, 0.0, 0.9),
-        QColor::fromRgbF(0.0, 1.0, 0.0, 0.9) };
+    profile->gridColors
+        = { QColor::fromRgbF(1.0, 1.0, 1.0, 0.5), QColor::fromRgbF(1.0, 1.0, 1.0, 0.6),
+              QColor::fromRgbF(1.0, 0.1, 0.0, 0.9), QColor::fromRgbF(0.0, 1.0, 0.0, 0.9) };
     profile->cutLineStyle = { QColor(10, 10, 10, 255), 3, 0.0f, 0.0f, 0, 0 };
     profile->creaseLineStyle = { QColor(10, 10, 10, 255), 3, 0.5f, 0.5f, 8, 8 };
     return profile;

@@ -1,7 +1,7 @@
 // The material family drawn through meshes on llvmpipe and read back pixel by pixel.
-#include "app/renderer/RendererBase.h"
 #include "app/renderer/ColorMaterial.h"
 #include "app/renderer/GradientMaterial.h"
+#include "app/renderer/RendererBase.h"
 #include "app/renderer/Sampler.h"
 #include "app/renderer/TextureMaterial.h"
 #include "app/renderer/binder.h"
