@@ -5,6 +5,7 @@
 #include "app/renderer/IGizmo.h"
 #include "app/renderer/IMaterial.h"
 #include "app/renderer/IMesh3D.h"
+#include "app/renderer/IRenderable.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/NodeBase.h"
@@ -17,10 +18,11 @@
 
 namespace qv::test {
 
-// The scene base with its registries, drawing a list of meshes: pass 0 each with its own
-// material, pass 1 every mesh through the override material with its "uSSAOFactor", pass 3 the
-// selected meshes through the override material; passes 2 and 4 have nothing to draw. It counts
-// redraw requests, and can lose track of a node as if its registry entry had gone.
+// The scene base with its registries, drawing a list of meshes and a list of drawable
+// components: pass 0 each with its own material, pass 1 every mesh and surface through the
+// override material with its "uSSAOFactor" (1 for the surfaces), pass 2 the line components,
+// pass 3 the selected meshes through the override material; pass 4 has nothing to draw. It
+// counts redraw requests, and can lose track of a node as if its registry entry had gone.
 class TestScene : public app::renderer::SceneBase
 {
 public:
@@ -56,6 +58,8 @@ public:
     static float ssaoFactor(const sMesh &mesh);
 
     std::vector<sMesh> meshes;
+    std::vector<std::shared_ptr<app::renderer::IRenderable>> surfaces;
+    std::vector<std::shared_ptr<app::renderer::IRenderable>> lines;
     std::atomic<int> updateRequests { 0 };
 
 private:
