@@ -2,6 +2,7 @@
 
 #include "app/renderer/AABB.h"
 #include "app/renderer/IBackend.h"
+#include "app/renderer/IMaterial.h"
 #include "app/renderer/INode.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
@@ -90,6 +91,9 @@ void LinesComponent::onRendererChanged(const std::shared_ptr<IRenderer> &rendere
 void LinesComponent::draw(std::shared_ptr<sRenderingParams> params,
     std::function<void(std::shared_ptr<IShaderProgram>)> programBound)
 {
+    const MaterialPtr material = effectiveMaterial();
+    if (!material)
+        return; // the lines take their colour from it
     if (!m_lines) {
         const eLineRenderer kind = params->backend->hardwareTier() == eHardwareTier::Software
             ? eLineRenderer::Native
@@ -100,7 +104,7 @@ void LinesComponent::draw(std::shared_ptr<sRenderingParams> params,
     sDrawItem item;
     const auto scene = ownerScene();
     item.pass = scene ? int(scene->currentPass()) : 0;
-    item.material = effectiveMaterial();
+    item.material = material;
     item.modelMatrix = ownerWorldTransform();
     if (programBound)
         item.setupUniforms
