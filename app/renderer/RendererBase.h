@@ -12,8 +12,9 @@ namespace app::renderer {
 // What every preview pipeline shares: the table of prototype programs, one per shader id,
 // filled on first request and kept for the pipeline's life, and the fixed order of a frame:
 // environment, scene preparation, the pipeline's passes, the line pass (scene pass 2), the
-// overlays, the gizmo pass (scene pass 4). The frame clears nothing itself. Render thread.
-class RendererBase : public IRenderer
+// overlays, the gizmo pass (scene pass 4). The frame clears nothing itself. Always owned
+// through a shared pointer, which its own materials are made with. Render thread.
+class RendererBase : public IRenderer, public std::enable_shared_from_this<RendererBase>
 {
 public:
     RendererBase() = default;

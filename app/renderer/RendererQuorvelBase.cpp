@@ -123,13 +123,7 @@ void RendererQuorvelBase::renderSelection(std::shared_ptr<sRenderingParams> para
 
 std::shared_ptr<GradientMaterial> RendererQuorvelBase::makeGradient()
 {
-    // What GradientMaterial::create does, without a shared pointer to this pipeline.
-    const std::shared_ptr<IShaderProgram> program = shaderProgram("Shaders::kGradient");
-    if (!program)
-        throw std::runtime_error("Renderer can't construct 'kGradient' shader.");
-    auto gradient = std::make_shared<GradientMaterial>(program);
-    gradient->setColors(Qt::white, Qt::black);
-    return gradient;
+    return GradientMaterial::create(shared_from_this(), Qt::white, Qt::black);
 }
 
 void RendererQuorvelBase::drawGradient(
