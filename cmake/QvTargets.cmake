@@ -49,9 +49,11 @@ endfunction()
 # QApplication (widgets, menus) instead of a QCoreApplication. GL: the main makes a
 # QGuiApplication and the cases run on the X11 platform (Qt's offscreen platform has no OpenGL
 # here), so they need a display: scripts/test runs CTest under xvfb-run with Mesa's llvmpipe.
+# QUICK: a QApplication on the X11 platform, for QML pages in widgets (QQuickWidget draws with
+# OpenGL), so these cases also need the display.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "GUI;GL" "KIND" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -68,6 +70,9 @@ function(qv_add_test name)
       target_link_libraries(${name} PRIVATE qv::test_main_gui GTest::gtest GTest::gmock)
     elseif(arg_GL)
       target_link_libraries(${name} PRIVATE qv::test_main_gl GTest::gtest GTest::gmock)
+      set(environment "QT_QPA_PLATFORM=xcb;MESA_SHADER_CACHE_DISABLE=true")
+    elseif(arg_QUICK)
+      target_link_libraries(${name} PRIVATE qv::test_main_quick GTest::gtest GTest::gmock)
       set(environment "QT_QPA_PLATFORM=xcb;MESA_SHADER_CACHE_DISABLE=true")
     else()
       target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)

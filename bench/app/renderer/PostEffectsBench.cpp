@@ -105,7 +105,7 @@ BENCHMARK(BM_DilationBy6)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: the resolution scale in percent.
 void BM_SoftOutline(benchmark::State &state)
 {
-    const auto scene = std::make_shared<qv::test::TestScene>();
+    const auto scene = std::make_shared<qv::test::MeshListScene>();
     scene->meshes.push_back({ backend().createMesh(qv::test::TestMeshData::rectangle(
                                   glm::vec2(-0.3f, -0.4f), glm::vec2(0.3f, 0.4f))),
         nullptr, glm::mat4(1.0f), true });
@@ -124,7 +124,7 @@ BENCHMARK(BM_SoftOutline)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Use
 
 void BM_SSAO16SamplesHalfSize(benchmark::State &state)
 {
-    const auto scene = std::make_shared<qv::test::TestScene>();
+    const auto scene = std::make_shared<qv::test::MeshListScene>();
     const auto slab = [&](const glm::vec3 &low, const glm::vec3 &high) {
         scene->meshes.push_back({ backend().createMesh(qv::test::TestMeshData::box(low, high)),
             nullptr, glm::mat4(1.0f), false });

@@ -79,7 +79,7 @@ protected:
         pictureSize = size;
         selection = square;
         pipeline = std::make_shared<qv::test::TestPipeline>(this->backend());
-        scene = std::make_shared<qv::test::TestScene>();
+        scene = std::make_shared<qv::test::MeshListScene>();
         params = this->orthoFrame(pipeline);
         params->scene = scene;
         params->target = this->makeFramebuffer(size);
@@ -140,7 +140,7 @@ protected:
     QSize pictureSize;
     QRect selection;
     std::shared_ptr<qv::test::TestPipeline> pipeline;
-    std::shared_ptr<qv::test::TestScene> scene;
+    std::shared_ptr<qv::test::MeshListScene> scene;
     RenderingParamsPtr params;
     FramebufferPtr outline;
 };

@@ -184,7 +184,7 @@ protected:
         = std::make_shared<app::model::Material>(&document);
     std::shared_ptr<app::model::SceneParams> sceneParams
         = std::make_shared<app::model::SceneParams>(&document);
-    std::shared_ptr<qv::test::TestScene> scene = std::make_shared<qv::test::TestScene>();
+    std::shared_ptr<qv::test::MeshListScene> scene = std::make_shared<qv::test::MeshListScene>();
     std::vector<std::shared_ptr<Node3DBase>> nodes;
     std::shared_ptr<QuorvelEnvironment> environment = std::make_shared<QuorvelEnvironment>();
     std::shared_ptr<qv::test::FixedCamera> camera;

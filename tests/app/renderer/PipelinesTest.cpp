@@ -46,7 +46,7 @@ private:
     Log &m_log;
 };
 
-class RecordingScene : public qv::test::TestScene
+class RecordingScene : public qv::test::MeshListScene
 {
 public:
     explicit RecordingScene(Log &log)
@@ -57,7 +57,7 @@ public:
         std::shared_ptr<IMaterial> overrideMaterial) override
     {
         m_log.push_back("pass " + std::to_string(pass));
-        return TestScene::render(pass, std::move(params), std::move(overrideMaterial));
+        return MeshListScene::render(pass, std::move(params), std::move(overrideMaterial));
     }
 
 private:
@@ -251,7 +251,7 @@ TEST_F(DocumentPipelinesTest, theSelectionOutlineNeedsASelectionAndThePreset)
         { RendererProfile::profileFallback(), true, false } };
     for (const auto &c : cases) {
         const auto xray = make<RendererXRay>(c.profile);
-        const auto scene = std::make_shared<qv::test::TestScene>();
+        const auto scene = std::make_shared<qv::test::MeshListScene>();
         auto material = std::make_shared<ShaderMaterial>(xray->shaderProgram("Shaders::kSurface"));
         scene->meshes.push_back({ backend().createMesh(qv::test::TestMeshData::rectangle(
                                       glm::vec2(-0.5f), glm::vec2(0.5f))),
@@ -273,7 +273,7 @@ TEST_F(DocumentPipelinesTest, aTransparentFrameClearsToTransparentWithoutTheGrad
     for (const bool transparent : { true, false }) {
         const auto flat = make<RendererFlat>(RendererProfile::profileFallback());
         environment->setTransparentBackground(transparent);
-        const auto params = frameOf(flat, std::make_shared<qv::test::TestScene>());
+        const auto params = frameOf(flat, std::make_shared<qv::test::MeshListScene>());
         flat->render(params);
         const QColor corner = glContext().readPixels(params->target).pixelColor(0, 0);
         // The gradient's top row: white until the scene's colours arrive.
@@ -285,7 +285,7 @@ TEST_F(DocumentPipelinesTest, aTransparentFrameClearsToTransparentWithoutTheGrad
 TEST_F(DocumentPipelinesTest, releasedResourcesComeBackWithTheNextSetupAndFrame)
 {
     const auto modern = make<RendererModern>(RendererProfile::profileBalanced());
-    const auto params = frameOf(modern, std::make_shared<qv::test::TestScene>());
+    const auto params = frameOf(modern, std::make_shared<qv::test::MeshListScene>());
     modern->render(params);
     const auto ssao = modern->ssao();
     const auto albedo = modern->albedoBuffer();

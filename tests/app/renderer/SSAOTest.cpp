@@ -60,7 +60,7 @@ template <typename Base> class WithSlabs : public Base
 protected:
     void makeFrame(const QSize &targetSize)
     {
-        scene = std::make_shared<qv::test::TestScene>();
+        scene = std::make_shared<qv::test::MeshListScene>();
         const auto slab = [this](const glm::vec3 &low, const glm::vec3 &high) {
             scene->meshes.push_back(
                 { this->backend().createMesh(qv::test::TestMeshData::box(low, high)), nullptr,
@@ -119,7 +119,7 @@ protected:
     glm::mat4 view { 1.0f };
     glm::mat4 projection { 1.0f };
     std::shared_ptr<qv::test::TestPipeline> pipeline;
-    std::shared_ptr<qv::test::TestScene> scene;
+    std::shared_ptr<qv::test::MeshListScene> scene;
     RenderingParamsPtr params;
 };
 

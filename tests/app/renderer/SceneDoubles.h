@@ -13,17 +13,60 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace qv::test {
 
-// The scene base with its registries, drawing a list of meshes and a list of drawable
-// components: pass 0 each with its own material, pass 1 every mesh and surface through the
-// override material with its "uSSAOFactor" (1 for the surfaces), pass 2 the line components,
-// pass 3 the selected meshes through the override material; pass 4 has nothing to draw. It
-// counts redraw requests, and can lose track of a node as if its registry entry had gone.
+// The scene base as a concrete scene: it counts redraw requests, records the background
+// gestures, and can lose track of a node as if its registry entry had gone.
 class TestScene : public app::renderer::SceneBase
+{
+public:
+    void requestUpdate() override { ++updateRequests; }
+
+    using SceneBase::findNode;
+    app::renderer::NodePtr findNode(const app::renderer::INode *node) const override;
+
+    void forget(const app::renderer::INode *node) { m_forgotten.insert(node); }
+    bool isRegistered(const app::renderer::INode *node) const { return findNode(node) != nullptr; }
+
+    std::atomic<int> updateRequests { 0 };
+    // The background gestures in order: "press", "drag", "release", "click".
+    std::vector<std::string> gestures;
+    std::vector<glm::vec2> dragPositions;
+    std::vector<bool> dragLeftButtons;
+    std::vector<std::optional<app::renderer::sRayCastHit>> clicks;
+
+protected:
+    void backgroundPressed(std::shared_ptr<app::renderer::sMouseAnchor>) override
+    {
+        gestures.push_back("press");
+    }
+    void backgroundDragged(const glm::vec2 &position, const glm::vec2 &, bool leftButton) override
+    {
+        gestures.push_back("drag");
+        dragPositions.push_back(position);
+        dragLeftButtons.push_back(leftButton);
+    }
+    void backgroundReleased() override { gestures.push_back("release"); }
+    void backgroundClicked(std::optional<app::renderer::sRayCastHit> hit) override
+    {
+        gestures.push_back("click");
+        clicks.push_back(std::move(hit));
+    }
+
+private:
+    std::set<const app::renderer::INode *> m_forgotten;
+};
+
+// A scene that draws a list of meshes and a list of drawable components instead of its render
+// lists: pass 0 each with its own material, pass 1 every mesh and surface through the override
+// material with its "uSSAOFactor" (1 for the surfaces), pass 2 the line components, pass 3 the
+// selected meshes through the override material; pass 4 has nothing to draw.
+class MeshListScene : public TestScene
 {
 public:
     struct sMesh
@@ -34,25 +77,8 @@ public:
         bool selected = false;
     };
 
-    std::shared_ptr<app::renderer::IAnimationCenter> animationCenter() override { return nullptr; }
-    void setSelection(const Selection &nodes) override { selection() = nodes; }
     bool render(unsigned pass, std::shared_ptr<app::renderer::sRenderingParams> params,
         std::shared_ptr<app::renderer::IMaterial> overrideMaterial) override;
-    void requestUpdate() override { ++updateRequests; }
-    std::vector<app::renderer::sRayCastHit> rayCast(const glm::vec3 &, const glm::vec3 &) override
-    {
-        return {};
-    }
-    bool processMouseEvent(int, const app::renderer::sMouseInfo &) override { return false; }
-    bool isCaptured() const override { return false; }
-    bool update(std::int64_t) override { return false; }
-    void prepare(std::shared_ptr<app::renderer::sRenderingParams>) override { }
-
-    using SceneBase::findNode;
-    app::renderer::NodePtr findNode(const app::renderer::INode *node) const override;
-
-    void forget(const app::renderer::INode *node) { m_forgotten.insert(node); }
-    bool isRegistered(const app::renderer::INode *node) const { return findNode(node) != nullptr; }
 
     // The scene's SSAO factor of a mesh: from the smallest side of its world bounds.
     static float ssaoFactor(const sMesh &mesh);
@@ -60,13 +86,10 @@ public:
     std::vector<sMesh> meshes;
     std::vector<std::shared_ptr<app::renderer::IRenderable>> surfaces;
     std::vector<std::shared_ptr<app::renderer::IRenderable>> lines;
-    std::atomic<int> updateRequests { 0 };
 
 private:
     void draw(const app::renderer::RenderingParamsPtr &params, const sMesh &mesh,
         const app::renderer::MaterialPtr &material, bool withSSAOFactor);
-
-    std::set<const app::renderer::INode *> m_forgotten;
 };
 
 // A 3D node that keeps its world matrix as given and the event types it received; tree

@@ -1,0 +1,110 @@
+#include "qmlui/QtPlatformUi.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QPushButton>
+
+#include <memory>
+
+namespace ui {
+namespace {
+
+QMessageBox::Icon iconOf(eBoxIcon icon)
+{
+    switch (icon) {
+    case eBoxIcon::Information:
+        return QMessageBox::Information;
+    case eBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case eBoxIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The buttons in the order they were given (the box lists them by role).
+QList<QAbstractButton *> fill(QMessageBox &messageBox, const sMessageBox &box)
+{
+    QList<QAbstractButton *> buttons;
+    messageBox.setWindowTitle(box.title);
+    messageBox.setText(box.text);
+    messageBox.setInformativeText(box.informativeText);
+    messageBox.setIcon(iconOf(box.icon));
+    for (const sBoxButton &button : box.buttons) {
+        QPushButton *added = messageBox.addButton(button.title, button.role);
+        if (!messageBox.defaultButton())
+            messageBox.setDefaultButton(added);
+        buttons << added;
+    }
+    return buttons;
+}
+
+// The code of the clicked button; none when the box was closed from elsewhere (done(),
+// reject(), its window destroyed).
+int answerOf(const QMessageBox &messageBox, const QList<QAbstractButton *> &buttons)
+{
+    const int index = buttons.indexOf(messageBox.clickedButton());
+    return index < 0 ? -1 : 1000 + index;
+}
+
+} // namespace
+
+int QtPlatformUi::execMessageBox(const sMessageBox &box, QWidget *parent)
+{
+    QMessageBox messageBox(parent);
+    const QList<QAbstractButton *> buttons = fill(messageBox, box);
+    messageBox.setWindowModality(Qt::ApplicationModal);
+    messageBox.exec();
+    return answerOf(messageBox, buttons);
+}
+
+void QtPlatformUi::openMessageBox(
+    const sMessageBox &box, QWidget *window, std::function<void(int)> done)
+{
+    auto *messageBox = new QMessageBox(window);
+    const QList<QAbstractButton *> buttons = fill(*messageBox, box);
+    // Exactly one answer: a box that goes with its window before anyone answered says -1.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(
+        messageBox, &QMessageBox::finished, messageBox, [messageBox, buttons, done, answered] {
+            *answered = true;
+            messageBox->deleteLater();
+            done(answerOf(*messageBox, buttons));
+        });
+    QObject::connect(messageBox, &QObject::destroyed, [done, answered] {
+        if (!*answered)
+            done(-1);
+    });
+    messageBox->open();
+}
+
+QColor QtPlatformUi::getColor(const QColor &current, QWidget *parent)
+{
+    QColorDialog dialog(current, parent);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+}
+
+QString QtPlatformUi::getOpenFileName(
+    QWidget *parent, const QString &title, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString QtPlatformUi::getSaveFileName(QWidget *parent, const QString &title, const QString &dir,
+    const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent, title, dir, filter, selectedFilter);
+}
+
+QString QtPlatformUi::getExistingDirectory(
+    QWidget *parent, const QString &title, const QString &dir, QFileDialog::Options options)
+{
+    return QFileDialog::getExistingDirectory(parent, title, dir, options);
+}
+
+bool QtPlatformUi::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+
+QDBusConnection QtPlatformUi::sessionBus() { return QDBusConnection::sessionBus(); }
+
+} // namespace ui

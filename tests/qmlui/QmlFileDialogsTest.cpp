@@ -1,0 +1,236 @@
+#include "qmlui/QmlFileDialogs.h"
+
+#include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using qv::test::FakePlatformUi;
+
+QList<QVariant> filterList(std::initializer_list<QStringList> entries)
+{
+    QList<QVariant> list;
+    for (const QStringList &entry : entries)
+        list << QVariant(entry);
+    return list;
+}
+
+QString desktop()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
+}
+
+class QmlFileDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QmlFileDialogs::settings()->clear(); }
+    void TearDown() override { QmlFileDialogs::settings()->clear(); }
+};
+
+struct OpenFilterCase
+{
+    const char *what;
+    QList<QVariant> filters;
+    const char *expected;
+};
+
+class OpenFilterTest : public ::testing::TestWithParam<OpenFilterCase>
+{
+};
+
+TEST_P(OpenFilterTest, joinsDescriptionsAndPatterns)
+{
+    EXPECT_EQ(QmlFileDialogs::openFilterString(GetParam().filters),
+        QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, OpenFilterTest,
+    ::testing::Values(OpenFilterCase { "one extension", filterList({ { "Translations", "ts" } }),
+                          "Translations (*.ts)" },
+        OpenFilterCase { "several extensions", filterList({ { "Images", "png", "jpg", "tif" } }),
+            "Images (*.png *.jpg *.tif)" },
+        OpenFilterCase { "several entries",
+            filterList({ { "JSON layouts", "json" }, { "SVG files", "svg" } }),
+            "JSON layouts (*.json);;SVG files (*.svg)" },
+        OpenFilterCase { "description only", filterList({ { "Anything" } }), "Anything ()" },
+        OpenFilterCase { "no entries", {}, "" }),
+    qv::test::NameFromWhat());
+
+TEST(SaveFilter, takesTheFirstExtensionOfEachEntryAndLowerCasesTheList)
+{
+    QStringList extensions;
+    EXPECT_EQ(
+        QmlFileDialogs::saveFilterString(
+            filterList({ { "PDF documents", "PDF", "ps" }, { "PNG images", "png" } }), &extensions),
+        QStringLiteral("PDF documents (*.PDF);;PNG images (*.png)"));
+    EXPECT_EQ(extensions, QStringList({ "pdf", "png" }));
+}
+
+TEST(MakePathKey, isPathAndAtMostFiveDigitsOfTheHash)
+{
+    for (const QString &key : { QString(), QStringLiteral("a"),
+             QStringLiteral("JSON layouts (*.json);;SVG files (*.svg)"),
+             QString(300, QLatin1Char('x')) }) {
+        const QString pathKey = QmlFileDialogs::makePathKey(key);
+        EXPECT_LE(pathKey.size(), 11) << pathKey.toStdString();
+        EXPECT_EQ(pathKey, QStringLiteral("path/") + QString::number(qHash(key, 0)).left(5));
+    }
+}
+
+struct SaveCase
+{
+    const char *what;
+    const char *current;
+    const char *remembered; // stored earlier with the same filter list
+    const char *dir; // what the dialog starts at; "desktop" for the desktop folder
+    const char *selected;
+};
+
+class SaveDialogTest : public QmlFileDialogsTest, public ::testing::WithParamInterface<SaveCase>
+{
+};
+
+TEST_P(SaveDialogTest, startsAtThePathWithTheFilterOfItsSuffix)
+{
+    const SaveCase &c = GetParam();
+    const QList<QVariant> filters
+        = filterList({ { "COLLADA", "dae" }, { "Binary glTF", "glb" }, { "PDF", "pdf" } });
+    const QString key = QmlFileDialogs::saveFilterString(filters, nullptr);
+    if (*c.remembered)
+        QmlFileDialogs::saveLastPath(key, QString::fromUtf8(c.remembered));
+    FakePlatformUi platform;
+    platform.fileAnswers = { QString() };
+
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(
+                  QStringLiteral("Export"), QString::fromUtf8(c.current), filters, nullptr),
+        QString());
+
+    ASSERT_EQ(platform.fileCalls.size(), 1u);
+    const FakePlatformUi::sFileCall &call = platform.fileCalls.front();
+    EXPECT_EQ(call.kind, QStringLiteral("save"));
+    EXPECT_EQ(call.filter, QStringLiteral("COLLADA (*.dae);;Binary glTF (*.glb);;PDF (*.pdf)"));
+    EXPECT_EQ(
+        call.dir, QString::fromUtf8(c.dir) == "desktop" ? desktop() : QString::fromUtf8(c.dir));
+    EXPECT_EQ(call.selectedFilter, QString::fromUtf8(c.selected));
+    // A cancelled dialog stores nothing.
+    EXPECT_EQ(QmlFileDialogs::loadLastPath(key, QString()), QString::fromUtf8(c.remembered));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SaveDialogTest,
+    ::testing::Values(SaveCase { "current path used whole", "/work/box.glb", "", "/work/box.glb",
+                          "Binary glTF (*.glb)" },
+        SaveCase { "upper case suffix selects its entry", "/work/box.PDF", "/old/a.dae",
+            "/work/box.PDF", "PDF (*.pdf)" },
+        SaveCase { "remembered file reduced to its folder", "", "/data/out/model.glb", "/data/out",
+            "Binary glTF (*.glb)" },
+        SaveCase {
+            "no suffix selects the first", "/work/model", "", "/work/model", "COLLADA (*.dae)" },
+        SaveCase { "unknown suffix selects the first", "/work/model.obj", "", "/work/model.obj",
+            "COLLADA (*.dae)" },
+        SaveCase { "nothing at all starts at the desktop", "", "", "desktop", "COLLADA (*.dae)" }),
+    qv::test::NameFromWhat());
+
+TEST_F(QmlFileDialogsTest, openDialogRemembersPerFilterList)
+{
+    const QList<QVariant> layouts = filterList({ { "JSON layouts", "json" } });
+    FakePlatformUi platform;
+    platform.fileAnswers
+        = { QStringLiteral("/data/layouts/box.json"), QString(), QString(), QString() };
+    QMainWindow window;
+    auto *child = new QWidget(&window);
+
+    EXPECT_EQ(QmlFileDialogs::openFileDialog(QStringLiteral("Open"), QString(), layouts, child),
+        QStringLiteral("/data/layouts/box.json"));
+    // The same list starts at the remembered file; a given current path wins; another
+    // description is another key.
+    QmlFileDialogs::openFileDialog(QStringLiteral("Open"), QString(), layouts, nullptr);
+    QmlFileDialogs::openFileDialog(
+        QStringLiteral("Open"), QStringLiteral("/elsewhere"), layouts, nullptr);
+    QmlFileDialogs::openFileDialog(
+        QStringLiteral("Open"), QString(), filterList({ { "Layouts", "json" } }), nullptr);
+
+    ASSERT_EQ(platform.fileCalls.size(), 4u);
+    EXPECT_EQ(platform.fileCalls[0].dir, desktop());
+    EXPECT_EQ(platform.fileCalls[0].parent, &window);
+    EXPECT_EQ(platform.fileCalls[0].filter, QStringLiteral("JSON layouts (*.json)"));
+    EXPECT_EQ(platform.fileCalls[1].dir, QStringLiteral("/data/layouts/box.json"));
+    EXPECT_EQ(platform.fileCalls[2].dir, QStringLiteral("/elsewhere"));
+    EXPECT_EQ(platform.fileCalls[3].dir, desktop());
+}
+
+TEST_F(QmlFileDialogsTest, networkPathsAreReturnedButNotRemembered)
+{
+    const QList<QVariant> filters = filterList({ { "Projects", "quorvel3" } });
+    const QString key = QmlFileDialogs::saveFilterString(filters, nullptr);
+    FakePlatformUi platform;
+    platform.fileAnswers
+        = { QStringLiteral("/local/a.quorvel3"), QStringLiteral("//server/share/b.quorvel3"),
+              QStringLiteral("\\\\server\\share\\c.quorvel3") };
+
+    QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), QString(), filters, nullptr);
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), QString(), filters, nullptr),
+        QStringLiteral("//server/share/b.quorvel3"));
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), QString(), filters, nullptr),
+        QStringLiteral("\\\\server\\share\\c.quorvel3"));
+
+    EXPECT_EQ(QmlFileDialogs::loadLastPath(key, QString()), QStringLiteral("/local/a.quorvel3"));
+    EXPECT_EQ(QmlFileDialogs::settings()->value(QmlFileDialogs::makePathKey(key)).toString(),
+        QStringLiteral("/local/a.quorvel3"));
+}
+
+TEST_F(QmlFileDialogsTest, folderDialogIsNotRemembered)
+{
+    FakePlatformUi platform;
+    platform.fileAnswers = { QStringLiteral("/data/renders") };
+    EXPECT_EQ(QmlFileDialogs::openFolderDialog(
+                  QStringLiteral("Folder"), QStringLiteral("/data"), nullptr),
+        QStringLiteral("/data/renders"));
+    ASSERT_EQ(platform.fileCalls.size(), 1u);
+    EXPECT_EQ(platform.fileCalls[0].dir, QStringLiteral("/data"));
+    EXPECT_EQ(platform.fileCalls[0].options,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    EXPECT_TRUE(QmlFileDialogs::settings()->allKeys().isEmpty());
+}
+
+TEST_F(QmlFileDialogsTest, realDialogAnsweredByATypedPathAndReturn)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("layout.json"));
+    QFile(file).open(QIODevice::WriteOnly);
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QStringLiteral("layout.json"));
+            qv::test::saveArtifact(dialog->grab().toImage(), QStringLiteral("dialog"));
+            // The file name edit keeps Return to itself; the dialog takes it as its default
+            // button, as it does when no completion list is open.
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+    const QList<QVariant> filters = filterList({ { "JSON layouts", "json" } });
+
+    EXPECT_EQ(QmlFileDialogs::openFileDialog(
+                  QStringLiteral("Open Layout"), folder.path(), filters, &window),
+        file);
+    EXPECT_EQ(
+        QmlFileDialogs::loadLastPath(QmlFileDialogs::openFilterString(filters), QString()), file);
+}
+
+} // namespace
