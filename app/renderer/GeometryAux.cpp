@@ -1,6 +1,9 @@
 #include "app/renderer/GeometryAux.h"
 
 #include "app/renderer/AABB.h"
+#include "app/renderer/IMaterial.h"
+#include "app/renderer/LinesComponent.h"
+#include "app/renderer/Node3DBase.h"
 
 #include <stdexcept>
 
@@ -51,6 +54,25 @@ std::vector<glm::vec3> makeBox(const std::shared_ptr<IAABB> &box)
 std::vector<glm::vec3> makeBox(const glm::vec3 &min, const glm::vec3 &max)
 {
     return makeBox(std::make_shared<AABB>(min, max));
+}
+
+std::shared_ptr<IVisualInstance3D> makeGrid(
+    int cells, const sGridStyle &style, const glm::vec3 &origin, float size)
+{
+    const glm::mat3 basis(1.0f);
+    auto node = std::make_shared<Visual3DBase>();
+    const std::array<std::vector<glm::vec3>, 4> sets {
+        gridLines(cells, 0, origin, basis, false, 2.0f * size / float(cells)),
+        gridLines(cells, 1, origin, basis, true, size),
+        makeSegment(basis[0], origin, size * 0.5f),
+        makeSegment(basis[1], origin, size * 0.5f),
+    };
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const auto lines = LinesComponent::create(node.get(), sets[i]);
+        lines->setMaterial(style.materials[i]);
+        lines->setWidth(style.widths[i]);
+    }
+    return node;
 }
 
 std::vector<glm::vec3> makeSegment(

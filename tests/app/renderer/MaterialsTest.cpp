@@ -1,6 +1,7 @@
 // The material family drawn through meshes on llvmpipe and read back pixel by pixel.
 #include "app/renderer/ColorMaterial.h"
 #include "app/renderer/GradientMaterial.h"
+#include "app/renderer/RendererBase.h"
 #include "app/renderer/Sampler.h"
 #include "app/renderer/TextureMaterial.h"
 #include "app/renderer/binder.h"
@@ -21,10 +22,16 @@ using qv::test::TestMeshData;
 namespace {
 
 // A pipeline that has no program for any id.
-class NoPrograms : public IRenderer
+class NoPrograms : public RendererBase
 {
 public:
-    std::shared_ptr<IShaderProgram> shaderProgram(const char *) override { return nullptr; }
+    bool isSupported(std::shared_ptr<IBackend>) override { return true; }
+
+protected:
+    std::shared_ptr<IShaderProgram> createShaderProgram(const QString &) override
+    {
+        return nullptr;
+    }
 };
 
 void expectNear(const QColor &actual, const QColor &expected, const std::string &where = {})

@@ -21,10 +21,18 @@ bool MeshListScene::render(unsigned pass, std::shared_ptr<sRenderingParams> para
     case 0:
         for (const sMesh &mesh : meshes)
             draw(params, mesh, mesh.material, false);
+        for (const RenderablePtr &surface : surfaces)
+            surface->draw(params, nullptr);
         return true;
     case 1:
         for (const sMesh &mesh : meshes)
             draw(params, mesh, overrideMaterial, true);
+        for (const RenderablePtr &surface : surfaces) {
+            surface->setOverrideMaterial(overrideMaterial, pass);
+            surface->draw(params,
+                [](const ShaderProgramPtr &program) { program->setUniform("uSSAOFactor", 1.0); });
+            surface->setOverrideMaterial(nullptr, pass);
+        }
         return true;
     case 3:
         for (const sMesh &mesh : meshes) {
@@ -33,6 +41,9 @@ bool MeshListScene::render(unsigned pass, std::shared_ptr<sRenderingParams> para
         }
         return true;
     case 2:
+        for (const RenderablePtr &line : lines)
+            line->draw(params, nullptr);
+        return true;
     case 4:
         return true;
     default:

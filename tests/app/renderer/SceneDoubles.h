@@ -5,6 +5,7 @@
 #include "app/renderer/IGizmo.h"
 #include "app/renderer/IMaterial.h"
 #include "app/renderer/IMesh3D.h"
+#include "app/renderer/IRenderable.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/NodeBase.h"
@@ -61,9 +62,10 @@ private:
     std::set<const app::renderer::INode *> m_forgotten;
 };
 
-// A scene that draws a list of meshes instead of its render lists: pass 0 each with its own
-// material, pass 1 every mesh through the override material with its "uSSAOFactor", pass 3 the
-// selected meshes through the override material; passes 2 and 4 have nothing to draw.
+// A scene that draws a list of meshes and a list of drawable components instead of its render
+// lists: pass 0 each with its own material, pass 1 every mesh and surface through the override
+// material with its "uSSAOFactor" (1 for the surfaces), pass 2 the line components, pass 3 the
+// selected meshes through the override material; pass 4 has nothing to draw.
 class MeshListScene : public TestScene
 {
 public:
@@ -82,6 +84,8 @@ public:
     static float ssaoFactor(const sMesh &mesh);
 
     std::vector<sMesh> meshes;
+    std::vector<std::shared_ptr<app::renderer::IRenderable>> surfaces;
+    std::vector<std::shared_ptr<app::renderer::IRenderable>> lines;
 
 private:
     void draw(const app::renderer::RenderingParamsPtr &params, const sMesh &mesh,

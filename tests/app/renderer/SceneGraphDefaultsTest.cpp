@@ -3,6 +3,7 @@
 #include "tests/app/renderer/SceneDoubles.h"
 
 #include "app/renderer/IRenderer.h"
+#include "app/renderer/RendererBase.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,16 @@ using qv::test::TestScene;
 
 namespace {
 
-class NoPrograms : public IRenderer
+class NoPrograms : public RendererBase
 {
 public:
-    std::shared_ptr<IShaderProgram> shaderProgram(const char *) override { return nullptr; }
+    bool isSupported(std::shared_ptr<IBackend>) override { return true; }
+
+protected:
+    std::shared_ptr<IShaderProgram> createShaderProgram(const QString &) override
+    {
+        return nullptr;
+    }
 };
 
 // A scene with a registered root.

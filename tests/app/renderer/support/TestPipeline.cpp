@@ -15,17 +15,15 @@ TestPipeline::TestPipeline(app::renderer::IBackend &backend, const QString &surf
         { QStringLiteral("Shaders::kSurface"), surface } }
 { }
 
-std::shared_ptr<app::renderer::IShaderProgram> TestPipeline::shaderProgram(const char *shaderId)
+std::shared_ptr<app::renderer::IShaderProgram> TestPipeline::createShaderProgram(
+    const QString &shaderId)
 {
-    const QString id = QString::fromUtf8(shaderId);
-    if (!m_programs.contains(id)) {
-        const auto file = m_files.constFind(id);
-        if (file == m_files.cend())
-            throw std::runtime_error(
-                QStringLiteral("%1 - unknow material type requested.").arg(id).toStdString());
-        m_programs.insert(id, m_backend.loadUnifiedShader(file.value()));
-    }
-    return app::renderer::cloneAs<app::renderer::IShaderProgram>(m_programs.value(id));
+    const auto file = m_files.constFind(shaderId);
+    if (file == m_files.cend())
+        throw std::runtime_error(
+            QStringLiteral("%1 - unknow material type requested.").arg(shaderId).toStdString());
+    ++prototypesMade;
+    return m_backend.loadUnifiedShader(file.value());
 }
 
 } // namespace qv::test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/renderer/IBackend.h"
-#include "app/renderer/IRenderer.h"
+#include "app/renderer/RendererBase.h"
 
 #include <QMap>
 #include <QString>
@@ -9,20 +9,27 @@
 namespace qv::test {
 
 // A render pipeline that only serves programs: the material shader ids of the preview mapped
-// to the shader library's files, one prototype per id, a clone per request.
-class TestPipeline : public app::renderer::IRenderer
+// to the shader library's files, one prototype per id, a clone per request. Its frame draws
+// only the line and gizmo passes.
+class TestPipeline : public app::renderer::RendererBase
 {
 public:
     // `surface` is the file behind "Shaders::kSurface".
     explicit TestPipeline(app::renderer::IBackend &backend,
         const QString &surface = QStringLiteral("surface-simple"));
 
-    std::shared_ptr<app::renderer::IShaderProgram> shaderProgram(const char *shaderId) override;
+    bool isSupported(std::shared_ptr<app::renderer::IBackend>) override { return true; }
+
+    // How often a prototype was made.
+    int prototypesMade = 0;
+
+protected:
+    std::shared_ptr<app::renderer::IShaderProgram> createShaderProgram(
+        const QString &shaderId) override;
 
 private:
     app::renderer::IBackend &m_backend;
     QMap<QString, QString> m_files;
-    QMap<QString, app::renderer::ShaderProgramPtr> m_programs;
 };
 
 } // namespace qv::test
