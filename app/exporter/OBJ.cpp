@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
 #include <map>
 
 namespace app::exporter {
@@ -38,7 +37,8 @@ public:
         , m_baseName(QFileInfo(path).completeBaseName())
         , m_mtlName(m_baseName + QLatin1String(".mtl"))
     {
-        m_objText.reserve(expectedObjBytes(scene));
+        // A vertex's three lines and a face line.
+        m_objText.reserve(expectedTextBytes(scene, 96.0, 72.0));
         m_objDevice.setBuffer(&m_objText);
         m_mtlDevice.setBuffer(&m_mtlText);
         m_objDevice.open(QIODevice::ReadWrite);
@@ -83,26 +83,6 @@ private:
                 element.name, side, isSideMaterial(kind), material ? material : whiteMaterial());
             exportMesh(element.name, side, *geometry, transform, materialName);
         }
-    }
-
-    // About what the OBJ text of the scene takes (a vertex's three lines, a face line), so the
-    // text grows in one piece instead of being copied over and over as it doubles.
-    static int expectedObjBytes(const sExportScene &scene)
-    {
-        constexpr double kBytesPerVertex = 96.0, kBytesPerTriangle = 72.0, kMost = 1 << 30;
-        double bytes = 4096.0;
-        for (const auto &element : scene.elements) {
-            const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
-            if (!snapshot)
-                continue;
-            for (const auto &geometry : snapshot->geometries) {
-                if (geometry) {
-                    bytes += kBytesPerVertex * double(geometry->vertices.size())
-                        + kBytesPerTriangle * double(geometry->indices.size() / 3);
-                }
-            }
-        }
-        return int(std::min(bytes, kMost));
     }
 
     // A surface the element has no material for is drawn plain white.
