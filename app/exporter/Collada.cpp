@@ -47,6 +47,8 @@ public:
             colladaSceneParams(m_options.value(kTransparentBackground, false).toBool()));
         logLine(m_logger, QStringLiteral("Generating Collada file"));
         QByteArray document;
+        // A vertex's position, normal and texture coordinates, a triangle's three indices.
+        document.reserve(expectedTextBytes(m_scene, 96.0, 32.0));
         QBuffer device(&document);
         device.open(QIODevice::WriteOnly);
         QMap<QString, QVariant> extraFiles;

@@ -1,11 +1,14 @@
 #include "app/exporter/ExportFunctions.h"
 
 #include "app/common/Exception.h"
+#include "app/exporter/ExportScene.h"
 #include "app/exporter/ILogger.h"
 #include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "fold/engine/Snapshot.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "translation/translate.h"
@@ -18,6 +21,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -110,6 +114,24 @@ QByteArray encodeImage(const QImage &image, const QString &fileName)
     if (!image.save(&buffer, format.constData()))
         throw ExporterException(QStringLiteral("Can't encode the image '%1'").arg(fileName));
     return bytes;
+}
+
+int expectedTextBytes(const sExportScene &scene, double perVertex, double perTriangle)
+{
+    constexpr double kMost = 1 << 30;
+    double bytes = 4096.0;
+    for (const auto &element : scene.elements) {
+        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
+        if (!snapshot)
+            continue;
+        for (const auto &geometry : snapshot->geometries) {
+            if (geometry) {
+                bytes += perVertex * double(geometry->vertices.size())
+                    + perTriangle * double(geometry->indices.size() / 3);
+            }
+        }
+    }
+    return int(std::min(bytes, kMost));
 }
 
 void logLine(ILogger *logger, const QString &line)

@@ -37,6 +37,8 @@ public:
         , m_baseName(QFileInfo(path).completeBaseName())
         , m_mtlName(m_baseName + QLatin1String(".mtl"))
     {
+        // A vertex's three lines and a face line.
+        m_objText.reserve(expectedTextBytes(scene, 96.0, 72.0));
         m_objDevice.setBuffer(&m_objText);
         m_mtlDevice.setBuffer(&m_mtlText);
         m_objDevice.open(QIODevice::ReadWrite);

@@ -120,32 +120,53 @@ struct TreePass
         }
     }
 
-    void evaluate(std::size_t boneIndex, const glm::mat4 &parent)
+    // Depth first, children in their order, with its own stack: a chain of panels can be far
+    // deeper than the thread's stack would allow recursion to go.
+    void evaluate(std::size_t rootIndex, const glm::mat4 &parent)
     {
-        const Bone *bone = boneIndex < bones.size() ? bones[boneIndex].get() : nullptr;
-        if (!bone || boneIndex >= result.size())
-            return;
+        struct Frame
+        {
+            const Bone *bone;
+            std::size_t index;
+            glm::mat4 world;
+            std::size_t nextChild;
+        };
+        std::vector<Frame> path;
+        const auto enter = [&](std::size_t boneIndex, const glm::mat4 &parentWorld) {
+            const Bone *bone = boneIndex < bones.size() ? bones[boneIndex].get() : nullptr;
+            if (!bone || boneIndex >= result.size())
+                return;
+            const glm::mat4 world = worldOf(*bone, parentWorld);
+            result[boneIndex] = world * bone->inverseBind;
+            onPath[boneIndex] = 1;
+            path.push_back(Frame { bone, boneIndex, world, 0 });
+        };
 
-        glm::mat4 world;
-        const auto channel = channels.find(bone);
-        if (channel != channels.end()) {
-            const glm::mat4 translation = glm::translate(
-                glm::mat4(1.0f), translationAt(channel->second->translationKeys, time));
-            world = parent * translation
-                * rotationMatrix(rotationAt(channel->second->rotationKeys, time));
-        } else {
-            world = parent * bone->local;
-        }
-        result[boneIndex] = world * bone->inverseBind;
-
-        onPath[boneIndex] = 1;
-        for (const auto &child : bone->children) {
-            const auto found = indexMap.find(child.get());
-            if (found == indexMap.end() || onPath[found->second])
+        enter(rootIndex, parent);
+        while (!path.empty()) {
+            Frame &top = path.back();
+            if (top.nextChild == top.bone->children.size()) {
+                onPath[top.index] = 0;
+                path.pop_back();
                 continue;
-            evaluate(found->second, world);
+            }
+            const auto found = indexMap.find(top.bone->children[top.nextChild++].get());
+            if (found == indexMap.end() || found->second >= onPath.size() || onPath[found->second])
+                continue;
+            const glm::mat4 world = top.world; // `top` moves when the path grows
+            enter(found->second, world);
         }
-        onPath[boneIndex] = 0;
+    }
+
+    glm::mat4 worldOf(const Bone &bone, const glm::mat4 &parent) const
+    {
+        const auto channel = channels.find(&bone);
+        if (channel == channels.end())
+            return parent * bone.local;
+        const glm::mat4 translation = glm::translate(
+            glm::mat4(1.0f), translationAt(channel->second->translationKeys, time));
+        return parent * translation
+            * rotationMatrix(rotationAt(channel->second->rotationKeys, time));
     }
 };
 

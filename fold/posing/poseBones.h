@@ -32,7 +32,7 @@ using BoneIndexMap = std::map<const quorvel::Bone *, std::size_t>;
 void poseBones(const std::shared_ptr<const quorvel::Snapshot> &snapshot, const glm::mat4 &parent,
     BoneMatrices &result, float progress);
 
-// The recursive step of poseBones: stores the matrix of bone `boneIndex` under the parent
+// The tree walk of poseBones: stores the matrix of bone `boneIndex` under the parent
 // world transform `parent` at animation `time`, then does the same for its children. `result`
 // must already hold one matrix per bone.
 void evaluateBone(const std::vector<std::shared_ptr<quorvel::Bone>> &bones,

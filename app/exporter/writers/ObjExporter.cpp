@@ -5,7 +5,6 @@
 #include <QIODevice>
 
 #include <charconv>
-#include <cstring>
 
 namespace obj {
 
@@ -17,44 +16,7 @@ using app::exporter::writers::general6;
 
 constexpr int kBlock = 1 << 16;
 
-template <typename Vec, typename Map, typename List>
-std::uint32_t indexOf(const Vec &value, Map &index, List &list)
-{
-    const auto [it, added] = index.try_emplace(value, std::uint32_t(list.size()));
-    if (added)
-        list.push_back(value);
-    return it->second;
-}
-
 } // namespace
-
-namespace {
-
-// Adding +0 turns -0 into +0, so equal values hash alike.
-std::uint32_t bitsOf(float value)
-{
-    const float normal = value + 0.0f;
-    std::uint32_t bits;
-    std::memcpy(&bits, &normal, sizeof(bits));
-    return bits;
-}
-
-std::size_t mix(std::size_t seed, std::uint32_t bits)
-{
-    return seed ^ (std::size_t(bits) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
-}
-
-} // namespace
-
-std::size_t Exporter::VecHash::operator()(const glm::vec3 &v) const
-{
-    return mix(mix(mix(0, bitsOf(v.x)), bitsOf(v.y)), bitsOf(v.z));
-}
-
-std::size_t Exporter::VecHash::operator()(const glm::vec2 &v) const
-{
-    return mix(mix(0, bitsOf(v.x)), bitsOf(v.y));
-}
 
 Exporter::Exporter(QIODevice &obj, QIODevice &mtl, const QString &mtlName,
     const QByteArray &product, const QByteArray &address, bool tiling, bool clamp)
@@ -106,9 +68,6 @@ void Exporter::AddMesh(const QByteArray &name, const QByteArray &material,
     m_positions.reserve(vertexCount);
     m_normals.reserve(vertexCount);
     m_textureCoordinates.reserve(vertexCount);
-    m_positionIndex.reserve(vertexCount);
-    m_normalIndex.reserve(vertexCount);
-    m_textureIndex.reserve(vertexCount);
     m_triangles.reserve(triangleCount);
 }
 
@@ -116,9 +75,9 @@ void Exporter::AddVertex(const glm::vec3 &p, const glm::vec3 &n, const glm::vec2
 {
     // Checked before the look-ups: a NaN has no place in their ordering.
     app::exporter::writers::requireFinite({ p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y });
-    m_vertices.push_back({ indexOf(glm::vec3(p.x, p.z, -p.y), m_positionIndex, m_positions),
-        indexOf(glm::vec3(n.x, n.z, -n.y), m_normalIndex, m_normals),
-        indexOf(glm::vec2(uv.x, 1.0f - uv.y), m_textureIndex, m_textureCoordinates) });
+    m_vertices.push_back({ m_positions.indexOf(glm::vec3(p.x, p.z, -p.y)),
+        m_normals.indexOf(glm::vec3(n.x, n.z, -n.y)),
+        m_textureCoordinates.indexOf(glm::vec2(uv.x, 1.0f - uv.y)) });
 }
 
 void Exporter::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
@@ -155,9 +114,9 @@ void Exporter::DumpCurrentMesh()
             endLine();
         }
     };
-    vectorLines("v", m_positions);
-    vectorLines("vn", m_normals);
-    vectorLines("vt", m_textureCoordinates);
+    vectorLines("v", m_positions.values());
+    vectorLines("vn", m_normals.values());
+    vectorLines("vt", m_textureCoordinates.values());
     const std::uint32_t vertexCount = std::uint32_t(m_vertices.size());
     char number[16];
     auto appendIndex = [&](std::uint32_t value) {
@@ -184,17 +143,14 @@ void Exporter::DumpCurrentMesh()
     m_obj.write(line);
     m_meshName.clear();
     m_materialName.clear();
-    m_positionBase += std::uint32_t(m_positions.size());
-    m_normalBase += std::uint32_t(m_normals.size());
-    m_textureBase += std::uint32_t(m_textureCoordinates.size());
+    m_positionBase += std::uint32_t(m_positions.values().size());
+    m_normalBase += std::uint32_t(m_normals.values().size());
+    m_textureBase += std::uint32_t(m_textureCoordinates.values().size());
     m_positions.clear();
     m_normals.clear();
     m_textureCoordinates.clear();
     m_vertices.clear();
     m_triangles.clear();
-    m_positionIndex.clear();
-    m_normalIndex.clear();
-    m_textureIndex.clear();
     m_meshOpen = false;
 }
 

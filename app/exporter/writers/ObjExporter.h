@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/exporter/writers/ValueIndex.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -10,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -61,13 +62,6 @@ public:
     void addLineObj(const QString &line);
     void addLineMtl(const QString &line);
 
-    // Exact equality of the components, so -0 and +0 are one value; the hash agrees.
-    struct VecHash
-    {
-        std::size_t operator()(const glm::vec3 &v) const;
-        std::size_t operator()(const glm::vec2 &v) const;
-    };
-
 private:
     void DumpCurrentMesh();
     void textureStatement(const char *keyword, const QString &file, const float *bump, float scaleU,
@@ -86,14 +80,11 @@ private:
     std::uint32_t m_textureBase = 0;
     bool m_clamp;
     bool m_tiling;
-    std::vector<glm::vec3> m_positions;
-    std::vector<glm::vec3> m_normals;
-    std::vector<glm::vec2> m_textureCoordinates;
+    app::exporter::writers::ValueIndex<glm::vec3> m_positions;
+    app::exporter::writers::ValueIndex<glm::vec3> m_normals;
+    app::exporter::writers::ValueIndex<glm::vec2> m_textureCoordinates;
     std::vector<std::array<std::uint32_t, 3>> m_vertices;
     std::vector<std::array<std::uint32_t, 3>> m_triangles;
-    std::unordered_map<glm::vec3, std::uint32_t, VecHash> m_positionIndex;
-    std::unordered_map<glm::vec3, std::uint32_t, VecHash> m_normalIndex;
-    std::unordered_map<glm::vec2, std::uint32_t, VecHash> m_textureIndex;
     std::size_t m_skipped = 0;
 };
 

@@ -185,3 +185,23 @@ TEST(ObjExporter, NumbersIgnoreTheLocale)
 }
 
 } // namespace
+
+TEST(ValueIndex, NumbersValuesInFirstSeenOrderThroughGrowth)
+{
+    // Far more values than the first table holds, then each again, and signed zeros.
+    app::exporter::writers::ValueIndex<glm::vec3> index;
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(index.indexOf({ float(i), float(-i), 0.5f }), std::uint32_t(i));
+    for (int i = count - 1; i >= 0; --i)
+        ASSERT_EQ(index.indexOf({ float(i), float(-i), 0.5f }), std::uint32_t(i));
+    EXPECT_EQ(index.indexOf({ -0.0f, 0.0f, 0.5f }), 0u);
+    EXPECT_EQ(index.indexOf({ 0.0f, 0.0f, -0.5f }), std::uint32_t(count));
+    ASSERT_EQ(index.values().size(), std::size_t(count + 1));
+    EXPECT_EQ(index.values()[1234], glm::vec3(1234.0f, -1234.0f, 0.5f));
+
+    index.clear();
+    index.reserve(3);
+    EXPECT_TRUE(index.values().empty());
+    EXPECT_EQ(index.indexOf({ 7.0f, 7.0f, 7.0f }), 0u);
+}

@@ -294,3 +294,35 @@ TEST_F(BoneTree, brokenTreesStopInsteadOfFailing)
     expectMatrixNear(matrices[0], rotationZ(90.0f) * m_root->inverseBind, 1e-4f);
     expectMatrixNear(matrices[1], rotationZ(90.0f) * m_child->local, 1e-4f);
 }
+
+TEST_F(BoneTree, boneReachedTwiceKeepsItsLastVisit)
+{
+    // The child hangs under the root and, later in the walk, under a second child shifted up.
+    auto shifted = makeBone(glm::translate(glm::mat4(1.0f), { 0.0f, 5.0f, 0.0f }));
+    shifted->children.push_back(m_child);
+    m_root->children.push_back(shifted);
+    m_snapshot->bones.push_back(shifted);
+    const auto matrices = pose(m_snapshot, 0.0f);
+    ASSERT_EQ(matrices.size(), 3u);
+    expectMatrixNear(matrices[1], shifted->local * m_child->local);
+}
+
+TEST(PoseBones, posesAChainFarDeeperThanTheStack)
+{
+    // One bone per panel, each a step along x from its parent; every bone listed, so the chain
+    // is also released bone by bone.
+    constexpr std::size_t depth = 30000;
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->animation = std::make_shared<Animation>();
+    const glm::mat4 step = glm::translate(glm::mat4(1.0f), { 1.0f, 0.0f, 0.0f });
+    for (std::size_t i = 0; i < depth; ++i) {
+        snapshot->bones.push_back(makeBone(step));
+        if (i > 0)
+            snapshot->bones[i - 1]->children.push_back(snapshot->bones[i]);
+    }
+
+    const auto matrices = pose(snapshot, 1.0f);
+    ASSERT_EQ(matrices.size(), depth);
+    for (const std::size_t i : { std::size_t(0), depth / 2, depth - 1 })
+        EXPECT_EQ(matrices[i][3].x, float(i + 1)) << "bone " << i;
+}

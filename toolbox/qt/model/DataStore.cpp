@@ -12,6 +12,7 @@
 #include <QMetaProperty>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -128,7 +129,9 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     const QVariant &minBound, const QVariant &maxBound, ePropertyType kind)
 {
     const QString key = sharedKey(name);
-    if (m_dataProperties.contains(key))
+    const auto place = std::lower_bound(m_dataProperties.begin(), m_dataProperties.end(), key,
+        [](const auto &entry, const QString &k) { return entry.first < k; });
+    if (place != m_dataProperties.end() && place->first == key)
         throw error::exception(
             "Data property " + key.toStdString() + " is being registered for the second time.",
             true);
@@ -147,23 +150,35 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     if (const int typeId = ownPropertyType(metaObject(), key); typeId != QMetaType::UnknownType)
         info.metaTypeId = typeId;
 
-    m_dataProperties.insert(key, info);
+    m_dataProperties.insert(place, { key, info });
     if (kind == Submodel) {
         if (const DataStorePtr child = storeFromVariant(def))
             child->addRoot(this);
     }
 }
 
-bool DataStore::hasDataProperty(const QString &key) const { return m_dataProperties.contains(key); }
+DataStore::sDataPropertyInfo *DataStore::findProperty(const QString &key)
+{
+    return const_cast<sDataPropertyInfo *>(std::as_const(*this).findProperty(key));
+}
+
+const DataStore::sDataPropertyInfo *DataStore::findProperty(const QString &key) const
+{
+    const auto it = std::lower_bound(m_dataProperties.begin(), m_dataProperties.end(), key,
+        [](const auto &entry, const QString &k) { return entry.first < k; });
+    return it != m_dataProperties.end() && it->first == key ? &it->second : nullptr;
+}
+
+bool DataStore::hasDataProperty(const QString &key) const { return findProperty(key) != nullptr; }
 
 const DataStore::sDataPropertyInfo &DataStore::get_dataPropertyInfo(const QString &key) const
 {
-    const auto it = m_dataProperties.constFind(key);
-    if (it == m_dataProperties.constEnd()) {
+    const sDataPropertyInfo *info = findProperty(key);
+    if (!info) {
         logger::errorLine() << key << " - data property not found.";
         throw error::exception("Data property not found: " + key.toStdString());
     }
-    return *it;
+    return *info;
 }
 
 const QVariant &DataStore::get_dataProperty(const QString &key) const
@@ -174,7 +189,7 @@ const QVariant &DataStore::get_dataProperty(const QString &key) const
 DataStore::sDataPropertyInfo &DataStore::dataPropertyInfo(const QString &key)
 {
     get_dataPropertyInfo(key); // reports an unknown key
-    return m_dataProperties[key];
+    return *findProperty(key);
 }
 
 void DataStore::set_dataProperty(const QString &key, const QVariant &value)
@@ -183,30 +198,33 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
     Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
         "a store is written on another thread than its own: queue the write to the store's "
         "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
-    if (!m_dataProperties.contains(key)) {
+    sDataPropertyInfo *info = findProperty(key);
+    if (!info) {
         const std::string text = "Can not assign property " + key.toStdString()
             + " since it has never been registered.";
         logger::errorLine() << text;
         throw error::exception(text, true);
     }
-    if (assignProperty(key, m_dataProperties[key], value))
+    if (assignProperty(key, *info, value))
         dataPropertyUpdated(key);
 }
 
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
 {
-    if (!m_dataProperties.contains(key))
+    sDataPropertyInfo *info = findProperty(key);
+    if (!info)
         throw error::exception(
             "Data property " + key.toStdString() + " has not been registered.", true);
-    m_dataProperties[key].participation = flags;
+    info->participation = flags;
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
 {
-    if (!m_dataProperties.contains(key))
+    sDataPropertyInfo *info = findProperty(key);
+    if (!info)
         throw error::exception(
             "Data property " + key.toStdString() + " has not been registered.", true);
-    m_dataProperties[key].undoBehaviour = behaviour;
+    info->undoBehaviour = behaviour;
 }
 
 // ---- assignment ------------------------------------------------------------------------
@@ -322,9 +340,8 @@ void DataStore::registerUndoAction(const QString &key, const CommandFactory &fac
     CommandModel *command = factory(access_point::traceKeyPath(this, key));
     if (!command)
         return;
-    const auto info = m_dataProperties.constFind(key);
-    command->setCanMerge(
-        !key.isEmpty() && info != m_dataProperties.constEnd() && info->undoBehaviour == Merge);
+    const sDataPropertyInfo *info = findProperty(key);
+    command->setCanMerge(!key.isEmpty() && info && info->undoBehaviour == Merge);
     m_document->undoStack()->push(command);
 }
 
@@ -342,7 +359,7 @@ void DataStore::dataPropertyUpdated(const QString &key)
 void DataStore::notifyUpdated()
 {
     // Copy: a listener may re-parent this store while we walk.
-    const std::set<DataStore *> parents = m_roots;
+    const std::vector<DataStore *> parents = m_roots;
     for (DataStore *parent : parents)
         parent->notifyUpdated();
     emit modelChanged();
@@ -356,10 +373,19 @@ bool DataStore::addRoot(DataStore *parent)
 {
     // No connection to the parent's destroyed signal: a large drawing has hundreds of
     // thousands of stores, and the parent unlinks its children itself (leaveChildren).
-    return m_roots.insert(parent).second;
+    const auto place = std::lower_bound(m_roots.begin(), m_roots.end(), parent, std::less<>());
+    if (place != m_roots.end() && *place == parent)
+        return false;
+    m_roots.insert(place, parent);
+    return true;
 }
 
-void DataStore::removeRoot(DataStore *parent) { m_roots.erase(parent); }
+void DataStore::removeRoot(DataStore *parent)
+{
+    const auto place = std::lower_bound(m_roots.begin(), m_roots.end(), parent, std::less<>());
+    if (place != m_roots.end() && *place == parent)
+        m_roots.erase(place);
+}
 
 void DataStore::rootDestroyed(QObject *object)
 {
@@ -383,7 +409,7 @@ void DataStore::leaveChildren()
                 child->rootDestroyed(this);
         }
     };
-    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+    for (const auto &[key, info] : m_dataProperties) {
         if (info.propertyType == Submodel) {
             leave(info.value);
             leave(info.defaultValue);
@@ -396,16 +422,16 @@ void DataStore::leaveChildren()
 
 QString DataStore::submodelName(const DataStore *child) const
 {
-    for (auto it = m_dataProperties.constBegin(); it != m_dataProperties.constEnd(); ++it) {
-        if (it->propertyType == Submodel && storeFromVariant(it->value).get() == child)
-            return it.key();
+    for (const auto &[key, info] : m_dataProperties) {
+        if (info.propertyType == Submodel && storeFromVariant(info.value).get() == child)
+            return key;
     }
     return QString();
 }
 
 void DataStore::enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive)
 {
-    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+    for (const auto &[key, info] : m_dataProperties) {
         if (info.propertyType != Submodel)
             continue;
         const DataStorePtr child = storeFromVariant(info.value);
@@ -435,7 +461,7 @@ bool DataStore::submodelIsSilent(const DataStore *child) const
 {
     if (isSilent())
         return true;
-    for (const sDataPropertyInfo &info : std::as_const(m_dataProperties)) {
+    for (const auto &[key, info] : m_dataProperties) {
         if (info.propertyType == Submodel && !(info.participation & Undoable)
             && storeFromVariant(info.value).get() == child)
             return true;
@@ -447,9 +473,10 @@ bool DataStore::submodelIsSilent(const DataStore *child) const
 
 void DataStore::resetProperty(const QString &key)
 {
-    if (!m_dataProperties.contains(key))
+    sDataPropertyInfo *found = findProperty(key);
+    if (!found)
         return;
-    sDataPropertyInfo &info = m_dataProperties[key];
+    sDataPropertyInfo &info = *found;
     if (info.propertyType == Value) {
         if (assignProperty(key, info, info.defaultValue))
             dataPropertyUpdated(key);
@@ -467,16 +494,19 @@ void DataStore::resetProperty(const QString &key)
         return;
     }
     const QVariant def = info.defaultValue;
-    if (assignProperty(key, m_dataProperties[key], def))
+    if (assignProperty(key, info, def))
         dataPropertyUpdated(key);
-    if (const DataStorePtr child = storeFromVariant(m_dataProperties[key].value))
+    if (const DataStorePtr child = storeFromVariant(info.value))
         child->resetToDefault();
 }
 
 void DataStore::resetToDefault()
 {
-    const QStringList keys = m_dataProperties.keys();
-    for (const QString &key : keys)
+    QStringList keys;
+    keys.reserve(int(m_dataProperties.size()));
+    for (const auto &entry : m_dataProperties)
+        keys.append(entry.first);
+    for (const QString &key : std::as_const(keys))
         resetProperty(key);
 }
 
@@ -485,9 +515,9 @@ void DataStore::resetToDefault()
 QVariantMap DataStore::serialize() const
 {
     QVariantMap map;
-    for (auto it = m_dataProperties.constBegin(); it != m_dataProperties.constEnd(); ++it) {
-        if (it->participation & Serialized)
-            map.insert(it.key(), serializeProperty(it.key(), *it));
+    for (const auto &[key, info] : m_dataProperties) {
+        if (info.participation & Serialized)
+            map.insert(key, serializeProperty(key, info));
     }
     map.insert(kModelType, QString::fromLatin1(metaObject()->className()));
     return map;
@@ -530,14 +560,14 @@ void DataStore::deserialize(const QVariantMap &map, bool reset)
 
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString &key = it.key();
-        if (!m_dataProperties.contains(key))
+        sDataPropertyInfo *info = findProperty(key);
+        if (!info)
             continue;
-        sDataPropertyInfo &info = m_dataProperties[key];
-        if (it.value().isValid() || info.defaultTypeId == storePtrTypeId()) {
-            deserializeProperty(key, info, it.value(), reset);
+        if (it.value().isValid() || info->defaultTypeId == storePtrTypeId()) {
+            deserializeProperty(key, *info, it.value(), reset);
         } else {
             logger::errorLine() << "Got invalid data for property " << key;
-            set_dataProperty(key, m_dataProperties[key].defaultValue);
+            set_dataProperty(key, info->defaultValue);
         }
     }
     notifyUpdated();

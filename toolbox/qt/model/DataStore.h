@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace toolbox::qt::model {
 
@@ -70,7 +72,7 @@ public:
 
     // The tree.
     DataStore *root() const;
-    std::set<DataStore *> roots() const { return m_roots; }
+    std::set<DataStore *> roots() const { return { m_roots.begin(), m_roots.end() }; }
     bool addRoot(DataStore *parent);
     void removeRoot(DataStore *parent);
     virtual QString submodelName(const DataStore *child) const;
@@ -121,7 +123,6 @@ protected:
     virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
     sDataPropertyInfo &dataPropertyInfo(const QString &key);
-    const QMap<QString, sDataPropertyInfo> &dataProperties() const { return m_dataProperties; }
 
 private slots:
     void rootDestroyed(QObject *object);
@@ -133,14 +134,20 @@ private:
     // were unlinked when it let them go.
     void leaveChildren();
     bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+    // The entry of `key`, or null when it was never registered.
+    sDataPropertyInfo *findProperty(const QString &key);
+    const sDataPropertyInfo *findProperty(const QString &key) const;
     bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
     Document *m_document;
     // The registry of the document that registered this store, which it leaves when destroyed.
     std::shared_ptr<StoreRegistry> m_registry;
-    std::set<DataStore *> m_roots;
+    // Sorted, without repeats. Most stores have one parent: a vector costs no tree node each.
+    std::vector<DataStore *> m_roots;
     bool m_deserializing = false;
-    QMap<QString, sDataPropertyInfo> m_dataProperties;
+    // Sorted by key. One block per store rather than a node per property: a large drawing has
+    // hundreds of thousands of stores of a few properties each.
+    std::vector<std::pair<QString, sDataPropertyInfo>> m_dataProperties;
 };
 
 // A sub-model value to a store pointer: the held pointer, else the converted value, else null.
