@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/renderer/ComponentRenderable.h"
+#include "app/renderer/ILineSet.h"
 #include "app/renderer/ILines3D.h"
 
 #include <glm/vec3.hpp>
@@ -17,7 +18,7 @@ class AABB;
 // native lines on the software tier (quads would cost too much there) and screen-space quads
 // elsewhere. Width (pixels) and dash pattern (world units) reach them before every draw. The
 // local box is computed once, at construction. Render thread.
-class LinesComponent : public ComponentRenderable
+class LinesComponent : public ComponentRenderable, public ILineSet
 {
 public:
     // Throws std::range_error when `owner` is null or not an IVisualInstance3D.

@@ -6,7 +6,7 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/renderer/ColliderMesh.h"
 #include "app/renderer/IAnimationCenter.h"
-#include "app/renderer/ILineSet.h"
+#include "app/renderer/LinesComponent.h"
 #include "app/renderer/MouseEventProcessor.h"
 #include "app/renderer/StandardShapes.h"
 #include "app/renderer/math/transforms.h"
@@ -42,14 +42,6 @@ public:
     RenderStatePtr renderState() const override { return state; }
 
     RenderStatePtr state;
-};
-
-class LineBox : public BoxRenderable, public ILineSet
-{
-public:
-    explicit LineBox(INode *owner)
-        : BoxRenderable(owner, std::make_shared<AABB>(glm::vec3(-1.0f), glm::vec3(1.0f)))
-    { }
 };
 
 // A node the pointer can hover and drag: a unit-box collider and a mouse processor that
@@ -204,7 +196,8 @@ TEST_F(SceneBaseTest, linesAndGizmoPartsGoToTheirOwnLists)
 {
     const auto model = attach({ 0, 0, 0 });
     const auto surface = addBox(model);
-    const auto lines = addTo<LineBox>(model);
+    const auto lines = addTo<LinesComponent>(model,
+        std::vector<glm::vec3> { glm::vec3(-1.0f), glm::vec3(1.0f) }, eLineTopology::Segments);
     auto gizmo = std::make_shared<TestGizmo>();
     model->addChild(gizmo);
     const auto handle = addBox(gizmo);
