@@ -17,18 +17,21 @@
 
 namespace {
 
-// Shared by every copy of a box's callback: the page's popup count drops when the last copy
-// goes, that is when the box has answered.
+// Shared by every copy of a box's callback: the page's popup count drops once, at the answer
+// (the platform may keep its copy until the box is deleted, a turn later, after the page's
+// callback ran), or when the last copy goes without an answer.
 class PopupHelper
 {
 public:
     explicit PopupHelper(QmlWidget *widget)
         : m_widget(widget)
     { }
-    ~PopupHelper()
+    ~PopupHelper() { release(); }
+    void release()
     {
         if (m_widget)
             m_widget->onHidePopup();
+        m_widget = nullptr;
     }
     PopupHelper(const PopupHelper &) = delete;
     PopupHelper &operator=(const PopupHelper &) = delete;
@@ -189,6 +192,7 @@ void QmlUserInterface::showMessage(eBox kind, const QString &title, const QStrin
     m_widget->onShowPopup();
     const auto popup = std::make_shared<PopupHelper>(m_widget);
     const auto answered = [popup, callback](ui::MsgBox::Result answer) {
+        popup->release();
         if (callback)
             callback(answer);
     };

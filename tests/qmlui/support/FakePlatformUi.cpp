@@ -42,6 +42,8 @@ void FakePlatformUi::openMessageBox(
         --openBoxes;
         journal << QStringLiteral("box answered %1").arg(answer);
         done(answer);
+        // A real box is deleted a turn after its answer, and its copy of `done` with it.
+        QTimer::singleShot(0, [kept = done] {});
     });
 }
 
