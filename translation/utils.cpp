@@ -11,6 +11,7 @@ namespace translation::utils {
 
 QString SanitizeFilename(const QString &name, const QString &replacement)
 {
+    // ".." comes first so that "a/b..c" does not turn into runs of replacements.
     static const char *const kUnsafe[] = { "..", "/", "\\", "\"", "'", "`", "~", "|", ",", "?", "<",
         ">", ":", ";", "*", "^", "$", "#", "@" };
     QString result = name;

@@ -2,6 +2,7 @@
 
 #include "app/common/Exception.h"
 #include "toolbox/logger/logstream.h"
+#include "translation/utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,13 +187,7 @@ bool removeRecursively(const QString &path)
 
 QString sanitizeFileName(const QString &name, const QString &replacement)
 {
-    // ".." comes first so that "a/b..c" does not turn into runs of replacements.
-    static const char *const unsafe[] = { "..", "/", "\\", "\"", "'", "`", "~", "|", ",", "?", "<",
-        ">", ":", ";", "*", "^", "$", "#", "@" };
-    QString result = name;
-    for (const char *text : unsafe)
-        result.replace(QLatin1String(text), replacement);
-    return result;
+    return translation::utils::SanitizeFilename(name, replacement);
 }
 
 QString stripImageExtension(const QString &path)
