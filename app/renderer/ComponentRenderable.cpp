@@ -2,6 +2,7 @@
 
 #include "app/renderer/IMaterial.h"
 #include "app/renderer/INode.h"
+#include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/ObjectMatrixTracker.h"
 
@@ -100,6 +101,21 @@ std::shared_ptr<IScene> ComponentRenderable::ownerScene() const
 {
     const INode *holder = owner();
     return holder ? holder->scene() : nullptr;
+}
+
+sDrawItem ComponentRenderable::drawItem(const std::shared_ptr<IMaterial> &material,
+    const std::function<void(std::shared_ptr<IShaderProgram>)> &programBound) const
+{
+    sDrawItem item;
+    const auto scene = ownerScene();
+    item.pass = scene ? int(scene->currentPass()) : 0;
+    item.material = material;
+    item.modelMatrix = ownerWorldTransform();
+    if (programBound)
+        item.setupUniforms = [programBound](const std::shared_ptr<IShaderProgram> &program) {
+            programBound(program);
+        };
+    return item;
 }
 
 } // namespace app::renderer

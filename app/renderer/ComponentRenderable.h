@@ -2,6 +2,7 @@
 
 #include "app/renderer/ComponentBase.h"
 #include "app/renderer/IRenderable.h"
+#include "app/renderer/sDrawItem.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -42,6 +43,10 @@ public:
     const glm::mat4 &ownerWorldTransform() const;
     // Empty without owner.
     std::shared_ptr<IScene> ownerScene() const;
+    // The item that draws `material` at the owner's place in the scene's current pass (0 without
+    // a scene); `programBound`, when set, runs once the material's program is bound.
+    sDrawItem drawItem(const std::shared_ptr<IMaterial> &material,
+        const std::function<void(std::shared_ptr<IShaderProgram>)> &programBound) const;
 
 private:
     std::shared_ptr<IMaterial> m_material;

@@ -101,14 +101,7 @@ void LinesComponent::draw(std::shared_ptr<sRenderingParams> params,
         m_lines = params->backend->createLines(m_points, m_topology, kind);
         onRendererChanged(params->renderer);
     }
-    sDrawItem item;
-    const auto scene = ownerScene();
-    item.pass = scene ? int(scene->currentPass()) : 0;
-    item.material = material;
-    item.modelMatrix = ownerWorldTransform();
-    if (programBound)
-        item.setupUniforms
-            = [programBound](const ShaderProgramPtr &program) { programBound(program); };
+    const sDrawItem item = drawItem(material, programBound);
     m_lines->setWidth(m_width);
     m_lines->setDash(m_dash, m_gap);
     m_lines->draw(params, item);

@@ -61,14 +61,7 @@ void Surface3D::draw(std::shared_ptr<sRenderingParams> params,
     if (!material)
         return; // every surface of the preview gets a material right after it is made
     const BindingPtr binding = makeBinding(params->backend.get(), material);
-    sDrawItem item;
-    const auto scene = ownerScene();
-    item.pass = scene ? int(scene->currentPass()) : 0;
-    item.material = material;
-    item.modelMatrix = ownerWorldTransform();
-    if (programBound)
-        item.setupUniforms
-            = [programBound](const ShaderProgramPtr &program) { programBound(program); };
+    const sDrawItem item = drawItem(material, programBound);
     drawn->draw(params, item);
 }
 
