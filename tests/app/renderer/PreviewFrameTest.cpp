@@ -6,7 +6,6 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/model/geometry/GeometryManager.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
@@ -98,19 +97,7 @@ protected:
         sceneParams->set_backgroundFrom(kFrom);
         sceneParams->set_backgroundTo(kTo);
         sceneParams->set_schematicMode(GetParam().xray);
-        // The document camera looks down at the folded box from the front left.
-        const auto snapshot = document->geometryManager()->snapshot(element, false).first;
-        ASSERT_TRUE(snapshot);
-        const auto &box = snapshot->boundingBox();
-        app::model::sCameraInfo pose;
-        pose.centerX = float(box[0] + box[3]) / 2.0f;
-        pose.centerY = float(box[1] + box[4]) / 2.0f;
-        pose.centerZ = float(box[2] + box[5]) / 2.0f;
-        pose.distance
-            = float(std::max({ box[3] - box[0], box[4] - box[1], box[5] - box[2] })) * 2.2f;
-        pose.yaw = 30.0f;
-        pose.pitch = 35.0f;
-        sceneParams->camera()->setCamera(pose);
+        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
 
         harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), GetParam().profile);
         harness->scene->setDocument(document.get());

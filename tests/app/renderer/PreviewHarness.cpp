@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace app::renderer;
 
 namespace qv::test {
@@ -147,6 +149,24 @@ bool foldAfter(app::model::QuorvelDocument &document,
         30000);
     QObject::disconnect(connection);
     return ok;
+}
+
+bool aimAtFoldedElement(app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element)
+{
+    const auto snapshot = document.geometryManager()->snapshot(element, false).first;
+    if (!snapshot)
+        return false;
+    const auto &box = snapshot->boundingBox();
+    app::model::sCameraInfo pose;
+    pose.centerX = float(box[0] + box[3]) / 2.0f;
+    pose.centerY = float(box[1] + box[4]) / 2.0f;
+    pose.centerZ = float(box[2] + box[5]) / 2.0f;
+    pose.distance = float(std::max({ box[3] - box[0], box[4] - box[1], box[5] - box[2] })) * 2.2f;
+    pose.yaw = 30.0f;
+    pose.pitch = 35.0f;
+    document.model()->submodel<app::model::SceneParams>("sceneParams")->camera()->setCamera(pose);
+    return true;
 }
 
 } // namespace qv::test

@@ -71,4 +71,9 @@ bool foldAfter(app::model::QuorvelDocument &document,
     const std::shared_ptr<app::model::QuorvelElement> &element,
     const std::function<void()> &change = {});
 
+// Sets the document camera to look down at the element's latest folded bounds from the front
+// left (yaw 30, pitch 35, centred, 2.2 times the largest side away); false without a snapshot.
+bool aimAtFoldedElement(app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element);
+
 } // namespace qv::test
