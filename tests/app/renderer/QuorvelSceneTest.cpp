@@ -9,10 +9,13 @@
 #include "app/model/SceneParams.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "app/renderer/ColliderMesh.h"
 #include "app/renderer/IAABB.h"
 #include "app/renderer/ICollider.h"
 #include "app/renderer/ISurface3D.h"
 #include "app/renderer/LinesComponent.h"
+#include "app/renderer/MouseEventProcessor.h"
+#include "app/renderer/Node3DBase.h"
 #include "app/renderer/QuorvelCamera.h"
 #include "app/renderer/QuorvelDieline3D.h"
 #include "app/renderer/QuorvelEnvironment.h"
@@ -28,6 +31,7 @@
 #include "tests/app/renderer/scene/SceneTestKit.h"
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -38,6 +42,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <string>
 #include <vector>
 
 using namespace app::renderer;
@@ -101,12 +106,16 @@ protected:
         harness->render(target, sceneParams);
     }
 
+    glm::vec3 worldCentre() const
+    {
+        return glm::vec3(model->worldTransform() * glm::vec4(model->totalAABB()->center(), 1.0f));
+    }
+
     // The pixel on which the centre of the model's bounds is seen.
     glm::vec2 projectedCentre() const
     {
-        const glm::vec3 centre
-            = glm::vec3(model->worldTransform() * glm::vec4(model->totalAABB()->center(), 1.0f));
-        const glm::vec4 clip = harness->camera->viewProjectionMatrix() * glm::vec4(centre, 1.0f);
+        const glm::vec4 clip
+            = harness->camera->viewProjectionMatrix() * glm::vec4(worldCentre(), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return glm::vec2((ndc.x + 1.0f) * 0.5f * kSide, (1.0f - ndc.y) * 0.5f * kSide);
     }
@@ -162,6 +171,49 @@ TEST_F(PizzaSceneTest, pickingAtTheModelsProjectedCentreGivesItsNode)
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->node, model);
     EXPECT_FALSE(harness->scene->pickAt(mouseAt(glm::vec2(2.0f), 0)));
+}
+
+// A small box between the camera and the model that takes the mouse.
+class HoverNode : public Node3DBase, public MouseEventProcessor
+{
+public:
+    HoverNode()
+    {
+        onEnter = [this](const sMouseInfo &) { return log("enter"); };
+        onLeave = [this](const sMouseInfo &) { return log("leave"); };
+    }
+
+    bool log(const char *what)
+    {
+        events.push_back(what);
+        return true;
+    }
+
+    std::vector<std::string> events;
+};
+
+// The folded model itself takes no mouse events; an object in front of it gets enter and leave
+// as the pointer crosses it.
+TEST_F(PizzaSceneTest, theObjectUnderThePointerGetsEnterAndLeave)
+{
+    const glm::vec3 eye = harness->camera->position();
+    auto hover = std::make_shared<HoverNode>();
+    hover->setLocalTransform(glm::translate(glm::mat4(1.0f), eye + (worldCentre() - eye) * 0.5f));
+    harness->scene->root()->addChild(hover);
+    hover->addComponent(std::make_shared<ColliderMesh>(
+        hover.get(), qv::test::TestMeshData::box(glm::vec3(-0.5f), glm::vec3(0.5f)), nullptr));
+
+    const glm::vec2 aside = projectedCentre() + glm::vec2(20.0f, 0.0f);
+    QuorvelScene &scene = *harness->scene;
+    scene.processMouseEvent(int(eMouseEvent::Move), mouseAt(aside, 0));
+    EXPECT_TRUE(hover->events.empty());
+    ASSERT_TRUE(scene.pickAt(mouseAt(aside, 0)));
+    EXPECT_EQ(scene.pickAt(mouseAt(aside, 0))->node, model);
+    scene.processMouseEvent(int(eMouseEvent::Move), mouseAt(projectedCentre(), 0));
+    EXPECT_EQ(hover->events, std::vector<std::string> { "enter" });
+    scene.processMouseEvent(int(eMouseEvent::Move), mouseAt(aside, 0));
+    EXPECT_EQ(hover->events, (std::vector<std::string> { "enter", "leave" }));
+    EXPECT_TRUE(selected.empty());
 }
 
 struct GestureCase
