@@ -1,11 +1,25 @@
-# Compiler cache and linker choices that keep rebuilds (and CI on a fresh clone) fast.
-# The cache is keyed on paths relative to the source tree, so another checkout of the
-# same commit on this machine reuses the objects an earlier build left in the cache.
+# Compiler cache, debug information and linker choices that keep rebuilds (and CI on a fresh
+# clone) fast. The cache is keyed on paths relative to the source tree, so another checkout of
+# the same commit on this machine reuses the objects an earlier build left in the cache. Depend
+# mode hashes the headers the compiler lists instead of running the preprocessor a second time,
+# which a cache miss (every object of a fresh CI machine) would otherwise pay for.
 find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
   set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros ${QV_CCACHE})
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${QV_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher} CACHE STRING "" FORCE)
+endif()
+
+# "lines" keeps function names and line tables only (-g1): backtraces, test failures and
+# sanitizer reports still name file and line, while objects shrink to about a third, so each
+# tree compiles and links faster. scripts/test asks for it on CI, which builds every tree once
+# and never opens a debugger; developers keep full debug information.
+set(QV_DEBUG_INFO "full" CACHE STRING "Debug information of Debug builds: full (-g) or lines (-g1)")
+set_property(CACHE QV_DEBUG_INFO PROPERTY STRINGS full lines)
+if(QV_DEBUG_INFO STREQUAL "lines")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+elseif(NOT QV_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "QV_DEBUG_INFO must be full or lines, not ${QV_DEBUG_INFO}")
 endif()
 
 find_program(QV_LLD ld.lld)
