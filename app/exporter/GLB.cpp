@@ -4,6 +4,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GlbMaterials.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/QIODeviceBuffer.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
@@ -14,7 +15,6 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include <QBuffer>
 #include <QColor>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -59,7 +59,7 @@ public:
         m_explode = options.value("GlbExplode2dLines", false).toBool();
     }
 
-    QByteArray run()
+    void run(QIODevice &device)
     {
         m_model.asset.version = "2.0";
         m_model.asset.generator = kGenerator;
@@ -84,15 +84,29 @@ public:
             extras["animationProgress"] = tinygltf::Value(double(progress));
             m_model.extras = tinygltf::Value(extras);
         }
-        return write();
+        write(device);
     }
 
 private:
-    int addBufferView(const void *data, size_t size, int target)
+    std::vector<unsigned char> &buffer()
     {
         if (m_model.buffers.empty())
             m_model.buffers.emplace_back();
-        auto &bytes = m_model.buffers[0].data;
+        return m_model.buffers[0].data;
+    }
+
+    // Room for `extra` more bytes of views in one step: grown view by view, a large model's
+    // buffer would be copied into fresh memory again at every doubling.
+    void reserveBuffer(size_t extra)
+    {
+        auto &bytes = buffer();
+        if (bytes.capacity() - bytes.size() < extra)
+            bytes.reserve(std::max(bytes.size() + extra, bytes.capacity() * 2));
+    }
+
+    int addBufferView(const void *data, size_t size, int target)
+    {
+        auto &bytes = buffer();
         tinygltf::BufferView view;
         view.buffer = 0;
         view.byteOffset = bytes.size();
@@ -318,18 +332,24 @@ private:
         const MaterialCaptureConstPtr material
             = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
         const float aspect = kind == 2 && material ? material->imageAspect : 1.0f;
+        const size_t count = geometry.vertices.size();
+        // Each view padded to 4 bytes; joints and weights when skinned.
+        reserveBuffer(count * (12 + 12 + 8 + 8 + 16) + geometry.indices.size() * 4 + 6 * 4);
         std::vector<float> positions, normals, uvs;
+        positions.reserve(count * 3);
+        normals.reserve(count * 3);
+        uvs.reserve(count * 2);
         for (const auto &v : geometry.vertices) {
             positions.insert(positions.end(), { v.position.x, v.position.y, v.position.z });
             normals.insert(normals.end(), { v.normal.x, v.normal.y, v.normal.z });
             uvs.insert(uvs.end(), { v.uv.x * aspect, v.uv.y });
         }
         std::vector<std::uint32_t> indices;
+        indices.reserve(geometry.indices.size());
         for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
             indices.insert(indices.end(),
                 { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] });
         }
-        const size_t count = geometry.vertices.size();
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
         if (material)
@@ -448,6 +468,10 @@ private:
     void addMaterials()
     {
         const auto &images = m_materials.images();
+        size_t imageBytes = 0;
+        for (const auto &image : images)
+            imageBytes += size_t(image.size()) + 3;
+        reserveBuffer(imageBytes);
         for (size_t i = 0; i < images.size(); ++i) {
             tinygltf::Image image;
             image.name = QStringLiteral("image_%1.png").arg(i + 1).toStdString();
@@ -515,11 +539,8 @@ private:
         m_model.nodes[0].children.push_back(int(m_model.nodes.size() - 1));
     }
 
-    QByteArray write()
+    void write(QIODevice &device)
     {
-        QByteArray bytes;
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadWrite);
         QIODeviceBuffer streamBuffer(&device);
         std::ostream stream(&streamBuffer);
         tinygltf::TinyGLTF writer;
@@ -527,8 +548,6 @@ private:
         // A writer or device failure must not come back as a truncated file.
         if (!written || !stream.good())
             throw ExporterException("Can't write the GLB data");
-        device.close();
-        return bytes;
     }
 
     const sExportScene &m_scene;
@@ -556,9 +575,15 @@ FileMap GLB::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> 
 FileMap GLB::exportScene(
     const sExportScene &scene, const QString &path, QMap<QString, QVariant> options, ILogger *)
 {
-    FileMap files;
-    files.insert(path, GlbBuild(scene, options).run());
-    return files;
+    MemoryFiles files;
+    exportSceneTo(scene, path, std::move(options), nullptr, files);
+    return files.files();
+}
+
+void GLB::exportSceneTo(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *, IOutputFiles &files)
+{
+    GlbBuild(scene, options).run(files.create(path));
 }
 
 } // namespace app::exporter
