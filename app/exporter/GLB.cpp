@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -104,7 +105,9 @@ private:
             bytes.reserve(std::max(bytes.size() + extra, bytes.capacity() * 2));
     }
 
-    int addBufferView(const void *data, size_t size, int target)
+    // A view of `size` zero bytes at the end of the buffer (padded to 4 bytes), to be filled
+    // in place.
+    int addBufferView(size_t size, int target)
     {
         auto &bytes = buffer();
         tinygltf::BufferView view;
@@ -112,30 +115,53 @@ private:
         view.byteOffset = bytes.size();
         view.byteLength = size;
         view.target = target;
-        const auto *begin = static_cast<const unsigned char *>(data);
-        bytes.insert(bytes.end(), begin, begin + size);
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
+        bytes.resize(bytes.size() + (size + 3) / 4 * 4);
         m_model.bufferViews.push_back(view);
         return int(m_model.bufferViews.size() - 1);
+    }
+
+    int addBufferView(const void *data, size_t size, int target)
+    {
+        const int view = addBufferView(size, target);
+        if (size > 0)
+            std::memcpy(viewBytes(view), data, size);
+        return view;
+    }
+
+    unsigned char *viewBytes(int view)
+    {
+        return buffer().data() + m_model.bufferViews[size_t(view)].byteOffset;
     }
 
     // Callers never pass an empty array: a zero-count accessor is invalid glTF.
     int floatAccessor(const float *data, size_t count, int components, int type, int target)
     {
+        return floatAccessor(
+            addBufferView(data, count * size_t(components) * sizeof(float), target), count,
+            components, type);
+    }
+
+    // The accessor of a filled view of `count` elements of `components` floats.
+    int floatAccessor(int view, size_t count, int components, int type)
+    {
+        const unsigned char *bytes = viewBytes(view);
+        const auto at = [bytes](size_t i) {
+            float value;
+            std::memcpy(&value, bytes + i * sizeof(float), sizeof(float));
+            return value;
+        };
         tinygltf::Accessor accessor;
-        accessor.bufferView
-            = addBufferView(data, count * size_t(components) * sizeof(float), target);
+        accessor.bufferView = view;
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
         accessor.type = type;
         accessor.count = count;
         accessor.minValues.assign(size_t(components), 0.0);
         accessor.maxValues.assign(size_t(components), 0.0);
         for (int c = 0; c < components; ++c) {
-            float lo = data[c], hi = data[c];
+            float lo = at(size_t(c)), hi = lo;
             for (size_t i = 1; i < count; ++i) {
-                lo = std::min(lo, data[i * size_t(components) + size_t(c)]);
-                hi = std::max(hi, data[i * size_t(components) + size_t(c)]);
+                lo = std::min(lo, at(i * size_t(components) + size_t(c)));
+                hi = std::max(hi, at(i * size_t(components) + size_t(c)));
             }
             accessor.minValues[size_t(c)] = double(lo);
             accessor.maxValues[size_t(c)] = double(hi);
@@ -146,15 +172,28 @@ private:
 
     int indexAccessor(const std::vector<std::uint32_t> &indices)
     {
+        return indexAccessor(
+            addBufferView(indices.data(), indices.size() * 4, kElementArrayBuffer), indices.size());
+    }
+
+    // The accessor of a filled view of `count` indices.
+    int indexAccessor(int view, size_t count)
+    {
+        const unsigned char *bytes = viewBytes(view);
+        std::uint32_t lo = std::numeric_limits<std::uint32_t>::max(), hi = 0;
+        for (size_t i = 0; i < count; ++i) {
+            std::uint32_t index;
+            std::memcpy(&index, bytes + i * 4, 4);
+            lo = std::min(lo, index);
+            hi = std::max(hi, index);
+        }
         tinygltf::Accessor accessor;
-        accessor.bufferView
-            = addBufferView(indices.data(), indices.size() * 4, kElementArrayBuffer);
+        accessor.bufferView = view;
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
         accessor.type = TINYGLTF_TYPE_SCALAR;
-        accessor.count = indices.size();
-        const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
-        accessor.minValues = { double(*lo) };
-        accessor.maxValues = { double(*hi) };
+        accessor.count = count;
+        accessor.minValues = { double(lo) };
+        accessor.maxValues = { double(hi) };
         m_model.accessors.push_back(accessor);
         return int(m_model.accessors.size() - 1);
     }
@@ -333,22 +372,33 @@ private:
             = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
         const float aspect = kind == 2 && material ? material->imageAspect : 1.0f;
         const size_t count = geometry.vertices.size();
-        // Each view padded to 4 bytes; joints and weights when skinned.
-        reserveBuffer(count * (12 + 12 + 8 + 8 + 16) + geometry.indices.size() * 4 + 6 * 4);
-        std::vector<float> positions, normals, uvs;
-        positions.reserve(count * 3);
-        normals.reserve(count * 3);
-        uvs.reserve(count * 2);
-        for (const auto &v : geometry.vertices) {
-            positions.insert(positions.end(), { v.position.x, v.position.y, v.position.z });
-            normals.insert(normals.end(), { v.normal.x, v.normal.y, v.normal.z });
-            uvs.insert(uvs.end(), { v.uv.x * aspect, v.uv.y });
+        const size_t indexCount = geometry.indices.size() / 3 * 3;
+        // Room for the attributes, the indices and, when skinned, joints and weights. The
+        // attributes go straight into their views: gathered in arrays of their own first, a
+        // large model would fill that much fresh memory again.
+        reserveBuffer(count * (12 + 12 + 8 + 8 + 16) + indexCount * 4);
+        const int positionView = addBufferView(count * 12, kArrayBuffer);
+        const int normalView = addBufferView(count * 12, kArrayBuffer);
+        const int uvView = addBufferView(count * 8, kArrayBuffer);
+        const int indexView = addBufferView(indexCount * 4, kElementArrayBuffer);
+        unsigned char *positions = viewBytes(positionView);
+        unsigned char *normals = viewBytes(normalView);
+        unsigned char *uvs = viewBytes(uvView);
+        for (size_t i = 0; i < count; ++i) {
+            const auto &v = geometry.vertices[i];
+            const float position[] = { v.position.x, v.position.y, v.position.z };
+            const float normal[] = { v.normal.x, v.normal.y, v.normal.z };
+            const float uv[] = { v.uv.x * aspect, v.uv.y };
+            std::memcpy(positions + i * 12, position, 12);
+            std::memcpy(normals + i * 12, normal, 12);
+            std::memcpy(uvs + i * 8, uv, 8);
         }
-        std::vector<std::uint32_t> indices;
-        indices.reserve(geometry.indices.size());
-        for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
-            indices.insert(indices.end(),
-                { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] });
+        // Reversed winding.
+        unsigned char *indices = viewBytes(indexView);
+        for (size_t i = 0; i < indexCount; i += 3) {
+            const std::uint32_t triangle[]
+                = { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] };
+            std::memcpy(indices + i * 4, triangle, 12);
         }
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
@@ -356,12 +406,10 @@ private:
             primitive.material
                 = m_materials.materialIndex(material, sideName(kind), isSideMaterial(kind));
         primitive.attributes["POSITION"]
-            = floatAccessor(positions.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["NORMAL"]
-            = floatAccessor(normals.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["TEXCOORD_0"]
-            = floatAccessor(uvs.data(), count, 2, TINYGLTF_TYPE_VEC2, kArrayBuffer);
-        primitive.indices = indexAccessor(indices);
+            = floatAccessor(positionView, count, 3, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["NORMAL"] = floatAccessor(normalView, count, 3, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["TEXCOORD_0"] = floatAccessor(uvView, count, 2, TINYGLTF_TYPE_VEC2);
+        primitive.indices = indexAccessor(indexView, indexCount);
         const bool skinned = geometry.skin.size() == count;
         if (skinned)
             addSkinAttributes(primitive, geometry.skin);

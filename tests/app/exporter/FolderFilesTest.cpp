@@ -80,7 +80,7 @@ TEST_F(FolderFilesTest, AFailedExportLeavesTheFolderAsItWas)
     auto &element = scene.elements.back();
     auto snapshot = std::make_shared<quorvel::Snapshot>(*element.snapshot->posedSnapshot());
     auto geometry = std::make_shared<quorvel::Geometry>(*snapshot->geometries.back());
-    geometry->vertices[0].normal.y = std::numeric_limits<float>::infinity();
+    geometry->vertices[0].position.x = std::numeric_limits<float>::quiet_NaN();
     snapshot->geometries.back() = geometry;
     element.snapshot = qv::test::snapshotOf(snapshot);
     {
