@@ -46,9 +46,11 @@ public:
         m_writer.SetVantrelSceneParams(
             colladaSceneParams(m_options.value(kTransparentBackground, false).toBool()));
         logLine(m_logger, QStringLiteral("Generating Collada file"));
-        // The document goes into its file as it is written, never held whole in memory.
+        // The document goes into its file as it is written, never held whole in memory. About
+        // a vertex's position, normal and texture coordinates and a triangle's three indices.
+        QIODevice &document = files.create(fileName, expectedTextBytes(m_scene, 96.0, 32.0));
         QMap<QString, QVariant> extraFiles;
-        m_writer.Export(files.create(fileName), extraFiles, [](float) {});
+        m_writer.Export(document, extraFiles, [](float) {});
         for (auto it = extraFiles.cbegin(); it != extraFiles.cend(); ++it)
             files.add(it.key(), it->toByteArray());
     }

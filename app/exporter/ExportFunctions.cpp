@@ -116,6 +116,24 @@ QByteArray encodeImage(const QImage &image, const QString &fileName)
     return bytes;
 }
 
+int expectedTextBytes(const sExportScene &scene, double perVertex, double perTriangle)
+{
+    constexpr double kMost = 1 << 30;
+    double bytes = 4096.0;
+    for (const auto &element : scene.elements) {
+        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
+        if (!snapshot)
+            continue;
+        for (const auto &geometry : snapshot->geometries) {
+            if (geometry) {
+                bytes += perVertex * double(geometry->vertices.size())
+                    + perTriangle * double(geometry->indices.size() / 3);
+            }
+        }
+    }
+    return int(std::min(bytes, kMost));
+}
+
 void logLine(ILogger *logger, const QString &line)
 {
     if (logger)

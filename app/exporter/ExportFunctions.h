@@ -55,6 +55,11 @@ QString fileSafeName(const QString &name);
 // quality. Throws ExporterException when it cannot be encoded. Any thread.
 QByteArray encodeImage(const QImage &image, const QString &fileName);
 
+// Bytes to reserve for a text file of about `perVertex` bytes a vertex and `perTriangle` a
+// triangle of the scene's posed geometries (at most 1 GiB), so a large text grows in one piece
+// instead of being copied again each time it doubles.
+int expectedTextBytes(const sExportScene &scene, double perVertex, double perTriangle);
+
 // Sends a line to the export's log; tests may run exporters without one.
 void logLine(ILogger *logger, const QString &line);
 

@@ -17,7 +17,7 @@ FolderFiles::~FolderFiles() = default;
 
 QString FolderFiles::fullPath(const QString &name) const { return m_folder.filePath(name); }
 
-QIODevice &FolderFiles::create(const QString &name)
+QIODevice &FolderFiles::create(const QString &name, qint64)
 {
     const QString inside = QDir::cleanPath(m_folder.absolutePath()) + QLatin1Char('/');
     if (!QDir::cleanPath(fullPath(name)).startsWith(inside)) {

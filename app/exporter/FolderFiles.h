@@ -24,7 +24,7 @@ public:
     // Drops the temporary files of everything not committed.
     ~FolderFiles() override;
 
-    QIODevice &create(const QString &name) override;
+    QIODevice &create(const QString &name, qint64 expectedBytes) override;
     // Puts the files in place in name order, logging each; stops at the first failure with
     // Exception "Error saving file '%1': %2".
     void commit(ILogger *logger);

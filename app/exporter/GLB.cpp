@@ -631,7 +631,7 @@ FileMap GLB::exportScene(
 void GLB::exportSceneTo(const sExportScene &scene, const QString &path,
     QMap<QString, QVariant> options, ILogger *, IOutputFiles &files)
 {
-    GlbBuild(scene, options).run(files.create(path));
+    GlbBuild(scene, options).run(files.create(path, 0));
 }
 
 } // namespace app::exporter

@@ -6,6 +6,9 @@ namespace app::exporter {
 
 IOutputFiles::~IOutputFiles() = default;
 
-void IOutputFiles::add(const QString &name, const QByteArray &bytes) { create(name).write(bytes); }
+void IOutputFiles::add(const QString &name, const QByteArray &bytes)
+{
+    create(name, bytes.size()).write(bytes);
+}
 
 } // namespace app::exporter

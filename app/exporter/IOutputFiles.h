@@ -15,8 +15,9 @@ class IOutputFiles
 public:
     virtual ~IOutputFiles();
     // An open device for the file `name`, valid as long as this object; naming a file again
-    // starts it over.
-    virtual QIODevice &create(const QString &name) = 0;
+    // starts it over. `expectedBytes` is a hint (0: unknown): output held in memory reserves
+    // it, so a large text grows in one piece.
+    virtual QIODevice &create(const QString &name, qint64 expectedBytes) = 0;
     // The whole file at once.
     void add(const QString &name, const QByteArray &bytes);
 };

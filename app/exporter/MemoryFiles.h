@@ -15,7 +15,7 @@ class MemoryFiles : public IOutputFiles
 {
 public:
     ~MemoryFiles() override;
-    QIODevice &create(const QString &name) override;
+    QIODevice &create(const QString &name, qint64 expectedBytes) override;
     // Everything written so far.
     FileMap files() const;
 

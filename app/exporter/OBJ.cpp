@@ -40,8 +40,10 @@ public:
     {
         // The texts go into their files as they are made: a large model's OBJ text is never
         // held whole in memory.
-        QIODevice &objFile = files.create(QFileInfo(path).fileName());
-        QIODevice &mtlFile = files.create(m_mtlName);
+        // About a vertex's three lines and a face line.
+        QIODevice &objFile
+            = files.create(QFileInfo(path).fileName(), expectedTextBytes(scene, 96.0, 72.0));
+        QIODevice &mtlFile = files.create(m_mtlName, 0);
         m_writer = std::make_unique<obj::Exporter>(objFile, mtlFile, m_mtlName,
             QByteArrayLiteral("Quorvel"), QByteArray(kAddress), scene.objTiling, scene.objClamp);
     }

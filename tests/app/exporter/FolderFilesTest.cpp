@@ -57,7 +57,7 @@ TEST_F(FolderFilesTest, FilesTakeTheirPlacesOnlyAtCommitInNameOrder)
 {
     RecordingLogger logger;
     FolderFiles files(pathOf("box.obj"));
-    QIODevice &obj = files.create("box.obj");
+    QIODevice &obj = files.create("box.obj", 0);
     files.add("box.mtl", "newmtl a\n");
     for (int i = 0; i < 10000; ++i)
         obj.write("v 1.000000 2.000000 3.000000\n");
@@ -105,7 +105,7 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
     {
         FolderFiles files(pathOf("box.obj"));
         files.add("box.mtl", "newmtl a\n");
-        QIODevice &obj = files.create("box.obj");
+        QIODevice &obj = files.create("box.obj", 0);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         const QByteArray block(16 * 1024, 'v');
         for (int i = 0; i < 16; ++i)
@@ -130,7 +130,7 @@ TEST_F(FolderFilesTest, NamesOutsideTheFolderAreRefusedBeforeAnyFileIsStarted)
 {
     FolderFiles files(pathOf("box.obj"));
     for (const QString &name : { QString("../escaped.png"), QString("/tmp/elsewhere.png") })
-        EXPECT_THROW(files.create(name), Exception) << name.toStdString();
+        EXPECT_THROW(files.create(name, 0), Exception) << name.toStdString();
     EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
     EXPECT_FALSE(QFile::exists(QDir(qv::test::privateRoot()).filePath("escaped.png")));
 }
