@@ -39,8 +39,7 @@ public:
         , m_mtlName(m_baseName + QLatin1String(".mtl"))
     {
         // The texts go into their files as they are made: a large model's OBJ text is never
-        // held whole in memory.
-        // About a vertex's three lines and a face line.
+        // held whole in memory. The size hint: about a vertex's three lines and a face line.
         QIODevice &objFile
             = files.create(QFileInfo(path).fileName(), expectedTextBytes(scene, 96.0, 72.0));
         QIODevice &mtlFile = files.create(m_mtlName, 0);
