@@ -107,6 +107,16 @@ void ensureDataFolders()
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
+    const auto file = openReplacement(path);
+    if (file->write(bytes) != bytes.size()) {
+        file->cancelWriting();
+        throw Exception(QStringLiteral("Can't write the data."));
+    }
+    commitReplacement(*file);
+}
+
+std::unique_ptr<QSaveFile> openReplacement(const QString &path)
+{
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
@@ -120,13 +130,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
     // The bytes go to a temporary file beside the target that replaces it only once complete,
     // so a failure at any step leaves the previous file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Can't open the file."));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw Exception(QStringLiteral("Can't write the data."));
-    }
+    return file;
+}
+
+void commitReplacement(QSaveFile &file)
+{
     if (!file.commit())
         throw Exception(QStringLiteral("Can't write the data."));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The program's folders, the per-user library of side (board edge) images, whole-file input
 // and output and small file-name helpers. Stateless: folders are looked up on every call, so
@@ -30,6 +33,13 @@ void ensureDataFolders();
 // Replaces the whole file with `bytes`, creating its folder first. The old file stays intact
 // until the new content is complete on disk. Throws Exception on failure.
 void writeFile(const QString &path, const QByteArray &bytes);
+// writeFile in steps, for content written piece by piece: the returned device, open for
+// writing, holds the new content in a temporary file beside `path`; commitReplacement puts it
+// in place, and dropping the device without committing leaves the old file as it was. Throws
+// Exception as writeFile does.
+std::unique_ptr<QSaveFile> openReplacement(const QString &path);
+// Throws Exception when any write to `file` failed or the file can't be put in place.
+void commitReplacement(QSaveFile &file);
 // The whole file; throws Exception("Can't open the file.").
 QByteArray readFile(const QString &path);
 // The file as UTF-8 up to its first zero byte; a null string when it can't be opened or is

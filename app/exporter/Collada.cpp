@@ -4,11 +4,11 @@
 #include "app/exporter/ColladaMaterials.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QSet>
 
@@ -35,7 +35,7 @@ public:
         , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
     { }
 
-    FileMap run(const QString &fileName)
+    void run(const QString &fileName, IOutputFiles &files)
     {
         logLine(m_logger, QStringLiteral("Exporting elements"));
         for (size_t i = 0; i < m_scene.elements.size(); ++i)
@@ -46,18 +46,13 @@ public:
         m_writer.SetVantrelSceneParams(
             colladaSceneParams(m_options.value(kTransparentBackground, false).toBool()));
         logLine(m_logger, QStringLiteral("Generating Collada file"));
-        QByteArray document;
-        // A vertex's position, normal and texture coordinates, a triangle's three indices.
-        document.reserve(expectedTextBytes(m_scene, 96.0, 32.0));
-        QBuffer device(&document);
-        device.open(QIODevice::WriteOnly);
+        // The document goes into its file as it is written, never held whole in memory. About
+        // a vertex's position, normal and texture coordinates and a triangle's three indices.
+        QIODevice &document = files.create(fileName, expectedTextBytes(m_scene, 96.0, 32.0));
         QMap<QString, QVariant> extraFiles;
-        m_writer.Export(device, extraFiles, [](float) {});
-        FileMap files;
+        m_writer.Export(document, extraFiles, [](float) {});
         for (auto it = extraFiles.cbegin(); it != extraFiles.cend(); ++it)
-            files.insert(it.key(), it->toByteArray());
-        files.insert(fileName, document);
-        return files;
+            files.add(it.key(), it->toByteArray());
     }
 
 private:
@@ -194,9 +189,17 @@ Collada::~Collada() = default;
 FileMap Collada::exportScene(const sExportScene &scene, const QString &path,
     QMap<QString, QVariant> options, ILogger *logger)
 {
+    MemoryFiles files;
+    exportSceneTo(scene, path, std::move(options), logger, files);
+    return files.files();
+}
+
+void Collada::exportSceneTo(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files)
+{
     if (scene.animated)
         throw Exception(QStringLiteral("This exporter does not support animation"));
-    return ColladaBuild(scene, path, options, logger, m_clock).run(QFileInfo(path).fileName());
+    ColladaBuild(scene, path, options, logger, m_clock).run(QFileInfo(path).fileName(), files);
 }
 
 } // namespace app::exporter

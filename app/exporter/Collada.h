@@ -11,7 +11,7 @@ namespace app::exporter {
 // Writes the posed visible elements as one COLLADA 1.4.1 document ("dae") with the camera and
 // the external renderer's material and scene techniques, and every picture as a PNG file
 // beside it (one file per image store). The render job feeds its "scene.dae" to the external
-// renderer. Static only. exportScene runs on any thread.
+// renderer. The document streams into its file. Static only. exportScene runs on any thread.
 class Collada : public IExporter
 {
 public:
@@ -23,6 +23,8 @@ public:
 
     FileMap exportScene(const sExportScene &scene, const QString &path,
         QMap<QString, QVariant> options, ILogger *logger) override;
+    void exportSceneTo(const sExportScene &scene, const QString &path,
+        QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files) override;
 
 private:
     Clock m_clock;

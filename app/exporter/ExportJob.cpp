@@ -1,6 +1,7 @@
 #include "app/exporter/ExportJob.h"
 
 #include "app/common/Exception.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/exporter/JobLogger.h"
 #include "translation/translate.h"
 
@@ -51,10 +52,12 @@ void ExportJob::run()
             logger.log(translate("Export", "Exporting to %1").arg(title));
             throw Exception(m_inputs.captureError);
         }
-        const FileMap files = Manager::run(
-            m_inputs.format, *m_inputs.scene, m_inputs.path, m_inputs.options, &logger);
+        // The files are written as the exporter makes them and put in place at the end.
+        FolderFiles files(m_inputs.path);
+        Manager::run(
+            m_inputs.format, *m_inputs.scene, m_inputs.path, m_inputs.options, &logger, files);
         logger.log(translate("Export", "Saving output"));
-        Manager::saveFiles(files, m_inputs.path, &logger);
+        files.commit(&logger);
     } catch (const Exception &e) {
         error = e.message();
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GlbMaterials.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/QIODeviceBuffer.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
@@ -14,7 +15,6 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include <QBuffer>
 #include <QColor>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -59,7 +60,7 @@ public:
         m_explode = options.value("GlbExplode2dLines", false).toBool();
     }
 
-    QByteArray run()
+    void run(QIODevice &device)
     {
         m_model.asset.version = "2.0";
         m_model.asset.generator = kGenerator;
@@ -84,44 +85,83 @@ public:
             extras["animationProgress"] = tinygltf::Value(double(progress));
             m_model.extras = tinygltf::Value(extras);
         }
-        return write();
+        write(device);
     }
 
 private:
-    int addBufferView(const void *data, size_t size, int target)
+    std::vector<unsigned char> &buffer()
     {
         if (m_model.buffers.empty())
             m_model.buffers.emplace_back();
-        auto &bytes = m_model.buffers[0].data;
+        return m_model.buffers[0].data;
+    }
+
+    // Room for `extra` more bytes of views in one step: grown view by view, a large model's
+    // buffer would be copied into fresh memory again at every doubling.
+    void reserveBuffer(size_t extra)
+    {
+        auto &bytes = buffer();
+        if (bytes.capacity() - bytes.size() < extra)
+            bytes.reserve(std::max(bytes.size() + extra, bytes.capacity() * 2));
+    }
+
+    // A view of `size` zero bytes at the end of the buffer (padded to 4 bytes), to be filled
+    // in place.
+    int addBufferView(size_t size, int target)
+    {
+        auto &bytes = buffer();
         tinygltf::BufferView view;
         view.buffer = 0;
         view.byteOffset = bytes.size();
         view.byteLength = size;
         view.target = target;
-        const auto *begin = static_cast<const unsigned char *>(data);
-        bytes.insert(bytes.end(), begin, begin + size);
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
+        bytes.resize(bytes.size() + (size + 3) / 4 * 4);
         m_model.bufferViews.push_back(view);
         return int(m_model.bufferViews.size() - 1);
+    }
+
+    int addBufferView(const void *data, size_t size, int target)
+    {
+        const int view = addBufferView(size, target);
+        if (size > 0)
+            std::memcpy(viewBytes(view), data, size);
+        return view;
+    }
+
+    unsigned char *viewBytes(int view)
+    {
+        return buffer().data() + m_model.bufferViews[size_t(view)].byteOffset;
     }
 
     // Callers never pass an empty array: a zero-count accessor is invalid glTF.
     int floatAccessor(const float *data, size_t count, int components, int type, int target)
     {
+        return floatAccessor(
+            addBufferView(data, count * size_t(components) * sizeof(float), target), count,
+            components, type);
+    }
+
+    // The accessor of a filled view of `count` elements of `components` floats.
+    int floatAccessor(int view, size_t count, int components, int type)
+    {
+        const unsigned char *bytes = viewBytes(view);
+        const auto at = [bytes](size_t i) {
+            float value;
+            std::memcpy(&value, bytes + i * sizeof(float), sizeof(float));
+            return value;
+        };
         tinygltf::Accessor accessor;
-        accessor.bufferView
-            = addBufferView(data, count * size_t(components) * sizeof(float), target);
+        accessor.bufferView = view;
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
         accessor.type = type;
         accessor.count = count;
         accessor.minValues.assign(size_t(components), 0.0);
         accessor.maxValues.assign(size_t(components), 0.0);
         for (int c = 0; c < components; ++c) {
-            float lo = data[c], hi = data[c];
+            float lo = at(size_t(c)), hi = lo;
             for (size_t i = 1; i < count; ++i) {
-                lo = std::min(lo, data[i * size_t(components) + size_t(c)]);
-                hi = std::max(hi, data[i * size_t(components) + size_t(c)]);
+                lo = std::min(lo, at(i * size_t(components) + size_t(c)));
+                hi = std::max(hi, at(i * size_t(components) + size_t(c)));
             }
             accessor.minValues[size_t(c)] = double(lo);
             accessor.maxValues[size_t(c)] = double(hi);
@@ -132,15 +172,28 @@ private:
 
     int indexAccessor(const std::vector<std::uint32_t> &indices)
     {
+        return indexAccessor(
+            addBufferView(indices.data(), indices.size() * 4, kElementArrayBuffer), indices.size());
+    }
+
+    // The accessor of a filled view of `count` indices.
+    int indexAccessor(int view, size_t count)
+    {
+        const unsigned char *bytes = viewBytes(view);
+        std::uint32_t lo = std::numeric_limits<std::uint32_t>::max(), hi = 0;
+        for (size_t i = 0; i < count; ++i) {
+            std::uint32_t index;
+            std::memcpy(&index, bytes + i * 4, 4);
+            lo = std::min(lo, index);
+            hi = std::max(hi, index);
+        }
         tinygltf::Accessor accessor;
-        accessor.bufferView
-            = addBufferView(indices.data(), indices.size() * 4, kElementArrayBuffer);
+        accessor.bufferView = view;
         accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
         accessor.type = TINYGLTF_TYPE_SCALAR;
-        accessor.count = indices.size();
-        const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
-        accessor.minValues = { double(*lo) };
-        accessor.maxValues = { double(*hi) };
+        accessor.count = count;
+        accessor.minValues = { double(lo) };
+        accessor.maxValues = { double(hi) };
         m_model.accessors.push_back(accessor);
         return int(m_model.accessors.size() - 1);
     }
@@ -318,30 +371,45 @@ private:
         const MaterialCaptureConstPtr material
             = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
         const float aspect = kind == 2 && material ? material->imageAspect : 1.0f;
-        std::vector<float> positions, normals, uvs;
-        for (const auto &v : geometry.vertices) {
-            positions.insert(positions.end(), { v.position.x, v.position.y, v.position.z });
-            normals.insert(normals.end(), { v.normal.x, v.normal.y, v.normal.z });
-            uvs.insert(uvs.end(), { v.uv.x * aspect, v.uv.y });
-        }
-        std::vector<std::uint32_t> indices;
-        for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
-            indices.insert(indices.end(),
-                { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] });
-        }
         const size_t count = geometry.vertices.size();
+        const size_t indexCount = geometry.indices.size() / 3 * 3;
+        // Room for the attributes, the indices and, when skinned, joints and weights. The
+        // attributes go straight into their views: gathered in arrays of their own first, a
+        // large model would fill that much fresh memory again.
+        reserveBuffer(count * (12 + 12 + 8 + 8 + 16) + indexCount * 4);
+        const int positionView = addBufferView(count * 12, kArrayBuffer);
+        const int normalView = addBufferView(count * 12, kArrayBuffer);
+        const int uvView = addBufferView(count * 8, kArrayBuffer);
+        const int indexView = addBufferView(indexCount * 4, kElementArrayBuffer);
+        unsigned char *positions = viewBytes(positionView);
+        unsigned char *normals = viewBytes(normalView);
+        unsigned char *uvs = viewBytes(uvView);
+        for (size_t i = 0; i < count; ++i) {
+            const auto &v = geometry.vertices[i];
+            const float position[] = { v.position.x, v.position.y, v.position.z };
+            const float normal[] = { v.normal.x, v.normal.y, v.normal.z };
+            const float uv[] = { v.uv.x * aspect, v.uv.y };
+            std::memcpy(positions + i * 12, position, 12);
+            std::memcpy(normals + i * 12, normal, 12);
+            std::memcpy(uvs + i * 8, uv, 8);
+        }
+        // Reversed winding.
+        unsigned char *indices = viewBytes(indexView);
+        for (size_t i = 0; i < indexCount; i += 3) {
+            const std::uint32_t triangle[]
+                = { geometry.indices[i + 2], geometry.indices[i + 1], geometry.indices[i] };
+            std::memcpy(indices + i * 4, triangle, 12);
+        }
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
         if (material)
             primitive.material
                 = m_materials.materialIndex(material, sideName(kind), isSideMaterial(kind));
         primitive.attributes["POSITION"]
-            = floatAccessor(positions.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["NORMAL"]
-            = floatAccessor(normals.data(), count, 3, TINYGLTF_TYPE_VEC3, kArrayBuffer);
-        primitive.attributes["TEXCOORD_0"]
-            = floatAccessor(uvs.data(), count, 2, TINYGLTF_TYPE_VEC2, kArrayBuffer);
-        primitive.indices = indexAccessor(indices);
+            = floatAccessor(positionView, count, 3, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["NORMAL"] = floatAccessor(normalView, count, 3, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["TEXCOORD_0"] = floatAccessor(uvView, count, 2, TINYGLTF_TYPE_VEC2);
+        primitive.indices = indexAccessor(indexView, indexCount);
         const bool skinned = geometry.skin.size() == count;
         if (skinned)
             addSkinAttributes(primitive, geometry.skin);
@@ -448,6 +516,10 @@ private:
     void addMaterials()
     {
         const auto &images = m_materials.images();
+        size_t imageBytes = 0;
+        for (const auto &image : images)
+            imageBytes += size_t(image.size()) + 3;
+        reserveBuffer(imageBytes);
         for (size_t i = 0; i < images.size(); ++i) {
             tinygltf::Image image;
             image.name = QStringLiteral("image_%1.png").arg(i + 1).toStdString();
@@ -515,11 +587,8 @@ private:
         m_model.nodes[0].children.push_back(int(m_model.nodes.size() - 1));
     }
 
-    QByteArray write()
+    void write(QIODevice &device)
     {
-        QByteArray bytes;
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadWrite);
         QIODeviceBuffer streamBuffer(&device);
         std::ostream stream(&streamBuffer);
         tinygltf::TinyGLTF writer;
@@ -527,8 +596,6 @@ private:
         // A writer or device failure must not come back as a truncated file.
         if (!written || !stream.good())
             throw ExporterException("Can't write the GLB data");
-        device.close();
-        return bytes;
     }
 
     const sExportScene &m_scene;
@@ -556,9 +623,15 @@ FileMap GLB::ExportAnimation(const std::shared_ptr<app::model::QuorvelDocument> 
 FileMap GLB::exportScene(
     const sExportScene &scene, const QString &path, QMap<QString, QVariant> options, ILogger *)
 {
-    FileMap files;
-    files.insert(path, GlbBuild(scene, options).run());
-    return files;
+    MemoryFiles files;
+    exportSceneTo(scene, path, std::move(options), nullptr, files);
+    return files.files();
+}
+
+void GLB::exportSceneTo(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *, IOutputFiles &files)
+{
+    GlbBuild(scene, options).run(files.create(path, 0));
 }
 
 } // namespace app::exporter

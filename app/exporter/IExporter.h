@@ -15,6 +15,7 @@ class QuorvelElement;
 namespace app::exporter {
 
 class ILogger;
+class IOutputFiles;
 struct sExportScene;
 
 // Output files of one export: a bare file name (placed beside the target) or an absolute path,
@@ -28,7 +29,7 @@ inline constexpr const char *kTransparentBackground = "transparent-background";
 
 // One export format. Export and ExportAnimation read the document and so run on its thread;
 // exportScene works on a captured scene only and runs on any thread. Nothing is written to
-// disk.
+// disk but through the IOutputFiles given to exportSceneTo.
 class IExporter
 {
 public:
@@ -43,6 +44,10 @@ public:
     virtual FileMap exportScene(const sExportScene &scene, const QString &path,
         QMap<QString, QVariant> options, ILogger *logger)
         = 0;
+    // exportScene into `files`, the same files byte for byte; formats with large files write
+    // them piece by piece instead of holding them whole. Runs on any thread.
+    virtual void exportSceneTo(const sExportScene &scene, const QString &path,
+        QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files);
 };
 
 using IExporterPtr = std::shared_ptr<IExporter>;

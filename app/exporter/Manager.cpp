@@ -6,9 +6,11 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportJob.h"
 #include "app/exporter/ExportScene.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/exporter/GLB.h"
 #include "app/exporter/HTML.h"
 #include "app/exporter/ILogger.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -17,7 +19,6 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "translation/translate.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -108,19 +109,18 @@ sExportScene Manager::capture(bool animated) const
     });
 }
 
-FileMap Manager::run(const Format &format, const sExportScene &scene, const QString &path,
-    QVariantMap options, ILogger *logger)
+void Manager::run(const Format &format, const sExportScene &scene, const QString &path,
+    QVariantMap options, ILogger *logger, IOutputFiles &files)
 {
     logger->log(translate("Export", "Creating %1 exporter").arg(format.title));
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
-    FileMap files
-        = guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
+    guarded([&] { exporter->exportSceneTo(scene, path, std::move(options), logger, files); });
     logger->log(translate("Export", "Export finished"));
-    return files;
 }
 
-FileMap Manager::Export(const QString &path, bool animated, QVariantMap options, ILogger *logger)
+void Manager::exportInto(
+    const QString &path, bool animated, QVariantMap options, ILogger *logger, IOutputFiles &files)
 {
     const Format &format = formatFor(path, animated);
     // Creating and announcing the exporter come before the document is read, as in a job.
@@ -128,46 +128,33 @@ FileMap Manager::Export(const QString &path, bool animated, QVariantMap options,
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
     const sExportScene scene = capture(animated);
-    FileMap files
-        = guarded([&] { return exporter->exportScene(scene, path, std::move(options), logger); });
+    guarded([&] { exporter->exportSceneTo(scene, path, std::move(options), logger, files); });
     logger->log(translate("Export", "Export finished"));
-    return files;
+}
+
+FileMap Manager::Export(const QString &path, bool animated, QVariantMap options, ILogger *logger)
+{
+    MemoryFiles files;
+    exportInto(path, animated, std::move(options), logger, files);
+    return files.files();
 }
 
 void Manager::ExportToFiles(
     const QString &path, bool animated, QVariantMap options, ILogger *logger)
 {
     logger->log(translate("Export", "Exporting scene..."));
-    const FileMap files = Export(path, animated, std::move(options), logger);
+    FolderFiles files(path);
+    exportInto(path, animated, std::move(options), logger, files);
     logger->log(translate("Export", "Saving output"));
-    saveFiles(files, path, logger);
+    files.commit(logger);
 }
 
 void Manager::saveFiles(const FileMap &files, const QString &path, ILogger *logger)
 {
-    const QDir folder = QFileInfo(path).absoluteDir();
-    const QString inside = QDir::cleanPath(folder.absolutePath()) + QLatin1Char('/');
-    // Every file stays inside the target's folder: a name that climbs out of it ("../x") or
-    // an absolute path elsewhere is refused before anything is written.
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString full = QDir::cleanPath(folder.filePath(it.key()));
-        if (!full.startsWith(inside)) {
-            throw Exception(
-                translate("Export", "Error saving file '%1': it would leave the folder '%2'")
-                    .arg(it.key(), QDir::toNativeSeparators(folder.absolutePath())));
-        }
-    }
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString full = folder.filePath(it.key());
-        logger->log(translate("Export", "Saving file '%1'...").arg(full));
-        try {
-            aux::writeFile(full, it.value());
-        } catch (const Exception &e) {
-            throw Exception(
-                translate("Export", "Error saving file '%1': %2").arg(full, e.message()));
-        }
-        logger->log(QStringLiteral("  - %1").arg(translate("Export", "done")));
-    }
+    FolderFiles folder(path);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        folder.add(it.key(), it.value());
+    folder.commit(logger);
 }
 
 void Manager::process(const QString &fname, bool animated, const QVariantMap &params,

@@ -13,6 +13,7 @@
 
 namespace app::exporter {
 
+class IOutputFiles;
 struct sExportScene;
 
 // The exporter registry: picks the format by the target's suffix, makes a fresh exporter per
@@ -53,18 +54,21 @@ public:
 
     // Runs one export of the open document and returns its files. Document's thread.
     FileMap Export(const QString &path, bool animated, QVariantMap options, ILogger *logger);
-    // Export, then saveFiles. Document's thread.
+    // Export, its files written straight into the target's folder and put in place once all
+    // are complete. Document's thread.
     void ExportToFiles(const QString &path, bool animated, QVariantMap options, ILogger *logger);
     // Writes the files beside `path`; stops at the first failed write. A name that resolves
     // outside the target's folder throws Exception before anything is written. Any thread.
     static void saveFiles(const FileMap &files, const QString &path, ILogger *logger);
 
-    // Makes the format's exporter and runs it on a captured scene, logging around it. Any
-    // thread.
-    static FileMap run(const Format &format, const sExportScene &scene, const QString &path,
-        QVariantMap options, ILogger *logger);
+    // Makes the format's exporter and runs it on a captured scene into `files`, logging around
+    // it. Any thread.
+    static void run(const Format &format, const sExportScene &scene, const QString &path,
+        QVariantMap options, ILogger *logger, IOutputFiles &files);
 
 private:
+    void exportInto(const QString &path, bool animated, QVariantMap options, ILogger *logger,
+        IOutputFiles &files);
     const Format &formatFor(const QString &path, bool animated) const;
     sExportScene capture(bool animated) const;
 

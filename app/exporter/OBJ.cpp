@@ -3,11 +3,11 @@
 #include "app/common/Exception.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QSet>
 
@@ -26,28 +26,28 @@ glm::vec4 rgba(const QColor &c)
     return glm::vec4(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
 }
 
-// One OBJ export: the writer over two memory buffers and what has been defined of the
-// scene's materials and pictures. Lives for one exportScene call.
+// One OBJ export: the writer over the OBJ and MTL files and what has been defined of the
+// scene's materials and pictures. Lives for one export.
 class ObjBuild
 {
 public:
-    ObjBuild(const sExportScene &scene, const QString &path, ILogger *logger)
+    ObjBuild(const sExportScene &scene, const QString &path, ILogger *logger, IOutputFiles &files)
         : m_scene(scene)
         , m_logger(logger)
+        , m_files(files)
         , m_baseName(QFileInfo(path).completeBaseName())
         , m_mtlName(m_baseName + QLatin1String(".mtl"))
     {
-        // A vertex's three lines and a face line.
-        m_objText.reserve(expectedTextBytes(scene, 96.0, 72.0));
-        m_objDevice.setBuffer(&m_objText);
-        m_mtlDevice.setBuffer(&m_mtlText);
-        m_objDevice.open(QIODevice::ReadWrite);
-        m_mtlDevice.open(QIODevice::ReadWrite);
-        m_writer = std::make_unique<obj::Exporter>(m_objDevice, m_mtlDevice, m_mtlName,
+        // The texts go into their files as they are made: a large model's OBJ text is never
+        // held whole in memory. The size hint: about a vertex's three lines and a face line.
+        QIODevice &objFile
+            = files.create(QFileInfo(path).fileName(), expectedTextBytes(scene, 96.0, 72.0));
+        QIODevice &mtlFile = files.create(m_mtlName, 0);
+        m_writer = std::make_unique<obj::Exporter>(objFile, mtlFile, m_mtlName,
             QByteArrayLiteral("Quorvel"), QByteArray(kAddress), scene.objTiling, scene.objClamp);
     }
 
-    FileMap run(const QString &fileName)
+    void run()
     {
         logLine(m_logger, QStringLiteral("Exporting elements"));
         for (const auto &element : m_scene.elements)
@@ -59,10 +59,6 @@ public:
                 QStringLiteral("Left out %1 triangles that name missing vertices").arg(skipped));
         }
         m_writer.reset();
-        FileMap files = m_textureFiles;
-        files.insert(fileName, m_objText);
-        files.insert(m_mtlName, m_mtlText);
-        return files;
     }
 
 private:
@@ -146,21 +142,19 @@ private:
             return known->second;
         if (m_textureFiles.contains(fileName))
             return fileName;
-        m_textureFiles.insert(fileName, encodeImage(image, fileName));
+        m_files.add(fileName, encodeImage(image, fileName));
+        m_textureFiles.insert(fileName);
         m_imageFiles.emplace(store, fileName);
         return fileName;
     }
 
     const sExportScene &m_scene;
     ILogger *m_logger;
+    IOutputFiles &m_files;
     QString m_baseName;
     QString m_mtlName;
-    QByteArray m_objText;
-    QByteArray m_mtlText;
-    QBuffer m_objDevice;
-    QBuffer m_mtlDevice;
     std::unique_ptr<obj::Exporter> m_writer;
-    FileMap m_textureFiles;
+    QSet<QString> m_textureFiles;
     std::map<int, QString> m_imageFiles; // by image store
     std::map<const sMaterialCapture *, QString> m_materialNames;
     QSet<QString> m_usedNames;
@@ -185,9 +179,17 @@ QString OBJ::sanitizeName(const QString &name)
 FileMap OBJ::exportScene(
     const sExportScene &scene, const QString &path, QMap<QString, QVariant>, ILogger *logger)
 {
+    MemoryFiles files;
+    exportSceneTo(scene, path, {}, logger, files);
+    return files.files();
+}
+
+void OBJ::exportSceneTo(const sExportScene &scene, const QString &path, QMap<QString, QVariant>,
+    ILogger *logger, IOutputFiles &files)
+{
     if (scene.animated)
         throw Exception(QStringLiteral("This exporter does not support animation"));
-    return ObjBuild(scene, path, logger).run(QFileInfo(path).fileName());
+    ObjBuild(scene, path, logger, files).run();
 }
 
 } // namespace app::exporter

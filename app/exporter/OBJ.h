@@ -6,7 +6,8 @@ namespace app::exporter {
 
 // Writes the posed visible elements as Wavefront OBJ with its MTL library and every picture
 // as a PNG file (one file per image store): one mesh per element surface, one material per
-// board material. Static only. exportScene runs on any thread.
+// board material. The OBJ and MTL texts stream into their files. Static only. exportScene
+// runs on any thread.
 class OBJ : public IExporter
 {
 public:
@@ -14,6 +15,8 @@ public:
 
     FileMap exportScene(const sExportScene &scene, const QString &path,
         QMap<QString, QVariant> options, ILogger *logger) override;
+    void exportSceneTo(const sExportScene &scene, const QString &path,
+        QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files) override;
 
     // Mesh and material names: blanks, "/", "\", ":" and control characters become "-", so a
     // name never breaks its OBJ or MTL statement.

@@ -7,7 +7,7 @@ class QIODevice;
 namespace app::exporter {
 
 // An unbuffered output stream buffer that writes every byte straight into a Qt device (the GLB
-// writer's in-memory QBuffer). Reading and seeking fail. The device is not owned and must
+// writer's output file). Reading and seeking fail. The device is not owned and must
 // outlive the buffer. Used by one thread at a time.
 class QIODeviceBuffer : public std::streambuf
 {

@@ -5,6 +5,7 @@
 #include "app/common/FileUtils.h"
 #include "app/exporter/Collada.h"
 #include "app/exporter/ExportScene.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/exporter/GLB.h"
 #include "app/exporter/HTML.h"
 #include "app/exporter/ILogger.h"
@@ -57,7 +58,8 @@ QString folderOf(const QString &folderName)
     return QDir(QV_TEST_ARTIFACTS "/exports").filePath(folderName);
 }
 
-// Exports the document through the registry into a folder of its own; returns the files.
+// Exports the document through the registry into a folder of its own, as the app does;
+// returns what the folder then holds, by file name.
 FileMap exportThroughRegistry(const std::shared_ptr<app::model::QuorvelDocument> &document,
     const QString &folderName, const QString &fileName, QVariantMap options = {})
 {
@@ -66,9 +68,10 @@ FileMap exportThroughRegistry(const std::shared_ptr<app::model::QuorvelDocument>
     QDir().mkpath(folder);
     Manager manager([document] { return document; });
     RecordingLogger logger;
-    const QString path = QDir(folder).filePath(fileName);
-    const FileMap files = manager.Export(path, false, options, &logger);
-    Manager::saveFiles(files, path, &logger);
+    manager.ExportToFiles(QDir(folder).filePath(fileName), false, options, &logger);
+    FileMap files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, aux::readFile(QDir(folder).filePath(name)));
     return files;
 }
 
@@ -616,6 +619,35 @@ TEST(ExportGolden, SmallScenesMatchTheirGoldenFiles)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_TRUE(file.readAll() == it.value()) << it.key().toStdString();
     }
+}
+
+// The texts streamed into their files are the ones held in memory, byte for byte.
+TEST(ExportGolden, StreamedFilesMatchTheFilesInMemory)
+{
+    const auto scene = qv::test::handmadeScene();
+    const QString folder = folderOf("streamed");
+    QDir(folder).removeRecursively();
+    const std::pair<std::shared_ptr<app::exporter::IExporter>, QString> exports[] = {
+        { std::make_shared<app::exporter::Collada>(fixedClock), "handmade.dae" },
+        { std::make_shared<app::exporter::OBJ>(), "handmade.obj" },
+        { std::make_shared<app::exporter::GLB>(), "handmade.glb" },
+        { std::make_shared<app::exporter::HTML>(), "handmade.html" },
+    };
+    for (const auto &[exporter, name] : exports) {
+        const QString path = QDir(folder).filePath(name);
+        const FileMap inMemory = exporter->exportScene(scene, path, {}, nullptr);
+        RecordingLogger logger;
+        app::exporter::FolderFiles files(path);
+        exporter->exportSceneTo(scene, path, {}, nullptr, files);
+        files.commit(&logger);
+        EXPECT_EQ(logger.lines.size(), 2 * inMemory.size()) << name.toStdString();
+        for (auto it = inMemory.cbegin(); it != inMemory.cend(); ++it) {
+            EXPECT_TRUE(aux::readFile(QDir(folder).filePath(it.key())) == it.value())
+                << it.key().toStdString();
+        }
+    }
+    EXPECT_TRUE(aux::readFile(QDir(folder).filePath("handmade.obj"))
+        == aux::readFile(QV_TEST_DATA "/app/exporter/golden/handmade.obj"));
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/exporter/IOutputFiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <map>
+#include <memory>
+
+namespace app::exporter {
+
+class ILogger;
+
+// Output files saved in the target's folder. Each file is written into a temporary file beside
+// its final name and replaces that name only at commit, so an export that fails on the way
+// leaves the folder as it was. A name that resolves outside the folder ("../x", an absolute
+// path elsewhere) throws Exception before its file is started. One thread at a time.
+class FolderFiles : public IOutputFiles
+{
+public:
+    // `target`: the chosen output path; the files go into its folder.
+    explicit FolderFiles(const QString &target);
+    // Drops the temporary files of everything not committed.
+    ~FolderFiles() override;
+
+    QIODevice &create(const QString &name, qint64 expectedBytes) override;
+    // Puts the files in place in name order, logging each; stops at the first failure with
+    // Exception "Error saving file '%1': %2".
+    void commit(ILogger *logger);
+
+private:
+    QString fullPath(const QString &name) const;
+
+    QDir m_folder;
+    std::map<QString, std::unique_ptr<QSaveFile>> m_files;
+};
+
+} // namespace app::exporter

@@ -1,0 +1,32 @@
+#include "app/exporter/MemoryFiles.h"
+
+#include <algorithm>
+
+namespace app::exporter {
+
+namespace {
+
+constexpr qint64 kMostReserved = 1 << 30;
+
+} // namespace
+
+MemoryFiles::~MemoryFiles() = default;
+
+QIODevice &MemoryFiles::create(const QString &name, qint64 expectedBytes)
+{
+    auto &device = m_devices[name];
+    device = std::make_unique<QBuffer>();
+    device->buffer().reserve(int(std::min<qint64>(expectedBytes, kMostReserved)));
+    device->open(QIODevice::WriteOnly);
+    return *device;
+}
+
+FileMap MemoryFiles::files() const
+{
+    FileMap files;
+    for (const auto &[name, device] : m_devices)
+        files.insert(name, device->data());
+    return files;
+}
+
+} // namespace app::exporter

@@ -1,0 +1,138 @@
+// Output files streamed into the target's folder: in place only once complete, and nothing
+// half written left behind by a failed export or a failed write.
+#include "app/exporter/FolderFiles.h"
+
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/ILogger.h"
+#include "app/exporter/OBJ.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/Snapshot.h"
+#include "tests/app/exporter/ExportFixtures.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+using app::exporter::FolderFiles;
+
+struct RecordingLogger : app::exporter::ILogger
+{
+    void log(const QString &line) override { lines << line; }
+    QStringList lines;
+};
+
+class FolderFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(folder).removeRecursively();
+        aux::writeFile(pathOf("box.obj"), "old model");
+    }
+
+    QString pathOf(const QString &name) const { return QDir(folder).filePath(name); }
+    // Temporary files included.
+    QStringList filesInFolder() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    const QString folder = QDir(qv::test::privateRoot()).filePath("folder files");
+};
+
+TEST_F(FolderFilesTest, FilesTakeTheirPlacesOnlyAtCommitInNameOrder)
+{
+    RecordingLogger logger;
+    FolderFiles files(pathOf("box.obj"));
+    QIODevice &obj = files.create("box.obj", 0);
+    files.add("box.mtl", "newmtl a\n");
+    for (int i = 0; i < 10000; ++i)
+        obj.write("v 1.000000 2.000000 3.000000\n");
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
+    EXPECT_FALSE(QFile::exists(pathOf("box.mtl")));
+    files.commit(&logger);
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")).size(), 290000);
+    EXPECT_EQ(aux::readFile(pathOf("box.mtl")), "newmtl a\n");
+    EXPECT_EQ(filesInFolder(), (QStringList { "box.mtl", "box.obj" }));
+    EXPECT_EQ(logger.lines,
+        (QStringList { QString("Saving file '%1'...").arg(pathOf("box.mtl")), "  - done",
+            QString("Saving file '%1'...").arg(pathOf("box.obj")), "  - done" }));
+}
+
+// The last mesh holds a NaN: the OBJ text of the meshes before it is already in the
+// temporary file when the export fails.
+TEST_F(FolderFilesTest, AFailedExportLeavesTheFolderAsItWas)
+{
+    auto scene = qv::test::handmadeScene();
+    auto &element = scene.elements.back();
+    auto snapshot = std::make_shared<quorvel::Snapshot>(*element.snapshot->posedSnapshot());
+    auto geometry = std::make_shared<quorvel::Geometry>(*snapshot->geometries.back());
+    geometry->vertices[0].position.x = std::numeric_limits<float>::quiet_NaN();
+    snapshot->geometries.back() = geometry;
+    element.snapshot = qv::test::snapshotOf(snapshot);
+    {
+        FolderFiles files(pathOf("box.obj"));
+        EXPECT_THROW(
+            app::exporter::OBJ().exportSceneTo(scene, pathOf("box.obj"), {}, nullptr, files),
+            std::invalid_argument);
+    }
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
+    EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
+}
+
+// Files may not grow past 64 KiB in this test, so writing fails as on a full disk.
+TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit normal {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 64 * 1024;
+    QString error;
+    {
+        FolderFiles files(pathOf("box.obj"));
+        files.add("box.mtl", "newmtl a\n");
+        QIODevice &obj = files.create("box.obj", 0);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QByteArray block(16 * 1024, 'v');
+        for (int i = 0; i < 16; ++i)
+            obj.write(block);
+        RecordingLogger logger;
+        try {
+            files.commit(&logger);
+        } catch (const Exception &e) {
+            error = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &normal);
+    }
+    EXPECT_EQ(
+        error, QString("Error saving file '%1': Can't write the data.").arg(pathOf("box.obj")));
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
+    // Files are put in place in name order: the library before the failing model is complete.
+    EXPECT_EQ(aux::readFile(pathOf("box.mtl")), "newmtl a\n");
+    EXPECT_EQ(filesInFolder(), (QStringList { "box.mtl", "box.obj" }));
+}
+
+TEST_F(FolderFilesTest, NamesOutsideTheFolderAreRefusedBeforeAnyFileIsStarted)
+{
+    FolderFiles files(pathOf("box.obj"));
+    for (const QString &name : { QString("../escaped.png"), QString("/tmp/elsewhere.png") })
+        EXPECT_THROW(files.create(name, 0), Exception) << name.toStdString();
+    EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
+    EXPECT_FALSE(QFile::exists(QDir(qv::test::privateRoot()).filePath("escaped.png")));
+}
+
+} // namespace
