@@ -91,10 +91,17 @@ T.ComboBox {
 
     onSyncValueChanged: if (!priv.suspended) priv.applySyncValue()
     Component.onCompleted: priv.applySyncValue()
+    // A new model resets the current index before `modelChanged`, but after the delegate model
+    // is replaced: both suspend the handlers until the bound value is applied again.
+    onDelegateModelChanged: {
+        priv.suspended = true
+        Qt.callLater(priv.applyAfterModel)
+    }
     onModelChanged: {
         priv.suspended = true
         Qt.callLater(priv.applyAfterModel)
     }
+    onActiveFocusChanged: if (activeFocus && editable) contentItem.forceActiveFocus()
     onCurrentIndexChanged: {
         if (priv.suspended || !priv.bound || editable)
             return
