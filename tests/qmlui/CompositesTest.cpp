@@ -56,7 +56,8 @@ import VantrelUI.Composite 2.1 as C21
 import VantrelUI.Composite 2.2 as C22
 Item {
     width: 320; height: 240
-    )") + control + R"(
+    )") + control
+            + R"(
 }
 )");
         page().activate();
@@ -92,8 +93,8 @@ Item {
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, at, page().widget().mapToGlobal(at), Qt::LeftButton, buttons,
-            Qt::NoModifier);
+        QMouseEvent event(
+            type, at, page().widget().mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&page().widget(), &event);
     }
 
@@ -239,12 +240,11 @@ TEST_F(CompositeTest, filePickerListsBareNamesWithFullPathsAsToolTips)
 {
     load(kPicker);
     QObject *combo = composite->property("comboBox").value<QObject *>();
-    EXPECT_EQ(jsList(combo->property("model")),
-        QStringList({ "box.png", "lid.jpg", "notes.txt" }));
+    EXPECT_EQ(jsList(combo->property("model")), QStringList({ "box.png", "lid.jpg", "notes.txt" }));
     EXPECT_EQ(jsList(combo->property("toolTipModel")),
         QStringList({ "C:\\Users\\me\\box.png", "/Users/me/lid.jpg", "/Users/me/notes.txt" }));
-    EXPECT_EQ(jsList(composite->property("extensionFilters")),
-        QStringList({ "png", "jpg", "PNG" }));
+    EXPECT_EQ(
+        jsList(composite->property("extensionFilters")), QStringList({ "png", "jpg", "PNG" }));
     page().grab(QStringLiteral("picker"));
 }
 
@@ -287,7 +287,8 @@ TEST_P(FilePickerDropTest, takesOneFileOfAListedExtension)
     if (c.accepted) {
         ASSERT_EQ(accepted.count(), 1);
         EXPECT_EQ(accepted[0][0].toString(), QStringLiteral("/Users/me/lid.jpg"));
-        EXPECT_EQ(composite->property("currentFile").toString(), QStringLiteral("/Users/me/lid.jpg"));
+        EXPECT_EQ(
+            composite->property("currentFile").toString(), QStringLiteral("/Users/me/lid.jpg"));
         EXPECT_EQ(store.value().toString(), QStringLiteral("/Users/me/lid.jpg"));
     } else {
         EXPECT_EQ(accepted.count(), 0);
@@ -297,8 +298,7 @@ TEST_P(FilePickerDropTest, takesOneFileOfAListedExtension)
 
 INSTANTIATE_TEST_SUITE_P(Drops, FilePickerDropTest,
     ::testing::Values(DropCase { "one listed file", { "file:///Users/me/lid.jpg" }, true },
-        DropCase { "two files", { "file:///Users/me/lid.jpg", "file:///Users/me/box.png" },
-            false },
+        DropCase { "two files", { "file:///Users/me/lid.jpg", "file:///Users/me/box.png" }, false },
         DropCase { "a foreign extension", { "file:///Users/me/notes.txt" }, false }),
     qv::test::NameFromWhat());
 
@@ -312,7 +312,8 @@ TEST_F(CompositeTest, filePickerBrowsesThroughTheFileDialog)
     settle();
     ASSERT_EQ(platform.fileCalls.size(), 1u);
     EXPECT_EQ(platform.fileCalls[0].title, QStringLiteral("Side image"));
-    EXPECT_EQ(platform.fileCalls[0].filter, QStringLiteral("Images (*.png *.jpg);;Pictures (*.PNG)"));
+    EXPECT_EQ(
+        platform.fileCalls[0].filter, QStringLiteral("Images (*.png *.jpg);;Pictures (*.PNG)"));
     EXPECT_EQ(composite->property("currentFile").toString(), QStringLiteral("/Users/me/lid.jpg"));
     EXPECT_EQ(store.value().toString(), QStringLiteral("/Users/me/lid.jpg"));
     EXPECT_EQ(composite->property("currentText").toString(), QStringLiteral("lid.jpg"));

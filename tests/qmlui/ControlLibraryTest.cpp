@@ -38,28 +38,21 @@ TEST_P(ControlTypeTest, loadsWithoutWarnings)
 }
 
 #define QV_TYPE(version, type)                                                                     \
-    TypeCase                                                                                       \
-    {                                                                                              \
-        #type " " version, "import VantrelUI " version, #type " {}"                                \
-    }
+    TypeCase { #type " " version, "import VantrelUI " version, #type " {}" }
 #define QV_COMPOSITE(version, type)                                                                \
-    TypeCase                                                                                       \
-    {                                                                                              \
-        #type " " version, "import VantrelUI.Composite " version, #type " {}"                      \
-    }
+    TypeCase { #type " " version, "import VantrelUI.Composite " version, #type " {}" }
 
 INSTANTIATE_TEST_SUITE_P(Types, ControlTypeTest,
     ::testing::Values(QV_TYPE("2.0", Button), QV_TYPE("2.0", Label), QV_TYPE("2.0", Title),
         QV_TYPE("2.0", CheckBox), QV_TYPE("2.0", ClassicCheckBox), QV_TYPE("2.0", ColorWell),
         QV_TYPE("2.0", ProgressBar), QV_TYPE("2.0", Slider), QV_TYPE("2.0", TextArea),
         QV_TYPE("2.0", TextField), QV_TYPE("2.0", NumericField), QV_TYPE("2.0", ComboBox),
-        QV_TYPE("2.1", ComboBox), QV_TYPE("2.1", CustomEditableComboBox),
-        QV_TYPE("2.1", TextField), QV_TYPE("2.1", NumericField), QV_TYPE("2.1", Button),
-        QV_COMPOSITE("2.0", FilePicker), QV_COMPOSITE("2.0", LabelColorWell),
-        QV_COMPOSITE("2.0", LabelComboBox), QV_COMPOSITE("2.0", LabelNumericField),
-        QV_COMPOSITE("2.0", SliderNumericField), QV_COMPOSITE("2.1", LabelNumericField),
-        QV_COMPOSITE("2.1", SliderNumericField), QV_COMPOSITE("2.2", LabelNumericField),
-        QV_COMPOSITE("2.2", SliderNumericField),
+        QV_TYPE("2.1", ComboBox), QV_TYPE("2.1", CustomEditableComboBox), QV_TYPE("2.1", TextField),
+        QV_TYPE("2.1", NumericField), QV_TYPE("2.1", Button), QV_COMPOSITE("2.0", FilePicker),
+        QV_COMPOSITE("2.0", LabelColorWell), QV_COMPOSITE("2.0", LabelComboBox),
+        QV_COMPOSITE("2.0", LabelNumericField), QV_COMPOSITE("2.0", SliderNumericField),
+        QV_COMPOSITE("2.1", LabelNumericField), QV_COMPOSITE("2.1", SliderNumericField),
+        QV_COMPOSITE("2.2", LabelNumericField), QV_COMPOSITE("2.2", SliderNumericField),
         TypeCase { "TextContextMenu 2.0", "import VantrelUI 2.0",
             "TextField { TextContextMenu { target: parent } }" }),
     qv::test::NameFromWhat());
@@ -87,9 +80,10 @@ TEST(ControlLibrary, resourcesHoldBothTypeListsAndEveryGlyphAtThreeSizes)
         { "2.1/resources/combo-indicator-disabled", { 24, 24 } } };
     for (const auto &glyph : glyphs) {
         for (int scale : { 1, 2, 3 }) {
-            const QString path = QStringLiteral(":/qml-shared/VantrelUI/%1%2.png")
-                                     .arg(QString::fromLatin1(glyph.path),
-                                         scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale));
+            const QString path
+                = QStringLiteral(":/qml-shared/VantrelUI/%1%2.png")
+                      .arg(QString::fromLatin1(glyph.path),
+                          scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale));
             const QImage image(path);
             EXPECT_EQ(image.size(), glyph.size * scale) << path.toStdString();
         }

@@ -13,7 +13,8 @@ namespace {
 
 QByteArray controlsPage(const char *body)
 {
-    return QByteArray("import QtQuick 2.12\nimport VantrelUI 2.1\nItem {\n    width: 320; height: 240\n")
+    return QByteArray(
+               "import QtQuick 2.12\nimport VantrelUI 2.1\nItem {\n    width: 320; height: 240\n")
         + body + "\n}\n";
 }
 
@@ -59,18 +60,18 @@ TEST_P(ControlPixelTest, drawsWithTheThemeColour)
     page().activate();
     const QColor expected(QString::fromLatin1(GetParam().colour));
     const QColor seen = waitForPixel(page(), GetParam().at, expected, QStringLiteral("page"));
-    EXPECT_TRUE(near(seen, expected)) << seen.name().toStdString() << " instead of "
-                                      << expected.name().toStdString();
+    EXPECT_TRUE(near(seen, expected))
+        << seen.name().toStdString() << " instead of " << expected.name().toStdString();
 }
 
 // Focus-free controls sit at (10, 10); points avoid text and rounded corners.
 INSTANTIATE_TEST_SUITE_P(Controls, ControlPixelTest,
-    ::testing::Values(
-        PixelCase { "focused button in activeTint",
-            "Button { x: 10; y: 10; width: 100; text: ''; Component.onCompleted: forceActiveFocus() }",
-            { 20, 26 }, "#FF8000" },
-        PixelCase { "unfocused button in inactiveTint", "Button { x: 10; y: 10; width: 100; text: '' }",
-            { 20, 26 }, "#404040" },
+    ::testing::Values(PixelCase { "focused button in activeTint",
+                          "Button { x: 10; y: 10; width: 100; text: ''; Component.onCompleted: "
+                          "forceActiveFocus() }",
+                          { 20, 26 }, "#FF8000" },
+        PixelCase { "unfocused button in inactiveTint",
+            "Button { x: 10; y: 10; width: 100; text: '' }", { 20, 26 }, "#404040" },
         PixelCase { "disabled button", "Button { x: 10; y: 10; enabled: false; text: '' }",
             { 20, 26 }, "#202020" },
         PixelCase { "check box knob at the left end when unchecked",
@@ -86,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlPixelTest,
         PixelCase { "disabled check box track",
             "CheckBox { x: 10; y: 10; width: 40; text: ''; enabled: false }", { 44, 16 },
             "#202020" },
-        PixelCase { "unchecked classic check box",
-            "ClassicCheckBox { x: 10; y: 10; text: '' }", { 13, 18 }, "#E8E8E8" },
+        PixelCase { "unchecked classic check box", "ClassicCheckBox { x: 10; y: 10; text: '' }",
+            { 13, 18 }, "#E8E8E8" },
         PixelCase { "checked classic check box",
             "ClassicCheckBox { x: 10; y: 10; text: ''; checked: true }", { 12, 18 }, "#FF8000" },
         PixelCase { "slider fill up to the position",
@@ -105,11 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlPixelTest,
             "ProgressBar { x: 10; y: 10; width: 200; value: 0.5 }", { 100, 14 }, "#FF8000" },
         PixelCase { "progress bar track after it",
             "ProgressBar { x: 10; y: 10; width: 200; value: 0.5 }", { 150, 14 }, "#DDDFE3" },
-        PixelCase { "combo box back", "ComboBox { x: 10; y: 10; model: [] }", { 20, 20 },
-            "#E8E8E8" }),
+        PixelCase {
+            "combo box back", "ComboBox { x: 10; y: 10; model: [] }", { 20, 20 }, "#E8E8E8" }),
     qv::test::NameFromWhat());
-
-
 
 // ---- pictures that need more than one pixel ------------------------------------------------
 
@@ -137,7 +136,8 @@ TEST_F(ControlPicture, partlyCheckedClassicBoxShowsTheSquareAndNoMark)
                           checkState: Qt.PartiallyChecked })"));
     QImage partly;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); }, 5000));
+        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); },
+        5000));
     EXPECT_EQ(whiteOutsideCentre(partly), 0) << "no check mark";
     EXPECT_TRUE(near(partly.pixelColor(11, 18), QColor("#FF8000")));
 
@@ -154,8 +154,8 @@ TEST_F(ControlPicture, oneThemeChangeRecoloursButtonFieldAndCheckBoxAtOnce)
         Button { x: 10; y: 10; width: 100; text: '' }
         TextField { x: 10; y: 60; text: '' }
         CheckBox { x: 10; y: 110; width: 40; text: ''; checked: true })"));
-    ASSERT_TRUE(near(waitForPixel(page(), { 36, 116 }, QColor("#FF8000"), "before"),
-        QColor("#FF8000")));
+    ASSERT_TRUE(
+        near(waitForPixel(page(), { 36, 116 }, QColor("#FF8000"), "before"), QColor("#FF8000")));
 
     QmlTheme theme;
     theme.inactiveTint = QColor("#0000C0");
@@ -182,8 +182,8 @@ QList<int> columnsOf(const QImage &image, int y, QColor colour)
 
 TEST_F(ControlPicture, indeterminateBarSweepsAndReturnsToPositionTimesWidth)
 {
-    page().load(controlsPage(
-        R"(ProgressBar { objectName: "bar"; x: 10; y: 10; width: 200; value: 0.5 })"));
+    page().load(
+        controlsPage(R"(ProgressBar { objectName: "bar"; x: 10; y: 10; width: 200; value: 0.5 })"));
     const QColor tint("#FF8000");
     QQuickItem *bar = page().root()->findChild<QQuickItem *>("bar");
     bar->setProperty("indeterminate", true);

@@ -21,7 +21,8 @@ import VantrelUI 2.0 as V20
 import VantrelUI 2.1 as V21
 Item {
     width: 320; height: 240
-    )") + field + R"(
+    )") + field
+        + R"(
     V21.TextField { objectName: "other"; x: 10; y: 60; width: 150 }
 }
 )";
@@ -39,10 +40,7 @@ protected:
         ASSERT_NE(m_field, nullptr) << "the page names its field \"field\"";
     }
     QQuickItem *field() const { return m_field; }
-    QQuickItem *other()
-    {
-        return page().root()->findChild<QQuickItem *>(QStringLiteral("other"));
-    }
+    QQuickItem *other() { return page().root()->findChild<QQuickItem *>(QStringLiteral("other")); }
     QString text() const { return m_field->property("text").toString(); }
     QString acceptedText() const { return m_field->property("acceptedText").toString(); }
     // Focuses the field without selecting, then replaces its whole text by typing.
@@ -101,21 +99,21 @@ TEST_P(FieldInputTest, showsAndWrites)
 }
 
 #define QV_NUMERIC(version, properties)                                                            \
-    "V" version ".NumericField { objectName: 'field'; x: 10; y: 10; width: 150; syncSource: store;" \
+    "V" version                                                                                    \
+    ".NumericField { objectName: 'field'; x: 10; y: 10; width: 150; syncSource: store;"            \
     " syncProperty: 'value'; " properties " }"
 #define QV_TEXT(version, properties)                                                               \
-    "V" version ".TextField { objectName: 'field'; x: 10; y: 10; width: 150; syncSource: store;"    \
+    "V" version ".TextField { objectName: 'field'; x: 10; y: 10; width: 150; syncSource: store;"   \
     " syncProperty: 'value'; " properties " }"
 
 INSTANTIATE_TEST_SUITE_P(Typed, FieldInputTest,
-    ::testing::Values(
-        InputCase { "decimal comma with precision 1 writes the value over the scale",
-            QV_NUMERIC("21", "precision: 1; syncValueScale: 2"), 0, "2,5", Qt::Key_Return,
-            "2.5", { "1.25" } },
-        InputCase { "150 in 0 to 100 accepts 100", QV_NUMERIC("21", "from: 0; to: 100"), 0,
-            "150", Qt::Key_Return, "100.0", { "100" } },
-        InputCase { "1e3 reads as 1000", QV_NUMERIC("21", ""), 0, "1e3", Qt::Key_Return,
-            "1000.0", { "1000" } },
+    ::testing::Values(InputCase { "decimal comma with precision 1 writes the value over the scale",
+                          QV_NUMERIC("21", "precision: 1; syncValueScale: 2"), 0, "2,5",
+                          Qt::Key_Return, "2.5", { "1.25" } },
+        InputCase { "150 in 0 to 100 accepts 100", QV_NUMERIC("21", "from: 0; to: 100"), 0, "150",
+            Qt::Key_Return, "100.0", { "100" } },
+        InputCase { "1e3 reads as 1000", QV_NUMERIC("21", ""), 0, "1e3", Qt::Key_Return, "1000.0",
+            { "1000" } },
         InputCase { "1.5abc puts the last value back in 2.1", QV_NUMERIC("21", ""), 3, "1.5abc",
             Qt::Key_Return, "3.0", {} },
         InputCase { "1.5abc puts the last value back in 2.0", QV_NUMERIC("20", ""), 3, "1.5abc",
@@ -136,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, FieldInputTest,
             Qt::Key_unknown, "ab", { "a", "ab" } },
         InputCase { "2.1 text writes nothing before Return", QV_TEXT("21", ""), "x", "ab",
             Qt::Key_unknown, "ab", {} },
-        InputCase {
-            "2.1 text writes on Return", QV_TEXT("21", ""), "x", "ab", Qt::Key_Return, "ab", { "ab" } },
+        InputCase { "2.1 text writes on Return", QV_TEXT("21", ""), "x", "ab", Qt::Key_Return, "ab",
+            { "ab" } },
         InputCase { "2.0 compares loosely: 05 equals 5",
             QV_TEXT("20", "acceptValidator: function(t) { return t }"), 5, "05", Qt::Key_Return,
             "05", {} },

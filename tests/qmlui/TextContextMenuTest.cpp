@@ -31,9 +31,9 @@ QStringList describe(const QMenu &menu)
 {
     QStringList lines;
     for (const QAction *action : menu.actions()) {
-        lines << (action->isSeparator()
-                ? QStringLiteral("-")
-                : action->text() + (action->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
+        lines << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text()
+                    + (action->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
     }
     return lines;
 }
