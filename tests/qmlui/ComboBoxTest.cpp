@@ -29,6 +29,8 @@ Item {
         page().activate();
         combo = page().root()->findChild<QQuickItem *>(QStringLiteral("combo"));
         ASSERT_NE(combo, nullptr);
+        // The box takes its bound value a turn after its model is set.
+        settle();
     }
     int currentIndex() const { return combo->property("currentIndex").toInt(); }
     // Lets deferred calls (Qt.callLater) of the page run.

@@ -353,6 +353,9 @@ Item {
 }
 )");
         page.activate();
+        // Combo boxes take their bound values a turn after their models are set.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
     // Delegates of a repeater are found through the item tree, not the object tree.
     static QQuickItem *findItem(QQuickItem *item, const QString &name)

@@ -89,7 +89,8 @@ T.ComboBox {
         font: control.font
     }
 
-    onSyncValueChanged: if (!priv.suspended) priv.applySyncValue()
+    // Taken even while a new model suspends the handlers: taking a value writes nothing.
+    onSyncValueChanged: priv.applySyncValue()
     Component.onCompleted: priv.applySyncValue()
     // A new model resets the current index before `modelChanged`, but after the delegate model
     // is replaced: both suspend the handlers until the bound value is applied again.
