@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -14,6 +15,10 @@ class QuorvelDocument;
 namespace app::exporter {
 class Manager;
 } // namespace app::exporter
+
+namespace toolbox::qt::model {
+class DataStore;
+} // namespace toolbox::qt::model
 
 // The process-wide application controller: owns the project document and its undo stack and
 // makes the managers the application asks for on first use. One instance, made by the first
@@ -33,6 +38,26 @@ public:
     QSharedPointer<QUndoStack> undoStack();
     std::shared_ptr<app::model::QuorvelDocument> document();
     std::shared_ptr<app::exporter::Manager> exporter();
+
+    // Editable views of model values for QML, each new and owned by the QML engine (JavaScript
+    // ownership). A provider whose key or property does not exist is reported as an error event
+    // and null is returned.
+    // The named creases of an element; an empty list for null or another kind of object.
+    Q_INVOKABLE QObject *makeCreaseLinesAdapter(QObject *element);
+    // One value of a store by key path, shown in the display unit; `params` may hold
+    // "precision", "step" and "scale".
+    Q_INVOKABLE QObject *createProviderStore(
+        toolbox::qt::model::DataStore *store, QString propertyPath, QVariantMap params);
+    Q_INVOKABLE QObject *createProviderStore(
+        toolbox::qt::model::DataStore *store, QString propertyPath);
+    // An element's transform (`propertyName`, usually "transform") as offset and angles.
+    Q_INVOKABLE QObject *createProviderTransform(
+        toolbox::qt::model::DataStore *store, QString propertyName);
+    // One Qt property of any object.
+    Q_INVOKABLE QObject *createProviderQObj(QObject *source, QString propertyName);
+    // A side-image name property as an index into the side-image files.
+    Q_INVOKABLE QObject *providerResourceTexture(
+        toolbox::qt::model::DataStore *source, QString propertyName);
 
 private:
     AppController();

@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
+#include "app/qml/ImageItem.h"
 #include "toolbox/qt/registerMetaTypes.h"
 #include "toolbox/qt/ui/registerMetaTypes.h"
 
@@ -23,6 +24,7 @@ GlobalInitializer::GlobalInitializer()
 
     toolbox::qt::registerMetaTypes();
     toolbox::qt::ui::registerMetaTypes();
+    qml::ImageItemTx::registerType();
     // The bus registers the types of its signal, which cross threads.
     MessageDispatcher::instance();
 }

@@ -54,6 +54,8 @@ QmlWidget::QmlWidget(QObject *presenter, QWidget *parent)
     if (presenter)
         rootContext()->setContextProperty(QStringLiteral("presenter"), presenter);
 
+    // Registered at load time too; again here in case a static link dropped that.
+    Q_INIT_RESOURCE(vantrel_ui);
     engine()->addImportPath(QStringLiteral(":/qml-shared"));
 
     if (m_bFirstRun) {

@@ -286,6 +286,25 @@
     </message>
 </context>
 <context>
+    <name>Main Menu</name>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выделить всё</translation>
+    </message>
+</context>
+<context>
     <name>Main Window</name>
     <message>
         <source>Another instance of Quorvel is running but not responding.</source>

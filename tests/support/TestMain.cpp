@@ -38,6 +38,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 
+#if defined(QV_TEST_OFFSCREEN_WINDOWS)
+    // A QML page's items get keyboard focus only while its window is the focus window, and test
+    // processes share one X display, where any of them may take the input focus from another.
+    // QML page tests therefore draw on the offscreen platform, which keeps the focus window per
+    // process and still makes its OpenGL contexts on the display.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+
 // Mesa's llvmpipe raises floating-point exceptions in its own code, so OpenGL tests run
 // without the traps.
 #if defined(__GLIBC__) && !defined(NDEBUG) && !defined(QV_TEST_WITH_GL)

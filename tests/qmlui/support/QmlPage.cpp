@@ -42,6 +42,14 @@ void QmlPage::load(const QByteArray &qml)
 
 QQuickItem *QmlPage::root() const { return m_widget->rootObject(); }
 
+void QmlPage::activate()
+{
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    m_widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_widget->hasFocus(); }, 5000));
+}
+
 QVariant QmlPage::call(
     const char *function, const QVariant &a, const QVariant &b, const QVariant &c)
 {

@@ -35,6 +35,9 @@ public:
     // is exposed. A page that does not load fails the test.
     void load(const QByteArray &qml);
     QQuickItem *root() const;
+    // Makes the window the active one and gives the widget keyboard focus, so the page's focus
+    // item has active focus and takes typed keys.
+    void activate();
     // Calls a function of the root item with up to three arguments and returns its value.
     QVariant call(const char *function, const QVariant &a = {}, const QVariant &b = {},
         const QVariant &c = {});

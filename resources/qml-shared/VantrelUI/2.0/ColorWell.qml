@@ -1,0 +1,48 @@
+import QtQuick 2.9
+import VantrelUI 2.0
+
+// A colour swatch; a click asks for a new colour.
+Button {
+    id: control
+
+    property color color: "#FFFFFF"
+    property var syncSource
+    property string syncProperty: ""
+    readonly property var syncValue: __bound ? syncSource[syncProperty] : undefined
+    readonly property bool __bound: syncSource !== undefined && syncSource !== null && syncProperty !== ""
+
+    text: ""
+    padding: 0
+    implicitWidth: 24
+    implicitHeight: 24
+
+    function __take() {
+        if (__bound && syncValue !== undefined && !Qt.colorEqual(syncValue, color))
+            color = syncValue
+    }
+    onSyncValueChanged: __take()
+    Component.onCompleted: __take()
+    onColorChanged: {
+        if (__bound && !Qt.colorEqual(syncSource[syncProperty], color))
+            syncSource[syncProperty] = color
+    }
+    onClicked: {
+        var chosen = Ui.openColorDialog(color)
+        if (chosen !== undefined)
+            color = chosen
+    }
+
+    contentItem: Item {}
+    background: Rectangle {
+        radius: 4
+        color: control.enabled ? control.color : Theme.disabledTint
+        border.width: 2
+        border.color: control.enabled ? Theme.inactiveTint : Theme.disabledTint
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        cursorShape: Qt.PointingHandCursor
+    }
+}
