@@ -49,8 +49,9 @@ endfunction()
 # QApplication (widgets, menus) instead of a QCoreApplication. GL: the main makes a
 # QGuiApplication and the cases run on the X11 platform (Qt's offscreen platform has no OpenGL
 # here), so they need a display: scripts/test runs CTest under xvfb-run with Mesa's llvmpipe.
-# QUICK: a QApplication on the X11 platform, for QML pages in widgets (QQuickWidget draws with
-# OpenGL), so these cases also need the display.
+# QUICK: a QApplication for QML pages in widgets (QQuickWidget draws with OpenGL). Its windows
+# live on the offscreen platform, so parallel tests keep their own keyboard focus, while the
+# OpenGL contexts are still made on the display: these cases also need it.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
   cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND" "SOURCES;DEPS" ${ARGN})
