@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
-#include <cmath>
 
 // The panel triangulation of engines V2 and V3 on real and made-up fronts.
 namespace {
@@ -218,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Fronts, V23MadeUpFront,
     ::testing::Values(MadeUpFrontCase { "onlyLonePoints", { { 0, 0 }, { 10, 10 } },
                           { { 0, 0, -1 }, { 1, 1, -1 } }, { kTriangulationFailed }, 0, 0 },
         MadeUpFrontCase { "aLoneEdge", { { 0, 0 }, { 100, 0 } }, { { 0, 1, -1 } },
-            { kTriangulationFailed }, 0, 2 }));
+            { kTriangulationFailed }, 0, 2 },
+        // Lone points on a line through an edge's ends offer themselves again and again.
+        MadeUpFrontCase { "lonePointsInLineWithAnEdge", { { 0, 0 }, { 200, 200 }, { 150, 150 } },
+            { { 2, 2, -1 }, { 2, 1, -1 }, { 1, 1, -1 }, { 0, 0, -1 }, { 0, 1, -1 } },
+            { kTriangleLimit }, 0, 0 }));
 
 TEST(V23EdgeTree, answersAsAScanOverEveryStoredEdge)
 {
