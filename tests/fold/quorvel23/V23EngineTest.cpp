@@ -206,8 +206,8 @@ const quorvel::Fold kCurved { 90, "", "", { { { 50, 0 }, { 80, 40 }, { 80, 60 },
 
 INSTANTIATE_TEST_SUITE_P(Drawings, V23BrokenDrawing,
     ::testing::Values(BrokenCase { "empty", [] { return quorvel::DieDrawing(); },
-                          { "No crease lines found", "Layout is empty" },
-                          { "No crease lines found", "Layout is empty" } },
+                          { "No crease lines found", "Layout is empty", "Path is not closed" },
+                          { "No crease lines found", "Layout is empty", "Path is not closed" } },
         BrokenCase { "noCreases", [] { return rectangleWith({}); }, { "No crease lines found" },
             { "No crease lines found" } },
         BrokenCase { "tinyCutPieces",
@@ -265,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, V23BrokenDrawing,
                 return rectangleWith(
                     { crease({ 100, 0 }, { 100, 100 }), crease({ 0, 50 }, { 200, 50 }) });
             },
-            { "Impossible shape", "Impossible shape" },
-            { "Impossible shape", "Impossible shape" } }),
+            { "Impossible shape" }, { "Impossible shape" } }),
     [](const ::testing::TestParamInfo<BrokenCase> &row) { return std::string(row.param.name); });
 
 // The front steps' failures, on made-up fronts: the two "Triangulation failed" told apart.
