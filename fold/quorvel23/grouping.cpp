@@ -1,5 +1,7 @@
 #include "fold/quorvel23/grouping.h"
 
+#include "fold/earlier/PointGrid.h"
+#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/canvasUv.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/primitives.h"
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace quorvel23 {
 
@@ -24,26 +28,80 @@ bool cosineAbove(const Point2 &u, const Point2 &v, double limit)
     return lengths > 0.0 && glm::dot(u, v) / lengths > limit;
 }
 
-// Takes from `work` the first edge of the seed's angle that continues it at either end in its
-// direction, and extends the seed; false when none does.
-bool joinOne(std::vector<sFoldEdge> &work, sFoldEdge &seed)
+// The crease edges not merged yet, looked up by their exact end points: the edge a seed takes
+// is the first in list order that continues it, as a rescan from the front finds it.
+class EdgePool
 {
-    for (std::size_t i = 0; i < work.size(); ++i) {
-        const sFoldEdge &e = work[i];
-        if (e.angle != seed.angle
-            || !cosineAbove(e.end - e.start, seed.end - seed.start, kHalfDegreeCosine))
-            continue;
-        if (e.end == seed.start)
-            seed.start = e.start;
-        else if (e.start == seed.end)
-            seed.end = e.end;
-        else
-            continue;
-        work.erase(work.begin() + std::ptrdiff_t(i));
-        return true;
+public:
+    explicit EdgePool(const std::vector<sFoldEdge> &edges)
+        : m_edges(edges)
+        , m_taken(edges.size(), false)
+        , m_last(edges.size())
+    {
+        for (std::uint32_t i = 0; i < edges.size(); ++i) {
+            m_byStart[key(edges[i].start)].push_back(i);
+            m_byEnd[key(edges[i].end)].push_back(i);
+        }
     }
-    return false;
-}
+
+    bool empty()
+    {
+        while (m_last > 0 && m_taken[m_last - 1])
+            --m_last;
+        return m_last == 0;
+    }
+
+    sFoldEdge takeLast()
+    {
+        m_taken[--m_last] = true;
+        return m_edges[m_last];
+    }
+
+    // Extends the seed by the first edge of its angle that continues it end to start in its
+    // direction; false when none does.
+    bool joinOne(sFoldEdge &seed)
+    {
+        std::vector<std::uint32_t> candidates = idsAt(m_byEnd, seed.start);
+        const std::vector<std::uint32_t> more = idsAt(m_byStart, seed.end);
+        candidates.insert(candidates.end(), more.begin(), more.end());
+        std::sort(candidates.begin(), candidates.end());
+        for (std::uint32_t i : candidates) {
+            if (m_taken[i])
+                continue;
+            const sFoldEdge &e = m_edges[i];
+            if (e.angle != seed.angle
+                || !cosineAbove(e.end - e.start, seed.end - seed.start, kHalfDegreeCosine))
+                continue;
+            if (e.end == seed.start)
+                seed.start = e.start;
+            else if (e.start == seed.end)
+                seed.end = e.end;
+            else
+                continue;
+            m_taken[i] = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // Exact coordinates; the map's ordering keeps -0 and 0 together as == does.
+    using Key = std::pair<double, double>;
+    using Index = std::map<Key, std::vector<std::uint32_t>>;
+
+    static Key key(const Point2 &p) { return { p.x, p.y }; }
+
+    static std::vector<std::uint32_t> idsAt(const Index &index, const Point2 &p)
+    {
+        const auto found = index.find(key(p));
+        return found == index.end() ? std::vector<std::uint32_t> {} : found->second;
+    }
+
+    const std::vector<sFoldEdge> &m_edges;
+    std::vector<bool> m_taken;
+    std::size_t m_last;
+    Index m_byStart, m_byEnd;
+};
 
 glm::vec3 unitOrSame(const glm::vec3 &v)
 {
@@ -108,12 +166,11 @@ void splitOutline(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &
 std::vector<sFoldEdge> mergeAndSplit(const Rules &rules, GenerationInfo &info,
     std::vector<sEdge> &outline, const std::vector<sFoldEdge> &creaseEdges)
 {
-    std::vector<sFoldEdge> work = creaseEdges;
+    EdgePool pool(creaseEdges);
     std::vector<sFoldEdge> lines;
-    while (!work.empty()) {
-        sFoldEdge seed = work.back();
-        work.pop_back();
-        while (joinOne(work, seed)) { }
+    while (!pool.empty()) {
+        sFoldEdge seed = pool.takeLast();
+        while (pool.joinOne(seed)) { }
         splitOutline(rules, info, outline, seed.start, seed.end);
         seed.angle *= kDegreesToRadians;
         lines.push_back(seed);
@@ -124,15 +181,31 @@ std::vector<sFoldEdge> mergeAndSplit(const Rules &rules, GenerationInfo &info,
 void addCrossings(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &outline,
     const std::vector<sFoldEdge> &lines, double width, double height)
 {
+    // Two lines that cross have points within twice the tolerance of each other; a crossing
+    // that an outline vertex already marks has one within the tolerance.
+    quorvel::SegmentGrid lineGrid(quorvel::SegmentGrid::cellFor(lines));
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        lineGrid.insert(lines[l].start, lines[l].end, std::uint32_t(l));
+    quorvel::PointGrid vertices(2.0 * kTolerance);
+    std::vector<bool> filed(info.positions.size(), false);
+    for (const sEdge &edge : outline) {
+        for (std::uint32_t v : { edge.from, edge.to }) {
+            if (!filed[v])
+                vertices.insert(info.positions[v], v);
+            filed[v] = true;
+        }
+    }
     for (std::size_t a = 0; a < lines.size(); ++a) {
-        for (std::size_t b = a + 1; b < lines.size(); ++b) {
+        for (std::uint32_t b : lineGrid.near(lines[a].start, lines[a].end, 2.0 * kTolerance)) {
+            if (b <= a)
+                continue;
             const auto x = intersectEdges(
                 rules, lines[a].start, lines[a].end, lines[b].start, lines[b].end, kTolerance);
             if (!x)
                 continue;
-            const bool known = std::any_of(outline.begin(), outline.end(), [&](const sEdge &e) {
-                return samePoint(rules, info.positions[e.from], *x, kTolerance)
-                    || samePoint(rules, info.positions[e.to], *x, kTolerance);
+            bool known = false;
+            vertices.forNear(*x, [&](std::uint32_t v) {
+                known = known || samePoint(rules, info.positions[v], *x, kTolerance);
             });
             if (known)
                 continue;
@@ -144,6 +217,7 @@ void addCrossings(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &
             const auto added = std::uint32_t(info.vertices.size());
             info.vertices.push_back(vertex);
             info.positions.push_back(*x);
+            vertices.insert(*x, added);
             outline.insert(outline.begin(), sEdge { added, added, -1 });
         }
     }

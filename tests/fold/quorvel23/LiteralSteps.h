@@ -37,4 +37,9 @@ std::vector<std::size_t> checkHoles(
 std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop> &loops,
     quorvel23::GenerationInfo &info, quorvel::Problems &problems, double width, double height);
 
+// Crease grouping: merging, outline splits, overlaps, crossings and validation.
+std::vector<quorvel23::sFoldEdge> group(const Rules &rules, quorvel23::GenerationInfo &info,
+    std::vector<quorvel23::sEdge> &outline, quorvel::Problems &problems,
+    const std::vector<quorvel23::sFoldEdge> &creaseEdges, double width, double height);
+
 } // namespace literal

@@ -1,8 +1,10 @@
 #include "fold/earlier/splitCrossings.h"
 #include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/cutEdges.h"
+#include "fold/quorvel23/grouping.h"
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/loops.h"
+#include "fold/quorvel23/outlineSteps.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/primitives.h"
@@ -218,6 +220,43 @@ TEST_P(V23FastPassTest, holeChecksEqualTheScan)
                 << i << " in " << d;
         }
     }
+}
+
+// Random crease edges (nudged lattice points, some chained end to start, a few angles) in a
+// square outline: many merges, splits, crossings, near misses and loose ends.
+TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
+{
+    RandomDrawing drawing(GetParam().seed);
+    quorvel::DieDrawing sheet;
+    sheet.width = sheet.height = 60;
+    sheet.cuts = { rectangle(0, 0, 40, 40) };
+    const double angles[] = { 90.0, 90.0, -90.0, 45.0 };
+    Point2 last = drawing.point();
+    for (int i = 0; i < 16; ++i) {
+        const Point2 a = drawing.chance(40) ? last : drawing.point();
+        const Point2 b = drawing.point();
+        const double angle
+            = angles[std::uniform_int_distribution<std::size_t>(0, 3)(drawing.engine())];
+        sheet.folds.push_back(crease(a, b, angle));
+        last = b;
+    }
+    quorvel23::GenerationInfo info;
+    quorvel::Problems earlier;
+    const auto steps = quorvel23::runOutlineSteps(rules(), sheet, 0.5, info, earlier);
+    quorvel23::GenerationInfo infoByScan = info;
+    std::vector<quorvel23::sEdge> outline = steps.outline, outlineByScan = steps.outline;
+    quorvel::Problems fast, scanned;
+    const auto lines = quorvel23::group(
+        rules(), info, outline, fast, steps.creaseEdges, sheet.width, sheet.height);
+    EXPECT_EQ(lines,
+        literal::group(rules(), infoByScan, outlineByScan, scanned, steps.creaseEdges, sheet.width,
+            sheet.height));
+    EXPECT_EQ(outline, outlineByScan);
+    EXPECT_EQ(info.positions, infoByScan.positions);
+    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
+    for (std::size_t v = 0; v < info.vertices.size(); ++v)
+        EXPECT_EQ(info.vertices[v].position, infoByScan.vertices[v].position) << v;
+    EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
 std::vector<FastCase> cases()
