@@ -367,4 +367,23 @@ std::vector<sFoldEdge> group(const Rules &rules, GenerationInfo &info, std::vect
     return validateLines(rules, info, outline, lines, problems);
 }
 
+bool canAddEdge(const Rules &rules, const GenerationInfo &info, const Front &front,
+    std::uint32_t from, std::uint32_t to, const std::vector<sFoldEdge> &creases)
+{
+    const Point2 p0 = info.positions[from];
+    const Point2 p1 = info.positions[to];
+    for (const sEdge &f : front.edges) {
+        if (f.from == from || f.from == to || f.to == from || f.to == to)
+            continue;
+        if (edgesCross(rules, p0, p1, info.positions[f.from], info.positions[f.to], 0.01))
+            return false;
+    }
+    for (const sFoldEdge &crease : creases) {
+        if (edgesCross(rules, p0, p1, crease.start, crease.end, rules.creaseMargin)
+            && !edgeAlongEdge(crease.start, crease.end, p0, p1))
+            return false;
+    }
+    return true;
+}
+
 } // namespace literal

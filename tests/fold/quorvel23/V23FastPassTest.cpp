@@ -8,6 +8,7 @@
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/primitives.h"
+#include "fold/quorvel23/triangulate.h"
 #include "tests/fold/quorvel23/LiteralSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 
@@ -257,6 +258,30 @@ TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
     for (std::size_t v = 0; v < info.vertices.size(); ++v)
         EXPECT_EQ(info.vertices[v].position, infoByScan.vertices[v].position) << v;
     EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
+// Front crossings through the edge tree against the scan of the whole front, on nudged lattice
+// points where ends meet and pass within the tolerances.
+TEST_P(V23FastPassTest, frontCrossingTestEqualsTheScan)
+{
+    RandomDrawing drawing(GetParam().seed);
+    quorvel23::GenerationInfo info;
+    for (int i = 0; i < 40; ++i)
+        info.positions.push_back(drawing.point());
+    auto vertex
+        = [&] { return std::uniform_int_distribution<std::uint32_t>(0, 39)(drawing.engine()); };
+    std::vector<quorvel23::sEdge> edges;
+    for (int i = 0; i < 30; ++i)
+        edges.push_back({ vertex(), vertex(), -1 });
+    quorvel23::Front front(info.positions, edges);
+    const std::vector<quorvel23::sFoldEdge> creases { { drawing.point(), drawing.point(), 1.0 },
+        { drawing.point(), drawing.point(), 1.0 } };
+    for (int i = 0; i < 200; ++i) {
+        const std::uint32_t from = vertex(), to = vertex();
+        EXPECT_EQ(quorvel23::canAddEdge(rules(), info, front, from, to, creases),
+            literal::canAddEdge(rules(), info, front, from, to, creases))
+            << from << " -> " << to;
+    }
 }
 
 std::vector<FastCase> cases()
