@@ -209,7 +209,15 @@ TEST_P(V23MadeUpFront, reportsWhatItCannotFill)
             EXPECT_EQ(problems[0]->points.size(), c.highlightPoints);
         }
         if (engine.rules == &kV2Rules) {
-            EXPECT_EQ(info.adjacency.size(), info.indices.size());
+            // Only the kept triangles have slots, each naming a kept one that names it back.
+            ASSERT_EQ(info.adjacency.size(), info.indices.size());
+            for (std::size_t slot = 0; slot < info.adjacency.size(); ++slot) {
+                const std::int32_t n = info.adjacency[slot];
+                if (n == -1)
+                    continue;
+                ASSERT_LT(std::size_t(n), info.adjacency.size());
+                EXPECT_EQ(info.adjacency[std::size_t(n)], std::int32_t(slot));
+            }
         }
     }
 }
@@ -219,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Fronts, V23MadeUpFront,
                           { { 0, 0, -1 }, { 1, 1, -1 } }, { kTriangulationFailed }, 0, 0 },
         MadeUpFrontCase { "aLoneEdge", { { 0, 0 }, { 100, 0 } }, { { 0, 1, -1 } },
             { kTriangulationFailed }, 0, 2 },
+        // The last edge is shorter than the tolerance: its triangle is made but not kept.
+        MadeUpFrontCase { "edgeShorterThanTheTolerance",
+            { { 0, 0 }, { 0, 100 }, { 100, 100 }, { 100, 0 }, { 0.1, 0 } },
+            { { 0, 1, -1 }, { 1, 2, -1 }, { 2, 3, -1 }, { 3, 4, -1 }, { 4, 0, -1 } }, {}, 2, 0 },
         // Lone points on a line through an edge's ends offer themselves again and again.
         MadeUpFrontCase { "lonePointsInLineWithAnEdge", { { 0, 0 }, { 200, 200 }, { 150, 150 } },
             { { 2, 2, -1 }, { 2, 1, -1 }, { 1, 1, -1 }, { 0, 0, -1 }, { 0, 1, -1 } },
