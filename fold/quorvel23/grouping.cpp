@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace quorvel23 {
@@ -117,49 +118,110 @@ bool boxesMeet(const Point2 &p, const Point2 &q, const Point2 &s, const Point2 &
         && std::max(p.y, q.y) >= std::min(s.y, e.y) - margin;
 }
 
-// Splits every outline edge the line S-E meets inside it (not at its ends) at the meeting point.
-void splitOutline(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &outline,
-    const Point2 &s, const Point2 &e)
+// Where the line S-E meets outline edge P-Q inside it (not at its ends): the fraction k along
+// P-Q and the point.
+std::optional<std::pair<double, Point2>> meeting(
+    const Rules &rules, const Point2 &p, const Point2 &q, const Point2 &s, const Point2 &e)
 {
+    if (!boxesMeet(p, q, s, e, kTolerance))
+        return std::nullopt;
+    if (samePoint(rules, p, s, kTolerance) || samePoint(rules, p, e, kTolerance)
+        || samePoint(rules, q, s, kTolerance) || samePoint(rules, q, e, kTolerance))
+        return std::nullopt;
     const Point2 n(-(e - s).y, (e - s).x);
-    const double reach = glm::length(e - s) * kTolerance;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const sEdge edge = outline[i];
-        const Point2 p = info.positions[edge.from];
-        const Point2 q = info.positions[edge.to];
-        if (!boxesMeet(p, q, s, e, kTolerance))
-            continue;
-        if (samePoint(rules, p, s, kTolerance) || samePoint(rules, p, e, kTolerance)
-            || samePoint(rules, q, s, kTolerance) || samePoint(rules, q, e, kTolerance))
-            continue;
-        const double den = glm::dot(q - p, n);
-        if (den == 0.0)
-            continue;
-        const double k = glm::dot(s - p, n) / den;
-        if (!(k > 0.0 && k < 1.0))
-            continue;
-        const Point2 x = p + k * (q - p);
-        if (glm::dot(x - s, x - e) > reach || k < kSplitMin || k > kSplitMax)
-            continue;
-
-        const quorvel::sVertex &from = info.vertices[edge.from];
-        const quorvel::sVertex &to = info.vertices[edge.to];
-        const auto a = float(1.0 - k);
-        const auto b = float(k);
-        quorvel::sVertex vertex;
-        vertex.position = from.position * a + to.position * b;
-        vertex.normal = unitOrSame(from.normal * a + to.normal * b);
-        vertex.edgeNormal = unitOrSame(from.edgeNormal * a + to.edgeNormal * b);
-        vertex.uv = from.uv * a + to.uv * b;
-        vertex.flatEdgeNormal = to.flatEdgeNormal;
-        const auto added = std::uint32_t(info.vertices.size());
-        info.vertices.push_back(vertex);
-        info.positions.push_back(x);
-        outline[i].to = added;
-        outline.insert(outline.begin() + std::ptrdiff_t(i) + 1, sEdge { added, edge.to, -1 });
-        ++i;
-    }
+    const double den = glm::dot(q - p, n);
+    if (den == 0.0)
+        return std::nullopt;
+    const double k = glm::dot(s - p, n) / den;
+    if (!(k > 0.0 && k < 1.0))
+        return std::nullopt;
+    const Point2 x = p + k * (q - p);
+    if (glm::dot(x - s, x - e) > glm::length(e - s) * kTolerance || k < kSplitMin || k > kSplitMax)
+        return std::nullopt;
+    return std::pair(k, x);
 }
+
+// The vertex k along from-to, at x.
+std::uint32_t addSplitVertex(
+    GenerationInfo &info, std::uint32_t fromIndex, std::uint32_t toIndex, double k, const Point2 &x)
+{
+    const quorvel::sVertex &from = info.vertices[fromIndex];
+    const quorvel::sVertex &to = info.vertices[toIndex];
+    const auto a = float(1.0 - k);
+    const auto b = float(k);
+    quorvel::sVertex vertex;
+    vertex.position = from.position * a + to.position * b;
+    vertex.normal = unitOrSame(from.normal * a + to.normal * b);
+    vertex.edgeNormal = unitOrSame(from.edgeNormal * a + to.edgeNormal * b);
+    vertex.uv = from.uv * a + to.uv * b;
+    vertex.flatEdgeNormal = to.flatEdgeNormal;
+    info.vertices.push_back(vertex);
+    info.positions.push_back(x);
+    return std::uint32_t(info.vertices.size() - 1);
+}
+
+// The outline while the lines split it: each edge as it came, with the pieces it has been split
+// into so far, in order. A line visits only the edges that pass near it (a meeting point lies on
+// both), in outline order and piece by piece, as a scan of the whole outline meets them.
+class OutlineSplitter
+{
+public:
+    OutlineSplitter(const GenerationInfo &info, const std::vector<sEdge> &outline)
+        : m_grid(quorvel::SegmentGrid::cellFor(segments(info, outline)))
+    {
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            m_pieces.push_back({ outline[i] });
+            m_grid.insert(
+                info.positions[outline[i].from], info.positions[outline[i].to], std::uint32_t(i));
+        }
+    }
+
+    void split(const Rules &rules, GenerationInfo &info, const Point2 &s, const Point2 &e)
+    {
+        for (std::uint32_t id : m_grid.near(s, e, 2.0 * kTolerance)) {
+            std::vector<sEdge> &pieces = m_pieces[id];
+            for (std::size_t j = 0; j < pieces.size(); ++j) {
+                const sEdge piece = pieces[j];
+                const auto met
+                    = meeting(rules, info.positions[piece.from], info.positions[piece.to], s, e);
+                if (!met)
+                    continue;
+                const std::uint32_t added
+                    = addSplitVertex(info, piece.from, piece.to, met->first, met->second);
+                pieces[j].to = added;
+                pieces.insert(
+                    pieces.begin() + std::ptrdiff_t(j) + 1, sEdge { added, piece.to, -1 });
+                ++j;
+            }
+        }
+    }
+
+    std::vector<sEdge> outline() const
+    {
+        std::vector<sEdge> result;
+        for (const std::vector<sEdge> &pieces : m_pieces)
+            result.insert(result.end(), pieces.begin(), pieces.end());
+        return result;
+    }
+
+private:
+    struct Segment
+    {
+        Point2 start, end;
+    };
+
+    static std::vector<Segment> segments(
+        const GenerationInfo &info, const std::vector<sEdge> &outline)
+    {
+        std::vector<Segment> result;
+        for (const sEdge &edge : outline)
+            result.push_back({ info.positions[edge.from], info.positions[edge.to] });
+        return result;
+    }
+
+    quorvel::SegmentGrid m_grid;
+    std::vector<std::vector<sEdge>> m_pieces;
+};
 
 } // namespace
 
@@ -167,14 +229,16 @@ std::vector<sFoldEdge> mergeAndSplit(const Rules &rules, GenerationInfo &info,
     std::vector<sEdge> &outline, const std::vector<sFoldEdge> &creaseEdges)
 {
     EdgePool pool(creaseEdges);
+    OutlineSplitter splitter(info, outline);
     std::vector<sFoldEdge> lines;
     while (!pool.empty()) {
         sFoldEdge seed = pool.takeLast();
         while (pool.joinOne(seed)) { }
-        splitOutline(rules, info, outline, seed.start, seed.end);
+        splitter.split(rules, info, seed.start, seed.end);
         seed.angle *= kDegreesToRadians;
         lines.push_back(seed);
     }
+    outline = splitter.outline();
     return lines;
 }
 
