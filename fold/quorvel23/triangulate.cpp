@@ -3,9 +3,12 @@
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/primitives.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quorvel23 {
 
@@ -15,13 +18,42 @@ constexpr double kFrontMargin = 0.01;
 // Below -(pi - 1 degree) a turn counts as the turn the other way round.
 constexpr double kReverseTurn = -3.12413936106985;
 constexpr double kPi = glm::pi<double>();
+constexpr double kHalfPi = glm::half_pi<double>();
+
+// What a corner must beat: the best score so far, and what bounds the angle a far vertex can
+// see the edge b->a under.
+struct Bar
+{
+    double score = 0.0;
+    double sine = 0.0; // sin(score), a hair below
+    double edgeLengthSquared = 0.0; // |Pb - Pa|^2
+};
+
+// An ordinary corner w (not next to b or a along the outline) sees b->a under the angle between
+// Pb - Pw and Pa - Pw. When its farther end lies at least the edge's length away, that angle is
+// at most asin(|ab| / farther) <= 90 degrees: no better than the bar when that sine is not above
+// the bar's. A margin far above rounding keeps every corner that could win.
+bool cannotBeat(const Bar &bar, const Point2 &pw, const Point2 &pb, const Point2 &pa)
+{
+    constexpr double kMargin = 1e-9;
+    if (!(bar.score > 0.0))
+        return false;
+    const Point2 toB = pb - pw, toA = pa - pw;
+    const double farther = std::max(glm::dot(toB, toB), glm::dot(toA, toA));
+    if (farther < bar.edgeLengthSquared)
+        return false;
+    if (bar.score > kHalfPi + kMargin)
+        return true;
+    return bar.score < kHalfPi - kMargin && bar.edgeLengthSquared < farther * bar.sine * bar.sine;
+}
 
 // The corner a front edge b->a would take from the entry whose from is w, and its score; none
-// when w is no corner for it.
+// when w is no corner for it or, ordinary and far, cannot beat the bar.
 std::optional<double> cornerScore(const Rules &rules, const GenerationInfo &info,
     const std::vector<std::int32_t> &prev, const std::vector<std::int32_t> &next,
-    const sEdge &entry, std::uint32_t b, std::uint32_t a)
+    const sEdge &entry, std::uint32_t b, std::uint32_t a, const Bar &bar)
 {
+
     const std::uint32_t w = entry.from;
     const std::vector<Point2> &at = info.positions;
     const Point2 pw = at[w], pb = at[b], pa = at[a];
@@ -41,6 +73,11 @@ std::optional<double> cornerScore(const Rules &rules, const GenerationInfo &info
         return std::nullopt;
     const Point2 pPrev = at[std::size_t(prev[w])];
     const Point2 pNext = at[std::size_t(next[w])];
+    const bool bAtPrev = samePoint(rules, pb, pPrev, kTolerance);
+    const bool bAtNext = !bAtPrev && samePoint(rules, pb, pNext, kTolerance);
+    const bool aAtPrev = samePoint(rules, pa, pPrev, kTolerance);
+    if (!bAtPrev && !bAtNext && !aAtPrev && cannotBeat(bar, pw, pb, pa))
+        return std::nullopt;
     const Point2 in = pw - pPrev;
     double v = kPi;
     if (!samePoint(rules, pNext, pPrev, kTolerance)) {
@@ -49,13 +86,13 @@ std::optional<double> cornerScore(const Rules &rules, const GenerationInfo &info
             v += 2.0 * kPi;
     }
     double tb;
-    if (samePoint(rules, pb, pPrev, kTolerance))
+    if (bAtPrev)
         tb = kPi;
-    else if (samePoint(rules, pb, pNext, kTolerance))
+    else if (bAtNext)
         tb = v;
     else
         tb = signedAngle(in, pb - pw);
-    const double ta = samePoint(rules, pa, pPrev, kTolerance) ? -kPi : signedAngle(in, pa - pw);
+    const double ta = aAtPrev ? -kPi : signedAngle(in, pa - pw);
     if (!(v >= tb && tb > ta))
         return std::nullopt;
     return tb - ta;
@@ -210,13 +247,17 @@ void triangulate(const Rules &rules, GenerationInfo &info, std::vector<sEdge> in
         const std::uint32_t a = taken.to;
         const std::int32_t r = taken.third;
 
+        // The first corner of the best score in front order whose two new edges may be added.
         std::optional<std::uint32_t> corner;
-        double best = 0.0;
+        Bar bar;
+        bar.edgeLengthSquared = glm::dot(at[b] - at[a], at[b] - at[a]);
         for (const sEdge &entry : front.edges) {
-            const auto score = cornerScore(rules, info, prev, next, entry, b, a);
-            if (score && *score > best && canAddEdge(rules, info, front, b, entry.from, creases)
+            const auto score = cornerScore(rules, info, prev, next, entry, b, a, bar);
+            if (score && *score > bar.score
+                && canAddEdge(rules, info, front, b, entry.from, creases)
                 && canAddEdge(rules, info, front, entry.from, a, creases)) {
-                best = *score;
+                bar.score = *score;
+                bar.sine = std::sin(std::max(0.0, *score - 1e-9));
                 corner = entry.from;
             }
         }

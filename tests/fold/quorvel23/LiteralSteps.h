@@ -49,4 +49,9 @@ bool canAddEdge(const Rules &rules, const quorvel23::GenerationInfo &info,
     const quorvel23::Front &front, std::uint32_t from, std::uint32_t to,
     const std::vector<quorvel23::sFoldEdge> &creases);
 
+// The triangulation with every front entry scored as a corner of every edge taken.
+void triangulate(const Rules &rules, quorvel23::GenerationInfo &info,
+    std::vector<quorvel23::sEdge> front, const std::vector<quorvel23::sFoldEdge> &creases,
+    quorvel::Problems &problems);
+
 } // namespace literal

@@ -4,6 +4,7 @@
 #include "fold/quorvel23/outlineSteps.h"
 #include "fold/quorvel23/primitives.h"
 #include "fold/quorvel23/triangulate.h"
+#include "tests/fold/quorvel23/LiteralSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 #include "tests/fold/support/Drawings.h"
 
@@ -159,6 +160,51 @@ GenerationInfo pointsInfo(const std::vector<Point2> &points)
     info.positions = points;
     info.vertices.resize(points.size());
     return info;
+}
+
+// The corner search skips far corners that cannot beat the best so far; the triangles, their
+// neighbours and the problems are those of the scan that scores every front entry.
+TEST_P(V23TriangulationFixture, equalsTheScanOfEveryCorner)
+{
+    const std::string layout = GetParam().layout;
+    const quorvel::DieDrawing drawing
+        = layout.empty() ? crossingCreases() : foldtest::loadLayout(layout);
+    for (const Engine &engine : { kV2, kV3 }) {
+        SCOPED_TRACE(engine.name);
+        const Triangulated t = triangulated(*engine.rules, drawing);
+        GenerationInfo byScan = t.info;
+        byScan.indices.clear();
+        byScan.adjacency.clear();
+        quorvel::Problems problems;
+        literal::triangulate(*engine.rules, byScan, t.outline, t.lines, problems);
+        EXPECT_EQ(t.info.indices, byScan.indices);
+        EXPECT_EQ(t.info.adjacency, byScan.adjacency);
+        EXPECT_TRUE(sameProblems(t.problems, problems));
+    }
+}
+
+TEST(V23Triangulation, equalsTheScanOfEveryCornerAmongRandomLonePoints)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> inside(1.0, 99.0);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<Point2> points { { 0, 0 }, { 0, 100 }, { 100, 100 }, { 100, 0 } };
+        std::vector<sEdge> front { { 0, 1, -1 }, { 1, 2, -1 }, { 2, 3, -1 }, { 3, 0, -1 } };
+        for (int i = 0; i < 30; ++i) {
+            points.push_back({ inside(random), inside(random) });
+            const auto v = std::uint32_t(points.size() - 1);
+            front.insert(front.begin(), sEdge { v, v, -1 });
+        }
+        for (const Engine &engine : { kV2, kV3 }) {
+            GenerationInfo fast = pointsInfo(points), byScan = pointsInfo(points);
+            quorvel::Problems fastProblems, scanProblems;
+            quorvel23::triangulate(*engine.rules, fast, front, {}, fastProblems);
+            literal::triangulate(*engine.rules, byScan, front, {}, scanProblems);
+            EXPECT_EQ(fast.indices, byScan.indices) << engine.name << " trial " << trial;
+            EXPECT_EQ(fast.adjacency, byScan.adjacency) << engine.name << " trial " << trial;
+            EXPECT_TRUE(sameProblems(fastProblems, scanProblems));
+        }
+    }
 }
 
 TEST(V23Triangulation, convexQuadrilateralTakesTheWidestCornerForTheLastEdge)
