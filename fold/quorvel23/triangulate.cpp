@@ -3,6 +3,7 @@
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/primitives.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -169,10 +170,17 @@ bool canAddEdge(const Rules &rules, const GenerationInfo &info, const Front &fro
 {
     const Point2 p0 = info.positions[from];
     const Point2 p1 = info.positions[to];
+    const Point2 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
     const bool crossesFront = front.tree.anyNear(p0, p1, [&](std::uint32_t f, std::uint32_t t) {
         if (f == from || f == to || t == from || t == to)
             return false;
-        return bool(edgesCross(rules, p0, p1, info.positions[f], info.positions[t], kFrontMargin));
+        const Point2 &q0 = info.positions[f];
+        const Point2 &q1 = info.positions[t];
+        // Edges whose boxes do not overlap inside never cross.
+        if (std::max(q0.x, q1.x) <= lo.x || std::min(q0.x, q1.x) >= hi.x
+            || std::max(q0.y, q1.y) <= lo.y || std::min(q0.y, q1.y) >= hi.y)
+            return false;
+        return bool(edgesCross(rules, p0, p1, q0, q1, kFrontMargin));
     });
     if (crossesFront)
         return false;

@@ -15,7 +15,8 @@ namespace quorvel23 {
 
 // The front of one triangulation: its edges in order (V2's `third` holding the slot of the
 // triangle edge that made the edge, -1 for outline edges), the tree of its edges for the crossing
-// tests, and the neighbour of every slot of the triangles made so far (V2).
+// tests (the same answers as a scan of the whole front, for V2 too), and the neighbour of every
+// slot of the triangles made so far (V2).
 struct Front
 {
     Front(const std::vector<Point2> &positions, std::vector<sEdge> initial);
