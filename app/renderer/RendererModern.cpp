@@ -3,9 +3,12 @@
 #include "app/renderer/GradientMaterial.h"
 #include "app/renderer/IBackend.h"
 #include "app/renderer/IScene.h"
+#include "app/renderer/QuorvelScene.h"
 #include "app/renderer/RendererProfile.h"
 #include "app/renderer/SSAO.h"
 #include "app/renderer/Sampler.h"
+
+#include <stdexcept>
 
 namespace app::renderer {
 
@@ -76,6 +79,8 @@ std::shared_ptr<IShaderProgram> RendererModern::createShaderProgram(const QStrin
 
 void RendererModern::renderPipeline(std::shared_ptr<sRenderingParams> params)
 {
+    if (!std::dynamic_pointer_cast<QuorvelScene>(params->scene))
+        throw std::runtime_error("RendererModern got scene to render that isn't QuorvelScene.");
     const FramebufferPtr &target = params->target;
     renderColorPass(target, params);
     IBackend &backend = *params->backend;

@@ -13,7 +13,7 @@ class SSAO;
 // The "High" and "Medium" pipeline: the colour pass with the albedo surfaces
 // ("surface-modern-albedo"), copied aside, then screen-space ambient occlusion mixed into the
 // target wherever the G-buffer marks a pixel as shaded. Needs real hardware with multiple
-// render targets. Render thread.
+// render targets. Draws only the document scene. Render thread.
 class RendererModern : public RendererQuorvelBase
 {
 public:

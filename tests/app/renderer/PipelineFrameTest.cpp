@@ -184,7 +184,8 @@ protected:
         = std::make_shared<app::model::Material>(&document);
     std::shared_ptr<app::model::SceneParams> sceneParams
         = std::make_shared<app::model::SceneParams>(&document);
-    std::shared_ptr<qv::test::MeshListScene> scene = std::make_shared<qv::test::MeshListScene>();
+    std::shared_ptr<qv::test::DocumentMeshListScene> scene
+        = std::make_shared<qv::test::DocumentMeshListScene>();
     std::vector<std::shared_ptr<Node3DBase>> nodes;
     std::shared_ptr<QuorvelEnvironment> environment = std::make_shared<QuorvelEnvironment>();
     std::shared_ptr<qv::test::FixedCamera> camera;

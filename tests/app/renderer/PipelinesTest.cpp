@@ -285,7 +285,7 @@ TEST_F(DocumentPipelinesTest, aTransparentFrameClearsToTransparentWithoutTheGrad
 TEST_F(DocumentPipelinesTest, releasedResourcesComeBackWithTheNextSetupAndFrame)
 {
     const auto modern = make<RendererModern>(RendererProfile::profileBalanced());
-    const auto params = frameOf(modern, std::make_shared<qv::test::MeshListScene>());
+    const auto params = frameOf(modern, std::make_shared<qv::test::DocumentMeshListScene>());
     modern->render(params);
     const auto ssao = modern->ssao();
     const auto albedo = modern->albedoBuffer();
@@ -304,6 +304,21 @@ TEST_F(DocumentPipelinesTest, releasedResourcesComeBackWithTheNextSetupAndFrame)
     EXPECT_NE(modern->ssao(), ssao);
     modern->render(params);
     EXPECT_TRUE(modern->albedoBuffer());
+}
+
+// The modern pipeline's occlusion reads what only the document scene draws.
+TEST_F(DocumentPipelinesTest, theModernPipelineDrawsOnlyTheDocumentScene)
+{
+    const auto modern = make<RendererModern>(RendererProfile::profileBalanced());
+    const auto params = frameOf(modern, std::make_shared<qv::test::MeshListScene>());
+    drawToFramebuffer(
+        params->target, params, [&] { backend().clear(QColor(Qt::green), eClearFlags::Color); },
+        false);
+
+    EXPECT_EQ(qv::test::errorOf([&] { modern->render(params); }),
+        "RendererModern got scene to render that isn't QuorvelScene.");
+    EXPECT_EQ(glContext().readPixels(params->target).pixelColor(16, 16), QColor(Qt::green));
+    EXPECT_FALSE(modern->albedoBuffer());
 }
 
 } // namespace

@@ -14,8 +14,8 @@ NodePtr TestScene::findNode(const INode *node) const
     return m_forgotten.count(node) ? nullptr : SceneBase::findNode(node);
 }
 
-bool MeshListScene::render(unsigned pass, std::shared_ptr<sRenderingParams> params,
-    std::shared_ptr<IMaterial> overrideMaterial)
+bool MeshList::renderPass(unsigned pass, const std::shared_ptr<sRenderingParams> &params,
+    const std::shared_ptr<IMaterial> &overrideMaterial)
 {
     switch (pass) {
     case 0:
@@ -51,7 +51,7 @@ bool MeshListScene::render(unsigned pass, std::shared_ptr<sRenderingParams> para
     }
 }
 
-float MeshListScene::ssaoFactor(const sMesh &mesh)
+float MeshList::ssaoFactor(const sMesh &mesh)
 {
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(std::numeric_limits<float>::lowest());
@@ -65,7 +65,7 @@ float MeshListScene::ssaoFactor(const sMesh &mesh)
     return std::clamp((smallest - 0.5f) / 25.0f, 0.0f, 1.0f);
 }
 
-void MeshListScene::draw(const RenderingParamsPtr &params, const sMesh &mesh,
+void MeshList::draw(const RenderingParamsPtr &params, const sMesh &mesh,
     const MaterialPtr &material, bool withSSAOFactor)
 {
     const BindingPtr binding = makeBinding(params->backend.get(), material);

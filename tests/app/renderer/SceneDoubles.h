@@ -9,6 +9,7 @@
 #include "app/renderer/IScene.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/NodeBase.h"
+#include "app/renderer/QuorvelScene.h"
 #include "app/renderer/SceneBase.h"
 
 #include <atomic>
@@ -62,11 +63,11 @@ private:
     std::set<const app::renderer::INode *> m_forgotten;
 };
 
-// A scene that draws a list of meshes and a list of drawable components instead of its render
-// lists: pass 0 each with its own material, pass 1 every mesh and surface through the override
-// material with its "uSSAOFactor" (1 for the surfaces), pass 2 the line components, pass 3 the
-// selected meshes through the override material; pass 4 has nothing to draw.
-class MeshListScene : public TestScene
+// What a mesh-list scene draws instead of its render lists: pass 0 each mesh with its own
+// material and each surface, pass 1 every mesh and surface through the override material with
+// its "uSSAOFactor" (1 for the surfaces), pass 2 the line components, pass 3 the selected
+// meshes through the override material; pass 4 has nothing to draw.
+class MeshList
 {
 public:
     struct sMesh
@@ -77,8 +78,8 @@ public:
         bool selected = false;
     };
 
-    bool render(unsigned pass, std::shared_ptr<app::renderer::sRenderingParams> params,
-        std::shared_ptr<app::renderer::IMaterial> overrideMaterial) override;
+    bool renderPass(unsigned pass, const std::shared_ptr<app::renderer::sRenderingParams> &params,
+        const std::shared_ptr<app::renderer::IMaterial> &overrideMaterial);
 
     // The scene's SSAO factor of a mesh: from the smallest side of its world bounds.
     static float ssaoFactor(const sMesh &mesh);
@@ -90,6 +91,28 @@ public:
 private:
     void draw(const app::renderer::RenderingParamsPtr &params, const sMesh &mesh,
         const app::renderer::MaterialPtr &material, bool withSSAOFactor);
+};
+
+// A test scene that draws a mesh list.
+class MeshListScene : public TestScene, public MeshList
+{
+public:
+    bool render(unsigned pass, std::shared_ptr<app::renderer::sRenderingParams> params,
+        std::shared_ptr<app::renderer::IMaterial> overrideMaterial) override
+    {
+        return renderPass(pass, params, overrideMaterial);
+    }
+};
+
+// The document scene drawing a mesh list, for the pipelines that draw only the document scene.
+class DocumentMeshListScene : public app::renderer::QuorvelScene, public MeshList
+{
+public:
+    bool render(unsigned pass, std::shared_ptr<app::renderer::sRenderingParams> params,
+        std::shared_ptr<app::renderer::IMaterial> overrideMaterial) override
+    {
+        return renderPass(pass, params, overrideMaterial);
+    }
 };
 
 // A 3D node that keeps its world matrix as given and the event types it received; tree

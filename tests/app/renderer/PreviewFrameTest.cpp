@@ -1,0 +1,215 @@
+// The preview's frames of a real document on llvmpipe: the built-in "30x30 Pizza Box" pulled
+// into a project, folded by the geometry service and shown by the document scene through a
+// fixed document camera, frame by frame as the preview manager runs them, for flat ("Low"),
+// X-ray, and modern at "Medium" and "High" (Hardware tier; "High" on a 4-sample target). The
+// pictures are left in build/test-artifacts/.
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/SceneParams.h"
+#include "app/renderer/QuorvelScene.h"
+#include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/gl/GLFramebuffer.h"
+#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/GLTestContext.h"
+
+#include <QOpenGLFramebufferObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace app::renderer;
+
+namespace {
+
+constexpr int kSide = 256;
+const QColor kFrom(200, 40, 40);
+const QColor kTo(40, 40, 200);
+
+struct FrameCase
+{
+    const char *name;
+    int profile; // 0 "High", 1 "Medium", 2 "Low"
+    const char *tier; // the tier override; null for the probed tier (Software on llvmpipe)
+    int samples;
+    bool xray;
+};
+
+int distance(const QColor &a, const QColor &b)
+{
+    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+        std::abs(a.blue() - b.blue()) });
+}
+
+// Pixels where the two pictures differ clearly.
+int differing(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 24 ? 1 : 0;
+    return count;
+}
+
+int darkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::max({ c.red(), c.green(), c.blue() }) < 30 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels that are not the background: each row of a background is one colour.
+int offBackground(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor row = image.pixelColor(0, y);
+        for (int x = 1; x < image.width(); ++x)
+            count += distance(image.pixelColor(x, y), row) > 4 ? 1 : 0;
+    }
+    return count;
+}
+
+class PreviewFrameTest : public qv::test::GLTest, public ::testing::WithParamInterface<FrameCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().tier)
+            qputenv(gl::GLBackend::kTierVariable, GetParam().tier);
+        GLTest::SetUp();
+        qunsetenv(gl::GLBackend::kTierVariable);
+        if (HasFatalFailure())
+            return;
+
+        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
+        element = qv::test::onlyElement(*document);
+        ASSERT_TRUE(element);
+        ASSERT_TRUE(qv::test::foldAfter(*document, element));
+
+        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
+        sceneParams->set_drawGrid(false);
+        sceneParams->set_backgroundFrom(kFrom);
+        sceneParams->set_backgroundTo(kTo);
+        sceneParams->set_schematicMode(GetParam().xray);
+        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
+
+        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), GetParam().profile);
+        harness->scene->setDocument(document.get());
+
+        QOpenGLFramebufferObjectFormat format = gl::GLBackend::defaultFramebufferFormat();
+        format.setSamples(GetParam().samples);
+        fbo = std::make_shared<QOpenGLFramebufferObject>(kSide, kSide, format);
+        target = std::make_shared<gl::GLFramebuffer>(fbo);
+    }
+
+    void TearDown() override
+    {
+        harness.reset();
+        target.reset();
+        fbo.reset();
+        GLTest::TearDown();
+    }
+
+    // One synchronisation and frame; the picture, resolved when the target is multisampled.
+    QImage frame()
+    {
+        harness->synchronize(sceneParams, false);
+        harness->render(target, sceneParams);
+        EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
+        return fbo->toImage();
+    }
+
+    QImage hiddenFrame()
+    {
+        element->set_visible(false);
+        const QImage hidden = frame();
+        element->set_visible(true);
+        return hidden;
+    }
+
+    std::shared_ptr<app::model::QuorvelDocument> document;
+    std::shared_ptr<app::model::QuorvelElement> element;
+    std::shared_ptr<app::model::SceneParams> sceneParams;
+    std::unique_ptr<qv::test::PreviewHarness> harness;
+    std::shared_ptr<QOpenGLFramebufferObject> fbo;
+    FramebufferPtr target;
+};
+
+TEST_P(PreviewFrameTest, theBoxCoversPixelsTheBackgroundDoesNot)
+{
+    const QImage shown = frame();
+    saveArtifact(shown);
+    const QImage hidden = hiddenFrame();
+    saveArtifact(hidden, QStringLiteral("hidden"));
+
+    EXPECT_GT(differing(shown, hidden), kSide * kSide / 20);
+    EXPECT_EQ(offBackground(hidden), 0) << "a hidden element leaves no pixels";
+    // The corners are background: the gradient from the top to the bottom, or X-ray's black.
+    for (const QImage &image : { shown, hidden }) {
+        const QColor top = image.pixelColor(1, 0);
+        const QColor bottom = image.pixelColor(1, kSide - 1);
+        EXPECT_LE(distance(top, GetParam().xray ? QColor(Qt::black) : kFrom), 4)
+            << top.name().toStdString();
+        EXPECT_LE(distance(bottom, GetParam().xray ? QColor(Qt::black) : kTo), 4)
+            << bottom.name().toStdString();
+    }
+}
+
+TEST_P(PreviewFrameTest, aFrontTintChangesTheBoxColour)
+{
+    const QImage white = frame();
+    element->materialFront()->set_rgbTint(QColor(255, 40, 40));
+    const QImage tinted = frame();
+    saveArtifact(tinted);
+
+    int greener = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            greener += white.pixelColor(x, y).green() - tinted.pixelColor(x, y).green() > 20;
+    EXPECT_GT(greener, kSide * kSide / 50);
+}
+
+TEST_P(PreviewFrameTest, theDielineLinesAddDarkPixels)
+{
+    const QImage without = frame();
+    sceneParams->set_showDieline3D(true);
+    const QImage with = frame();
+    saveArtifact(with);
+
+    EXPECT_GT(darkPixels(with), darkPixels(without) + kSide);
+    sceneParams->set_showDieline3D(false);
+    EXPECT_EQ(differing(frame(), without), 0) << "switched off again";
+}
+
+TEST_P(PreviewFrameTest, theFoldProgressChangesTheSilhouette)
+{
+    const QImage hidden = hiddenFrame();
+    const QImage folded = frame();
+    ASSERT_TRUE(qv::test::foldAfter(*document, element, [&] { element->set_animation(0.0); }));
+    const QImage flat = frame();
+    saveArtifact(flat, QStringLiteral("flat"));
+
+    int changed = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const QColor background = hidden.pixelColor(x, y);
+            const bool inFolded = distance(folded.pixelColor(x, y), background) > 24;
+            const bool inFlat = distance(flat.pixelColor(x, y), background) > 24;
+            changed += inFolded != inFlat ? 1 : 0;
+        }
+    EXPECT_GT(changed, kSide * kSide / 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, PreviewFrameTest,
+    ::testing::Values(FrameCase { "Flat", 2, nullptr, 0, false },
+        FrameCase { "XRay", 2, nullptr, 0, true }, FrameCase { "ModernMedium", 1, "0", 0, false },
+        FrameCase { "ModernHigh", 0, "0", 4, false }),
+    [](const ::testing::TestParamInfo<FrameCase> &param) { return param.param.name; });
+
+} // namespace
