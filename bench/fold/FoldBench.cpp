@@ -1,9 +1,10 @@
 // Engine V4 on generated dielines of growing size, laid out like real ones: a grid of panels in
 // columns, the panels of a column joined by creases, the columns joined along the first row and
 // slit apart above it, and a window cut in every panel (a square, or a circle of four curves).
-// Measured: the loop stages alone, the whole fold into a thick snapshot, and re-posing it; engine
-// V1's whole fold beside it (V1 has no level of detail) and the earlier engines' mesh back end
-// alone on V1's folded sheet, with the problems each run reports.
+// Measured: the loop stages alone, the whole fold into a thick snapshot, and re-posing it; the
+// whole folds of engines V1, V2 and V3 beside it (V1 has no level of detail) and the earlier
+// engines' mesh back end alone on V1's folded sheet, with the problems each run reports. The
+// stages of V2 and V3 are in EarlierStepsBench.
 //
 // Arguments: panels, curved windows (0 or 1), level of detail in tenths.
 
@@ -73,6 +74,10 @@ void wholeFold(benchmark::State &state) { foldWith(state, quorvel::V4); }
 
 void wholeFoldV1(benchmark::State &state) { foldWith(state, quorvel::V1); }
 
+void wholeFoldV2(benchmark::State &state) { foldWith(state, quorvel::V2); }
+
+void wholeFoldV3(benchmark::State &state) { foldWith(state, quorvel::V3); }
+
 // Thickness, band and bends of V1's folded sheet, in points.
 void finishGeometry(benchmark::State &state)
 {
@@ -116,4 +121,6 @@ BENCHMARK(loopStages)->ArgsProduct(kSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeFold)->ArgsProduct(kSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(repose)->ArgsProduct(kSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeFoldV1)->ArgsProduct(kV1Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeFoldV2)->ArgsProduct(kSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeFoldV3)->ArgsProduct(kSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(finishGeometry)->ArgsProduct(kV1Sizes)->Unit(benchmark::kMillisecond);

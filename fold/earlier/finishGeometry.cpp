@@ -147,4 +147,22 @@ void copyGeometry(Geometry &geometry, const sMesh &mesh)
         geometry.vertices.push_back({ vertex.position, vertex.normal, vertex.uv });
 }
 
+std::shared_ptr<Snapshot> makeSnapshot(
+    const sMesh &generated, const FoldingParameters &parameters, Problems problems)
+{
+    auto result = std::make_shared<Snapshot>();
+    result->problems = std::move(problems);
+    for (std::int32_t surface : { Geometry::Front, Geometry::Back, Geometry::Edge }) {
+        result->geometries.push_back(std::make_shared<Geometry>());
+        result->geometries.back()->surface = surface;
+    }
+    sMesh front, back, edgeBand;
+    finishGeometry(front, back, edgeBand, generated, parameters.flute, float(parameters.thickness));
+    centreGeometry({ &front, &back, &edgeBand });
+    copyGeometry(*result->geometries[0], front);
+    copyGeometry(*result->geometries[1], back);
+    copyGeometry(*result->geometries[2], edgeBand);
+    return result;
+}
+
 } // namespace quorvel

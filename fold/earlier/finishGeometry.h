@@ -1,7 +1,10 @@
 #pragma once
 
 #include "fold/earlier/sMesh.h"
+#include "fold/engine/FoldingParameters.h"
 #include "fold/engine/Snapshot.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -26,5 +29,11 @@ void centreGeometry(const std::vector<sMesh *> &meshes);
 
 // The mesh's triangles and its vertices' positions, normals and texture coordinates.
 void copyGeometry(Geometry &geometry, const sMesh &mesh);
+
+// The snapshot of an earlier engine's generation (points): geometries front, back and edge band
+// from the three calls above with the parameters' thickness and flute, the given problems, no
+// bones and no animation.
+std::shared_ptr<Snapshot> makeSnapshot(
+    const sMesh &generated, const FoldingParameters &parameters, Problems problems);
 
 } // namespace quorvel

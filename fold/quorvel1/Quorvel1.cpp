@@ -103,26 +103,12 @@ std::shared_ptr<const quorvel::DieDrawing> Quorvel1::dieDrawing() const { return
 
 std::shared_ptr<const quorvel::Snapshot> Quorvel1::snapshot()
 {
-    auto result = std::make_shared<quorvel::Snapshot>();
-    for (std::int32_t surface :
-        { quorvel::Geometry::Front, quorvel::Geometry::Back, quorvel::Geometry::Edge }) {
-        result->geometries.push_back(std::make_shared<quorvel::Geometry>());
-        result->geometries.back()->surface = surface;
-    }
-
     GenerationInfo info;
     const int status = fold(*m_drawing, info);
     for (quorvel::sVertex &vertex : info.vertices)
         vertex.position *= kCmToPoint;
 
-    quorvel::sMesh front, back, edgeBand;
-    quorvel::finishGeometry(
-        front, back, edgeBand, info, m_parameters.flute, float(m_parameters.thickness));
-    quorvel::centreGeometry({ &front, &back, &edgeBand });
-    quorvel::copyGeometry(*result->geometries[0], front);
-    quorvel::copyGeometry(*result->geometries[1], back);
-    quorvel::copyGeometry(*result->geometries[2], edgeBand);
-
+    quorvel::Problems problems;
     if (status != 0) {
         // Highlights go back to points in single precision, as the engine always reported them.
         auto toPoints = [](const std::vector<Point2> &cm) {
@@ -135,9 +121,9 @@ std::shared_ptr<const quorvel::Snapshot> Quorvel1::snapshot()
         quorvel::ProblemPtr problem = statusProblem(status);
         problem->addFloatPoints(toPoints(info.highlightPoints));
         problem->addFloatSegments(toPoints(info.highlightSegments));
-        result->problems.push_back(std::move(problem));
+        problems.push_back(std::move(problem));
     }
-    return result;
+    return quorvel::makeSnapshot(info, m_parameters, std::move(problems));
 }
 
 quorvel::Problems Quorvel1::problemsAt(double progress) const

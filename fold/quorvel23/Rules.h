@@ -18,9 +18,26 @@ struct Rules
     bool dropOpenLoops;
     // V3: long creases a little off vertical or horizontal are warned about.
     bool axisWarnings;
+    // V2: a crease end is also held by a line continuing it, another line's end counts one and a
+    // line passing through counts two, and a line must pass through two distinct vertices. V3
+    // holds an end only at the outline or where three other lines pass.
+    bool continuedCreaseEnds;
+    // How far from a new triangle edge's ends a crease crossing counts: 0.1 mm in V2, 0.01 pt
+    // in V3.
+    double creaseMargin;
+    // V3: a vertex that is its own outline neighbour (a lone point's table entry) is no corner.
+    bool skipOwnNeighbour;
+    // V2: the triangulation records each triangle edge's neighbour, slot k running from corner
+    // k + 2 to corner k. V3: the fold tree matches slots itself, slot k running from corner k to
+    // corner k + 1.
+    bool triangulationAdjacency;
+    // V2: the folded model is turned over (a half turn about the x axis) before the anchors.
+    bool turnsOver;
 };
 
-constexpr Rules kV2Rules { quorvel::ePointTest::PerAxis, true, false, true, false };
-constexpr Rules kV3Rules { quorvel::ePointTest::Distance, false, true, false, true };
+constexpr Rules kV2Rules { quorvel::ePointTest::PerAxis, true, false, true, false, true,
+    0.2834645778382366, false, true, true };
+constexpr Rules kV3Rules { quorvel::ePointTest::Distance, false, true, false, true, false, 0.01,
+    true, false, false };
 
 } // namespace quorvel23

@@ -184,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                 QStringLiteral("--engine=1") },
             1, { "Error folding shape, 1 problem found:\n - 1: Outside hole or cut\n" },
             { "out/model.glb", "out/model.json" }, {} },
+        FoldCase { "engineV2OpenOutline",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/open-outline.json"), kOutRelative,
+                QStringLiteral("--engine=v2") },
+            1,
+            { "  - engine: V2",
+                "Error folding shape, 3 problems found:\n - 1: No crease lines found\n"
+                " - 2: Path is not closed\n - 3: Triangulation failed\n" },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
+        FoldCase { "engineV3TwoShapes",
+            { QStringLiteral("--layout=" QV_TEST_DATA "/fold/two-shapes.json"), kOutRelative,
+                QStringLiteral("--engine=v3") },
+            1,
+            { "  - engine: V3",
+                "Error folding shape, 2 problems found:\n - 1: No crease lines found\n"
+                " - 2: Outside hole or cut\n" },
+            { "out/model.glb", "out/model.json" }, {} },
         FoldCase { "svgWithProblems",
             { QStringLiteral("--svg=" QV_TEST_DATA "/app/dieline/svg/illustrator.svg"),
                 kOutRelative },
@@ -260,36 +276,47 @@ TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
     EXPECT_NEAR(bbox["size"][0].toDouble(), 31.0, 2.0);
 }
 
-// Engine V1 from the command line: each layout folds without a problem line, the side file
-// holds the folded size the layout makes (in cm), and the model passes the glTF validator.
+// The earlier engines from the command line: each layout folds without a problem line, the side
+// file holds the folded size the layout makes (in cm), and the model passes the glTF validator.
 // Sizes, in points, from the drawings: an open L of two panels gains half a thickness on its two
 // outer faces; a closed carton is its mid-surface size plus one thickness on every axis.
-struct V1Case
+struct EarlierCase
 {
     const char *name;
     QString layout;
     double sizeX, sizeY, sizeZ; // mid-surface size, points
     double gainX, gainY, gainZ; // thicknesses added on each axis
+    bool creases = true; // without, V2 and V3 fold it but warn "No crease lines found"
 };
 
-void PrintTo(const V1Case &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const EarlierCase &c, std::ostream *out) { *out << c.name; }
 
-class BatchFoldV1Test : public ::testing::TestWithParam<std::tuple<V1Case, double>>
+class BatchFoldEarlierTest
+    : public ::testing::TestWithParam<std::tuple<EarlierCase, double, const char *>>
 {
 };
 
-TEST_P(BatchFoldV1Test, foldsTheLayoutToItsSizeWithAValidModel)
+TEST_P(BatchFoldEarlierTest, foldsTheLayoutToItsSizeWithAValidModel)
 {
-    const auto &[c, millimetres] = GetParam();
-    const QString cwd = freshFolder(QStringLiteral("v1-%1-%2").arg(c.name).arg(millimetres));
+    const auto &[c, millimetres, engine] = GetParam();
+    const QString name = QString::fromLatin1(engine);
+    const QString cwd = freshFolder(QStringLiteral("%1-%2-%3").arg(name, c.name).arg(millimetres));
     QStringList arguments { QStringLiteral("--layout=") + c.layout,
-        QStringLiteral("--output=model.glb"), QStringLiteral("--engine=v1") };
+        QStringLiteral("--output=model.glb"), QStringLiteral("--engine=") + name };
     if (millimetres > 0)
         arguments.append(QStringLiteral("--thickness=%1").arg(millimetres));
     const sRun run = runQuorvel(arguments, cwd);
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("  - engine: V1")));
-    EXPECT_FALSE(run.out.contains(QStringLiteral("Error folding shape"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  - engine: ") + name.toUpper()));
+    if (!c.creases && name != QLatin1String("v1")) {
+        ASSERT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(
+            QStringLiteral("Error folding shape, 1 problem found:\n - 1: No crease lines found\n")))
+            << run.out.toStdString();
+    } else {
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("Error folding shape")))
+            << run.out.toStdString();
+    }
 
     const double cmPerPoint = double(float(2.54 / 72));
     const double thickness = millimetres / 10; // cm
@@ -299,34 +326,40 @@ TEST_P(BatchFoldV1Test, foldsTheLayoutToItsSizeWithAValidModel)
               .toObject()["size"]
               .toArray();
     ASSERT_EQ(size.size(), 3);
-    EXPECT_NEAR(size[0].toDouble(), c.sizeX * cmPerPoint + c.gainX * thickness, 0.005);
-    EXPECT_NEAR(size[1].toDouble(), c.sizeY * cmPerPoint + c.gainY * thickness, 0.005);
+    // The engines turn an anchored box to face its own way: x and y may come in either order.
+    double x = c.sizeX * cmPerPoint + c.gainX * thickness;
+    double y = c.sizeY * cmPerPoint + c.gainY * thickness;
+    if (std::abs(size[0].toDouble() - x) > 0.005)
+        std::swap(x, y);
+    EXPECT_NEAR(size[0].toDouble(), x, 0.005);
+    EXPECT_NEAR(size[1].toDouble(), y, 0.005);
     EXPECT_NEAR(size[2].toDouble(), c.sizeZ * cmPerPoint + c.gainZ * thickness, 0.005);
 
     int exitCode = -1;
     const QJsonObject report
         = qv::test::validateGlb(aux::readFile(QDir(cwd).filePath(QStringLiteral("model.glb"))),
-            QStringLiteral("v1.glb"), &exitCode);
+            name + QStringLiteral(".glb"), &exitCode);
     ASSERT_EQ(exitCode, 0);
     EXPECT_EQ(report["issues"].toObject()["numErrors"].toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldV1Test,
+INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldEarlierTest,
     ::testing::Combine(
-        ::testing::Values(
-            V1Case { "rectangleCrease", QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json"),
-                100, 100, 100, 0.5, 0, 0.5 },
-            V1Case { "tuckEnd", QStringLiteral(QV_TEST_DATA "/fold/tuck-end.json"), 200, 100, 60, 0,
-                0.5, 0.5 },
-            V1Case { "tuckEndBox", QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"), 60, 100,
-                150, 1, 1, 1 },
+        ::testing::Values(EarlierCase { "rectangleCrease",
+                              QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json"), 100, 100,
+                              100, 0.5, 0, 0.5 },
+            EarlierCase { "tuckEnd", QStringLiteral(QV_TEST_DATA "/fold/tuck-end.json"), 200, 100,
+                60, 0, 0.5, 0.5 },
+            EarlierCase { "tuckEndBox", QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"), 60,
+                100, 150, 1, 1, 1 },
             // Base 2 * (539.515 - 100), the lid 6 wider on each side, walls 90 high.
-            V1Case { "pizzaBox", kPizzaJson, 879.03, 891.03, 90, 1, 1, 1 },
+            EarlierCase { "pizzaBox", kPizzaJson, 879.03, 891.03, 90, 1, 1, 1 },
             // 20 cm square.
-            V1Case { "flatSheet", kFlatJson, 20 / 2.54 * 72, 20 / 2.54 * 72, 0, 0, 0, 1 }),
-        ::testing::Values(0.0, 1.0)),
-    [](const ::testing::TestParamInfo<std::tuple<V1Case, double>> &row) {
-        return std::string(std::get<0>(row.param).name)
+            EarlierCase {
+                "flatSheet", kFlatJson, 20 / 2.54 * 72, 20 / 2.54 * 72, 0, 0, 0, 1, false }),
+        ::testing::Values(0.0, 1.0), ::testing::Values("v1", "v2", "v3")),
+    [](const ::testing::TestParamInfo<std::tuple<EarlierCase, double, const char *>> &row) {
+        return std::string(std::get<2>(row.param)) + std::get<0>(row.param).name
             + (std::get<1>(row.param) > 0 ? "Thick" : "Thin");
     });
 

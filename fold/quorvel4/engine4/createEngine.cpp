@@ -1,8 +1,9 @@
 #include "fold/quorvel4/engine4/createEngine.h"
 
 #include "fold/quorvel1/Quorvel1.h"
+#include "fold/quorvel2/Quorvel.h"
+#include "fold/quorvel3/Quorvel.h"
 #include "fold/quorvel4/engine4/Quorvel.h"
-#include "fold/quorvel4/engine4/UnavailableEngine.h"
 
 #include <utility>
 
@@ -15,8 +16,9 @@ std::shared_ptr<IQuorvel> createEngine(QuorvelVersion version,
     case V1:
         return std::make_shared<quorvel1::Quorvel1>(std::move(drawing), parameters);
     case V2:
+        return std::make_shared<quorvel2::Quorvel>(std::move(drawing), parameters);
     case V3:
-        return std::make_shared<UnavailableEngine>(std::move(drawing), parameters);
+        return std::make_shared<quorvel3::Quorvel>(std::move(drawing), parameters);
     case V4:
         return std::make_shared<quorvel4::Quorvel>(std::move(drawing), parameters);
     }

@@ -9,9 +9,7 @@
 namespace quorvel {
 
 // The fold engine of the given version for one drawing; it does no folding work until its first
-// snapshot. V2 and V3 are not part of this build: they give an engine that folds nothing and
-// reports "Unexpected error". A value outside the known versions gives an empty pointer.
-// Any thread.
+// snapshot. A value outside the known versions gives an empty pointer. Any thread.
 std::shared_ptr<IQuorvel> createEngine(QuorvelVersion version,
     std::shared_ptr<const DieDrawing> drawing, const FoldingParameters &parameters);
 

@@ -1,5 +1,7 @@
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel1/Quorvel1.h"
+#include "fold/quorvel2/Quorvel.h"
+#include "fold/quorvel3/Quorvel.h"
 #include "fold/quorvel4/engine4/Quorvel.h"
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "tests/fold/engine4/Layouts.h"
@@ -11,7 +13,6 @@ namespace {
 using namespace engine4test;
 
 constexpr std::int32_t kNoMainOutline = 0x4000B;
-constexpr std::int32_t kUseNewerEngine = 0x10001;
 
 std::shared_ptr<const quorvel::DieDrawing> layout(const std::string &name)
 {
@@ -29,23 +30,20 @@ TEST(CreateEngine, VersionFourIsTheCurrentEngine)
     EXPECT_EQ(engine->dieDrawing(), drawing);
 }
 
-TEST(CreateEngine, EarlierVersionsNotBuiltFoldNothingAndSayWhy)
+TEST(CreateEngine, VersionsTwoAndThreeFoldWithTheirEngines)
 {
     const auto drawing = layout("rectangle-crease.json");
-    for (quorvel::QuorvelVersion version : { quorvel::V2, quorvel::V3 }) {
-        const auto engine = quorvel::createEngine(version, drawing, quorvel::FoldingParameters());
-        ASSERT_TRUE(engine) << version;
-        EXPECT_EQ(dynamic_cast<quorvel4::Quorvel *>(engine.get()), nullptr) << version;
-        EXPECT_EQ(engine->dieDrawing(), drawing) << version;
+    const auto v2 = quorvel::createEngine(quorvel::V2, drawing, quorvel::FoldingParameters());
+    const auto v3 = quorvel::createEngine(quorvel::V3, drawing, quorvel::FoldingParameters());
+    ASSERT_TRUE(dynamic_cast<quorvel2::Quorvel *>(v2.get()));
+    ASSERT_TRUE(dynamic_cast<quorvel3::Quorvel *>(v3.get()));
+    for (const auto &engine : { v2, v3 }) {
+        EXPECT_EQ(engine->dieDrawing(), drawing);
         const auto snapshot = engine->snapshot();
-        ASSERT_TRUE(snapshot) << version;
-        EXPECT_TRUE(snapshot->geometries.empty()) << version;
-        EXPECT_TRUE(snapshot->bones.empty()) << version;
-        EXPECT_FALSE(snapshot->animation) << version;
-        ASSERT_EQ(snapshot->problems.size(), 1u) << version;
-        EXPECT_EQ(snapshot->problems[0]->code, kUseNewerEngine) << version;
-        EXPECT_NE(engine->snapshot(), snapshot) << version; // a new snapshot each call
-        EXPECT_TRUE(engine->problemsAt(0.5).empty()) << version;
+        ASSERT_EQ(snapshot->geometries.size(), 3u);
+        EXPECT_FALSE(snapshot->geometries[0]->indices.empty());
+        EXPECT_TRUE(snapshot->problems.empty());
+        EXPECT_NE(engine->snapshot(), snapshot); // a new snapshot each call
     }
 }
 

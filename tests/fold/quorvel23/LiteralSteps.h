@@ -3,6 +3,7 @@
 #include "fold/engine/Problem.h"
 #include "fold/quorvel23/Rules.h"
 #include "fold/quorvel23/records.h"
+#include "fold/quorvel23/triangulate.h"
 
 #include <vector>
 
@@ -36,5 +37,21 @@ std::vector<std::size_t> checkHoles(
     const Rules &rules, const std::vector<std::vector<Point2>> &loops, quorvel::Problems &problems);
 std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop> &loops,
     quorvel23::GenerationInfo &info, quorvel::Problems &problems, double width, double height);
+
+// Crease grouping: merging, outline splits, overlaps, crossings and validation.
+std::vector<quorvel23::sFoldEdge> group(const Rules &rules, quorvel23::GenerationInfo &info,
+    std::vector<quorvel23::sEdge> &outline, quorvel::Problems &problems,
+    const std::vector<quorvel23::sFoldEdge> &creaseEdges, double width, double height);
+
+// Whether the new edge may join the triangulation front: tested against every front edge that
+// shares no vertex with it, then every crease line.
+bool canAddEdge(const Rules &rules, const quorvel23::GenerationInfo &info,
+    const quorvel23::Front &front, std::uint32_t from, std::uint32_t to,
+    const std::vector<quorvel23::sFoldEdge> &creases);
+
+// The triangulation with every front entry scored as a corner of every edge taken.
+void triangulate(const Rules &rules, quorvel23::GenerationInfo &info,
+    std::vector<quorvel23::sEdge> front, const std::vector<quorvel23::sFoldEdge> &creases,
+    quorvel::Problems &problems);
 
 } // namespace literal

@@ -1,11 +1,14 @@
 #include "fold/earlier/splitCrossings.h"
 #include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/cutEdges.h"
+#include "fold/quorvel23/grouping.h"
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/loops.h"
+#include "fold/quorvel23/outlineSteps.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/primitives.h"
+#include "fold/quorvel23/triangulate.h"
 #include "tests/fold/quorvel23/LiteralSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 
@@ -217,6 +220,67 @@ TEST_P(V23FastPassTest, holeChecksEqualTheScan)
                 literal::loopInsideLoop(loops[i], loops[d]))
                 << i << " in " << d;
         }
+    }
+}
+
+// Random crease edges (nudged lattice points, some chained end to start, a few angles) in a
+// square outline: many merges, splits, crossings, near misses and loose ends.
+TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
+{
+    RandomDrawing drawing(GetParam().seed);
+    quorvel::DieDrawing sheet;
+    sheet.width = sheet.height = 60;
+    sheet.cuts = { rectangle(0, 0, 40, 40) };
+    const double angles[] = { 90.0, 90.0, -90.0, 45.0 };
+    Point2 last = drawing.point();
+    for (int i = 0; i < 16; ++i) {
+        const Point2 a = drawing.chance(40) ? last : drawing.point();
+        const Point2 b = drawing.point();
+        const double angle
+            = angles[std::uniform_int_distribution<std::size_t>(0, 3)(drawing.engine())];
+        sheet.folds.push_back(crease(a, b, angle));
+        last = b;
+    }
+    quorvel23::GenerationInfo info;
+    quorvel::Problems earlier;
+    const auto steps = quorvel23::runOutlineSteps(rules(), sheet, 0.5, info, earlier);
+    quorvel23::GenerationInfo infoByScan = info;
+    std::vector<quorvel23::sEdge> outline = steps.outline, outlineByScan = steps.outline;
+    quorvel::Problems fast, scanned;
+    const auto lines = quorvel23::group(
+        rules(), info, outline, fast, steps.creaseEdges, sheet.width, sheet.height);
+    EXPECT_EQ(lines,
+        literal::group(rules(), infoByScan, outlineByScan, scanned, steps.creaseEdges, sheet.width,
+            sheet.height));
+    EXPECT_EQ(outline, outlineByScan);
+    EXPECT_EQ(info.positions, infoByScan.positions);
+    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
+    for (std::size_t v = 0; v < info.vertices.size(); ++v)
+        EXPECT_EQ(info.vertices[v].position, infoByScan.vertices[v].position) << v;
+    EXPECT_TRUE(sameProblems(fast, scanned));
+}
+
+// Front crossings through the edge tree against the scan of the whole front, on nudged lattice
+// points where ends meet and pass within the tolerances.
+TEST_P(V23FastPassTest, frontCrossingTestEqualsTheScan)
+{
+    RandomDrawing drawing(GetParam().seed);
+    quorvel23::GenerationInfo info;
+    for (int i = 0; i < 40; ++i)
+        info.positions.push_back(drawing.point());
+    auto vertex
+        = [&] { return std::uniform_int_distribution<std::uint32_t>(0, 39)(drawing.engine()); };
+    std::vector<quorvel23::sEdge> edges;
+    for (int i = 0; i < 30; ++i)
+        edges.push_back({ vertex(), vertex(), -1 });
+    quorvel23::Front front(info.positions, edges);
+    const std::vector<quorvel23::sFoldEdge> creases { { drawing.point(), drawing.point(), 1.0 },
+        { drawing.point(), drawing.point(), 1.0 } };
+    for (int i = 0; i < 200; ++i) {
+        const std::uint32_t from = vertex(), to = vertex();
+        EXPECT_EQ(quorvel23::canAddEdge(rules(), info, front, from, to, creases),
+            literal::canAddEdge(rules(), info, front, from, to, creases))
+            << from << " -> " << to;
     }
 }
 

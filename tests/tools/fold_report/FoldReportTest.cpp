@@ -192,8 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectEngineTest,
     ::testing::Values(
         EngineCase { "--engine=v1", "snapshot (thickness 2 pt): 3 geometries, 0 bones",
             "0x30006 level 2 Outside hole or cut" },
-        EngineCase { "--engine=V2", "snapshot (thickness 2 pt): 0 geometries",
-            "0x10001 level 2 Unexpected error" },
+        EngineCase { "--engine=V2", "snapshot (thickness 2 pt): 3 geometries, 0 bones",
+            "0x30006 level 2 Outside hole or cut" },
+        EngineCase { "--engine=v3", "snapshot (thickness 2 pt): 3 geometries, 0 bones",
+            "0x30006 level 2 Outside hole or cut" },
         EngineCase { "--engine=v4", "snapshot (thickness 2 pt):", "0x0 level 0 Bounds" }));
 
 TEST(FoldInspect, refusesAnUnknownEngine)
