@@ -77,8 +77,13 @@ QImage canvasImage(int width, int height)
     void *block = allocateLargePages(std::size_t(bytes));
     if (!block)
         return QImage(width, height, QImage::Format_RGB32);
-    return QImage(static_cast<uchar *>(block), width, height, int(bytesPerLine),
+    QImage image(static_cast<uchar *>(block), width, height, int(bytesPerLine),
         QImage::Format_RGB32, freeLargePages, block);
+    if (image.isNull()) { // the buffer was not taken
+        freeLargePages(block);
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    return image;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using toolbox::qt::model::DataStore;
@@ -17,6 +18,8 @@ struct ParentCase
     std::vector<int> erased;
     std::vector<int> expected; // sorted, without repeats
 };
+
+void PrintTo(const ParentCase &c, std::ostream *out) { *out << c.name; }
 
 class ParentSetTest : public ::testing::TestWithParam<ParentCase>
 {
