@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -24,11 +25,42 @@ int artworkPixels(double points)
     return std::isless(0.0, pixels) && std::isless(pixels, 1e9) ? int(pixels) : 0;
 }
 
+// The artwork of one side and the bytes it is kept as.
+struct sArtwork
+{
+    QImage image;
+    QByteArray png;
+};
+
+struct sArtworks
+{
+    sArtwork front;
+    sArtwork back; // null unless the back is printed
+};
+
+// The drawing of the dieline at 2 pixels per point, and its mirror for the back. Any thread:
+// a canvas-sized image takes long to fill and encode, so it is made beside the stores and
+// the fold.
+sArtworks drawArtworks(const std::shared_ptr<const quorvel::DieDrawing> &drawing, bool back)
+{
+    using toolbox::qt::model::ImageObject;
+    const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
+    sArtworks artworks;
+    artworks.front.image = aux::dielineThumbnail(drawing, size, false);
+    artworks.front.png = ImageObject::encodePng(artworks.front.image);
+    if (back) {
+        artworks.back.image = artworks.front.image.mirrored(true, false);
+        artworks.back.png = ImageObject::encodePng(artworks.back.image);
+    }
+    return artworks;
+}
+
 std::shared_ptr<app::model::Material> artworkMaterial(
-    app::model::QuorvelDocument &document, const QImage &image)
+    app::model::QuorvelDocument &document, sArtwork artwork)
 {
     const auto material = toolbox::qt::model::create<app::model::Material>(&document);
-    const auto object = std::make_shared<toolbox::qt::model::ImageObject>(&document, image);
+    const auto object = std::make_shared<toolbox::qt::model::ImageObject>(
+        &document, std::move(artwork.image), std::move(artwork.png));
     document.registerStore(object);
     material->set_rgbImage(object);
     return material;
@@ -86,19 +118,21 @@ bool CommandLineFoldJSON::run()
     }
     infoLine() << "  - done";
 
+    // The layout has no artwork: the model shows its own dieline, drawn and encoded on
+    // another thread while this one builds the element and the engine folds it.
+    std::future<sArtworks> artworks = std::async(std::launch::async, drawArtworks,
+        std::shared_ptr<const quorvel::DieDrawing>(drawing), m_back);
+
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
     startFolding(*document, element);
 
-    // The layout has no artwork: the model shows its own dieline. Drawn and encoded while
-    // the engine folds.
-    const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
-    const QImage front = aux::dielineThumbnail(drawing, size, false);
+    sArtworks drawn = artworks.get();
     element->set_dataProperty(QStringLiteral("materialFront"),
-        toolbox::qt::model::variantFromStore(artworkMaterial(*document, front)));
+        toolbox::qt::model::variantFromStore(artworkMaterial(*document, std::move(drawn.front))));
     if (m_back) {
         element->set_dataProperty(QStringLiteral("materialBack"),
             toolbox::qt::model::variantFromStore(
-                artworkMaterial(*document, front.mirrored(true, false))));
+                artworkMaterial(*document, std::move(drawn.back))));
         element->set_backside(true);
     }
 

@@ -1,5 +1,6 @@
 #include "app/common/DielineThumbnail.h"
 
+#include "app/common/LargePages.h"
 #include "fold/engine/DieDrawing.h"
 #include "toolbox/logger/logstream.h"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace aux {
 
@@ -62,6 +65,27 @@ void strokePath(QPainter &painter, const QTransform &toPixels, const quorvel::Pa
     }
 }
 
+// An uninitialised RGB32 image; a canvas-sized one in large pages, whose first touch is
+// much cheaper on virtual machines.
+QImage canvasImage(int width, int height)
+{
+    constexpr qint64 kLargeImage = qint64(2) << 20; // bytes
+    const qint64 bytesPerLine = qint64(width) * 4;
+    const qint64 bytes = bytesPerLine * height;
+    if (bytes < kLargeImage || bytesPerLine > std::numeric_limits<int>::max())
+        return QImage(width, height, QImage::Format_RGB32);
+    void *block = allocateLargePages(std::size_t(bytes));
+    if (!block)
+        return QImage(width, height, QImage::Format_RGB32);
+    QImage image(static_cast<uchar *>(block), width, height, int(bytesPerLine),
+        QImage::Format_RGB32, freeLargePages, block);
+    if (image.isNull()) { // the buffer was not taken
+        freeLargePages(block);
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    return image;
+}
+
 } // namespace
 
 QImage blankImage(int width, int height)
@@ -75,8 +99,11 @@ QImage blankImage(int width, int height)
         width = std::max(1, int(std::lround(width * scale)));
         height = std::max(1, int(std::lround(height * scale)));
     }
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 255));
+    QImage image = canvasImage(width, height);
+    // Opaque white in RGB32 is every byte 0xff: one memset, where QImage::fill goes pixel by
+    // pixel and costs tens of milliseconds on a canvas-sized image.
+    if (!image.isNull())
+        std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
     return image;
 }
 

@@ -38,10 +38,15 @@ bool isNumberType(int type)
         || type == QMetaType::UInt || type == QMetaType::LongLong || type == QMetaType::ULongLong;
 }
 
+// Where a value sits ("cuts[3].path[5]"), made only when a refusal names it: a large layout
+// has hundreds of thousands of values that are read without a word.
+template <typename Where> QString placeOf(const Where &where) { return where(); }
+inline QString placeOf(const QString &where) { return where; }
+
 // A number, or a text holding one, rounded to single precision. Anything else is refused
 // rather than read as 0, and so is a value that single precision cannot hold, so that no
 // infinity or NaN reaches the drawing.
-double singleAt(const QVariant &value, const QString &where)
+template <typename Where> double singleAt(const QVariant &value, const Where &where)
 {
     bool ok = false;
     double number = 0.0;
@@ -50,35 +55,37 @@ double singleAt(const QVariant &value, const QString &where)
     else if (value.userType() == QMetaType::QString)
         number = value.toString().toDouble(&ok);
     if (!ok)
-        refuse(quoted(where) + QStringLiteral(" is not a number"));
+        refuse(quoted(placeOf(where)) + QStringLiteral(" is not a number"));
     if (!std::isfinite(number))
-        refuse(quoted(where) + QStringLiteral(" is not a finite number"));
+        refuse(quoted(placeOf(where)) + QStringLiteral(" is not a finite number"));
     if (std::fabs(number) > std::numeric_limits<float>::max())
-        refuse(quoted(where) + QStringLiteral(" is beyond single precision"));
+        refuse(quoted(placeOf(where)) + QStringLiteral(" is beyond single precision"));
     return static_cast<double>(static_cast<float>(number));
 }
 
-double optionalSingle(const QVariantMap &map, const char *key, const QString &where)
+template <typename Where>
+double optionalSingle(const QVariantMap &map, const char *key, const Where &where)
 {
     const auto it = map.constFind(QLatin1String(key));
-    return it == map.constEnd() ? 0.0 : singleAt(*it, member(where, key));
+    return it == map.constEnd() ? 0.0 : singleAt(*it, [&] { return member(placeOf(where), key); });
 }
 
-std::string optionalText(const QVariantMap &map, const char *key, const QString &where, bool trim)
+template <typename Where>
+std::string optionalText(const QVariantMap &map, const char *key, const Where &where, bool trim)
 {
     const auto it = map.constFind(QLatin1String(key));
     if (it == map.constEnd())
         return {};
     if (it->userType() != QMetaType::QString)
-        refuse(quoted(member(where, key)) + QStringLiteral(" is not a text"));
+        refuse(quoted(member(placeOf(where), key)) + QStringLiteral(" is not a text"));
     const QString text = trim ? it->toString().trimmed() : it->toString();
     return text.toUtf8().toStdString();
 }
 
-QVariantMap objectAt(const QVariant &value, const QString &where)
+template <typename Where> QVariantMap objectAt(const QVariant &value, const Where &where)
 {
     if (value.userType() != QMetaType::QVariantMap)
-        refuse(quoted(where) + QStringLiteral(" is not an object"));
+        refuse(quoted(placeOf(where)) + QStringLiteral(" is not an object"));
     return value.toMap();
 }
 
@@ -95,22 +102,23 @@ QVariantList entriesAt(const QVariantMap &layout, const char *key)
 
 // The required "path" of a cut or crease object: exactly eight coordinates. A segment that
 // cannot be read refuses the layout: skipping it would open an outline without a word.
-quorvel::CubicSegment segmentAt(const QVariantMap &entry, const QString &where)
+template <typename Where>
+quorvel::CubicSegment segmentAt(const QVariantMap &entry, const Where &where)
 {
     const auto it = entry.constFind(QStringLiteral("path"));
     if (it == entry.constEnd())
-        refuse(quoted(where) + QStringLiteral(" has no member \"path\""));
-    const QString pathWhere = member(where, "path");
+        refuse(quoted(placeOf(where)) + QStringLiteral(" has no member \"path\""));
+    const auto pathWhere = [&] { return member(placeOf(where), "path"); };
     if (it->userType() != QMetaType::QVariantList)
-        refuse(quoted(pathWhere) + QStringLiteral(" is not an array"));
+        refuse(quoted(pathWhere()) + QStringLiteral(" is not an array"));
     const QVariantList path = it->toList();
     if (path.size() != 8) {
         refuse(
-            quoted(pathWhere) + QStringLiteral(" holds %1 values instead of 8").arg(path.size()));
+            quoted(pathWhere()) + QStringLiteral(" holds %1 values instead of 8").arg(path.size()));
     }
     double v[8];
     for (int i = 0; i < 8; ++i)
-        v[i] = singleAt(path[i], element(pathWhere, i));
+        v[i] = singleAt(path[i], [&] { return element(pathWhere(), i); });
     return { { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] }, { v[6], v[7] } };
 }
 
@@ -159,14 +167,16 @@ void readLayout(const QByteArray &text, quorvel::DieDrawing *drawing)
     }
 
     const QVariantList cuts = entriesAt(layout, "cuts");
+    drawing->cuts.reserve(std::size_t(cuts.size()));
     for (int i = 0; i < cuts.size(); ++i) {
-        const QString where = element(QStringLiteral("cuts"), i);
+        const auto where = [i] { return element(QStringLiteral("cuts"), i); };
         drawing->cuts.push_back({ segmentAt(objectAt(cuts[i], where), where) });
     }
 
     const QVariantList creases = entriesAt(layout, "creases");
+    drawing->folds.reserve(std::size_t(creases.size()));
     for (int i = 0; i < creases.size(); ++i) {
-        const QString where = element(QStringLiteral("creases"), i);
+        const auto where = [i] { return element(QStringLiteral("creases"), i); };
         const QVariantMap entry = objectAt(creases[i], where);
         quorvel::Fold fold;
         fold.angle = optionalSingle(entry, "angle", where);

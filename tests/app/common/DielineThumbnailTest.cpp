@@ -72,6 +72,26 @@ TEST(BlankImageTest, opaqueWhiteRgb32)
     }
 }
 
+// Canvas-sized images take a buffer of their own; they are white to the last byte, and their
+// pixels outlive the image they were made as.
+TEST(BlankImageTest, canvasSizedImagesAreWhiteToo)
+{
+    QImage kept;
+    {
+        const QImage image = aux::blankImage(1641, 1003);
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(1641, 1003));
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        EXPECT_TRUE(image == white);
+        kept = image;
+    }
+    EXPECT_EQ(kept.pixel(1640, 1002), 0xffffffffu);
+    QImage drawn = kept;
+    drawn.setPixel(0, 0, 0xff000000u); // a copy of its own: the kept image stays white
+    EXPECT_EQ(kept.pixel(0, 0), 0xffffffffu);
+}
+
 TEST(BlankImageTest, hugeSizesShrinkToTheLimitKeepingTheirShape)
 {
     struct Case

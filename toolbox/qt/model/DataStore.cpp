@@ -43,11 +43,17 @@ bool holdsLength(const QVariant &value)
 // thousands of stores: each thread keeps one shared copy of every key text.
 QString sharedKey(const char *name)
 {
-    thread_local std::set<QString, std::less<>> keys;
     const QLatin1String text(name);
+    // Keys are nearly always literals: found by address first, checked by text, since an
+    // address may be reused for another text.
+    thread_local std::unordered_map<const char *, QString> byAddress;
+    if (const auto hit = byAddress.find(name); hit != byAddress.end() && hit->second == text)
+        return hit->second;
+    thread_local std::set<QString, std::less<>> keys;
     auto it = keys.find(text);
     if (it == keys.end())
         it = keys.insert(QString(text)).first;
+    byAddress[name] = *it;
     return *it;
 }
 
@@ -150,7 +156,11 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     if (const int typeId = ownPropertyType(metaObject(), key); typeId != QMetaType::UnknownType)
         info.metaTypeId = typeId;
 
-    m_dataProperties.insert(place, { key, info });
+    // Most stores register two to four properties: start with room for two rather than one.
+    const auto at = place - m_dataProperties.begin();
+    if (m_dataProperties.capacity() == 0)
+        m_dataProperties.reserve(2);
+    m_dataProperties.insert(m_dataProperties.begin() + at, { key, std::move(info) });
     if (kind == Submodel) {
         if (const DataStorePtr child = storeFromVariant(def))
             child->addRoot(this);
@@ -359,7 +369,7 @@ void DataStore::dataPropertyUpdated(const QString &key)
 void DataStore::notifyUpdated()
 {
     // Copy: a listener may re-parent this store while we walk.
-    const std::vector<DataStore *> parents = m_roots;
+    const ParentSet parents = m_roots;
     for (DataStore *parent : parents)
         parent->notifyUpdated();
     emit modelChanged();
@@ -373,26 +383,17 @@ bool DataStore::addRoot(DataStore *parent)
 {
     // No connection to the parent's destroyed signal: a large drawing has hundreds of
     // thousands of stores, and the parent unlinks its children itself (leaveChildren).
-    const auto place = std::lower_bound(m_roots.begin(), m_roots.end(), parent, std::less<>());
-    if (place != m_roots.end() && *place == parent)
-        return false;
-    m_roots.insert(place, parent);
-    return true;
+    return m_roots.insert(parent);
 }
 
-void DataStore::removeRoot(DataStore *parent)
-{
-    const auto place = std::lower_bound(m_roots.begin(), m_roots.end(), parent, std::less<>());
-    if (place != m_roots.end() && *place == parent)
-        m_roots.erase(place);
-}
+void DataStore::removeRoot(DataStore *parent) { m_roots.erase(parent); }
 
 void DataStore::rootDestroyed(QObject *object)
 {
     // The parent is mid-destruction: compare addresses only.
-    for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
-        if (static_cast<QObject *>(*it) == object) {
-            m_roots.erase(it);
+    for (DataStore *parent : m_roots) {
+        if (static_cast<QObject *>(parent) == object) {
+            m_roots.erase(parent);
             return;
         }
     }

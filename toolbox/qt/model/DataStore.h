@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/qt/model/ParentSet.h"
+
 #include <QMap>
 #include <QMetaType>
 #include <QObject>
@@ -142,8 +144,7 @@ private:
     Document *m_document;
     // The registry of the document that registered this store, which it leaves when destroyed.
     std::shared_ptr<StoreRegistry> m_registry;
-    // Sorted, without repeats. Most stores have one parent: a vector costs no tree node each.
-    std::vector<DataStore *> m_roots;
+    ParentSet m_roots;
     bool m_deserializing = false;
     // Sorted by key. One block per store rather than a node per property: a large drawing has
     // hundreds of thousands of stores of a few properties each.

@@ -51,31 +51,57 @@ ImageObject::ImageObject(Document *doc, QImage image)
     set_image(std::move(image));
 }
 
+ImageObject::ImageObject(Document *doc, QImage image, QByteArray png)
+    : ImageObject(doc)
+{
+    const auto quiet = doc->silencer();
+    storeEncoded(std::move(image), std::move(png));
+}
+
+QByteArray ImageObject::encodePng(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG", -1))
+        return QByteArray();
+    return bytes;
+}
+
 void ImageObject::set_image(QImage image)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    {
-        std::lock_guard<std::mutex> lock(m_imageLock);
-        // A null image means "no bytes": compared with the cache alone it would look unchanged
-        // after a compact or an undo, and clearing would silently do nothing.
-        const bool unchanged = image.isNull() ? m_cachedImage.isNull() && m_pngBytes.isEmpty()
-                                              : image == m_cachedImage;
-        if (unchanged)
-            return;
-    }
+    if (isUnchanged(image))
+        return;
+    QByteArray bytes = encodePng(image);
+    store(std::move(image), std::move(bytes));
+}
 
-    QByteArray bytes;
-    if (!image.isNull()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG", -1)) {
-            const std::string details = "Encoding a " + std::to_string(image.width()) + " x "
-                + std::to_string(image.height())
-                + " image as PNG failed; the previous image is kept.";
-            error::report(std::string("The image could not be stored."), details.c_str(),
-                TOOLBOX_ERROR_HERE(), error::event::kError);
-            return;
-        }
+bool ImageObject::isUnchanged(const QImage &image) const
+{
+    std::lock_guard<std::mutex> lock(m_imageLock);
+    // A null image means "no bytes": compared with the cache alone it would look unchanged
+    // after a compact or an undo, and clearing would silently do nothing.
+    return image.isNull() ? m_cachedImage.isNull() && m_pngBytes.isEmpty() : image == m_cachedImage;
+}
+
+void ImageObject::storeEncoded(QImage image, QByteArray png)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!isUnchanged(image))
+        store(std::move(image), std::move(png));
+}
+
+void ImageObject::store(QImage image, QByteArray bytes)
+{
+    if (!image.isNull() && bytes.isEmpty()) {
+        const std::string details = "Encoding a " + std::to_string(image.width()) + " x "
+            + std::to_string(image.height()) + " image as PNG failed; the previous image is kept.";
+        error::report(std::string("The image could not be stored."), details.c_str(),
+            TOOLBOX_ERROR_HERE(), error::event::kError);
+        return;
     }
 
     const BlobPtr blob = m_encodedImage;

@@ -31,9 +31,17 @@ public:
     Q_INVOKABLE explicit ImageObject(toolbox::qt::model::Document *doc);
     // Stores `image` without an undo step.
     Q_INVOKABLE ImageObject(toolbox::qt::model::Document *doc, QImage image);
+    // Stores `image` with its bytes `png` from encodePng, without an undo step.
+    ImageObject(toolbox::qt::model::Document *doc, QImage image, QByteArray png);
+
+    // The bytes an image is kept as; empty for a null image or when encoding fails. Any
+    // thread: a large image may be encoded beside other work and stored with storeEncoded.
+    static QByteArray encodePng(const QImage &image);
 
     // A null image clears the stored bytes. GUI thread.
     void set_image(QImage image);
+    // As set_image, with `png` already made from `image` by encodePng. GUI thread.
+    void storeEncoded(QImage image, QByteArray png);
     // A null image when there are no bytes or they do not decode. Any thread.
     QImage get_image() const;
     // Drops the decoded copy; the PNG bytes stay. Any thread.
@@ -59,6 +67,10 @@ private slots:
 
 private:
     void attachBlob(Blob *blob);
+    bool isUnchanged(const QImage &image) const;
+    // Keeps `image` and its PNG `bytes` as one undoable blob change; empty bytes for a
+    // non-null image mean the encoding failed, which is reported and changes nothing.
+    void store(QImage image, QByteArray bytes);
 
     mutable QImage m_cachedImage; // guarded by m_imageLock
     QByteArray m_pngBytes; // guarded by m_imageLock; the blob's current "data"

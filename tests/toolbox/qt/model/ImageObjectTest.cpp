@@ -363,6 +363,36 @@ TEST_F(ImageObjectTest, failedEncodingKeepsTheOldImageAndReportsAnError)
     EXPECT_NE(reportedEvents()[0].details.find("1000001 x 1"), std::string::npos);
 }
 
+// A large image may be encoded on another thread and stored afterwards: the same bytes and
+// the same single undo step as set_image; bytes that failed to encode keep the old image.
+TEST_F(ImageObjectTest, imagesEncodedBeforehandStoreLikeSetImage)
+{
+    const QByteArray blueBytes
+        = std::async(std::launch::async, [this] { return ImageObject::encodePng(blue); }).get();
+    EXPECT_EQ(blueBytes, pngOf(blue));
+    EXPECT_TRUE(ImageObject::encodePng(QImage()).isEmpty());
+
+    QSignalSpy imageChanged(object.get(), &ImageObject::imageChanged);
+    object->storeEncoded(blue, blueBytes);
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(imageChanged.count(), 2);
+    EXPECT_EQ(object->get_image().cacheKey(), blue.cacheKey());
+    EXPECT_EQ(object->get_encodedImage()->get_data(), blueBytes);
+
+    object->storeEncoded(blue, blueBytes); // unchanged
+    object->storeEncoded(red, QByteArray()); // "failed to encode"
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(object->pngData(), blueBytes);
+    ASSERT_EQ(reportedEvents().size(), 1u);
+    EXPECT_EQ(reportedEvents()[0].message, "The image could not be stored.");
+
+    const auto made = std::make_shared<ImageObject>(&doc, red, pngOf(red));
+    doc.registerStore(made);
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(made->pngData(), pngOf(red));
+    EXPECT_EQ(made->get_image().cacheKey(), red.cacheKey());
+}
+
 // Export jobs and the texture loader read images on pool threads while the GUI thread stores,
 // undoes, redoes and loads. Every read must give one of the stored images, whole.
 TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
