@@ -1,15 +1,13 @@
 #pragma once
 
-// The constants of one plug-in build, given by its CMake target: the host's name as the
-// build spells it and the host major version it runs on.
-#if !defined(QV_PLUGIN_LABEL) || !defined(QV_PLUGIN_HOST_MAJOR)
-#error "A plug-in build defines QV_PLUGIN_LABEL and QV_PLUGIN_HOST_MAJOR"
-#endif
-
+// The constants of the plug-in: its own version, the same in every build, and what each build
+// is made for (defined by the build's own small part, host/buildConstants.cpp).
 namespace plugin::build {
 
-constexpr const char *kLabel = QV_PLUGIN_LABEL;
-constexpr int kHostMajorVersion = QV_PLUGIN_HOST_MAJOR;
+// The host's name as the build spells it: "2026", "2015.3", "cc", "cs6".
+const char *label();
+// The host major version the build runs on.
+int hostMajorVersion();
 
 // The plug-in's own version, the one Quorvel's handshake asks for.
 constexpr int kVersionMajor = 3;

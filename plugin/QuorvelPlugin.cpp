@@ -3,6 +3,7 @@
 #include "plugin/BuildConstants.h"
 #include "plugin/FetchDocumentHelper.h"
 #include "plugin/Log.h"
+#include "plugin/MakeLayoutHelper.h"
 #include "plugin/api/rendering/testRenderParams.h"
 #include "plugin/aux/MarkerSettings.h"
 #include "plugin/host/Suites.h"
@@ -93,13 +94,13 @@ void QuorvelPlugin::initLogAndSettings()
     if (done)
         return;
     toolbox::logger::log::instance().initialize(
-        std::string("Quorvel/quorvel-plugin-") + plugin::build::kLabel + "-Intel" + ".txt",
+        std::string("Quorvel/quorvel-plugin-") + plugin::build::label() + "-Intel" + ".txt",
         toolbox::logger::log::Temporary);
     toolbox::error::dispatcher::instance().addHandler(&QuorvelPlugin::onErrorEvent);
     toolbox::network::initialize();
     toolbox::settings::instance().initialize("Quillbarrow", "Quorvel");
     plugin::log::info() << "Quorvel Plugin version " << pluginVersion()
-                        << ", running on Illustrator " << plugin::build::kLabel
+                        << ", running on Illustrator " << plugin::build::label()
                         << " (Intel processor)";
     done = true;
 }
@@ -131,11 +132,11 @@ SPErr QuorvelPlugin::StartupPlugin(SPInterfaceMessage *message)
         const sHostVersion host = hostVersion();
         plugin::log::info() << "Illustrator version " << host.major << "." << host.minor << "."
                             << host.revision;
-        if (host.major != plugin::build::kHostMajorVersion) {
+        if (host.major != plugin::build::hostMajorVersion()) {
             throw PluginException(SPFourCharCode("!VER"),
                 "Unsupported illustrator version: " + std::to_string(host.major)
                     + ", this plugin needs version "
-                    + std::to_string(plugin::build::kHostMajorVersion));
+                    + std::to_string(plugin::build::hostMajorVersion()));
         }
         startLink();
         plugin::log::info() << "StartupPlugin() is done without errors";
@@ -244,7 +245,7 @@ std::string QuorvelPlugin::makeErrorText(const std::string &context, const std::
 std::string QuorvelPlugin::handleHandshake()
 {
     plugin::log::info() << "'Handshake' command received";
-    std::string label = plugin::build::kLabel;
+    std::string label = plugin::build::label();
     for (char &c : label)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     const sHostVersion host = hostVersion();
@@ -301,7 +302,10 @@ std::string QuorvelPlugin::handleMakeLayout(const quorvelProtocol::RequestMakeLa
     aux::MarkerSettings::instance().assign(
         request.has_markers() ? request.markers() : quorvelProtocol::Markers());
     plugin::log::info() << "'Make layout' command received";
-    throw std::runtime_error("Drawing a layout is not available in this build.");
+    MakeLayoutHelper helper(
+        request.dieline(), request.name(), request.units(), request.makebackside());
+    helper.makeScene();
+    return interop::packMessage(quorvelProtocol::ResponseOK());
 }
 
 std::string QuorvelPlugin::handleRenderParams()

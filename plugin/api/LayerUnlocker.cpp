@@ -17,6 +17,12 @@ LayerUnlocker::LayerUnlocker(std::shared_ptr<Layer> layer, bool makeVisible)
     }
 }
 
+void LayerUnlocker::disarm()
+{
+    m_unlocked = false;
+    m_madeVisible = false;
+}
+
 LayerUnlocker::~LayerUnlocker()
 {
     // A destructor cannot throw: a failure to restore the layer is logged.

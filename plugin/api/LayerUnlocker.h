@@ -16,6 +16,10 @@ public:
     LayerUnlocker(const LayerUnlocker &) = delete;
     LayerUnlocker &operator=(const LayerUnlocker &) = delete;
 
+    const std::shared_ptr<Layer> &layer() const { return m_layer; }
+    // Restores nothing when released: for a layer about to be deleted.
+    void disarm();
+
 private:
     std::shared_ptr<Layer> m_layer;
     bool m_unlocked = false;

@@ -74,57 +74,6 @@ const void *imported(const char *name, const std::vector<const void *> &tables)
 
 } // namespace
 
-const std::vector<sImportedSuite> &importedSuites()
-{
-#if QV_PLUGIN_HOST_MAJOR == 30
-    static const std::vector<sImportedSuite> suites {
-        { "AI Art Suite", 1021 },
-        { "AI Art Set Suite", 1009 },
-        { "AI Unicode String Suite", 1010 },
-        { "SP Blocks Suite", 2 },
-        { "AI Panel Suite", 1004 },
-        { "AI Menu Suite", 1011 },
-        { "AI Layer Suite", 1013 },
-        { "AI Data Filter Suite", 1011 },
-        { "AI String Format Utils Suite", 1003 },
-        { "AI Path Suite", 1013 },
-        { "AI Path Style Suite", 1014 },
-        { "AI Rasterize Suite", 1012 },
-        { "AI Raster Suite", 1010 },
-        { "AI Document View Suite", 1016 },
-        { "AI Hit Test Suite", 1007 },
-        { "AI Document Suite", 1021 },
-        { "AI Document List Suite", 1011 },
-        { "AI User Interface Theme Suite", 1002 },
-        { "AI Runtime Suite", 1014 },
-        { "AI Timer Suite", 1005 },
-        { "AI Artboard Suite", 1008 },
-        { "AI Undo Suite", 1012 },
-        { "AI Transform Art Suite", 1003 },
-        { "AI Real Math Suite", 1005 },
-        { "AI Custom Color Suite", 1008 },
-        { "AI Swatch List Suite", 1007 },
-        { "AI Envelope Suite", 1004 },
-        { "AI Color Space Suite", 1007 },
-        { "AI Color Conversion Suite", 1010 },
-        { "AI Action Manager Suite", 1005 },
-        { "AI Matching Art Suite", 1007 },
-        { "AI MdMemory Suite", 1003 },
-        { "AI XML Element Suite", 1004 },
-        { "AI XML Document Suite", 1004 },
-        { "AI XML Node Suite", 1005 },
-        { "AI XML Node List Suite", 1003 },
-        { "AI XML Named Node Map Suite", 1004 },
-        { "AI Entry Suite", 1007 },
-        { "AI Assertion Suite", 1001 },
-        { "AI Art Set Generator Suite", 1003 },
-    };
-#else
-#error "The suite versions of this host are not in the import table"
-#endif
-    return suites;
-}
-
 SPErr acquireSuites(const SPBasicSuite *basic)
 {
     sSPBasic = basic;

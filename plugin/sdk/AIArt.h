@@ -70,4 +70,9 @@ struct AIArtSuite
     // New art of `type` placed by `paintOrder` relative to `prep`; with no `prep`, kPlaceAboveAll
     // puts it first in the current layer.
     AIErr (*NewArt)(short type, short paintOrder, AIArtHandle prep, AIArtHandle *newArt);
+    // Names the art; an empty name gives it the host's generic name again.
+    AIErr (*SetArtName)(AIArtHandle art, const ai::UnicodeString &name);
+    // A copy of `art` and everything in it, placed by `paintOrder` relative to `prep`. A layer's
+    // top group is copied as a plain group.
+    AIErr (*DuplicateArt)(AIArtHandle art, short paintOrder, AIArtHandle prep, AIArtHandle *newArt);
 };

@@ -8,9 +8,14 @@ constexpr short kMaxDashComponents = 6;
 
 struct AIDashStyle
 {
+    AIReal offset = 0; // pt into the pattern where the line starts
     short length = 0; // 0: a solid line
     AIReal array[kMaxDashComponents] = {};
 };
+
+// Line ends and corners.
+enum AILineCap { kAIButtCap = 0, kAIRoundCap = 1, kAIProjectingCap = 2 };
+enum AILineJoin { kAIMiterJoin = 0, kAIRoundJoin = 1, kAIBevelJoin = 2 };
 
 struct AIFillStyle
 {
@@ -24,6 +29,9 @@ struct AIStrokeStyle
     AIBoolean overprint = kAIFalse;
     AIReal width = 1;
     AIDashStyle dash;
+    AILineCap cap = kAIButtCap;
+    AILineJoin join = kAIMiterJoin;
+    AIReal miterLimit = 4;
 };
 
 struct AIPathStyle
@@ -32,6 +40,9 @@ struct AIPathStyle
     AIBoolean strokePaint = kAIFalse;
     AIFillStyle fill;
     AIStrokeStyle stroke;
+    AIBoolean clip = kAIFalse;
+    AIBoolean lockClip = kAIFalse;
+    AIBoolean evenodd = kAIFalse;
     // Curve flattening resolution when printing; kept, not used by this host.
     AIReal resolution = 800;
 };

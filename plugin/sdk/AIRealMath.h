@@ -20,4 +20,8 @@ struct AIRealMathSuite
 {
     // The translation by (tx, ty).
     void (*AIRealMatrixSetTranslate)(AIRealMatrix *matrix, AIReal tx, AIReal ty);
+    // The concatenations append a step: the result maps a point through `matrix` first and
+    // then through the step, so a chain of them applies its steps in the order they were made.
+    void (*AIRealMatrixConcatTranslate)(AIRealMatrix *matrix, AIReal tx, AIReal ty);
+    void (*AIRealMatrixConcatScale)(AIRealMatrix *matrix, AIReal sx, AIReal sy);
 };

@@ -9,12 +9,18 @@
 
 namespace qv::test {
 
-FakeIllustrator::FakeIllustrator(const QString &hostVersion, const QStringList &arguments)
+QString pluginBuild(const QString &label)
+{
+    return QStringLiteral(QV_PLUGIN_DIR "/quorvel-3-") + label + QStringLiteral(".so");
+}
+
+FakeIllustrator::FakeIllustrator(
+    const QString &hostVersion, const QStringList &arguments, const QString &plugin)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(QV_FAKE_ILLUSTRATOR),
-        QStringList { QStringLiteral("--plugin"), QStringLiteral(QV_PLUGIN_2026),
-            QStringLiteral("--host-version"), hostVersion }
+        QStringList {
+            QStringLiteral("--plugin"), plugin, QStringLiteral("--host-version"), hostVersion }
             + arguments);
     m_process.waitForStarted(30000);
 }
@@ -75,18 +81,19 @@ int FakeIllustrator::run(const QStringList &arguments)
     return process.exitCode();
 }
 
-QString pluginLogText()
+QString pluginLogText(const QString &label)
 {
-    QFile file(QDir::tempPath() + QStringLiteral("/Quorvel/quorvel-plugin-2026-Intel.txt"));
+    QFile file(QDir::tempPath() + QStringLiteral("/Quorvel/quorvel-plugin-") + label
+        + QStringLiteral("-Intel.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
 }
 
-int pluginLogLinesWith(const QString &text)
+int pluginLogLinesWith(const QString &text, const QString &label)
 {
     int count = 0;
-    for (const QString &line : pluginLogText().split(QLatin1Char('\n'))) {
+    for (const QString &line : pluginLogText(label).split(QLatin1Char('\n'))) {
         if (line.contains(text))
             ++count;
     }

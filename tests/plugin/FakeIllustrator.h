@@ -6,13 +6,18 @@
 
 namespace qv::test {
 
-// The fake-illustrator program running the quorvel-3-2026 build, as a process of its own with
+// The path of the quorvel-3-<label> build.
+QString pluginBuild(const QString &label);
+
+// The fake-illustrator program running a plug-in build (quorvel-3-2026 unless named), as a
+// process of its own with
 // this test's private folders. Its output is read whenever the test waits, which keeps this
 // thread's event loop turning for a link server in the test.
 class FakeIllustrator
 {
 public:
-    explicit FakeIllustrator(const QString &hostVersion, const QStringList &arguments = {});
+    explicit FakeIllustrator(const QString &hostVersion, const QStringList &arguments = {},
+        const QString &plugin = pluginBuild(QStringLiteral("2026")));
     // Ends the input and waits for the program, killing it when it does not end.
     ~FakeIllustrator();
 
@@ -37,9 +42,9 @@ private:
     QByteArrayList m_lines;
 };
 
-// The plug-in's log file under the private TMPDIR.
-QString pluginLogText();
-int pluginLogLinesWith(const QString &text);
+// The log file of the build of that label under the private TMPDIR.
+QString pluginLogText(const QString &label = QStringLiteral("2026"));
+int pluginLogLinesWith(const QString &text, const QString &label = QStringLiteral("2026"));
 
 // Writes a preference as Quorvel does, flushed to the file at once.
 void storeSetting(const QString &key, const QVariant &value);

@@ -137,15 +137,17 @@ TEST(FakeIllustratorTest, runsDocumentCommandsFromItsInput)
 TEST(FakeIllustratorTest, refusesBadArgumentsAndBuilds)
 {
     EXPECT_EQ(FakeIllustrator::run({ QStringLiteral("--plugin") }), 2);
-    EXPECT_EQ(FakeIllustrator::run({ QStringLiteral("--plugin"), QStringLiteral(QV_PLUGIN_2026),
-                  QStringLiteral("--host-version"), QStringLiteral("30.x") }),
+    EXPECT_EQ(
+        FakeIllustrator::run({ QStringLiteral("--plugin"), pluginBuild(QStringLiteral("2026")),
+            QStringLiteral("--host-version"), QStringLiteral("30.x") }),
         2);
     EXPECT_EQ(FakeIllustrator::run({ QStringLiteral("--plugin"), QStringLiteral("/nonexistent.so"),
                   QStringLiteral("--host-version"), QStringLiteral("30.1.2") }),
         2);
-    EXPECT_EQ(FakeIllustrator::run({ QStringLiteral("--plugin"), QStringLiteral(QV_PLUGIN_2026),
-                  QStringLiteral("--host-version"), QStringLiteral("30.1.2"),
-                  QStringLiteral("--document"), QStringLiteral("/nonexistent.json") }),
+    EXPECT_EQ(
+        FakeIllustrator::run({ QStringLiteral("--plugin"), pluginBuild(QStringLiteral("2026")),
+            QStringLiteral("--host-version"), QStringLiteral("30.1.2"),
+            QStringLiteral("--document"), QStringLiteral("/nonexistent.json") }),
         2);
 }
 

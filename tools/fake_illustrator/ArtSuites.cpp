@@ -200,9 +200,56 @@ AIErr newArt(short type, short paintOrder, AIArtHandle prep, AIArtHandle *made)
     return kNoErr;
 }
 
+AIErr setArtName(AIArtHandle art, const ai::UnicodeString &name)
+{
+    return withArt("AIArtSuite::SetArtName", art, [&](ArtTree &, ArtTree::sNode &node) {
+        if (!node.art)
+            return kBadParameterErr; // a top group is named by its layer
+        node.art->name = name.as_UTF8();
+        return kNoErr;
+    });
+}
+
+// The art with new ids throughout.
+void giveNewIds(sArt &art)
+{
+    art.id = host().newId();
+    for (sArt &child : art.children)
+        giveNewIds(child);
+}
+
+// A layer's top group as a plain group: its art, then its sublayers' top groups.
+sArt groupOfLayer(const sLayer &layer)
+{
+    sArt group;
+    group.type = sArt::Group;
+    group.children = layer.art;
+    for (const sLayer &sublayer : layer.sublayers)
+        group.children.push_back(groupOfLayer(sublayer));
+    return group;
+}
+
+AIErr duplicateArt(AIArtHandle art, short paintOrder, AIArtHandle prep, AIArtHandle *made)
+{
+    sArt copy;
+    const AIErr found
+        = withArt("AIArtSuite::DuplicateArt", art, [&](ArtTree &, ArtTree::sNode &node) {
+              copy = node.art ? *node.art : groupOfLayer(*node.layer);
+              return kNoErr;
+          });
+    if (found)
+        return found;
+    giveNewIds(copy);
+    const auto placed = placeArt(host().currentDocument()->content, copy, paintOrder, prep);
+    if (!placed)
+        return kBadParameterErr;
+    *made = ArtTree::artHandle(placed);
+    return kNoErr;
+}
+
 const AIArtSuite kArt { getArtParent, getArtFirstChild, getArtSibling, getArtType, getArtName,
     getArtBounds, getArtUserAttr, getFirstArtOfLayer, getLayerOfArt, disposeArt, artHasFill,
-    artHasStroke, newArt };
+    artHasStroke, newArt, setArtName, duplicateArt };
 
 // AI Art Set Suite
 
@@ -586,6 +633,10 @@ AIErr getPathStyle(AIArtHandle path, AIPathStyle *style, AIBoolean *hasAdvancedF
         style->fillPaint = art.style.fill.kind != sColor::None ? kAITrue : kAIFalse;
         style->strokePaint = art.style.stroke.kind != sColor::None ? kAITrue : kAIFalse;
         style->stroke.width = art.style.strokeWidth;
+        style->stroke.dash.offset = art.style.dashOffset;
+        style->stroke.cap = AILineCap(art.style.cap);
+        style->stroke.join = AILineJoin(art.style.join);
+        style->stroke.miterLimit = art.style.miterLimit;
         const std::size_t n = std::min(art.style.dash.size(), std::size_t(kMaxDashComponents));
         style->stroke.dash.length = short(n);
         std::copy_n(art.style.dash.begin(), n, style->stroke.dash.array);
@@ -643,6 +694,10 @@ AIErr setPathStyle(AIArtHandle path, const AIPathStyle *style)
         result.strokeWidth = style->stroke.width;
         result.dash.assign(style->stroke.dash.array,
             style->stroke.dash.array + std::clamp<short>(style->stroke.dash.length, 0, 6));
+        result.dashOffset = style->stroke.dash.offset;
+        result.cap = style->stroke.cap;
+        result.join = style->stroke.join;
+        result.miterLimit = style->stroke.miterLimit;
         result.fillOverprint = style->fill.overprint != kAIFalse;
         result.strokeOverprint = style->stroke.overprint != kAIFalse;
         art.style = result;
@@ -662,7 +717,26 @@ void setTranslate(AIRealMatrix *matrix, AIReal tx, AIReal ty)
     matrix->ty = ty;
 }
 
-const AIRealMathSuite kRealMath { setTranslate };
+// A step after the matrix: x' = step(matrix(x)).
+void concatTranslate(AIRealMatrix *matrix, AIReal tx, AIReal ty)
+{
+    host().enter("AIRealMathSuite::AIRealMatrixConcatTranslate");
+    matrix->tx += tx;
+    matrix->ty += ty;
+}
+
+void concatScale(AIRealMatrix *matrix, AIReal sx, AIReal sy)
+{
+    host().enter("AIRealMathSuite::AIRealMatrixConcatScale");
+    matrix->a *= sx;
+    matrix->c *= sx;
+    matrix->tx *= sx;
+    matrix->b *= sy;
+    matrix->d *= sy;
+    matrix->ty *= sy;
+}
+
+const AIRealMathSuite kRealMath { setTranslate, concatTranslate, concatScale };
 
 // AI Transform Art Suite
 

@@ -220,13 +220,46 @@ AIErr setAIColor(AISwatchRef swatch, AIColor *color)
     if (!custom)
         return kBadParameterErr;
     found->color = sColor();
+    // A new swatch takes the name of the colour it shows.
+    if (found->name.empty())
+        found->name = custom->name;
     found->color.kind = sColor::Custom;
     found->color.customName = custom->name;
     found->color.tint = color->c.c.tint;
     return kNoErr;
 }
 
-const AISwatchListSuite kSwatchList { getSwatchByName, setAIColor };
+// The one list handle stands for the current document's list.
+AISwatchListRef kSwatches = reinterpret_cast<AISwatchListRef>(std::uintptr_t(1));
+
+AIErr getSwatchList(AIDocumentHandle document, AISwatchListRef *list)
+{
+    if (AIErr error = host().enter("AISwatchListSuite::GetSwatchList"))
+        return error;
+    const sDocument *current = host().currentDocument();
+    if (!current || (document && document != host().handle(*current)))
+        return kBadParameterErr;
+    *list = kSwatches;
+    return kNoErr;
+}
+
+AISwatchRef insertNthSwatch(AISwatchListRef list, std::int32_t index)
+{
+    if (host().enter("AISwatchListSuite::InsertNthSwatch"))
+        return nullptr;
+    sDocument *document = host().currentDocument();
+    if (!document || list != kSwatches)
+        return nullptr;
+    auto &swatches = document->content.swatches;
+    if (index < -1 || index > std::int32_t(swatches.size()))
+        return nullptr;
+    sSwatch made;
+    made.id = host().newId();
+    swatches.insert(index < 0 ? swatches.end() : swatches.begin() + index, made);
+    return handleOf<AISwatchRef>(made.id);
+}
+
+const AISwatchListSuite kSwatchList { getSwatchByName, setAIColor, getSwatchList, insertNthSwatch };
 
 } // namespace
 

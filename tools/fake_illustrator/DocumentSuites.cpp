@@ -112,21 +112,42 @@ const AIDocumentSuite kDocument { getDocument, getDocumentFileSpecification, get
 
 // AI Document List Suite
 
-AIErr newDocument(const ai::UnicodeString &title, const AINewDocumentPreset *preset, short,
-    AIDocumentHandle *document)
+// The ruler units a preset's number names; points for any other.
+std::string unitsText(std::int32_t units)
+{
+    switch (units) {
+    case kInchesUnits:
+        return "in";
+    case kCentimetersUnits:
+        return "cm";
+    case kMillimetersUnits:
+        return "mm";
+    default:
+        return "pt";
+    }
+}
+
+AIErr newDocument(
+    const ai::UnicodeString &, AINewDocumentPreset *preset, short, AIDocumentHandle *document)
 {
     if (AIErr error = host().enter("AIDocumentListSuite::New"))
         return error;
-    if (!preset || preset->width <= 0 || preset->height <= 0 || preset->numArtboards < 1)
+    if (!preset || !(preset->width > 0) || !(preset->height > 0) || preset->numArtboards < 1)
         return kBadParameterErr;
     sDocument made;
-    made.name = title.as_UTF8();
-    made.content.units = preset->units.as_UTF8();
+    made.name = preset->title.empty() ? "Untitled-1" : preset->title.as_UTF8();
+    made.content.units = unitsText(preset->units);
+    made.content.bleeds
+        = { preset->bleedTop, preset->bleedLeft, preset->bleedBottom, preset->bleedRight };
     made.content.layers.push_back({ 0, "Layer 1", true, false, true, {}, {} });
     for (std::int32_t i = 0; i < preset->numArtboards; ++i) {
         made.content.artboards.push_back(
             { "Artboard " + std::to_string(i + 1), { 0, preset->height, preset->width, 0 } });
     }
+    made.preset = sNewPreset { made.name, preset->width, preset->height, preset->numArtboards,
+        preset->artboardLayout, preset->artboardSpacing, preset->artboardRowsOrCols,
+        preset->colorMode, preset->units, preset->rasterResolution, preset->transparencyGrid,
+        preset->previewMode, made.content.bleeds };
     *document = host().handle(host().openDocument(std::move(made)));
     return kNoErr;
 }

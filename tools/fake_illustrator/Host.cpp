@@ -136,6 +136,7 @@ int Host::acquiredCount(const std::string &name) const
 
 const void *Host::acquireSuite(const std::string &name, std::int32_t version)
 {
+    m_suiteRequests.emplace_back(name, version);
     const auto found = m_suites.find(name);
     if (found == m_suites.end() || version > found->second.version)
         return nullptr;

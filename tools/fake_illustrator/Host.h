@@ -65,6 +65,11 @@ public:
     // How many acquisitions of the suite are not released.
     int acquiredCount(const std::string &name) const;
     const void *acquireSuite(const std::string &name, std::int32_t version);
+    // Every suite asked for, by name and version, in order, whether it was given or not.
+    const std::vector<std::pair<std::string, std::int32_t>> &suiteRequests() const
+    {
+        return m_suiteRequests;
+    }
     bool releaseSuite(const std::string &name);
 
     // The call log, and failure injection: every later call of `function` returns `code`.
@@ -168,6 +173,7 @@ private:
     const sHostVersion m_version;
     std::map<std::string, sSuite> m_suites;
     std::map<std::string, int> m_acquired;
+    std::vector<std::pair<std::string, std::int32_t>> m_suiteRequests;
     std::vector<std::unique_ptr<sDocument>> m_documents; // the last is current
     std::uint64_t m_nextId = 1;
     std::vector<std::string> m_calls;

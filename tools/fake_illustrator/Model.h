@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct sStyle
     sColor stroke;
     double strokeWidth = 1;
     std::vector<double> dash; // empty: solid
+    double dashOffset = 0;
+    int cap = 0; // 0 butt, 1 round, 2 projecting
+    int join = 0; // 0 miter, 1 round, 2 bevel
+    double miterLimit = 4;
     bool fillOverprint = false;
     bool strokeOverprint = false;
 };
@@ -146,6 +151,24 @@ struct sStep
     sContent after;
 };
 
+// What a document made by the document-list suite was asked for.
+struct sNewPreset
+{
+    std::string title;
+    double width = 0;
+    double height = 0;
+    int artboards = 1;
+    int artboardLayout = 0;
+    double artboardSpacing = 0;
+    int artboardRowsOrCols = 1;
+    int colorMode = 1; // 0 gray, 1 RGB, 2 CMYK
+    int units = 3; // the ruler-unit number
+    double rasterResolution = 0;
+    int transparencyGrid = 0;
+    int previewMode = 0;
+    sBleeds bleeds;
+};
+
 struct sDocument
 {
     std::uint64_t id = 0;
@@ -154,6 +177,7 @@ struct sDocument
     bool cloud = false; // kept in the cloud: it has a name but no file
     bool modified = false;
     sContent content;
+    std::optional<sNewPreset> preset; // for a document the plug-in made
     std::vector<sStep> undoSteps; // the last one is undone first
     std::vector<sStep> redoSteps;
 };

@@ -83,8 +83,9 @@ sColor colorFrom(const json &j)
 json styleJson(const sStyle &s)
 {
     return { { "fill", colorJson(s.fill) }, { "stroke", colorJson(s.stroke) },
-        { "strokeWidth", s.strokeWidth }, { "dash", s.dash }, { "fillOverprint", s.fillOverprint },
-        { "strokeOverprint", s.strokeOverprint } };
+        { "strokeWidth", s.strokeWidth }, { "dash", s.dash }, { "dashOffset", s.dashOffset },
+        { "cap", s.cap }, { "join", s.join }, { "miterLimit", s.miterLimit },
+        { "fillOverprint", s.fillOverprint }, { "strokeOverprint", s.strokeOverprint } };
 }
 
 sStyle styleFrom(const json &j)
@@ -94,6 +95,10 @@ sStyle styleFrom(const json &j)
     s.stroke = colorFrom(j.value("stroke", json()));
     s.strokeWidth = j.value("strokeWidth", 1.0);
     s.dash = j.value("dash", std::vector<double>());
+    s.dashOffset = j.value("dashOffset", 0.0);
+    s.cap = j.value("cap", 0);
+    s.join = j.value("join", 0);
+    s.miterLimit = j.value("miterLimit", 4.0);
     s.fillOverprint = j.value("fillOverprint", false);
     s.strokeOverprint = j.value("strokeOverprint", false);
     return s;
@@ -255,6 +260,17 @@ json toJson(const sDocument &document)
     j["modified"] = document.modified;
     j["undo"] = textsJson(document.undoSteps, true);
     j["redo"] = textsJson(document.redoSteps, false);
+    if (const auto &p = document.preset) {
+        j["preset"] = { { "title", p->title }, { "width", p->width }, { "height", p->height },
+            { "artboards", p->artboards }, { "artboardLayout", p->artboardLayout },
+            { "artboardSpacing", p->artboardSpacing },
+            { "artboardRowsOrCols", p->artboardRowsOrCols }, { "colorMode", p->colorMode },
+            { "units", p->units }, { "rasterResolution", p->rasterResolution },
+            { "transparencyGrid", p->transparencyGrid }, { "previewMode", p->previewMode },
+            { "bleeds",
+                { { "top", p->bleeds.top }, { "left", p->bleeds.left },
+                    { "bottom", p->bleeds.bottom }, { "right", p->bleeds.right } } } };
+    }
     return j;
 }
 

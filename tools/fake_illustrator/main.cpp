@@ -12,6 +12,9 @@
 //     close          close the current document: "closed"
 //     dump           the current document as JSON, one line
 //     undo, redo     take back or bring back a step: its menu text, or "nothing to undo"
+//     fail F CODE    every later call of suite function F ("AIArtSuite::NewArt") returns CODE:
+//                    "failing F"
+//     suites         the suites the plug-in asked for, "name version" joined by ";"
 //     quit           shut the plug-in down ("shutdown <code>") and end; so does the end of input
 //
 // A failing command answers "error: <reason>". Exit code 2 for wrong arguments, a build that
@@ -114,6 +117,19 @@ bool runCommand(Host &host, const std::string &line)
         } else if (command == "dump") {
             const sDocument *document = host.currentDocument();
             say(document ? toJson(*document).dump() : "error: no document is open");
+        } else if (command == "fail") {
+            std::istringstream rest(argument);
+            std::string function;
+            AIErr code = 0;
+            if (!(rest >> function >> code))
+                throw std::runtime_error("fail takes a function and a code");
+            host.failCalls(function, code);
+            say("failing " + function);
+        } else if (command == "suites") {
+            std::string text;
+            for (const auto &[name, version] : host.suiteRequests())
+                text += (text.empty() ? "" : ";") + name + " " + std::to_string(version);
+            say(text);
         } else if (command == "undo") {
             say(host.undo().value_or("nothing to undo"));
         } else if (command == "redo") {

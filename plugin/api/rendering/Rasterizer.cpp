@@ -84,7 +84,7 @@ sRenderResult Rasterizer::render(const ArtSet &art, const quorvelProtocol::Rende
         throw std::runtime_error("Rasterizer::render(): the slice size is 0");
 
     sRasterizerState state;
-    state.plan = clampResolution(rect, params);
+    state.plan = clampResolution(rect, params.dpi(), params.maxsize());
     sRenderPlan &plan = state.plan;
     plan.tileWidth = plan.tileHeight = std::int32_t(std::min<std::uint32_t>(
         params.slicesize(), std::uint32_t(std::numeric_limits<std::int32_t>::max())));

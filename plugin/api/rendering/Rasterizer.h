@@ -3,6 +3,7 @@
 #include "plugin/api/ArtSet.h"
 #include "plugin/api/RasterArt.h"
 #include "plugin/api/rendering/Bitmap.h"
+#include "plugin/api/rendering/clampResolution.h"
 #include "plugin/sdk/AIRaster.h"
 #include "plugin/sdk/AIRasterize.h"
 #include "protocol/messages.pb.h"
@@ -22,18 +23,6 @@ struct sRenderTarget
     AITile tile;
     ai::UnicodeString name; // the spot colour's; empty for RGB
     AICustomColorHandle customColor = nullptr;
-};
-
-struct sRenderPlan
-{
-    double resolution = 0; // pixels per inch
-    std::int32_t width = 0; // pixels
-    std::int32_t height = 0;
-    AIRealRect rect; // pt
-    std::int32_t tileWidth = 0;
-    std::int32_t tileHeight = 0;
-    bool antialiasing = false;
-    AIRasterizeSettings settings;
 };
 
 struct sRasterizerState
@@ -76,9 +65,6 @@ public:
         const std::map<std::string, ai::UnicodeString> &masks, const AIRealRect &rect) const;
 };
 
-// The resolution and pixel size for `rect` within the request's limits, and the rectangle to
-// use; the form depends on the host the build is for.
-sRenderPlan clampResolution(const AIRealRect &rect, const quorvelProtocol::RenderParams &params);
 void rasterizeTile(sRasterizerState &state, const ArtSet &art, const sTile &tile);
 // The part of the plan's rectangle that a tile covers (pt).
 AIRealRect tileArtRect(const sRenderPlan &plan, const sTile &tile);

@@ -1,6 +1,6 @@
 // Depends on the host: alone in its file so that tests build it for each form.
+#include "plugin/api/rendering/clampResolution.h"
 #include "plugin/api/documentScale.h"
-#include "plugin/api/rendering/Rasterizer.h"
 #include "plugin/host/Suites.h"
 
 #include <cmath>
@@ -11,10 +11,9 @@ namespace api::rendering {
 
 // The largest whole resolution whose pixel estimate fits into maxSize on both axes, on the
 // host's pixel grid.
-sRenderPlan clampResolution(const AIRealRect &rect, const quorvelProtocol::RenderParams &params)
+sRenderPlan clampResolution(const AIRealRect &rect, double dpi, double maxSize)
 {
-    const double maxSize = params.maxsize();
-    double resolution = documentScale() * params.dpi();
+    double resolution = documentScale() * dpi;
     double k = resolution / 72;
     const auto wpx
         = std::int32_t(std::ceil(rect.right * k)) - std::int32_t(std::floor(rect.left * k));
@@ -41,22 +40,22 @@ sRenderPlan clampResolution(const AIRealRect &rect, const quorvelProtocol::Rende
 
 // Sizes truncated, then each edge above maxSize scaled down to it with the resolution; the
 // rectangle as it is.
-sRenderPlan clampResolution(const AIRealRect &rect, const quorvelProtocol::RenderParams &params)
+sRenderPlan clampResolution(const AIRealRect &rect, double dpi, double maxSize)
 {
-    const auto maxSize = std::int32_t(params.maxsize());
-    double resolution = documentScale() * params.dpi();
+    const auto maxEdge = std::int32_t(maxSize);
+    double resolution = documentScale() * dpi;
     auto width = std::int32_t((rect.right - rect.left) * resolution / 72);
     auto height = std::int32_t((rect.top - rect.bottom) * resolution / 72);
-    if (width > maxSize) {
-        const double f = double(maxSize) / width;
+    if (width > maxEdge) {
+        const double f = double(maxEdge) / width;
         height = std::int32_t(height * f + 0.5);
-        width = maxSize;
+        width = maxEdge;
         resolution *= f;
     }
-    if (height > maxSize) {
-        const double f = double(maxSize) / height;
+    if (height > maxEdge) {
+        const double f = double(maxEdge) / height;
         width = std::int32_t(width * f + 0.5);
-        height = maxSize;
+        height = maxEdge;
         resolution *= f;
     }
     sRenderPlan plan;

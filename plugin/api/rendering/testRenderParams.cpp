@@ -67,12 +67,12 @@ bool trialPassed(const rendering::sRenderResult &result)
 AIDocumentHandle createDocument()
 {
     AINewDocumentPreset preset;
+    preset.title = ai::UnicodeString::FromUTF8("Temporary");
     preset.width = kTemporaryPageSize;
     preset.height = kTemporaryPageSize;
     preset.numArtboards = 1;
     AIDocumentHandle document = nullptr;
-    raiseOnError(sAIDocumentList->New(
-                     ai::UnicodeString::FromUTF8("Temporary"), &preset, kDialogOff, &document),
+    raiseOnError(sAIDocumentList->New(ai::UnicodeString(), &preset, kDialogOff, &document),
         "AIDocumentListSuite::New() failed in api::createDocument()");
     return document;
 }

@@ -28,10 +28,7 @@ TEST_P(ClampResolutionTest, fitsThePageIntoTheLargestSize)
 {
     const sClampCase &c = GetParam();
     document->content.scale = c.scale;
-    quorvelProtocol::RenderParams params;
-    params.set_dpi(c.dpi);
-    params.set_maxsize(c.maxSize);
-    const auto plan = api::rendering::clampResolution(c.rect, params);
+    const auto plan = api::rendering::clampResolution(c.rect, c.dpi, c.maxSize);
     EXPECT_DOUBLE_EQ(plan.resolution, c.resolution);
     EXPECT_EQ(plan.width, c.width);
     EXPECT_EQ(plan.height, c.height);
