@@ -1,15 +1,27 @@
 #include "app/AppController.h"
 
+#include "app/common/MessageDispatcher.h"
+#include "app/common/Settings.h"
 #include "app/exporter/Manager.h"
+#include "app/model/Camera.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/SceneParams.h"
+#include "app/model/geometry/GeometryManager.h"
 #include "app/model/registerModelTypes.h"
+#include "app/renderer/CameraFitter.h"
+#include "app/renderer/GizmoController.h"
+#include "app/renderer/PreviewManager.h"
+#include "app/renderer/QuorvelDocumentCamera.h"
+#include "app/renderer/VisualsController.h"
 #include "app/ui/CreaseListProvider.h"
 #include "app/ui/ResourceTextureProvider.h"
 #include "app/ui/TransformProvider.h"
+#include "fold/engine/Snapshot.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/DataStore.h"
+#include "toolbox/qt/model/SubmodelsList.h"
 #include "toolbox/qt/ui/DataProvider.h"
 #include "toolbox/qt/ui/DataProviderQObj.h"
 
@@ -19,6 +31,7 @@
 
 #include <exception>
 #include <functional>
+#include <glm/gtc/type_ptr.hpp>
 #include <thread>
 
 namespace {
@@ -55,10 +68,21 @@ QObject *makeValueProvider(const std::function<toolbox::qt::ui::DataProviderBase
 
 } // namespace
 
-AppController::AppController() { app::model::registerModelTypes(); }
+AppController::AppController()
+{
+    app::model::registerModelTypes();
+    m_gizmo = new app::renderer::GizmoController;
+    m_gizmo->setParent(this);
+    m_visuals = new app::renderer::VisualsController;
+    m_visuals->setParent(this);
+    app::renderer::setPreviewHost(this);
+}
 
 AppController::~AppController()
 {
+    if (app::renderer::previewHost() == this)
+        app::renderer::setPreviewHost(nullptr);
+    m_previewManager.reset();
     // Reverse member order: the document's stores go before the undo stack that records them.
     m_exporter.reset();
     m_document.reset();
@@ -152,6 +176,71 @@ QObject *AppController::providerResourceTexture(
     toolbox::qt::model::DataStore *source, QString propertyName)
 {
     return forQml(new app::ui::ResourceTextureProvider(source, propertyName));
+}
+
+std::shared_ptr<Settings> AppController::settings() { return app::settings(); }
+
+QObject *AppController::selectedElement() const { return m_selectedElement.data(); }
+
+void AppController::setSelectedElement(app::model::Element *element)
+{
+    if (element == m_selectedElement)
+        return;
+    m_selectedElement = element;
+    MessageDispatcher::instance()->send(
+        QString::fromLatin1(Quorvel::kSelectionChanged), static_cast<QObject *>(this));
+    emit selectedElementChanged();
+}
+
+void AppController::createPreviewManager()
+{
+    if (m_previewManager)
+        return;
+    m_previewManager = std::make_shared<app::renderer::PreviewManager>();
+    MessageDispatcher::instance()->send(
+        QString::fromLatin1(Quorvel::kPreviewReady), static_cast<QObject *>(this));
+}
+
+std::shared_ptr<app::renderer::PreviewManager> AppController::previewManager() const
+{
+    return m_previewManager;
+}
+
+void AppController::releasePreviewManager() { m_previewManager.reset(); }
+
+void AppController::zoomCameraToScene(float aspect)
+{
+    const std::shared_ptr<app::model::QuorvelDocument> project = document();
+    const app::model::ModelPtr model = project->model();
+    if (!model)
+        return;
+    const auto sceneParams = model->submodel<app::model::SceneParams>("sceneParams");
+    const auto camera = sceneParams ? sceneParams->submodel<app::model::Camera>("camera") : nullptr;
+    if (!camera)
+        return;
+    app::renderer::QuorvelDocumentCamera stored(camera);
+    const app::renderer::sOrbitState orbit = stored.orbit();
+    app::renderer::CameraFitter fitter(orbit.yaw, orbit.pitch, float(camera->fov()), aspect);
+
+    const std::shared_ptr<app::model::GeometryManager> geometry = project->geometryManager();
+    const toolbox::qt::model::SubmodelsList *list = model->elementsList();
+    for (int i = 0; list && i < list->count(); ++i) {
+        const auto element = std::dynamic_pointer_cast<app::model::QuorvelElement>(list->at(i));
+        if (!element || !element->get_visible())
+            continue;
+        const auto [snapshot, computing] = geometry->snapshot(element, true);
+        if (!snapshot || computing || !snapshot->posedSnapshot()) {
+            toolbox::logger::warningLine() << "Error getting geometry for zooming camera to scene";
+            continue;
+        }
+        const glm::mat4 transform = glm::make_mat4(element->get_transform().m);
+        for (const auto &mesh : snapshot->posedSnapshot()->geometries)
+            fitter.addVertices(mesh->vertices, transform);
+    }
+    fitter.fit();
+    // Camera moves are saved with the document but are no undo steps.
+    stored.setCenter(fitter.center());
+    stored.setDistance(fitter.distance());
 }
 
 namespace app {

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "app/model/Element.h"
+#include "app/renderer/GizmoController.h"
+#include "app/renderer/IPreviewHost.h"
+#include "app/renderer/VisualsController.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
 
 #include <memory>
 
 class QUndoStack;
+class Settings;
 
 namespace app::model {
 class QuorvelDocument;
@@ -21,11 +28,18 @@ class DataStore;
 } // namespace toolbox::qt::model
 
 // The process-wide application controller: owns the project document and its undo stack and
-// makes the managers the application asks for on first use. One instance, made by the first
-// `instance()` call and released by `releaseInstance()` at exit. GUI thread.
-class AppController : public QObject
+// makes the managers the application asks for on first use; holds the selection, the preview's
+// view controllers and its preview manager, and is the preview's host while it exists. One
+// instance, made by the first `instance()` call and released by `releaseInstance()` at exit.
+// GUI thread.
+class AppController : public QObject, public app::renderer::IPreviewHost
 {
     Q_OBJECT
+    Q_PROPERTY(app::renderer::GizmoController *gizmo READ gizmo CONSTANT)
+    Q_PROPERTY(app::renderer::VisualsController *visuals READ visuals CONSTANT)
+    Q_PROPERTY(app::model::Element *selectedElement READ selectedElementStore WRITE
+            setSelectedElement NOTIFY selectedElementChanged)
+
 public:
     ~AppController() override;
 
@@ -38,6 +52,30 @@ public:
     QSharedPointer<QUndoStack> undoStack();
     std::shared_ptr<app::model::QuorvelDocument> document();
     std::shared_ptr<app::exporter::Manager> exporter();
+    // The application's shared settings.
+    std::shared_ptr<Settings> settings();
+
+    app::renderer::GizmoController *gizmo() const override { return m_gizmo; }
+    app::renderer::VisualsController *visuals() const override { return m_visuals; }
+
+    QObject *selectedElement() const override;
+    app::model::Element *selectedElementStore() const { return m_selectedElement; }
+    // Announces a new selection on the message bus ("Quorvel::kSelectionChanged"), then to
+    // bindings; the same element again changes nothing.
+    void setSelectedElement(app::model::Element *element);
+
+    // Makes the preview manager when there is none, with the calling thread's OpenGL context
+    // current, then announces it ("Quorvel::kPreviewReady").
+    void createPreviewManager();
+    std::shared_ptr<app::renderer::PreviewManager> previewManager() const override;
+    void releasePreviewManager();
+
+    // Moves the document camera's centre and distance so that every visible element is in
+    // view; yaw and pitch stay. `aspect`: the preview's width over its height.
+    Q_INVOKABLE void zoomCameraToScene(float aspect);
+
+signals:
+    void selectedElementChanged();
 
     // Editable views of model values for QML, each new and owned by the QML engine (JavaScript
     // ownership). A provider whose key or property does not exist is reported as an error event
@@ -65,6 +103,10 @@ private:
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
     std::shared_ptr<app::exporter::Manager> m_exporter;
+    app::renderer::GizmoController *m_gizmo = nullptr;
+    app::renderer::VisualsController *m_visuals = nullptr;
+    QPointer<app::model::Element> m_selectedElement;
+    std::shared_ptr<app::renderer::PreviewManager> m_previewManager;
 };
 
 namespace app {

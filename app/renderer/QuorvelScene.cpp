@@ -7,6 +7,8 @@
 #include "app/renderer/CameraMotionControllerReactive.h"
 #include "app/renderer/ColorMaterial.h"
 #include "app/renderer/GeometryAux.h"
+#include "app/renderer/IAABB.h"
+#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/QuorvelCamera.h"
 #include "app/renderer/QuorvelDocumentCamera.h"
@@ -15,6 +17,7 @@
 #include "app/renderer/RendererQuorvelBase.h"
 #include "app/renderer/VisualProfile.h"
 #include "app/renderer/sRenderingParams.h"
+#include "app/renderer/scene/traversal.h"
 #include "toolbox/qt/model/PathListener.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -25,7 +28,11 @@
 
 namespace app::renderer {
 
-QuorvelScene::QuorvelScene() = default;
+QuorvelScene::QuorvelScene()
+{
+    connect(MessageDispatcher::instance(), &MessageDispatcher::messageReceived, this,
+        &QuorvelScene::globalMessageReceived);
+}
 
 QuorvelScene::~QuorvelScene()
 {
@@ -202,6 +209,34 @@ std::shared_ptr<app::model::Camera> QuorvelScene::documentCamera() const
 std::shared_ptr<QuorvelCamera> QuorvelScene::quorvelCamera()
 {
     return std::dynamic_pointer_cast<QuorvelCamera>(camera());
+}
+
+void QuorvelScene::globalMessageReceived(
+    MessageDispatcher::Subject subj, MessageDispatcher::SenderPtr, QVariant)
+{
+    if (subj != QLatin1String(Quorvel::kSelectionChanged))
+        return;
+    IPreviewHost *host = previewHost();
+    const auto *chosen = qobject_cast<const app::model::QuorvelElement *>(
+        host ? host->selectedElement() : nullptr);
+    IScene::Selection selection;
+    if (const std::shared_ptr<QuorvelModel3D> model = chosen ? modelOf(chosen) : nullptr)
+        selection.push_back(model);
+    setSelection(selection);
+    requestUpdate();
+}
+
+void QuorvelScene::zoomBy(float step)
+{
+    const std::shared_ptr<QuorvelCamera> eye = quorvelCamera();
+    const std::shared_ptr<app::model::Camera> stored = documentCamera();
+    if (!eye || !stored)
+        return;
+    // Computed now: the root's cached box is not refreshed when a model below it changes.
+    const auto top = std::dynamic_pointer_cast<RootNode>(root());
+    const std::shared_ptr<IAABB> bounds = top ? scene::computeTotalAABB(top, false) : nullptr;
+    QuorvelDocumentCamera document(stored);
+    eye->zoom(document, bounds, step);
 }
 
 void QuorvelScene::setCamera(std::shared_ptr<ICamera3D> camera)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/MessageDispatcher.h"
 #include "app/renderer/SceneBase.h"
 
 #include <QObject>
@@ -51,6 +52,10 @@ public:
     std::shared_ptr<VisualProfile> visualProfile() const;
     std::shared_ptr<RendererProfile> rendererProfile() const;
 
+    // A wheel step (in eighths of a degree, 120 a notch): the camera moves closer or away,
+    // never so far that the scene's content shrinks out of the view.
+    void zoomBy(float step);
+
     // A new camera receives the document's camera at once.
     void setCamera(std::shared_ptr<ICamera3D> camera) override;
     // A new pipeline drops the grid; the next backend change makes it from the new profile.
@@ -84,6 +89,9 @@ private slots:
     void elementsChanged();
     void geometryChanged(const app::model::QuorvelElement *forElement);
     void cameraUpdated();
+    // "Quorvel::kSelectionChanged" selects the model of the application's selected element.
+    void globalMessageReceived(
+        MessageDispatcher::Subject subj, MessageDispatcher::SenderPtr sender, QVariant data);
 
 private:
     void link();

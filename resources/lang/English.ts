@@ -574,6 +574,21 @@
     </message>
 </context>
 <context>
+    <name>Rendering Profiles</name>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Translation Editor</name>
     <message>
         <source>Community Translations</source>

@@ -111,6 +111,13 @@ std::shared_ptr<app::model::QuorvelDocument> documentWithSample(const QString &s
     app::model::registerModelTypes();
     auto document = std::make_shared<app::model::QuorvelDocument>(
         toolbox::qt::model::UndoStackPtr(new QUndoStack));
+    pullSample(document, sampleName);
+    return document;
+}
+
+void pullSample(
+    const std::shared_ptr<app::model::QuorvelDocument> &document, const QString &sampleName)
+{
     app::dieline::DielineManager manager([document] { return document; },
         { { app::dieline::eProviderType::JSON,
             [] { return std::make_shared<app::dieline::json::JSONDataProvider>(); } } });
@@ -121,7 +128,6 @@ std::shared_ptr<app::model::QuorvelDocument> documentWithSample(const QString &s
         app::dieline::DielineId(QStringLiteral("qrcjson:///samples/%1.json").arg(sampleName)));
     EXPECT_TRUE(done);
     delete operation;
-    return document;
 }
 
 std::shared_ptr<app::model::QuorvelElement> onlyElement(app::model::QuorvelDocument &document)

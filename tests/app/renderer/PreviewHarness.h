@@ -63,6 +63,9 @@ private:
 // A new project document with the built-in sample of that name pulled into it through the
 // dieline manager, as the user's "Receive Dieline" of a sample does.
 std::shared_ptr<app::model::QuorvelDocument> documentWithSample(const QString &sampleName);
+// Pulls the built-in sample of that name into `document`.
+void pullSample(
+    const std::shared_ptr<app::model::QuorvelDocument> &document, const QString &sampleName);
 // The document's only element.
 std::shared_ptr<app::model::QuorvelElement> onlyElement(app::model::QuorvelDocument &document);
 // Runs `change` and returns once the geometry service has published the element's geometry

@@ -12,6 +12,7 @@
 #include "app/renderer/ColliderMesh.h"
 #include "app/renderer/IAABB.h"
 #include "app/renderer/ICollider.h"
+#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/ISurface3D.h"
 #include "app/renderer/LinesComponent.h"
 #include "app/renderer/MouseEventProcessor.h"
@@ -471,6 +472,110 @@ TEST_F(SceneGridTest, redrawRequestsGoOutOnTheMessageBus)
 
     document.model()->submodel<app::model::SceneParams>("sceneParams")->set_drawGrid(false);
     EXPECT_GT(redraws.senders.size(), 1u) << "a scene parameter changed";
+}
+
+// The application's side of the preview: only its selection is read here.
+class SelectionHost : public IPreviewHost
+{
+public:
+    SelectionHost() { setPreviewHost(this); }
+    ~SelectionHost() override { setPreviewHost(nullptr); }
+
+    QObject *selectedElement() const override { return selected; }
+    std::shared_ptr<PreviewManager> previewManager() const override { return nullptr; }
+    GizmoController *gizmo() const override { return nullptr; }
+    VisualsController *visuals() const override { return nullptr; }
+
+    QObject *selected = nullptr;
+};
+
+struct SelectionCase
+{
+    const char *what;
+    const char *subject;
+    bool elementSelected; // the host's selection is the box, else nothing
+    bool startSelected; // the box's model was selected before the message
+    bool modelSelected; // afterwards
+};
+
+class SceneSelectionTest : public PizzaSceneTest,
+                           public ::testing::WithParamInterface<SelectionCase>
+{
+};
+
+// The application's selection reaches the scene only through its message; other subjects and
+// clicks leave the selection alone.
+TEST_P(SceneSelectionTest, theSelectionMessageSelectsTheModelOfTheSelectedElement)
+{
+    const SelectionCase &c = GetParam();
+    SelectionHost host;
+    host.selected = c.elementSelected ? element.get() : nullptr;
+    if (c.startSelected)
+        harness->scene->setSelection({ model });
+    RedrawLog redraws(harness->scene.get());
+
+    MessageDispatcher::instance()->send(QString::fromLatin1(c.subject), &host);
+
+    const IScene::Selection &selection = harness->scene->selection();
+    ASSERT_EQ(selection.size(), c.modelSelected ? 1u : 0u);
+    if (c.modelSelected) {
+        EXPECT_EQ(selection.front().lock(), model);
+    }
+    const bool handled = c.subject == std::string(Quorvel::kSelectionChanged);
+    EXPECT_EQ(!redraws.senders.empty(), handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, SceneSelectionTest,
+    ::testing::Values(
+        SelectionCase { "the box selected", Quorvel::kSelectionChanged, true, false, true },
+        SelectionCase { "nothing selected", Quorvel::kSelectionChanged, false, true, false },
+        SelectionCase { "another subject", Quorvel::kProfileChanged, true, false, false },
+        SelectionCase { "another subject keeps", Quorvel::kPreviewReady, false, true, true }),
+    qv::test::NameFromWhat());
+
+struct ZoomCase
+{
+    const char *what;
+    float step;
+    float factor; // of the distance
+};
+
+class SceneZoomTest : public PizzaSceneTest, public ::testing::WithParamInterface<ZoomCase>
+{
+};
+
+TEST_P(SceneZoomTest, aWheelStepScalesTheDocumentCamerasDistance)
+{
+    const float before = sceneParams->camera()->cameraInfo()->distance;
+    harness->scene->zoomBy(GetParam().step);
+    EXPECT_NEAR(
+        sceneParams->camera()->cameraInfo()->distance, before * GetParam().factor, before * 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SceneZoomTest,
+    ::testing::Values(ZoomCase { "away", 120.0f, 1.07f }, ZoomCase { "closer", -120.0f, 1 / 1.07f },
+        ZoomCase { "two notches away", 240.0f, 1.07f * 1.07f }),
+    qv::test::NameFromWhat());
+
+// Zooming far out stops where the content would shrink out of view; the limit follows the
+// models' present bounds, also after the root has cached an older box. The grid is hidden: it
+// would be the largest content.
+TEST_F(PizzaSceneTest, zoomingOutStopsAtTheLimitOfTheContentAsItIsNow)
+{
+    sceneParams->set_drawGrid(false);
+    frame();
+    const app::model::sCameraInfo pose = *sceneParams->camera()->cameraInfo();
+    harness->scene->zoomBy(120.0f * 200.0f);
+    const float foldedLimit = sceneParams->camera()->cameraInfo()->distance;
+    EXPECT_LT(foldedLimit, pose.distance * 100.0f) << "limited";
+
+    sceneParams->camera()->setCamera(pose);
+    std::dynamic_pointer_cast<RootNode>(harness->scene->root())->totalAABB();
+    ASSERT_TRUE(qv::test::foldAfter(*document, element, [&] { element->set_animation(0.0); }));
+    frame();
+    harness->scene->zoomBy(120.0f * 200.0f);
+    EXPECT_GT(sceneParams->camera()->cameraInfo()->distance, foldedLimit * 1.2f)
+        << "the flat sheet reaches farther than the folded box";
 }
 
 } // namespace
