@@ -74,9 +74,6 @@ public:
     // view; yaw and pitch stay. `aspect`: the preview's width over its height.
     Q_INVOKABLE void zoomCameraToScene(float aspect);
 
-signals:
-    void selectedElementChanged();
-
     // Editable views of model values for QML, each new and owned by the QML engine (JavaScript
     // ownership). A provider whose key or property does not exist is reported as an error event
     // and null is returned.
@@ -96,6 +93,9 @@ signals:
     // A side-image name property as an index into the side-image files.
     Q_INVOKABLE QObject *providerResourceTexture(
         toolbox::qt::model::DataStore *source, QString propertyName);
+
+signals:
+    void selectedElementChanged();
 
 private:
     AppController();
