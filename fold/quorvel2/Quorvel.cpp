@@ -1,6 +1,6 @@
 #include "fold/quorvel2/Quorvel.h"
 
-#include "fold/quorvel23/generate.h"
+#include "fold/quorvel2/steps.h"
 
 #include <utility>
 
@@ -8,23 +8,7 @@ namespace quorvel2 {
 
 Quorvel::Quorvel(std::shared_ptr<const quorvel::DieDrawing> drawing,
     const quorvel::FoldingParameters &parameters)
-    : m_drawing(std::move(drawing))
-    , m_parameters(parameters)
+    : quorvel23::Engine(kRules, std::move(drawing), parameters)
 { }
-
-Quorvel::~Quorvel() = default;
-
-std::shared_ptr<const quorvel::DieDrawing> Quorvel::dieDrawing() const { return m_drawing; }
-
-std::shared_ptr<const quorvel::Snapshot> Quorvel::snapshot()
-{
-    return quorvel23::foldSnapshot(kRules, *m_drawing, m_parameters);
-}
-
-quorvel::Problems Quorvel::problemsAt(double progress) const
-{
-    (void)progress;
-    return {};
-}
 
 } // namespace quorvel2
