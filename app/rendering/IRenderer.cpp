@@ -1,0 +1,7 @@
+#include "app/rendering/IRenderer.h"
+
+namespace app::rendering {
+
+IRenderer::~IRenderer() = default;
+
+} // namespace app::rendering
