@@ -82,8 +82,8 @@ void BaseRenderer::start()
         return;
     }
     if (m_file && !m_output.isEmpty() && !encoderKnows(formatOf(m_output))) {
-        refuse(translate("Rendering", "Can't save images as '%1'")
-                   .arg(QFileInfo(m_output).suffix()));
+        refuse(
+            translate("Rendering", "Can't save images as '%1'").arg(QFileInfo(m_output).suffix()));
         return;
     }
 
@@ -149,14 +149,8 @@ void BaseRenderer::assign(T &field, const T &value, void (BaseRenderer::*changed
 }
 
 void BaseRenderer::setWidth(int width) { assign(m_width, width, &BaseRenderer::widthChanged); }
-void BaseRenderer::setHeight(int height)
-{
-    assign(m_height, height, &BaseRenderer::heightChanged);
-}
-void BaseRenderer::setPasses(int passes)
-{
-    assign(m_passes, passes, &BaseRenderer::passesChanged);
-}
+void BaseRenderer::setHeight(int height) { assign(m_height, height, &BaseRenderer::heightChanged); }
+void BaseRenderer::setPasses(int passes) { assign(m_passes, passes, &BaseRenderer::passesChanged); }
 void BaseRenderer::setTransparent(bool transparent)
 {
     assign(m_transparent, transparent, &BaseRenderer::transparentChanged);
@@ -217,7 +211,8 @@ bool BaseRenderer::saveResults(const QImage &image)
     const QString done = QStringLiteral("   - %1").arg(translate("Rendering", "done"));
     if (m_clipboard) {
         emit log(translate("Rendering", "Copying image to clipboard..."));
-        auto copy = [image] { QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard); };
+        auto copy
+            = [image] { QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard); };
         if (QThread::currentThread() == qApp->thread())
             copy();
         else

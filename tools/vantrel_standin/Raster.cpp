@@ -54,10 +54,14 @@ QImage rasterise(const sScene &scene, int width, int height)
         const float area = visible ? edge(corners[0], corners[1], corners[2]) : 0.0f;
         if (area == 0.0f)
             continue;
-        const int x0 = std::max(0, int(std::floor(std::min({ corners[0].x, corners[1].x, corners[2].x }))));
-        const int x1 = std::min(width - 1, int(std::ceil(std::max({ corners[0].x, corners[1].x, corners[2].x }))));
-        const int y0 = std::max(0, int(std::floor(std::min({ corners[0].y, corners[1].y, corners[2].y }))));
-        const int y1 = std::min(height - 1, int(std::ceil(std::max({ corners[0].y, corners[1].y, corners[2].y }))));
+        const int x0
+            = std::max(0, int(std::floor(std::min({ corners[0].x, corners[1].x, corners[2].x }))));
+        const int x1 = std::min(
+            width - 1, int(std::ceil(std::max({ corners[0].x, corners[1].x, corners[2].x }))));
+        const int y0
+            = std::max(0, int(std::floor(std::min({ corners[0].y, corners[1].y, corners[2].y }))));
+        const int y1 = std::min(
+            height - 1, int(std::ceil(std::max({ corners[0].y, corners[1].y, corners[2].y }))));
         for (int y = y0; y <= y1; ++y) {
             auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = x0; x <= x1; ++x) {

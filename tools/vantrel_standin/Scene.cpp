@@ -28,7 +28,8 @@ QByteArray readAll(const QString &path)
 std::vector<float> numbers(const QString &text)
 {
     std::vector<float> values;
-    for (const QString &item : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString &item :
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         values.push_back(item.toFloat());
     return values;
 }
@@ -121,7 +122,8 @@ void readCollada(const QString &path, sScene &scene)
         } else if (name == QLatin1String("matrix") && nodes.size() > 1) {
             const std::vector<float> values = numbers(xml.readElementText());
             if (values.size() == 16) // rows first in the document
-                nodes.back() = nodes[nodes.size() - 2] * glm::transpose(glm::make_mat4(values.data()));
+                nodes.back()
+                    = nodes[nodes.size() - 2] * glm::transpose(glm::make_mat4(values.data()));
         } else if (name == QLatin1String("instance_geometry")) {
             instances.emplace_back(xml.attributes().value("url").toString().mid(1), nodes.back());
         }
@@ -168,8 +170,8 @@ sScene readScene(const QString &path)
     sScene scene;
     int transparent = 0;
     qulonglong count = 0;
-    in >> scene.yaw >> scene.pitch >> scene.distance >> scene.aspect >> scene.fov
-        >> scene.center.x >> scene.center.y >> scene.center.z >> transparent >> count;
+    in >> scene.yaw >> scene.pitch >> scene.distance >> scene.aspect >> scene.fov >> scene.center.x
+        >> scene.center.y >> scene.center.z >> transparent >> count;
     scene.transparent = transparent != 0;
     scene.triangles.resize(count);
     for (glm::vec3 &p : scene.triangles)

@@ -213,7 +213,8 @@ QImage Renderer::drawOnGuiThread()
     const auto manager = m_preview.lock();
     if (!manager)
         throw Exception(QStringLiteral("The 3D preview has been closed"));
-    const auto backend = std::dynamic_pointer_cast<app::renderer::gl::GLBackend>(manager->backend());
+    const auto backend
+        = std::dynamic_pointer_cast<app::renderer::gl::GLBackend>(manager->backend());
     if (!backend)
         throw Exception(QStringLiteral("The 3D preview does not draw with OpenGL"));
     QOpenGLContext *context = backend->context();

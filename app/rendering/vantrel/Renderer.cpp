@@ -148,15 +148,17 @@ void Renderer::makeJobFolder()
 {
     // The program's log folder; job folders inside it are made only by this user.
     const QString base = QDir(aux::tempFolder()).filePath(QStringLiteral("Quorvel"));
-    if (!QFileInfo(base).isDir()
-        && ::mkdir(QFile::encodeName(base).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        throw FileException(QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
+    if (!QFileInfo(base).isDir() && ::mkdir(QFile::encodeName(base).constData(), S_IRWXU) != 0
+        && errno != EEXIST)
+        throw FileException(
+            QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
     if (!QFileInfo(base).isDir())
-        throw FileException(QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
+        throw FileException(
+            QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
 
     for (int attempt = 0; attempt < kJobNames; ++attempt) {
-        const QString folder = QDir(base).absoluteFilePath(
-            QStringLiteral("job_%1").arg(std::rand() % kJobNames));
+        const QString folder
+            = QDir(base).absoluteFilePath(QStringLiteral("job_%1").arg(std::rand() % kJobNames));
         if (!makePrivateFolder(folder))
             continue;
         m_jobFolder = QDir::toNativeSeparators(folder);
@@ -184,8 +186,8 @@ void Renderer::exportScene()
 
     if (!m_scene)
         throw Exception(m_captureError);
-    const app::exporter::Manager::Format collada { QStringLiteral("dae"),
-        QStringLiteral("Collada"), false, [] { return std::make_shared<app::exporter::Collada>(); } };
+    const app::exporter::Manager::Format collada { QStringLiteral("dae"), QStringLiteral("Collada"),
+        false, [] { return std::make_shared<app::exporter::Collada>(); } };
     Logger logger(this);
     // The registry's export to files, on the scene captured at start.
     logger.log(translate("Export", "Exporting scene..."));
@@ -199,7 +201,8 @@ QByteArray Renderer::writeScript() const
 {
     const app::model::sCameraInfo &camera = m_scene->camera;
     const QStringList lines {
-        QStringLiteral("scene.camera.setAngles(%1, %2);").arg(number(camera.yaw), number(camera.pitch)),
+        QStringLiteral("scene.camera.setAngles(%1, %2);")
+            .arg(number(camera.yaw), number(camera.pitch)),
         QStringLiteral("scene.camera.distance = %1;").arg(number(camera.distance)),
         QStringLiteral("scene.camera.aspect = %1;").arg(number(double(width()) / height())),
         QStringLiteral("scene.camera.fov = %1;").arg(number(m_scene->fov)),
@@ -237,8 +240,8 @@ void Renderer::runChild(const QStringList &arguments)
     // Standard error is never read: it goes nowhere, so a chatty child never fills its pipe.
     process.setStandardErrorFile(QProcess::nullDevice());
     bool failed = false;
-    QObject::connect(&process, &QProcess::errorOccurred,
-        [&failed](QProcess::ProcessError) { failed = true; });
+    QObject::connect(
+        &process, &QProcess::errorOccurred, [&failed](QProcess::ProcessError) { failed = true; });
     OutputParser parser;
     process.start(m_executable, arguments, QIODevice::ReadWrite);
     while (!failed) {

@@ -266,8 +266,8 @@ TEST_P(SaveResultsTest, logsCopiesAndWritesAsSwitchedOn)
     QGuiApplication::clipboard()->clear();
     // A plain file where a folder would have to be made.
     aux::writeFile(folder() + QStringLiteral("/blocker"), "x");
-    const QString output = *c.output ? folder() + QLatin1Char('/') + QString::fromUtf8(c.output)
-                                     : QString();
+    const QString output
+        = *c.output ? folder() + QLatin1Char('/') + QString::fromUtf8(c.output) : QString();
     ScriptedRenderer renderer;
     renderer.setClipboard(c.clipboard);
     renderer.setFile(c.file);
@@ -301,12 +301,12 @@ const QString kDone = QStringLiteral("   - done");
 
 INSTANTIATE_TEST_SUITE_P(Results, SaveResultsTest,
     ::testing::Values(SaveCase { "nothing_switched_on", false, false, "", false, true, {} },
-        SaveCase { "null_image", true, true, "a.png", true, false,
-            { "Image is empty, cannot save it" } },
-        SaveCase { "clipboard", true, false, "", false, true,
-            { "Copying image to clipboard...", kDone } },
-        SaveCase { "png_in_a_new_folder", false, true, "new/sub/a.png", false, true,
-            { kSaving, kDone } },
+        SaveCase {
+            "null_image", true, true, "a.png", true, false, { "Image is empty, cannot save it" } },
+        SaveCase {
+            "clipboard", true, false, "", false, true, { "Copying image to clipboard...", kDone } },
+        SaveCase {
+            "png_in_a_new_folder", false, true, "new/sub/a.png", false, true, { kSaving, kDone } },
         SaveCase { "jpeg_and_clipboard", true, true, "b.jpg", false, true,
             { "Copying image to clipboard...", kDone, kSaving, kDone } },
         SaveCase { "file_without_output", false, true, "", false, true, {} },

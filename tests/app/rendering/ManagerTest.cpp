@@ -65,8 +65,7 @@ TEST_P(RenderingManagerMakeTest, makesANewRendererForTheOpenDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, RenderingManagerMakeTest,
-    ::testing::Values(MakeCase { -1, nullptr },
-        MakeCase { 0, "app::rendering::opengl::Renderer" },
+    ::testing::Values(MakeCase { -1, nullptr }, MakeCase { 0, "app::rendering::opengl::Renderer" },
         MakeCase { 1, "app::rendering::vantrel::Renderer" }, MakeCase { 2, nullptr }),
     [](const auto &row) { return "index_" + std::to_string(row.param.index + 1); });
 

@@ -14,34 +14,40 @@ RenderRecorder::RenderRecorder(app::rendering::BaseRenderer &renderer)
 {
     using app::rendering::BaseRenderer;
     // Direct connections: each value is read right where it was set.
-    QObject::connect(
+    m_connections.push_back(QObject::connect(
         &renderer, &BaseRenderer::log, &renderer,
         [this](const QString &line) {
             std::lock_guard<std::mutex> lock(m_lock);
             m_lines.append(line);
         },
-        Qt::DirectConnection);
-    QObject::connect(
+        Qt::DirectConnection));
+    m_connections.push_back(QObject::connect(
         &renderer, &BaseRenderer::progressChanged, &renderer,
         [this, &renderer] {
             std::lock_guard<std::mutex> lock(m_lock);
             m_progress.push_back(renderer.progress());
         },
-        Qt::DirectConnection);
-    QObject::connect(
+        Qt::DirectConnection));
+    m_connections.push_back(QObject::connect(
         &renderer, &BaseRenderer::imageChanged, &renderer,
         [this] {
             std::lock_guard<std::mutex> lock(m_lock);
             ++m_images;
         },
-        Qt::DirectConnection);
-    QObject::connect(
+        Qt::DirectConnection));
+    m_connections.push_back(QObject::connect(
         &renderer, &BaseRenderer::done, &renderer,
         [this](bool ok) {
             std::lock_guard<std::mutex> lock(m_lock);
             m_ends.push_back(ok);
         },
-        Qt::DirectConnection);
+        Qt::DirectConnection));
+}
+
+RenderRecorder::~RenderRecorder()
+{
+    for (const auto &connection : m_connections)
+        QObject::disconnect(connection);
 }
 
 QStringList RenderRecorder::lines() const

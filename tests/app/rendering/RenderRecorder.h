@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ class RenderRecorder
 {
 public:
     explicit RenderRecorder(app::rendering::BaseRenderer &renderer);
+    // Stops recording; the renderer may live on.
+    ~RenderRecorder();
+    RenderRecorder(const RenderRecorder &) = delete;
+    RenderRecorder &operator=(const RenderRecorder &) = delete;
 
     QStringList lines() const;
     std::vector<double> progress() const;
@@ -31,6 +36,7 @@ public:
     QStringList linesFrom(const QString &first) const;
 
 private:
+    std::vector<QMetaObject::Connection> m_connections;
     mutable std::mutex m_lock;
     QStringList m_lines;
     std::vector<double> m_progress;

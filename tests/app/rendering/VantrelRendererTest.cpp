@@ -28,11 +28,11 @@ using app::rendering::vantrel::Renderer;
 
 namespace {
 
-const QString kRunError = QStringLiteral(
-    "ERROR RUNNING VANTREL\nMake sure you have a properly installed Vantrel Pellmora\nExit code: %1");
-const char *const kSwitches[] = { "VANTREL_STANDIN_RECORD", "VANTREL_STANDIN_EXIT",
-    "VANTREL_STANDIN_STEP_MS", "VANTREL_STANDIN_NO_IMAGE", "VANTREL_STANDIN_CRASH",
-    "VANTREL_STANDIN_STDERR" };
+const QString kRunError = QStringLiteral("ERROR RUNNING VANTREL\nMake sure you have a properly "
+                                         "installed Vantrel Pellmora\nExit code: %1");
+const char *const kSwitches[]
+    = { "VANTREL_STANDIN_RECORD", "VANTREL_STANDIN_EXIT", "VANTREL_STANDIN_STEP_MS",
+          "VANTREL_STANDIN_NO_IMAGE", "VANTREL_STANDIN_CRASH", "VANTREL_STANDIN_STDERR" };
 
 struct PathCase
 {
@@ -56,10 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Settings, ExecutablePathTest,
         PathCase { "empty", "", "/Applications/Vantrel 5.app/Contents/MacOS/Vantrel" },
         PathCase { "folder", "/opt/tools", "/opt/tools/Vantrel 5.app/Contents/MacOS/Vantrel" },
         PathCase { "bundle", "/opt/Vantrel 5.app", "/opt/Vantrel 5.app/Contents/MacOS/Vantrel" },
-        PathCase { "bundle_in_capitals", "/opt/Render.APP", "/opt/Render.APP/Contents/MacOS/Vantrel" },
-        PathCase { "folder_named_app", "/opt/app", "/opt/app/Vantrel 5.app/Contents/MacOS/Vantrel" },
-        PathCase { "other_suffix", "/opt/x.apps", "/opt/x.apps/Vantrel 5.app/Contents/MacOS/Vantrel" },
-        PathCase { "trailing_separator", "/opt/tools/", "/opt/tools/Vantrel 5.app/Contents/MacOS/Vantrel" }),
+        PathCase {
+            "bundle_in_capitals", "/opt/Render.APP", "/opt/Render.APP/Contents/MacOS/Vantrel" },
+        PathCase {
+            "folder_named_app", "/opt/app", "/opt/app/Vantrel 5.app/Contents/MacOS/Vantrel" },
+        PathCase {
+            "other_suffix", "/opt/x.apps", "/opt/x.apps/Vantrel 5.app/Contents/MacOS/Vantrel" },
+        PathCase { "trailing_separator", "/opt/tools/",
+            "/opt/tools/Vantrel 5.app/Contents/MacOS/Vantrel" }),
     qv::test::NameFromWhat());
 
 struct ParseCase
@@ -90,9 +94,8 @@ TEST_P(OutputParserTest, splitsProgressFromLogLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, OutputParserTest,
-    ::testing::Values(
-        ParseCase { "largest_of_one_read",
-            { "rendering progress: 10\nrendering progress: 40\n" }, {}, { 40 } },
+    ::testing::Values(ParseCase { "largest_of_one_read",
+                          { "rendering progress: 10\nrendering progress: 40\n" }, {}, { 40 } },
         ParseCase { "carriage_returns_and_line_feeds",
             { "Loading\r\nrendering progress: 5\rrendering progress: 7\r\n  spaced out  \n" },
             { "Loading", "spaced out" }, { 7 } },
@@ -102,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Reads, OutputParserTest,
         ParseCase { "text_around_the_number", { "[x] rendering progress: 55 %\n" }, {}, { 55 } },
         ParseCase { "fraction_counts_as_zero", { "rendering progress: 12.5\n" }, {}, { 0 } },
         ParseCase { "clamped_to_100", { "rendering progress: 250\n" }, {}, { 100 } },
-        ParseCase { "zero_byte_ends_the_text", { QByteArray("ok\n\0hidden\n", 11) }, { "ok" },
-            { -1 } },
-        ParseCase { "unfinished_last_line", { "first\nlast words" }, { "first", "last words" },
-            { -1 } }),
+        ParseCase {
+            "zero_byte_ends_the_text", { QByteArray("ok\n\0hidden\n", 11) }, { "ok" }, { -1 } },
+        ParseCase {
+            "unfinished_last_line", { "first\nlast words" }, { "first", "last words" }, { -1 } }),
     qv::test::NameFromWhat());
 
 // vantrel-standin installed as "<apps>/Vantrel 5.app/Contents/MacOS/Vantrel", the setting
@@ -188,7 +191,9 @@ TEST_F(VantrelRendererTest, aRenderRunsBothCommandLinesInItsPrivateJobFolder)
     EXPECT_EQ(QFileInfo(job).absolutePath(),
         QDir(qEnvironmentVariable("TMPDIR")).absoluteFilePath(QStringLiteral("Quorvel")));
     EXPECT_TRUE(QFileInfo(job).fileName().startsWith(QLatin1String("job_")));
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     const std::vector<QStringList> expectedRuns {
@@ -289,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Children, VantrelFailureTest,
         FailureCase { "missing_executable", nullptr, nullptr, true, false,
             "Can't find Vantrel renderer executable.\nMake sure you have properly installed the "
             "software. You can download it here: https://www.vantrel.com/download\nFile: %1" },
-        FailureCase { "standard_error_flood", "VANTREL_STANDIN_STDERR", "4000000", false, true,
-            "" }),
+        FailureCase {
+            "standard_error_flood", "VANTREL_STANDIN_STDERR", "4000000", false, true, "" }),
     qv::test::NameFromWhat());
 
 TEST_F(VantrelRendererTest, stopKillsTheRenderingChild)
