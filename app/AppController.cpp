@@ -84,6 +84,7 @@ AppController::~AppController()
         app::renderer::setPreviewHost(nullptr);
     m_previewManager.reset();
     // Reverse member order: the document's stores go before the undo stack that records them.
+    m_rendering.reset();
     m_exporter.reset();
     m_document.reset();
     m_undoStack.reset();
@@ -135,6 +136,13 @@ std::shared_ptr<app::exporter::Manager> AppController::exporter()
             [] { return std::shared_ptr<app::model::QuorvelElement>(); });
     }
     return m_exporter;
+}
+
+app::rendering::Manager *AppController::rendering()
+{
+    if (!m_rendering)
+        m_rendering = std::make_shared<app::rendering::Manager>([this] { return document(); });
+    return m_rendering.get();
 }
 
 QObject *AppController::makeCreaseLinesAdapter(QObject *element)

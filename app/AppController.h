@@ -4,6 +4,7 @@
 #include "app/renderer/GizmoController.h"
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/VisualsController.h"
+#include "app/rendering/Manager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,7 @@ class AppController : public QObject, public app::renderer::IPreviewHost
     Q_OBJECT
     Q_PROPERTY(app::renderer::GizmoController *gizmo READ gizmo CONSTANT)
     Q_PROPERTY(app::renderer::VisualsController *visuals READ visuals CONSTANT)
+    Q_PROPERTY(app::rendering::Manager *rendering READ rendering CONSTANT)
     Q_PROPERTY(app::model::Element *selectedElement READ selectedElementStore WRITE
             setSelectedElement NOTIFY selectedElementChanged)
 
@@ -52,6 +54,8 @@ public:
     QSharedPointer<QUndoStack> undoStack();
     std::shared_ptr<app::model::QuorvelDocument> document();
     std::shared_ptr<app::exporter::Manager> exporter();
+    // The final renderers of "Render Scene", for the open document.
+    app::rendering::Manager *rendering();
     // The application's shared settings.
     std::shared_ptr<Settings> settings();
 
@@ -103,6 +107,7 @@ private:
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
     std::shared_ptr<app::exporter::Manager> m_exporter;
+    std::shared_ptr<app::rendering::Manager> m_rendering;
     app::renderer::GizmoController *m_gizmo = nullptr;
     app::renderer::VisualsController *m_visuals = nullptr;
     QPointer<app::model::Element> m_selectedElement;
