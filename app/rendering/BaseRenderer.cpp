@@ -10,7 +10,6 @@
 #include <QFutureInterface>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMutexLocker>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -20,6 +19,15 @@ namespace app::rendering {
 namespace {
 
 QByteArray formatOf(const QString &path) { return QFileInfo(path).suffix().toUpper().toLatin1(); }
+
+// Taken by each thread where a render passes between the GUI thread and the pool thread: the
+// pool's own locking is hidden from the thread sanitizer, this lock orders what each side
+// wrote before for it.
+void handOver()
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+}
 
 bool encoderKnows(const QByteArray &format)
 {
@@ -49,9 +57,11 @@ public:
 
     void run() override
     {
+        handOver();
         if (!m_state->claim())
             return;
         m_renderer->runTask();
+        handOver();
         m_state->future.reportFinished();
     }
 
@@ -74,6 +84,7 @@ void BaseRenderer::start()
     Q_ASSERT(QThread::currentThread() == thread());
     if (m_future.isRunning())
         return;
+    handOver();
     if (m_width < 1 || m_width > kMaxSide || m_height < 1 || m_height > kMaxSide) {
         refuse(translate("Rendering", "The image size must be from 1 to %1 pixels, not %2x%3")
                    .arg(kMaxSide)
@@ -97,7 +108,9 @@ void BaseRenderer::start()
     m_task = std::make_shared<sTaskState>();
     m_task->future.reportStarted();
     m_future = m_task->future.future();
-    QThreadPool::globalInstance()->start(new Task(this, m_task));
+    auto *task = new Task(this, m_task);
+    handOver();
+    QThreadPool::globalInstance()->start(task);
     emit runningChanged();
     m_watcher.setFuture(m_future);
 }
@@ -105,17 +118,17 @@ void BaseRenderer::start()
 void BaseRenderer::stop()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_future.isRunning())
-        return;
-    m_stopRequested = true;
-    wake();
-    if (m_task->claim()) {
-        // The task never began: it is dropped here.
-        emit done(false);
-        m_task->future.reportFinished();
-        return;
+    if (m_future.isRunning()) {
+        m_stopRequested = true;
+        wake();
+        if (m_task->claim()) {
+            // The task never began: it is dropped here.
+            emit done(false);
+            m_task->future.reportFinished();
+        }
+        m_future.waitForFinished();
     }
-    m_future.waitForFinished();
+    handOver();
 }
 
 void BaseRenderer::runTask()
@@ -167,20 +180,20 @@ void BaseRenderer::setOutput(const QString &output)
 
 double BaseRenderer::progress() const
 {
-    QMutexLocker lock(&m_valuesLock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_progress;
 }
 
 QImage BaseRenderer::image() const
 {
-    QMutexLocker lock(&m_valuesLock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_image;
 }
 
 void BaseRenderer::setProgress(double progress)
 {
     {
-        QMutexLocker lock(&m_valuesLock);
+        std::lock_guard<std::mutex> lock(m_valuesLock);
         if (progress == m_progress)
             return;
         m_progress = progress;
@@ -191,7 +204,7 @@ void BaseRenderer::setProgress(double progress)
 void BaseRenderer::setImage(const QImage &image)
 {
     {
-        QMutexLocker lock(&m_valuesLock);
+        std::lock_guard<std::mutex> lock(m_valuesLock);
         if (image == m_image)
             return;
         m_image = image;

@@ -5,7 +5,6 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QMutex>
 
 #include <atomic>
 #include <chrono>
@@ -123,7 +122,7 @@ private:
     bool m_file = false;
     QString m_output;
 
-    mutable QMutex m_valuesLock; // progress and image
+    mutable std::mutex m_valuesLock; // progress and image
     QImage m_image;
     double m_progress = 0.0;
 

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace app::rendering::opengl {
@@ -103,7 +104,9 @@ Renderer::Renderer(
     std::shared_ptr<app::model::QuorvelDocument> document, PendingModelsSource pendingModels)
     : BaseRenderer(std::move(document))
     , m_pendingModelsSource(std::move(pendingModels))
-{ }
+{
+    connect(this, &Renderer::guiWorkPosted, this, &Renderer::runGuiWork, Qt::QueuedConnection);
+}
 
 Renderer::~Renderer() { stop(); }
 
@@ -176,26 +179,11 @@ void Renderer::render()
 std::optional<std::pair<QImage, QString>> Renderer::runOnGuiThread()
 {
     const auto work = std::make_shared<sGuiWork>();
-    QMetaObject::invokeMethod(
-        qApp,
-        [this, work] {
-            {
-                std::lock_guard<std::mutex> lock(work->lock);
-                if (work->state == sGuiWork::eState::Dropped)
-                    return;
-                work->state = sGuiWork::eState::Running;
-            }
-            try {
-                work->image = drawOnGuiThread();
-            } catch (const Exception &e) {
-                work->error = e.message();
-            } catch (const std::exception &e) {
-                work->error = QString::fromUtf8(e.what());
-            }
-            work->finished = true;
-            wake();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_guiWorkLock);
+        m_guiWork = work;
+    }
+    emit guiWorkPosted(QPrivateSignal());
 
     while (!waitFor([&] { return work->finished.load(); }, kGuiWorkPoll)) {
         std::lock_guard<std::mutex> lock(work->lock);
@@ -205,7 +193,41 @@ std::optional<std::pair<QImage, QString>> Renderer::runOnGuiThread()
             return std::nullopt;
         }
     }
+    std::lock_guard<std::mutex> lock(work->lock);
     return std::make_pair(work->image, work->error);
+}
+
+void Renderer::runGuiWork()
+{
+    std::shared_ptr<sGuiWork> work;
+    {
+        std::lock_guard<std::mutex> lock(m_guiWorkLock);
+        work = std::exchange(m_guiWork, nullptr);
+    }
+    if (!work)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(work->lock);
+        if (work->state == sGuiWork::eState::Dropped)
+            return;
+        work->state = sGuiWork::eState::Running;
+    }
+    QImage image;
+    QString error;
+    try {
+        image = drawOnGuiThread();
+    } catch (const Exception &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    {
+        std::lock_guard<std::mutex> lock(work->lock);
+        work->image = image;
+        work->error = error;
+    }
+    work->finished = true;
+    wake();
 }
 
 QImage Renderer::drawOnGuiThread()

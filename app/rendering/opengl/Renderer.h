@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace app::renderer {
@@ -40,12 +41,18 @@ public:
     static PendingModels documentModels(
         const std::shared_ptr<app::model::QuorvelDocument> &document);
 
+signals:
+    // The render thread has left OpenGL work for the GUI thread.
+    void guiWorkPosted(QPrivateSignal);
+
 protected:
     void prepare() override;
     void render() override;
 
 private:
     struct sGuiWork;
+
+    void runGuiWork();
 
     // The image, or the message of the failure. GUI thread.
     QImage drawOnGuiThread();
@@ -56,6 +63,8 @@ private:
     PendingModels m_pendingModels;
     std::weak_ptr<app::renderer::PreviewManager> m_preview;
     bool m_hasPreview = false;
+    std::mutex m_guiWorkLock;
+    std::shared_ptr<sGuiWork> m_guiWork;
 };
 
 } // namespace app::rendering::opengl
