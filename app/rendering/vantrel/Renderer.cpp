@@ -89,8 +89,9 @@ QString Renderer::executablePath(const QString &setting)
 
 QString Renderer::findExecutable()
 {
-    const QString executable = executablePath(
-        app::settings()->get(QString::fromLatin1(kPathSetting), QString()).toString());
+    // An instance of this thread's own: the shared one belongs to the GUI thread.
+    const QString executable
+        = executablePath(Settings().get(QString::fromLatin1(kPathSetting), QString()).toString());
     // Only a regular file is started: never a folder, a device or a pipe.
     if (!QFileInfo(executable).isFile())
         throw FileException(executable,

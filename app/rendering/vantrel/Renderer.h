@@ -37,7 +37,8 @@ public:
 
     // The native path of Vantrel's executable for the setting's value.
     static QString executablePath(const QString &setting);
-    // executablePath of the setting; throws FileException unless it names a regular file.
+    // executablePath of the setting; throws FileException unless it names a regular file. Any
+    // thread.
     static QString findExecutable();
 
 protected:

@@ -129,6 +129,11 @@ protected:
         output = qv::test::privateRoot() + QStringLiteral("/out/vantrel.png");
         QFile::remove(output);
         document = qv::test::pizzaBox().document;
+        // In a sanitizer build the stand-in is instrumented too; what it leaks at exit is not
+        // the renderer's fault and must not turn into its exit code.
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS")
+            && !qgetenv("ASAN_OPTIONS").contains("detect_leaks=0"))
+            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":detect_leaks=0");
     }
 
     void TearDown() override
