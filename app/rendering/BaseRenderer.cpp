@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace app::rendering {
 
 namespace {
@@ -224,12 +226,15 @@ bool BaseRenderer::saveResults(const QImage &image)
     const QString done = QStringLiteral("   - %1").arg(translate("Rendering", "done"));
     if (m_clipboard) {
         emit log(translate("Rendering", "Copying image to clipboard..."));
-        auto copy
-            = [image] { QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard); };
-        if (QThread::currentThread() == qApp->thread())
-            copy();
+        {
+            std::lock_guard<std::mutex> lock(m_valuesLock);
+            m_clipboardImage = image;
+        }
+        // Only the GUI thread touches the clipboard; the image waits for it under the lock.
+        if (QThread::currentThread() == thread())
+            deliverClipboard();
         else
-            QMetaObject::invokeMethod(qApp, copy, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "deliverClipboard", Qt::QueuedConnection);
         emit log(done);
     }
     bool saved = true;
@@ -249,6 +254,17 @@ bool BaseRenderer::saveResults(const QImage &image)
         emit log(done);
     }
     return saved;
+}
+
+void BaseRenderer::deliverClipboard()
+{
+    QImage image;
+    {
+        std::lock_guard<std::mutex> lock(m_valuesLock);
+        image = std::exchange(m_clipboardImage, QImage());
+    }
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
 bool BaseRenderer::waitFor(const std::function<bool()> &ready, std::chrono::milliseconds timeout)

@@ -105,6 +105,10 @@ protected:
 
     const std::shared_ptr<app::model::QuorvelDocument> &document() const { return m_document; }
 
+private slots:
+    // Puts the image that saveResults left on the clipboard. GUI thread.
+    void deliverClipboard();
+
 private:
     class Task;
     struct sTaskState;
@@ -122,8 +126,9 @@ private:
     bool m_file = false;
     QString m_output;
 
-    mutable std::mutex m_valuesLock; // progress and image
+    mutable std::mutex m_valuesLock; // progress, image and clipboard image
     QImage m_image;
+    QImage m_clipboardImage;
     double m_progress = 0.0;
 
     QFuture<void> m_future;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 using app::rendering::BaseRenderer;
 using namespace std::chrono_literals;
@@ -79,6 +80,9 @@ void untilStopped(ScriptedRenderer &renderer)
     }
     emit renderer.done(false);
 }
+
+// Holds the pool's only thread while false.
+std::atomic<bool> gRelease { false };
 
 QString folder() { return qv::test::privateRoot() + QStringLiteral("/renders"); }
 
@@ -183,9 +187,9 @@ TEST(BaseRendererTest, stopDropsATaskThatHasNotBegun)
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
-    std::atomic<bool> release { false };
-    pool->start([&release] {
-        while (!release)
+    gRelease = false;
+    pool->start([] {
+        while (!gRelease)
             std::this_thread::sleep_for(1ms);
     });
     {
@@ -195,7 +199,7 @@ TEST(BaseRendererTest, stopDropsATaskThatHasNotBegun)
         renderer.stop();
         EXPECT_FALSE(renderer.running());
         EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
-        release = true;
+        gRelease = true;
         pool->waitForDone();
         EXPECT_EQ(renderer.renders, 0);
     }
