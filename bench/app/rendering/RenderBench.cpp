@@ -32,6 +32,9 @@ public:
     ~BenchHost() override { app::renderer::setPreviewHost(nullptr); }
 
     QObject *selectedElement() const override { return nullptr; }
+    // The test makes and drops its engine itself.
+    void createPreviewManager() override { }
+    void releasePreviewManager() override { manager.reset(); }
     std::shared_ptr<app::renderer::PreviewManager> previewManager() const override
     {
         return manager;
