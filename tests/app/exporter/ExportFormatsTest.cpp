@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -529,6 +530,27 @@ INSTANTIATE_TEST_SUITE_P(Titles, HtmlTitleTest,
     ::testing::Values(sTitleCase { "Scene", "Scene" },
         sTitleCase { "<b>Box</b> & \"Lid\"", "&lt;b&gt;Box&lt;/b&gt; &amp; &quot;Lid&quot;" },
         sTitleCase { "{GLB}{SCRIPT}", "{GLB}{SCRIPT}" }, sTitleCase { "Größe", "Größe" }));
+
+TEST(HtmlExport, AnEmptyGlbOrAPageThatCannotBeWrittenFails)
+{
+    const QColor grey(100, 100, 100);
+    try {
+        app::exporter::HTML::makePage("", "Scene", grey, grey, kStubResources);
+        ADD_FAILURE() << "a page without a model";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), "Error exporting to GLB");
+    }
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    try {
+        app::exporter::HTML::writePage(
+            readOnly, [](QIODevice &glb) { glb.write("glTF"); }, "Scene", grey, grey,
+            kStubResources);
+        ADD_FAILURE() << "a page written nowhere";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), "Can't write the data.");
+    }
+}
 
 TEST(HtmlExport, OnePageWithTheSceneColoursAndAGlbThatValidates)
 {
