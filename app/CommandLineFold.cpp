@@ -4,6 +4,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/eps/layoutToEps.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
 #include "app/model/DieDrawing.h"
@@ -160,12 +161,12 @@ void CommandLineFold::refuseOverwritingInputs(
 }
 
 void CommandLineFold::saveOutput(
-    const FileMap &files, const QString &outputPath, const QStringList &inputs)
+    app::exporter::FolderFiles &files, const QString &outputPath, const QStringList &inputs)
 {
-    // The exporter names its companion files only now; the check covers them too.
-    refuseOverwritingInputs(files.keys(), outputPath, inputs);
+    // The exporter names its companion files only as it writes them; the check covers them too.
+    refuseOverwritingInputs(files.names(), outputPath, inputs);
     Logger logger;
-    app::exporter::Manager::saveFiles(files, outputPath, &logger);
+    files.commit(&logger);
 }
 
 std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
@@ -214,22 +215,10 @@ bool CommandLineFold::reportProblems(const app::model::ElementSnapshot &snapshot
     return true;
 }
 
-CommandLineFold::FileMap CommandLineFold::exportModel(const QString &outputPath)
+void CommandLineFold::exportModel(const QString &outputPath, app::exporter::FolderFiles &files)
 {
     toolbox::logger::infoLine() << "Exporting...";
     Logger logger;
-    const FileMap exported
-        = app::exporterManager()->Export(outputPath, false, QVariantMap(), &logger);
+    app::exporterManager()->exportInto(outputPath, false, QVariantMap(), &logger, files);
     toolbox::logger::infoLine() << "  - done";
-
-    // Exporters name their main file by the full target path; kept as such, the side files
-    // could not replace a same-named entry and a relative target would be joined twice.
-    const QDir folder = QFileInfo(outputPath).absoluteDir();
-    FileMap files;
-    for (auto it = exported.begin(); it != exported.end(); ++it) {
-        const QString key
-            = QFileInfo(it.key()).isAbsolute() ? folder.relativeFilePath(it.key()) : it.key();
-        files.insert(key, it.value());
-    }
-    return files;
 }

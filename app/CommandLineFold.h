@@ -14,6 +14,10 @@ namespace quorvel {
 struct DieDrawing;
 } // namespace quorvel
 
+namespace app::exporter {
+class FolderFiles;
+} // namespace app::exporter
+
 namespace app::model {
 class ElementSnapshot;
 class QuorvelDocument;
@@ -23,12 +27,12 @@ class QuorvelElement;
 // A batch fold of start-up mode 2: turns a dieline file named by the options into model files
 // without any window. The runner makes one, calls `setParams` and then `run` once, and drops it
 // afterwards. Also holds what the folds share: options, the element, the problem report, the
-// export and the saving, which never writes over a file the fold reads. Main thread.
+// export and the saving, which never writes over a file the fold reads. The files are written
+// as they are made into temporary files beside their targets and take their places only when
+// all are complete, so a failed fold leaves the user's earlier files as they were. Main thread.
 class CommandLineFold
 {
 public:
-    using FileMap = QMap<QString, QByteArray>;
-
     virtual ~CommandLineFold() = default;
 
     // Reads and checks the options; throws Exception on a missing or bad option.
@@ -67,10 +71,10 @@ protected:
     // reached through a link: writing it would destroy what the fold reads.
     static void refuseOverwritingInputs(
         const QStringList &targets, const QString &outputPath, const QStringList &inputs);
-    // Writes the files beside `outputPath` through the exporter registry, after checking that
-    // none of them replaces one of `inputs`; nothing is written when one would.
+    // Puts the files in place beside `outputPath`, after checking that none of them replaces
+    // one of `inputs`; none takes its place when one would.
     static void saveOutput(
-        const FileMap &files, const QString &outputPath, const QStringList &inputs);
+        app::exporter::FolderFiles &files, const QString &outputPath, const QStringList &inputs);
 
     // A new element of the document holding `drawing`, named after the output file; not yet
     // in the model tree.
@@ -90,6 +94,6 @@ protected:
     // Logs the snapshot's coded problems as one error statement; true when there were any.
     static bool reportProblems(const app::model::ElementSnapshot &snapshot);
     // Exports the application document to `outputPath` (absolute) through the exporter
-    // registry; the keys of the result are file names relative to the output folder.
-    static FileMap exportModel(const QString &outputPath);
+    // registry into `files`, whose folder is the output's.
+    static void exportModel(const QString &outputPath, app::exporter::FolderFiles &files);
 };

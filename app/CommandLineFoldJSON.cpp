@@ -5,6 +5,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
@@ -139,17 +140,18 @@ bool CommandLineFoldJSON::run()
     const auto snapshot = foldedSnapshot(*document, element);
     const bool problems = reportProblems(*snapshot);
 
-    FileMap files = Export();
-    files.insert(sideFile(".eps"), writeEps(*drawing));
-    files.insert(sideFile(".json"), writeLayoutInfo(*drawing, *snapshot));
+    app::exporter::FolderFiles files(m_absoluteOutput);
+    Export(files);
+    files.add(sideFile(".eps"), writeEps(*drawing));
+    files.add(sideFile(".json"), writeLayoutInfo(*drawing, *snapshot));
 
     saveOutput(files, m_absoluteOutput, inputs());
     return problems;
 }
 
-CommandLineFold::FileMap CommandLineFoldJSON::Export() const
+void CommandLineFoldJSON::Export(app::exporter::FolderFiles &files) const
 {
-    return exportModel(m_absoluteOutput);
+    exportModel(m_absoluteOutput, files);
 }
 
 QString CommandLineFoldJSON::sideFile(const char *suffix) const

@@ -11,8 +11,8 @@ public:
     void setParams(const QMap<QString, QVariant> &options, const QStringList &positionals) override;
     bool run() override;
 
-    // The application document exported to the output path; nothing written yet.
-    FileMap Export() const;
+    // The application document exported into `files`, to be put in place beside the output.
+    void Export(app::exporter::FolderFiles &files) const;
 
 private:
     // The name of the side file with `suffix` (".eps", ".json") beside the output.

@@ -6,6 +6,7 @@
 #include "app/dieline/package/MarkerNamesFromSettings.h"
 #include "app/dieline/package/PackageDieline.h"
 #include "app/dieline/svg/SvgImport.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
@@ -71,13 +72,15 @@ bool CommandLineFoldSVG::run()
 
     const auto snapshot = foldedSnapshot(*document, element);
     const bool problems = reportProblems(*snapshot);
-    saveOutput(Export(), m_absoluteOutput, inputs());
+    app::exporter::FolderFiles files(m_absoluteOutput);
+    Export(files);
+    saveOutput(files, m_absoluteOutput, inputs());
     return problems;
 }
 
-CommandLineFold::FileMap CommandLineFoldSVG::Export() const
+void CommandLineFoldSVG::Export(app::exporter::FolderFiles &files) const
 {
-    return exportModel(m_absoluteOutput);
+    exportModel(m_absoluteOutput, files);
 }
 
 QStringList CommandLineFoldSVG::inputs() const

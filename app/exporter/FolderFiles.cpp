@@ -17,14 +17,21 @@ FolderFiles::~FolderFiles() = default;
 
 QString FolderFiles::fullPath(const QString &name) const { return m_folder.filePath(name); }
 
-QIODevice &FolderFiles::create(const QString &name, qint64)
+QString FolderFiles::insideName(const QString &name) const
 {
     const QString inside = QDir::cleanPath(m_folder.absolutePath()) + QLatin1Char('/');
-    if (!QDir::cleanPath(fullPath(name)).startsWith(inside)) {
+    const QString full = QDir::cleanPath(fullPath(name));
+    if (!full.startsWith(inside)) {
         throw Exception(
             translate("Export", "Error saving file '%1': it would leave the folder '%2'")
                 .arg(name, QDir::toNativeSeparators(m_folder.absolutePath())));
     }
+    return full.mid(inside.size());
+}
+
+QIODevice &FolderFiles::create(const QString &requestedName, qint64)
+{
+    const QString name = insideName(requestedName);
     auto &file = m_files[name];
     file.reset();
     try {
@@ -35,6 +42,14 @@ QIODevice &FolderFiles::create(const QString &name, qint64)
             translate("Export", "Error saving file '%1': %2").arg(fullPath(name), e.message()));
     }
     return *file;
+}
+
+QStringList FolderFiles::names() const
+{
+    QStringList names;
+    for (const auto &entry : m_files)
+        names.append(entry.first);
+    return names;
 }
 
 void FolderFiles::commit(ILogger *logger)

@@ -15,7 +15,9 @@ class ILogger;
 // Output files saved in the target's folder. Each file is written into a temporary file beside
 // its final name and replaces that name only at commit, so an export that fails on the way
 // leaves the folder as it was. A name that resolves outside the folder ("../x", an absolute
-// path elsewhere) throws Exception before its file is started. One thread at a time.
+// path elsewhere) throws Exception before its file is started; names inside it are taken
+// relative to it, so a bare name and the absolute path of the same file are one file. One
+// thread at a time.
 class FolderFiles : public IOutputFiles
 {
 public:
@@ -25,12 +27,16 @@ public:
     ~FolderFiles() override;
 
     QIODevice &create(const QString &name, qint64 expectedBytes) override;
+    // The files started and not yet committed, relative to the folder, in name order.
+    QStringList names() const;
     // Puts the files in place in name order, logging each; stops at the first failure with
     // Exception "Error saving file '%1': %2".
     void commit(ILogger *logger);
 
 private:
     QString fullPath(const QString &name) const;
+    // `name` relative to the folder; throws Exception when it resolves outside it.
+    QString insideName(const QString &name) const;
 
     QDir m_folder;
     std::map<QString, std::unique_ptr<QSaveFile>> m_files;

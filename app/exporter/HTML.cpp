@@ -4,7 +4,12 @@
 #include "app/common/FileUtils.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GLB.h"
+#include "app/exporter/IOutputFiles.h"
+#include "app/exporter/MemoryFiles.h"
+#include "toolbox/qt/stream/base64_writer.h"
+#include "toolbox/qt/stream/zlib_writer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -27,9 +32,34 @@ constexpr int kCreaseDash = 8;
 constexpr int kCreaseGap = 8;
 const QColor kLineColour(10, 10, 10);
 
-// Base64 of the zlib stream (header, deflate data, Adler-32) at level 1; qCompress puts a
-// four-byte length in front of it.
-QByteArray zlibBase64(const QByteArray &bytes) { return qCompress(bytes, 1).mid(4).toBase64(); }
+// Both embedded files: Base64 of their zlib stream (header, deflate data, Adler-32) at
+// level 1, which the viewer inflates in the browser.
+constexpr int kCompressionLevel = 1;
+
+// Writes what `source` writes, compressed and encoded, into `page`; returns the bytes written
+// by `source` before compression.
+qint64 writeZlibBase64(QIODevice &page, const std::function<void(QIODevice &)> &source)
+{
+    toolbox::qt::stream::base64_writer text(page);
+    toolbox::qt::stream::zlib_writer compressed(text, kCompressionLevel);
+    source(compressed);
+    if (!compressed.finish() || !text.finish())
+        throw Exception(QStringLiteral("Can't write the data."));
+    return compressed.bytesIn();
+}
+
+// Hands the GLB exporter's one file to the page's encoding.
+class GlbInto : public IOutputFiles
+{
+public:
+    explicit GlbInto(QIODevice &device)
+        : m_device(device)
+    { }
+    QIODevice &create(const QString &, qint64) override { return m_device; }
+
+private:
+    QIODevice &m_device;
+};
 
 QByteArray upToZero(const QByteArray &text)
 {
@@ -38,6 +68,12 @@ QByteArray upToZero(const QByteArray &text)
 }
 
 QByteArray escapeHtml(const QString &text) { return text.toHtmlEscaped().toUtf8(); }
+
+void writeAll(QIODevice &page, const QByteArray &bytes)
+{
+    if (page.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Can't write the data."));
+}
 
 } // namespace
 
@@ -76,52 +112,79 @@ HTML::sPageResources HTML::resources()
         aux::readFile(QStringLiteral(":/export/env.hdr")) };
 }
 
-QByteArray HTML::makePage(const QByteArray &glb, const QString &title, const QColor &from,
-    const QColor &to, const sPageResources &resources)
+void HTML::writePage(QIODevice &page, const GlbSource &glb, const QString &title,
+    const QColor &from, const QColor &to, const sPageResources &resources)
 {
-    const std::pair<QByteArray, QByteArray> values[] = {
-        { "{BGFROM}", from.name().toLatin1() },
-        { "{BGTO}", to.name().toLatin1() },
-        { "{TITLE}", upToZero(escapeHtml(title)) },
-        { "{GLB}", zlibBase64(glb) },
-        { "{ENVMAP}", zlibBase64(resources.envmap) },
-        { "{SCRIPT}", upToZero(resources.engine) },
+    const auto text
+        = [&page](QByteArray bytes) { return [&page, bytes] { writeAll(page, bytes); }; };
+    const std::pair<QByteArray, std::function<void()>> values[] = {
+        { "{BGFROM}", text(from.name().toLatin1()) },
+        { "{BGTO}", text(to.name().toLatin1()) },
+        { "{TITLE}", text(upToZero(escapeHtml(title))) },
+        { "{GLB}",
+            [&] {
+                if (writeZlibBase64(page, glb) == 0)
+                    throw Exception(QStringLiteral("Error exporting to GLB"));
+            } },
+        { "{ENVMAP}",
+            [&] {
+                writeZlibBase64(page, [&](QIODevice &device) { device.write(resources.envmap); });
+            } },
+        { "{SCRIPT}", text(upToZero(resources.engine)) },
     };
-    const QByteArray &page = resources.pageTemplate;
-    QByteArray result;
-    result.reserve(page.size() + values[3].second.size() + values[5].second.size() + 1024);
+    const QByteArray &pageTemplate = resources.pageTemplate;
     int done = 0;
-    for (int at = page.indexOf('{'); at >= 0; at = page.indexOf('{', at)) {
-        const auto match = std::find_if(std::begin(values), std::end(values),
-            [&](const auto &value) { return page.mid(at, value.first.size()) == value.first; });
+    for (int at = pageTemplate.indexOf('{'); at >= 0; at = pageTemplate.indexOf('{', at)) {
+        const auto match
+            = std::find_if(std::begin(values), std::end(values), [&](const auto &value) {
+                  return pageTemplate.mid(at, value.first.size()) == value.first;
+              });
         if (match == std::end(values)) {
             ++at;
             continue;
         }
-        result.append(page.constData() + done, at - done);
-        result.append(match->second);
+        writeAll(page, pageTemplate.mid(done, at - done));
+        match->second();
         at += match->first.size();
         done = at;
     }
-    result.append(page.constData() + done, page.size() - done);
-    return result;
+    writeAll(page, pageTemplate.mid(done));
+}
+
+QByteArray HTML::makePage(const QByteArray &glb, const QString &title, const QColor &from,
+    const QColor &to, const sPageResources &resources)
+{
+    QBuffer page;
+    page.open(QIODevice::WriteOnly);
+    writePage(
+        page, [&](QIODevice &device) { device.write(glb); }, title, from, to, resources);
+    return page.data();
 }
 
 FileMap HTML::exportScene(const sExportScene &scene, const QString &path,
     QMap<QString, QVariant> options, ILogger *logger)
 {
+    MemoryFiles files;
+    exportSceneTo(scene, path, std::move(options), logger, files);
+    return files.files();
+}
+
+void HTML::exportSceneTo(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files)
+{
     const QVariantMap glbOptions = scene.animated ? animationOptions(scene, options) : options;
-    const FileMap glbFiles = GLB().exportScene(scene, QLatin1String(kGlbName), glbOptions, logger);
-    const QByteArray glb = glbFiles.value(QLatin1String(kGlbName));
-    if (glb.isEmpty())
-        throw Exception(QStringLiteral("Error exporting to GLB"));
     const QString title = options.contains(QStringLiteral("title"))
         ? options.value(QStringLiteral("title")).toString()
         : QStringLiteral("Scene");
-    FileMap files;
-    files.insert(QFileInfo(path).fileName(),
-        makePage(glb, title, scene.backgroundFrom, scene.backgroundTo, resources()));
-    return files;
+    const sPageResources pageResources = resources();
+    QIODevice &page = files.create(QFileInfo(path).fileName(), 0);
+    writePage(
+        page,
+        [&](QIODevice &device) {
+            GlbInto glb(device);
+            GLB().exportSceneTo(scene, QLatin1String(kGlbName), glbOptions, logger, glb);
+        },
+        title, scene.backgroundFrom, scene.backgroundTo, pageResources);
 }
 
 } // namespace app::exporter

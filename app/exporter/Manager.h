@@ -57,6 +57,9 @@ public:
     // Export, its files written straight into the target's folder and put in place once all
     // are complete. Document's thread.
     void ExportToFiles(const QString &path, bool animated, QVariantMap options, ILogger *logger);
+    // Export, its files written into `files` as the exporter makes them. Document's thread.
+    void exportInto(const QString &path, bool animated, QVariantMap options, ILogger *logger,
+        IOutputFiles &files);
     // Writes the files beside `path`; stops at the first failed write. A name that resolves
     // outside the target's folder throws Exception before anything is written. Any thread.
     static void saveFiles(const FileMap &files, const QString &path, ILogger *logger);
@@ -67,8 +70,6 @@ public:
         QVariantMap options, ILogger *logger, IOutputFiles &files);
 
 private:
-    void exportInto(const QString &path, bool animated, QVariantMap options, ILogger *logger,
-        IOutputFiles &files);
     const Format &formatFor(const QString &path, bool animated) const;
     sExportScene capture(bool animated) const;
 

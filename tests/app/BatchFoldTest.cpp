@@ -8,6 +8,7 @@
 #include "app/dieline/eps/layoutToEps.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/dieline/package/PackageDieline.h"
+#include "app/exporter/FolderFiles.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             {}, { "out" } },
         FoldCase { "unwritableFolder",
             { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
-            1, { "Error saving file '{cwd}/blocker/m.eps': " }, {}, {} }),
+            1, { "Exporting...", "Error saving file '{cwd}/blocker/m.glb': " }, {}, {} }),
     [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
 
 TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
@@ -487,6 +488,34 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
             "linked/front-rgb.png", "{cwd}/package/front-rgb.png" }),
     [](const ::testing::TestParamInfo<OverwriteCase> &row) { return std::string(row.param.name); });
 
+// The side image lies where the OBJ export writes the front's texture, which is known only once
+// the model file is already written: the fold fails and the earlier files stay as they were.
+TEST(BatchFoldOverwrite, aFoldFailingAfterTheExportKeepsTheEarlierFiles)
+{
+    const QString cwd = freshFolder(QStringLiteral("failed-export"));
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.obj")), "earlier model");
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.mtl")), "earlier library");
+    QImage side(16, 64, QImage::Format_RGB32);
+    side.fill(Qt::darkRed);
+    ASSERT_TRUE(side.save(QDir(cwd).filePath(QStringLiteral("box-box-Front.png"))));
+    const auto before = filesUnder(cwd);
+
+    const sRun run
+        = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=box.obj"),
+                         QStringLiteral("--side-image=%1/box-box-Front.png").arg(cwd) },
+            cwd);
+
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    const QString message
+        = QStringLiteral("The output file '%1/box-box-Front.png' would overwrite the input file "
+                         "'%1/box-box-Front.png'.")
+              .arg(cwd);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Exporting..."))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(message)) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Saving file"))) << run.out.toStdString();
+    EXPECT_EQ(filesUnder(cwd), before) << "no file replaced, none added, no temporary file left";
+}
+
 TEST(BatchFoldOverwrite, aFoldRunTwiceReplacesItsOwnOutput)
 {
     const QString cwd = freshFolder(QStringLiteral("rerun"));
@@ -713,31 +742,35 @@ TEST(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
     EXPECT_EQ(folded->materialBack()->get_foilTint(), white);
 }
 
-// Exporters name their companion files only when they export: those are checked before the
-// first file is written.
+// Exporters name their companion files only as they write them: those are checked before any
+// file takes its place.
 class SavingFold : public CommandLineFoldJSON
 {
 public:
     using CommandLineFold::saveOutput;
 };
 
-TEST(BatchFoldOverwrite, aCompanionFileOverAnInputStopsTheSavingBeforeAnyWrite)
+TEST(BatchFoldOverwrite, aCompanionFileOverAnInputStopsTheSavingBeforeAnyFileTakesItsPlace)
 {
     const QString folder = freshFolder(QStringLiteral("companion"));
     const QString input = folder + QStringLiteral("/art/front.png");
     aux::writeFile(input, "picture");
-    const CommandLineFold::FileMap files { { QStringLiteral("a.glb"), "model" },
-        { QStringLiteral("art/front.png"), "texture" } };
-    try {
-        SavingFold::saveOutput(files, folder + QStringLiteral("/a.glb"), { input });
-        ADD_FAILURE() << "saved over the input";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("The output file '%1' would overwrite the input file '%1'.").arg(input)))
-            << e.message().toStdString();
+    {
+        app::exporter::FolderFiles files(folder + QStringLiteral("/a.glb"));
+        files.add(folder + QStringLiteral("/a.glb"), "model");
+        files.add(QStringLiteral("art/front.png"), "texture");
+        try {
+            SavingFold::saveOutput(files, folder + QStringLiteral("/a.glb"), { input });
+            ADD_FAILURE() << "saved over the input";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("The output file '%1' would overwrite the input file '%1'.")
+                    .arg(input)))
+                << e.message().toStdString();
+        }
     }
     EXPECT_EQ(aux::readFile(input), QByteArray("picture"));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.glb")));
+    EXPECT_EQ(filesUnder(folder).size(), size_t(1)) << "no temporary file stays behind";
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -37,6 +38,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -529,6 +531,27 @@ INSTANTIATE_TEST_SUITE_P(Titles, HtmlTitleTest,
         sTitleCase { "<b>Box</b> & \"Lid\"", "&lt;b&gt;Box&lt;/b&gt; &amp; &quot;Lid&quot;" },
         sTitleCase { "{GLB}{SCRIPT}", "{GLB}{SCRIPT}" }, sTitleCase { "Größe", "Größe" }));
 
+TEST(HtmlExport, AnEmptyGlbOrAPageThatCannotBeWrittenFails)
+{
+    const QColor grey(100, 100, 100);
+    try {
+        app::exporter::HTML::makePage("", "Scene", grey, grey, kStubResources);
+        ADD_FAILURE() << "a page without a model";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), "Error exporting to GLB");
+    }
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    try {
+        app::exporter::HTML::writePage(
+            readOnly, [](QIODevice &glb) { glb.write("glTF"); }, "Scene", grey, grey,
+            kStubResources);
+        ADD_FAILURE() << "a page written nowhere";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), "Can't write the data.");
+    }
+}
+
 TEST(HtmlExport, OnePageWithTheSceneColoursAndAGlbThatValidates)
 {
     auto scene = qv::test::handmadeScene();
@@ -554,6 +577,43 @@ TEST(HtmlExport, OnePageWithTheSceneColoursAndAGlbThatValidates)
     const auto report = qv::test::validateGlb(glb, "page.glb", &exitCode);
     EXPECT_EQ(report.value("issues").toObject().value("numErrors").toInt(-1), 0);
     EXPECT_FALSE(glb.contains("\"animations\""));
+}
+
+// The page streamed into its file equals the page made from the whole GLB file compressed and
+// encoded at once, for a GLB of many blocks (its artwork is noise, which compresses little).
+TEST(HtmlExport, StreamedPageEqualsThePageMadeFromTheWholeGlb)
+{
+    auto scene = qv::test::handmadeScene(1);
+    QImage noise(400, 400, QImage::Format_RGB32);
+    std::mt19937 random(39);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random() | 0xff000000u);
+    }
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->rgbImage = noise;
+    scene.elements[0].materials[0] = front;
+
+    const QString folder = folderOf("streamed-page");
+    QDir(folder).removeRecursively();
+    const QString path = QDir(folder).filePath("noise.html");
+    RecordingLogger logger;
+    app::exporter::FolderFiles files(path);
+    app::exporter::HTML().exportSceneTo(scene, path, {}, &logger, files);
+    files.commit(&logger);
+
+    const QByteArray glb
+        = app::exporter::GLB().exportScene(scene, "scene.glb", {}, nullptr).value("scene.glb");
+    ASSERT_GT(glb.size(), 4 * 64 * 1024);
+    const auto resources = app::exporter::HTML::resources();
+    QByteArray whole = resources.pageTemplate;
+    whole.replace("{BGFROM}", scene.backgroundFrom.name().toLatin1())
+        .replace("{BGTO}", scene.backgroundTo.name().toLatin1())
+        .replace("{TITLE}", "Scene")
+        .replace("{GLB}", qCompress(glb, 1).mid(4).toBase64())
+        .replace("{ENVMAP}", qCompress(resources.envmap, 1).mid(4).toBase64())
+        .replace("{SCRIPT}", resources.engine);
+    EXPECT_TRUE(aux::readFile(path) == whole);
 }
 
 // ---- Registry, byte stability, golden files ----

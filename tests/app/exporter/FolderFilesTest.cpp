@@ -126,6 +126,23 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
     EXPECT_EQ(filesInFolder(), (QStringList { "box.mtl", "box.obj" }));
 }
 
+// The GLB exporter names its file by the target path, other files come by bare name: the same
+// file either way, put in place in the order of the names inside the folder.
+TEST_F(FolderFilesTest, ABareNameAndTheAbsolutePathOfAFileAreOneFile)
+{
+    RecordingLogger logger;
+    FolderFiles files(pathOf("box.obj"));
+    files.add(pathOf("box.obj"), "first");
+    files.add("a.png", "picture");
+    files.add("box.obj", "second");
+    files.add(pathOf("sub/../z.json"), "{}");
+    EXPECT_EQ(files.names(), (QStringList { "a.png", "box.obj", "z.json" }));
+    files.commit(&logger);
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "second");
+    EXPECT_EQ(filesInFolder(), (QStringList { "a.png", "box.obj", "z.json" }));
+    EXPECT_EQ(logger.lines[2], QString("Saving file '%1'...").arg(pathOf("box.obj")));
+}
+
 TEST_F(FolderFilesTest, NamesOutsideTheFolderAreRefusedBeforeAnyFileIsStarted)
 {
     FolderFiles files(pathOf("box.obj"));
