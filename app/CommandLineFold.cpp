@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/common/LargePages.h"
 #include "app/dieline/eps/layoutToEps.h"
 #include "app/exporter/FolderFiles.h"
 #include "app/exporter/ILogger.h"
@@ -174,6 +175,18 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
     const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
     const sCommonOptions &common)
 {
+    // Each path and each segment becomes a few stores of a few hundred bytes each: made in
+    // fresh memory, a large drawing would otherwise fault in every 4 KiB page of them.
+    std::size_t pieces = drawing->cuts.size() + drawing->folds.size();
+    for (const quorvel::Path &cut : drawing->cuts)
+        pieces += cut.size();
+    for (const quorvel::Fold &fold : drawing->folds)
+        pieces += fold.segments.size();
+    constexpr std::size_t kBytesPerPiece = 4096;
+    constexpr std::size_t kWorthReserving = std::size_t(8) << 20;
+    if (pieces * kBytesPerPiece >= kWorthReserving)
+        aux::reserveHeapInLargePages(pieces * kBytesPerPiece);
+
     const auto element = app::model::createQuorvelElement(&document);
     element->set_name(QFileInfo(outputPath).completeBaseName());
     element->dieline()->setDieline(drawing);

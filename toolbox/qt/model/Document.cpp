@@ -233,38 +233,6 @@ void Document::registerStore(const DataStorePtr &store)
 
 DataStorePtr Document::smartPtrFor(const DataStore *store) const { return m_registry->find(store); }
 
-bool StoreRegistry::add(const DataStorePtr &store)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto &entry = m_stores[store.get()];
-    // An expired entry belonged to a freed store whose address this new store now has.
-    if (!entry.expired())
-        return false;
-    entry = store;
-    return true;
-}
-
-void StoreRegistry::remove(const DataStore *store)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_stores.find(store);
-    if (it != m_stores.end() && it->second.expired())
-        m_stores.erase(it);
-}
-
-DataStorePtr StoreRegistry::find(const DataStore *store) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_stores.find(store);
-    return it == m_stores.end() ? nullptr : it->second.lock();
-}
-
-void StoreRegistry::clear()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stores.clear();
-}
-
 Document *Document::cloneAsRawPtr(UndoStackPtr undoStack) const
 {
     const QMetaObject *meta = metaObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/qt/model/DataStore.h"
+#include "toolbox/qt/model/StoreRegistry.h"
 #include "toolbox/qt/model/VersionHandler.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QSharedPointer>
 
 #include <mutex>
-#include <unordered_map>
 
 class QIODevice;
 // Qt 5 keeps the undo stack in Qt Widgets; only the toolbox's own sources see it whole, so the
@@ -30,24 +30,6 @@ public:
 };
 
 using UndoStackPtr = QSharedPointer<QUndoStack>;
-
-// The live stores of a document by address, to turn a raw store pointer back into a shared
-// one. A registered store holds the registry and leaves it from its destructor, on whichever
-// thread releases it; the registry outlives the document while such stores remain.
-class StoreRegistry
-{
-public:
-    // False when a live store of that address is in already.
-    bool add(const DataStorePtr &store);
-    // Forgets the entry of a store being destroyed.
-    void remove(const DataStore *store);
-    DataStorePtr find(const DataStore *store) const;
-    void clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::unordered_map<const DataStore *, std::weak_ptr<DataStore>> m_stores;
-};
 
 // Ends the undo macro it was made for when the last reference to it goes.
 class grouper

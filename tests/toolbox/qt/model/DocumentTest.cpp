@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 
+#include <vector>
+
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
 using qv::test::TestLeaf;
@@ -230,6 +232,33 @@ TEST(Document, registryMapsLiveStoresOnly)
         EXPECT_EQ(next->registrations, 1);
         EXPECT_EQ(t.document.smartPtrFor(next.get()), next);
     }
+}
+
+// Many stores released in a scrambled order: every survivor is still found, and a freed store
+// is not, however the entries around it moved.
+TEST(Document, registryFindsSurvivorsOfScatteredReleases)
+{
+    TestDocument t;
+    constexpr int kStores = 3000;
+    std::vector<std::shared_ptr<TestLeaf>> stores;
+    for (int i = 0; i < kStores; ++i)
+        stores.push_back(create<TestLeaf>(&t.document));
+
+    std::vector<const DataStore *> freed;
+    for (int step = 0; step < kStores / 2; ++step) {
+        const std::size_t index = std::size_t(step * 7919) % stores.size();
+        freed.push_back(stores[index].get());
+        stores.erase(stores.begin() + std::ptrdiff_t(index));
+    }
+    for (const auto &store : stores)
+        ASSERT_EQ(t.document.smartPtrFor(store.get()), store);
+    for (const DataStore *store : freed)
+        ASSERT_EQ(t.document.smartPtrFor(store), nullptr);
+
+    for (int i = 0; i < kStores; ++i)
+        stores.push_back(create<TestLeaf>(&t.document));
+    for (const auto &store : stores)
+        ASSERT_EQ(t.document.smartPtrFor(store.get()), store);
 }
 
 TEST(Document, storesMayOutliveTheirDocument)
