@@ -81,8 +81,9 @@ protected:
 TEST_F(ManagerTest, FiltersListTheImplementedFormats)
 {
     EXPECT_EQ(manager->filters(),
-        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "Collada", "dae" },
-            QStringList { "GLB", "glb" }, QStringList { "Wavefront OBJ", "obj" } }));
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "3D PDF", "pdf" },
+            QStringList { "Collada", "dae" }, QStringList { "GLB", "glb" },
+            QStringList { "U3D", "u3d" }, QStringList { "Wavefront OBJ", "obj" } }));
     EXPECT_EQ(manager->animatedFilters(),
         (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "GLB", "glb" } }));
 }
