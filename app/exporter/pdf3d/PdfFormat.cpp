@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kPageWidth = 600.0f;
 constexpr float kFontSize = 15.0f;
-constexpr double kLargestPage = 14400.0;
 constexpr const char *kViewName = "Default View";
 constexpr const char *kSpinScript = "runtime.setCurrentTool(runtime.TOOL_NAME_SPIN);";
 constexpr const char *kLine1 = "Your PDF viewer doesn't support 3D";
@@ -52,6 +51,13 @@ struct DocumentFree
     void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
 };
 using Document = std::unique_ptr<HPDF_Doc_Rec, DocumentFree>;
+
+// A dictionary that belongs to no document object yet: the document's release does not free it.
+struct DictFree
+{
+    void operator()(HPDF_Dict dict) const { HPDF_Dict_Free(dict); }
+};
+using LooseDict = std::unique_ptr<HPDF_Dict_Rec, DictFree>;
 
 // Throws the first recorded error; `status` is a call's result (HPDF_OK when it returns none).
 void check(const sErrors &errors, HPDF_STATUS status = HPDF_OK)
@@ -116,12 +122,14 @@ void pdfformat::setBackgroundColor(const glm::vec4 &color) { m_background = colo
 
 float pdfformat::pageHeight(float aspect)
 {
-    // A very wide, very tall or broken aspect still gives a page a viewer can open: at least
-    // 1 pt, at most PDF's largest page side.
+    // A very wide, very tall or broken aspect still gives a page that libharu writes and a
+    // viewer opens: between libharu's smallest and largest page side.
+    constexpr float kSmallest = HPDF_MIN_PAGE_SIZE, kLargest = HPDF_MAX_PAGE_SIZE;
     if (!(aspect > 0.0f) || !std::isfinite(aspect))
-        return 1.0f;
-    const double height = std::floor(double(kPageWidth) / double(aspect) + 0.5);
-    return float(std::clamp(height, 1.0, kLargestPage));
+        return kSmallest;
+    if (aspect < kPageWidth / kLargest)
+        return kLargest;
+    return std::clamp(float(int(kPageWidth / aspect + 0.5f)), kSmallest, kLargest);
 }
 
 glm::vec3 pdfformat::cameraDirection(float yaw, float pitch)
@@ -162,9 +170,15 @@ std::vector<std::uint8_t> pdfformat::save()
     }
     check(errors, HPDF_Page_EndText(page));
 
+    // libharu 2.3.0 frees a stream it rejects and frees it again with the document: it is
+    // never handed bytes without the U3D file header's mark.
+    static const std::uint8_t kMark[4] = { 'U', '3', 'D', 0 };
+    if (m_u3d.size() < 4 || !std::equal(kMark, kMark + 4, m_u3d.begin()))
+        check({ true, HPDF_INVALID_U3D_DATA, 0 });
     HPDF_U3D u3d = checked(errors, HPDF_LoadU3DFromMem(pdf, m_u3d.data(), HPDF_UINT(m_u3d.size())));
     const glm::vec3 c2c = cameraDirection(m_yaw, m_pitch);
-    HPDF_Dict view = checked(errors, HPDF_Create3DView(u3d->mmgr, kViewName));
+    LooseDict looseView(checked(errors, HPDF_Create3DView(u3d->mmgr, kViewName)));
+    HPDF_Dict view = looseView.get();
     check(errors,
         HPDF_3DView_SetCamera(
             view, m_target.x, m_target.y, m_target.z, c2c.x, c2c.y, c2c.z, m_distance, 0.0f));
@@ -178,7 +192,10 @@ std::vector<std::uint8_t> pdfformat::save()
         check(errors, HPDF_3DView_SetLighting(view, "Hard"));
     }
     check(errors);
-    check(errors, HPDF_U3D_Add3DView(u3d, view));
+    const HPDF_STATUS added = HPDF_U3D_Add3DView(u3d, view);
+    if (added == HPDF_OK && !errors.failed)
+        looseView.release(); // the stream's view list owns it now
+    check(errors, added);
     check(errors, HPDF_U3D_SetDefault3DView(u3d, kViewName));
     HPDF_JavaScript script = checked(errors, HPDF_CreateJavaScript(pdf, kSpinScript));
     check(errors, HPDF_U3D_AddOnInstanciate(u3d, script));

@@ -30,7 +30,8 @@ public:
     // The PDF file. Throws std::runtime_error with libharu's error numbers when it fails.
     std::vector<std::uint8_t> save();
 
-    // Page height for an aspect: 600 / aspect rounded, at least 1 pt.
+    // Page height for an aspect: 600 / aspect rounded, within libharu's page sizes (3 to
+    // 14400 pt).
     static float pageHeight(float aspect);
     // The camera's direction from the orbit centre for yaw and pitch in degrees.
     static glm::vec3 cameraDirection(float yaw, float pitch);
