@@ -3,6 +3,7 @@
 // stream, pdftoppm and Ghostscript for the page a viewer without 3D shows.
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/common/Settings.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
@@ -351,6 +352,25 @@ TEST(PdfExport, readsTheCapturedLightingAndWritesAnEmptySceneToo)
                 "Generating U3D file", "U3D export finished, getting the content for embedding",
                 "Embedding U3D to a PDF file", "Export to 3D PDF finished" }));
     }
+}
+
+TEST(PdfExport, settingsAreReadWhenTheSceneIsCaptured)
+{
+    const auto scene = qv::test::pizzaBox();
+    const auto defaults = app::exporter::captureScene(scene.document, nullptr);
+    EXPECT_TRUE(defaults.tileLargeTextures);
+    EXPECT_EQ(defaults.texturesFormat, "PNG");
+    EXPECT_EQ(defaults.pdfLightingMode, "Hard");
+    const auto settings = app::settings();
+    settings->set("TileLargeTextures", false);
+    settings->set("TexturesExportFormat", "jpeg");
+    settings->set("PDFLightingMode", "CAD");
+    const auto captured = app::exporter::captureScene(scene.document, nullptr);
+    for (const char *key : { "TileLargeTextures", "TexturesExportFormat", "PDFLightingMode" })
+        settings->removeValue(key);
+    EXPECT_FALSE(captured.tileLargeTextures);
+    EXPECT_EQ(captured.texturesFormat, "jpeg");
+    EXPECT_EQ(captured.pdfLightingMode, "CAD");
 }
 
 // ---- The page a viewer without 3D shows ----
