@@ -5,14 +5,15 @@
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/IOutputFiles.h"
 #include "app/exporter/pdf3d/SplitByUV.h"
+#include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <QtConcurrent/QtConcurrentMap>
 
+#include <exception>
 #include <limits>
 #include <set>
 
@@ -22,8 +23,8 @@ namespace {
 
 constexpr int kTileSize = 1024;
 
-// One tile's picture, cut out of the artwork and encoded on the global thread pool. Holds a
-// shared copy of the artwork until it cuts its rectangle.
+// One tile's picture, cut out of the artwork and encoded on a pool thread. Holds a shared copy
+// of the artwork until it cuts its rectangle.
 struct ImageSaver
 {
     QImage image;
@@ -41,6 +42,8 @@ struct ImageSaver
                 png ? QStringLiteral("tile.png") : QStringLiteral("tile.jpg"));
         } catch (const Exception &e) {
             error = e.message();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
         }
         image = QImage();
     }
@@ -113,8 +116,12 @@ private:
         std::vector<ImageSaver> savers(tiles.size());
         for (size_t i = 0; i < tiles.size(); ++i)
             savers[i] = { image, &tiles[i], m_png, {}, {} };
-        if (!image.isNull())
-            QtConcurrent::blockingMap(savers, [](ImageSaver &saver) { saver.run(); });
+        if (!image.isNull()) {
+            // The tiles' own pool rather than Qt's: its hand-over is plain standard locking and
+            // atomics, which the thread checker sees.
+            SplitByUV::thread_pool pool;
+            pool.parallelize_loop(0, savers.size(), [&](int i) { savers[size_t(i)].run(); });
+        }
         for (const auto &saver : savers) {
             if (!saver.error.isEmpty())
                 throw ExporterException(saver.error);

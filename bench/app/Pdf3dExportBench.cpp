@@ -9,6 +9,7 @@
 #include "app/exporter/PDF.h"
 #include "app/exporter/U3D.h"
 #include "app/exporter/pdf3d/SplitByUV.h"
+#include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 
@@ -120,7 +120,7 @@ BENCHMARK(BM_SplitMesh)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-// The exporter's encoding step: every tile's rectangle cut out and saved as PNG on Qt's pool.
+// The exporter's encoding step: every tile's rectangle cut out and saved as PNG in parallel.
 void BM_EncodeTiles(benchmark::State &state)
 {
     const QImage &image = artwork();
@@ -130,11 +130,10 @@ void BM_EncodeTiles(benchmark::State &state)
             rects.emplace_back(x, y, kTileSize, kTileSize);
     std::vector<QByteArray> encoded(rects.size());
     for (auto _ : state) {
-        std::vector<size_t> jobs(rects.size());
-        for (size_t i = 0; i < jobs.size(); ++i)
-            jobs[i] = i;
-        QtConcurrent::blockingMap(jobs, [&](size_t i) {
-            encoded[i] = app::exporter::encodeImage(image.copy(rects[i]), "tile.png");
+        SplitByUV::thread_pool pool;
+        pool.parallelize_loop(0, rects.size(), [&](int i) {
+            encoded[size_t(i)]
+                = app::exporter::encodeImage(image.copy(rects[size_t(i)]), "tile.png");
         });
     }
     double bytes = 0;
