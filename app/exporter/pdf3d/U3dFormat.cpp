@@ -315,8 +315,6 @@ void u3dformat::SaveCLODBaseMeshContinuation(const char *name, const mesh &m)
     const auto faces = std::uint32_t(m.indices.size() / 3);
     const auto count = std::uint32_t(m.vertices.size());
     OpenBlock(CLODBaseMeshContinuation);
-    // 4 bytes a count, 52 a vertex (position, normal, two texture coordinate pairs), 40 a face.
-    m_buffer.reserve(m_buffer.size() + 64 + std::size_t(count) * 52 + std::size_t(faces) * 40);
     *this << name << std::uint32_t(0) << faces << count << count << std::uint32_t(0)
           << std::uint32_t(0) << count;
     for (const auto &v : m.vertices)
@@ -341,6 +339,16 @@ std::vector<std::uint8_t> u3dformat::save()
 {
     m_buffer.clear();
     m_blocks.clear();
+    // The whole stream in one allocation: a large mesh's buffer is never copied as it grows.
+    // A base mesh takes 52 bytes a vertex and 40 a face; names and fixed fields stay well
+    // within 4 KiB a record.
+    std::size_t expected = 64 * 1024;
+    for (const auto &m : meshes)
+        expected += 4096 + 52 * m.vertices.size() + 40 * (m.indices.size() / 3);
+    for (const auto &t : textures)
+        expected += 4096 + t.data.size();
+    expected += 4096 * (materials.size() + lights.size());
+    m_buffer.reserve(expected);
     SaveFileHeader();
     SavePriorityUpdate(0);
 
