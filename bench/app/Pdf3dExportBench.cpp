@@ -60,7 +60,8 @@ const QImage &artwork()
         art.fill(QColor(240, 235, 220));
         QPainter painter(&art);
         for (int i = 0; i < 128; ++i)
-            painter.fillRect(i * 64, (i * 197) % 8000, 60, 192, QColor::fromHsv((i * 3) % 360, 160, 200));
+            painter.fillRect(
+                i * 64, (i * 197) % 8000, 60, 192, QColor::fromHsv((i * 3) % 360, 160, 200));
         painter.setPen(QPen(Qt::darkBlue, 5));
         for (int i = 0; i < kArtworkSide; i += 61)
             painter.drawLine(0, i, kArtworkSide - i, kArtworkSide);
