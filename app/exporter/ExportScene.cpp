@@ -31,6 +31,9 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     scene.maxTextureSize = app::settings()->get("MaxPreviewTextureSize", 4096).toInt();
     scene.objTiling = app::settings()->get("OBJExportTiling", true).toBool();
     scene.objClamp = app::settings()->get("OBJExportClamp", true).toBool();
+    scene.tileLargeTextures = app::settings()->get("TileLargeTextures", true).toBool();
+    scene.texturesFormat = app::settings()->get("TexturesExportFormat", "PNG").toString();
+    scene.pdfLightingMode = app::settings()->get("PDFLightingMode", "Hard").toString();
     const auto model = doc->model();
     if (!model)
         return scene;

@@ -64,6 +64,10 @@ struct sExportScene
     // The settings "OBJExportTiling" and "OBJExportClamp".
     bool objTiling = true;
     bool objClamp = true;
+    // The settings "TileLargeTextures", "TexturesExportFormat" and "PDFLightingMode".
+    bool tileLargeTextures = true;
+    QString texturesFormat = QStringLiteral("PNG");
+    QString pdfLightingMode = QStringLiteral("Hard");
 };
 
 // Captures the visible elements (element null) or only `element` with its animation. Waits for

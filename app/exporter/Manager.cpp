@@ -12,6 +12,8 @@
 #include "app/exporter/ILogger.h"
 #include "app/exporter/MemoryFiles.h"
 #include "app/exporter/OBJ.h"
+#include "app/exporter/PDF.h"
+#include "app/exporter/U3D.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -63,11 +65,12 @@ Manager::Manager(DocumentSource document, SelectionSource selection, QObject *pa
     , m_document(std::move(document))
     , m_selection(std::move(selection))
 {
-    // Formats whose exporters are not part of this library yet are not offered.
     m_formats.push_back({ "glb", "GLB", true, [] { return std::make_shared<GLB>(); } });
     m_formats.push_back({ "dae", "Collada", false, [] { return std::make_shared<Collada>(); } });
     m_formats.push_back({ "obj", "Wavefront OBJ", false, [] { return std::make_shared<OBJ>(); } });
     m_formats.push_back({ "html", "3D HTML", true, [] { return std::make_shared<HTML>(); } });
+    m_formats.push_back({ "u3d", "U3D", false, [] { return std::make_shared<U3D>(); } });
+    m_formats.push_back({ "pdf", "3D PDF", false, [] { return std::make_shared<PDF>(); } });
 }
 
 Manager::~Manager() = default;

@@ -81,8 +81,9 @@ protected:
 TEST_F(ManagerTest, FiltersListTheImplementedFormats)
 {
     EXPECT_EQ(manager->filters(),
-        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "Collada", "dae" },
-            QStringList { "GLB", "glb" }, QStringList { "Wavefront OBJ", "obj" } }));
+        (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "3D PDF", "pdf" },
+            QStringList { "Collada", "dae" }, QStringList { "GLB", "glb" },
+            QStringList { "U3D", "u3d" }, QStringList { "Wavefront OBJ", "obj" } }));
     EXPECT_EQ(manager->animatedFilters(),
         (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "GLB", "glb" } }));
 }
@@ -118,8 +119,9 @@ TEST_F(ManagerTest, JobFailuresReachOndone)
     };
     const Case cases[] = {
         { "box", false, false, "Unable to find exporter to '' format", 1 },
-        { "box.u3d", false, false, "Unable to find exporter to 'u3d' format", 1 },
+        { "box.xyz", false, false, "Unable to find exporter to 'xyz' format", 1 },
         { "box.dae", true, false, "This exporter does not support animation", 1 },
+        { "box.PDF", true, false, "This exporter does not support animation", 1 },
         { "box.glb", true, false, "Nothing is selected", 3 },
     };
     for (const auto &c : cases) {

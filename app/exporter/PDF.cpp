@@ -1,0 +1,61 @@
+#include "app/exporter/PDF.h"
+
+#include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportScene.h"
+#include "app/exporter/U3D.h"
+#include "app/exporter/pdf3d/PdfFormat.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+namespace app::exporter {
+
+namespace {
+
+constexpr const char *kProducer = "Quillbarrow Quorvel";
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+
+// The mean of the two colours at QColor's precision, opaque.
+glm::vec4 meanColour(const QColor &from, const QColor &to)
+{
+    const QColor mean = QColor::fromRgbF((from.redF() + to.redF()) / 2.0,
+        (from.greenF() + to.greenF()) / 2.0, (from.blueF() + to.blueF()) / 2.0, 1.0);
+    return glm::vec4(float(mean.redF()), float(mean.greenF()), float(mean.blueF()), 1.0f);
+}
+
+} // namespace
+
+PDF::~PDF() = default;
+
+FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
+    QMap<QString, QVariant> options, ILogger *logger)
+{
+    const QString name = QFileInfo(path).fileName();
+    logLine(logger, QStringLiteral("Exporting the scene to U3D format"));
+    const std::vector<std::uint8_t> u3d = U3D::u3dStream(scene, logger);
+    logLine(logger, QStringLiteral("U3D export finished, getting the content for embedding"));
+    logLine(logger, QStringLiteral("Embedding U3D to a PDF file"));
+    pdf3d::pdfformat pdf(u3d, kProducer);
+
+    int width = options.value(QLatin1String(kViewportWidth), kDefaultWidth).toInt();
+    int height = options.value(QLatin1String(kViewportHeight), kDefaultHeight).toInt();
+    if (width < 1 || height < 1) {
+        // No view to take an aspect from: the default page.
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    const auto &camera = scene.camera;
+    pdf.setCamera(glm::vec3(camera.centerX, camera.centerY, camera.centerZ), camera.distance,
+        camera.yaw, camera.pitch, float(scene.fov), float(width) / float(height));
+    pdf.setBackgroundColor(meanColour(scene.backgroundFrom, scene.backgroundTo));
+    pdf.setLighting(scene.pdfLightingMode.toUtf8().constData());
+    const std::vector<std::uint8_t> bytes = pdf.save();
+
+    FileMap files;
+    files.insert(name, QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
+    logLine(logger, QStringLiteral("Export to 3D PDF finished"));
+    return files;
+}
+
+} // namespace app::exporter
