@@ -1,6 +1,7 @@
 #include "app/renderer/math/handleDrag.h"
 
 #include "app/renderer/math/compare.h"
+#include "app/renderer/math/rays.h"
 #include "app/renderer/math/transforms.h"
 
 #include <glm/geometric.hpp>
@@ -9,6 +10,13 @@
 #include <cmath>
 
 namespace app::renderer::math {
+
+sRay pickingRay(
+    const glm::vec2 &pointer, const glm::vec2 &viewportSize, const glm::mat4 &viewProjection)
+{
+    const auto [nearPoint, farPoint] = viewportPointToRay(pointer, viewportSize, viewProjection);
+    return { nearPoint, glm::normalize(farPoint - nearPoint) };
+}
 
 glm::vec3 axisPickingNormal(const glm::vec3 &u, const glm::vec3 &v, const glm::vec3 &viewDirection)
 {
@@ -26,6 +34,22 @@ eDepthVerdict depthVerdict(const glm::vec3 &point, const glm::mat4 &viewProjecti
     if (depth > 1.0f)
         return eDepthVerdict::TooFar;
     return eDepthVerdict::Usable;
+}
+
+std::optional<glm::vec3> pickedPoint(
+    const std::optional<glm::vec3> &hit, const glm::vec3 &fallback, const glm::mat4 &viewProjection)
+{
+    if (!hit)
+        return fallback;
+    switch (depthVerdict(*hit, viewProjection)) {
+    case eDepthVerdict::TooNear:
+        return std::nullopt;
+    case eDepthVerdict::TooFar:
+        return fallback;
+    case eDepthVerdict::Usable:
+        break;
+    }
+    return hit;
 }
 
 glm::vec3 movedPosition(const glm::mat4 &handleWorldAtPress, const glm::mat4 &targetWorldAtPress,

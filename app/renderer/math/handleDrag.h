@@ -2,13 +2,27 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include <optional>
 
 // The geometry of dragging gizmo handles: which plane an axis handle picks in, which hits a
 // press may use, where a moved target goes, which part of a rotation ring faces the camera and
 // through which angle the pointer has turned a ring. World space, radians; pure functions, any
 // thread.
 namespace app::renderer::math {
+
+// A ray from the near plane with a unit direction.
+struct sRay
+{
+    glm::vec3 origin { 0.0f };
+    glm::vec3 direction { 0.0f, 0.0f, -1.0f };
+};
+
+// The picking ray under a pointer position (pixels from the top-left corner of the viewport).
+sRay pickingRay(
+    const glm::vec2 &pointer, const glm::vec2 &viewportSize, const glm::mat4 &viewProjection);
 
 // Of the two planes through an axis (normals `u` and `v`), the normal of the one that faces
 // the camera more squarely; `v` on a tie.
@@ -18,6 +32,10 @@ glm::vec3 axisPickingNormal(const glm::vec3 &u, const glm::vec3 &v, const glm::v
 // far plane or behind the eye (replaced by a fallback point), or in between.
 enum class eDepthVerdict { TooNear, TooFar, Usable };
 eDepthVerdict depthVerdict(const glm::vec3 &point, const glm::mat4 &viewProjection);
+// The point a handle takes for a hit of its axis or plane: none for a hit nearer than the near
+// plane, the fallback for no hit or one too far, else the hit.
+std::optional<glm::vec3> pickedPoint(const std::optional<glm::vec3> &hit, const glm::vec3 &fallback,
+    const glm::mat4 &viewProjection);
 
 // The target's new position for a handle grabbed at `dragStart` and now at `dragCurrent`,
 // computed afresh from the matrices of the press. When the gizmo's scale changed since the

@@ -77,6 +77,24 @@ TEST_P(DepthRuleTest, sortsPointsByTheirDepth)
     const glm::mat4 viewProjection = glm::perspective(0.8f, 1.5f, 0.1f, 100.0f)
         * glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0.0f), glm::vec3(0, 1, 0));
     EXPECT_EQ(depthVerdict(GetParam().point, viewProjection), GetParam().verdict);
+    const glm::vec3 fallback(7.0f, 7.0f, 7.0f);
+    const std::optional<glm::vec3> picked = pickedPoint(GetParam().point, fallback, viewProjection);
+    switch (GetParam().verdict) {
+    case eDepthVerdict::TooNear:
+        EXPECT_FALSE(picked.has_value());
+        break;
+    case eDepthVerdict::TooFar:
+        ASSERT_TRUE(picked.has_value());
+        expectNear(*picked, fallback);
+        break;
+    case eDepthVerdict::Usable:
+        ASSERT_TRUE(picked.has_value());
+        expectNear(*picked, GetParam().point);
+        break;
+    }
+    const std::optional<glm::vec3> missed = pickedPoint(std::nullopt, fallback, viewProjection);
+    ASSERT_TRUE(missed.has_value());
+    expectNear(*missed, fallback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, DepthRuleTest,
