@@ -4,7 +4,11 @@
 
 namespace app::renderer {
 
-AnimationCenter::AnimationCenter() { m_animations.max_load_factor(1.0f); }
+AnimationCenter::AnimationCenter(aux::ClockPtr clock)
+    : m_clock(std::move(clock))
+{
+    m_animations.max_load_factor(1.0f);
+}
 
 bool AnimationCenter::update(std::int64_t elapsed)
 {

@@ -15,7 +15,7 @@ namespace app::renderer {
 class AnimationCenter : public IAnimationCenter
 {
 public:
-    AnimationCenter();
+    explicit AnimationCenter(aux::ClockPtr clock = aux::systemClock());
 
     // Advances every unfinished animation; true when one of them changed.
     bool update(std::int64_t elapsed) override;
@@ -24,8 +24,10 @@ public:
     void addAnimation(const std::shared_ptr<IAnimator> &animator) override;
     // Applies every animation, then drops the finished ones (which so deliver their last value).
     void removeFinished() override;
+    aux::ClockPtr clock() const override { return m_clock; }
 
 private:
+    const aux::ClockPtr m_clock;
     std::mutex m_mutex;
     std::unordered_map<sAnimationKey, std::shared_ptr<IAnimator>> m_animations;
 };

@@ -1,5 +1,6 @@
 #include "app/renderer/ColliderMesh.h"
 
+#include "app/renderer/INode.h"
 #include "app/renderer/IStandardGeometry.h"
 #include "app/renderer/IVisualInstance3D.h"
 
@@ -22,6 +23,14 @@ ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr
     : ColliderMesh(
         owner, MeshSet { std::move(mesh) }, occluder ? MeshSet { std::move(occluder) } : MeshSet())
 { }
+
+std::shared_ptr<ColliderMesh> ColliderMesh::attachTo(
+    INode *node, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
+{
+    auto collider = std::make_shared<ColliderMesh>(node, std::move(mesh), std::move(occluder));
+    node->addComponent(collider);
+    return collider;
+}
 
 const glm::mat4 &ColliderMesh::worldMatrix() const
 {

@@ -24,6 +24,10 @@ public:
     // An empty occluder adds none.
     ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder);
 
+    // A new collider of the node over one mesh (and an occluder, when given), added to it.
+    static std::shared_ptr<ColliderMesh> attachTo(
+        INode *node, MeshDataConstPtr mesh, MeshDataConstPtr occluder = nullptr);
+
     std::optional<glm::vec3> rayCast(const glm::vec3 &origin, const glm::vec3 &direction) override;
 
     // The owner's world matrix; throws std::runtime_error without owner or for an owner that is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Clock.h"
 #include "app/renderer/ISceneStages.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     virtual void addAnimation(const std::shared_ptr<IAnimator> &animator) = 0;
     // Applies every animation's value, then drops the finished ones.
     virtual void removeFinished() = 0;
+    // The time source the scene's animations measure their progress with.
+    virtual aux::ClockPtr clock() const = 0;
 };
 
 } // namespace app::renderer

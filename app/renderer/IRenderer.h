@@ -8,6 +8,7 @@ namespace app::renderer {
 
 class IBackend;
 class IShaderProgram;
+class IUtilityDrawer;
 struct sRenderingParams;
 
 // A preview render pipeline: it draws one frame into the frame's target and serves the
@@ -29,6 +30,8 @@ public:
     virtual void setup(std::shared_ptr<IBackend> backend) = 0;
     // Draws one frame; the frame record is filled and `setup` ran with its backend.
     virtual void render(std::shared_ptr<sRenderingParams> params) = 0;
+    // The pipeline's drawer of auxiliary shapes; the same object on every call.
+    virtual std::shared_ptr<IUtilityDrawer> utilityDrawer() = 0;
 
 protected:
     // The prototype program for a shader id; only `shaderProgram` calls it.

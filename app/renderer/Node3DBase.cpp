@@ -72,11 +72,18 @@ std::shared_ptr<IAABB> Node3DBase::totalAABB()
 
 void Node3DBase::updateParentTransform()
 {
-    m_parentWorld = glm::mat4(1.0f);
+    glm::mat4 parentWorld(1.0f);
     if (!m_ignoreParent) {
         if (const auto holder = std::dynamic_pointer_cast<IVisualInstance3D>(parent()))
-            m_parentWorld = holder->worldTransform();
+            parentWorld = holder->worldTransform();
     }
+    place(parentWorld, m_local);
+}
+
+void Node3DBase::place(const glm::mat4 &parentWorld, const glm::mat4 &local)
+{
+    m_local = local;
+    m_parentWorld = parentWorld;
     m_parentWorldInverse = glm::inverse(m_parentWorld);
     m_world = m_parentWorld * m_local;
     m_worldInverse = glm::inverse(m_world);

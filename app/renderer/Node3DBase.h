@@ -37,6 +37,12 @@ public:
     void invalidateBounds() { m_totalBounds.reset(); }
     const glm::mat4 &worldTransformInverse() const { return m_worldInverse; }
 
+protected:
+    // Takes the parent world matrix and the local matrix as they are and recomputes the world
+    // matrix, without telling the subtree: for `updateParentTransform`, which runs while the
+    // move travels down the tree.
+    void place(const glm::mat4 &parentWorld, const glm::mat4 &local);
+
 private:
     bool m_ignoreParent = false;
     glm::mat4 m_local { 1.0f };

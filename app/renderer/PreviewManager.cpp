@@ -53,7 +53,7 @@ PreviewManager::PreviewManager(ScreenProbe screen, aux::ClockPtr clock)
     : m_screen(std::move(screen))
     , m_clock(std::move(clock))
     , m_backend(std::make_shared<gl::GLBackend>(QOpenGLContext::currentContext()))
-    , m_scene(std::make_shared<QuorvelScene>())
+    , m_scene(std::make_shared<QuorvelScene>(m_clock))
     , m_camera(std::make_shared<QuorvelCamera>(m_clock))
 {
     m_scene->setRoot(std::make_shared<RootNode>(m_scene));

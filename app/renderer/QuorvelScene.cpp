@@ -28,7 +28,8 @@
 
 namespace app::renderer {
 
-QuorvelScene::QuorvelScene()
+QuorvelScene::QuorvelScene(aux::ClockPtr clock)
+    : SceneBase(std::move(clock))
 {
     connect(MessageDispatcher::instance(), &MessageDispatcher::messageReceived, this,
         &QuorvelScene::globalMessageReceived);

@@ -37,7 +37,8 @@ class QuorvelScene : public QObject, public SceneBase
     Q_OBJECT
 
 public:
-    QuorvelScene();
+    // The clock is the time source of the scene's animations.
+    explicit QuorvelScene(aux::ClockPtr clock = aux::systemClock());
     ~QuorvelScene() override;
 
     // Unlinks the old document and links this one; the same document again changes nothing.

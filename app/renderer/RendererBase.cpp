@@ -3,10 +3,15 @@
 #include "app/renderer/IEnvironment.h"
 #include "app/renderer/IScene.h"
 #include "app/renderer/IShaderProgram.h"
+#include "app/renderer/UtilityDrawer.h"
 #include "app/renderer/drawToFramebuffer.h"
 #include "app/renderer/sRenderingParams.h"
 
 namespace app::renderer {
+
+RendererBase::RendererBase()
+    : m_utilityDrawer(std::make_shared<UtilityDrawer>())
+{ }
 
 std::shared_ptr<IShaderProgram> RendererBase::shaderProgram(const char *shaderId)
 {

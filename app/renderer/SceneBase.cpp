@@ -70,8 +70,8 @@ std::vector<std::shared_ptr<ICollider>> visibleColliders(const std::shared_ptr<I
 
 } // namespace
 
-SceneBase::SceneBase()
-    : m_animationCenter(std::make_shared<AnimationCenter>())
+SceneBase::SceneBase(aux::ClockPtr clock)
+    : m_animationCenter(std::make_shared<AnimationCenter>(std::move(clock)))
 {
     m_objects.max_load_factor(1.0f);
 }

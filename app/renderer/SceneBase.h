@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Clock.h"
 #include "app/renderer/IScene.h"
 
 #include <glm/vec2.hpp>
@@ -36,7 +37,8 @@ class SceneBase : public virtual IScene
 public:
     using RenderList = std::list<std::shared_ptr<IRenderable>>;
 
-    SceneBase();
+    // The clock is the time source of the scene's animations.
+    explicit SceneBase(aux::ClockPtr clock = aux::systemClock());
     ~SceneBase() override;
 
     SceneBase(const SceneBase &) = delete;

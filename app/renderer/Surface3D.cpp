@@ -20,6 +20,13 @@ Surface3D::Surface3D(INode *owner)
             "Surface3D component must belong to IVisualInstance3D node or it's subclass.");
 }
 
+std::shared_ptr<Surface3D> Surface3D::attachTo(INode *node)
+{
+    auto surface = std::make_shared<Surface3D>(node);
+    node->addComponent(surface);
+    return surface;
+}
+
 MeshDataConstPtr Surface3D::meshData() { return m_mesh ? m_mesh->meshData() : m_meshData; }
 
 void Surface3D::setMeshData(MeshDataConstPtr data)

@@ -18,6 +18,9 @@ public:
     // Throws std::range_error when `owner` is null or not an IVisualInstance3D.
     explicit Surface3D(INode *owner);
 
+    // A new surface owned by the node and added to it.
+    static std::shared_ptr<Surface3D> attachTo(INode *node);
+
     // The GPU mesh's data when it exists, else the data waiting for it.
     MeshDataConstPtr meshData() override;
     // Releases the GPU mesh, so the next draw builds one from `data`; bounds are kept until

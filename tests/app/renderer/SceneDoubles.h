@@ -26,6 +26,8 @@ namespace qv::test {
 class TestScene : public app::renderer::SceneBase
 {
 public:
+    using SceneBase::SceneBase;
+
     void requestUpdate() override { ++updateRequests; }
 
     using SceneBase::findNode;
