@@ -4,24 +4,33 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/renderer/AABB.h"
 #include "app/renderer/ColliderMesh.h"
+#include "app/renderer/ColorMaterial.h"
+#include "app/renderer/GizmoBox.h"
 #include "app/renderer/IBackend.h"
 #include "app/renderer/IMesh3D.h"
 #include "app/renderer/MeshData.h"
 #include "app/renderer/QuorvelDieline3D.h"
 #include "app/renderer/QuorvelScene.h"
+#include "app/renderer/RendererProfile.h"
 #include "app/renderer/Surface3D.h"
+#include "app/renderer/VisualProfile.h"
 #include "fold/engine/Snapshot.h"
 #include "toolbox/qt/model/MultiListener.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
 namespace app::renderer {
 
 namespace {
+
+// Keeps the selection box's lines off the model's outermost faces.
+constexpr float kSelectionBoxMargin = 0.001f;
 
 constexpr QuorvelModel3D::eSurface kSurfaces[]
     = { QuorvelModel3D::Front, QuorvelModel3D::Back, QuorvelModel3D::Side };
@@ -172,6 +181,44 @@ void QuorvelModel3D::onRendererChanged(const std::shared_ptr<IRenderer> &rendere
 {
     for (const auto &surface : m_surfaces)
         surface->onRendererChanged(renderer);
+    m_selectionBoxMaterial = ColorMaterial<SolidColorMarker>::create(renderer, QColor(Qt::blue));
+    rebuildVisuals();
+}
+
+void QuorvelModel3D::beginTransformEdit(const std::shared_ptr<INode> &)
+{
+    if (toolbox::qt::model::Document *document = m_element->document())
+        document->sealLastUndoCommand();
+    m_element->setTransformUndoBehaviour(toolbox::qt::model::DataStore::Merge);
+}
+
+void QuorvelModel3D::editWorldTransform(const glm::mat4 &world)
+{
+    app::model::sMatrix4x4 stored;
+    std::memcpy(stored.m, glm::value_ptr(world), sizeof(stored.m));
+    m_element->set_transform(stored);
+}
+
+void QuorvelModel3D::endTransformEdit()
+{
+    m_element->setTransformUndoBehaviour(toolbox::qt::model::DataStore::Separate);
+}
+
+std::set<std::shared_ptr<IVisualInstance3D>> QuorvelModel3D::createVisuals()
+{
+    const auto documentScene = std::dynamic_pointer_cast<QuorvelScene>(scene());
+    if (!documentScene || !m_selectionBoxMaterial || !isSelected())
+        return {};
+    const std::shared_ptr<RendererProfile> rendering = documentScene->rendererProfile();
+    const std::shared_ptr<VisualProfile> visuals = documentScene->visualProfile();
+    // Profiles with a selection outline show that instead.
+    if (!rendering || rendering->outline != 0 || !visuals)
+        return {};
+    const std::shared_ptr<IAABB> box = cloneAsAABB(totalAABB());
+    if (!box || box->isDegenerate())
+        return {};
+    box->inflate(glm::vec3(kSelectionBoxMargin));
+    return { GizmoBox::create(box, m_selectionBoxMaterial, float(visuals->boxLineWidth())) };
 }
 
 void QuorvelModel3D::update(const std::shared_ptr<IBackend> &backend, eUpdateTarget target)

@@ -31,6 +31,7 @@ class MultiListener;
 namespace app::renderer {
 
 class ICollider;
+class IMaterial;
 class IShaderProgram;
 class ISurface3D;
 class QuorvelDieline3D;
@@ -85,8 +86,22 @@ public:
     // front and back materials. Errors of the material sources propagate; the failed target
     // stays pending.
     void onBackendChanged(std::shared_ptr<IBackend> backend, bool reload) override;
-    // Each surface takes its program from the new pipeline.
+    // Each surface takes its program from the new pipeline, and the selection box a new
+    // material.
     void onRendererChanged(const std::shared_ptr<IRenderer> &renderer) override;
+
+    // A gizmo drag: the element's "transform" changes merge into one undo command that does
+    // not merge into the command before the drag.
+    void beginTransformEdit(const std::shared_ptr<INode> &initiator) override;
+    // Writes the matrix into the element's "transform" (undoable); the node follows through
+    // the "transform" listener. The model hangs under the scene's root, so its world matrix
+    // is its local one.
+    void editWorldTransform(const glm::mat4 &world) override;
+    void endTransformEdit() override;
+    // A box slightly larger than the model's bounds while it is selected in the document scene
+    // and the quality profile draws no selection outline ("Low"); nothing otherwise, nor for
+    // bounds flat on one axis.
+    std::set<std::shared_ptr<IVisualInstance3D>> createVisuals() override;
 
 private:
     void registerListener(eUpdateTarget target, const QStringList &keyPaths);
@@ -113,6 +128,7 @@ private:
     mutable std::recursive_mutex m_pendingMutex;
     std::set<eUpdateTarget> m_pending;
     std::shared_ptr<ICollider> m_collider;
+    std::shared_ptr<IMaterial> m_selectionBoxMaterial;
 };
 
 } // namespace app::renderer

@@ -6,6 +6,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
+#include "app/renderer/QuorvelModel3D.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
@@ -34,6 +35,7 @@ struct FrameCase
     const char *tier; // the tier override; null for the probed tier (Software on llvmpipe)
     int samples;
     bool xray;
+    bool selectionBox; // the profile shows a selected model's box rather than its outline
 };
 
 int distance(const QColor &a, const QColor &b)
@@ -206,10 +208,41 @@ TEST_P(PreviewFrameTest, theFoldProgressChangesTheSilhouette)
     EXPECT_GT(changed, kSide * kSide / 20);
 }
 
+// Pixels of the selection box's pure blue; the background gradient never comes near it.
+int boxPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += distance(image.pixelColor(x, y), QColor(Qt::blue)) < 24 ? 1 : 0;
+    return count;
+}
+
+TEST_P(PreviewFrameTest, aSelectedModelShowsItsBoxOrItsOutline)
+{
+    const QImage plain = frame();
+    const std::shared_ptr<QuorvelModel3D> model = harness->scene->modelOf(element.get());
+    ASSERT_TRUE(model);
+    harness->scene->setSelection({ model });
+    const QImage selected = frame();
+    saveArtifact(selected, QStringLiteral("selected"));
+
+    EXPECT_EQ(boxPixels(plain), 0);
+    if (GetParam().selectionBox) {
+        EXPECT_GT(boxPixels(selected), kSide) << "the box's twelve edges";
+    } else {
+        EXPECT_EQ(boxPixels(selected), 0);
+        EXPECT_GT(differing(selected, plain), kSide) << "the outline around the silhouette";
+    }
+    harness->scene->setSelection({});
+    EXPECT_EQ(boxPixels(frame()), 0) << "deselected";
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, PreviewFrameTest,
-    ::testing::Values(FrameCase { "Flat", 2, nullptr, 0, false },
-        FrameCase { "XRay", 2, nullptr, 0, true }, FrameCase { "ModernMedium", 1, "0", 0, false },
-        FrameCase { "ModernHigh", 0, "0", 4, false }),
+    ::testing::Values(FrameCase { "Flat", 2, nullptr, 0, false, true },
+        FrameCase { "XRay", 2, nullptr, 0, true, true },
+        FrameCase { "ModernMedium", 1, "0", 0, false, false },
+        FrameCase { "ModernHigh", 0, "0", 4, false, false }),
     [](const ::testing::TestParamInfo<FrameCase> &param) { return param.param.name; });
 
 } // namespace

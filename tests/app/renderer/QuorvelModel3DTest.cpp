@@ -10,6 +10,7 @@
 #include "app/model/SceneParams.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "app/renderer/GizmoControl.h"
 #include "app/renderer/ISurface3D.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/SurfaceMaterial.h"
@@ -252,6 +253,44 @@ TEST_F(QuorvelModel3DTest, aRequestArrivingWhileATargetIsAppliedIsKept)
     EXPECT_FALSE(armed);
     EXPECT_TRUE(model->pendingUpdates().empty());
     EXPECT_FLOAT_EQ(model->localTransform()[3].x, 5.0f);
+}
+
+TEST_F(QuorvelModel3DTest, eachGizmoDragIsOneUndoCommandOfItsOwn)
+{
+    QUndoStack *stack = document->undoStack();
+    const auto gizmo = std::make_shared<GizmoControl>();
+    model->attachGizmo(gizmo);
+    const auto at = [](float x) { return matrixOf(glm::translate(glm::mat4(1.0f), { x, 0, 0 })); };
+    const auto drag = [&](const std::vector<float> &steps) {
+        gizmo->beginEdit(nullptr);
+        for (const float x : steps)
+            gizmo->setPosition({ x, 0, 0 });
+        gizmo->endEdit(nullptr);
+    };
+    element->set_transform(at(1));
+    const int before = stack->count();
+
+    drag({ 2, 3, 4 });
+    EXPECT_EQ(stack->count(), before + 1);
+    drag({ 5, 6 });
+    EXPECT_EQ(stack->count(), before + 2) << "not merged into the drag before";
+    drag({});
+    EXPECT_EQ(stack->count(), before + 2) << "a click changes nothing";
+    EXPECT_TRUE(element->get_transform() == at(6));
+    harness->synchronize(sceneParams, false);
+    EXPECT_EQ(model->localTransform(), glm::make_mat4(at(6).m)) << "the node follows";
+
+    stack->undo();
+    EXPECT_TRUE(element->get_transform() == at(4));
+    stack->undo();
+    EXPECT_TRUE(element->get_transform() == at(1));
+    stack->redo();
+    EXPECT_TRUE(element->get_transform() == at(4));
+    stack->redo();
+    EXPECT_TRUE(element->get_transform() == at(6));
+
+    element->set_transform(at(7));
+    EXPECT_EQ(stack->count(), before + 3) << "a change after a drag is a step of its own";
 }
 
 } // namespace

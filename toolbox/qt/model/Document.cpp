@@ -2,6 +2,7 @@
 
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/model/CommandModel.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
 
 #include <QUndoStack>
@@ -116,6 +117,17 @@ void Document::beginUndoGrouping(const QString &name)
 }
 
 void Document::endUndoGrouping() { m_undoStack->endMacro(); }
+
+void Document::sealLastUndoCommand()
+{
+    if (!m_undoStack || m_undoStack->index() == 0)
+        return;
+    // QUndoStack hands out its commands as const; merging is the command's own flag.
+    auto *top = dynamic_cast<CommandModel *>(
+        const_cast<QUndoCommand *>(m_undoStack->command(m_undoStack->index() - 1)));
+    if (top)
+        top->setCanMerge(false);
+}
 
 std::shared_ptr<grouper> Document::guardedUndoGrouping(const QString &name)
 {

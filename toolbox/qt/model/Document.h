@@ -105,6 +105,10 @@ public:
     void beginUndoGrouping(const QString &name);
     void endUndoGrouping();
     std::shared_ptr<grouper> guardedUndoGrouping(const QString &name);
+    // The command on top of the undo history (the one the next recorded change could merge
+    // into) takes no further change into it, so the next change starts a step of its own.
+    // Nothing without undo stack or history.
+    void sealLastUndoCommand();
     std::shared_ptr<toolbox::qt::model::silencer> silencer();
 
     virtual void serialize(
