@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace app::renderer;
@@ -167,10 +168,11 @@ TEST_F(ControlGizmoTest, theManagerShowsTheHandlesOfTheToolsModeOverTheModel)
     ASSERT_TRUE(gizmo);
     ASSERT_TRUE(gizmo->isBuilt());
     EXPECT_FALSE(gizmo->isActive()) << "world axes until local space is asked for";
-    const glm::mat4 world = gizmo->worldTransform();
+    const glm::mat4 world = std::as_const(*gizmo).worldTransform();
     const float scale = glm::length(glm::vec3(world[0]));
     // The gizmo's largest dimension spans 0.3 of the frame's smaller side.
     EXPECT_EQ(gizmo->screenSize(), std::optional<float>(72.0f));
+    EXPECT_NE(scale, 1.0f);
 
     for (int mode : { 0, 2, 1 }) {
         host.tool.setMode(mode);
@@ -205,7 +207,8 @@ TEST_F(ControlGizmoTest, aHoveredHandleBrightensOnceItsFadeHasRun)
     const std::shared_ptr<QuorvelControlGizmo> gizmo = showGizmo(1);
     ASSERT_TRUE(gizmo && gizmo->isBuilt());
     const std::shared_ptr<HandleBase> arrow = gizmo->handle(0);
-    const glm::vec2 tip = pixelOf(glm::vec3(gizmo->worldTransform() * glm::vec4(16, 0, 0, 1)));
+    const glm::vec2 tip
+        = pixelOf(glm::vec3(std::as_const(*gizmo).worldTransform() * glm::vec4(16, 0, 0, 1)));
     const QColor base = pixel(frame(), tip);
 
     mouse(eMouseEvent::Move, tip, 0);
@@ -234,7 +237,7 @@ TEST_F(ControlGizmoTest, aRingDragShowsTheWholeRingAndItsSectorUntilTheRelease)
     ASSERT_TRUE(gizmo && gizmo->isBuilt());
     const auto ring = std::dynamic_pointer_cast<HandleRotation>(gizmo->handle(6));
     ASSERT_TRUE(ring);
-    const glm::mat4 world = gizmo->worldTransform();
+    const glm::mat4 world = std::as_const(*gizmo).worldTransform();
     const glm::vec3 centre(world[3]);
     const float radius = 12.0f * glm::length(glm::vec3(world[0]));
     const glm::vec3 eye = manager->camera()->position();

@@ -29,6 +29,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
+#include <utility>
 
 using namespace app::renderer;
 
@@ -179,13 +180,14 @@ protected:
         return origin + t * direction;
     }
 
-    // The point of the axis under the pixel: the ray meets the plane through the axis that
-    // faces the eye most squarely, and that hit is taken onto the axis.
-    glm::vec3 onAxis(const QPoint &pixel, const glm::vec3 &centre, const glm::vec3 &axis) const
+    // The point of the axis under the pixel: of the two planes through the axis spanned with
+    // the gizmo's other axes, the ray meets the one facing the eye more squarely, and that hit
+    // is taken onto the axis.
+    glm::vec3 onAxis(const QPoint &pixel, const glm::vec3 &centre, const glm::vec3 &axis,
+        const glm::vec3 &u, const glm::vec3 &v) const
     {
         const glm::vec3 view = controller->previewManager()->camera()->direction();
-        const glm::vec3 across = glm::normalize(glm::cross(axis, view));
-        const glm::vec3 normal = glm::normalize(glm::cross(axis, across));
+        const glm::vec3 normal = std::abs(glm::dot(u, view)) > std::abs(glm::dot(v, view)) ? u : v;
         const glm::vec3 hit = onPlane(pixel, centre, normal);
         return centre + glm::dot(hit - centre, axis) * axis;
     }
@@ -223,7 +225,8 @@ TEST_P(GizmoItemTest, oneDragIsOneUndoableEditOfTheTransform)
     ASSERT_TRUE(control->isVisible());
     const int steps = controller->undoStack()->count();
 
-    const glm::mat4 frame = control->worldTransform();
+    // The gizmo's own matrix (the controller's worldTransform is its target's).
+    const glm::mat4 frame = std::as_const(*control).worldTransform();
     const glm::vec3 centre(frame[3]);
     const float scale = glm::length(glm::vec3(frame[0]));
     // With local space on the handles take the element's axes, else the world's.
@@ -298,8 +301,10 @@ TEST_P(GizmoItemTest, oneDragIsOneUndoableEditOfTheTransform)
         move((start + end) / 2, Qt::LeftButton);
         move(end, Qt::LeftButton);
         QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, end);
-        const glm::vec3 moved = arrow ? onAxis(end, centre, xAxis) - onAxis(start, centre, xAxis)
-                                      : onPlane(end, centre, zAxis) - onPlane(start, centre, zAxis);
+        const glm::vec3 yAxis = glm::normalize(glm::vec3(frame[1]));
+        const glm::vec3 moved = arrow
+            ? onAxis(end, centre, xAxis, yAxis, zAxis) - onAxis(start, centre, xAxis, yAxis, zAxis)
+            : onPlane(end, centre, zAxis) - onPlane(start, centre, zAxis);
         EXPECT_GT(glm::length(moved), 0.5f);
         expected[3] += glm::vec4(moved, 0.0f);
     }
@@ -318,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Handles, GizmoItemTest,
     ::testing::Values(DragCase { "x arrow", eHandle::XArrow, 1, false, 0.0f },
         DragCase { "xy square", eHandle::PlaneXY, 1, false, 0.0f },
         DragCase { "z ring quarter turn", eHandle::ZRing, 2, false, 0.0f },
-        DragCase { "x arrow in local space", eHandle::XArrow, 1, true, 30.0f }),
+        DragCase { "x arrow in local space", eHandle::XArrow, 1, true, -45.0f }),
     qv::test::NameFromWhat());
 
 } // namespace
