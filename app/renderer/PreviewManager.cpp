@@ -6,10 +6,12 @@
 #include "app/common/Settings.h"
 #include "app/model/SceneParams.h"
 #include "app/renderer/CameraMotionControllerReactive.h"
+#include "app/renderer/GizmoController.h"
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/ITextureLoader.h"
 #include "app/renderer/Node3DBase.h"
 #include "app/renderer/QuorvelCamera.h"
+#include "app/renderer/QuorvelControlGizmo.h"
 #include "app/renderer/QuorvelEnvironment.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/RendererFlat.h"
@@ -189,6 +191,7 @@ void PreviewManager::render(
     environment->setDrawGrid(sceneParams && sceneParams->drawGrid());
     environment->setShowDieline3D(sceneParams && sceneParams->showDieline3D());
     environment->setTexture(m_environmentTexture);
+    updateControlGizmo(target);
 
     m_camera->setSmoothing(app::settings()->get(QStringLiteral("SmoothCamera"), true).toBool());
 
@@ -200,6 +203,22 @@ void PreviewManager::render(
     m_activePipeline->updateFromScene(sceneParams);
     m_activePipeline->render(frame);
     m_offscreenPending = false;
+}
+
+void PreviewManager::updateControlGizmo(const FramebufferPtr &target)
+{
+    const auto gizmo = std::dynamic_pointer_cast<QuorvelControlGizmo>(m_scene->controlGizmo());
+    IPreviewHost *host = previewHost();
+    const GizmoController *tool = host ? host->gizmo() : nullptr;
+    if (!gizmo || !tool)
+        return;
+    gizmo->setMode(std::uint8_t(tool->mode()));
+    gizmo->setVisible(tool->mode() != 0);
+    gizmo->setActive(tool->localSpace());
+    const QSize size = target->size(0);
+    const std::shared_ptr<VisualProfile> profile = m_activePipeline->visualProfile();
+    const double fraction = profile ? profile->gizmoScreenFraction : 0.3;
+    gizmo->setScreenSize(float(std::round(std::min(size.width(), size.height()) * fraction)));
 }
 
 void PreviewManager::prepareOffscreen(

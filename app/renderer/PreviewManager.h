@@ -100,6 +100,9 @@ private:
     void selectRenderer(const std::shared_ptr<app::model::SceneParams> &sceneParams);
     void restartUpdateTimer();
     const std::shared_ptr<QuorvelEnvironment> &environmentForFrame();
+    // The control gizmo follows the user's tool: mode, visibility, follow mode, and a screen size
+    // of the profile's fraction of the frame.
+    void updateControlGizmo(const FramebufferPtr &target);
 
     ScreenProbe m_screen;
     aux::ClockPtr m_clock;

@@ -11,6 +11,7 @@
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/IVisualInstance3D.h"
 #include "app/renderer/QuorvelCamera.h"
+#include "app/renderer/QuorvelControlGizmo.h"
 #include "app/renderer/QuorvelDocumentCamera.h"
 #include "app/renderer/QuorvelEnvironment.h"
 #include "app/renderer/QuorvelModel3D.h"
@@ -275,6 +276,12 @@ void QuorvelScene::onBackendChanged(std::shared_ptr<IBackend> backend, bool relo
             = GeometryAux::makeGrid(profile->gridCells, style, glm::vec3(0.0f), profile->gridSize);
         if (const std::shared_ptr<INode> top = root())
             top->addChild(m_grid);
+    }
+    if (!controlGizmo()) {
+        // World axes at the element's position until the user asks for its own.
+        auto gizmo = std::make_shared<QuorvelControlGizmo>(profile->controlGizmo);
+        gizmo->setActive(false);
+        setControlGizmo(gizmo);
     }
     SceneBase::onBackendChanged(std::move(backend), reload);
 }
