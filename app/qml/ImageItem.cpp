@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
-#include <QtQml>
+#include <QQmlEngine>
 
 namespace qml {
 
