@@ -66,9 +66,9 @@ public:
 
     // Makes the preview manager when there is none, with the calling thread's OpenGL context
     // current, then announces it ("Quorvel::kPreviewReady").
-    void createPreviewManager();
+    void createPreviewManager() override;
     std::shared_ptr<app::renderer::PreviewManager> previewManager() const override;
-    void releasePreviewManager();
+    void releasePreviewManager() override;
 
     // Moves the document camera's centre and distance so that every visible element is in
     // view; yaw and pitch stay. `aspect`: the preview's width over its height.

@@ -20,8 +20,14 @@ public:
 
     // The selected element (an app::model::QuorvelElement), or null.
     virtual QObject *selectedElement() const = 0;
+    // Makes the preview manager when there is none, with the calling thread's OpenGL context
+    // current, and announces it ("Quorvel::kPreviewReady"); the preview item's renderer calls
+    // it when Qt Quick makes the renderer.
+    virtual void createPreviewManager() = 0;
     // Empty before the first preview manager is made.
     virtual std::shared_ptr<PreviewManager> previewManager() const = 0;
+    // Drops the host's preview manager; the preview item's renderer calls it when it goes.
+    virtual void releasePreviewManager() = 0;
     virtual GizmoController *gizmo() const = 0;
     virtual VisualsController *visuals() const = 0;
 };

@@ -482,7 +482,9 @@ public:
     ~SelectionHost() override { setPreviewHost(nullptr); }
 
     QObject *selectedElement() const override { return selected; }
+    void createPreviewManager() override { }
     std::shared_ptr<PreviewManager> previewManager() const override { return nullptr; }
+    void releasePreviewManager() override { }
     GizmoController *gizmo() const override { return nullptr; }
     VisualsController *visuals() const override { return nullptr; }
 

@@ -1,0 +1,61 @@
+// The preview_shot tool run as a process on the display: pictures of the asked size that
+// follow the fold progress, and refused command lines.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode;
+    QString err;
+};
+
+ToolRun shoot(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(PREVIEW_SHOT), arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()) };
+}
+
+int differing(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST(PreviewShot, savesThePreviewOfASampleAtTheFoldProgress)
+{
+    QTemporaryDir folder;
+    QImage pictures[2];
+    for (int progress = 0; progress < 2; ++progress) {
+        const QString output = folder.filePath(QStringLiteral("shot%1.png").arg(progress));
+        const ToolRun run = shoot({ QStringLiteral("--sample=30x30 Pizza Box"),
+            QStringLiteral("--output=") + output, QStringLiteral("--progress=%1").arg(progress),
+            QStringLiteral("--yaw=40"), QStringLiteral("--size=200x150") });
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_TRUE(pictures[progress].load(output));
+        EXPECT_EQ(pictures[progress].size(), QSize(200, 150));
+    }
+    EXPECT_GT(differing(pictures[0], pictures[1]), 200 * 150 / 20);
+}
+
+TEST(PreviewShot, refusesIncompleteOrUnknownCommandLines)
+{
+    for (const QStringList &arguments : { QStringList { QStringLiteral("--sample=A") },
+             QStringList { QStringLiteral("--output=a.png") },
+             QStringList { QStringLiteral("--sample=A"), QStringLiteral("--output=a.png"),
+                 QStringLiteral("--profile=ultra") },
+             QStringList { QStringLiteral("--sample=A"), QStringLiteral("--output=a.png"),
+                 QStringLiteral("--size=0x10") } })
+        EXPECT_EQ(shoot(arguments).exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
