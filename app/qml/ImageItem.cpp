@@ -1,9 +1,9 @@
 #include "app/qml/ImageItem.h"
 
 #include <QPainter>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
-#include <QtQml>
 
 namespace qml {
 

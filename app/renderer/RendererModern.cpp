@@ -87,7 +87,9 @@ void RendererModern::renderPipeline(std::shared_ptr<sRenderingParams> params)
     m_albedo = backend.createFramebuffer(target->size(0), m_albedo, m_albedoFormat);
     // A multisampled ("High") target is resolved into the albedo buffer by the copy's blit.
     backend.imageProcessor()->copy(Sampler(target, 0), m_albedo);
-    const auto [occlusion, gbuffer] = m_ssao->render(params);
+    // Plain references, not a structured binding: C++17 lambdas may not capture those.
+    const auto ssao = m_ssao->render(params);
+    const FramebufferPtr &occlusion = ssao.first, &gbuffer = ssao.second;
     backend.imageProcessor()->processWithCamera(target, params, m_mixerProgram, [&] {
         m_mixerProgram->setSampler("uTexAlbedo", Sampler(m_albedo, 0));
         m_mixerProgram->setSampler("uTexNormals", Sampler(gbuffer, 0));

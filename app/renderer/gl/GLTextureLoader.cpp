@@ -7,7 +7,7 @@
 #include "toolbox/qt/model/ImageObject.h"
 
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <thread>
