@@ -574,6 +574,65 @@
     </message>
 </context>
 <context>
+    <name>Rendering</name>
+    <message>
+        <source>Built-In Renderer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t save images as &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying image to clipboard...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ERROR: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image is empty, cannot save it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RENDERING FINISHED, SAVING RESULTS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering passes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering resolution: %1x%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving image to &apos;%1&apos;...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vantrel Renderer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Rendering Profiles</name>
     <message>
         <source>High</source>

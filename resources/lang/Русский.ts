@@ -575,6 +575,65 @@
     </message>
 </context>
 <context>
+    <name>Rendering</name>
+    <message>
+        <source>Built-In Renderer</source>
+        <translation>Встроенный рендерер</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save images as &apos;%1&apos;</source>
+        <translation>Невозможно сохранить изображение в формате &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Copying image to clipboard...</source>
+        <translation>Копирование изображения в буфер обмена...</translation>
+    </message>
+    <message>
+        <source>ERROR: %1</source>
+        <translation>ОШИБКА: %1</translation>
+    </message>
+    <message>
+        <source>Image is empty, cannot save it</source>
+        <translation>Изображение пустое, сохранить его нельзя</translation>
+    </message>
+    <message>
+        <source>JPEG files</source>
+        <translation>Файлы JPEG</translation>
+    </message>
+    <message>
+        <source>PNG files</source>
+        <translation>Файлы PNG</translation>
+    </message>
+    <message>
+        <source>RENDERING FINISHED, SAVING RESULTS</source>
+        <translation>РЕНДЕРИНГ ЗАВЕРШЁН, СОХРАНЕНИЕ РЕЗУЛЬТАТОВ</translation>
+    </message>
+    <message>
+        <source>Rendering passes: %1</source>
+        <translation>Проходов рендеринга: %1</translation>
+    </message>
+    <message>
+        <source>Rendering resolution: %1x%2</source>
+        <translation>Разрешение рендеринга: %1x%2</translation>
+    </message>
+    <message>
+        <source>Saving image to &apos;%1&apos;...</source>
+        <translation>Сохранение изображения в &apos;%1&apos;...</translation>
+    </message>
+    <message>
+        <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
+        <translation>Размер изображения должен быть от 1 до %1 пикселей, а не %2x%3</translation>
+    </message>
+    <message>
+        <source>Vantrel Renderer</source>
+        <translation>Рендерер Vantrel</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>готово</translation>
+    </message>
+</context>
+<context>
     <name>Rendering Profiles</name>
     <message>
         <source>High</source>
