@@ -6,7 +6,6 @@
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
-#include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
@@ -64,26 +63,21 @@ private:
         const auto node = m_writer.GetRoot()->AddChild(QStringLiteral("node%1").arg(place));
         node->SetName(element.name);
         node->SetMatrix(toGlm(element.transform));
-        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
-        if (!snapshot)
-            return;
-        for (const auto &geometry : snapshot->geometries) {
-            if (!geometry || geometry->vertices.empty() || geometry->indices.size() < 3)
-                continue;
-            const int kind = geometry->surface;
-            const auto material = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
-            const QString side = sideName(kind);
-            const QString materialId = exportMaterial(
-                element.name, side, isSideMaterial(kind), material ? material : whiteMaterial());
-            const QString meshId = m_writer.AddMesh(side, QLatin1String(kSymbol),
-                geometry->vertices.size(), geometry->indices.size() / 3);
-            for (const auto &v : geometry->vertices)
-                m_writer.AddMeshVertex(v.position, v.normal, v.uv);
-            const auto &indices = geometry->indices;
-            for (size_t i = 0; i + 2 < indices.size(); i += 3)
-                m_writer.AddMeshTriangle(indices[i], indices[i + 1], indices[i + 2]);
-            node->AddMesh(meshId, QLatin1String(kSymbol), materialId);
-        }
+        forEachSurface(element,
+            [&](const quorvel::Geometry &geometry, int kind,
+                const MaterialCaptureConstPtr &material) {
+                const QString side = sideName(kind);
+                const QString materialId = exportMaterial(element.name, side, isSideMaterial(kind),
+                    material ? material : whiteMaterial());
+                const QString meshId = m_writer.AddMesh(side, QLatin1String(kSymbol),
+                    geometry.vertices.size(), geometry.indices.size() / 3);
+                for (const auto &v : geometry.vertices)
+                    m_writer.AddMeshVertex(v.position, v.normal, v.uv);
+                const auto &indices = geometry.indices;
+                for (size_t i = 0; i + 2 < indices.size(); i += 3)
+                    m_writer.AddMeshTriangle(indices[i], indices[i + 1], indices[i + 2]);
+                node->AddMesh(meshId, QLatin1String(kSymbol), materialId);
+            });
     }
 
     // A surface the element has no material for is drawn plain white.

@@ -7,6 +7,8 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "fold/engine/Snapshot.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -91,6 +93,21 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
         scene.elements.push_back(std::move(entry));
     }
     return scene;
+}
+
+void forEachSurface(const sElementCapture &element,
+    const std::function<void(const quorvel::Geometry &, int kind, const MaterialCaptureConstPtr &)>
+        &visit)
+{
+    const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
+    if (!snapshot)
+        return;
+    for (const auto &geometry : snapshot->geometries) {
+        if (!geometry || geometry->vertices.empty() || geometry->indices.size() < 3)
+            continue;
+        const int kind = geometry->surface;
+        visit(*geometry, kind, kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr);
+    }
 }
 
 } // namespace app::exporter

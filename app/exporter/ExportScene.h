@@ -9,8 +9,13 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace quorvel {
+struct Geometry;
+}
 
 namespace app::model {
 class ElementSnapshot;
@@ -74,5 +79,11 @@ struct sExportScene
 // pending geometry; throws the texts of elementSnapshot(). Document's thread.
 sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
     const app::model::QuorvelElement *element);
+
+// Calls `visit` for each surface of the element's posed geometry that has triangles, in the
+// snapshot's order, with its surface kind and captured material (null when it has none).
+void forEachSurface(const sElementCapture &element,
+    const std::function<void(const quorvel::Geometry &, int kind, const MaterialCaptureConstPtr &)>
+        &visit);
 
 } // namespace app::exporter

@@ -5,7 +5,6 @@
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
-#include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
@@ -66,19 +65,14 @@ private:
     {
         logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
         const glm::mat4 transform = toGlm(element.transform);
-        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
-        if (!snapshot)
-            return;
-        for (const auto &geometry : snapshot->geometries) {
-            if (!geometry || geometry->vertices.empty() || geometry->indices.empty())
-                continue;
-            const int kind = geometry->surface;
-            const auto material = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
-            const QString side = sideName(kind);
-            const QString materialName = exportMaterial(
-                element.name, side, isSideMaterial(kind), material ? material : whiteMaterial());
-            exportMesh(element.name, side, *geometry, transform, materialName);
-        }
+        forEachSurface(element,
+            [&](const quorvel::Geometry &geometry, int kind,
+                const MaterialCaptureConstPtr &material) {
+                const QString side = sideName(kind);
+                const QString materialName = exportMaterial(element.name, side,
+                    isSideMaterial(kind), material ? material : whiteMaterial());
+                exportMesh(element.name, side, geometry, transform, materialName);
+            });
     }
 
     // A surface the element has no material for is drawn plain white.

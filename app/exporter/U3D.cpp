@@ -7,7 +7,6 @@
 #include "app/exporter/pdf3d/SplitByUV.h"
 #include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
-#include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
@@ -81,17 +80,12 @@ private:
     {
         logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
         const glm::mat4 transform = toGlm(element.transform);
-        const auto snapshot = element.snapshot ? element.snapshot->posedSnapshot() : nullptr;
-        if (!snapshot)
-            return;
-        for (const auto &geometry : snapshot->geometries) {
-            if (!geometry || geometry->vertices.empty() || geometry->indices.empty())
-                continue;
-            const int kind = geometry->surface;
-            const auto material = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;
-            exportScene(element.name, sideName(kind), *geometry, transform, isSideMaterial(kind),
-                material.get());
-        }
+        forEachSurface(element,
+            [&](const quorvel::Geometry &geometry, int kind,
+                const MaterialCaptureConstPtr &material) {
+                exportScene(element.name, sideName(kind), geometry, transform, isSideMaterial(kind),
+                    material.get());
+            });
     }
 
     void exportScene(const QString &elementName, const QString &side,

@@ -15,8 +15,7 @@
 #include "app/renderer/QuorvelControlGizmo.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "app/renderer/QuorvelScene.h"
-#include "tests/app/renderer/PreviewHarness.h"
-#include "tests/qmlui/support/QmlPage.h"
+#include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QQuickItem>
@@ -36,27 +35,6 @@ using namespace app::renderer;
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-const QByteArray kPage = R"(
-import QtQuick 2.12
-import Quorvel 1.0
-Item {
-    width: 320; height: 240
-    QuorvelPreview {
-        id: preview
-        objectName: "preview"
-        anchors.fill: parent
-        Component.onCompleted: setDocument(previewDocument)
-    }
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        onPressed: preview.mousePressed(mouse.x, mouse.y, mouse.buttons)
-        onReleased: preview.mouseReleased(mouse.x, mouse.y, mouse.buttons)
-        onPositionChanged: preview.mouseMoved(mouse.x, mouse.y, mouse.buttons)
-    }
-}
-)";
 
 glm::mat4 matrixOf(const app::model::sMatrix4x4 &stored) { return glm::make_mat4(stored.m); }
 
@@ -97,42 +75,14 @@ struct DragCase
 
 // The element's "transform" changed by one gizmo drag, the camera and gizmo of the press, and
 // the pointer positions, all in the preview item's pixels.
-class GizmoItemTest : public qv::test::QmlPageTest, public ::testing::WithParamInterface<DragCase>
+class GizmoItemTest : public qv::test::PreviewPageTest,
+                      public ::testing::WithParamInterface<DragCase>
 {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            QuorvelPreviewQFO::registerType();
-            return true;
-        }();
-        (void)registered;
         app::settings()->set(QStringLiteral("SmoothCamera"), false);
-        controller = AppController::instance();
-        document = controller->document();
-        qv::test::pullSample(document, QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
-        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-        sceneParams->set_drawGrid(false);
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
-    }
-
-    void TearDown() override
-    {
-        QmlPageTest::TearDown();
-        AppController::releaseInstance();
-    }
-
-    void load()
-    {
-        page().widget().setContextProperty(QStringLiteral("previewDocument"), document.get());
-        page().load(kPage);
-        preview = page().root()->findChild<QuorvelPreviewQFO *>(QStringLiteral("preview"));
-        ASSERT_NE(preview, nullptr);
-        page().grab(QStringLiteral("first"));
-        ASSERT_TRUE(controller->previewManager());
+        PreviewPageTest::SetUp();
     }
 
     std::shared_ptr<QuorvelControlGizmo> gizmo() const
@@ -191,19 +141,6 @@ protected:
         const glm::vec3 hit = onPlane(pixel, centre, normal);
         return centre + glm::dot(hit - centre, axis) * axis;
     }
-
-    void move(QPoint to, Qt::MouseButtons held)
-    {
-        QMouseEvent event(QEvent::MouseMove, to, page().widget().mapToGlobal(to), Qt::NoButton,
-            held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&page().widget(), &event);
-    }
-
-    std::shared_ptr<AppController> controller;
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    QuorvelPreviewQFO *preview = nullptr;
 };
 
 TEST_P(GizmoItemTest, oneDragIsOneUndoableEditOfTheTransform)

@@ -21,8 +21,7 @@
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/sRenderingParams.h"
-#include "tests/app/renderer/PreviewHarness.h"
-#include "tests/qmlui/support/QmlPage.h"
+#include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QQuickItem>
@@ -43,29 +42,6 @@ namespace {
 
 const QColor kBackground(200, 60, 160);
 const QPoint kBeside(6, 6);
-
-const QByteArray kPage = R"(
-import QtQuick 2.12
-import Quorvel 1.0
-Item {
-    width: 320; height: 240
-    QuorvelPreview {
-        id: preview
-        objectName: "preview"
-        anchors.fill: parent
-        Component.onCompleted: setDocument(previewDocument)
-    }
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        hoverEnabled: true
-        onPressed: { forceActiveFocus(); preview.mousePressed(mouse.x, mouse.y, mouse.buttons) }
-        onReleased: preview.mouseReleased(mouse.x, mouse.y, mouse.buttons)
-        onPositionChanged: preview.mouseMoved(mouse.x, mouse.y, mouse.buttons)
-        onWheel: preview.wheelRotated(wheel.angleDelta.y)
-    }
-}
-)";
 
 // A scene member that sees each frame's target and each synchronisation's reload flag.
 class FrameProbe : public Node3DBase, public IRenderPreparationStage, public IBackendDependable
@@ -116,44 +92,20 @@ int differing(const QImage &a, const QImage &b)
     return count;
 }
 
-class PreviewItemTest : public qv::test::QmlPageTest
+class PreviewItemTest : public qv::test::PreviewPageTest
 {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            QuorvelPreviewQFO::registerType();
-            return true;
-        }();
-        (void)registered;
-        controller = AppController::instance();
-        document = controller->document();
-        qv::test::pullSample(document, QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
-        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-        sceneParams->set_drawGrid(false);
+        PreviewPageTest::SetUp();
         sceneParams->set_backgroundFrom(kBackground);
         sceneParams->set_backgroundTo(kBackground);
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
     }
 
     void TearDown() override
     {
-        QmlPageTest::TearDown();
-        AppController::releaseInstance();
+        PreviewPageTest::TearDown();
         qunsetenv(gl::GLBackend::kTierVariable);
-    }
-
-    void load()
-    {
-        page().widget().setContextProperty(QStringLiteral("previewDocument"), document.get());
-        page().load(kPage);
-        preview = page().root()->findChild<QuorvelPreviewQFO *>(QStringLiteral("preview"));
-        ASSERT_NE(preview, nullptr);
-        page().grab(QStringLiteral("first"));
-        ASSERT_TRUE(controller->previewManager());
     }
 
     // The picture once the preview camera has glided to the document camera.
@@ -171,27 +123,6 @@ protected:
     }
 
     app::model::sCameraInfo pose() const { return *sceneParams->camera()->cameraInfo(); }
-
-    void wheel(QPoint at, int delta)
-    {
-        QWheelEvent event(at, page().widget().mapToGlobal(at), QPoint(), QPoint(0, delta),
-            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&page().widget(), &event);
-    }
-
-    // QTest moves a widget's pointer without the held buttons.
-    void move(QPoint to, Qt::MouseButton held)
-    {
-        QMouseEvent event(QEvent::MouseMove, to, page().widget().mapToGlobal(to), Qt::NoButton,
-            held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&page().widget(), &event);
-    }
-
-    std::shared_ptr<AppController> controller;
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    QuorvelPreviewQFO *preview = nullptr;
 };
 
 TEST_F(PreviewItemTest, theFoldShowsInThePicture)
