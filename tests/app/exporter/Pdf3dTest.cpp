@@ -18,7 +18,7 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
-#include "tools/u3d_inspect/U3dReader.h"
+#include "tools/u3d_reader/U3dReader.h"
 
 #include <gtest/gtest.h>
 

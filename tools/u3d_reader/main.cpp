@@ -1,6 +1,6 @@
 // u3d_inspect FILE.u3d: prints every block of a U3D stream and checks it; exit code 0 when the
 // stream passes, 1 when it has problems, 2 when the file cannot be read.
-#include "tools/u3d_inspect/U3dReader.h"
+#include "tools/u3d_reader/U3dReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tools/u3d_inspect/U3dReader.h"
+#include "tools/u3d_reader/U3dReader.h"
 
 #include <QImage>
 #include <QMap>
