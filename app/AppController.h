@@ -18,6 +18,7 @@ class Settings;
 
 namespace app::model {
 class QuorvelDocument;
+class QuorvelElement;
 } // namespace app::model
 
 namespace app::exporter {
@@ -41,6 +42,7 @@ class AppController : public QObject, public app::renderer::IPreviewHost
     Q_PROPERTY(app::rendering::Manager *rendering READ rendering CONSTANT)
     Q_PROPERTY(app::model::Element *selectedElement READ selectedElementStore WRITE
             setSelectedElement NOTIFY selectedElementChanged)
+    Q_PROPERTY(QString filename READ filename NOTIFY filenameChanged)
 
 public:
     ~AppController() override;
@@ -58,6 +60,9 @@ public:
     app::rendering::Manager *rendering();
     // The application's shared settings.
     std::shared_ptr<Settings> settings();
+
+    // The open project's file as a native path; empty for a project never saved or opened.
+    QString filename() const { return m_fileName; }
 
     app::renderer::GizmoController *gizmo() const override { return m_gizmo; }
     app::renderer::VisualsController *visuals() const override { return m_visuals; }
@@ -99,11 +104,44 @@ public:
         toolbox::qt::model::DataStore *source, QString propertyName);
 
 signals:
+    void filenameChanged();
     void selectedElementChanged();
+    // The element whose fold failed, for the dieline editor.
+    void showDielineEditor(app::model::QuorvelElement *el);
+
+    // Commands of the main menu; the QML panels emit them too, so each command has one path.
+    void menuFileNew();
+    void menuFileOpen();
+    void menuFileMRU(QString path);
+    void menuFileSave();
+    void menuFileSaveAs();
+    void menuFileSettings();
+    void menuFilePluginsInstaller();
+    void menuFileRenderScene();
+    void menuFileExportSceneTo3D();
+    void menuFileExportAnimatedModel();
+    void menuFileSideImagesFolder();
+    void menuFilePaperTypes();
+    void menuEditDelete();
+    void menuEditRename();
+    void menuEditClone();
+    void menuSceneGizmo(int mode);
+    void menuScenePull();
+    void menuScenePush();
+    void menuSceneZoomToFit();
+    void menuViewLeftPanel(int index);
+    void menuHelpTutorials();
+    void menuHelpWebsite();
+    void menuHelpQuickStartGuide();
+    void menuHelpOpenSystemFolder();
+    void menuHelpAbout();
+    void menuHelpCheckForUpdates();
+    void menuHelpLanguageEditTranslations();
 
 private:
     AppController();
 
+    QString m_fileName;
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
     std::shared_ptr<app::exporter::Manager> m_exporter;
