@@ -19,7 +19,10 @@ QString FolderFiles::fullPath(const QString &name) const { return m_folder.fileP
 
 QString FolderFiles::insideName(const QString &name) const
 {
-    const QString inside = QDir::cleanPath(m_folder.absolutePath()) + QLatin1Char('/');
+    // The root folder's clean path already ends with its separator.
+    QString inside = QDir::cleanPath(m_folder.absolutePath());
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
     const QString full = QDir::cleanPath(fullPath(name));
     if (!full.startsWith(inside)) {
         throw Exception(

@@ -152,4 +152,18 @@ TEST_F(FolderFilesTest, NamesOutsideTheFolderAreRefusedBeforeAnyFileIsStarted)
     EXPECT_FALSE(QFile::exists(QDir(qv::test::privateRoot()).filePath("escaped.png")));
 }
 
+// A model saved at the top of the file system: its files belong to the root folder. The
+// sub-folder that is a file makes the file fail to open, after the name was taken as inside.
+TEST_F(FolderFilesTest, TheRootFolderHoldsItsOwnFiles)
+{
+    FolderFiles files("/box.obj");
+    try {
+        files.create("proc/version/box.png", 0);
+        ADD_FAILURE() << "a file inside a file was started";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().startsWith("Error saving file '/proc/version/box.png': "))
+            << e.message().toStdString();
+    }
+}
+
 } // namespace
