@@ -45,13 +45,15 @@ struct sArtworks
 sArtworks drawArtworks(const std::shared_ptr<const quorvel::DieDrawing> &drawing, bool back)
 {
     using toolbox::qt::model::ImageObject;
+    // The dieline's own drawing: flat colours and thin lines.
+    constexpr auto kLineArt = ImageObject::ePngEffort::Fast;
     const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
     sArtworks artworks;
     artworks.front.image = aux::dielineThumbnail(drawing, size, false);
-    artworks.front.png = ImageObject::encodePng(artworks.front.image);
+    artworks.front.png = ImageObject::encodePng(artworks.front.image, kLineArt);
     if (back) {
         artworks.back.image = artworks.front.image.mirrored(true, false);
-        artworks.back.png = ImageObject::encodePng(artworks.back.image);
+        artworks.back.png = ImageObject::encodePng(artworks.back.image, kLineArt);
     }
     return artworks;
 }

@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QThread>
 
+#include <png.h>
+#include <zlib.h>
+
 namespace toolbox::qt::model {
 
 namespace {
@@ -33,6 +36,48 @@ private:
     std::atomic<bool> &m_flag;
 };
 
+void appendPngBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), int(size));
+}
+
+void flushNothing(png_structp) { }
+
+// libpng reports errors by jumping back here: no object with a destructor may be made between
+// the jump target and the calls that can fail.
+bool writeFastPng(png_structp png, png_infop info, const QImage &rows, QByteArray *bytes)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, bytes, appendPngBytes, flushNothing);
+    const bool alpha = rows.format() == QImage::Format_RGBA8888;
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+        alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+QByteArray encodeFastPng(const QImage &image)
+{
+    const QImage rows = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return QByteArray();
+    png_infop info = png_create_info_struct(png);
+    QByteArray bytes;
+    const bool written = info && writeFastPng(png, info, rows, &bytes);
+    png_destroy_write_struct(&png, &info);
+    return written ? bytes : QByteArray();
+}
+
 } // namespace
 
 ImageObject::ImageObject(Document *doc)
@@ -58,11 +103,13 @@ ImageObject::ImageObject(Document *doc, QImage image, QByteArray png)
     storeEncoded(std::move(image), std::move(png));
 }
 
-QByteArray ImageObject::encodePng(const QImage &image)
+QByteArray ImageObject::encodePng(const QImage &image, ePngEffort effort)
 {
     QByteArray bytes;
     if (image.isNull())
         return bytes;
+    if (effort == ePngEffort::Fast)
+        return encodeFastPng(image);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG", -1))

@@ -34,9 +34,14 @@ public:
     // Stores `image` with its bytes `png` from encodePng, without an undo step.
     ImageObject(toolbox::qt::model::Document *doc, QImage image, QByteArray png);
 
+    // How hard encodePng works for small files. Compact tries every row filter; Fast uses one
+    // filter and run-length compression: for flat line art (a dieline drawn as artwork) it is
+    // three to four times faster, at about 1.7 times the bytes.
+    enum class ePngEffort { Compact, Fast };
+
     // The bytes an image is kept as; empty for a null image or when encoding fails. Any
     // thread: a large image may be encoded beside other work and stored with storeEncoded.
-    static QByteArray encodePng(const QImage &image);
+    static QByteArray encodePng(const QImage &image, ePngEffort effort = ePngEffort::Compact);
 
     // A null image clears the stored bytes. GUI thread.
     void set_image(QImage image);

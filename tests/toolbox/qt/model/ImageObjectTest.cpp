@@ -393,6 +393,34 @@ TEST_F(ImageObjectTest, imagesEncodedBeforehandStoreLikeSetImage)
     EXPECT_EQ(made->get_image().cacheKey(), red.cacheKey());
 }
 
+// Both efforts give PNG files of the same pixels: an image with transparency keeps it, an
+// opaque one is written without an alpha channel; line art in the fast form stays small.
+TEST_F(ImageObjectTest, fastEncodingKeepsEveryPixel)
+{
+    QImage opaque(40, 30, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    for (int x = 0; x < 40; ++x)
+        opaque.setPixel(x, 7, qRgb(x * 6, 255 - x * 6, 3));
+    QImage premultiplied(red.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    for (const QImage &image : { blue, opaque, premultiplied }) {
+        for (const auto effort :
+            { ImageObject::ePngEffort::Compact, ImageObject::ePngEffort::Fast }) {
+            const QByteArray bytes = ImageObject::encodePng(image, effort);
+            const QImage decoded = QImage::fromData(bytes, "PNG");
+            EXPECT_TRUE(samePixels(decoded, image)) << image.width() << "x" << image.height();
+            EXPECT_EQ(decoded.hasAlphaChannel(), image.hasAlphaChannel());
+        }
+    }
+    EXPECT_TRUE(ImageObject::encodePng(QImage(), ImageObject::ePngEffort::Fast).isEmpty());
+
+    QImage drawing(800, 600, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    for (int y = 50; y < 600; y += 100)
+        for (int x = 0; x < 800; ++x)
+            drawing.setPixel(x, y, qRgb(0, 0, 0));
+    EXPECT_LT(ImageObject::encodePng(drawing, ImageObject::ePngEffort::Fast).size(), 4000);
+}
+
 // Export jobs and the texture loader read images on pool threads while the GUI thread stores,
 // undoes, redoes and loads. Every read must give one of the stored images, whole.
 TEST_F(ImageObjectTest, poolReadersOnlySeeImagesThatWereStored)
