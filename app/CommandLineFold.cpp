@@ -51,12 +51,17 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-QByteArray CommandLineFold::writeEps(const quorvel::DieDrawing &drawing)
+std::future<QByteArray> CommandLineFold::writeEps(
+    std::shared_ptr<const quorvel::DieDrawing> drawing)
 {
     using app::dieline::eps::readSpotColorSetting;
-    return app::dieline::eps::layoutToEps(drawing,
-        readSpotColorSetting(QStringLiteral("CutSpotColor"), QStringLiteral("Cut")),
-        readSpotColorSetting(QStringLiteral("CreaseSpotColor"), QStringLiteral("Crease")));
+    std::string cut = readSpotColorSetting(QStringLiteral("CutSpotColor"), QStringLiteral("Cut"));
+    std::string crease
+        = readSpotColorSetting(QStringLiteral("CreaseSpotColor"), QStringLiteral("Crease"));
+    return std::async(std::launch::async,
+        [drawing = std::move(drawing), cut = std::move(cut), crease = std::move(crease)] {
+            return app::dieline::eps::layoutToEps(*drawing, cut, crease);
+        });
 }
 
 QByteArray CommandLineFold::writeLayoutInfo(

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <future>
 #include <memory>
 
 namespace quorvel {
@@ -41,8 +42,10 @@ public:
     // The whole fold; true when the fold reported at least one problem. Failures throw.
     virtual bool run() = 0;
 
-    // The flat dieline as EPS, cuts solid and creases dashed in the spot colours of the settings.
-    static QByteArray writeEps(const quorvel::DieDrawing &drawing);
+    // The flat dieline as EPS, cuts solid and creases dashed in the spot colours of the
+    // settings. The colours are read now; the file is written on another thread, since it
+    // needs nothing of the fold.
+    static std::future<QByteArray> writeEps(std::shared_ptr<const quorvel::DieDrawing> drawing);
     // Canvas size in points and the folded model's bounding box in centimetres, as JSON.
     static QByteArray writeLayoutInfo(
         const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot);

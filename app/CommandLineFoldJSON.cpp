@@ -125,6 +125,7 @@ bool CommandLineFoldJSON::run()
     // another thread while this one builds the element and the engine folds it.
     std::future<sArtworks> artworks = std::async(std::launch::async, drawArtworks,
         std::shared_ptr<const quorvel::DieDrawing>(drawing), m_back);
+    std::future<QByteArray> eps = writeEps(drawing);
 
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
     startFolding(*document, element);
@@ -144,7 +145,7 @@ bool CommandLineFoldJSON::run()
 
     app::exporter::FolderFiles files(m_absoluteOutput);
     Export(files);
-    files.add(sideFile(".eps"), writeEps(*drawing));
+    files.add(sideFile(".eps"), eps.get());
     files.add(sideFile(".json"), writeLayoutInfo(*drawing, *snapshot));
 
     saveOutput(files, m_absoluteOutput, inputs());

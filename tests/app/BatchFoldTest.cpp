@@ -608,10 +608,11 @@ TEST(BatchFoldJson, epsUsesTheSpotColourSettings)
     app::settings()->set(QStringLiteral("CreaseSpotColor"), QStringLiteral("   "));
     auto drawing = std::make_shared<quorvel::DieDrawing>();
     ASSERT_NO_THROW(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
-    EXPECT_EQ(CommandLineFold::writeEps(*drawing),
-        app::dieline::eps::layoutToEps(*drawing, "Knife", "Crease"));
+    auto eps = CommandLineFold::writeEps(drawing);
+    // The colours were read at the call, not later on the writing thread.
     app::settings()->removeValue(QStringLiteral("CutSpotColor"));
     app::settings()->removeValue(QStringLiteral("CreaseSpotColor"));
+    EXPECT_EQ(eps.get(), app::dieline::eps::layoutToEps(*drawing, "Knife", "Crease"));
 }
 
 struct SvgCase
