@@ -13,7 +13,25 @@ FolderFiles::FolderFiles(const QString &target)
     : m_folder(QFileInfo(target).absoluteDir())
 { }
 
-FolderFiles::~FolderFiles() = default;
+FolderFiles::~FolderFiles()
+{
+    m_files.clear();
+    // Deepest first; a folder that holds anything now stays.
+    for (auto folder = m_madeFolders.crbegin(); folder != m_madeFolders.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
+
+void FolderFiles::noteMissingFolders(const QString &path)
+{
+    QStringList missing;
+    for (QFileInfo folder(QFileInfo(path).absolutePath()); !folder.exists();
+         folder.setFile(folder.absolutePath())) {
+        if (m_madeFolders.contains(folder.absoluteFilePath()) || folder.isRoot())
+            break;
+        missing.prepend(folder.absoluteFilePath());
+    }
+    m_madeFolders += missing;
+}
 
 QString FolderFiles::fullPath(const QString &name) const { return m_folder.filePath(name); }
 
@@ -35,6 +53,7 @@ QString FolderFiles::insideName(const QString &name) const
 QIODevice &FolderFiles::create(const QString &requestedName, qint64)
 {
     const QString name = insideName(requestedName);
+    noteMissingFolders(fullPath(name));
     auto &file = m_files[name];
     file.reset();
     try {
@@ -69,6 +88,7 @@ void FolderFiles::commit(ILogger *logger)
         logger->log(QStringLiteral("  - %1").arg(translate("Export", "done")));
     }
     m_files.clear();
+    m_madeFolders.clear();
 }
 
 } // namespace app::exporter

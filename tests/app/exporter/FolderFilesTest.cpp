@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <sys/resource.h>
@@ -91,6 +92,35 @@ TEST_F(FolderFilesTest, AFailedExportLeavesTheFolderAsItWas)
     }
     EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
     EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
+}
+
+// The folders an export makes for its files go with them when it fails; folders that were
+// there before stay, empty or not.
+TEST_F(FolderFilesTest, AFailedExportTakesBackTheFoldersItMade)
+{
+    {
+        FolderFiles files(pathOf("new/box.obj"));
+        files.create("box.obj", 0).write("v 1 2 3\n");
+        files.create("textures/deeper/a.png", 0);
+        EXPECT_TRUE(QFileInfo::exists(pathOf("new/textures/deeper")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(pathOf("new")));
+
+    ASSERT_TRUE(QDir(folder).mkpath("empty before"));
+    {
+        FolderFiles files(pathOf("box.obj"));
+        files.create("empty before/b.png", 0);
+    }
+    EXPECT_TRUE(QFileInfo(pathOf("empty before")).isDir());
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
+
+    RecordingLogger logger;
+    {
+        FolderFiles files(pathOf("new/box.obj"));
+        files.add("textures/a.png", "picture");
+        files.commit(&logger);
+    }
+    EXPECT_EQ(aux::readFile(pathOf("new/textures/a.png")), "picture");
 }
 
 // Files may not grow past 64 KiB in this test, so writing fails as on a full disk.
