@@ -3,6 +3,7 @@
 // failures, stopping a render and destroying a running renderer.
 #include "app/rendering/vantrel/Renderer.h"
 
+#include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/rendering/vantrel/OutputParser.h"
 #include "tests/app/exporter/ExportFixtures.h"
@@ -302,6 +303,24 @@ INSTANTIATE_TEST_SUITE_P(Children, VantrelFailureTest,
         FailureCase {
             "standard_error_flood", "VANTREL_STANDIN_STDERR", "4000000", false, true, "" }),
     qv::test::NameFromWhat());
+
+// The picture is made, but its file cannot be: the render ends as failed, saying why.
+TEST_F(VantrelRendererTest, anImageThatCannotBeSavedEndsTheRenderAsFailed)
+{
+    const QString blocker = qv::test::privateRoot() + QStringLiteral("/blocker");
+    aux::writeFile(blocker, "x");
+    output = blocker + QStringLiteral("/vantrel.png");
+    auto renderer = makeRenderer();
+    qv::test::RenderRecorder recorder(*renderer);
+    renderer->start();
+    EXPECT_FALSE(recorder.waitDone());
+    EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
+    EXPECT_EQ(renderer->image().size(), QSize(160, 120));
+    EXPECT_EQ(recorder.linesFrom("Saving image to '" + output + "'..."),
+        QStringList({ "Saving image to '" + output + "'...", "ERROR: Can't create directory.",
+            "   - done" }));
+    EXPECT_EQ(qv::test::childProcesses(), 0);
+}
 
 TEST_F(VantrelRendererTest, stopKillsTheRenderingChild)
 {
