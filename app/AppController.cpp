@@ -1,7 +1,6 @@
 #include "app/AppController.h"
 
 #include "app/Application.h"
-#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
@@ -45,11 +44,9 @@
 #include <QQmlEngine>
 #include <QSaveFile>
 
-#include <cmath>
 #include <exception>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
-#include <limits>
 #include <thread>
 
 namespace {
