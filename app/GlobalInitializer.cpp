@@ -1,10 +1,7 @@
 #include "app/GlobalInitializer.h"
 
 #include "app/AppController.h"
-#include "app/common/MessageDispatcher.h"
-#include "app/qml/ImageItem.h"
-#include "toolbox/qt/registerMetaTypes.h"
-#include "toolbox/qt/ui/registerMetaTypes.h"
+#include "app/registerAppTypes.h"
 
 #include <QCoreApplication>
 #include <QSurfaceFormat>
@@ -22,11 +19,7 @@ GlobalInitializer::GlobalInitializer()
     qputenv("QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM", "true");
     qputenv("QML_DISABLE_DISK_CACHE", "true");
 
-    toolbox::qt::registerMetaTypes();
-    toolbox::qt::ui::registerMetaTypes();
-    qml::ImageItemTx::registerType();
-    // The bus registers the types of its signal, which cross threads.
-    MessageDispatcher::instance();
+    registerAppTypes();
 }
 
 GlobalInitializer::~GlobalInitializer()
