@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 
+#include "app/MainWindow.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"
 #include "app/exporter/Manager.h"
@@ -112,7 +113,18 @@ void AppController::releaseInstance()
     pointer.reset();
 }
 
-void AppController::shutdown() { toolbox::logger::infoLine() << "App is closing"; }
+void AppController::shutdown()
+{
+    m_mainWindow.reset();
+    toolbox::logger::infoLine() << "App is closing";
+}
+
+std::shared_ptr<MainWindow> AppController::mainWindow()
+{
+    if (!m_mainWindow)
+        m_mainWindow = std::make_shared<MainWindow>();
+    return m_mainWindow;
+}
 
 QSharedPointer<QUndoStack> AppController::undoStack()
 {
@@ -252,6 +264,8 @@ void AppController::zoomCameraToScene(float aspect)
 }
 
 namespace app {
+
+std::shared_ptr<MainWindow> mainWindow() { return AppController::instance()->mainWindow(); }
 
 std::shared_ptr<app::exporter::Manager> exporterManager()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainWindow.h"
 #include "app/model/Element.h"
 #include "app/renderer/GizmoController.h"
 #include "app/renderer/IPreviewHost.h"
@@ -37,6 +38,7 @@ class DataStore;
 class AppController : public QObject, public app::renderer::IPreviewHost
 {
     Q_OBJECT
+    Q_PROPERTY(MainWindow *window READ window CONSTANT)
     Q_PROPERTY(app::renderer::GizmoController *gizmo READ gizmo CONSTANT)
     Q_PROPERTY(app::renderer::VisualsController *visuals READ visuals CONSTANT)
     Q_PROPERTY(app::rendering::Manager *rendering READ rendering CONSTANT)
@@ -53,6 +55,9 @@ public:
 
     void shutdown();
 
+    // The program's window, made on first use and released by `shutdown`.
+    std::shared_ptr<MainWindow> mainWindow();
+    MainWindow *window() { return mainWindow().get(); }
     QSharedPointer<QUndoStack> undoStack();
     std::shared_ptr<app::model::QuorvelDocument> document();
     std::shared_ptr<app::exporter::Manager> exporter();
@@ -142,6 +147,7 @@ private:
     AppController();
 
     QString m_fileName;
+    std::shared_ptr<MainWindow> m_mainWindow;
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
     std::shared_ptr<app::exporter::Manager> m_exporter;
@@ -153,6 +159,9 @@ private:
 };
 
 namespace app {
+
+// The controller's main window.
+std::shared_ptr<MainWindow> mainWindow();
 
 // The controller's exporter registry, for code outside the user interface.
 std::shared_ptr<app::exporter::Manager> exporterManager();

@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
+#include "app/AppController.h"
 #include "app/ArgsParser.h"
 #include "app/CommandLine.h"
 #include "app/GlobalInitializer.h"
+#include "app/MainWindow.h"
 #include "app/OSVersion.h"
 #include "app/QtApplicationShield.h"
 #include "app/SingleInstance.h"
@@ -200,6 +202,10 @@ void Application::openLog(const QString &fileName)
 
 void Application::initGui(GlobalInitializer *initializer)
 {
+    Settings().set(QStringLiteral("NSDisabledDictationMenuItem"), true);
+    Settings().set(QStringLiteral("NSDisabledCharacterPaletteMenuItem"), true);
+    app::mainWindow();
+    initializer->initImageLibrary();
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
     connect(app::settings().get(), &Settings::changed, initializer,
         [this](const QString &key, const QVariant &value) {
@@ -247,11 +253,7 @@ void Application::applyUnits(const QVariant &units)
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }
 
-void Application::processFile(const QString &path)
-{
-    // The main window, which raises itself and opens the file, is not part of this build.
-    toolbox::logger::infoLine() << "Another start asked to open '" << path << "'";
-}
+void Application::processFile(const QString &path) { app::mainWindow()->bringToFront(); }
 
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
 {

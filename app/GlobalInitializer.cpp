@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/registerAppTypes.h"
 
+#include <FreeImage.h>
 #include <QCoreApplication>
 #include <QSurfaceFormat>
 
@@ -26,5 +27,15 @@ GlobalInitializer::~GlobalInitializer()
 {
     // The controller goes first, while the Qt application object still exists.
     AppController::releaseInstance();
+    if (m_imageLibrary)
+        FreeImage_DeInitialise();
     qInstallMessageHandler(nullptr);
+}
+
+void GlobalInitializer::initImageLibrary()
+{
+    if (m_imageLibrary)
+        return;
+    FreeImage_Initialise();
+    m_imageLibrary = true;
 }

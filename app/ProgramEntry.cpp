@@ -1,12 +1,18 @@
 #include "app/ProgramEntry.h"
 
+#include "app/AppController.h"
 #include "app/Application.h"
+#include "app/ArgsParser.h"
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/common/Exception.h"
+#include "qmlui/MsgBox.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
-#include "toolbox/logger/logstream.h"
 #include "translation/translate.h"
+
+#include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <thread>
@@ -28,10 +34,22 @@ void reportSafely(const std::function<void()> &report)
     }
 }
 
+// The window with the project named first on the command line, until the user quits.
 int runGui()
 {
-    toolbox::logger::errorLine() << "The graphical user interface is not available in this build.";
-    return -1;
+    const std::shared_ptr<MainWindow> window = app::mainWindow();
+    window->setup();
+    window->show();
+    return QApplication::exec();
+}
+
+void showNotRespondingBox()
+{
+    ui::MsgBox box(QStringLiteral("Quorvel"),
+        translate("Main Window", "Another instance of Quorvel is running but not responding."),
+        translate("Main Window", "Please close it first."), nullptr);
+    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
+    box.alert();
 }
 
 } // namespace
@@ -42,16 +60,8 @@ int runGuarded(const std::function<int()> &body)
     try {
         return body();
     } catch (const SecondInstanceException &e) {
-        if (e.code == 2) {
-            reportSafely([] {
-                // Shown as an alert box once the GUI has one; until then the log carries it.
-                const QString text
-                    = translate("Main Window",
-                          "Another instance of Quorvel is running but not responding.")
-                    + QLatin1Char(' ') + translate("Main Window", "Please close it first.");
-                toolbox::logger::errorLine() << text;
-            });
-        }
+        if (e.code == 2)
+            showNotRespondingBox();
         return e.code;
     } catch (const toolbox::error::exception &e) {
         reportSafely(
