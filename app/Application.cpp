@@ -11,12 +11,14 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
+#include "qmlui/MsgBox.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 #include "translation/TranslationServer.h"
+#include "translation/translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,6 +90,15 @@ void registerErrorHandlers()
     registered = true;
     toolbox::error::dispatcher::instance().addHandler(&logErrorEvent);
     toolbox::error::dispatcher::instance().addHandler(&logErrorMessage);
+}
+
+void showNotRespondingBox()
+{
+    ui::MsgBox box(QStringLiteral("Quorvel"),
+        translate("Main Window", "Another instance of Quorvel is running but not responding."),
+        translate("Main Window", "Please close it first."), nullptr);
+    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
+    box.alert();
 }
 
 QString singleInstanceKey() { return QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()); }
@@ -267,7 +278,12 @@ std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
     const QStringList positionals = commandLine.arguments()->positionals();
     const QString path
         = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
-    if (commandLine.mode() == CommandLine::Gui && application->isRunning())
-        throw SecondInstanceException(application->sendMessage(path, 5000) ? 1 : 2);
+    if (commandLine.mode() == CommandLine::Gui && application->isRunning()) {
+        const bool taken = application->sendMessage(path, 5000);
+        // The box needs the Qt application object, which goes with the exception.
+        if (!taken)
+            showNotRespondingBox();
+        throw SecondInstanceException(taken ? 1 : 2);
+    }
     return application;
 }

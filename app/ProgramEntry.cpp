@@ -6,10 +6,8 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/common/Exception.h"
-#include "qmlui/MsgBox.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
-#include "translation/translate.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,14 +41,6 @@ int runGui()
     return QApplication::exec();
 }
 
-void showNotRespondingBox()
-{
-    ui::MsgBox box(QStringLiteral("Quorvel"),
-        translate("Main Window", "Another instance of Quorvel is running but not responding."),
-        translate("Main Window", "Please close it first."), nullptr);
-    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
-    box.alert();
-}
 
 } // namespace
 
@@ -60,8 +50,7 @@ int runGuarded(const std::function<int()> &body)
     try {
         return body();
     } catch (const SecondInstanceException &e) {
-        if (e.code == 2)
-            showNotRespondingBox();
+        // The start-up has told the user when the running instance did not answer.
         return e.code;
     } catch (const toolbox::error::exception &e) {
         reportSafely(
