@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/OSVersion.h"
 #include "app/QtApplicationShield.h"
+#include "app/QtErrorHandling.h"
 #include "app/SingleInstance.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
@@ -26,9 +27,6 @@
 #include <QLockFile>
 #include <QThreadPool>
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,54 +40,22 @@ namespace {
 const char *const kTranslationHelpUrl = "https://www.quillbarrow.com/quorvel/translations/";
 
 using toolbox::error::event;
-using toolbox::logger::logstream;
 
 Application *s_instance = nullptr;
 
-constexpr std::uint8_t kFatalBits = event::kFatal | 4;
-
-bool isBatchFold() { return CommandLine::instance().mode() == CommandLine::Fold; }
-
-int eventLevel(const event &e)
-{
-    if (isBatchFold() && (e.flags & kFatalBits))
-        return logstream::Error;
-    return (e.flags & event::kWarning) ? logstream::Warning : logstream::Error;
-}
-
-void logErrorEvent(const event &e)
-{
-    const int outputs = isBatchFold() ? logstream::File : logstream::File | logstream::Console;
-    logstream(toolbox::logger::log::instance(), eventLevel(e), outputs)
-        << "Error dispatcher got " << ((e.flags & event::kFatal) ? "fatal" : "non-fatal")
-        << " event at location '" << e.location << "' message = " << e.details;
-}
-
-void logErrorMessage(const event &e)
-{
-    if (e.flags & event::kError) {
-        const int outputs
-            = isBatchFold() ? logstream::Console : logstream::File | logstream::Console;
-        logstream(toolbox::logger::log::instance(), eventLevel(e), outputs) << e.message << "\n";
-    }
-    if (isBatchFold() && (e.flags & kFatalBits)) {
-        // A batch fold cannot recover from a fatal error: end now, after the lines above.
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::_Exit(-1);
-    }
-}
-
-// The handlers are registered once per process; the dispatcher keeps them until exit.
+// The handlers are registered once per process; the dispatcher keeps them until exit. The
+// error presentation is made here, on the GUI thread, before any worker thread can report.
 void registerErrorHandlers()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    toolbox::error::dispatcher::instance().addHandler(&logErrorEvent);
-    toolbox::error::dispatcher::instance().addHandler(&logErrorMessage);
+    QtErrorHandling::instance();
+    toolbox::error::dispatcher &dispatcher = toolbox::error::dispatcher::instance();
+    dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
+    dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
+    dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
 }
 
 void showNotRespondingBox()
@@ -178,6 +144,7 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
 
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
+    qInstallMessageHandler(&logQtMessage);
     registerErrorHandlers();
     initTranslation();
     logBanner(QCoreApplication::applicationVersion());

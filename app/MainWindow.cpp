@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppController.h"
+#include "app/MainMenu.h"
 #include "app/common/Settings.h"
 #include "app/common/WindowPlacement.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -78,13 +80,18 @@ MainWindow::MainWindow()
     MacUtils::fixWindowColorProfile(this);
 }
 
-MainWindow::~MainWindow() { saveGeometry(); }
+MainWindow::~MainWindow()
+{
+    saveGeometry();
+    m_mainMenu.reset();
+}
 
 void MainWindow::setup()
 {
     MacUtils::disableShowTabBar(this);
     restoreGeometry();
     buildQmlPage();
+    m_mainMenu = std::make_shared<MainMenu>(menuBar());
 
     const std::shared_ptr<AppController> controller = AppController::instance();
     connect(controller->undoStack().data(), &QUndoStack::cleanChanged, this,

@@ -2,10 +2,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class MainMenu;
 class QmlWidget;
 
 // The program's one native top-level window: hosts the main QML page with the controller as
-// "app", keeps its title in step with the open project and its modified state, remembers its
+// "app", owns the menu bar, keeps its title in step with the open project and its modified state, remembers its
 // frame between runs and refuses to close while a popup menu is open. Made by the controller,
 // set up and shown by the program entry. GUI thread.
 class MainWindow : public QMainWindow
@@ -16,7 +19,7 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Restores the saved frame and builds the page; call once, before showing.
+    // Restores the saved frame, builds the page and the menu; call once, before showing.
     void setup();
     // Shows a minimised window again, raises it, activates it and asks for the user's
     // attention.
@@ -39,4 +42,5 @@ protected:
 
 private:
     QmlWidget *m_qmlWidget = nullptr;
+    std::shared_ptr<MainMenu> m_mainMenu;
 };

@@ -42,7 +42,9 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
     EXPECT_EQ(m_display.windowName(window), QStringLiteral("Untitled %1 Quorvel").arg(kDash));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
-    EXPECT_EQ(m_display.grab(window).size(), QSize(750, 500));
+    const QImage picture = m_display.grab(window);
+    qv::test::saveArtifact(picture, QStringLiteral("window"));
+    EXPECT_EQ(picture.size(), QSize(750, 500));
 }
 
 // A running instance that has stopped answering: the single-instance peer, paused.
