@@ -42,7 +42,7 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
     EXPECT_EQ(m_display.windowName(window), QStringLiteral("Untitled %1 Quorvel").arg(kDash));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
-    const QImage picture = m_display.grab(window);
+    const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
     qv::test::saveArtifact(picture, QStringLiteral("window"));
     EXPECT_EQ(picture.size(), QSize(750, 500));
 }
@@ -66,7 +66,8 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     // The hand-over waits 5 s for an answer before the box comes.
     const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"), 40000);
     ASSERT_NE(box, 0u) << quorvel.process().readAllStandardError().constData();
-    qv::test::saveArtifact(m_display.grab(box), QStringLiteral("box"));
+    qv::test::saveArtifact(
+        m_display.waitForPicture(box, &qv::test::hasDrawn), QStringLiteral("box"));
     m_display.keys(box, QStringLiteral("Return"));
     EXPECT_EQ(quorvel.waitForExit(), 2);
 

@@ -107,6 +107,19 @@ QImage XDisplay::grab(quint64 window) const
     return readXwd(process.readAllStandardOutput());
 }
 
+QImage XDisplay::waitForPicture(
+    quint64 window, const std::function<bool(const QImage &)> &shows, int timeoutMs) const
+{
+    QImage picture;
+    waitUntil(
+        [&] {
+            picture = grab(window);
+            return !picture.isNull() && shows(picture);
+        },
+        timeoutMs);
+    return picture;
+}
+
 void XDisplay::keys(quint64 window, const QString &keys) const
 {
     tool(QStringLiteral("xdotool"),
@@ -173,6 +186,18 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QThread::msleep(50);
     }
     return true;
+}
+
+bool hasDrawn(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] & 0xffffffu) != 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 QImage readXwd(const QByteArray &data)

@@ -39,6 +39,10 @@ public:
     quint64 focusedWindow() const;
     // The window's pixels as the X server holds them.
     QImage grab(quint64 window) const;
+    // The window's pixels once `shows` accepts them, waiting up to `timeoutMs`; the last
+    // picture when it never does.
+    QImage waitForPicture(quint64 window, const std::function<bool(const QImage &)> &shows,
+        int timeoutMs = 30000) const;
     // Sends keys (xdotool names, "ctrl+s") to the window.
     void keys(quint64 window, const QString &keys) const;
 
@@ -71,6 +75,9 @@ private:
 
 // Polls `condition` until it holds or `timeoutMs` passes; returns its last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+
+// True when the picture has any pixel that is not black: the window has drawn.
+bool hasDrawn(const QImage &picture);
 
 // Reads an X window dump (xwd format) of 32 bits per pixel, as the 24-bit screens of Xvfb give.
 QImage readXwd(const QByteArray &data);
