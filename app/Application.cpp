@@ -185,6 +185,7 @@ void Application::initGui(GlobalInitializer *initializer)
     app::mainWindow();
     initializer->initImageLibrary();
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
+    AppController::instance()->dielines();
     connect(app::settings().get(), &Settings::changed, initializer,
         [this](const QString &key, const QVariant &value) {
             if (key == QLatin1String("Units"))
@@ -227,11 +228,24 @@ void Application::logBanner(const QString &version)
 
 void Application::applyUnits(const QVariant &units)
 {
-    const auto unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    auto unit = toolbox::physical::units::Centimeters;
+    try {
+        unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    } catch (const std::exception &e) {
+        // A stored name this version does not know must not end the start.
+        toolbox::logger::warningLine() << e.what() << ", showing lengths in cm";
+    }
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }
 
-void Application::processFile(const QString &path) { app::mainWindow()->bringToFront(); }
+void Application::processFile(const QString &path)
+{
+    app::mainWindow()->bringToFront();
+    // A handed-over project replaces the open one without asking, as a file opened from the
+    // desktop does.
+    if (!path.isEmpty())
+        AppController::instance()->openFile(path);
+}
 
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
 {

@@ -152,7 +152,8 @@ void MainWindow::updateTitle()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (closePopupMenus()) {
+    // A close request while a menu is open only closes the menu.
+    if (closePopupMenus() || !AppController::instance()->ensureSaved()) {
         event->ignore();
         return;
     }

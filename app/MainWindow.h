@@ -8,9 +8,9 @@ class MainMenu;
 class QmlWidget;
 
 // The program's one native top-level window: hosts the main QML page with the controller as
-// "app", owns the menu bar, keeps its title in step with the open project and its modified state, remembers its
-// frame between runs and refuses to close while a popup menu is open. Made by the controller,
-// set up and shown by the program entry. GUI thread.
+// "app", owns the menu bar, keeps its title in step with the open project and its modified state,
+// remembers its frame between runs and refuses to close while a popup menu is open. Made by the
+// controller, set up and shown by the program entry. GUI thread.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -35,12 +35,17 @@ void reportSafely(const std::function<void()> &report)
 // The window with the project named first on the command line, until the user quits.
 int runGui()
 {
+    const QStringList positionals = CommandLine::instance().arguments()->positionals();
+    const QString path
+        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
     const std::shared_ptr<MainWindow> window = app::mainWindow();
     window->setup();
     window->show();
+    // A project that cannot be read has been reported; the window stays with a new one.
+    if (!path.isEmpty())
+        AppController::instance()->openFile(path);
     return QApplication::exec();
 }
-
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/registerAppTypes.h"
 
+#include "app/AboutPresenter.h"
 #include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/PaperTypes.h"
@@ -52,6 +53,7 @@ void registerTypes()
     qRegisterMetaType<app::dieline::LongOperation *>("app::dieline::LongOperation *");
     qRegisterMetaType<app::dieline::DielineManager *>("app::dieline::DielineManager *");
     qRegisterMetaType<app::renderer::PreviewManager *>("app::renderer::PreviewManager *");
+    qRegisterMetaType<AboutPresenter *>("AboutPresenter *");
     qRegisterMetaType<Settings *>("Settings *");
     qRegisterMetaType<PaperTypes::Manager *>("PaperTypes::Manager *");
     qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");
