@@ -174,7 +174,10 @@ TEST_P(FailedOpenTest, leavesTheOpenProjectAsItWas)
     QSignalSpy named(controller.get(), &AppController::filenameChanged);
     qv::test::reportedEvents().clear();
 
+    const int steps = controller->undoStack()->count();
     EXPECT_FALSE(controller->openFile(bad));
+    EXPECT_EQ(controller->undoStack()->count(), steps);
+    EXPECT_TRUE(controller->undoStack()->isClean());
     EXPECT_EQ(controller->filename(), kept);
     EXPECT_EQ(recent(), QStringList { kept });
     EXPECT_EQ(named.count(), 0);
