@@ -33,6 +33,9 @@ public:
         std::function<void(int)> process;
     };
 
+    // Tests make handlers of their own; the program's handlers use `instance()`.
+    QtErrorHandling();
+
     static QtErrorHandling *instance();
     static sExits &exits();
 
@@ -68,7 +71,6 @@ public slots:
     void checkForReportedErrors();
 
 private:
-    QtErrorHandling();
     void addReport(const toolbox::error::event &e);
 
     mutable QMutex m_mutex;
