@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>About</name>
+    <message>
+        <source>%1 (beta)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -489,6 +496,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 clone #%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>A fatal error has occurred, please, report it to</source>
         <translation type="unfinished"></translation>
     </message>
@@ -497,11 +508,51 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language Changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Open Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Please close it first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please restart Quorvel to activate the new language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Quorvel Project</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -514,6 +565,10 @@ Error description:
     </message>
     <message>
         <source>We have opened system folder with logs for you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
