@@ -19,10 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -367,6 +370,29 @@ TEST_F(MainMenuTest, exportingTheAnimatedModelNeedsASelectedElement)
     controller->setSelectedElement(nullptr);
     aboutToShow(exports);
     EXPECT_FALSE(animated->isEnabled());
+}
+
+// The bar as drawn in the shown window: each menu's title is painted inside its place.
+TEST_F(MainMenuTest, theShownBarPaintsEachMenuTitle)
+{
+    showWindow();
+    QMenuBar *bar = window.menuBar();
+    const QImage picture = bar->grab().toImage();
+    const QString folder = QStringLiteral(QV_TEST_ARTIFACTS "/MainMenuTest");
+    QDir().mkpath(folder);
+    picture.save(folder + QStringLiteral("/menuBar.png"));
+
+    const qreal scale = picture.devicePixelRatio();
+    for (QAction *top : bar->actions()) {
+        const QRect place = bar->actionGeometry(top);
+        ASSERT_FALSE(place.isEmpty()) << top->text().toStdString();
+        QSet<QRgb> colors;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x)
+                colors.insert(picture.pixel(int(x * scale), int(y * scale)));
+        }
+        EXPECT_GT(colors.size(), 2) << "no title painted for " << top->text().toStdString();
+    }
 }
 
 // Keys reach the items through the menu bar of the shown window.
