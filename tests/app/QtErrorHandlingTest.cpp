@@ -31,6 +31,12 @@ namespace {
 
 using toolbox::error::event;
 
+// Stands for the program's main window, which the handler finds by its class name.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+};
+
 event makeEvent(std::uint8_t flags, const std::string &message)
 {
     return event(message, "details of " + message, TOOLBOX_ERROR_HERE(), flags);
@@ -274,6 +280,29 @@ TEST_F(ErrorHandlingTest, withoutAWindowNothingIsShownOrOpened)
     EXPECT_EQ(loopExits, std::vector<int> { -1 });
 }
 
+// Without an active window the box belongs to the main window; other windows do not count.
+TEST_F(ErrorHandlingTest, withoutAnActiveWindowTheMainWindowTakesTheBox)
+{
+    window.hide();
+    QtErrorHandling handling;
+    QMainWindow other;
+    other.show();
+    QApplication::setActiveWindow(nullptr);
+    reportTo(handling, makeEvent(event::kError, "only other windows"));
+    drainEvents();
+    EXPECT_TRUE(platform.boxes.empty());
+
+    ASSERT_STREQ(MainWindow::staticMetaObject.className(), "MainWindow");
+    MainWindow main;
+    main.show();
+    QApplication::setActiveWindow(nullptr);
+    platform.boxAnswers = { 1000 };
+    reportTo(handling, makeEvent(event::kError, "to the main window"));
+    drainEvents();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes.front().parent, &main);
+}
+
 TEST_F(ErrorHandlingTest, theReportListAndItsCheckedCountAnnounceTheirChanges)
 {
     QtErrorHandling handling;
@@ -421,3 +450,5 @@ INSTANTIATE_TEST_SUITE_P(Types, QtMessageTest,
     qv::test::NameFromWhat());
 
 } // namespace
+
+#include "QtErrorHandlingTest.moc"
