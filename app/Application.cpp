@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
+#include "app/AppController.h"
 #include "app/ArgsParser.h"
 #include "app/CommandLine.h"
 #include "app/GlobalInitializer.h"
+#include "app/MainWindow.h"
 #include "app/OSVersion.h"
 #include "app/QtApplicationShield.h"
 #include "app/QtErrorHandling.h"
@@ -10,12 +12,14 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
+#include "qmlui/MsgBox.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 #include "translation/TranslationServer.h"
+#include "translation/translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +56,15 @@ void registerErrorHandlers()
     dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
     dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
     dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
+}
+
+void showNotRespondingBox()
+{
+    ui::MsgBox box(QStringLiteral("Quorvel"),
+        translate("Main Window", "Another instance of Quorvel is running but not responding."),
+        translate("Main Window", "Please close it first."), nullptr);
+    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
+    box.alert();
 }
 
 QString singleInstanceKey() { return QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()); }
@@ -167,7 +180,12 @@ void Application::openLog(const QString &fileName)
 
 void Application::initGui(GlobalInitializer *initializer)
 {
+    Settings().set(QStringLiteral("NSDisabledDictationMenuItem"), true);
+    Settings().set(QStringLiteral("NSDisabledCharacterPaletteMenuItem"), true);
+    app::mainWindow();
+    initializer->initImageLibrary();
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
+    AppController::instance()->dielines();
     connect(app::settings().get(), &Settings::changed, initializer,
         [this](const QString &key, const QVariant &value) {
             if (key == QLatin1String("Units"))
@@ -222,8 +240,11 @@ void Application::applyUnits(const QVariant &units)
 
 void Application::processFile(const QString &path)
 {
-    // The main window, which raises itself and opens the file, is not part of this build.
-    toolbox::logger::infoLine() << "Another start asked to open '" << path << "'";
+    app::mainWindow()->bringToFront();
+    // A handed-over project replaces the open one without asking, as a file opened from the
+    // desktop does.
+    if (!path.isEmpty())
+        AppController::instance()->openFile(path);
 }
 
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
@@ -238,7 +259,12 @@ std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
     const QStringList positionals = commandLine.arguments()->positionals();
     const QString path
         = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
-    if (commandLine.mode() == CommandLine::Gui && application->isRunning())
-        throw SecondInstanceException(application->sendMessage(path, 5000) ? 1 : 2);
+    if (commandLine.mode() == CommandLine::Gui && application->isRunning()) {
+        const bool taken = application->sendMessage(path, 5000);
+        // The box needs the Qt application object, which goes with the exception.
+        if (!taken)
+            showNotRespondingBox();
+        throw SecondInstanceException(taken ? 1 : 2);
+    }
     return application;
 }

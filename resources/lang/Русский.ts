@@ -536,6 +536,10 @@ Error description:
         <translation>Язык изменён</translation>
     </message>
     <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -582,6 +586,10 @@ Error description:
     <message>
         <source>Would you like to save the changes?</source>
         <translation>Сохранить изменения?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
     </message>
 </context>
 <context>
