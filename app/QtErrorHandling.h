@@ -39,6 +39,10 @@ public:
     static QtErrorHandling *instance();
     static sExits &exits();
 
+    // Makes the instance, on the calling thread (the GUI thread), and registers the three
+    // handlers below with the toolbox dispatcher, in their order; once per process.
+    static void registerHandlers();
+
     // The error handlers of the toolbox dispatcher, registered in this order.
     // The event line: file only in a batch fold, file and console otherwise.
     static void logErrorEvent(const toolbox::error::event &e);

@@ -7,7 +7,6 @@
 #include "app/EventReport.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/TestHelpers.h"
-#include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/log.h"
 
@@ -381,18 +380,12 @@ INSTANTIATE_TEST_SUITE_P(Flags, BatchFoldStopTest,
         BatchCase { "bit_4", 4, true, false }),
     qv::test::NameFromWhat());
 
-// The program's handlers in their order on the process dispatcher: the log lines, then the
-// process-wide instance's report and box.
+// The program's handlers in their order on the process dispatcher, registered once: the log
+// lines, then the process-wide instance's report and box.
 TEST_F(ErrorHandlingTest, theDispatcherHandsEventsToTheProcessWideInstance)
 {
-    static const bool registered = [] {
-        toolbox::error::dispatcher &dispatcher = toolbox::error::dispatcher::instance();
-        dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
-        dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
-        dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
-        return true;
-    }();
-    ASSERT_TRUE(registered);
+    QtErrorHandling::registerHandlers();
+    QtErrorHandling::registerHandlers();
     LogFile log;
     platform.boxAnswers = { 1000 };
     const int before = QtErrorHandling::instance()->reports().size();
