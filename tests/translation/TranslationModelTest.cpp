@@ -76,6 +76,7 @@ TEST(TranslationFilteringModel, mapsItsRowsToTheMessagesAndFiltersOnlyOnChange)
     QObject::connect(&filtering, &QAbstractItemModel::rowsInserted, count);
     QObject::connect(&filtering, &QAbstractItemModel::layoutChanged, count);
     QObject::connect(&filtering, &QAbstractItemModel::modelReset, count);
+    ASSERT_EQ(filtering.rowCount(), 3);
 
     filtering.setFilteringOptions("  ДВА ", false);
     ASSERT_EQ(filtering.rowCount(), 1);

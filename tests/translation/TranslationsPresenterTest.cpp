@@ -283,11 +283,11 @@ TEST_F(PresenterTest, savingWritesTheEditsAsAFileThatReadsBackEqual)
 
     // The saved state is what cancelling returns to.
     p.updateCurrentTranslationItem(context, key.source, QStringLiteral("later"), key.comment, true);
-    QAbstractItemModel *before = p.currentTranslation();
+    QSignalSpy dropped(p.currentTranslation(), &QObject::destroyed);
     QSignalSpy currentChanged(&p, &TranslationsPresenter::currentTranslationIndexChanged);
     ASSERT_EQ(run(QStringLiteral("p.cancelEditing()")), QString());
     EXPECT_EQ(currentChanged.count(), 1);
-    EXPECT_NE(p.currentTranslation(), before) << "a fresh model of the stored map";
+    EXPECT_EQ(dropped.count(), 1) << "the edited model is dropped";
     EXPECT_EQ(shown(), expected);
     EXPECT_EQ(modifiedRows(), 0);
 }

@@ -26,6 +26,8 @@ Popup {
     onAboutToShow: {
         Ui.onShowPopup()
         nameField.text = currentName
+    }
+    onOpened: {
         nameField.forceActiveFocus()
         nameField.selectAll()
     }
@@ -63,6 +65,7 @@ Popup {
         }
         TextField {
             id: nameField
+            objectName: "offerNameField"
             Layout.fillWidth: true
             Keys.onReturnPressed: popup.run()
             Keys.onEnterPressed: popup.run()

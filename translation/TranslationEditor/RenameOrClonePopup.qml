@@ -25,6 +25,8 @@ Popup {
     onAboutToShow: {
         Ui.onShowPopup()
         nameField.text = currentName
+    }
+    onOpened: {
         nameField.forceActiveFocus()
         nameField.selectAll()
     }
@@ -63,6 +65,7 @@ Popup {
         }
         TextField {
             id: nameField
+            objectName: "nameField"
             Layout.fillWidth: true
             Keys.onReturnPressed: popup.run()
             Keys.onEnterPressed: popup.run()

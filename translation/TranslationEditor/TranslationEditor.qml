@@ -68,7 +68,7 @@ Popup {
 
     // The bottom panel into the selected message.
     function ui2model(forceValid) {
-        if (!presenter || selectedItem.source === "")
+        if (!editingMode || !presenter || selectedItem.source === "")
             return
         presenter.updateCurrentTranslationItem(selectedItem.context, selectedItem.source,
                                                translationField.text, commentsField.text,
@@ -153,8 +153,11 @@ Popup {
         if (!currentIsUser)
             return
         Ui.showPopupMenu(x, y, [
-            { name: qsTranslate("Translation Editor", "Clone..."), action: function() { openRenameOrClone(true) } },
-            { name: qsTranslate("Translation Editor", "Rename..."), action: function() { openRenameOrClone(false) } },
+            // The popups open once the menu has gone, so their name field has the focus.
+            { name: qsTranslate("Translation Editor", "Clone..."), later: true,
+              action: function() { openRenameOrClone(true) } },
+            { name: qsTranslate("Translation Editor", "Rename..."), later: true,
+              action: function() { openRenameOrClone(false) } },
             { name: qsTranslate("Translation Editor", "Delete"), later: true, action: askDelete },
             { type: "separator" },
             { name: qsTranslate("Translation Editor", "Merge..."), later: true, action: merge },
