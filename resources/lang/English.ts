@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>About</name>
+    <message>
+        <source>%1 (beta)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -306,7 +313,31 @@
 <context>
     <name>Main Window</name>
     <message>
+        <source>%1 clone #%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language Changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Quorvel Project</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -314,7 +345,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Please restart Quorvel to activate the new language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
