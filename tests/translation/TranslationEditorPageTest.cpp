@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -128,11 +129,12 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    QQuickItem *item(const QString &name)
+    // The first item, depth first from the window's root, that `matches`.
+    QQuickItem *findItem(const std::function<bool(QQuickItem *)> &matches)
     {
         const std::function<QQuickItem *(QQuickItem *)> find
             = [&](QQuickItem *from) -> QQuickItem * {
-            if (from->objectName() == name)
+            if (matches(from))
                 return from;
             for (QQuickItem *child : from->childItems()) {
                 if (QQuickItem *found = find(child))
@@ -140,7 +142,11 @@ protected:
             }
             return nullptr;
         };
-        QQuickItem *found = find(page().widget().quickWindow()->contentItem());
+        return find(page().widget().quickWindow()->contentItem());
+    }
+    QQuickItem *item(const QString &name)
+    {
+        QQuickItem *found = findItem([&](QQuickItem *it) { return it->objectName() == name; });
         EXPECT_NE(found, nullptr) << "no item " << name.toStdString();
         return found;
     }
@@ -373,6 +379,12 @@ TEST_F(TranslationEditorPageTest, anUnwritableSaveShowsTheErrorAndTheRowsStayBol
     expectBox(QStringLiteral("Error saving translation"), QStringLiteral("Can't open the file."));
     EXPECT_FALSE(editor().property("editingMode").toBool());
     EXPECT_TRUE(row(0, TranslationModel::ModifiedRole).toBool());
+    page().widget().grabFramebuffer();
+    QQuickItem *cell = findItem([](QQuickItem *it) {
+        return it->property("fullText").toString() == QLatin1String("Hallo");
+    });
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->property("font").value<QFont>().bold()) << "the unsaved row is bold";
     page().grab(QStringLiteral("unsaved"));
 }
 

@@ -285,7 +285,11 @@ TEST_F(PresenterTest, savingWritesTheEditsAsAFileThatReadsBackEqual)
     p.updateCurrentTranslationItem(context, key.source, QStringLiteral("later"), key.comment, true);
     QSignalSpy dropped(p.currentTranslation(), &QObject::destroyed);
     QSignalSpy currentChanged(&p, &TranslationsPresenter::currentTranslationIndexChanged);
+    int droppedWhenAnnounced = -1;
+    QObject::connect(&p, &TranslationsPresenter::currentTranslationIndexChanged,
+        [&] { droppedWhenAnnounced = dropped.count(); });
     ASSERT_EQ(run(QStringLiteral("p.cancelEditing()")), QString());
+    EXPECT_EQ(droppedWhenAnnounced, 0) << "the page never holds a freed model";
     EXPECT_EQ(currentChanged.count(), 1);
     EXPECT_EQ(dropped.count(), 1) << "the edited model is dropped";
     EXPECT_EQ(shown(), expected);
