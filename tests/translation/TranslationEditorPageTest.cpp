@@ -25,7 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+#include <functional>
 
 namespace {
 
