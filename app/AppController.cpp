@@ -36,6 +36,7 @@
 #include "toolbox/qt/ui/DataProviderQObj.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 #include "translation/TranslationServer.h"
+#include "translation/TranslationsPresenter.h"
 #include "translation/translate.h"
 
 #include <QCoreApplication>
@@ -356,6 +357,14 @@ QObject *AppController::providerResourceTexture(
     toolbox::qt::model::DataStore *source, QString propertyName)
 {
     return forQml(new app::ui::ResourceTextureProvider(source, propertyName));
+}
+
+QObject *AppController::makeTranslationsPresenter()
+{
+    Application *application = Application::instance();
+    const std::shared_ptr<TranslationServer> server
+        = application ? application->translationServer() : nullptr;
+    return server ? server->makeTranslationPresenter() : nullptr;
 }
 
 std::shared_ptr<Settings> AppController::settings() { return app::settings(); }

@@ -206,6 +206,9 @@ public:
     // A side-image name property as an index into the side-image files.
     Q_INVOKABLE QObject *providerResourceTexture(
         toolbox::qt::model::DataStore *source, QString propertyName);
+    // A new presenter of the translation editor from the application's translation server;
+    // null without an application.
+    Q_INVOKABLE QObject *makeTranslationsPresenter();
 
 signals:
     void filenameChanged();

@@ -1,10 +1,16 @@
 #include "translation/TranslationServer.h"
 
 #include "translation/TranslationManager.h"
+#include "translation/TranslationsPresenter.h"
 #include "translation/translate.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QMenu>
+#include <QQmlEngine>
+
+// Resource functions live in the global namespace.
+static void registerEditorPage() { Q_INIT_RESOURCE(translation_editor); }
 
 namespace {
 
@@ -16,7 +22,12 @@ const char *const kLanguageProperty = "language";
 TranslationServer::TranslationServer(const QString &dataPath, const QString &helpUrl)
     : m_manager(std::make_shared<translation::TranslationManager>(dataPath))
     , m_helpUrl(helpUrl)
-{ }
+{
+    registerEditorPage();
+    qRegisterMetaType<translation::TranslationsPresenter *>("translation::TranslationsPresenter *");
+    // The presenter's message lists reach QML through this type.
+    qRegisterMetaType<QAbstractItemModel *>();
+}
 
 TranslationServer::~TranslationServer() = default;
 
@@ -76,4 +87,11 @@ void TranslationServer::onActivateTranslation()
 {
     if (const auto *action = qobject_cast<const QAction *>(sender()))
         emit activateTranslation(action->property(kLanguageProperty).toString());
+}
+
+translation::TranslationsPresenter *TranslationServer::makeTranslationPresenter()
+{
+    auto *presenter = new translation::TranslationsPresenter(m_manager, m_helpUrl);
+    QQmlEngine::setObjectOwnership(presenter, QQmlEngine::JavaScriptOwnership);
+    return presenter;
 }

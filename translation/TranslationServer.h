@@ -9,7 +9,8 @@ class QMenu;
 
 namespace translation {
 class TranslationManager;
-}
+class TranslationsPresenter;
+} // namespace translation
 
 // The one owner of the translation machinery behind `translate`: the process's translation
 // manager, the language installed at start and the Help > Language submenu, whose choices it
@@ -35,6 +36,10 @@ public:
     // the community ones, "Edit Translations...", the user ones. Items named `current` (letter
     // case ignored) are checked; an empty `current` checks the first embedded item.
     void setupMenu(QMenu *menu, const QString &current);
+
+    // A new presenter of the translation editor over the shared manager, owned by the QML
+    // engine (JavaScript ownership).
+    translation::TranslationsPresenter *makeTranslationPresenter();
 
 signals:
     void showTranslationEditor();

@@ -924,12 +924,156 @@ Error description:
 <context>
     <name>Translation Editor</name>
     <message>
+        <source>Are you sure you want to delete the translation? This cannot be undone!</source>
+        <translation>Вы уверены, что хотите удалить перевод? Это действие нельзя отменить!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t clone &quot;%1&quot;: no such translation found!</source>
+        <translation>Невозможно клонировать «%1»: такой перевод не найден!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t delete embedded translation</source>
+        <translation>Невозможно удалить встроенный перевод</translation>
+    </message>
+    <message>
+        <source>Can&apos;t get the path of embedded translation</source>
+        <translation>Невозможно получить путь встроенного перевода</translation>
+    </message>
+    <message>
+        <source>Can&apos;t merge into embedded translation</source>
+        <translation>Невозможно объединить со встроенным переводом</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>Невозможно переименовать «%1» в «%2»</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename &quot;%1&quot;: it is an embedded translation</source>
+        <translation>Невозможно переименовать «%1»: это встроенный перевод</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename &quot;%1&quot;: no such translation found!</source>
+        <translation>Невозможно переименовать «%1»: такой перевод не найден!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save embedded translation, please report this to support.</source>
+        <translation>Невозможно сохранить встроенный перевод, пожалуйста, сообщите об этом в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Clone</source>
+        <translation>Клонировать</translation>
+    </message>
+    <message>
+        <source>Clone Translation</source>
+        <translation>Клонирование перевода</translation>
+    </message>
+    <message>
+        <source>Clone...</source>
+        <translation>Клонировать...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Комментарии</translation>
+    </message>
+    <message>
         <source>Community Translations</source>
         <translation>Переводы сообщества</translation>
     </message>
     <message>
+        <source>Context</source>
+        <translation>Контекст</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Deleting translation &quot;%1&quot;</source>
+        <translation>Удаление перевода «%1»</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
         <source>Edit Translations...</source>
         <translation>Изменить переводы...</translation>
+    </message>
+    <message>
+        <source>Enter a name for the translation.</source>
+        <translation>Введите название перевода.</translation>
+    </message>
+    <message>
+        <source>Enter the cloned translation name and click &quot;Clone&quot;</source>
+        <translation>Введите название клона перевода и нажмите «Клонировать»</translation>
+    </message>
+    <message>
+        <source>Enter the new translation name and click &quot;Rename&quot;</source>
+        <translation>Введите новое название перевода и нажмите «Переименовать»</translation>
+    </message>
+    <message>
+        <source>Error cloning translation</source>
+        <translation>Ошибка клонирования перевода</translation>
+    </message>
+    <message>
+        <source>Error deleting translation</source>
+        <translation>Ошибка удаления перевода</translation>
+    </message>
+    <message>
+        <source>Error merging translation</source>
+        <translation>Ошибка объединения перевода</translation>
+    </message>
+    <message>
+        <source>Error opening translations</source>
+        <translation>Ошибка открытия переводов</translation>
+    </message>
+    <message>
+        <source>Error renaming translation</source>
+        <translation>Ошибка переименования перевода</translation>
+    </message>
+    <message>
+        <source>Error revealing translation</source>
+        <translation>Ошибка показа перевода</translation>
+    </message>
+    <message>
+        <source>Error saving translation</source>
+        <translation>Ошибка сохранения перевода</translation>
+    </message>
+    <message>
+        <source>File Manager</source>
+        <translation>Файловый менеджер</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Hide translated</source>
+        <translation>Скрыть переведённые</translation>
+    </message>
+    <message>
+        <source>Load Translation File</source>
+        <translation>Загрузка файла перевода</translation>
+    </message>
+    <message>
+        <source>Merge...</source>
+        <translation>Объединить...</translation>
+    </message>
+    <message>
+        <source>Name &quot;%1&quot; is already used, try choosing a different one.</source>
+        <translation>Название «%1» уже используется, выберите другое.</translation>
     </message>
     <message>
         <source>No community translations</source>
@@ -940,8 +1084,72 @@ Error description:
         <translation>Нет пользовательских переводов</translation>
     </message>
     <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Rename Translation</source>
+        <translation>Переименование перевода</translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>Переименовать...</translation>
+    </message>
+    <message>
+        <source>Reveal in %1</source>
+        <translation>Показать в программе «%1»</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Исходный текст</translation>
+    </message>
+    <message>
+        <source>The translation is not ready to be merged, please report this to support.</source>
+        <translation>Перевод не готов к объединению, пожалуйста, сообщите об этом в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The translation is not ready to be saved, please report this to support.</source>
+        <translation>Перевод не готов к сохранению, пожалуйста, сообщите об этом в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>This is an embedded translation and it cannot be edited. However, you can clone it and change the clone instead.
+
+Give the new translation a name and click &quot;Clone&quot; to start.</source>
+        <translation>Это встроенный перевод, и его нельзя изменить. Однако вы можете клонировать его и изменять клон.
+
+Дайте новому переводу название и нажмите «Клонировать», чтобы начать.</translation>
+    </message>
+    <message>
+        <source>This translation is valid</source>
+        <translation>Этот перевод готов</translation>
+    </message>
+    <message>
+        <source>Translalation Files</source>
+        <translation>Файлы переводов</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Перевод</translation>
+    </message>
+    <message>
+        <source>Unable to delete translation at &quot;%1&quot;</source>
+        <translation>Невозможно удалить перевод в «%1»</translation>
+    </message>
+    <message>
         <source>User Translations</source>
         <translation>Пользовательские переводы</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <translation>Готов</translation>
+    </message>
+    <message>
+        <source>embedded</source>
+        <translation>встроенный</translation>
     </message>
 </context>
 </TS>
