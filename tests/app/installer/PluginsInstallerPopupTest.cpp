@@ -1,5 +1,6 @@
 #include "tests/app/installer/IllustratorTree.h"
 
+#include "app/AppController.h"
 #include "app/ArgsParser.h"
 #include "app/installer/PluginsInstaller.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -307,6 +308,17 @@ TEST_F(PluginsInstallerPopupTest, escapeAndAPressOutsideCloseOnEveryPage)
     page().click(QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
     EXPECT_TRUE(QFileInfo(tree.linkPath(k2024)).symLinkTarget().isEmpty()) << "nothing ran";
+}
+
+// The controller makes one installer on first use and gives QML that one.
+TEST(PluginsInstallerOfTheController, isMadeOnceAndSeenByQml)
+{
+    const std::shared_ptr<AppController> controller = AppController::instance();
+    auto *seen = controller->property("pluginsInstaller").value<QObject *>();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen, controller->pluginsInstaller().get());
+    EXPECT_EQ(controller->property("pluginsInstaller").value<QObject *>(), seen);
+    EXPECT_TRUE(qobject_cast<PluginsInstaller *>(seen)->illustrators().isEmpty());
 }
 
 } // namespace
