@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/ArgsParser.h"
+#include "app/common/Settings.h"
 #include "app/installer/PluginsInstaller.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -16,7 +18,7 @@
 #include <QTest>
 
 // The installer popup over a fake tree, in a page as the main window shows popups; the
-// privileged child is this process carrying out the plan.
+// privileged child is the program run directly, or this process carrying out the plan.
 
 namespace {
 
@@ -88,6 +90,18 @@ protected:
         app.pluginsInstaller = installer.get();
         app.extensionsFolderUrl = QUrl::fromLocalFile(tree.extensions());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
+    }
+    // The program itself as the privileged child, run directly, with its own extensions folder
+    // and the fake tree in its setting.
+    void runTheProgram()
+    {
+        Settings().set(QStringLiteral("IllustratorFolders"), QStringList { tree.root() });
+        const QString program = QStringLiteral(QV_QUORVEL_EXE);
+        extensions
+            = QDir::cleanPath(QFileInfo(program).absolutePath() + "/../Resources/Extensions");
+        installer = std::make_unique<PluginsInstaller>(PluginsInstaller::sSetup {
+            QStringList { tree.root() }, extensions, program, &PluginsInstaller::runDirectly });
+        app.pluginsInstaller = installer.get();
     }
     void TearDown() override
     {
@@ -174,6 +188,7 @@ protected:
     }
 
     IllustratorTree tree;
+    QString extensions;
     std::unique_ptr<PluginsInstaller> installer;
     FakeApp app;
     UrlRecorder urls;
@@ -183,7 +198,8 @@ protected:
 TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
 {
     tree.addStandardSet();
-    ASSERT_TRUE(QFile::link(PluginsInstaller::pluginPath(tree.extensions(), 16),
+    runTheProgram();
+    ASSERT_TRUE(QFile::link(PluginsInstaller::pluginPath(extensions, 16),
         tree.linkPath(QStringLiteral("Adobe Illustrator CS6"))));
     open();
 
@@ -221,8 +237,7 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     clickAndSettle(QStringLiteral("continueButton"), QStringLiteral("closeButton"));
 
     EXPECT_EQ(text("resultTitle"), QStringLiteral("Plugins installation updated"));
-    EXPECT_EQ(QFileInfo(tree.linkPath(k2024)).symLinkTarget(),
-        PluginsInstaller::pluginPath(tree.extensions(), 28));
+    EXPECT_EQ(QFileInfo(tree.linkPath(k2024)).symLinkTarget(), extensions + "/quorvel-3-2024.aip");
     EXPECT_FALSE(QFileInfo::exists(tree.linkPath(QStringLiteral("Adobe Illustrator CS6"))));
     page().grab(QStringLiteral("after"));
 
