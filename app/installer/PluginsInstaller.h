@@ -63,7 +63,6 @@ public:
 
     // One map per listed installation: "name", "path", "installed".
     QVariantList illustrators() const;
-    const QVector<sIllustrator> &installations() const { return m_illustrators; }
     QString errorTitle() const { return m_errorTitle; }
     QString errorDescription() const { return m_errorDescription; }
 

@@ -105,8 +105,8 @@ TEST_F(InstallerProcessTest, installedBuildLoadsInItsIllustratorOnly)
 {
     PluginsInstaller installer(setup(quorvel(), &PluginsInstaller::runDirectly));
     installer.findIllustrators();
-    ASSERT_EQ(installer.installations().size(), 3);
-    ASSERT_EQ(installer.installations()[1].majorVersion, 28);
+    ASSERT_EQ(installer.illustrators().size(), 3);
+    ASSERT_EQ(installer.illustrators()[1].toMap().value("name"), k2024);
     installer.toggle(1, true);
 
     ASSERT_TRUE(installer.install()) << installer.errorDescription().toStdString();

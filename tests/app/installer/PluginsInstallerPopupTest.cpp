@@ -181,6 +181,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && find(next); }))
             << "no " << next.toStdString() << " after " << name.toStdString();
     }
+    // The choice of installation i as the installer holds it.
+    bool chosen(int i) const
+    {
+        return installer->illustrators()
+            .value(i)
+            .toMap()
+            .value(QStringLiteral("installed"))
+            .toBool();
+    }
     QString text(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -227,9 +236,9 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     const QPointF path = row->mapToScene(QPointF(row->width() / 2, row->height() - 8));
     page().click(path.toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes[1]->property("checked").toBool(); }));
-    EXPECT_TRUE(installer->installations()[1].installed);
+    EXPECT_TRUE(chosen(1));
     click(boxes[2]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !installer->installations()[2].installed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen(2); }));
 
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     EXPECT_TRUE(find(QStringLiteral("continueButton"))->hasActiveFocus());
@@ -252,9 +261,9 @@ TEST_F(PluginsInstallerPopupTest, failedInstallationShowsTheErrorAndOkScansAgain
     QFile::remove(PluginsInstaller::pluginPath(tree.extensions(), 28));
     open();
     click(checkBoxes()[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return installer->installations()[1].installed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen(1); }));
     click(checkBoxes()[0]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return installer->installations()[0].installed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen(0); }));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     clickAndSettle(QStringLiteral("continueButton"), QStringLiteral("okButton"));
 

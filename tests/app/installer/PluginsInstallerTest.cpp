@@ -215,12 +215,15 @@ TEST_F(PluginsInstallerTest, listHasTheVersionsWithBuildsHighestFirst)
     const QVariantList list = installer->illustrators();
     ASSERT_EQ(list.size(), 3);
     const QStringList names = { "Adobe Illustrator 2025 (Beta)", k2024, "Adobe Illustrator CS6" };
+    const QStringList paths = { tree.root() + "/Adobe Illustrator Beta/Adobe Illustrator Beta.app",
+        tree.root() + "/" + k2024 + "/Adobe Illustrator.app",
+        tree.root() + "/Adobe Illustrator CS6/Adobe Illustrator.app" };
     const QList<bool> installed = { false, true, true };
     for (int i = 0; i < 3; ++i) {
         const QVariantMap map = list[i].toMap();
         EXPECT_EQ(map.value("name").toString(), names[i]);
         EXPECT_EQ(map.value("installed").toBool(), installed[i]) << i;
-        EXPECT_EQ(map.value("path").toString(), installer->installations()[i].path);
+        EXPECT_EQ(map.value("path").toString(), paths[i]);
     }
 }
 
