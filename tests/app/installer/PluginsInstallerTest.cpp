@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -588,6 +589,30 @@ INSTANTIATE_TEST_SUITE_P(PluginsInstaller, ReadPlanTest,
             },
             2, "can't be read" }),
     qv::test::NameFromWhat());
+
+// Only root can give a file away; pkexec runs the child as root and names the invoking user.
+TEST(PluginsInstallerPlanOwner, isThisUserOrTheOneWhoRanPkexec)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    IllustratorTree tree;
+    tree.addStandardSet();
+    QTemporaryDir folder;
+    const QString path = validPlan(tree, folder.path());
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4321), 0);
+
+    CaptureStderr();
+    EXPECT_EQ(PluginsInstaller::readPlan(path, { tree.root() }, tree.extensions()), 2);
+    EXPECT_NE(GetCapturedStderr().find("not owned by the invoking user"), std::string::npos);
+    EXPECT_FALSE(existsAt(tree.linkPath(k2024)));
+
+    qputenv("PKEXEC_UID", "4321");
+    CaptureStdout();
+    EXPECT_EQ(PluginsInstaller::readPlan(path, { tree.root() }, tree.extensions()), 0);
+    GetCapturedStdout();
+    qunsetenv("PKEXEC_UID");
+    EXPECT_TRUE(existsAt(tree.linkPath(k2024)));
+}
 
 TEST(PluginsInstallerResults, childCodesBecomeTheErrorTexts)
 {
