@@ -260,6 +260,13 @@ std::shared_ptr<AboutPresenter> AppController::about()
     return m_about;
 }
 
+std::shared_ptr<PluginsInstaller> AppController::pluginsInstaller()
+{
+    if (!m_pluginsInstaller)
+        m_pluginsInstaller = std::make_shared<PluginsInstaller>();
+    return m_pluginsInstaller;
+}
+
 app::model::Model *AppController::model() { return document()->model().get(); }
 
 QUrl AppController::extensionsFolderUrl() const

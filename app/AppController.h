@@ -7,6 +7,7 @@
 #include "app/common/Settings.h"
 #include "app/dieline/DielineManager.h"
 #include "app/exporter/Manager.h"
+#include "app/installer/PluginsInstaller.h"
 #include "app/model/Element.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -78,6 +79,7 @@ class AppController : public QObject, public app::renderer::IPreviewHost
     Q_PROPERTY(double unitsScale READ unitsScale NOTIFY unitsChanged)
     Q_PROPERTY(QString unitsName READ unitsName NOTIFY unitsChanged)
     Q_PROPERTY(int unitsPrecision READ unitsPrecision NOTIFY unitsChanged)
+    Q_PROPERTY(PluginsInstaller *pluginsInstaller READ pluginsInstallerRaw CONSTANT)
 
 public:
     ~AppController() override;
@@ -105,6 +107,7 @@ public:
     // Loads the presets when made.
     std::shared_ptr<PaperTypes::Manager> paperTypes();
     std::shared_ptr<AboutPresenter> about();
+    std::shared_ptr<PluginsInstaller> pluginsInstaller();
 
     // The document's root as a Model; null when the root is of another class.
     app::model::Model *model();
@@ -291,6 +294,7 @@ private:
         std::pair<std::shared_ptr<app::model::QuorvelElement>, std::shared_ptr<ElementHandlers>>>
         m_elementHandlers;
     QSharedPointer<toolbox::qt::model::PathListener> m_elementListener;
+    std::shared_ptr<PluginsInstaller> m_pluginsInstaller;
 
     // QML reads the owned objects as plain pointers; they stay owned here.
     QUndoStack *undoStackRaw() { return undoStack().data(); }
@@ -300,6 +304,7 @@ private:
     app::dieline::DielineManager *dielinesRaw() { return dielines().get(); }
     AboutPresenter *aboutRaw() { return about().get(); }
     PaperTypes::Manager *paperTypesRaw() { return paperTypes().get(); }
+    PluginsInstaller *pluginsInstallerRaw() { return pluginsInstaller().get(); }
 };
 
 namespace app {

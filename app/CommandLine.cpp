@@ -4,6 +4,7 @@
 #include "app/CommandLineFoldJSON.h"
 #include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
+#include "app/installer/PluginsInstaller.h"
 #include "toolbox/logger/logstream.h"
 
 #include <exception>
@@ -89,16 +90,13 @@ int CommandLine::runFold(const FoldFactory &makeFold)
 
 int CommandLine::runPluginsInstaller()
 {
-    if (m_parser && m_parser->options().contains(kUninstallPlugins)) {
-        toolbox::logger::errorLine() << "The plug-in installer is not available in this build.";
-        return -1;
-    }
+    if (m_parser && m_parser->options().contains(kUninstallPlugins))
+        return ::PluginsInstaller::uninstallAll();
     if (installPlan().isEmpty()) {
         toolbox::logger::errorLine() << "Invalid command line parameter, installer got no files.";
         return -3;
     }
-    toolbox::logger::errorLine() << "The plug-in installer is not available in this build.";
-    return -1;
+    return ::PluginsInstaller::readPlan(installPlan());
 }
 
 void CommandLine::printUsage()

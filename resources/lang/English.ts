@@ -292,6 +292,89 @@
     </message>
 </context>
 <context>
+    <name>Installer</name>
+    <message>
+        <source>&lt;p&gt;Quorvel has successfully configured the plugins for Adobe Illustrators you selected.&lt;br/&gt;&lt;br/&gt;Now you can run Illustrator and use the buttons at the bottom right corner of Quorvel preview to interact with it.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Quorvel is about to install Adobe Illustrator plugins.&lt;/p&gt;&lt;br/&gt;&lt;p&gt;You may be prompted to give administrative privileges to Quorvel to perform this operation. Please do so as otherwise the plugins will not be installed.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adobe Illustrator plugin installer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before we start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In order to be used with Adobe Illustrator, Quorvel needs to install its plugin there. Once done, you can sync dielines with Illustrator right from Quorvel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make sure you completely quit Illustrator first, as otherwise the installation will fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual Installation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Adobe Illustrator installations found. Please make sure you have Adobe Illustrator installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please contact the developers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please have a look at the &quot;ReadMe&quot; file there and follow the installation instructions in that file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plugins installation updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel is about to open a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the Illustrator(s) you want to use below and click &lt;b&gt;Update Installation&lt;/b&gt; to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to install plugins.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Installation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Main Menu</name>
     <message>
         <source>About...</source>

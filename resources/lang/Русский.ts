@@ -293,6 +293,89 @@
     </message>
 </context>
 <context>
+    <name>Installer</name>
+    <message>
+        <source>&lt;p&gt;Quorvel has successfully configured the plugins for Adobe Illustrators you selected.&lt;br/&gt;&lt;br/&gt;Now you can run Illustrator and use the buttons at the bottom right corner of Quorvel preview to interact with it.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Quorvel настроил плагины для выбранных вами Adobe Illustrator.&lt;br/&gt;&lt;br/&gt;Теперь можно запустить Illustrator и работать с ним кнопками в правом нижнем углу просмотра Quorvel.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Quorvel is about to install Adobe Illustrator plugins.&lt;/p&gt;&lt;br/&gt;&lt;p&gt;You may be prompted to give administrative privileges to Quorvel to perform this operation. Please do so as otherwise the plugins will not be installed.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Quorvel собирается установить плагины для Adobe Illustrator.&lt;/p&gt;&lt;br/&gt;&lt;p&gt;Возможно, система попросит предоставить Quorvel права администратора для этой операции. Разрешите, иначе плагины не будут установлены.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Adobe Illustrator plugin installer</source>
+        <translation>Установка плагина для Adobe Illustrator</translation>
+    </message>
+    <message>
+        <source>Before we start</source>
+        <translation>Прежде чем начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>In order to be used with Adobe Illustrator, Quorvel needs to install its plugin there. Once done, you can sync dielines with Illustrator right from Quorvel.</source>
+        <translation>Чтобы работать с Adobe Illustrator, Quorvel должен установить в него свой плагин. После этого развёртки можно синхронизировать с Illustrator прямо из Quorvel.</translation>
+    </message>
+    <message>
+        <source>Installation failed</source>
+        <translation>Установка не удалась</translation>
+    </message>
+    <message>
+        <source>Make sure you completely quit Illustrator first, as otherwise the installation will fail.</source>
+        <translation>Сначала полностью закройте Illustrator, иначе установка не удастся.</translation>
+    </message>
+    <message>
+        <source>Manual Installation</source>
+        <translation>Установить вручную</translation>
+    </message>
+    <message>
+        <source>No Adobe Illustrator installations found. Please make sure you have Adobe Illustrator installed.</source>
+        <translation>Установленные копии Adobe Illustrator не найдены. Убедитесь, что Adobe Illustrator установлен.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Please contact the developers.</source>
+        <translation>Обратитесь к разработчикам.</translation>
+    </message>
+    <message>
+        <source>Please have a look at the &quot;ReadMe&quot; file there and follow the installation instructions in that file.</source>
+        <translation>Откройте там файл «ReadMe» и следуйте инструкциям по установке из него.</translation>
+    </message>
+    <message>
+        <source>Plugins installation updated</source>
+        <translation>Установка плагинов обновлена</translation>
+    </message>
+    <message>
+        <source>Quorvel is about to open a folder</source>
+        <translation>Quorvel сейчас откроет папку</translation>
+    </message>
+    <message>
+        <source>Select the Illustrator(s) you want to use below and click &lt;b&gt;Update Installation&lt;/b&gt; to continue.</source>
+        <translation>Выберите ниже копии Illustrator, с которыми хотите работать, и нажмите &lt;b&gt;Обновить установку&lt;/b&gt;, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>Unable to install plugins.</source>
+        <translation>Не удалось установить плагины.</translation>
+    </message>
+    <message>
+        <source>Update Installation</source>
+        <translation>Обновить установку</translation>
+    </message>
+</context>
+<context>
     <name>Main Menu</name>
     <message>
         <source>About...</source>
