@@ -310,7 +310,9 @@ TEST_P(PdfExportTest, embedsTheU3dExportOfTheSameDocument)
     EXPECT_EQ(pdf.checkExit, 0) << pdf.checkOutput.toStdString();
     EXPECT_EQ(pdf.mediaBox, (QJsonArray { 0, 0, 600, GetParam().height }));
     EXPECT_EQ(pdf.annotations3d, 1);
-    EXPECT_EQ(pdf.u3d, exportThroughRegistry(scene.document, "box.u3d"));
+    // A folder of this case's own: the cases run side by side.
+    EXPECT_EQ(
+        pdf.u3d, exportThroughRegistry(scene.document, QString("box-%1.u3d").arg(GetParam().name)));
     EXPECT_EQ(inspectTool(pdf.u3d, QString("from-%1.u3d").arg(GetParam().name)), 0);
     const QJsonObject view = defaultView(pdf);
     // The mean of #C8C8C8 and #646464: 150 / 255 in every channel.
