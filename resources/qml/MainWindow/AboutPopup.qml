@@ -60,7 +60,7 @@ Popup {
     }
 
     Label {
-        objectName: "versionLabel"
+        objectName: "aboutVersion"
         x: 104
         y: 64
         text: qsTranslate("About", "Version %1").arg(app.about.version)
@@ -77,27 +77,26 @@ Popup {
     }
 
     Row {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 20
+        x: 20
+        y: popup.height - 20 - height
+        height: 16
         spacing: 6
 
         Label {
             objectName: "notice"
-            anchors.verticalCenter: parent.verticalCenter
+            y: (16 - height) / 2
             text: qsTranslate("About", "© 2005-%1").arg(app.about.year)
             color: "#17181A"
             font.pixelSize: 12
         }
 
         Image {
-            anchors.verticalCenter: parent.verticalCenter
+            y: (16 - height) / 2
             source: "images/about-quillbarrow-icon.png"
         }
 
         Label {
-            anchors.verticalCenter: parent.verticalCenter
+            y: (16 - height) / 2
             text: "Quillbarrow"
             color: "#17181A"
             font.pixelSize: 12

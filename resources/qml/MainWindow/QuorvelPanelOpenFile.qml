@@ -94,6 +94,7 @@ Popup {
             Layout.fillHeight: true
 
             delegate: QuorvelPanelOpenFileMruItem {
+                objectName: "mruItem" + index
                 width: ListView.view.width
                 name: modelData.name
                 onClicked: {

@@ -34,9 +34,9 @@ var popups = (function () {
     }
 
     function onClosed(object) {
-        object.destroy()
         if (pageClosing)
             return
+        object.destroy()
         layer.opacity = 0
         delay(fadeMs, function () {
             layer.visible = false
