@@ -243,7 +243,13 @@ void Application::logBanner(const QString &version)
 
 void Application::applyUnits(const QVariant &units)
 {
-    const auto unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    auto unit = toolbox::physical::units::Centimeters;
+    try {
+        unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    } catch (const std::exception &e) {
+        // A stored name this version does not know must not end the start.
+        toolbox::logger::warningLine() << e.what() << ", showing lengths in cm";
+    }
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }
 

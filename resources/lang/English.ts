@@ -4,6 +4,10 @@
 <context>
     <name>About</name>
     <message>
+        <source>%1 (beta)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>About Quorvel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -372,7 +376,31 @@
 <context>
     <name>Main Window</name>
     <message>
+        <source>%1 clone #%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language Changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Quorvel Project</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -380,7 +408,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Please restart Quorvel to activate the new language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,10 @@
 <context>
     <name>About</name>
     <message>
+        <source>%1 (beta)</source>
+        <translation>%1 (бета)</translation>
+    </message>
+    <message>
         <source>About Quorvel</source>
         <translation>О программе Quorvel</translation>
     </message>
@@ -373,16 +377,64 @@
 <context>
     <name>Main Window</name>
     <message>
+        <source>%1 clone #%2</source>
+        <translation>%1 копия №%2</translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
         <translation>Другой экземпляр Quorvel запущен, но не отвечает.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos;</source>
+        <translation>Не удалось открыть файл «%1»</translation>
+    </message>
+    <message>
+        <source>Language Changed</source>
+        <translation>Язык изменён</translation>
+    </message>
+    <message>
+        <source>Open Quorvel Project</source>
+        <translation>Открыть проект Quorvel</translation>
     </message>
     <message>
         <source>Please close it first.</source>
         <translation>Сначала закройте его.</translation>
     </message>
     <message>
+        <source>Please restart Quorvel to activate the new language</source>
+        <translation>Перезапустите Quorvel, чтобы включить новый язык</translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; has been changed.</source>
+        <translation>Проект «%1» был изменён.</translation>
+    </message>
+    <message>
+        <source>Quorvel Project</source>
+        <translation>Проект Quorvel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save Quorvel Project</source>
+        <translation>Сохранить проект Quorvel</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без названия</translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes?</source>
+        <translation>Сохранить изменения?</translation>
     </message>
 </context>
 <context>
