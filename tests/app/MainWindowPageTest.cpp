@@ -92,6 +92,7 @@ protected:
             qRegisterMetaType<Settings *>("Settings *");
             qRegisterMetaType<app::dieline::DielineManager *>("app::dieline::DielineManager *");
             qRegisterMetaType<app::dieline::LongOperation *>("app::dieline::LongOperation *");
+            qRegisterMetaType<app::dieline::DielineId>("app::dieline::DielineId");
             return true;
         }();
         (void)registered;
@@ -335,6 +336,8 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     auto *back = guide->findChild<QQuickItem *>(QStringLiteral("backButton"));
     auto *next = guide->findChild<QQuickItem *>(QStringLiteral("nextButton"));
     ASSERT_TRUE(steps && title && back && next);
+    auto *view = steps->property("contentItem").value<QObject *>();
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Welcome to Quorvel"));
     EXPECT_FALSE(back->isEnabled());
     EXPECT_EQ(next->property("text").toString(), QStringLiteral("Next"));
@@ -348,6 +351,8 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     for (int step = 1; step < 9; ++step) {
         page().key(Qt::Key_Space);
         QTRY_COMPARE(steps->property("currentIndex").toInt(), step);
+        // The swipe has settled on the step.
+        QTRY_COMPARE(view->property("contentX").toReal(), view->property("width").toReal() * step);
         if (step == 1)
             page().grab(QStringLiteral("step2"));
     }
@@ -398,6 +403,75 @@ TEST_F(MainWindowPage, aboutShowsNameVersionTaglineAndNotice)
     QTRY_VERIFY(page().menuBar().isEnabled());
     EXPECT_EQ(find(QStringLiteral("aboutPopup")), nullptr);
     EXPECT_EQ(leftIndex(), 0);
+}
+
+TEST_F(MainWindowPage, pullsListTheirOperationsAndSelectTheNewElement)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 3);
+    load();
+    auto *rightPanel = find<QQuickItem>(QStringLiteral("rightPanel"));
+    auto *send = item(QStringLiteral("sendButton"));
+    EXPECT_FALSE(send->isVisible());
+    const QString pizza = QStringLiteral("'qrcjson:///samples/30x30 Pizza Box.json'");
+
+    // A pull into a new element (the sample answers at once): listed, then dropped from the
+    // list when done; its element is selected and shown in the scene panel.
+    QSignalSpy listed(rightPanel, SIGNAL(operationsChanged()));
+    evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, %1)").arg(pizza));
+    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    EXPECT_EQ(listed.count(), 2);
+    EXPECT_EQ(leftIndex(), 1);
+    EXPECT_EQ(evaluate(QStringLiteral("rightPanel.operations.length")).toInt(), 0);
+    EXPECT_TRUE(send->isVisible());
+
+    // A pull into the selected element marks it while it runs and selects nothing new.
+    auto *selected = controller->selectedElementStore();
+    QObject *meta = selected->property("meta").value<QObject *>();
+    ASSERT_NE(meta, nullptr);
+    QSignalSpy marked(meta, SIGNAL(currentOperationChanged()));
+    evaluate(
+        QStringLiteral("mainWindow.dielineGeneratorFinished(app.selectedElement, %1)").arg(pizza));
+    QTRY_COMPARE(marked.count(), 2);
+    EXPECT_EQ(meta->property("currentOperation").value<QObject *>(), nullptr);
+    EXPECT_EQ(controller->selectedElementStore(), selected);
+}
+
+TEST_F(MainWindowPage, busySelectionTurnsTheButtonsOffAndOperationsShowAsCards)
+{
+    load();
+    evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, "
+                            "'qrcjson:///samples/30x30 Pizza Box.json')"));
+    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    auto *receive = item(QStringLiteral("receiveButton"));
+    auto *send = item(QStringLiteral("sendButton"));
+    EXPECT_TRUE(receive->isEnabled());
+    EXPECT_TRUE(send->isEnabled());
+
+    evaluate(QStringLiteral("app.selectedElement.meta.currentOperation = "
+                            "app.dielines.prepareOperation(app.selectedElement)"));
+    EXPECT_FALSE(receive->isEnabled());
+    EXPECT_FALSE(send->isEnabled());
+    ConsoleErrors errors;
+    emit controller->menuScenePull();
+    emit controller->menuScenePush();
+    EXPECT_EQ(errors.lines(), QStringList());
+
+    evaluate(QStringLiteral("rightPanel.operations = [{ description: 'Updating the box' }]"));
+    const QImage picture = page().grab(QStringLiteral("card"));
+    EXPECT_TRUE(near(picture.pixel(kWindowSize.width() - 16 - 4, 16 + 4), QColor("#F0F0F0")));
+    evaluate(QStringLiteral("app.selectedElement.meta.currentOperation = null"));
+    EXPECT_TRUE(receive->isEnabled());
+}
+
+TEST_F(MainWindowPage, receiveAndSendOpenTheirPopupsFromTheRightPanel)
+{
+    load();
+    ConsoleErrors errors;
+    page().click(centreOf(item(QStringLiteral("receiveButton"))));
+    EXPECT_EQ(errors.lines(), QStringList { QStringLiteral("Unable to load PullPopup.qml") });
+    // Sending needs a selection.
+    emit controller->menuScenePush();
+    EXPECT_EQ(errors.lines().size(), 1);
 }
 
 class MainWindowPageFiles : public MainWindowPage

@@ -48,9 +48,11 @@ def pictures():
         yield name + "-green", icon(name, GREEN)
     looks = {"normal": (INK, WHITE), "hover": (GREEN, WHITE), "active": (WHITE, GREEN),
              "pressed": (WHITE, GREEN_DARK)}
+    # Zoom is a plain button: it is never active.
     for name in ("zoom", "gizmo-select", "gizmo-move", "gizmo-rotate"):
         for look, (ink, back) in looks.items():
-            yield "%s-%s" % (name, look), icon(name, ink, back)
+            if name != "zoom" or look != "active":
+                yield "%s-%s" % (name, look), icon(name, ink, back)
     for name in ("button-refresh", "button-add", "button-push"):
         yield name, icon(name, WHITE)
     yield "link-mini", ('<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">'
