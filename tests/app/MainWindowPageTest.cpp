@@ -474,6 +474,24 @@ TEST_F(MainWindowPage, receiveAndSendOpenTheirPopupsFromTheRightPanel)
     EXPECT_EQ(errors.lines().size(), 1);
 }
 
+TEST_F(MainWindowPage, previewFollowsAltAndTheWheelSetting)
+{
+    settings->set(QStringLiteral("InvertMouse"), true);
+    load();
+    auto *preview = find<QQuickItem>(QStringLiteral("previewPanel"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->property("invertMouse").toBool());
+    controller->settings()->set(QStringLiteral("InvertMouse"), false);
+    EXPECT_FALSE(preview->property("invertMouse").toBool());
+
+    // Alt held turns the gizmo to the element's axes once the preview has the focus.
+    page().click(centreOf(preview));
+    QTest::keyPress(&page().widget(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(controller->gizmo()->localSpace());
+    QTest::keyRelease(&page().widget(), Qt::Key_Alt);
+    EXPECT_FALSE(controller->gizmo()->localSpace());
+}
+
 class MainWindowPageFiles : public MainWindowPage
 {
 protected:

@@ -41,6 +41,11 @@ Item {
                 app.gizmo.localSpace = true
             event.accepted = false
         }
+        // The release of Alt may go elsewhere (the menu bar takes the focus on it).
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                app.gizmo.localSpace = false
+        }
         Keys.onReleased: {
             if (event.key === Qt.Key_Alt)
                 app.gizmo.localSpace = false

@@ -64,6 +64,7 @@ Item {
 
     PreviewPanel {
         id: preview
+        objectName: "previewPanel"
         anchors.fill: parent
         visible: !rightPanel.editorShown
     }
