@@ -10,6 +10,7 @@ Rectangle {
     objectName: "quorvelPanel"
 
     readonly property string tutorialsUrl: "https://www.quillbarrow.com/quorvel/tutorials/"
+    readonly property string websiteUrl: "https://www.quillbarrow.com/quorvel/"
 
     function saveAs() {
         var name = app.askForProjectSavingName()
@@ -153,8 +154,32 @@ Rectangle {
             Qt.callLater(panel.saveAs)
         }
 
+        function onMenuFileSettings() {
+            Utils.popups.show("SettingsPopup/SettingsPopup.qml", {})
+        }
+
+        function onMenuFilePluginsInstaller() {
+            Utils.popups.show("PluginsInstaller/PluginsInstaller.qml", { app: app })
+        }
+
+        function onMenuFileSideImagesFolder() {
+            Qt.openUrlExternally(app.sideImagesFolderUrl)
+        }
+
         function onMenuHelpTutorials() {
             Qt.openUrlExternally(panel.tutorialsUrl)
+        }
+
+        function onMenuHelpWebsite() {
+            Qt.openUrlExternally(panel.websiteUrl)
+        }
+
+        function onMenuHelpOpenSystemFolder() {
+            Qt.openUrlExternally(app.systemFolderUrl)
+        }
+
+        function onMenuHelpLanguageEditTranslations() {
+            Utils.popups.show(app.translationEditorUrl, { presenter: app.makeTranslationsPresenter() })
         }
 
         function onMenuHelpQuickStartGuide() {
