@@ -6,6 +6,7 @@
 #include "app/common/Settings.h"
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
+#include "app/model/QuorvelElement.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -163,6 +164,12 @@ protected:
                      .arg(QUrl::fromLocalFile(folder.filePath(QStringLiteral("TestPopup.qml")))
                               .toString(),
                          name));
+    }
+
+    void leftMenuSelect(int index)
+    {
+        QMetaObject::invokeMethod(
+            find(QStringLiteral("leftMenu")), "select", Q_ARG(QVariant, index));
     }
 
     int leftIndex() { return find(QStringLiteral("leftMenu"))->property("currentIndex").toInt(); }
@@ -493,6 +500,39 @@ TEST_F(MainWindowPage, previewFollowsAltAndTheWheelSetting)
     EXPECT_TRUE(controller->gizmo()->localSpace());
     QTest::keyRelease(&page().widget(), Qt::Key_Alt);
     EXPECT_FALSE(controller->gizmo()->localSpace());
+}
+
+TEST_F(MainWindowPage, foldErrorsOpenTheDielineEditorWhenAllowed)
+{
+    load();
+    evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, "
+                            "'qrcjson:///samples/30x30 Pizza Box.json')"));
+    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    auto *element = qobject_cast<app::model::QuorvelElement *>(controller->selectedElementStore());
+    ASSERT_NE(element, nullptr);
+    controller->setSelectedElement(nullptr);
+    leftMenuSelect(0);
+
+    settings->set(QStringLiteral("ShowDielineEditorOnErrors"), false);
+    emit controller->showDielineEditor(element);
+    EXPECT_EQ(leftIndex(), 0);
+    EXPECT_EQ(controller->selectedElementStore(), nullptr);
+
+    settings->set(QStringLiteral("ShowDielineEditorOnErrors"), true);
+    emit controller->showDielineEditor(element);
+    EXPECT_EQ(leftIndex(), 2);
+    EXPECT_EQ(controller->selectedElementStore(), element);
+    EXPECT_TRUE(find<QQuickItem>(QStringLiteral("dielineEditorSlot"))->isVisible());
+    EXPECT_FALSE(find<QQuickItem>(QStringLiteral("previewPanel"))->isVisible());
+    EXPECT_TRUE(find<QQuickItem>(QStringLiteral("scenePanelSlot"))->isVisible());
+
+    // Renaming shows a scene panel: the dieline one stays, any other becomes the 3D one.
+    emit controller->menuEditRename();
+    EXPECT_EQ(leftIndex(), 2);
+    leftMenuSelect(4);
+    emit controller->menuEditRename();
+    EXPECT_EQ(leftIndex(), 1);
+    EXPECT_TRUE(find<QQuickItem>(QStringLiteral("previewPanel"))->isVisible());
 }
 
 class MainWindowPageFiles : public MainWindowPage
