@@ -1,7 +1,7 @@
 #include "app/AppController.h"
 
 #include "app/Application.h"
-#include "app/common/Exception.h"
+#include "app/MainWindow.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
@@ -24,6 +24,7 @@
 #include "qmlui/MsgBox.h"
 #include "qmlui/QmlFileDialogs.h"
 #include "qmlui/QmlUserInterface.h"
+#include "qmlui/QmlWidget.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/model/DataStore.h"
@@ -45,11 +46,9 @@
 #include <QQmlEngine>
 #include <QSaveFile>
 
-#include <cmath>
 #include <exception>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
-#include <limits>
 #include <thread>
 
 namespace {
@@ -214,7 +213,15 @@ void AppController::shutdown()
 {
     if (m_paperTypes)
         PaperTypes::Manager::saveTypes(m_paperTypes->items());
+    m_mainWindow.reset();
     toolbox::logger::infoLine() << "App is closing";
+}
+
+std::shared_ptr<MainWindow> AppController::mainWindow()
+{
+    if (!m_mainWindow)
+        m_mainWindow = std::make_shared<MainWindow>();
+    return m_mainWindow;
 }
 
 QSharedPointer<QUndoStack> AppController::undoStack()
@@ -658,6 +665,7 @@ void AppController::clearElementHandlers()
     for (auto &entry : m_elementHandlers) {
         QObject::disconnect(entry.second.second->dieline);
         QObject::disconnect(entry.second.second->status);
+        entry.second.second->dielineEdits.reset();
     }
     m_elementHandlers.clear();
 }
@@ -669,8 +677,13 @@ void AppController::updateElementHandlers()
     bool selectionListed = false;
     for (const auto &element : elements) {
         auto handlers = std::make_shared<ElementHandlers>();
+        // A replaced dieline, or an edit inside it (a crease angle, a moved anchor).
         handlers->dieline = connect(element.get(), &app::model::QuorvelElement::dielineChanged,
             this, [handlers] { handlers->pending = true; });
+        handlers->dielineEdits = std::make_unique<toolbox::qt::model::PathListener>(
+            element, QStringLiteral("dieline.*"));
+        ElementHandlers *record = handlers.get();
+        handlers->dielineEdits->onChanged = [record] { record->pending = true; };
         app::model::QuorvelElement *raw = element.get();
         handlers->status = connect(element.get(), &app::model::QuorvelElement::statusChanged, this,
             [this, raw, handlers] { onElementStatusChanged(raw, *handlers); });
@@ -713,12 +726,14 @@ void AppController::showTranslationEditor() { emit menuHelpLanguageEditTranslati
 
 QmlUserInterface *AppController::windowUi() const
 {
-    // The main window is not part of this build yet.
-    return nullptr;
+    if (!m_mainWindow || !m_mainWindow->qmlWidget())
+        return nullptr;
+    return m_mainWindow->qmlWidget()->qmlUserInterface();
 }
 
 namespace app {
 
+std::shared_ptr<MainWindow> mainWindow() { return AppController::instance()->mainWindow(); }
 QSharedPointer<QUndoStack> undoStack() { return AppController::instance()->undoStack(); }
 
 std::shared_ptr<app::exporter::Manager> exporterManager()

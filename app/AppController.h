@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AboutPresenter.h"
+#include "app/MainWindow.h"
 #include "app/common/PaperTypes.h"
 #include "app/common/Result.h"
 #include "app/common/Settings.h"
@@ -49,6 +50,7 @@ class PathListener;
 class AppController : public QObject, public app::renderer::IPreviewHost
 {
     Q_OBJECT
+    Q_PROPERTY(MainWindow *window READ window CONSTANT)
     Q_PROPERTY(QUndoStack *undoStack READ undoStackRaw CONSTANT)
     Q_PROPERTY(Settings *settings READ settingsRaw CONSTANT)
     Q_PROPERTY(app::model::QuorvelDocument *document READ documentRaw CONSTANT)
@@ -84,10 +86,14 @@ public:
     // Shuts the instance down, if there is one, and drops the process-wide pointer.
     static void releaseInstance();
 
-    // Saves the paper presets when their list was made, then logs "App is closing".
+    // Saves the paper presets when their list was made, releases the main window, then logs
+    // "App is closing".
     void shutdown();
 
-    // The owned objects, each made on first use and kept until the controller goes.
+    // The owned objects, each made on first use and kept until the controller goes (the window
+    // until `shutdown`).
+    std::shared_ptr<MainWindow> mainWindow();
+    MainWindow *window() { return mainWindow().get(); }
     QSharedPointer<QUndoStack> undoStack();
     // The application's shared settings.
     std::shared_ptr<Settings> settings();
@@ -240,12 +246,13 @@ signals:
     void unitsChanged();
 
 public:
-    // The watch of one element: its two connections and whether its dieline changed since its
-    // last finished fold.
+    // The watch of one element: its connections, the listener to edits inside its dieline,
+    // and whether its dieline changed since its last finished fold.
     struct ElementHandlers
     {
         QMetaObject::Connection dieline;
         QMetaObject::Connection status;
+        std::unique_ptr<toolbox::qt::model::PathListener> dielineEdits;
         bool pending = true;
     };
 
@@ -263,6 +270,7 @@ private:
     void takeFileName(const QString &fileName);
 
     QString m_fileName;
+    std::shared_ptr<MainWindow> m_mainWindow;
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
     std::shared_ptr<app::dieline::DielineManager> m_dielines;
@@ -294,6 +302,7 @@ private:
 namespace app {
 
 // The controller's objects, for code outside the user interface.
+std::shared_ptr<MainWindow> mainWindow();
 std::shared_ptr<app::exporter::Manager> exporterManager();
 QSharedPointer<QUndoStack> undoStack();
 

@@ -96,9 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
         ProgramCase { "uninstall", { "--uninstall-plugins" }, false, 255,
             "The plug-in installer is not available in this build.", false },
         ProgramCase { "crashReport", { "--crashdump=/tmp/a.dmp" }, true, 255,
-            "Crash reports are not available in this build", false },
-        ProgramCase { "gui", { "box.quorvel3", "--fold" }, true, 255,
-            "The graphical user interface is not available in this build.", false }),
+            "Crash reports are not available in this build", false }),
     [](const ::testing::TestParamInfo<ProgramCase> &row) { return std::string(row.param.name); });
 
 TEST(ProgramLogTest, batchRunWritesTheBannerToTheApplicationLog)
