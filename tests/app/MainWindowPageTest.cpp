@@ -4,9 +4,8 @@
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
-#include "app/dieline/DielineManager.h"
-#include "app/dieline/LongOperation.h"
 #include "app/model/QuorvelElement.h"
+#include "app/registerAppTypes.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -88,12 +87,9 @@ protected:
     void SetUp() override
     {
         static const bool registered = [] {
+            // As the program registers its types and the main window the preview item.
+            registerAppTypes();
             app::renderer::QuorvelPreviewQFO::registerType();
-            // What start-up registers of the types the page reads from the controller.
-            qRegisterMetaType<Settings *>("Settings *");
-            qRegisterMetaType<app::dieline::DielineManager *>("app::dieline::DielineManager *");
-            qRegisterMetaType<app::dieline::LongOperation *>("app::dieline::LongOperation *");
-            qRegisterMetaType<app::dieline::DielineId>("app::dieline::DielineId");
             return true;
         }();
         (void)registered;
