@@ -209,6 +209,8 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     page().grab(QStringLiteral("first"));
 
     QSignalSpy destroyed(first, &QObject::destroyed);
+    // Said twice, closed once.
+    QMetaObject::invokeMethod(first, "close");
     QMetaObject::invokeMethod(first, "close");
     // Closed: the first goes at once, the second waits for the fade.
     ASSERT_TRUE(destroyed.wait());
@@ -220,6 +222,12 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     QTRY_VERIFY(menuBar.isEnabled());
     EXPECT_FALSE(find<QQuickItem>(QStringLiteral("popupLayer"))->isVisible());
     EXPECT_FALSE(evaluate(QStringLiteral("Utils.popups.isShown()")).toBool());
+
+    // The page's popup count is right again: the next popup turns the menu bar off.
+    showTestPopup(QStringLiteral("third"));
+    EXPECT_FALSE(menuBar.isEnabled());
+    QMetaObject::invokeMethod(find(QStringLiteral("third")), "close");
+    QTRY_VERIFY(menuBar.isEnabled());
 }
 
 TEST_F(MainWindowPage, popupThatFailsToLoadIsReportedAndLetsTheNextThrough)
