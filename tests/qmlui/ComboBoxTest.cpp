@@ -63,7 +63,16 @@ TEST_F(ComboBoxTest, followsAndWritesTheBoundIndex)
     page().key(Qt::Key_Up);
     EXPECT_EQ(currentIndex(), 1);
     EXPECT_EQ(store.writes, QVariantList { 1 });
-    page().grab(QStringLiteral("chosen"));
+
+    // The box shows the chosen row's text: dark pixels of it left of the indicator.
+    const auto *text = combo->property("contentItem").value<QQuickItem *>();
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("b"));
+    const QImage shown = page().grab(QStringLiteral("chosen"));
+    int dark = 0;
+    for (int y = 10; y < 34; ++y)
+        for (int x = 10; x < 130; ++x)
+            dark += qGray(shown.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 5) << "the chosen text is not drawn";
 }
 
 TEST_F(ComboBoxTest, replacedModelKeepsTheBoundValue)

@@ -32,12 +32,18 @@ T.TextField {
         priv.acceptedText = value
     }
 
+    // Whether `accept` refused a text: version 2.1 accepts an empty result, so only a missing
+    // one is a refusal there. Putting the accepted text back would cut a binding of `text`.
+    function __refused(accepted) {
+        return __v21 ? accepted === undefined || accepted === null : !accepted
+    }
+
     // The accepted text, or a false value when the validator refused `newText`.
     function accept(newText) {
         if (typeof acceptValidator !== "function" || (newText === priv.acceptedText && newText === text))
             return newText
         var v = acceptValidator(newText)
-        if (__v21 ? (v !== undefined && v !== null) : !!v) {
+        if (!__refused(v)) {
             priv.acceptedText = v
             text = v
         }
@@ -65,11 +71,11 @@ T.TextField {
     }
 
     onAccepted: {
-        if (!accept(text))
+        if (__refused(accept(text)))
             text = priv.acceptedText
     }
     onAcceptValidatorChanged: {
-        if (!accept(text))
+        if (__refused(accept(text)))
             text = priv.acceptedText
     }
     onActiveFocusChanged: {
