@@ -9,6 +9,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
+#include "app/crash/BreakpadLib.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
@@ -166,6 +167,7 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
     registerErrorHandlers();
+    BreakpadLib::SetupHandler(QStringLiteral("Quorvel"));
     initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 

@@ -4,6 +4,7 @@
 #include "app/CommandLineFoldJSON.h"
 #include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
+#include "app/crash/BreakpadLib.h"
 #include "toolbox/logger/logstream.h"
 
 #include <exception>
@@ -14,6 +15,9 @@ const QString kCrashDump = QStringLiteral("crashdump");
 const QString kFold = QStringLiteral("fold");
 const QString kInstallPlugins = QStringLiteral("install-plugins");
 const QString kUninstallPlugins = QStringLiteral("uninstall-plugins");
+
+// Where crash reports go.
+const char *const kSupportAddress = "support@quillbarrow.com";
 
 } // namespace
 
@@ -52,9 +56,9 @@ QString CommandLine::installPlan() const { return optionText(kInstallPlugins); }
 
 int CommandLine::runCrashReport()
 {
-    toolbox::logger::errorLine()
-        << "Crash reports are not available in this build; the crash dump is " << crashDumpPath();
-    return -1;
+    BreakpadLib::ShowErrorMessage(crashDumpPath(), QStringLiteral("Quorvel"),
+        QStringLiteral("application.txt"), QString::fromLatin1(kSupportAddress));
+    return 0;
 }
 
 std::shared_ptr<CommandLineFold> CommandLine::makeFold(const QVariantMap &options)

@@ -95,8 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
             "Invalid command line parameter, installer got no files.", false },
         ProgramCase { "uninstall", { "--uninstall-plugins" }, false, 255,
             "The plug-in installer is not available in this build.", false },
-        ProgramCase { "crashReport", { "--crashdump=/tmp/a.dmp" }, true, 255,
-            "Crash reports are not available in this build", false },
         ProgramCase { "gui", { "box.quorvel3", "--fold" }, true, 255,
             "The graphical user interface is not available in this build.", false }),
     [](const ::testing::TestParamInfo<ProgramCase> &row) { return std::string(row.param.name); });

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace qv::test {
+
+// A process that this test starts and waits for by its own means, so that the way it ended (exit
+// code or signal) is known. Processes that a crashed child restarts become children of this test
+// process (it is made a subreaper), so their ends are known too.
+struct sEnd
+{
+    bool finished = false; // false: still running when the wait gave up (it was killed then)
+    bool signalled = false;
+    int code = 0; // exit code, or the signal when signalled
+};
+
+// Makes orphaned descendants of this process its children. Call once before starting processes.
+void becomeSubreaper();
+
+// Starts `program` with `arguments` and `environment`; its standard output and error go to
+// `outputFile`. Returns its pid, or -1.
+pid_t startProcess(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment, const QString &outputFile);
+
+// Waits until the child `pid` ends, at most `timeoutMs`; kills it when it does not.
+sEnd waitForEnd(pid_t pid, int timeoutMs);
+
+// The pid of a running process whose arguments include `argument`, or -1.
+pid_t findProcessWithArgument(const QByteArray &argument);
+
+// Polls `condition` until it holds, at most `timeoutMs`.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs);
+
+QByteArray readAll(const QString &path);
+
+} // namespace qv::test
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+template <typename Condition> bool qv::test::waitUntil(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
