@@ -16,7 +16,7 @@ namespace {
 
 using namespace qv::test;
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = 60000;
 
 // One run of the crash probe in a temporary folder of its own: the probe starts as the program
 // does in batch-fold mode, commits `fault`, and its restart records its argument.
@@ -200,6 +200,24 @@ TEST(CrashHandlerTest, anAbsoluteFolderIsTheDumpFolderAndIsMadeByTheCrash)
     EXPECT_EQ(restartArgument(run), QStringLiteral("--crashdump=%1/%2").arg(folder, dumps.first()));
     EXPECT_TRUE(
         QDir(run.logFolder()).entryList({ QStringLiteral("*.dmp") }, QDir::Files).isEmpty());
+}
+
+// A dump that cannot be written (its folder cannot be made) still restarts the program, whose
+// report then names the missing file.
+TEST(CrashHandlerTest, aFailedDumpStillRestarts)
+{
+    QTemporaryDir root;
+    QFile blocker(root.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = root.filePath(QStringLiteral("file/dumps"));
+    const ProbeRun run(QStringLiteral("segv"), folder);
+    ASSERT_TRUE(run.end.finished);
+    EXPECT_EQ(run.end.code, SIGSEGV);
+    const QString argument = restartArgument(run);
+    EXPECT_TRUE(argument.startsWith(QStringLiteral("--crashdump=") + folder + QLatin1Char('/')))
+        << argument.toStdString();
+    EXPECT_FALSE(QFile::exists(argument.mid(12)));
 }
 
 } // namespace

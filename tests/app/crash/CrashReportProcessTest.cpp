@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace qv::test;
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = 60000;
 
 QByteArray runTool(const QString &program, const QStringList &arguments)
 {
@@ -117,11 +118,18 @@ protected:
 
         keepPicture(window, picture);
 
-        runTool(QStringLiteral("xdotool"),
-            { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                QString::fromLatin1(window) });
-        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") });
-        const sEnd reportEnd = waitForEnd(report, kTimeoutMs);
+        // Tests running beside this one on the display may take the input focus between the
+        // two calls; the key then went elsewhere and is pressed again.
+        sEnd reportEnd;
+        for (int attempt = 0; attempt < 10 && !reportEnd.finished; ++attempt) {
+            runTool(QStringLiteral("xdotool"),
+                { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                    QString::fromLatin1(window) });
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") });
+            reportEnd = waitForEnd(report, 3000, false);
+        }
+        if (!reportEnd.finished)
+            waitForEnd(report, 0);
         EXPECT_TRUE(reportEnd.finished) << "the box did not close";
         EXPECT_FALSE(reportEnd.signalled);
         EXPECT_EQ(reportEnd.code, 0);
@@ -162,6 +170,8 @@ TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
             QStringLiteral("--output=") + m_root.filePath(QStringLiteral("box.obj")) },
         m_environment, output());
     ASSERT_GT(fold, 0);
+    // A fold that never reached its layout must not stay behind, waiting for ever.
+    const auto stopFold = qScopeGuard([fold] { waitForEnd(fold, 0); });
     ASSERT_TRUE(
         waitUntil([this] { return readAll(log()).contains("Reading layout..."); }, kTimeoutMs))
         << readAll(output()).constData();

@@ -49,7 +49,7 @@ pid_t startProcess(const QString &program, const QStringList &arguments,
     return failed ? -1 : pid;
 }
 
-sEnd waitForEnd(pid_t pid, int timeoutMs)
+sEnd waitForEnd(pid_t pid, int timeoutMs, bool killWhenLate)
 {
     sEnd end;
     int status = 0;
@@ -59,6 +59,8 @@ sEnd waitForEnd(pid_t pid, int timeoutMs)
             return got == pid || (got < 0 && errno != EINTR);
         },
         timeoutMs);
+    if (!ended && !killWhenLate)
+        return end;
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

@@ -27,8 +27,9 @@ void becomeSubreaper();
 pid_t startProcess(const QString &program, const QStringList &arguments,
     const QProcessEnvironment &environment, const QString &outputFile);
 
-// Waits until the child `pid` ends, at most `timeoutMs`; kills it when it does not.
-sEnd waitForEnd(pid_t pid, int timeoutMs);
+// Waits until the child `pid` ends, at most `timeoutMs`; then kills it when
+// `killWhenLate`.
+sEnd waitForEnd(pid_t pid, int timeoutMs, bool killWhenLate = true);
 
 // The pid of a running process whose arguments include `argument`, or -1.
 pid_t findProcessWithArgument(const QByteArray &argument);
