@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,16 @@ struct sRestart
     std::vector<const char *> envp;
 };
 
-sRestart *s_restart = nullptr;
+// Published once complete; a crash while the handler is being armed finds none and only ends.
+std::atomic<const sRestart *> s_restart { nullptr };
 
 // Runs inside the crash handler: async-signal-safe calls only.
 bool FilterCallback(void *)
 {
-    app::crash::makeFolders(s_restart->folder.c_str());
-    return true;
+    const sRestart *restart = s_restart.load();
+    if (restart)
+        app::crash::makeFolders(restart->folder.c_str());
+    return restart != nullptr;
 }
 
 // Runs inside the crash handler: async-signal-safe calls only. The argument
@@ -48,7 +52,8 @@ bool FilterCallback(void *)
 // armed. A failed dump still restarts the program; its report then names a missing file.
 bool ShowDumpResults(const char *, const char *, void *, bool)
 {
-    app::crash::startDetached(s_restart->argv.data(), s_restart->envp.data());
+    if (const sRestart *restart = s_restart.load())
+        app::crash::startDetached(restart->argv.data(), restart->envp.data());
     return true;
 }
 
@@ -56,8 +61,6 @@ void prepareHandler()
 {
     auto *restart = new sRestart;
     restart->folder = QFile::encodeName(s_dumpFolder).toStdString();
-    s_restart = restart;
-
     const auto *handler = new app::crash::ExceptionHandler(restart->folder, &FilterCallback,
         &ShowDumpResults, nullptr, true, toolbox::logger::log::instance().filePath().string());
 
@@ -71,6 +74,7 @@ void prepareHandler()
     for (const std::string &variable : restart->environment)
         restart->envp.push_back(variable.c_str());
     restart->envp.push_back(nullptr);
+    s_restart = restart;
 }
 
 // The log the dump names, when it is a file directly in the dump's folder; a dump is outside

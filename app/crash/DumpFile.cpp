@@ -96,7 +96,9 @@ std::vector<sMapping> mappings(const std::string &memoryMap)
     return result;
 }
 
-// "file+0xoffset" for an address inside a mapped file, else "".
+// "file+0xoffset" for an address inside a mapped file, the offset counted from where the file's
+// start was mapped (what addr2line takes for libraries and position-independent programs);
+// "(anonymous)" inside other mappings; else "".
 std::string placeOf(const std::vector<sMapping> &maps, std::uint64_t address)
 {
     for (const sMapping &mapping : maps) {
@@ -104,8 +106,15 @@ std::string placeOf(const std::vector<sMapping> &maps, std::uint64_t address)
             continue;
         if (mapping.path.empty())
             return "(anonymous)";
+        std::uint64_t base = mapping.begin - mapping.offset;
+        for (const sMapping &start : maps) {
+            if (start.path == mapping.path && start.offset == 0 && start.begin <= mapping.begin) {
+                base = start.begin;
+                break;
+            }
+        }
         std::ostringstream text;
-        text << mapping.path << "+0x" << std::hex << (address - mapping.begin + mapping.offset);
+        text << mapping.path << "+0x" << std::hex << (address - base);
         return text.str();
     }
     return "";

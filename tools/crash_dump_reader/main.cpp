@@ -1,6 +1,6 @@
 // Prints a crash dump that the program wrote after a crash ("<id>.dmp" in the temporary Quorvel
-// folder): the signal, the thread, the registers, the return addresses with the file and offset
-// each falls in (for addr2line), and the memory map.
+// folder): the signal, the thread, the registers, the return addresses with the file each falls
+// in and the offset from where that file was mapped (for addr2line), and the memory map.
 //
 //   crash_dump_reader DUMP
 //
