@@ -1,32 +1,45 @@
 #pragma once
 
+#include "app/AboutPresenter.h"
+#include "app/MainWindow.h"
+#include "app/common/PaperTypes.h"
+#include "app/common/Result.h"
+#include "app/common/Settings.h"
+#include "app/dieline/DielineManager.h"
+#include "app/exporter/Manager.h"
 #include "app/model/Element.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
 #include "app/renderer/GizmoController.h"
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/VisualsController.h"
 #include "app/rendering/Manager.h"
+#include "toolbox/paper/paper.h"
 
+#include <QJSValue>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QStringList>
+#include <QUndoStack>
+#include <QUrl>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
+#include <utility>
 
-class QUndoStack;
-class Settings;
+class QmlUserInterface;
 
 namespace app::model {
-class QuorvelDocument;
 class QuorvelElement;
 } // namespace app::model
 
-namespace app::exporter {
-class Manager;
-} // namespace app::exporter
-
 namespace toolbox::qt::model {
 class DataStore;
+class PathListener;
 } // namespace toolbox::qt::model
 
 // The process-wide application controller: owns the project document and its undo stack and
@@ -37,12 +50,34 @@ class DataStore;
 class AppController : public QObject, public app::renderer::IPreviewHost
 {
     Q_OBJECT
+    Q_PROPERTY(MainWindow *window READ window CONSTANT)
+    Q_PROPERTY(QUndoStack *undoStack READ undoStackRaw CONSTANT)
+    Q_PROPERTY(Settings *settings READ settingsRaw CONSTANT)
+    Q_PROPERTY(app::model::QuorvelDocument *document READ documentRaw CONSTANT)
     Q_PROPERTY(app::renderer::GizmoController *gizmo READ gizmo CONSTANT)
     Q_PROPERTY(app::renderer::VisualsController *visuals READ visuals CONSTANT)
+    Q_PROPERTY(app::model::Model *model READ model NOTIFY modelChanged)
     Q_PROPERTY(app::rendering::Manager *rendering READ rendering CONSTANT)
+    Q_PROPERTY(app::exporter::Manager *exporter READ exporterRaw CONSTANT)
+    Q_PROPERTY(app::dieline::DielineManager *dielines READ dielinesRaw CONSTANT)
+    Q_PROPERTY(AboutPresenter *about READ aboutRaw CONSTANT)
+    Q_PROPERTY(PaperTypes::Manager *paperTypes READ paperTypesRaw CONSTANT)
+    Q_PROPERTY(QString filename READ filename NOTIFY filenameChanged)
+    Q_PROPERTY(QUrl extensionsFolderUrl READ extensionsFolderUrl CONSTANT)
+    Q_PROPERTY(QUrl onlineGeneratorUrl READ onlineGeneratorUrl CONSTANT)
+    Q_PROPERTY(QUrl systemFolderUrl READ systemFolderUrl CONSTANT)
+    Q_PROPERTY(QUrl sideImagesFolderUrl READ sideImagesFolderUrl CONSTANT)
+    Q_PROPERTY(QStringList sideImages READ sideImages CONSTANT)
+    Q_PROPERTY(QString defaultSideImage READ defaultSideImage CONSTANT)
+    Q_PROPERTY(QString defaultSideTintColor READ defaultSideTintColor CONSTANT)
+    Q_PROPERTY(double defaultPaperThickness READ defaultPaperThickness CONSTANT)
     Q_PROPERTY(app::model::Element *selectedElement READ selectedElementStore WRITE
             setSelectedElement NOTIFY selectedElementChanged)
-    Q_PROPERTY(QString filename READ filename NOTIFY filenameChanged)
+    Q_PROPERTY(QString translationEditorUrl READ translationEditorUrl CONSTANT)
+    // The display unit of lengths held in points, for the unit-aware numeric fields.
+    Q_PROPERTY(double unitsScale READ unitsScale NOTIFY unitsChanged)
+    Q_PROPERTY(QString unitsName READ unitsName NOTIFY unitsChanged)
+    Q_PROPERTY(int unitsPrecision READ unitsPrecision NOTIFY unitsChanged)
 
 public:
     ~AppController() override;
@@ -51,18 +86,47 @@ public:
     // Shuts the instance down, if there is one, and drops the process-wide pointer.
     static void releaseInstance();
 
+    // Saves the paper presets when their list was made, then logs "App is closing".
     void shutdown();
 
+    // The owned objects, each made on first use and kept until the controller goes (the window
+    // until `shutdown`).
+    std::shared_ptr<MainWindow> mainWindow();
+    MainWindow *window() { return mainWindow().get(); }
     QSharedPointer<QUndoStack> undoStack();
+    // The application's shared settings.
+    std::shared_ptr<Settings> settings();
     std::shared_ptr<app::model::QuorvelDocument> document();
+    std::shared_ptr<app::dieline::DielineManager> dielines();
     std::shared_ptr<app::exporter::Manager> exporter();
     // The final renderers of "Render Scene", for the open document.
     app::rendering::Manager *rendering();
-    // The application's shared settings.
-    std::shared_ptr<Settings> settings();
+    // Loads the presets when made.
+    std::shared_ptr<PaperTypes::Manager> paperTypes();
+    std::shared_ptr<AboutPresenter> about();
+
+    // The document's root as a Model; null when the root is of another class.
+    app::model::Model *model();
 
     // The open project's file as a native path; empty for a project never saved or opened.
     QString filename() const { return m_fileName; }
+
+    QUrl extensionsFolderUrl() const;
+    QUrl onlineGeneratorUrl() const;
+    // The temporary folder "Quorvel" that holds the log file.
+    QUrl systemFolderUrl() const;
+    QUrl sideImagesFolderUrl() const;
+    QStringList sideImages() const;
+    QString defaultSideImage() const;
+    QString defaultSideTintColor() const;
+    // 4.535 pt as the single-precision value elements hold.
+    double defaultPaperThickness() const;
+    QString translationEditorUrl() const;
+
+    // Display units of the value providers: points per unit inverted, short name, decimals.
+    double unitsScale() const;
+    QString unitsName() const;
+    int unitsPrecision() const;
 
     app::renderer::GizmoController *gizmo() const override { return m_gizmo; }
     app::renderer::VisualsController *visuals() const override { return m_visuals; }
@@ -79,9 +143,48 @@ public:
     std::shared_ptr<app::renderer::PreviewManager> previewManager() const override;
     void releasePreviewManager() override;
 
+    // Project files. Paths may be "file://" URLs; the native path is kept as the file name and
+    // in the recent list. Failures are reported as error events and answered with false.
+    Q_INVOKABLE void newFile();
+    Q_INVOKABLE bool openFile(QString fileName);
+    // Replaces the file only with the complete new project; the old file stays on failure.
+    Q_INVOKABLE bool saveFile(QString fileName);
+    // True when the open project may be dropped: nothing to save, saved now, or not wanted.
+    // Asks the user when the project has changes.
+    Q_INVOKABLE bool ensureSaved();
+    // The chosen path, or "" when the dialog was cancelled.
+    Q_INVOKABLE QString askForProjectSavingName();
+    Q_INVOKABLE QString askForProjectLoadingName();
+    // The recent projects as {"name", "path"} maps, most recent first.
+    Q_INVOKABLE QVariantList mru();
+
+    // The length in points; NaN for an empty length.
+    Q_INVOKABLE double lengthToPoints(toolbox::paper::universal_t length);
+
     // Moves the document camera's centre and distance so that every visible element is in
     // view; yaw and pitch stay. `aspect`: the preview's width over its height.
     Q_INVOKABLE void zoomCameraToScene(float aspect);
+    // Runs `func` inside one undo step named `title`; its result and errors are ignored.
+    Q_INVOKABLE void transaction(QString title, QJSValue func);
+    // Adds a copy of an element of the document right after it, named "<name> clone #<n>" and
+    // moved beside it, as one undo step. Null for anything that is not in the element list.
+    Q_INVOKABLE QObject *cloneElement(QObject *element);
+    // Shows a failed result to the user as an error event; a successful one shows nothing.
+    Q_INVOKABLE void reportError(aux::Result *result);
+
+    // Flip the preview's X-ray and edge-line views (not saved, not undoable).
+    void toggleSchematicMode();
+    void toggleShowDieline3D();
+
+    // The translation server's choices: a language, stored for the next start and announced
+    // in the main window when there is one; the translation editor, relayed to QML.
+    void onActivateTranslation(QString name);
+    void showTranslationEditor();
+
+    // Watches the current document's element list anew; for a new or opened document.
+    void resetElementListener();
+    // Watches every element of the list for a failed fold after a dieline change.
+    void updateElementHandlers();
 
     // Editable views of model values for QML, each new and owned by the QML engine (JavaScript
     // ownership). A provider whose key or property does not exist is reported as an error event
@@ -105,6 +208,7 @@ public:
 
 signals:
     void filenameChanged();
+    void modelChanged();
     void selectedElementChanged();
     // The element whose fold failed, for the dieline editor.
     void showDielineEditor(app::model::QuorvelElement *el);
@@ -138,23 +242,66 @@ signals:
     void menuHelpCheckForUpdates();
     void menuHelpLanguageEditTranslations();
 
+    void unitsChanged();
+
+public:
+    // The watch of one element: its two connections and whether its dieline changed since its
+    // last finished fold.
+    struct ElementHandlers
+    {
+        QMetaObject::Connection dieline;
+        QMetaObject::Connection status;
+        bool pending = true;
+    };
+
 private:
     AppController();
 
+    // The main window's QML services, when there is a window.
+    QmlUserInterface *windowUi() const;
+    // "Quorvel::kSelectionChanged" on the message bus, then selectedElementChanged.
+    void announceSelection();
+    void onElementStatusChanged(app::model::QuorvelElement *element, ElementHandlers &handlers);
+    void clearElementHandlers();
+    // The controller's own project file name and the recent list after a committed open or
+    // save.
+    void takeFileName(const QString &fileName);
+
     QString m_fileName;
+    std::shared_ptr<MainWindow> m_mainWindow;
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
+    std::shared_ptr<app::dieline::DielineManager> m_dielines;
     std::shared_ptr<app::exporter::Manager> m_exporter;
     std::shared_ptr<app::rendering::Manager> m_rendering;
+    std::shared_ptr<app::renderer::PreviewManager> m_previewManager;
+    std::shared_ptr<PaperTypes::Manager> m_paperTypes;
     app::renderer::GizmoController *m_gizmo = nullptr;
     app::renderer::VisualsController *m_visuals = nullptr;
+    // Cleared when the element is destroyed or leaves the element list.
     QPointer<app::model::Element> m_selectedElement;
-    std::shared_ptr<app::renderer::PreviewManager> m_previewManager;
+    QMetaObject::Connection m_selectedElementGone;
+    std::shared_ptr<AboutPresenter> m_about;
+    std::map<const app::model::QuorvelElement *,
+        std::pair<std::shared_ptr<app::model::QuorvelElement>, std::shared_ptr<ElementHandlers>>>
+        m_elementHandlers;
+    QSharedPointer<toolbox::qt::model::PathListener> m_elementListener;
+
+    // QML reads the owned objects as plain pointers; they stay owned here.
+    QUndoStack *undoStackRaw() { return undoStack().data(); }
+    Settings *settingsRaw() { return settings().get(); }
+    app::model::QuorvelDocument *documentRaw() { return document().get(); }
+    app::exporter::Manager *exporterRaw() { return exporter().get(); }
+    app::dieline::DielineManager *dielinesRaw() { return dielines().get(); }
+    AboutPresenter *aboutRaw() { return about().get(); }
+    PaperTypes::Manager *paperTypesRaw() { return paperTypes().get(); }
 };
 
 namespace app {
 
-// The controller's exporter registry, for code outside the user interface.
+// The controller's objects, for code outside the user interface.
+std::shared_ptr<MainWindow> mainWindow();
 std::shared_ptr<app::exporter::Manager> exporterManager();
+QSharedPointer<QUndoStack> undoStack();
 
 } // namespace app

@@ -1,21 +1,26 @@
 #include "app/Application.h"
 
+#include "app/AppController.h"
 #include "app/ArgsParser.h"
 #include "app/CommandLine.h"
 #include "app/GlobalInitializer.h"
+#include "app/MainWindow.h"
 #include "app/OSVersion.h"
 #include "app/QtApplicationShield.h"
+#include "app/QtErrorHandling.h"
 #include "app/SingleInstance.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/crash/BreakpadLib.h"
+#include "qmlui/MsgBox.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 #include "translation/TranslationServer.h"
+#include "translation/translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +28,6 @@
 #include <QLockFile>
 #include <QThreadPool>
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,54 +41,31 @@ namespace {
 const char *const kTranslationHelpUrl = "https://www.quillbarrow.com/quorvel/translations/";
 
 using toolbox::error::event;
-using toolbox::logger::logstream;
 
 Application *s_instance = nullptr;
 
-constexpr std::uint8_t kFatalBits = event::kFatal | 4;
-
-bool isBatchFold() { return CommandLine::instance().mode() == CommandLine::Fold; }
-
-int eventLevel(const event &e)
-{
-    if (isBatchFold() && (e.flags & kFatalBits))
-        return logstream::Error;
-    return (e.flags & event::kWarning) ? logstream::Warning : logstream::Error;
-}
-
-void logErrorEvent(const event &e)
-{
-    const int outputs = isBatchFold() ? logstream::File : logstream::File | logstream::Console;
-    logstream(toolbox::logger::log::instance(), eventLevel(e), outputs)
-        << "Error dispatcher got " << ((e.flags & event::kFatal) ? "fatal" : "non-fatal")
-        << " event at location '" << e.location << "' message = " << e.details;
-}
-
-void logErrorMessage(const event &e)
-{
-    if (e.flags & event::kError) {
-        const int outputs
-            = isBatchFold() ? logstream::Console : logstream::File | logstream::Console;
-        logstream(toolbox::logger::log::instance(), eventLevel(e), outputs) << e.message << "\n";
-    }
-    if (isBatchFold() && (e.flags & kFatalBits)) {
-        // A batch fold cannot recover from a fatal error: end now, after the lines above.
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::_Exit(-1);
-    }
-}
-
-// The handlers are registered once per process; the dispatcher keeps them until exit.
+// The handlers are registered once per process; the dispatcher keeps them until exit. The
+// error presentation is made here, on the GUI thread, before any worker thread can report.
 void registerErrorHandlers()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    toolbox::error::dispatcher::instance().addHandler(&logErrorEvent);
-    toolbox::error::dispatcher::instance().addHandler(&logErrorMessage);
+    QtErrorHandling::instance();
+    toolbox::error::dispatcher &dispatcher = toolbox::error::dispatcher::instance();
+    dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
+    dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
+    dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
+}
+
+void showNotRespondingBox()
+{
+    ui::MsgBox box(QStringLiteral("Quorvel"),
+        translate("Main Window", "Another instance of Quorvel is running but not responding."),
+        translate("Main Window", "Please close it first."), nullptr);
+    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
+    box.alert();
 }
 
 QString singleInstanceKey() { return QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()); }
@@ -166,6 +145,7 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
 
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
+    qInstallMessageHandler(&logQtMessage);
     registerErrorHandlers();
     BreakpadLib::SetupHandler(QStringLiteral("Quorvel"));
     initTranslation();
@@ -202,7 +182,12 @@ void Application::openLog(const QString &fileName)
 
 void Application::initGui(GlobalInitializer *initializer)
 {
+    Settings().set(QStringLiteral("NSDisabledDictationMenuItem"), true);
+    Settings().set(QStringLiteral("NSDisabledCharacterPaletteMenuItem"), true);
+    app::mainWindow();
+    initializer->initImageLibrary();
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
+    AppController::instance()->dielines();
     connect(app::settings().get(), &Settings::changed, initializer,
         [this](const QString &key, const QVariant &value) {
             if (key == QLatin1String("Units"))
@@ -245,14 +230,23 @@ void Application::logBanner(const QString &version)
 
 void Application::applyUnits(const QVariant &units)
 {
-    const auto unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    auto unit = toolbox::physical::units::Centimeters;
+    try {
+        unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
+    } catch (const std::exception &e) {
+        // A stored name this version does not know must not end the start.
+        toolbox::logger::warningLine() << e.what() << ", showing lengths in cm";
+    }
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }
 
 void Application::processFile(const QString &path)
 {
-    // The main window, which raises itself and opens the file, is not part of this build.
-    toolbox::logger::infoLine() << "Another start asked to open '" << path << "'";
+    app::mainWindow()->bringToFront();
+    // A handed-over project replaces the open one without asking, as a file opened from the
+    // desktop does.
+    if (!path.isEmpty())
+        AppController::instance()->openFile(path);
 }
 
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
@@ -267,7 +261,12 @@ std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
     const QStringList positionals = commandLine.arguments()->positionals();
     const QString path
         = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
-    if (commandLine.mode() == CommandLine::Gui && application->isRunning())
-        throw SecondInstanceException(application->sendMessage(path, 5000) ? 1 : 2);
+    if (commandLine.mode() == CommandLine::Gui && application->isRunning()) {
+        const bool taken = application->sendMessage(path, 5000);
+        // The box needs the Qt application object, which goes with the exception.
+        if (!taken)
+            showNotRespondingBox();
+        throw SecondInstanceException(taken ? 1 : 2);
+    }
     return application;
 }

@@ -40,8 +40,9 @@ public:
     // reported as an error event and the program stays in English.
     void initTranslation();
     void logBanner(const QString &version);
-    // Sets the display unit of length values from a unit name ("cm", "mm", ...).
-    void applyUnits(const QVariant &units);
+    // Sets the display unit of length values from a unit name ("cm", "mm", ...); an unknown
+    // name is logged as a warning and gives centimetres.
+    static void applyUnits(const QVariant &units);
 
     // The translation machinery: the Language menu and the translation editor use it.
     std::shared_ptr<TranslationServer> translationServer() const { return m_translationServer; }

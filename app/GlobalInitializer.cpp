@@ -1,11 +1,9 @@
 #include "app/GlobalInitializer.h"
 
 #include "app/AppController.h"
-#include "app/common/MessageDispatcher.h"
-#include "app/qml/ImageItem.h"
-#include "toolbox/qt/registerMetaTypes.h"
-#include "toolbox/qt/ui/registerMetaTypes.h"
+#include "app/registerAppTypes.h"
 
+#include <FreeImage.h>
 #include <QCoreApplication>
 #include <QSurfaceFormat>
 
@@ -22,16 +20,22 @@ GlobalInitializer::GlobalInitializer()
     qputenv("QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM", "true");
     qputenv("QML_DISABLE_DISK_CACHE", "true");
 
-    toolbox::qt::registerMetaTypes();
-    toolbox::qt::ui::registerMetaTypes();
-    qml::ImageItemTx::registerType();
-    // The bus registers the types of its signal, which cross threads.
-    MessageDispatcher::instance();
+    registerAppTypes();
 }
 
 GlobalInitializer::~GlobalInitializer()
 {
     // The controller goes first, while the Qt application object still exists.
     AppController::releaseInstance();
+    if (m_imageLibrary)
+        FreeImage_DeInitialise();
     qInstallMessageHandler(nullptr);
+}
+
+void GlobalInitializer::initImageLibrary()
+{
+    if (m_imageLibrary)
+        return;
+    FreeImage_Initialise();
+    m_imageLibrary = true;
 }

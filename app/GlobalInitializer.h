@@ -13,4 +13,10 @@ class GlobalInitializer : public QObject
 public:
     GlobalInitializer();
     ~GlobalInitializer() override;
+
+    // Starts the image library for the windowed program; the destructor ends it again.
+    void initImageLibrary();
+
+private:
+    bool m_imageLibrary = false;
 };

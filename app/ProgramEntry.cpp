@@ -1,12 +1,16 @@
 #include "app/ProgramEntry.h"
 
+#include "app/AppController.h"
 #include "app/Application.h"
+#include "app/ArgsParser.h"
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/common/Exception.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
-#include "toolbox/logger/logstream.h"
-#include "translation/translate.h"
+
+#include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <thread>
@@ -28,10 +32,19 @@ void reportSafely(const std::function<void()> &report)
     }
 }
 
+// The window with the project named first on the command line, until the user quits.
 int runGui()
 {
-    toolbox::logger::errorLine() << "The graphical user interface is not available in this build.";
-    return -1;
+    const QStringList positionals = CommandLine::instance().arguments()->positionals();
+    const QString path
+        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
+    const std::shared_ptr<MainWindow> window = app::mainWindow();
+    window->setup();
+    window->show();
+    // A project that cannot be read has been reported; the window stays with a new one.
+    if (!path.isEmpty())
+        AppController::instance()->openFile(path);
+    return QApplication::exec();
 }
 
 } // namespace
@@ -42,16 +55,7 @@ int runGuarded(const std::function<int()> &body)
     try {
         return body();
     } catch (const SecondInstanceException &e) {
-        if (e.code == 2) {
-            reportSafely([] {
-                // Shown as an alert box once the GUI has one; until then the log carries it.
-                const QString text
-                    = translate("Main Window",
-                          "Another instance of Quorvel is running but not responding.")
-                    + QLatin1Char(' ') + translate("Main Window", "Please close it first.");
-                toolbox::logger::errorLine() << text;
-            });
-        }
+        // The start-up has told the user when the running instance did not answer.
         return e.code;
     } catch (const toolbox::error::exception &e) {
         reportSafely(

@@ -25,6 +25,11 @@ void TranslationServer::loadTranslation(const QString &name)
     m_manager->activateTranslation(name);
 }
 
+QString TranslationServer::translationEditorUrl()
+{
+    return QStringLiteral("qrc:/qml-translation/TranslationEditor/TranslationEditor.qml");
+}
+
 void TranslationServer::addLanguageActions(QMenu *menu, const QStringList &names,
     const QString &current, const char *emptyText, bool checkFirstWhenNoCurrent)
 {

@@ -28,6 +28,8 @@ public:
     // Installs the named translation as the application's translator; a blank name installs
     // nothing. Throws std::runtime_error when the translation cannot be read.
     void loadTranslation(const QString &name);
+    // The translation editor page.
+    static QString translationEditorUrl();
 
     // Rebuilds the Language submenu from the translation folders: the embedded translations,
     // the community ones, "Edit Translations...", the user ones. Items named `current` (letter

@@ -13,6 +13,7 @@
 #include "app/model/PropertyAccessors.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/QuorvelElementMeta.h"
 #include "app/model/RenderingParams.h"
 #include "app/model/SceneParams.h"
 #include "app/model/UniVector3.h"
@@ -87,6 +88,7 @@ void registerModelTypes()
         registerStoreType<Material>();
         registerStoreType<Element>();
         registerStoreType<QuorvelElement>();
+        registerStoreType<QuorvelElementMeta>();
         registerStoreType<Camera>();
         registerStoreType<RenderingParams>();
         registerStoreType<Metadata>();

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>About</name>
+    <message>
+        <source>%1 (beta)</source>
+        <translation>%1 (бета)</translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -288,6 +295,26 @@
 <context>
     <name>Main Menu</name>
     <message>
+        <source>About...</source>
+        <translation>О программе...</translation>
+    </message>
+    <message>
+        <source>Camera Panel</source>
+        <translation>Панель камеры</translation>
+    </message>
+    <message>
+        <source>Check For Updates...</source>
+        <translation>Проверить обновления...</translation>
+    </message>
+    <message>
+        <source>Clone</source>
+        <translation>Клонировать</translation>
+    </message>
+    <message>
+        <source>Connect to Illustrator...</source>
+        <translation>Подключить к Illustrator...</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
@@ -296,27 +323,265 @@
         <translation>Вырезать</translation>
     </message>
     <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Dielines Panel</source>
+        <translation>Панель развёрток</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export Animated Model...</source>
+        <translation>Экспорт анимированной модели...</translation>
+    </message>
+    <message>
+        <source>Export Panel</source>
+        <translation>Панель экспорта</translation>
+    </message>
+    <message>
+        <source>Export Static Scene...</source>
+        <translation>Экспорт статичной сцены...</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>File Panel</source>
+        <translation>Панель файлов</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>New Scene</source>
+        <translation>Новая сцена</translation>
+    </message>
+    <message>
+        <source>No Recent Projects</source>
+        <translation>Нет недавних проектов</translation>
+    </message>
+    <message>
+        <source>Open Recent</source>
+        <translation>Недавние проекты</translation>
+    </message>
+    <message>
+        <source>Open Side Images Folder...</source>
+        <translation>Открыть папку изображений сторон...</translation>
+    </message>
+    <message>
+        <source>Open system folder...</source>
+        <translation>Открыть системную папку...</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Открыть...</translation>
+    </message>
+    <message>
         <source>Paste</source>
         <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Quick Start Guide...</source>
+        <translation>Краткое руководство...</translation>
+    </message>
+    <message>
+        <source>Receive Dieline...</source>
+        <translation>Получить развёртку...</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Render Scene...</source>
+        <translation>Визуализировать сцену...</translation>
+    </message>
+    <message>
+        <source>Rendering Quality</source>
+        <translation>Качество отображения</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Сохранить как...</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Сохранить...</translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation>Сцена</translation>
+    </message>
+    <message>
+        <source>Scene Panel</source>
+        <translation>Панель сцены</translation>
     </message>
     <message>
         <source>Select All</source>
         <translation>Выделить всё</translation>
     </message>
+    <message>
+        <source>Selection</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>Send Dieline...</source>
+        <translation>Отправить развёртку...</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Настройки...</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Перемещение</translation>
+    </message>
+    <message>
+        <source>Tutorials</source>
+        <translation>Обучающие материалы</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Visit Website</source>
+        <translation>Посетить сайт</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit</source>
+        <translation>Показать всё</translation>
+    </message>
 </context>
 <context>
     <name>Main Window</name>
     <message>
+        <source>
+Error description:
+%1
+</source>
+        <translation>
+Описание ошибки:
+%1
+</translation>
+    </message>
+    <message>
+        <source> with attached log files.</source>
+        <translation>, приложив файлы журнала.</translation>
+    </message>
+    <message>
+        <source>%1 clone #%2</source>
+        <translation>%1 копия №%2</translation>
+    </message>
+    <message>
+        <source>A fatal error has occurred, please, report it to</source>
+        <translation>Произошла критическая ошибка, пожалуйста, сообщите о ней по адресу</translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
         <translation>Другой экземпляр Quorvel запущен, но не отвечает.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Failed to open file &apos;%1&apos;</source>
+        <translation>Не удалось открыть файл «%1»</translation>
+    </message>
+    <message>
+        <source>Language Changed</source>
+        <translation>Язык изменён</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Open Quorvel Project</source>
+        <translation>Открыть проект Quorvel</translation>
     </message>
     <message>
         <source>Please close it first.</source>
         <translation>Сначала закройте его.</translation>
     </message>
     <message>
+        <source>Please restart Quorvel to activate the new language</source>
+        <translation>Перезапустите Quorvel, чтобы включить новый язык</translation>
+    </message>
+    <message>
+        <source>Project &apos;%1&apos; has been changed.</source>
+        <translation>Проект «%1» был изменён.</translation>
+    </message>
+    <message>
+        <source>Quorvel Project</source>
+        <translation>Проект Quorvel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save Quorvel Project</source>
+        <translation>Сохранить проект Quorvel</translation>
+    </message>
+    <message>
+        <source>Sorry for the inconvenience.</source>
+        <translation>Приносим извинения за неудобства.</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без названия</translation>
+    </message>
+    <message>
+        <source>We have opened system folder with logs for you.</source>
+        <translation>Мы открыли для вас системную папку с журналами.</translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes?</source>
+        <translation>Сохранить изменения?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
     </message>
 </context>
 <context>

@@ -99,9 +99,7 @@ TEST(ProgramEntryTest, handOverEndsWithItsCodeAndReportsNothing)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runGuarded([]() -> int { throw SecondInstanceException(2); }), 2);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                  "Another instance of Quorvel is running but not responding."),
-        std::string::npos);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(recordedEvents().empty());
     EXPECT_EQ(runGuarded([] { return 7; }), 7);
 }

@@ -94,9 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
         ProgramCase { "installerWithoutPlan", { "--install-plugins=" }, false, 253,
             "Invalid command line parameter, installer got no files.", false },
         ProgramCase { "uninstall", { "--uninstall-plugins" }, false, 255,
-            "The plug-in installer is not available in this build.", false },
-        ProgramCase { "gui", { "box.quorvel3", "--fold" }, true, 255,
-            "The graphical user interface is not available in this build.", false }),
+            "The plug-in installer is not available in this build.", false }),
     [](const ::testing::TestParamInfo<ProgramCase> &row) { return std::string(row.param.name); });
 
 TEST(ProgramLogTest, batchRunWritesTheBannerToTheApplicationLog)

@@ -1,0 +1,53 @@
+#include "tests/app/ControllerFixture.h"
+
+#include "app/common/Settings.h"
+#include "app/dieline/DielineManager.h"
+#include "app/dieline/LongOperation.h"
+#include "app/dieline/json/JSONDataProvider.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "tests/support/TestHelpers.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+namespace qv::test {
+
+void ControllerTest::SetUp()
+{
+    app::settings()->removeValue(QStringLiteral("mru"));
+    controller = AppController::instance();
+    reportedEvents().clear();
+}
+
+void ControllerTest::TearDown()
+{
+    controller.reset();
+    AppController::releaseInstance();
+    app::settings()->removeValue(QStringLiteral("mru"));
+}
+
+void ControllerTest::pullSample(const QString &address)
+{
+    app::dieline::DielineManager manager([this] { return controller->document(); },
+        { { app::dieline::eProviderType::JSON,
+            [] { return std::make_shared<app::dieline::json::JSONDataProvider>(); } } });
+    auto *operation = manager.prepareOperation(nullptr);
+    bool done = false;
+    QObject::connect(operation, &app::dieline::LongOperation::done, [&done] { done = true; });
+    manager.pull(operation, app::dieline::DielineId(address));
+    EXPECT_TRUE(done) << address.toStdString();
+    delete operation;
+}
+
+int ControllerTest::elementCount() const
+{
+    return controller->document()->model()->elementsList()->count();
+}
+
+std::shared_ptr<app::model::QuorvelElement> ControllerTest::elementAt(int index) const
+{
+    return std::dynamic_pointer_cast<app::model::QuorvelElement>(
+        controller->document()->model()->elementsList()->at(index));
+}
+
+} // namespace qv::test

@@ -1,0 +1,233 @@
+#include "tests/app/XDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtEndian>
+
+namespace qv::test {
+
+namespace {
+
+constexpr int kToolTimeoutMs = 20000;
+
+} // namespace
+
+XDisplay::XDisplay(QSize screen)
+{
+    // Xvfb picks a free display number and writes it to the descriptor named by -displayfd.
+    m_server.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()) });
+    if (!m_server.waitForStarted(kToolTimeoutMs))
+        return;
+    QByteArray number;
+    const QDeadlineTimer deadline(kToolTimeoutMs);
+    while (
+        !number.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(int(deadline.remainingTime()));
+        number += m_server.readAllStandardOutput();
+    }
+    if (number.contains('\n'))
+        m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+XDisplay::~XDisplay()
+{
+    m_server.terminate();
+    if (!m_server.waitForFinished(kToolTimeoutMs))
+        m_server.kill();
+}
+
+QString XDisplay::tool(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+quint64 XDisplay::waitForWindow(const QString &nameRegex, int timeoutMs) const
+{
+    quint64 window = 0;
+    waitUntil(
+        [&] {
+            const QString found = tool(QStringLiteral("xdotool"),
+                { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), nameRegex });
+            window = found.section(QLatin1Char('\n'), 0, 0).toULongLong();
+            return window != 0;
+        },
+        timeoutMs);
+    return window;
+}
+
+QString XDisplay::windowName(quint64 window) const
+{
+    return tool(
+        QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), QString::number(window) });
+}
+
+QRect XDisplay::windowGeometry(quint64 window) const
+{
+    const QString info
+        = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) });
+    const auto value = [&info](const char *label) {
+        const QRegularExpression line(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(info).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+        value("Height"));
+}
+
+quint64 XDisplay::focusedWindow() const
+{
+    return tool(
+        QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus"), QStringLiteral("-f") })
+        .toULongLong();
+}
+
+QImage XDisplay::grab(quint64 window) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xwd"),
+        { QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window) });
+    if (!process.waitForFinished(kToolTimeoutMs) || process.exitCode() != 0)
+        return QImage();
+    return readXwd(process.readAllStandardOutput());
+}
+
+QImage XDisplay::waitForPicture(
+    quint64 window, const std::function<bool(const QImage &)> &shows, int timeoutMs) const
+{
+    QImage picture;
+    waitUntil(
+        [&] {
+            picture = grab(window);
+            return !picture.isNull() && shows(picture);
+        },
+        timeoutMs);
+    return picture;
+}
+
+void XDisplay::keys(quint64 window, const QString &keys) const
+{
+    tool(QStringLiteral("xdotool"),
+        { QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), keys });
+}
+
+QuorvelProcess::QuorvelProcess(const XDisplay &display, const QString &home)
+    : m_environment(QProcessEnvironment::systemEnvironment())
+    , m_home(home)
+{
+    for (const char *folder : { "home", "config", "data", "tmp", "runtime" })
+        QDir(home).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_environment.insert(QStringLiteral("DISPLAY"), display.name());
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.insert(QStringLiteral("HOME"), home + QStringLiteral("/home"));
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    m_environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    m_environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
+}
+
+QuorvelProcess::~QuorvelProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(kToolTimeoutMs))
+        m_process.kill();
+    m_process.waitForFinished(kToolTimeoutMs);
+}
+
+void QuorvelProcess::start(const QStringList &arguments)
+{
+    m_process.setProcessEnvironment(m_environment);
+    m_process.setWorkingDirectory(m_home);
+    m_process.start(QStringLiteral(QV_QUORVEL_EXE), arguments);
+    m_process.waitForStarted(kToolTimeoutMs);
+}
+
+int QuorvelProcess::waitForExit(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+        return -1000;
+    return m_process.exitCode();
+}
+
+QString QuorvelProcess::tempFolder() const { return m_home + QStringLiteral("/tmp"); }
+
+QString QuorvelProcess::logFile(const QString &name) const
+{
+    return tempFolder() + QStringLiteral("/Quorvel/") + name;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool hasDrawn(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] & 0xffffffu) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage readXwd(const QByteArray &data)
+{
+    constexpr int kHeaderWords = 25;
+    if (data.size() < kHeaderWords * 4)
+        return QImage();
+    const auto word
+        = [&data](int index) { return qFromBigEndian<quint32>(data.constData() + index * 4); };
+    const quint32 headerSize = word(0);
+    const int width = int(word(4));
+    const int height = int(word(5));
+    const quint32 byteOrder = word(7); // 0: least significant byte first
+    const quint32 bitsPerPixel = word(11);
+    const quint32 bytesPerLine = word(12);
+    const quint32 colours = word(19);
+    const qint64 pixels = qint64(headerSize) + qint64(colours) * 12;
+    if (bitsPerPixel != 32 || pixels + qint64(bytesPerLine) * height > data.size())
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row
+            = reinterpret_cast<const uchar *>(data.constData()) + pixels + qint64(y) * bytesPerLine;
+        for (int x = 0; x < width; ++x) {
+            const quint32 value = byteOrder == 0 ? qFromLittleEndian<quint32>(row + x * 4)
+                                                 : qFromBigEndian<quint32>(row + x * 4);
+            image.setPixel(x, y, 0xff000000u | (value & 0xffffffu));
+        }
+    }
+    return image;
+}
+
+} // namespace qv::test
