@@ -1,20 +1,19 @@
-// The whole path of a crash, with the program as a process on the display: the crashed run
-// writes its dump and restarts itself; the restarted run copies the log, opens the folder
+// The whole path of a crash, with the program as a process on a private X display: the crashed
+// run writes its dump and restarts itself; the restarted run copies the log, opens the folder
 // (through xdg-open, here a recording stand-in first on PATH) and shows the "Fatal Error" box,
-// which a Return key from xdotool closes; then it ends with 0.
+// which a Return key closes; then it ends with 0.
 
+#include "tests/app/XDisplay.h"
 #include "tests/app/crash/CrashRun.h"
+#include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -28,51 +27,44 @@ using namespace qv::test;
 
 constexpr int kTimeoutMs = 60000;
 
-QByteArray runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(kTimeoutMs))
-        return QByteArray();
-    return process.readAllStandardOutput().trimmed();
-}
-
 class CrashReportProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
+        ASSERT_TRUE(m_display.isValid());
+        ASSERT_TRUE(m_home.isValid());
         becomeSubreaper();
-        QDir root(m_root.path());
-        root.mkpath(QStringLiteral("tmp"));
-        root.mkpath(QStringLiteral("bin"));
-        const QString opener = root.filePath(QStringLiteral("bin/xdg-open"));
-        QFile script(opener);
+        QDir home(m_home.path());
+        home.mkpath(QStringLiteral("bin"));
+        QFile script(home.filePath(QStringLiteral("bin/xdg-open")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        m_environment = QProcessEnvironment::systemEnvironment();
+        // Without a desktop named, Qt opens folders through the first xdg-open on PATH.
+        QProcessEnvironment &environment = m_quorvel.environment();
         for (const char *desktop : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
                  "GNOME_DESKTOP_SESSION_ID" })
-            m_environment.remove(QString::fromLatin1(desktop));
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("TMPDIR"), tmp());
-        m_environment.insert(QStringLiteral("PATH"),
-            root.filePath(QStringLiteral("bin")) + QLatin1Char(':')
-                + m_environment.value(QStringLiteral("PATH")));
-        m_environment.insert(QStringLiteral("QV_XDG_OPEN_RECORD"), openerRecord());
+            environment.remove(QString::fromLatin1(desktop));
+        environment.insert(QStringLiteral("PATH"),
+            home.filePath(QStringLiteral("bin")) + QLatin1Char(':')
+                + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("QV_XDG_OPEN_RECORD"), openerRecord());
     }
 
-    QString tmp() const { return m_root.filePath(QStringLiteral("tmp")); }
-    QString folder() const { return tmp() + QStringLiteral("/Quorvel"); }
-    QString log() const { return folder() + QStringLiteral("/application.txt"); }
-    QString openerRecord() const { return m_root.filePath(QStringLiteral("xdg-open.txt")); }
-    QString output() const { return m_root.filePath(QStringLiteral("output.txt")); }
+    QString folder() const { return m_quorvel.tempFolder() + QStringLiteral("/Quorvel"); }
+    QString log() const { return m_quorvel.logFile(); }
+    QString openerRecord() const { return m_home.filePath(QStringLiteral("xdg-open.txt")); }
+    QString output() const { return m_home.filePath(QStringLiteral("output.txt")); }
 
-    // After the crash: the one dump, the report run it started, its box closed by a key.
+    pid_t start(const QString &program, const QStringList &arguments)
+    {
+        return startProcess(program, arguments, m_quorvel.environment(), output());
+    }
+
+    // After the crash: the one dump and the report run it started, closed by a key.
     void expectReportClosedByKey(const sEnd &crashed, int signal, const QString &picture)
     {
         ASSERT_TRUE(crashed.finished);
@@ -93,7 +85,7 @@ protected:
         closeReport(report, picture);
     }
 
-    // The report run `report` opens the folder, shows its box; a Return key closes it and the
+    // The report run `report` opens the folder and shows its box; a Return key closes it and the
     // run ends with 0, the crashed run's log copied beside the dump.
     void closeReport(pid_t report, const QString &picture)
     {
@@ -102,34 +94,18 @@ protected:
             waitUntil([this] { return readAll(openerRecord()).endsWith('\n'); }, kTimeoutMs));
         EXPECT_EQ(readAll(openerRecord()).trimmed(), QUrl::fromLocalFile(folder()).toEncoded());
 
-        QByteArray window;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                window = runTool(QStringLiteral("xdotool"),
-                    { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(report), QStringLiteral("--name"),
-                        QStringLiteral("^Fatal Error$") })
-                             .split('\n')
-                             .value(0);
-                return !window.isEmpty();
-            },
-            kTimeoutMs))
-            << readAll(output()).constData();
+        const quint64 box = m_display.waitForWindow(QStringLiteral("^Fatal Error$"), kTimeoutMs);
+        ASSERT_NE(box, 0u) << readAll(output()).constData();
+        const QImage image = m_display.waitForPicture(box, &hasDrawn, kTimeoutMs);
+        saveArtifact(image, picture);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << "the box shows no text";
 
-        keepPicture(window, picture);
-
-        // Tests running beside this one on the display may take the input focus between the
-        // two calls; the key then went elsewhere and is pressed again.
-        sEnd reportEnd;
-        for (int attempt = 0; attempt < 10 && !reportEnd.finished; ++attempt) {
-            runTool(QStringLiteral("xdotool"),
-                { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                    QString::fromLatin1(window) });
-            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") });
-            reportEnd = waitForEnd(report, 3000, false);
-        }
-        if (!reportEnd.finished)
-            waitForEnd(report, 0);
+        m_display.keys(box, QStringLiteral("Return"));
+        const sEnd reportEnd = waitForEnd(report, kTimeoutMs);
         EXPECT_TRUE(reportEnd.finished) << "the box did not close";
         EXPECT_FALSE(reportEnd.signalled);
         EXPECT_EQ(reportEnd.code, 0);
@@ -138,37 +114,35 @@ protected:
             readAll(log()));
     }
 
-    // The box as drawn, kept in the test pictures and checked for drawn text and icon.
-    void keepPicture(const QByteArray &window, const QString &name)
-    {
-        const QString artifacts = QStringLiteral(QV_TEST_ARTIFACTS);
-        QDir().mkpath(artifacts);
-        const QImage image = QGuiApplication::primaryScreen()
-                                 ->grabWindow(static_cast<WId>(window.toULongLong()))
-                                 .toImage();
-        ASSERT_FALSE(image.isNull());
-        image.save(artifacts + QLatin1Char('/') + name);
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 8) << "the box looks empty: " << name.toStdString();
-    }
-
-    QTemporaryDir m_root;
-    QProcessEnvironment m_environment;
+    XDisplay m_display;
+    QTemporaryDir m_home { privateRoot() + QStringLiteral("/crash-XXXXXX") };
+    QuorvelProcess m_quorvel { m_display, m_home.path() };
     QString m_id;
 };
+
+// The window, once it has drawn, is sent SIGSEGV.
+TEST_F(CrashReportProcessTest, theWindowSentSigsegvIsReported)
+{
+    const pid_t gui = start(QStringLiteral(QV_QUORVEL_EXE), {});
+    ASSERT_GT(gui, 0);
+    const auto stopGui = qScopeGuard([gui] { waitForEnd(gui, 0); });
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"), kTimeoutMs);
+    ASSERT_NE(window, 0u) << readAll(output()).constData();
+    m_display.waitForPicture(window, &hasDrawn, kTimeoutMs);
+    ::kill(gui, SIGSEGV);
+
+    expectReportClosedByKey(waitForEnd(gui, kTimeoutMs), SIGSEGV, QStringLiteral("box"));
+    EXPECT_TRUE(readAll(log()).contains("Quorvel 3.4.4, running on "));
+}
 
 // A batch fold waiting for its layout (a pipe nobody writes) is sent SIGABRT.
 TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
 {
-    const QString layout = m_root.filePath(QStringLiteral("layout.json"));
+    const QString layout = m_home.filePath(QStringLiteral("layout.json"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(layout).constData(), 0600), 0);
-    const pid_t fold = startProcess(QStringLiteral(QV_QUORVEL_EXE),
+    const pid_t fold = start(QStringLiteral(QV_QUORVEL_EXE),
         { QStringLiteral("--fold"), QStringLiteral("--layout=") + layout,
-            QStringLiteral("--output=") + m_root.filePath(QStringLiteral("box.obj")) },
-        m_environment, output());
+            QStringLiteral("--output=") + m_home.filePath(QStringLiteral("box.obj")) });
     ASSERT_GT(fold, 0);
     // A fold that never reached its layout must not stay behind, waiting for ever.
     const auto stopFold = qScopeGuard([fold] { waitForEnd(fold, 0); });
@@ -177,8 +151,7 @@ TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
         << readAll(output()).constData();
     ::kill(fold, SIGABRT);
 
-    expectReportClosedByKey(
-        waitForEnd(fold, kTimeoutMs), SIGABRT, QStringLiteral("crash_report_batch_fold.png"));
+    expectReportClosedByKey(waitForEnd(fold, kTimeoutMs), SIGABRT, QStringLiteral("box"));
 
     // The crashed run's log is left as it was.
     const QByteArray crashedLog = readAll(log());
@@ -189,15 +162,14 @@ TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
 // A fault on a pool thread of the program; the report run writes down its box's texts.
 TEST_F(CrashReportProcessTest, aFaultOnAPoolThreadIsReportedWithBothFilesNamed)
 {
-    const QString boxes = m_root.filePath(QStringLiteral("boxes.txt"));
-    m_environment.insert(QStringLiteral("QV_CRASH_PROBE_FAULT"), QStringLiteral("pool_segv"));
-    m_environment.insert(QStringLiteral("QV_CRASH_PROBE_BOX"), boxes);
-    const pid_t probe = startProcess(
-        QStringLiteral(QV_CRASH_PROBE), { QStringLiteral("--fold") }, m_environment, output());
+    const QString boxes = m_home.filePath(QStringLiteral("boxes.txt"));
+    m_quorvel.environment().insert(
+        QStringLiteral("QV_CRASH_PROBE_FAULT"), QStringLiteral("pool_segv"));
+    m_quorvel.environment().insert(QStringLiteral("QV_CRASH_PROBE_BOX"), boxes);
+    const pid_t probe = start(QStringLiteral(QV_CRASH_PROBE), { QStringLiteral("--fold") });
     ASSERT_GT(probe, 0);
 
-    expectReportClosedByKey(
-        waitForEnd(probe, kTimeoutMs), SIGSEGV, QStringLiteral("crash_report_pool_thread.png"));
+    expectReportClosedByKey(waitForEnd(probe, kTimeoutMs), SIGSEGV, QStringLiteral("box"));
 
     const QList<QByteArray> box = readAll(boxes).split('\n');
     ASSERT_GE(box.size(), 4) << readAll(boxes).constData();
@@ -220,12 +192,11 @@ TEST_F(CrashReportProcessTest, aStartWithADumpPathShowsTheReportAndKeepsTheLog)
     ASSERT_TRUE(crashedLog.open(QIODevice::WriteOnly));
     crashedLog.write("the crashed run\n");
     crashedLog.close();
-    const pid_t report = startProcess(QStringLiteral(QV_QUORVEL_EXE),
-        { QStringLiteral("--fold"), QStringLiteral("--crashdump=%1/%2.dmp").arg(folder(), m_id) },
-        m_environment, output());
+    const pid_t report = start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"), QStringLiteral("--crashdump=%1/%2.dmp").arg(folder(), m_id) });
     ASSERT_GT(report, 0);
 
-    closeReport(report, QStringLiteral("crash_report_started_by_hand.png"));
+    closeReport(report, QStringLiteral("box"));
 
     EXPECT_EQ(readAll(log()), QByteArray("the crashed run\n"));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files),

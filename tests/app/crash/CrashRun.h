@@ -5,13 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/app/XDisplay.h" // waitUntil
+
 #include <sys/types.h>
 
 namespace qv::test {
 
-// A process that this test starts and waits for by its own means, so that the way it ended (exit
-// code or signal) is known. Processes that a crashed child restarts become children of this test
-// process (it is made a subreaper), so their ends are known too.
+// How a process that this test started and waited for by its own means ended: exit code or
+// signal. Processes that a crashed child restarts become children of this test process (it is
+// made a subreaper), so their ends are known too.
 struct sEnd
 {
     bool finished = false; // false: still running when the wait gave up (it was killed then)
@@ -34,23 +36,6 @@ sEnd waitForEnd(pid_t pid, int timeoutMs, bool killWhenLate = true);
 // The pid of a running process whose arguments include `argument`, or -1.
 pid_t findProcessWithArgument(const QByteArray &argument);
 
-// Polls `condition` until it holds, at most `timeoutMs`.
-template <typename Condition> bool waitUntil(Condition condition, int timeoutMs);
-
 QByteArray readAll(const QString &path);
 
 } // namespace qv::test
-
-#include <QDeadlineTimer>
-#include <QThread>
-
-template <typename Condition> bool qv::test::waitUntil(Condition condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
