@@ -86,7 +86,8 @@ public:
     // Shuts the instance down, if there is one, and drops the process-wide pointer.
     static void releaseInstance();
 
-    // Saves the paper presets when their list was made, then logs "App is closing".
+    // Saves the paper presets when their list was made, releases the main window, then logs
+    // "App is closing".
     void shutdown();
 
     // The owned objects, each made on first use and kept until the controller goes (the window
@@ -245,12 +246,13 @@ signals:
     void unitsChanged();
 
 public:
-    // The watch of one element: its two connections and whether its dieline changed since its
-    // last finished fold.
+    // The watch of one element: its connections, the listener to edits inside its dieline,
+    // and whether its dieline changed since its last finished fold.
     struct ElementHandlers
     {
         QMetaObject::Connection dieline;
         QMetaObject::Connection status;
+        std::unique_ptr<toolbox::qt::model::PathListener> dielineEdits;
         bool pending = true;
     };
 
