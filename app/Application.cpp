@@ -12,6 +12,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
+#include "app/crash/BreakpadLib.h"
 #include "qmlui/MsgBox.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
@@ -130,6 +131,7 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
                                                   : QStringLiteral("application.txt"));
     QtErrorHandling::registerHandlers();
     qInstallMessageHandler(&logQtMessage);
+    BreakpadLib::SetupHandler(QStringLiteral("Quorvel"));
     initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 

@@ -4,6 +4,7 @@
 #include "app/CommandLineFoldJSON.h"
 #include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
+#include "app/crash/BreakpadLib.h"
 #include "app/installer/PluginsInstaller.h"
 #include "toolbox/logger/logstream.h"
 
@@ -53,9 +54,9 @@ QString CommandLine::installPlan() const { return optionText(kInstallPlugins); }
 
 int CommandLine::runCrashReport()
 {
-    toolbox::logger::errorLine()
-        << "Crash reports are not available in this build; the crash dump is " << crashDumpPath();
-    return -1;
+    BreakpadLib::ShowErrorMessage(crashDumpPath(), QStringLiteral("Quorvel"),
+        QStringLiteral("application.txt"), QString::fromLatin1(kSupportAddress));
+    return 0;
 }
 
 std::shared_ptr<CommandLineFold> CommandLine::makeFold(const QVariantMap &options)

@@ -20,6 +20,9 @@ class CommandLine
 public:
     enum Mode : std::int32_t { None = 0, CrashReport = 1, Fold = 2, Gui = 3, PluginsInstaller = 4 };
 
+    // Where users send crash reports and the logs of fatal errors.
+    static constexpr const char *kSupportAddress = "support@quillbarrow.com";
+
     // Makes the batch fold that the options ask for; throws Exception when they name none.
     using FoldFactory = std::function<std::shared_ptr<CommandLineFold>(const QVariantMap &)>;
 

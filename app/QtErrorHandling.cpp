@@ -29,8 +29,6 @@ using toolbox::logger::logstream;
 // Bit 4 is no flag of this program, but counts as fatal wherever it appears.
 constexpr std::uint8_t kFatalBits = ErrorEvent::kFatal | 4;
 
-const char *const kSupportAddress = "support@quillbarrow.com";
-
 bool isBatchFold() { return CommandLine::instance().mode() == CommandLine::Fold; }
 
 int eventLevel(const ErrorEvent &e)
@@ -68,7 +66,7 @@ QString fatalText(const QByteArray &message)
         ? QString()
         : translate("Main Window", "\nError description:\n%1\n").arg(QString::fromUtf8(message));
     return translate("Main Window", "A fatal error has occurred, please, report it to")
-        + QLatin1Char('\n') + QString::fromLatin1(kSupportAddress)
+        + QLatin1Char('\n') + QString::fromLatin1(CommandLine::kSupportAddress)
         + translate("Main Window", " with attached log files.") + QLatin1Char('\n')
         + translate("Main Window", "We have opened system folder with logs for you.")
         + QLatin1Char('\n') + description + QLatin1Char('\n')

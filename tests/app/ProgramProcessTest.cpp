@@ -93,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
             "SVG file 'a.svg' does not exist.\n", false },
         ProgramCase { "installerWithoutPlan", { "--install-plugins=" }, false, 253,
             "Invalid command line parameter, installer got no files.", false },
-        ProgramCase { "uninstall", { "--uninstall-plugins" }, false, 0, "", false },
-        ProgramCase { "crashReport", { "--crashdump=/tmp/a.dmp" }, true, 255,
-            "Crash reports are not available in this build", false }),
+        ProgramCase { "uninstall", { "--uninstall-plugins" }, false, 0, "", false }),
     [](const ::testing::TestParamInfo<ProgramCase> &row) { return std::string(row.param.name); });
 
 TEST(ProgramLogTest, batchRunWritesTheBannerToTheApplicationLog)
