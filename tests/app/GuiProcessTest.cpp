@@ -1,5 +1,6 @@
 // The windowed program as a process on a private X display, read and driven through the X
 // server.
+#include "tests/app/ControllerFixture.h"
 #include "tests/app/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestFolders.h"
@@ -19,16 +20,33 @@ using qv::test::XDisplay;
 
 const QString kDash = QString(QChar(0x2014));
 
-class GuiProcessTest : public ::testing::Test
+class GuiProcessTest : public qv::test::ControllerTest
 {
 protected:
     void SetUp() override
     {
+        ControllerTest::SetUp();
         ASSERT_TRUE(m_display.isValid());
         ASSERT_TRUE(m_home.isValid());
     }
 
     QString home() const { return m_home.path(); }
+
+    // A project holding the "30x30 Pizza Box", pulled through the dieline manager and saved by
+    // the controller; returns its path.
+    QString makeBoxProject(const QString &name)
+    {
+        pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+        const QString path = home() + QLatin1Char('/') + name;
+        EXPECT_TRUE(controller->saveFile(path));
+        controller->newFile();
+        return path;
+    }
+
+    QString title(const QString &document) const
+    {
+        return QStringLiteral("%1 %2 Quorvel").arg(document, kDash);
+    }
 
     XDisplay m_display;
     QTemporaryDir m_home { qv::test::privateRoot() + QStringLiteral("/gui-XXXXXX") };
@@ -40,7 +58,7 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     quorvel.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
-    EXPECT_EQ(m_display.windowName(window), QStringLiteral("Untitled %1 Quorvel").arg(kDash));
+    EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
     const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
     qv::test::saveArtifact(picture, QStringLiteral("window"));
@@ -74,6 +92,75 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     ::kill(pid_t(peer.processId()), SIGCONT);
     peer.kill();
     peer.waitForFinished();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
+{
+    const QString other = makeBoxProject(QStringLiteral("other.quorvel3"));
+    QuorvelProcess running(m_display, home());
+    running.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    ASSERT_NE(window, 0u) << running.process().readAllStandardError().constData();
+    // The window is not the one with the keyboard: without a window manager nothing gave it
+    // the focus, and the root window takes it here.
+    const quint64 root
+        = m_display
+              .tool(QStringLiteral("xdotool"),
+                  { QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                      QStringLiteral("--name"), QStringLiteral(".*") })
+              .toULongLong();
+    m_display.tool(
+        QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QString::number(root) });
+    ASSERT_NE(m_display.focusedWindow(), window);
+    // X ignores a focus request stamped before the last focus change, and the running window's
+    // last X time would be from before the change above: the pointer's entry brings it up to
+    // date without moving the focus (there is no window manager to do that).
+    m_display.tool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+            QStringLiteral("20"), QStringLiteral("200") });
+    ASSERT_NE(m_display.focusedWindow(), window);
+    const QByteArray runningLog = readFile(running.logFile());
+    ASSERT_TRUE(runningLog.contains("Quorvel 3.4.4, running on "));
+
+    QuorvelProcess second(m_display, home());
+    second.start({ QStringLiteral("other.quorvel3") });
+    EXPECT_EQ(second.waitForExit(), 1) << second.process().readAllStandardError().constData();
+
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        return m_display.windowName(window) == title(QStringLiteral("other"));
+    })) << m_display.windowName(window).toStdString();
+    EXPECT_TRUE(qv::test::waitUntil([&] { return m_display.focusedWindow() == window; }))
+        << m_display.windowName(m_display.focusedWindow()).toStdString();
+    // The second start logged beside the running window, under a name of its own.
+    EXPECT_TRUE(readFile(running.logFile()).startsWith(runningLog));
+    const QStringList ownLogs = QDir(running.tempFolder() + QStringLiteral("/Quorvel"))
+                                    .entryList({ QStringLiteral("application-*.txt") });
+    ASSERT_EQ(ownLogs.size(), 1);
+    Q_UNUSED(other);
+}
+
+TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
+{
+    QuorvelProcess running(m_display, home());
+    running.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    ASSERT_NE(window, 0u);
+
+    QuorvelProcess fold(m_display, home());
+    const QString output = home() + QStringLiteral("/pizza.glb");
+    fold.start(
+        { QStringLiteral("--fold"), QStringLiteral("--layout=" QV_SAMPLES "/30x30 Pizza Box.json"),
+            QStringLiteral("--output=") + output });
+    EXPECT_EQ(fold.waitForExit(), 0) << fold.process().readAllStandardError().constData();
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
+    EXPECT_EQ(running.process().state(), QProcess::Running);
 }
 
 } // namespace
