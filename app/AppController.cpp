@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
@@ -47,11 +46,9 @@
 #include <QQmlEngine>
 #include <QSaveFile>
 
-#include <cmath>
 #include <exception>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
-#include <limits>
 #include <thread>
 
 namespace {
@@ -668,6 +665,7 @@ void AppController::clearElementHandlers()
     for (auto &entry : m_elementHandlers) {
         QObject::disconnect(entry.second.second->dieline);
         QObject::disconnect(entry.second.second->status);
+        entry.second.second->dielineEdits.reset();
     }
     m_elementHandlers.clear();
 }
@@ -679,8 +677,13 @@ void AppController::updateElementHandlers()
     bool selectionListed = false;
     for (const auto &element : elements) {
         auto handlers = std::make_shared<ElementHandlers>();
+        // A replaced dieline, or an edit inside it (a crease angle, a moved anchor).
         handlers->dieline = connect(element.get(), &app::model::QuorvelElement::dielineChanged,
             this, [handlers] { handlers->pending = true; });
+        handlers->dielineEdits = std::make_unique<toolbox::qt::model::PathListener>(
+            element, QStringLiteral("dieline.*"));
+        ElementHandlers *record = handlers.get();
+        handlers->dielineEdits->onChanged = [record] { record->pending = true; };
         app::model::QuorvelElement *raw = element.get();
         handlers->status = connect(element.get(), &app::model::QuorvelElement::statusChanged, this,
             [this, raw, handlers] { onElementStatusChanged(raw, *handlers); });

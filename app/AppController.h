@@ -245,12 +245,13 @@ signals:
     void unitsChanged();
 
 public:
-    // The watch of one element: its two connections and whether its dieline changed since its
-    // last finished fold.
+    // The watch of one element: its connections, the listener to edits inside its dieline,
+    // and whether its dieline changed since its last finished fold.
     struct ElementHandlers
     {
         QMetaObject::Connection dieline;
         QMetaObject::Connection status;
+        std::unique_ptr<toolbox::qt::model::PathListener> dielineEdits;
         bool pending = true;
     };
 

@@ -9,6 +9,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
+#include "app/model/geometry/GeometryManager.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
@@ -171,6 +172,14 @@ TEST_F(ControllerTest, anObjectOutsideTheListIsNotCloned)
 class FoldErrorWatchTest : public ControllerTest
 {
 protected:
+    // The geometry service folds the elements of the document it was made for, as for the
+    // preview.
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        controller->document()->geometryManager();
+    }
+
     // Waits for the element's next finished fold.
     static bool foldFinished(app::model::QuorvelElement &element)
     {
@@ -226,6 +235,7 @@ TEST_F(FoldErrorWatchTest, anOpenedProjectIsWatchedAgain)
     ASSERT_TRUE(controller->saveFile(file));
 
     ASSERT_TRUE(controller->openFile(file));
+    controller->document()->geometryManager();
     ASSERT_TRUE(editor.wait(30000)) << "the opened element's first fold";
     EXPECT_EQ(editor.count(), 2);
     EXPECT_EQ(editor.at(1).at(0).value<app::model::QuorvelElement *>(), elementAt(0).get());
