@@ -7,6 +7,22 @@
         <source>%1 (beta)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>About Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fold up die drawings easily!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2005-%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Dieline Generator</name>
@@ -288,6 +304,53 @@
     </message>
     <message>
         <source>There is no path in the Illustrator layer for Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Left Panel</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect to Illustrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tutorials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no recent projects</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -577,6 +640,37 @@ Error description:
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation [3]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection [1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send dieline to a 3rd party application or file [E]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translation [2]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to Fit [Z]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -929,6 +1023,117 @@ Error description:
     </message>
     <message>
         <source>User Translations</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Welcome</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the bottom button to select the dieline source. Quorvel will pull the dieline and make or update the currently selected element. Quorvel remembers the last source you used and don&apos;t ask you again. Right click the button to change the source.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the top button to send the currently selected dieline to Adobe Illustrator or export it to SVG file (file package) for further editing. You can then load the updated dieline back using the &lt;b&gt;Receive&lt;/b&gt; button below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good luck :)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Great, you are now ready to start using Quorvel!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Now click the &lt;b&gt;Next&lt;/b&gt; button at the bottom right corner to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once the scene is ready, use &lt;b&gt;Export Panel&lt;/b&gt; to export the scene into a 3D model or render it as a 2D image. Quorvel supports multiple export formats and various rendering options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Window Layout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel lets you fold flat dielines up into 3D objects. You load a dieline, get it folded, then export or render it. Simple.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receiving Dielines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send/Receive Buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending Dielines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show this page at startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start with a sample &lt;b&gt;Pizza Box&lt;/b&gt; dieline by adding it with the &lt;b&gt;Receive&lt;/b&gt; button, then send it to your vector editor, edit there and load back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That&apos;s All!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are properties panels at the left, scene preview in the middle and dieline import/export buttons at the bottom right of the Quorvel window. You can rotate and zoom the scene with your mouse.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These buttons let you import (receive) and export (send) dielines to various destinations. This includes Adobe Illustrator, Online Generator, SVG files etc. The buttons work with the currently selected dieline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This quick start guide shows the main controls and features of Quorvel and takes just about a minute to complete. Have a look even if you used a previous version before.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use links at the &lt;b&gt;Help&lt;/b&gt; menu to access tutorials and get more information about the software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can have multiple dielines in scene. Use &lt;b&gt;Scene Panel&lt;/b&gt; at the left to list the dielines, edit, hide or move them. Also, here you change the currently selected element that is used by the send/receive buttons.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can switch between the properties panels using the buttons at the left. Here you can open projects, edit elements, setup camera, export and render scene, and much more.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

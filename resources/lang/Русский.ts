@@ -7,6 +7,22 @@
         <source>%1 (beta)</source>
         <translation>%1 (бета)</translation>
     </message>
+    <message>
+        <source>About Quorvel</source>
+        <translation>О программе Quorvel</translation>
+    </message>
+    <message>
+        <source>Fold up die drawings easily!</source>
+        <translation>Складывайте развёртки легко!</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+    <message>
+        <source>© 2005-%1</source>
+        <translation>© 2005-%1</translation>
+    </message>
 </context>
 <context>
     <name>Dieline Generator</name>
@@ -290,6 +306,53 @@
     <message>
         <source>There is no path in the Illustrator layer for Quorvel</source>
         <translation>В слое Illustrator для Quorvel нет ни одного контура</translation>
+    </message>
+</context>
+<context>
+    <name>Left Panel</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>Connect to Illustrator</source>
+        <translation>Подключить к Illustrator</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Открыть проект</translation>
+    </message>
+    <message>
+        <source>Recent Projects</source>
+        <translation>Недавние проекты</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Tutorials</source>
+        <translation>Уроки</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+    <message>
+        <source>no recent projects</source>
+        <translation>нет недавних проектов</translation>
     </message>
 </context>
 <context>
@@ -582,6 +645,37 @@ Error description:
     <message>
         <source>Yes</source>
         <translation>Да</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
+        <translation>Создать развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+    </message>
+    <message>
+        <source>Rotation [3]</source>
+        <translation>Вращение [3]</translation>
+    </message>
+    <message>
+        <source>Selection [1]</source>
+        <translation>Выделение [1]</translation>
+    </message>
+    <message>
+        <source>Send dieline to a 3rd party application or file [E]</source>
+        <translation>Отправить развёртку в другое приложение или файл [E]</translation>
+    </message>
+    <message>
+        <source>Translation [2]</source>
+        <translation>Перемещение [2]</translation>
+    </message>
+    <message>
+        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
+        <translation>Обновить развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit [Z]</source>
+        <translation>Показать всё [Z]</translation>
     </message>
 </context>
 <context>
@@ -934,6 +1028,117 @@ Error description:
     <message>
         <source>User Translations</source>
         <translation>Пользовательские переводы</translation>
+    </message>
+</context>
+<context>
+    <name>Welcome</name>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Click the bottom button to select the dieline source. Quorvel will pull the dieline and make or update the currently selected element. Quorvel remembers the last source you used and don&apos;t ask you again. Right click the button to change the source.</source>
+        <translation>Нажмите нижнюю кнопку, чтобы выбрать источник развёртки. Quorvel получит развёртку и создаст или обновит выбранный элемент. Quorvel запоминает последний источник и больше не спрашивает. Чтобы сменить источник, нажмите кнопку правой кнопкой мыши.</translation>
+    </message>
+    <message>
+        <source>Click the top button to send the currently selected dieline to Adobe Illustrator or export it to SVG file (file package) for further editing. You can then load the updated dieline back using the &lt;b&gt;Receive&lt;/b&gt; button below.</source>
+        <translation>Нажмите верхнюю кнопку, чтобы отправить выбранную развёртку в Adobe Illustrator или экспортировать её в файл SVG (пакет файлов) для дальнейшей правки. Затем загрузите изменённую развёртку обратно кнопкой &lt;b&gt;Получить&lt;/b&gt; ниже.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Export Panel</source>
+        <translation>Панель экспорта</translation>
+    </message>
+    <message>
+        <source>Good luck :)</source>
+        <translation>Удачи :)</translation>
+    </message>
+    <message>
+        <source>Great, you are now ready to start using Quorvel!</source>
+        <translation>Отлично, теперь вы готовы работать с Quorvel!</translation>
+    </message>
+    <message>
+        <source>Left Panel</source>
+        <translation>Левая панель</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Now click the &lt;b&gt;Next&lt;/b&gt; button at the bottom right corner to start.</source>
+        <translation>Теперь нажмите кнопку &lt;b&gt;Далее&lt;/b&gt; в правом нижнем углу, чтобы начать.</translation>
+    </message>
+    <message>
+        <source>Once the scene is ready, use &lt;b&gt;Export Panel&lt;/b&gt; to export the scene into a 3D model or render it as a 2D image. Quorvel supports multiple export formats and various rendering options.</source>
+        <translation>Когда сцена готова, используйте &lt;b&gt;Панель экспорта&lt;/b&gt;, чтобы экспортировать сцену в 3D-модель или отрисовать её как 2D-изображение. Quorvel поддерживает несколько форматов экспорта и разные параметры отрисовки.</translation>
+    </message>
+    <message>
+        <source>Quorvel Window Layout</source>
+        <translation>Устройство окна Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel lets you fold flat dielines up into 3D objects. You load a dieline, get it folded, then export or render it. Simple.</source>
+        <translation>Quorvel складывает плоские развёртки в объёмные предметы. Загрузите развёртку, получите её сложенной, затем экспортируйте или отрисуйте. Просто.</translation>
+    </message>
+    <message>
+        <source>Receiving Dielines</source>
+        <translation>Получение развёрток</translation>
+    </message>
+    <message>
+        <source>Scene Panel</source>
+        <translation>Панель сцены</translation>
+    </message>
+    <message>
+        <source>Send/Receive Buttons</source>
+        <translation>Кнопки отправки и получения</translation>
+    </message>
+    <message>
+        <source>Sending Dielines</source>
+        <translation>Отправка развёрток</translation>
+    </message>
+    <message>
+        <source>Show this page at startup</source>
+        <translation>Показывать эту страницу при запуске</translation>
+    </message>
+    <message>
+        <source>Start with a sample &lt;b&gt;Pizza Box&lt;/b&gt; dieline by adding it with the &lt;b&gt;Receive&lt;/b&gt; button, then send it to your vector editor, edit there and load back.</source>
+        <translation>Начните с образца развёртки &lt;b&gt;Коробка для пиццы&lt;/b&gt;: добавьте её кнопкой &lt;b&gt;Получить&lt;/b&gt;, затем отправьте в векторный редактор, измените там и загрузите обратно.</translation>
+    </message>
+    <message>
+        <source>That&apos;s All!</source>
+        <translation>Вот и всё!</translation>
+    </message>
+    <message>
+        <source>There are properties panels at the left, scene preview in the middle and dieline import/export buttons at the bottom right of the Quorvel window. You can rotate and zoom the scene with your mouse.</source>
+        <translation>Слева в окне Quorvel находятся панели свойств, в середине — просмотр сцены, а справа внизу — кнопки импорта и экспорта развёрток. Сцену можно вращать и масштабировать мышью.</translation>
+    </message>
+    <message>
+        <source>These buttons let you import (receive) and export (send) dielines to various destinations. This includes Adobe Illustrator, Online Generator, SVG files etc. The buttons work with the currently selected dieline.</source>
+        <translation>Эти кнопки импортируют (получают) и экспортируют (отправляют) развёртки в разные места: Adobe Illustrator, онлайн-генератор, файлы SVG и другие. Кнопки работают с выбранной развёрткой.</translation>
+    </message>
+    <message>
+        <source>This quick start guide shows the main controls and features of Quorvel and takes just about a minute to complete. Have a look even if you used a previous version before.</source>
+        <translation>Это краткое руководство показывает основные элементы управления и возможности Quorvel и займёт около минуты. Просмотрите его, даже если вы пользовались прежней версией.</translation>
+    </message>
+    <message>
+        <source>Use links at the &lt;b&gt;Help&lt;/b&gt; menu to access tutorials and get more information about the software.</source>
+        <translation>Ссылки в меню &lt;b&gt;Справка&lt;/b&gt; ведут к урокам и дополнительным сведениям о программе.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvel</source>
+        <translation>Добро пожаловать в Quorvel</translation>
+    </message>
+    <message>
+        <source>You can have multiple dielines in scene. Use &lt;b&gt;Scene Panel&lt;/b&gt; at the left to list the dielines, edit, hide or move them. Also, here you change the currently selected element that is used by the send/receive buttons.</source>
+        <translation>В сцене может быть несколько развёрток. На &lt;b&gt;Панели сцены&lt;/b&gt; слева можно просмотреть список развёрток, изменить, скрыть или переместить их. Здесь же выбирается элемент, с которым работают кнопки отправки и получения.</translation>
+    </message>
+    <message>
+        <source>You can switch between the properties panels using the buttons at the left. Here you can open projects, edit elements, setup camera, export and render scene, and much more.</source>
+        <translation>Кнопки слева переключают панели свойств. Здесь можно открывать проекты, редактировать элементы, настраивать камеру, экспортировать и отрисовывать сцену и многое другое.</translation>
     </message>
 </context>
 </TS>

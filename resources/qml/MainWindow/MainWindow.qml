@@ -1,0 +1,197 @@
+import QtQuick 2.12
+import VantrelUI 2.1
+import "utils.js" as Utils
+
+// The main window's page: the left icon menu, one property panel, the preview or the dieline
+// editor with its buttons, and the popup layer over all of it.
+Item {
+    id: mainWindow
+    objectName: "mainWindow"
+
+    // The dieline editor's presenter, or undefined.
+    property var dielinePresenter
+
+    width: 800
+    height: 600
+    focus: true
+
+    function startup() {
+        if (asBool(app.settings.get("ShowQuickStartGuideAtStartup", true)))
+            app.menuHelpQuickStartGuide()
+    }
+
+    function asBool(value) {
+        return value === true || value === 1 || value === "1" || value === "true"
+    }
+
+    function activateAnyScenePanel() {
+        if (leftMenu.currentIndex !== 1 && leftMenu.currentIndex !== 2)
+            leftMenu.select(1)
+    }
+
+    function activateScenePanelWithElement(el) {
+        activateAnyScenePanel()
+        select(el)
+    }
+
+    function showDielineEditor(element) {
+        if (!asBool(app.settings.get("ShowDielineEditorOnErrors", true)))
+            return
+        select(element)
+        leftMenu.select(2)
+    }
+
+    function switchTo3D() {
+        leftMenu.select(1)
+    }
+
+    function dielineGeneratorFinished(el, uri) {
+        rightPanel.pullFromUri(el, uri)
+    }
+
+    function previewWidth() {
+        return rightPanel.width
+    }
+
+    function previewHeight() {
+        return rightPanel.height
+    }
+
+    function previewAspect() {
+        return rightPanel.width / rightPanel.height
+    }
+
+    function select(el) {
+        if (app.selectedElement !== el)
+            app.selectedElement = el
+    }
+
+    function replaceDielineEditorPresenter(p) {
+        if (dielinePresenter)
+            dielinePresenter.shutdown()
+        dielinePresenter = p
+    }
+
+    function isDropAccepted(drag) {
+        return drag.urls.length === 1
+                && drag.urls[0].toString().toLowerCase().endsWith(".quorvel3")
+                && !Utils.popups.isShown()
+    }
+
+    Keys.onEscapePressed: {
+        if (!Utils.popups.isShown())
+            leftMenu.toggle()
+    }
+
+    Row {
+        anchors.fill: parent
+
+        LeftMenu {
+            id: leftMenu
+            height: parent.height
+        }
+
+        QuorvelPanel {
+            id: quorvelPanel
+            height: parent.height
+            visible: leftMenu.currentIndex === 0
+        }
+
+        // Indexes 1 and 2: the scene panel, with the element or the dieline properties.
+        Item {
+            id: scenePanelSlot
+            objectName: "scenePanelSlot"
+            width: 224
+            height: parent.height
+            visible: leftMenu.currentIndex === 1 || leftMenu.currentIndex === 2
+        }
+
+        // Index 3: the camera panel.
+        Item {
+            id: cameraPanelSlot
+            objectName: "cameraPanelSlot"
+            width: 224
+            height: parent.height
+            visible: leftMenu.currentIndex === 3
+        }
+
+        // Index 4: the export panel.
+        Item {
+            id: exportPanelSlot
+            objectName: "exportPanelSlot"
+            width: 224
+            height: parent.height
+            visible: leftMenu.currentIndex === 4
+        }
+
+        RightPanel {
+            id: rightPanel
+            objectName: "rightPanel"
+            width: mainWindow.width - x
+            height: parent.height
+            editorShown: leftMenu.currentIndex === 2
+            dielinePresenter: mainWindow.dielinePresenter
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "dropArea"
+        anchors.fill: parent
+        onEntered: drag.accepted = isDropAccepted(drag)
+        onDropped: {
+            if (!isDropAccepted(drop))
+                return
+            var url = drop.urls[0]
+            drop.accept(Qt.CopyAction)
+            Qt.callLater(function () {
+                if (app.ensureSaved())
+                    app.openFile(url)
+            })
+        }
+    }
+
+    Connections {
+        target: app
+
+        function onShowDielineEditor(el) {
+            showDielineEditor(el)
+        }
+
+        function onMenuEditRename() {
+            if (app.selectedElement)
+                activateAnyScenePanel()
+        }
+
+        function onMenuViewLeftPanel(index) {
+            leftMenu.select(index)
+        }
+    }
+
+    Item {
+        id: popupLayer
+        objectName: "popupLayer"
+        anchors.fill: parent
+        visible: false
+        opacity: 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Utils.fadeMs
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel.accepted = true
+        }
+    }
+
+    Component.onCompleted: {
+        Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."))
+        Qt.callLater(startup)
+    }
+    Component.onDestruction: Utils.popups.detach()
+}

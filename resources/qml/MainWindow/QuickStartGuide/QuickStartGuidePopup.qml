@@ -1,0 +1,121 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.3
+import VantrelUI 2.1
+
+// A nine-step tour of the main window, shown at start until turned off.
+Popup {
+    id: popup
+    objectName: "quickStartGuide"
+
+    property var app
+    property bool showAtStartup: true
+    property bool __loaded: false
+
+    function asBool(value) {
+        return value === true || value === 1 || value === "1" || value === "true"
+    }
+
+    onShowAtStartupChanged: {
+        if (__loaded)
+            app.settings.set("ShowQuickStartGuideAtStartup", showAtStartup)
+    }
+    Component.onCompleted: {
+        showAtStartup = asBool(app.settings.get("ShowQuickStartGuideAtStartup", true))
+        __loaded = true
+    }
+
+    width: 700
+    height: 400
+    x: (parent.width - width) / 2
+    y: (parent.height - height) / 2
+    modal: true
+    focus: true
+    padding: 0
+    margins: 0
+
+    Overlay.modal: Rectangle {
+        color: "#92BE2C"
+    }
+
+    background: Rectangle {
+        color: "white"
+        radius: 8
+    }
+
+    Title {
+        objectName: "stepTitle"
+        y: -30
+        text: steps.currentItem ? steps.currentItem.title : ""
+        color: "white"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        SwipeView {
+            id: steps
+            objectName: "steps"
+            clip: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 32
+
+            Step1 {}
+            Step2 {}
+            Step3 {}
+            Step4 {}
+            Step5 {}
+            Step6 {}
+            Step7 {}
+            Step8 {}
+            Step9 {}
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            ClassicCheckBox {
+                objectName: "showAtStartup"
+                text: qsTranslate("Welcome", "Show this page at startup")
+                syncSource: popup
+                syncProperty: "showAtStartup"
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Button {
+                objectName: "backButton"
+                text: qsTranslate("Welcome", "Back")
+                enabled: steps.currentIndex > 0
+                onClicked: steps.decrementCurrentIndex()
+            }
+
+            Button {
+                objectName: "nextButton"
+                text: steps.currentIndex === steps.count - 1 ? qsTranslate("Welcome", "Done")
+                                                             : qsTranslate("Welcome", "Next")
+                focus: true
+                onClicked: {
+                    if (steps.currentIndex === steps.count - 1)
+                        popup.close()
+                    else
+                        steps.incrementCurrentIndex()
+                }
+            }
+        }
+    }
+
+    PageIndicator {
+        objectName: "pageIndicator"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 22
+        count: steps.count
+        currentIndex: steps.currentIndex
+    }
+}

@@ -1,0 +1,164 @@
+import QtQuick 2.12
+import "utils.js" as Utils
+
+// The right area: the 3D preview with its overlay buttons, or the dieline editor; the running
+// dieline operations; the receive and send buttons.
+Item {
+    id: rightPanel
+
+    // The running dieline operations (app::dieline::LongOperation), oldest first.
+    property var operations: []
+    property var selection: app.selectedElement
+    property var dielinePresenter
+    // The dieline editor replaces the preview.
+    property bool editorShown: false
+    readonly property bool selectionBusy: !!selection && !!selection.meta.currentOperation
+
+    // A new operation for `element` (undefined: one that makes a new element), listed while it
+    // runs and marked on the element.
+    function startOperation(element) {
+        var operation = app.dielines.prepareOperation(element || null)
+        operations = operations.concat([operation])
+        if (element)
+            element.meta.currentOperation = operation
+        operation.done.connect(function () {
+            if (operation.created && operation.element)
+                mainWindow.activateScenePanelWithElement(operation.element)
+            if (element)
+                element.meta.currentOperation = null
+            operations = operations.filter(function (item) { return item !== operation })
+        })
+        return operation
+    }
+
+    function pullFromUri(element, uri) {
+        var operation = startOperation(element)
+        operation.created = !element
+        app.dielines.pull(operation, uri)
+    }
+
+    // The pull or push popup for the selection, at the buttons.
+    function openDielinePopup(qml) {
+        var popup = Utils.load(qml, rightPanel, { element: selection })
+        if (popup === null) {
+            console.error("Unable to load " + qml)
+            return
+        }
+        popup.closed.connect(function () {
+            popup.destroy()
+            if (preview.visible)
+                preview.forceActiveFocus()
+        })
+        popup.open()
+    }
+
+    function receive() {
+        if (!selectionBusy)
+            openDielinePopup("PullPopup.qml")
+    }
+
+    function send() {
+        if (selection && !selectionBusy)
+            openDielinePopup("PushPopup.qml")
+    }
+
+    PreviewPanel {
+        id: preview
+        objectName: "previewPanel"
+        anchors.fill: parent
+        visible: !rightPanel.editorShown
+    }
+
+    // The dieline editor, shown with the dieline panel.
+    Item {
+        id: dielineEditorSlot
+        objectName: "dielineEditorSlot"
+        anchors.fill: parent
+        visible: rightPanel.editorShown
+    }
+
+    Repeater {
+        model: [
+            { x: 16, image: "zoom", tooltip: qsTranslate("Preview", "Zoom to Fit [Z]"), mode: -1 },
+            { x: 64, image: "gizmo-select", tooltip: qsTranslate("Preview", "Selection [1]"), mode: 0 },
+            { x: 96, image: "gizmo-move", tooltip: qsTranslate("Preview", "Translation [2]"), mode: 1 },
+            { x: 128, image: "gizmo-rotate", tooltip: qsTranslate("Preview", "Rotation [3]"), mode: 2 }
+        ]
+
+        PreviewOverlayButton {
+            objectName: "overlay-" + modelData.image
+            x: modelData.x
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            visible: preview.visible
+            image: modelData.image
+            tooltip: modelData.tooltip
+            toggle: modelData.mode >= 0
+            active: app.gizmo.mode === modelData.mode
+            onClicked: {
+                if (modelData.mode < 0)
+                    app.menuSceneZoomToFit()
+                else
+                    app.gizmo.mode = modelData.mode
+            }
+        }
+    }
+
+    OperationsColumn {
+        objectName: "operationsColumn"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 16
+        width: 200
+        operations: rightPanel.operations
+    }
+
+    BottomRightButton {
+        id: receiveButton
+        objectName: "receiveButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        enabled: !rightPanel.selectionBusy
+        image: rightPanel.selection ? "images/button-refresh.png" : "images/button-add.png"
+        tooltip: rightPanel.selection
+                 ? qsTranslate("Preview", "Update dieline from a 3rd party application, online generator or file source [Space]")
+                 : qsTranslate("Preview", "Create dieline from a 3rd party application, online generator or file source [Space]")
+        onClicked: rightPanel.receive()
+        onRightClicked: {
+            if (!rightPanel.selectionBusy)
+                rightPanel.openDielinePopup("PullPopup.qml")
+        }
+    }
+
+    BottomRightButton {
+        id: sendButton
+        objectName: "sendButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: receiveButton.top
+        anchors.bottomMargin: 8
+        visible: !!rightPanel.selection
+        enabled: !rightPanel.selectionBusy
+        image: "images/button-push.png"
+        tooltip: qsTranslate("Preview", "Send dieline to a 3rd party application or file [E]")
+        onClicked: rightPanel.send()
+        onRightClicked: rightPanel.send()
+    }
+
+    Connections {
+        target: app
+
+        function onMenuScenePull() {
+            rightPanel.receive()
+        }
+
+        function onMenuScenePush() {
+            rightPanel.send()
+        }
+
+        function onMenuSceneGizmo(mode) {
+            app.gizmo.mode = mode
+        }
+    }
+}

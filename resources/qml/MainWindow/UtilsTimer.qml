@@ -1,0 +1,5 @@
+import QtQuick 2.12
+
+// The shared timer of utils.js's delay().
+Timer {
+}

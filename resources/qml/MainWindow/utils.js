@@ -1,0 +1,112 @@
+.pragma library
+
+// The popup layer of the main page: popup pages shown one at a time, further requests queued,
+// each faded in and out; and delayed calls on one shared timer.
+
+var fadeMs = 50
+var componentReady = 1 // Component.Ready
+
+var pageFolder = ""
+
+function load(qml, parent, params) {
+    var component = Qt.createComponent(/^[a-z]+:/.test(qml) ? qml : pageFolder + qml)
+    return component.status === componentReady ? component.createObject(parent, params) : null
+}
+
+var popups = (function () {
+    var layer = null
+    var ui = null
+    var current = null
+    var queue = []
+    var pageClosing = false
+
+    function fade(target, from, to) {
+        return Qt.createQmlObject("import QtQuick 2.12; Transition { NumberAnimation { "
+                                  + "property: \"opacity\"; from: " + from + "; to: " + to
+                                  + "; duration: " + fadeMs + " } }", target)
+    }
+
+    function showNext() {
+        if (queue.length > 0) {
+            var next = queue.shift()
+            show(next[0], next[1])
+        }
+    }
+
+    function onClosed(object) {
+        if (pageClosing)
+            return
+        object.destroy()
+        layer.opacity = 0
+        delay(fadeMs, function () {
+            layer.visible = false
+            current = null
+            ui.onHidePopup()
+            showNext()
+        })
+    }
+
+    // The page's popup layer, its Ui and the folder that popup pages are named relative to.
+    function attach(popupLayer, userInterface, folderUrl) {
+        layer = popupLayer
+        ui = userInterface
+        pageFolder = folderUrl
+    }
+
+    // The page is going away (application quit): closing popups change nothing any more.
+    function detach() {
+        pageClosing = true
+    }
+
+    function isShown() {
+        return current !== null
+    }
+
+    function show(qml, params) {
+        if (current !== null) {
+            queue.push([qml, params])
+            return
+        }
+        var object = load(qml, layer, params || {})
+        if (object === null) {
+            console.error("Unable to load " + qml)
+            showNext()
+            return
+        }
+        current = object
+        ui.onShowPopup()
+        object.closed.connect(function () { onClosed(object) })
+        if (object.enter !== undefined) {
+            object.enter = fade(object, 0, 1)
+            object.exit = fade(object, 1, 0)
+        }
+        layer.opacity = 1
+        layer.visible = true
+        object.opacity = 1
+        object.visible = true
+    }
+
+    return { attach: attach, detach: detach, isShown: isShown, show: show }
+})()
+
+var timer = null
+
+// Runs `callback` once, `ms` milliseconds from now.
+function delay(ms, callback) {
+    if (timer === null)
+        timer = load("UtilsTimer.qml", null, {})
+    if (timer === null) {
+        console.error("failed to make a timer, running the code later")
+        Qt.callLater(callback)
+        return
+    }
+    var release = function () {
+        timer.triggered.disconnect(callback)
+        timer.triggered.disconnect(release)
+    }
+    timer.interval = ms
+    timer.repeat = false
+    timer.triggered.connect(callback)
+    timer.triggered.connect(release)
+    timer.start()
+}
