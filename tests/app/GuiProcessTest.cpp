@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -92,6 +94,80 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     ::kill(pid_t(peer.processId()), SIGCONT);
     peer.kill();
     peer.waitForFinished();
+}
+
+// The share of near-white pixels in the preview area, right of the left panels and above the
+// preview's buttons: the folded board is white, the floor grey with thin light lines.
+double boardShare(const QImage &picture)
+{
+    const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
+    int board = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
+                ++board;
+        }
+    }
+    return double(board) / (area.width() * area.height());
+}
+
+struct QualityCase
+{
+    const char *what;
+    const char *tier; // QUORVEL_TEST_HARDWARE_TIER, or null for the probed one
+    int profile; // 0 "High", 2 "Low"
+};
+
+void PrintTo(const QualityCase &c, std::ostream *out) { *out << c.what; }
+
+class GuiProcessBoxTest : public GuiProcessTest, public ::testing::WithParamInterface<QualityCase>
+{
+};
+
+TEST_P(GuiProcessBoxTest, projectOnTheCommandLineShowsTheFoldedBox)
+{
+    const QualityCase &c = GetParam();
+    makeBoxProject(QStringLiteral("box.quorvel3"));
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    if (c.tier)
+        quorvel.environment().insert(
+            QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QLatin1String(c.tier));
+    // A project path ends the options: what follows is no mode option.
+    quorvel.start({ QStringLiteral("box.quorvel3"), QStringLiteral("--fold") });
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box")); }));
+
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+    qv::test::saveArtifact(picture, QStringLiteral("box"));
+    EXPECT_GT(boardShare(picture), 0.2);
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        return quorvel.setting(QStringLiteral("VisualsController::kProfileKey")).toInt()
+            == c.profile;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, GuiProcessBoxTest,
+    ::testing::Values(QualityCase { "low", nullptr, 2 }, QualityCase { "high", "0", 0 }),
+    [](const ::testing::TestParamInfo<QualityCase> &row) { return std::string(row.param.what); });
+
+TEST_F(GuiProcessTest, untitledProjectShowsNoBoard)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    quorvel.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    ASSERT_NE(window, 0u);
+    // The floor's light grid shows once the preview has drawn its first frame.
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.02; });
+    qv::test::saveArtifact(picture, QStringLiteral("empty"));
+    EXPECT_GT(boardShare(picture), 0.02);
+    EXPECT_LT(boardShare(picture), 0.12);
 }
 
 QByteArray readFile(const QString &path)

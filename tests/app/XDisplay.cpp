@@ -3,8 +3,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 #include <QtEndian>
+
+#include <memory>
 
 namespace qv::test {
 
@@ -168,6 +171,27 @@ int QuorvelProcess::waitForExit(int timeoutMs)
     if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
         return -1000;
     return m_process.exitCode();
+}
+
+namespace {
+
+std::unique_ptr<QSettings> settingsIn(const QString &home)
+{
+    // The native format of this platform: an INI file under XDG_CONFIG_HOME.
+    return std::make_unique<QSettings>(
+        home + QStringLiteral("/config/Quillbarrow/Quorvel.conf"), QSettings::IniFormat);
+}
+
+} // namespace
+
+void QuorvelProcess::setSetting(const QString &key, const QVariant &value)
+{
+    settingsIn(m_home)->setValue(key, value);
+}
+
+QVariant QuorvelProcess::setting(const QString &key) const
+{
+    return settingsIn(m_home)->value(key);
 }
 
 QString QuorvelProcess::tempFolder() const { return m_home + QStringLiteral("/tmp"); }

@@ -64,6 +64,10 @@ public:
     int waitForExit(int timeoutMs = 60000);
     QProcess &process() { return m_process; }
     QProcessEnvironment &environment() { return m_environment; }
+    // Writes a setting where the program reads it, before it starts.
+    void setSetting(const QString &key, const QVariant &value);
+    // A setting as the program left it.
+    QVariant setting(const QString &key) const;
     QString tempFolder() const;
     QString logFile(const QString &name = QStringLiteral("application.txt")) const;
 
