@@ -72,7 +72,7 @@ void BM_StartToFirstBoxFrame(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         quorvel.start({ project });
-        const quint64 window = display.waitForWindow(QStringLiteral("Quorvel$"));
+        const quint64 window = display.waitForWindow(QStringLiteral(" Quorvel$"));
         const QImage shown = display.waitForPicture(
             window, [](const QImage &picture) { return boardShare(picture) > 0.2; });
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);

@@ -58,7 +58,7 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
 {
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
     EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
@@ -136,7 +136,7 @@ TEST_P(GuiProcessBoxTest, projectOnTheCommandLineShowsTheFoldedBox)
             QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QLatin1String(c.tier));
     // A project path ends the options: what follows is no mode option.
     quorvel.start({ QStringLiteral("box.quorvel3"), QStringLiteral("--fold") });
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
     EXPECT_TRUE(qv::test::waitUntil(
         [&] { return m_display.windowName(window) == title(QStringLiteral("box")); }));
@@ -160,7 +160,7 @@ TEST_F(GuiProcessTest, untitledProjectShowsNoBoard)
     QuorvelProcess quorvel(m_display, home());
     quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u);
     // The floor's light grid shows once the preview has drawn its first frame.
     const QImage picture = m_display.waitForPicture(
@@ -181,7 +181,7 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
     const QString other = makeBoxProject(QStringLiteral("other.quorvel3"));
     QuorvelProcess running(m_display, home());
     running.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << running.process().readAllStandardError().constData();
     // The window is not the one with the keyboard: without a window manager nothing gave it
     // the focus, and the root window takes it here.
@@ -225,7 +225,7 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
 {
     QuorvelProcess running(m_display, home());
     running.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u);
 
     QuorvelProcess fold(m_display, home());

@@ -146,6 +146,9 @@ QuorvelProcess::QuorvelProcess(const XDisplay &display, const QString &home)
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     m_environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     m_environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
+    // The Illustrator link listens on a free port of the system's choice: programs run side by
+    // side, and a busy port would put an error box over the window.
+    setSetting(QStringLiteral("NetworkPort3"), 0);
 }
 
 QuorvelProcess::~QuorvelProcess()

@@ -52,7 +52,7 @@ private:
 };
 
 // The program run as a process on an X display, with a home, XDG folders and temporary folder
-// of its own.
+// of its own; its windows are named "<document> — Quorvel", its boxes "Quorvel".
 class QuorvelProcess
 {
 public:
