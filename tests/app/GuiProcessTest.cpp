@@ -77,14 +77,14 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     peer.setProcessEnvironment(environment);
     peer.start(QStringLiteral(QV_SINGLE_INSTANCE_PEER),
         { QStringLiteral("listen"), QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()) });
-    ASSERT_TRUE(peer.waitForReadyRead(20000));
+    ASSERT_TRUE(peer.waitForReadyRead(qv::test::kPatienceMs));
     ASSERT_EQ(peer.readLine().trimmed(), QByteArray("listening"));
     ::kill(pid_t(peer.processId()), SIGSTOP);
 
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({ QStringLiteral("box.quorvel3") });
     // The hand-over waits 5 s for an answer before the box comes.
-    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"), 40000);
+    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
     ASSERT_NE(box, 0u) << quorvel.process().readAllStandardError().constData();
     qv::test::saveArtifact(
         m_display.waitForPicture(box, &qv::test::hasDrawn), QStringLiteral("box"));

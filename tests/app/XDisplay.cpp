@@ -13,7 +13,7 @@ namespace qv::test {
 
 namespace {
 
-constexpr int kToolTimeoutMs = 20000;
+constexpr int kToolTimeoutMs = 60000;
 
 } // namespace
 
