@@ -239,4 +239,68 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
     EXPECT_EQ(running.process().state(), QProcess::Running);
 }
 
+class GuiProcessKeysTest : public GuiProcessTest
+{
+protected:
+    // The window up with the pizza box project, its preview drawn, the quick-start guide off.
+    quint64 startWithBox(QuorvelProcess &quorvel, const QString &name = QStringLiteral("box"))
+    {
+        makeBoxProject(name + QStringLiteral(".quorvel3"));
+        quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+        quorvel.start({ name + QStringLiteral(".quorvel3") });
+        const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+        EXPECT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+        EXPECT_TRUE(
+            qv::test::waitUntil([&] { return m_display.windowName(window) == title(name); }));
+        m_display.waitForPicture(
+            window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+        return window;
+    }
+};
+
+TEST_F(GuiProcessKeysTest, controlAndADigitSwitchTheLeftPanel)
+{
+    QuorvelProcess quorvel(m_display, home());
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    // The left menu marks the open panel (only the file panel has contents so far).
+    const QRect panel(0, 22, 48, 250);
+    std::vector<QImage> panels;
+    for (int index : { 1, 2, 3, 4, 0 }) {
+        m_display.keys(window, QStringLiteral("ctrl+%1").arg(index + 1));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            return quorvel.setting(QStringLiteral("LastLeftPanel")).toInt() == index;
+        })) << index;
+        // The panel slides in: wait until two grabs in a row agree.
+        QImage previous;
+        const QImage shown = m_display.waitForPicture(window, [&](const QImage &picture) {
+            const QImage now = picture.copy(panel);
+            const bool still = now == previous;
+            previous = now;
+            return still;
+        });
+        qv::test::saveArtifact(shown, QStringLiteral("panel%1").arg(index));
+        panels.push_back(shown.copy(panel));
+    }
+    for (size_t a = 0; a < panels.size(); ++a) {
+        for (size_t b = a + 1; b < panels.size(); ++b)
+            EXPECT_NE(panels[a], panels[b]) << a << " " << b;
+    }
+}
+
+// Alt+3 and Alt+1 pick "Low" and "High" on hardware that has "High" (the tier overridden).
+TEST_F(GuiProcessKeysTest, altOneSwitchesToHighWhereTheHardwareHasIt)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.environment().insert(QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QStringLiteral("0"));
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    const QString key = QStringLiteral("VisualsController::kProfileKey");
+    m_display.keys(window, QStringLiteral("alt+3"));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 2; }));
+    m_display.keys(window, QStringLiteral("alt+1"));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 0; }))
+        << quorvel.setting(key).toInt();
+}
+
 } // namespace

@@ -47,7 +47,8 @@ public:
     // picture when it never does.
     QImage waitForPicture(quint64 window, const std::function<bool(const QImage &)> &shows,
         int timeoutMs = kPatienceMs) const;
-    // Sends keys (xdotool names, "ctrl+s") to the window.
+    // Gives the window the keyboard focus and types keys (xdotool names, "ctrl+s"; several
+    // separated by blanks).
     void keys(quint64 window, const QString &keys) const;
 
 private:
