@@ -86,7 +86,8 @@ public:
     // Shuts the instance down, if there is one, and drops the process-wide pointer.
     static void releaseInstance();
 
-    // Saves the paper presets when their list was made, then logs "App is closing".
+    // Saves the paper presets when their list was made, releases the main window, then logs
+    // "App is closing".
     void shutdown();
 
     // The owned objects, each made on first use and kept until the controller goes (the window

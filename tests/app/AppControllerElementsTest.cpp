@@ -216,15 +216,33 @@ TEST_F(FoldErrorWatchTest, anElementThatFoldsWithAnErrorGoesToTheEditorOncePerCh
     EXPECT_EQ(editor.count(), 2);
 }
 
-TEST_F(FoldErrorWatchTest, aGoodFoldIsNotSent)
+struct FoldResultCase
 {
+    const char *what;
+    QString address;
+    app::model::QuorvelGeometryStatus status;
+};
+
+class FoldResultTest : public FoldErrorWatchTest,
+                       public ::testing::WithParamInterface<FoldResultCase>
+{
+};
+
+TEST_P(FoldResultTest, aFoldWithoutAnErrorIsNotSent)
+{
+    const FoldResultCase &c = GetParam();
     QSignalSpy editor(controller.get(), &AppController::showDielineEditor);
-    pullSample(kPizzaBox);
+    pullSample(c.address);
     const auto element = elementAt(0);
     ASSERT_TRUE(foldFinished(*element));
-    EXPECT_NE(element->status(), app::model::Error);
+    EXPECT_EQ(element->status(), c.status);
     EXPECT_EQ(editor.count(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FoldResultTest,
+    ::testing::Values(FoldResultCase { "ok", kPizzaBox, app::model::OK },
+        FoldResultCase { "warning", layout("near-miss-sheet.json"), app::model::Warning }),
+    qv::test::NameFromWhat());
 
 TEST_F(FoldErrorWatchTest, anOpenedProjectIsWatchedAgain)
 {

@@ -6,6 +6,7 @@
 #include "app/AppController.h"
 
 #include "app/Application.h"
+#include "app/MainWindow.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/PaperTypes.h"
@@ -32,6 +33,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -172,7 +174,10 @@ TEST_P(FailedOpenTest, leavesTheOpenProjectAsItWas)
     QSignalSpy named(controller.get(), &AppController::filenameChanged);
     qv::test::reportedEvents().clear();
 
+    const int steps = controller->undoStack()->count();
     EXPECT_FALSE(controller->openFile(bad));
+    EXPECT_EQ(controller->undoStack()->count(), steps);
+    EXPECT_TRUE(controller->undoStack()->isClean());
     EXPECT_EQ(controller->filename(), kept);
     EXPECT_EQ(recent(), QStringList { kept });
     EXPECT_EQ(named.count(), 0);
@@ -561,6 +566,33 @@ TEST_F(ControllerTest, aChosenLanguageIsStoredForTheNextStart)
     QSignalSpy editor(controller.get(), &AppController::menuHelpLanguageEditTranslations);
     controller->showTranslationEditor();
     EXPECT_EQ(editor.count(), 1);
+}
+
+// With a window, the box and the project dialogs belong to it.
+TEST_F(ControllerTest, theWindowShowsTheLanguageBoxAndTheProjectDialogs)
+{
+    qv::test::FakePlatformUi platform;
+    platform.boxAnswers = { 1000 };
+    platform.fileAnswers = { QString(), QString() };
+    MainWindow *window = controller->mainWindow().get();
+    window->buildQmlPage();
+
+    controller->onActivateTranslation(QStringLiteral("English"));
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const auto &call = platform.boxes.front();
+    EXPECT_TRUE(call.windowModal);
+    EXPECT_EQ(call.parent, window);
+    EXPECT_EQ(call.box.text, QStringLiteral("Language Changed"));
+    EXPECT_EQ(call.box.informativeText,
+        QStringLiteral("Please restart Quorvel to activate the new language"));
+    QTRY_COMPARE(platform.openBoxes, 0);
+    app::settings()->removeValue(QStringLiteral("Language"));
+
+    EXPECT_EQ(controller->askForProjectSavingName(), QString());
+    EXPECT_EQ(controller->askForProjectLoadingName(), QString());
+    ASSERT_EQ(platform.fileCalls.size(), 2u);
+    EXPECT_EQ(platform.fileCalls[0].parent, window);
+    EXPECT_EQ(platform.fileCalls[1].parent, window);
 }
 
 TEST_F(ControllerTest, aboutShowsTheVersionAsABeta)

@@ -4,9 +4,8 @@
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
-#include "app/dieline/DielineManager.h"
-#include "app/dieline/LongOperation.h"
 #include "app/model/QuorvelElement.h"
+#include "app/registerAppTypes.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -88,12 +87,9 @@ protected:
     void SetUp() override
     {
         static const bool registered = [] {
+            // As the program registers its types and the main window the preview item.
+            registerAppTypes();
             app::renderer::QuorvelPreviewQFO::registerType();
-            // What start-up registers of the types the page reads from the controller.
-            qRegisterMetaType<Settings *>("Settings *");
-            qRegisterMetaType<app::dieline::DielineManager *>("app::dieline::DielineManager *");
-            qRegisterMetaType<app::dieline::LongOperation *>("app::dieline::LongOperation *");
-            qRegisterMetaType<app::dieline::DielineId>("app::dieline::DielineId");
             return true;
         }();
         (void)registered;
@@ -213,6 +209,8 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     page().grab(QStringLiteral("first"));
 
     QSignalSpy destroyed(first, &QObject::destroyed);
+    // Said twice, closed once.
+    QMetaObject::invokeMethod(first, "close");
     QMetaObject::invokeMethod(first, "close");
     // Closed: the first goes at once, the second waits for the fade.
     ASSERT_TRUE(destroyed.wait());
@@ -224,6 +222,12 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     QTRY_VERIFY(menuBar.isEnabled());
     EXPECT_FALSE(find<QQuickItem>(QStringLiteral("popupLayer"))->isVisible());
     EXPECT_FALSE(evaluate(QStringLiteral("Utils.popups.isShown()")).toBool());
+
+    // The page's popup count is right again: the next popup turns the menu bar off.
+    showTestPopup(QStringLiteral("third"));
+    EXPECT_FALSE(menuBar.isEnabled());
+    QMetaObject::invokeMethod(find(QStringLiteral("third")), "close");
+    QTRY_VERIFY(menuBar.isEnabled());
 }
 
 TEST_F(MainWindowPage, popupThatFailsToLoadIsReportedAndLetsTheNextThrough)

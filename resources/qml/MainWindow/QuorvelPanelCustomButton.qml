@@ -8,7 +8,6 @@ Button {
 
     property bool link: false
 
-    padding: 9
     leftPadding: 9
     rightPadding: 9
     topPadding: 9

@@ -125,10 +125,7 @@ Item {
                  ? qsTranslate("Preview", "Update dieline from a 3rd party application, online generator or file source [Space]")
                  : qsTranslate("Preview", "Create dieline from a 3rd party application, online generator or file source [Space]")
         onClicked: rightPanel.receive()
-        onRightClicked: {
-            if (!rightPanel.selectionBusy)
-                rightPanel.openDielinePopup("PullPopup.qml")
-        }
+        onRightClicked: rightPanel.openDielinePopup("PullPopup.qml")
     }
 
     BottomRightButton {

@@ -16,7 +16,9 @@ function load(qml, parent, params) {
 var popups = (function () {
     var layer = null
     var ui = null
+    // The popup shown now; `up` stays set until its fade-out has ended.
     var current = null
+    var up = false
     var queue = []
     var pageClosing = false
 
@@ -34,13 +36,15 @@ var popups = (function () {
     }
 
     function onClosed(object) {
-        if (pageClosing)
+        // A popup that says closed twice is let go once.
+        if (pageClosing || object !== current)
             return
+        current = null
         object.destroy()
         layer.opacity = 0
         delay(fadeMs, function () {
             layer.visible = false
-            current = null
+            up = false
             ui.onHidePopup()
             showNext()
         })
@@ -59,11 +63,11 @@ var popups = (function () {
     }
 
     function isShown() {
-        return current !== null
+        return up
     }
 
     function show(qml, params) {
-        if (current !== null) {
+        if (up) {
             queue.push([qml, params])
             return
         }
@@ -74,6 +78,7 @@ var popups = (function () {
             return
         }
         current = object
+        up = true
         ui.onShowPopup()
         object.closed.connect(function () { onClosed(object) })
         if (object.enter !== undefined) {
