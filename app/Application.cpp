@@ -13,7 +13,6 @@
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "qmlui/MsgBox.h"
-#include "toolbox/error/dispatcher.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
@@ -42,21 +41,6 @@ const char *const kTranslationHelpUrl = "https://www.quillbarrow.com/quorvel/tra
 using toolbox::error::event;
 
 Application *s_instance = nullptr;
-
-// The handlers are registered once per process; the dispatcher keeps them until exit. The
-// error presentation is made here, on the GUI thread, before any worker thread can report.
-void registerErrorHandlers()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    QtErrorHandling::instance();
-    toolbox::error::dispatcher &dispatcher = toolbox::error::dispatcher::instance();
-    dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
-    dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
-    dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
-}
 
 void showNotRespondingBox()
 {
@@ -144,8 +128,8 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
 
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
+    QtErrorHandling::registerHandlers();
     qInstallMessageHandler(&logQtMessage);
-    registerErrorHandlers();
     initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 

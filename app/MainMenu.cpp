@@ -2,9 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/Application.h"
-#include "app/common/RecentFiles.h"
 #include "app/common/Settings.h"
-#include "toolbox/qt/mru/PathsToConvenientNames.h"
 #include "toolbox/qt/ui/Menu.h"
 #include "toolbox/qt/ui/MenuManager.h"
 #include "translation/TranslationServer.h"
@@ -122,7 +120,7 @@ void MainMenu::addFileMenu()
 void MainMenu::addEditMenu()
 {
     Menu *edit = m_menuManager->addMenu(translate(kContext, "Edit"));
-    const QSharedPointer<QUndoStack> stack = AppController::instance()->undoStack();
+    const QSharedPointer<QUndoStack> stack = app::undoStack();
     QAction *undo = stack->createUndoAction(edit, translate(kContext, "Undo"));
     undo->setShortcut(QKeySequence::Undo);
     edit->addAction(undo);
@@ -187,6 +185,14 @@ void MainMenu::addSceneMenu()
     connect(gizmo, &app::renderer::GizmoController::modeChanged, this, &MainMenu::updateGizmoMarks);
     scene->addSeparator();
 
+    withShortcut(scene->addItem(
+                     translate(kContext, "Toggle X-Ray View"),
+                     [](bool) { AppController::instance()->toggleSchematicMode(); }, nullptr),
+        Qt::Key_X);
+    withShortcut(scene->addItem(
+                     translate(kContext, "Toggle Edge Lines"),
+                     [](bool) { AppController::instance()->toggleShowDieline3D(); }, nullptr),
+        Qt::Key_E);
     withShortcut(scene->addItem(translate(kContext, "Zoom to Fit"),
                      emitting(&AppController::menuSceneZoomToFit), nullptr),
         Qt::Key_Z);
@@ -263,24 +269,21 @@ void MainMenu::fillRecent(QMenu *menu)
     else
         menu->clear();
 
-    const QStringList files = aux::recentFiles(*app::settings());
-    if (files.isEmpty()) {
+    QVariantList entries = AppController::instance()->mru();
+    if (entries.isEmpty()) {
         menu->addAction(translate(kContext, "No Recent Projects"))->setEnabled(false);
         return;
     }
-    const toolbox::qt::mru::PathsToConvenientNames convenient(files);
-    QStringList paths = convenient.paths();
-    QStringList names = convenient.names();
-    if (menu == m_dockMenu.data()) {
-        std::reverse(paths.begin(), paths.end());
-        std::reverse(names.begin(), names.end());
-    }
+    if (menu == m_dockMenu.data())
+        std::reverse(entries.begin(), entries.end());
 
     const bool enabled = m_menuManager->enabled();
-    for (int i = 0; i < paths.size(); ++i) {
-        QAction *item = menu->addAction(names.at(i));
-        item->setToolTip(paths.at(i));
-        item->setProperty("file", paths.at(i));
+    for (const QVariant &entry : qAsConst(entries)) {
+        const QVariantMap recent = entry.toMap();
+        const QString path = recent.value(QStringLiteral("path")).toString();
+        QAction *item = menu->addAction(recent.value(QStringLiteral("name")).toString());
+        item->setToolTip(path);
+        item->setProperty("file", path);
         item->setEnabled(enabled);
         connect(item, &QAction::triggered, item, [item] {
             emit AppController::instance()->menuFileMRU(item->property("file").toString());

@@ -4,6 +4,7 @@
 #include "app/EventReport.h"
 #include "qmlui/MsgBox.h"
 #include "qmlui/platformUi.h"
+#include "toolbox/error/dispatcher.h"
 #include "toolbox/logger/logstream.h"
 #include "translation/translate.h"
 
@@ -88,6 +89,20 @@ QtErrorHandling::sExits &QtErrorHandling::exits()
 {
     static sExits exits { &QCoreApplication::exit, &endProcessNow };
     return exits;
+}
+
+void QtErrorHandling::registerHandlers()
+{
+    // The dispatcher keeps its handlers until exit.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    instance();
+    toolbox::error::dispatcher &dispatcher = toolbox::error::dispatcher::instance();
+    dispatcher.addHandler(&QtErrorHandling::logErrorEvent);
+    dispatcher.addHandler(&QtErrorHandling::logErrorMessage);
+    dispatcher.addHandler(&QtErrorHandling::onErrorEvent);
 }
 
 void QtErrorHandling::logErrorEvent(const ErrorEvent &e)

@@ -33,8 +33,15 @@ public:
         std::function<void(int)> process;
     };
 
+    // Tests make handlers of their own; the program's handlers use `instance()`.
+    QtErrorHandling();
+
     static QtErrorHandling *instance();
     static sExits &exits();
+
+    // Makes the instance, on the calling thread (the GUI thread), and registers the three
+    // handlers below with the toolbox dispatcher, in their order; once per process.
+    static void registerHandlers();
 
     // The error handlers of the toolbox dispatcher, registered in this order.
     // The event line: file only in a batch fold, file and console otherwise.
@@ -68,7 +75,6 @@ public slots:
     void checkForReportedErrors();
 
 private:
-    QtErrorHandling();
     void addReport(const toolbox::error::event &e);
 
     mutable QMutex m_mutex;

@@ -521,6 +521,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Toggle Edge Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle X-Ray View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Translation</source>
         <translation type="unfinished"></translation>
     </message>

@@ -522,6 +522,14 @@
         <translation>Настройки...</translation>
     </message>
     <message>
+        <source>Toggle Edge Lines</source>
+        <translation>Переключить линии рёбер</translation>
+    </message>
+    <message>
+        <source>Toggle X-Ray View</source>
+        <translation>Переключить рентгеновский вид</translation>
+    </message>
+    <message>
         <source>Translation</source>
         <translation>Перемещение</translation>
     </message>
