@@ -303,4 +303,50 @@ TEST_F(GuiProcessKeysTest, altOneSwitchesToHighWhereTheHardwareHasIt)
         << quorvel.setting(key).toInt();
 }
 
+QByteArray dump(const QString &project)
+{
+    QProcess qv3dump;
+    qv3dump.start(QStringLiteral(QV_QV3DUMP_EXE), { project });
+    qv3dump.waitForFinished(qv::test::kPatienceMs);
+    return qv3dump.exitCode() == 0 ? qv3dump.readAllStandardOutput() : QByteArray();
+}
+
+TEST_F(GuiProcessKeysTest, saveAsIntoATypedPathRetitlesAndTheProjectOpensAgain)
+{
+    const QString path = home() + QStringLiteral("/box2.quorvel3");
+    {
+        QuorvelProcess quorvel(m_display, home());
+        const quint64 window = startWithBox(quorvel);
+        ASSERT_NE(window, 0u);
+        m_display.keys(window, QStringLiteral("ctrl+shift+s"));
+        const quint64 dialog = m_display.waitForWindow(QStringLiteral("^Save Quorvel Project$"));
+        ASSERT_NE(dialog, 0u);
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
+                QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
+                QStringLiteral("--delay"), QStringLiteral("20"), path });
+        m_display.keys(dialog, QStringLiteral("Return"));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            return m_display.windowName(window) == title(QStringLiteral("box2"));
+        })) << m_display.windowName(window).toStdString();
+        ASSERT_TRUE(QFile::exists(path));
+        // Nothing changed since the save: Exit closes without asking.
+        m_display.keys(window, QStringLiteral("ctrl+q"));
+        EXPECT_EQ(quorvel.waitForExit(), 0);
+    }
+    EXPECT_EQ(dump(path), dump(home() + QStringLiteral("/box.quorvel3")));
+    EXPECT_FALSE(dump(path).isEmpty());
+
+    QuorvelProcess again(m_display, home());
+    again.start({ path });
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box2")); }));
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+    qv::test::saveArtifact(picture, QStringLiteral("again"));
+    EXPECT_GT(boardShare(picture), 0.2);
+}
+
 } // namespace
