@@ -349,4 +349,20 @@ TEST_F(GuiProcessKeysTest, saveAsIntoATypedPathRetitlesAndTheProjectOpensAgain)
     EXPECT_GT(boardShare(picture), 0.2);
 }
 
+TEST_F(GuiProcessKeysTest, xShowsTheBoxInXRay)
+{
+    QuorvelProcess quorvel(m_display, home());
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    const QImage solid = m_display.grab(window);
+    qv::test::saveArtifact(solid, QStringLiteral("solid"));
+    m_display.keys(window, QStringLiteral("x"));
+    // The see-through board no longer covers the floor with white.
+    const QImage xray = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) < 0.15; });
+    qv::test::saveArtifact(xray, QStringLiteral("xray"));
+    EXPECT_GT(boardShare(solid), 0.2);
+    EXPECT_LT(boardShare(xray), 0.15);
+}
+
 } // namespace
