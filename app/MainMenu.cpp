@@ -84,7 +84,8 @@ void MainMenu::addFileMenu()
         QKeySequence::Save);
     withShortcut(file->addItem(translate(kContext, "Save As..."),
                      emitting(&AppController::menuFileSaveAs), nullptr),
-        QKeySequence::SaveAs);
+        // Spelled out: the standard Save As key is empty on X11 outside a known desktop.
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     Menu *exports = file->addMenu(translate(kContext, "Export"));
     exports->addItem(translate(kContext, "Export Static Scene..."),

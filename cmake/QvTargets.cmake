@@ -52,9 +52,13 @@ endfunction()
 # QUICK: a QApplication for QML pages in widgets (QQuickWidget draws with OpenGL). Its windows
 # live on the offscreen platform, so parallel tests keep their own keyboard focus, while the
 # OpenGL contexts are still made on the display: these cases also need it.
+# TIMEOUT: seconds a GoogleTest case may take (120 unless given).
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -80,6 +84,6 @@ function(qv_add_test name)
     endif()
     # A hung test fails on its own instead of stalling the whole run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+                         PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})
   endif()
 endfunction()

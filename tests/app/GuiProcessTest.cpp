@@ -1,5 +1,6 @@
 // The windowed program as a process on a private X display, read and driven through the X
 // server.
+#include "tests/app/ControllerFixture.h"
 #include "tests/app/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestFolders.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -19,16 +22,33 @@ using qv::test::XDisplay;
 
 const QString kDash = QString(QChar(0x2014));
 
-class GuiProcessTest : public ::testing::Test
+class GuiProcessTest : public qv::test::ControllerTest
 {
 protected:
     void SetUp() override
     {
+        ControllerTest::SetUp();
         ASSERT_TRUE(m_display.isValid());
         ASSERT_TRUE(m_home.isValid());
     }
 
     QString home() const { return m_home.path(); }
+
+    // A project holding the "30x30 Pizza Box", pulled through the dieline manager and saved by
+    // the controller; returns its path.
+    QString makeBoxProject(const QString &name)
+    {
+        pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+        const QString path = home() + QLatin1Char('/') + name;
+        EXPECT_TRUE(controller->saveFile(path));
+        controller->newFile();
+        return path;
+    }
+
+    QString title(const QString &document) const
+    {
+        return QStringLiteral("%1 %2 Quorvel").arg(document, kDash);
+    }
 
     XDisplay m_display;
     QTemporaryDir m_home { qv::test::privateRoot() + QStringLiteral("/gui-XXXXXX") };
@@ -38,9 +58,9 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
 {
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"));
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
-    EXPECT_EQ(m_display.windowName(window), QStringLiteral("Untitled %1 Quorvel").arg(kDash));
+    EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
     const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
     qv::test::saveArtifact(picture, QStringLiteral("window"));
@@ -57,14 +77,14 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     peer.setProcessEnvironment(environment);
     peer.start(QStringLiteral(QV_SINGLE_INSTANCE_PEER),
         { QStringLiteral("listen"), QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()) });
-    ASSERT_TRUE(peer.waitForReadyRead(20000));
+    ASSERT_TRUE(peer.waitForReadyRead(qv::test::kPatienceMs));
     ASSERT_EQ(peer.readLine().trimmed(), QByteArray("listening"));
     ::kill(pid_t(peer.processId()), SIGSTOP);
 
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({ QStringLiteral("box.quorvel3") });
     // The hand-over waits 5 s for an answer before the box comes.
-    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"), 40000);
+    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
     ASSERT_NE(box, 0u) << quorvel.process().readAllStandardError().constData();
     qv::test::saveArtifact(
         m_display.waitForPicture(box, &qv::test::hasDrawn), QStringLiteral("box"));
@@ -74,6 +94,275 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     ::kill(pid_t(peer.processId()), SIGCONT);
     peer.kill();
     peer.waitForFinished();
+}
+
+// The share of near-white pixels in the preview area, right of the left panels and above the
+// preview's buttons: the folded board is white, the floor grey with thin light lines.
+double boardShare(const QImage &picture)
+{
+    const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
+    int board = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
+                ++board;
+        }
+    }
+    return double(board) / (area.width() * area.height());
+}
+
+struct QualityCase
+{
+    const char *what;
+    const char *tier; // QUORVEL_TEST_HARDWARE_TIER, or null for the probed one
+    int profile; // 0 "High", 2 "Low"
+};
+
+void PrintTo(const QualityCase &c, std::ostream *out) { *out << c.what; }
+
+class GuiProcessBoxTest : public GuiProcessTest, public ::testing::WithParamInterface<QualityCase>
+{
+};
+
+TEST_P(GuiProcessBoxTest, projectOnTheCommandLineShowsTheFoldedBox)
+{
+    const QualityCase &c = GetParam();
+    makeBoxProject(QStringLiteral("box.quorvel3"));
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    if (c.tier)
+        quorvel.environment().insert(
+            QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QLatin1String(c.tier));
+    // A project path ends the options: what follows is no mode option.
+    quorvel.start({ QStringLiteral("box.quorvel3"), QStringLiteral("--fold") });
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box")); }));
+
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+    qv::test::saveArtifact(picture, QStringLiteral("box"));
+    EXPECT_GT(boardShare(picture), 0.2);
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        return quorvel.setting(QStringLiteral("VisualsController::kProfileKey")).toInt()
+            == c.profile;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, GuiProcessBoxTest,
+    ::testing::Values(QualityCase { "low", nullptr, 2 }, QualityCase { "high", "0", 0 }),
+    [](const ::testing::TestParamInfo<QualityCase> &row) { return std::string(row.param.what); });
+
+TEST_F(GuiProcessTest, untitledProjectShowsNoBoard)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    quorvel.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u);
+    // The floor's light grid shows once the preview has drawn its first frame.
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.02; });
+    qv::test::saveArtifact(picture, QStringLiteral("empty"));
+    EXPECT_GT(boardShare(picture), 0.02);
+    EXPECT_LT(boardShare(picture), 0.12);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
+{
+    const QString other = makeBoxProject(QStringLiteral("other.quorvel3"));
+    QuorvelProcess running(m_display, home());
+    running.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u) << running.process().readAllStandardError().constData();
+    // The window is not the one with the keyboard: without a window manager nothing gave it
+    // the focus, and the root window takes it here.
+    const quint64 root
+        = m_display
+              .tool(QStringLiteral("xdotool"),
+                  { QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                      QStringLiteral("--name"), QStringLiteral(".*") })
+              .toULongLong();
+    m_display.tool(
+        QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), QString::number(root) });
+    ASSERT_NE(m_display.focusedWindow(), window);
+    // X ignores a focus request stamped before the last focus change, and the running window's
+    // last X time would be from before the change above: the pointer's entry brings it up to
+    // date without moving the focus (there is no window manager to do that).
+    m_display.tool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+            QStringLiteral("20"), QStringLiteral("200") });
+    ASSERT_NE(m_display.focusedWindow(), window);
+    const QByteArray runningLog = readFile(running.logFile());
+    ASSERT_TRUE(runningLog.contains("Quorvel 3.4.4, running on "));
+
+    QuorvelProcess second(m_display, home());
+    second.start({ QStringLiteral("other.quorvel3") });
+    EXPECT_EQ(second.waitForExit(), 1) << second.process().readAllStandardError().constData();
+
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        return m_display.windowName(window) == title(QStringLiteral("other"));
+    })) << m_display.windowName(window).toStdString();
+    EXPECT_TRUE(qv::test::waitUntil([&] { return m_display.focusedWindow() == window; }))
+        << m_display.windowName(m_display.focusedWindow()).toStdString();
+    // The second start logged beside the running window, under a name of its own.
+    EXPECT_TRUE(readFile(running.logFile()).startsWith(runningLog));
+    const QStringList ownLogs = QDir(running.tempFolder() + QStringLiteral("/Quorvel"))
+                                    .entryList({ QStringLiteral("application-*.txt") });
+    ASSERT_EQ(ownLogs.size(), 1);
+    Q_UNUSED(other);
+}
+
+TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
+{
+    QuorvelProcess running(m_display, home());
+    running.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u);
+
+    QuorvelProcess fold(m_display, home());
+    const QString output = home() + QStringLiteral("/pizza.glb");
+    fold.start(
+        { QStringLiteral("--fold"), QStringLiteral("--layout=" QV_SAMPLES "/30x30 Pizza Box.json"),
+            QStringLiteral("--output=") + output });
+    EXPECT_EQ(fold.waitForExit(), 0) << fold.process().readAllStandardError().constData();
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
+    EXPECT_EQ(running.process().state(), QProcess::Running);
+}
+
+class GuiProcessKeysTest : public GuiProcessTest
+{
+protected:
+    // The window up with the pizza box project, its preview drawn, the quick-start guide off.
+    quint64 startWithBox(QuorvelProcess &quorvel, const QString &name = QStringLiteral("box"))
+    {
+        makeBoxProject(name + QStringLiteral(".quorvel3"));
+        quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+        quorvel.start({ name + QStringLiteral(".quorvel3") });
+        const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+        EXPECT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+        EXPECT_TRUE(
+            qv::test::waitUntil([&] { return m_display.windowName(window) == title(name); }));
+        m_display.waitForPicture(
+            window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+        return window;
+    }
+};
+
+TEST_F(GuiProcessKeysTest, controlAndADigitSwitchTheLeftPanel)
+{
+    QuorvelProcess quorvel(m_display, home());
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    // The left menu marks the open panel (only the file panel has contents so far).
+    const QRect panel(0, 22, 48, 250);
+    std::vector<QImage> panels;
+    for (int index : { 1, 2, 3, 4, 0 }) {
+        m_display.keys(window, QStringLiteral("ctrl+%1").arg(index + 1));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            return quorvel.setting(QStringLiteral("LastLeftPanel")).toInt() == index;
+        })) << index;
+        // The panel slides in: wait until two grabs in a row agree.
+        QImage previous;
+        const QImage shown = m_display.waitForPicture(window, [&](const QImage &picture) {
+            const QImage now = picture.copy(panel);
+            const bool still = now == previous;
+            previous = now;
+            return still;
+        });
+        qv::test::saveArtifact(shown, QStringLiteral("panel%1").arg(index));
+        panels.push_back(shown.copy(panel));
+    }
+    for (size_t a = 0; a < panels.size(); ++a) {
+        for (size_t b = a + 1; b < panels.size(); ++b)
+            EXPECT_NE(panels[a], panels[b]) << a << " " << b;
+    }
+}
+
+// Alt+3 and Alt+1 pick "Low" and "High" on hardware that has "High" (the tier overridden).
+TEST_F(GuiProcessKeysTest, altOneSwitchesToHighWhereTheHardwareHasIt)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.environment().insert(QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QStringLiteral("0"));
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    const QString key = QStringLiteral("VisualsController::kProfileKey");
+    m_display.keys(window, QStringLiteral("alt+3"));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 2; }));
+    m_display.keys(window, QStringLiteral("alt+1"));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 0; }))
+        << quorvel.setting(key).toInt();
+}
+
+QByteArray dump(const QString &project)
+{
+    QProcess qv3dump;
+    qv3dump.start(QStringLiteral(QV_QV3DUMP_EXE), { project });
+    qv3dump.waitForFinished(qv::test::kPatienceMs);
+    return qv3dump.exitCode() == 0 ? qv3dump.readAllStandardOutput() : QByteArray();
+}
+
+TEST_F(GuiProcessKeysTest, saveAsIntoATypedPathRetitlesAndTheProjectOpensAgain)
+{
+    const QString path = home() + QStringLiteral("/box2.quorvel3");
+    {
+        QuorvelProcess quorvel(m_display, home());
+        const quint64 window = startWithBox(quorvel);
+        ASSERT_NE(window, 0u);
+        m_display.keys(window, QStringLiteral("ctrl+shift+s"));
+        const quint64 dialog = m_display.waitForWindow(QStringLiteral("^Save Quorvel Project$"));
+        ASSERT_NE(dialog, 0u);
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
+                QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
+                QStringLiteral("--delay"), QStringLiteral("20"), path });
+        m_display.keys(dialog, QStringLiteral("Return"));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            return m_display.windowName(window) == title(QStringLiteral("box2"));
+        })) << m_display.windowName(window).toStdString();
+        ASSERT_TRUE(QFile::exists(path));
+        // Nothing changed since the save: Exit closes without asking.
+        m_display.keys(window, QStringLiteral("ctrl+q"));
+        EXPECT_EQ(quorvel.waitForExit(), 0);
+    }
+    EXPECT_EQ(dump(path), dump(home() + QStringLiteral("/box.quorvel3")));
+    EXPECT_FALSE(dump(path).isEmpty());
+
+    QuorvelProcess again(m_display, home());
+    again.start({ path });
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box2")); }));
+    const QImage picture = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+    qv::test::saveArtifact(picture, QStringLiteral("again"));
+    EXPECT_GT(boardShare(picture), 0.2);
+}
+
+TEST_F(GuiProcessKeysTest, xShowsTheBoxInXRay)
+{
+    QuorvelProcess quorvel(m_display, home());
+    const quint64 window = startWithBox(quorvel);
+    ASSERT_NE(window, 0u);
+    const QImage solid = m_display.grab(window);
+    qv::test::saveArtifact(solid, QStringLiteral("solid"));
+    m_display.keys(window, QStringLiteral("x"));
+    // The see-through board no longer covers the floor with white.
+    const QImage xray = m_display.waitForPicture(
+        window, [](const QImage &shown) { return boardShare(shown) < 0.15; });
+    qv::test::saveArtifact(xray, QStringLiteral("xray"));
+    EXPECT_GT(boardShare(solid), 0.2);
+    EXPECT_LT(boardShare(xray), 0.15);
 }
 
 } // namespace

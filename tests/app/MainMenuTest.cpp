@@ -181,7 +181,7 @@ TEST_F(MainMenuTest, theMenusListTheirItemsWithShortcutsAndEnabledStates)
         { "File/Open Recent", none },
         { "File/-", none },
         { "File/Save...", key(QKeySequence::Save) },
-        { "File/Save As...", key(QKeySequence::SaveAs) },
+        { "File/Save As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) },
         { "File/Export", none },
         { "File/Export/Export Static Scene...", none },
         { "File/Export/Export Animated Model...", none, false },

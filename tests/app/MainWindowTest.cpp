@@ -1,15 +1,19 @@
 #include "app/MainWindow.h"
 #include "app/AppController.h"
 #include "app/common/Settings.h"
+#include "tests/app/ControllerFixture.h"
+#include "tests/qmlui/support/FakePlatformUi.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QUndoCommand>
-#include <QUndoStack>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -104,30 +108,81 @@ TEST_F(MainWindowTest, normalWindowSavesItsFrameAndMinimisedSavesNothing)
     EXPECT_EQ(savedFrame(), QRect(70, 60, 680, 420));
 }
 
-class Edit : public QUndoCommand
+constexpr int kDontSave = 1001;
+constexpr int kCancel = 1002;
+
+// The window set up over a fresh controller, with boxes and dialogs answered by the platform
+// double.
+class MainWindowControllerTest : public qv::test::ControllerTest
 {
-public:
-    void undo() override { }
-    void redo() override { }
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        ASSERT_TRUE(m_folder.isValid());
+        m_window = std::make_unique<MainWindow>();
+        m_window->setup();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        ControllerTest::TearDown();
+    }
+
+    QString shownTitle() const { return m_window->windowHandle()->title(); }
+    static QString title(const QString &document)
+    {
+        return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
+    }
+
+    QTemporaryDir m_folder;
+    qv::test::FakePlatformUi m_platform;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-TEST_F(MainWindowTest, titleNamesTheDocumentAndMarksChanges)
+TEST_F(MainWindowControllerTest, titleNamesTheProjectAndMarksChanges)
 {
-    MainWindow window;
-    window.setup();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString untitled = QStringLiteral("Untitled %1 Quorvel").arg(QChar(0x2014));
-    EXPECT_EQ(window.windowHandle()->title(), untitled);
-    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(shownTitle(), title(QStringLiteral("Untitled")));
+    EXPECT_FALSE(m_window->isWindowModified());
 
-    const QSharedPointer<QUndoStack> stack = AppController::instance()->undoStack();
-    stack->push(new Edit);
-    QTRY_COMPARE(
-        window.windowHandle()->title(), QStringLiteral("Untitled* %1 Quorvel").arg(QChar(0x2014)));
-    stack->undo();
-    QTRY_COMPARE(window.windowHandle()->title(), untitled);
-    stack->clear();
+    pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+    QTRY_COMPARE(shownTitle(), title(QStringLiteral("Untitled*")));
+
+    const QString path = m_folder.filePath(QStringLiteral("box.v2.quorvel3"));
+    ASSERT_TRUE(controller->saveFile(path));
+    QTRY_COMPARE(shownTitle(), title(QStringLiteral("box.v2")));
+    EXPECT_EQ(m_window->windowFilePath(), path);
+    EXPECT_FALSE(m_window->isWindowModified());
+}
+
+TEST_F(MainWindowControllerTest, closingWithChangesAsksAndCancelKeepsTheWindow)
+{
+    pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+    m_platform.boxAnswers = { kCancel };
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    ASSERT_EQ(m_platform.boxes.size(), 1u);
+
+    m_platform.boxAnswers = { kDontSave };
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(MainWindowControllerTest, closingWhileAMenuIsOpenOnlyClosesTheMenu)
+{
+    pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Rename"));
+    menu.popup(m_window->geometry().center());
+    QTRY_VERIFY(menu.isVisible());
+
+    EXPECT_FALSE(m_window->close());
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_platform.boxes.empty());
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
 #include <QThread>
 #include <QtEndian>
+
+#include <memory>
 
 namespace qv::test {
 
 namespace {
 
-constexpr int kToolTimeoutMs = 20000;
+constexpr int kToolTimeoutMs = 60000;
 
 } // namespace
 
@@ -122,9 +126,23 @@ QImage XDisplay::waitForPicture(
 
 void XDisplay::keys(quint64 window, const QString &keys) const
 {
+    // Typed through the XTEST extension into the focused window, as from a keyboard: Qt takes
+    // shortcuts only from real key events.
     tool(QStringLiteral("xdotool"),
-        { QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), keys });
+        { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
+            QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys });
 }
+
+namespace {
+
+std::unique_ptr<QSettings> settingsIn(const QString &home)
+{
+    // The native format of this platform: an INI file under XDG_CONFIG_HOME.
+    return std::make_unique<QSettings>(
+        home + QStringLiteral("/config/Quillbarrow/Quorvel.conf"), QSettings::IniFormat);
+}
+
+} // namespace
 
 QuorvelProcess::QuorvelProcess(const XDisplay &display, const QString &home)
     : m_environment(QProcessEnvironment::systemEnvironment())
@@ -143,6 +161,13 @@ QuorvelProcess::QuorvelProcess(const XDisplay &display, const QString &home)
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     m_environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     m_environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
+    // The Illustrator link listens on a port that was free a moment ago: programs run side by
+    // side, and a busy port is reported as an error.
+    if (!settingsIn(home)->contains(QStringLiteral("NetworkPort3"))) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        setSetting(QStringLiteral("NetworkPort3"), probe.serverPort());
+    }
 }
 
 QuorvelProcess::~QuorvelProcess()
@@ -168,6 +193,16 @@ int QuorvelProcess::waitForExit(int timeoutMs)
     if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
         return -1000;
     return m_process.exitCode();
+}
+
+void QuorvelProcess::setSetting(const QString &key, const QVariant &value)
+{
+    settingsIn(m_home)->setValue(key, value);
+}
+
+QVariant QuorvelProcess::setting(const QString &key) const
+{
+    return settingsIn(m_home)->value(key);
 }
 
 QString QuorvelProcess::tempFolder() const { return m_home + QStringLiteral("/tmp"); }

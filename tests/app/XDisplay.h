@@ -12,6 +12,10 @@
 
 namespace qv::test {
 
+// How long the process tests wait for what they expect: a loaded machine with software
+// OpenGL may take long to start a program, and waiting ends as soon as the condition holds.
+constexpr int kPatienceMs = 120000;
+
 // A private X server (Xvfb) for programs run as processes, read and driven through the X
 // tools: xdotool for windows and keys, xwininfo for geometry, xwd for pixels. Each test gets
 // a display of its own, so no other test process takes its input focus or covers its windows.
@@ -31,7 +35,7 @@ public:
 
     // The visible top-level window whose name matches the regular expression, waiting up to
     // `timeoutMs` for it; 0 when there is none by then.
-    quint64 waitForWindow(const QString &nameRegex, int timeoutMs = 30000) const;
+    quint64 waitForWindow(const QString &nameRegex, int timeoutMs = kPatienceMs) const;
     QString windowName(quint64 window) const;
     // Position on the screen and size of the window's inside.
     QRect windowGeometry(quint64 window) const;
@@ -42,8 +46,9 @@ public:
     // The window's pixels once `shows` accepts them, waiting up to `timeoutMs`; the last
     // picture when it never does.
     QImage waitForPicture(quint64 window, const std::function<bool(const QImage &)> &shows,
-        int timeoutMs = 30000) const;
-    // Sends keys (xdotool names, "ctrl+s") to the window.
+        int timeoutMs = kPatienceMs) const;
+    // Gives the window the keyboard focus and types keys (xdotool names, "ctrl+s"; several
+    // separated by blanks).
     void keys(quint64 window, const QString &keys) const;
 
 private:
@@ -52,7 +57,7 @@ private:
 };
 
 // The program run as a process on an X display, with a home, XDG folders and temporary folder
-// of its own.
+// of its own; its windows are named "<document> — Quorvel", its boxes "Quorvel".
 class QuorvelProcess
 {
 public:
@@ -61,9 +66,13 @@ public:
 
     void start(const QStringList &arguments);
     // The exit code; -1000 when it did not end within `timeoutMs` or crashed.
-    int waitForExit(int timeoutMs = 60000);
+    int waitForExit(int timeoutMs = kPatienceMs);
     QProcess &process() { return m_process; }
     QProcessEnvironment &environment() { return m_environment; }
+    // Writes a setting where the program reads it, before it starts.
+    void setSetting(const QString &key, const QVariant &value);
+    // A setting as the program left it.
+    QVariant setting(const QString &key) const;
     QString tempFolder() const;
     QString logFile(const QString &name = QStringLiteral("application.txt")) const;
 
@@ -74,7 +83,7 @@ private:
 };
 
 // Polls `condition` until it holds or `timeoutMs` passes; returns its last value.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatienceMs);
 
 // True when the picture has any pixel that is not black: the window has drawn.
 bool hasDrawn(const QImage &picture);
