@@ -10,6 +10,7 @@
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
 #include "app/exporter/Manager.h"
+#include "app/installer/PluginsInstaller.h"
 #include "app/model/registerModelTypes.h"
 #include "app/qml/ImageItem.h"
 #include "app/renderer/PreviewManager.h"
@@ -55,6 +56,7 @@ void registerTypes()
     qRegisterMetaType<app::renderer::PreviewManager *>("app::renderer::PreviewManager *");
     qRegisterMetaType<AboutPresenter *>("AboutPresenter *");
     qRegisterMetaType<Settings *>("Settings *");
+    qRegisterMetaType<PluginsInstaller *>("PluginsInstaller *");
     qRegisterMetaType<PaperTypes::Manager *>("PaperTypes::Manager *");
     qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");
 

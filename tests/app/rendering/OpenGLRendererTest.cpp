@@ -34,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using app::rendering::opengl::Renderer;
 
@@ -241,8 +243,13 @@ TEST_P(BuiltInStopTest, endsTheRenderWithoutAnImage)
     qv::test::RenderRecorder recorder(*renderer);
     renderer->start();
     // Without slow models the render goes on to hand its OpenGL work to this thread, which
-    // is busy in the stop: the work never begins.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load(); }, 60000));
+    // is busy in the stop: the work never begins. The wait handles no events, or the work
+    // could run inside it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!asked->load() && waited.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(asked->load());
     QElapsedTimer timer;
     timer.start();
     if (c.destroy)
