@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,21 +39,6 @@ bool writeBoxProject(const QString &path)
     return saved;
 }
 
-// The share of near-white pixels right of the left panels: the folded board.
-double boardShare(const QImage &picture)
-{
-    const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
-    int board = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
-                ++board;
-        }
-    }
-    return double(board) / (area.width() * area.height());
-}
-
 // From the process start to the first grab of its window that shows the folded box. The grab
 // is polled, so the figure is late by up to one grab (about 20 ms).
 void BM_StartToFirstBoxFrame(benchmark::State &state)
@@ -74,9 +58,9 @@ void BM_StartToFirstBoxFrame(benchmark::State &state)
         quorvel.start({ project });
         const quint64 window = display.waitForWindow(QStringLiteral(" Quorvel$"));
         const QImage shown = display.waitForPicture(
-            window, [](const QImage &picture) { return boardShare(picture) > 0.2; });
+            window, [](const QImage &picture) { return qv::test::boardShare(picture) > 0.2; });
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (boardShare(shown) <= 0.2) {
+        if (qv::test::boardShare(shown) <= 0.2) {
             state.SkipWithError("the box never showed");
             return;
         }

@@ -9,14 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace {
 
+using qv::test::boardShare;
 using qv::test::QuorvelProcess;
 using qv::test::XDisplay;
 
@@ -94,22 +93,6 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     ::kill(pid_t(peer.processId()), SIGCONT);
     peer.kill();
     peer.waitForFinished();
-}
-
-// The share of near-white pixels in the preview area, right of the left panels and above the
-// preview's buttons: the folded board is white, the floor grey with thin light lines.
-double boardShare(const QImage &picture)
-{
-    const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
-    int board = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
-                ++board;
-        }
-    }
-    return double(board) / (area.width() * area.height());
 }
 
 struct QualityCase

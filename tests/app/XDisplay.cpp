@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv::test {
@@ -263,6 +264,20 @@ QImage readXwd(const QByteArray &data)
         }
     }
     return image;
+}
+
+double boardShare(const QImage &picture)
+{
+    const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
+    int board = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
+                ++board;
+        }
+    }
+    return double(board) / (area.width() * area.height());
 }
 
 } // namespace qv::test

@@ -91,4 +91,9 @@ bool hasDrawn(const QImage &picture);
 // Reads an X window dump (xwd format) of 32 bits per pixel, as the 24-bit screens of Xvfb give.
 QImage readXwd(const QByteArray &data);
 
+// The share of near-white pixels in the preview area of a main-window grab, right of the left
+// panels and above the preview's buttons: the folded board is white, the floor grey with thin
+// light lines.
+double boardShare(const QImage &picture);
+
 } // namespace qv::test
