@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace {
@@ -64,6 +66,58 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
     qv::test::saveArtifact(picture, QStringLiteral("window"));
     EXPECT_EQ(picture.size(), QSize(750, 500));
+}
+
+// The share of the window covered by the quick-start guide's green surround.
+double guideShare(const QImage &picture)
+{
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            green += std::abs(colour.red() - 0x92) + std::abs(colour.green() - 0xBE)
+                    + std::abs(colour.blue() - 0x2C)
+                < 30;
+        }
+    }
+    return double(green) / (picture.width() * picture.height());
+}
+
+// The first start shows the quick-start guide over the window. The space bar pages it with
+// its focused Next button; its "Show this page at startup" box, reached backwards through
+// Back, is unticked by the keyboard and stored at once; "Done" closes it.
+TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    const QImage shown = m_display.waitForPicture(
+        window, [](const QImage &picture) { return guideShare(picture) > 0.3; });
+    qv::test::saveArtifact(shown, QStringLiteral("guide"));
+    ASSERT_GT(guideShare(shown), 0.3);
+
+    for (int step = 1; step < 9; ++step)
+        m_display.keys(window, QStringLiteral("space"));
+    m_display.keys(window, QStringLiteral("shift+Tab shift+Tab space"));
+    const QString key = QStringLiteral("ShowQuickStartGuideAtStartup");
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        const QVariant stored = quorvel.setting(key);
+        return stored.isValid() && !stored.toBool();
+    })) << quorvel.setting(key).toString().toStdString();
+
+    m_display.keys(window, QStringLiteral("Tab Tab space"));
+    const QImage closed = m_display.waitForPicture(
+        window, [](const QImage &picture) { return guideShare(picture) < 0.01; });
+    qv::test::saveArtifact(closed, QStringLiteral("guide-closed"));
+    EXPECT_LT(guideShare(closed), 0.01);
+    // The menu bar takes its shortcuts again a moment after the guide has faded.
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        m_display.keys(window, QStringLiteral("ctrl+q"));
+        return quorvel.process().waitForFinished(1000);
+    }));
+    EXPECT_EQ(quorvel.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quorvel.process().exitCode(), 0);
 }
 
 // A running instance that has stopped answering: the single-instance peer, paused.

@@ -130,8 +130,10 @@ void XDisplay::keys(quint64 window, const QString &keys) const
     // Typed through the XTEST extension into the focused window, as from a keyboard: Qt takes
     // shortcuts only from real key events.
     tool(QStringLiteral("xdotool"),
-        { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
-            QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys });
+        QStringList { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+            QString::number(window), QStringLiteral("key"), QStringLiteral("--delay"),
+            QStringLiteral("50") }
+            + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 namespace {
