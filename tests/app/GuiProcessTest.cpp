@@ -120,6 +120,43 @@ TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
     EXPECT_EQ(quorvel.process().exitCode(), 0);
 }
 
+// The pixel lines across the whole picture in the window's active tint: the translation
+// editor's current row.
+int currentRowLines(const QImage &picture)
+{
+    int lines = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        int tinted = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            tinted += std::abs(colour.red() - 0x83) + std::abs(colour.green() - 0xAC)
+                    + std::abs(colour.blue() - 0x3E)
+                < 24;
+        }
+        lines += tinted > picture.width() * 9 / 10;
+    }
+    return lines;
+}
+
+// Help > Language > "Edit Translations..." opens the translation editor over the window.
+TEST_F(GuiProcessTest, helpLanguageEditTranslationsOpensTheTranslationEditor)
+{
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    quorvel.start({});
+    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    const QImage before = m_display.waitForPicture(window, &qv::test::hasDrawn);
+    EXPECT_EQ(currentRowLines(before), 0);
+
+    m_display.click(window, QPoint(200, 10));
+    m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+    const QImage shown = m_display.waitForPicture(
+        window, [](const QImage &picture) { return currentRowLines(picture) > 10; });
+    qv::test::saveArtifact(shown, QStringLiteral("translation-editor"));
+    EXPECT_GT(currentRowLines(shown), 10);
+}
+
 // A running instance that has stopped answering: the single-instance peer, paused.
 TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo)
 {

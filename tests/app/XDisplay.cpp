@@ -136,6 +136,14 @@ void XDisplay::keys(quint64 window, const QString &keys) const
             + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+void XDisplay::click(quint64 window, QPoint at) const
+{
+    tool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+            QString::number(window), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
+}
+
 namespace {
 
 std::unique_ptr<QSettings> settingsIn(const QString &home)

@@ -50,6 +50,8 @@ public:
     // Gives the window the keyboard focus and types keys (xdotool names, "ctrl+s"; several
     // separated by blanks).
     void keys(quint64 window, const QString &keys) const;
+    // Clicks the left button at `at`, in the window's coordinates.
+    void click(quint64 window, QPoint at) const;
 
 private:
     QProcess m_server;
