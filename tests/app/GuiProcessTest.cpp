@@ -60,7 +60,7 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    ASSERT_NE(window, 0u) << quorvel.report();
     EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
     const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
@@ -91,7 +91,7 @@ TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    ASSERT_NE(window, 0u) << quorvel.report();
     const QImage shown = m_display.waitForPicture(
         window, [](const QImage &picture) { return guideShare(picture) > 0.3; });
     qv::test::saveArtifact(shown, QStringLiteral("guide"));
@@ -145,7 +145,7 @@ TEST_F(GuiProcessTest, helpLanguageEditTranslationsOpensTheTranslationEditor)
     quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
     quorvel.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    ASSERT_NE(window, 0u) << quorvel.report();
     const QImage before = m_display.waitForPicture(window, &qv::test::hasDrawn);
     EXPECT_EQ(currentRowLines(before), 0);
 
@@ -175,7 +175,7 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     quorvel.start({ QStringLiteral("box.quorvel3") });
     // The hand-over waits 5 s for an answer before the box comes.
     const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
-    ASSERT_NE(box, 0u) << quorvel.process().readAllStandardError().constData();
+    ASSERT_NE(box, 0u) << quorvel.report();
     qv::test::saveArtifact(
         m_display.waitForPicture(box, &qv::test::hasDrawn), QStringLiteral("box"));
     m_display.keys(box, QStringLiteral("Return"));
@@ -211,7 +211,7 @@ TEST_P(GuiProcessBoxTest, projectOnTheCommandLineShowsTheFoldedBox)
     // A project path ends the options: what follows is no mode option.
     quorvel.start({ QStringLiteral("box.quorvel3"), QStringLiteral("--fold") });
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-    ASSERT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+    ASSERT_NE(window, 0u) << quorvel.report();
     EXPECT_TRUE(qv::test::waitUntil(
         [&] { return m_display.windowName(window) == title(QStringLiteral("box")); }));
 
@@ -256,7 +256,7 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
     QuorvelProcess running(m_display, home());
     running.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-    ASSERT_NE(window, 0u) << running.process().readAllStandardError().constData();
+    ASSERT_NE(window, 0u) << running.report();
     // The window is not the one with the keyboard: without a window manager nothing gave it
     // the focus, and the root window takes it here.
     const quint64 root
@@ -280,7 +280,7 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
 
     QuorvelProcess second(m_display, home());
     second.start({ QStringLiteral("other.quorvel3") });
-    EXPECT_EQ(second.waitForExit(), 1) << second.process().readAllStandardError().constData();
+    EXPECT_EQ(second.waitForExit(), 1) << second.report();
 
     EXPECT_TRUE(qv::test::waitUntil([&] {
         return m_display.windowName(window) == title(QStringLiteral("other"));
@@ -307,7 +307,7 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
     fold.start(
         { QStringLiteral("--fold"), QStringLiteral("--layout=" QV_SAMPLES "/30x30 Pizza Box.json"),
             QStringLiteral("--output=") + output });
-    EXPECT_EQ(fold.waitForExit(), 0) << fold.process().readAllStandardError().constData();
+    EXPECT_EQ(fold.waitForExit(), 0) << fold.report();
     EXPECT_TRUE(QFile::exists(output));
     EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(running.process().state(), QProcess::Running);
@@ -323,7 +323,10 @@ protected:
         quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
         quorvel.start({ name + QStringLiteral(".quorvel3") });
         const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
-        EXPECT_NE(window, 0u) << quorvel.process().readAllStandardError().constData();
+        if (window == 0) {
+            ADD_FAILURE() << "no window: " << quorvel.report();
+            return 0;
+        }
         EXPECT_TRUE(
             qv::test::waitUntil([&] { return m_display.windowName(window) == title(name); }));
         m_display.waitForPicture(

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
@@ -221,6 +222,25 @@ QString QuorvelProcess::tempFolder() const { return m_home + QStringLiteral("/tm
 QString QuorvelProcess::logFile(const QString &name) const
 {
     return tempFolder() + QStringLiteral("/Quorvel/") + name;
+}
+
+std::string QuorvelProcess::report()
+{
+    m_process.waitForFinished(0);
+    QStringList lines;
+    if (m_process.state() == QProcess::NotRunning) {
+        lines << QStringLiteral("ended: %1, code %2")
+                     .arg(m_process.exitStatus() == QProcess::NormalExit ? "normally" : "crashed")
+                     .arg(m_process.exitCode());
+    }
+    lines << QString::fromLocal8Bit(m_process.readAllStandardOutput())
+          << QString::fromLocal8Bit(m_process.readAllStandardError());
+    lines << QStringLiteral("log folder: ")
+            + QDir(tempFolder() + QStringLiteral("/Quorvel")).entryList(QDir::Files).join(", ");
+    QFile log(logFile());
+    if (log.open(QIODevice::ReadOnly))
+        lines << QString::fromUtf8(log.readAll().right(4000));
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
