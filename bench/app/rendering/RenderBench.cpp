@@ -6,12 +6,12 @@
 #include "app/common/Settings.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/PreviewManager.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/VisualsController.h"
 #include "app/rendering/opengl/Renderer.h"
 #include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/TestPreviewHost.h"
 #include "tests/support/ManualClock.h"
 
 #include "bench/app/renderer/GLBenchContext.h"
@@ -24,26 +24,6 @@
 #include <memory>
 
 namespace {
-
-class BenchHost : public app::renderer::IPreviewHost
-{
-public:
-    BenchHost() { app::renderer::setPreviewHost(this); }
-    ~BenchHost() override { app::renderer::setPreviewHost(nullptr); }
-
-    QObject *selectedElement() const override { return nullptr; }
-    // The test makes and drops its engine itself.
-    void createPreviewManager() override { }
-    void releasePreviewManager() override { manager.reset(); }
-    std::shared_ptr<app::renderer::PreviewManager> previewManager() const override
-    {
-        return manager;
-    }
-    app::renderer::GizmoController *gizmo() const override { return nullptr; }
-    app::renderer::VisualsController *visuals() const override { return nullptr; }
-
-    std::shared_ptr<app::renderer::PreviewManager> manager;
-};
 
 void BM_BuiltInRender(benchmark::State &state)
 {
@@ -58,7 +38,7 @@ void BM_BuiltInRender(benchmark::State &state)
         return;
     }
     const auto sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-    BenchHost host;
+    qv::test::TestPreviewHost host;
     host.manager = std::make_shared<app::renderer::PreviewManager>(
         [] { return std::nullopt; }, std::make_shared<qv::test::ManualClock>());
     host.manager->scene()->setDocument(document.get());

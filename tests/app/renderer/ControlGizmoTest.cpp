@@ -12,7 +12,6 @@
 #include "app/renderer/GizmoController.h"
 #include "app/renderer/HandleBase.h"
 #include "app/renderer/HandleRotation.h"
-#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/LinesComponent.h"
 #include "app/renderer/PreviewManager.h"
 #include "app/renderer/QuorvelCamera.h"
@@ -23,6 +22,7 @@
 #include "app/renderer/VisualsController.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/TestPreviewHost.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
@@ -43,24 +43,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr float kPi = 3.1415927f;
 
-// The application's side of the preview: its selection and its gizmo tool.
-class GizmoHost : public IPreviewHost
-{
-public:
-    GizmoHost() { setPreviewHost(this); }
-    ~GizmoHost() override { setPreviewHost(nullptr); }
-
-    QObject *selectedElement() const override { return selected; }
-    void createPreviewManager() override { }
-    std::shared_ptr<PreviewManager> previewManager() const override { return nullptr; }
-    void releasePreviewManager() override { }
-    GizmoController *gizmo() const override { return &tool; }
-    VisualsController *visuals() const override { return nullptr; }
-
-    QObject *selected = nullptr;
-    mutable GizmoController tool;
-};
-
 int blueness(const QColor &colour) { return colour.blue() - (colour.red() + colour.green()) / 2; }
 
 int redness(const QColor &colour) { return colour.red() - (colour.green() + colour.blue()) / 2; }
@@ -70,6 +52,7 @@ class ControlGizmoTest : public qv::test::GLTest
 protected:
     void SetUp() override
     {
+        host.tool = &tool;
         GLTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -111,7 +94,7 @@ protected:
     // Frames in the mode until the gizmo is built and keeps its size.
     std::shared_ptr<QuorvelControlGizmo> showGizmo(int mode)
     {
-        host.tool.setMode(mode);
+        tool.setMode(mode);
         frame();
         frame();
         return std::dynamic_pointer_cast<QuorvelControlGizmo>(manager->scene()->controlGizmo());
@@ -153,7 +136,8 @@ protected:
         manager->scene()->processMouseEvent(int(kind), mouseAt(at, buttons));
     }
 
-    GizmoHost host;
+    GizmoController tool;
+    qv::test::TestPreviewHost host;
     std::shared_ptr<qv::test::ManualClock> clock = std::make_shared<qv::test::ManualClock>();
     std::shared_ptr<app::model::QuorvelDocument> document;
     std::shared_ptr<app::model::QuorvelElement> element;
@@ -175,7 +159,7 @@ TEST_F(ControlGizmoTest, theManagerShowsTheHandlesOfTheToolsModeOverTheModel)
     EXPECT_NE(scale, 1.0f);
 
     for (int mode : { 0, 2, 1 }) {
-        host.tool.setMode(mode);
+        tool.setMode(mode);
         frame();
         EXPECT_EQ(gizmo->isVisible(), mode != 0);
         for (int i = 0; i < ControlGizmoStates::kHandleCount; ++i)
@@ -185,7 +169,7 @@ TEST_F(ControlGizmoTest, theManagerShowsTheHandlesOfTheToolsModeOverTheModel)
     }
 
     // A point of the X arrow's shaft in front of the model: red over it once the gizmo shows.
-    host.tool.setMode(0);
+    tool.setMode(0);
     const QImage without = frame();
     std::optional<glm::vec2> overModel;
     for (float along = 3.0f; along <= 17.0f && !overModel; along += 0.5f) {
@@ -195,7 +179,7 @@ TEST_F(ControlGizmoTest, theManagerShowsTheHandlesOfTheToolsModeOverTheModel)
             overModel = at;
     }
     ASSERT_TRUE(overModel) << "the X arrow does not cross the model at scale " << scale;
-    host.tool.setMode(1);
+    tool.setMode(1);
     const QImage with = frame();
     saveArtifact(with);
     EXPECT_LT(redness(pixel(without, *overModel)), 60);
@@ -312,7 +296,7 @@ TEST_F(ControlGizmoTest, aGrabFadesTheHandlesToTheStatesOfTheGrabbedSet)
             << "handle " << i;
         EXPECT_EQ(gizmo->handle(i)->isInteractive(), expected.shown) << "handle " << i;
     }
-    host.tool.setMode(2);
+    tool.setMode(2);
     frame();
     EXPECT_EQ(gizmo->mode(), 1) << "no mode change during a drag";
     gizmo->endEdit(gizmo->handle(4));

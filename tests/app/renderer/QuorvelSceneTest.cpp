@@ -12,7 +12,6 @@
 #include "app/renderer/ColliderMesh.h"
 #include "app/renderer/IAABB.h"
 #include "app/renderer/ICollider.h"
-#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/ISurface3D.h"
 #include "app/renderer/LinesComponent.h"
 #include "app/renderer/MouseEventProcessor.h"
@@ -33,6 +32,7 @@
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
+#include "tests/app/renderer/support/TestPreviewHost.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -474,23 +474,6 @@ TEST_F(SceneGridTest, redrawRequestsGoOutOnTheMessageBus)
     EXPECT_GT(redraws.senders.size(), 1u) << "a scene parameter changed";
 }
 
-// The application's side of the preview: only its selection is read here.
-class SelectionHost : public IPreviewHost
-{
-public:
-    SelectionHost() { setPreviewHost(this); }
-    ~SelectionHost() override { setPreviewHost(nullptr); }
-
-    QObject *selectedElement() const override { return selected; }
-    void createPreviewManager() override { }
-    std::shared_ptr<PreviewManager> previewManager() const override { return nullptr; }
-    void releasePreviewManager() override { }
-    GizmoController *gizmo() const override { return nullptr; }
-    VisualsController *visuals() const override { return nullptr; }
-
-    QObject *selected = nullptr;
-};
-
 struct SelectionCase
 {
     const char *what;
@@ -510,7 +493,7 @@ class SceneSelectionTest : public PizzaSceneTest,
 TEST_P(SceneSelectionTest, theSelectionMessageSelectsTheModelOfTheSelectedElement)
 {
     const SelectionCase &c = GetParam();
-    SelectionHost host;
+    qv::test::TestPreviewHost host;
     host.selected = c.elementSelected ? element.get() : nullptr;
     if (c.startSelected)
         harness->scene->setSelection({ model });

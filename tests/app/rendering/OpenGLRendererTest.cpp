@@ -9,7 +9,6 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/IPreviewHost.h"
 #include "app/renderer/PreviewManager.h"
 #include "app/renderer/QuorvelScene.h"
 #include "app/renderer/VisualsController.h"
@@ -17,6 +16,7 @@
 #include "app/rendering/vantrel/Renderer.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/TestPreviewHost.h"
 #include "tests/app/rendering/RenderRecorder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestFolders.h"
@@ -44,26 +44,6 @@ namespace {
 
 const QColor kFrom(200, 40, 40);
 const QColor kTo(40, 40, 200);
-
-class TestHost : public app::renderer::IPreviewHost
-{
-public:
-    TestHost() { app::renderer::setPreviewHost(this); }
-    ~TestHost() override { app::renderer::setPreviewHost(nullptr); }
-
-    QObject *selectedElement() const override { return nullptr; }
-    // The test makes and drops its engine itself.
-    void createPreviewManager() override { }
-    void releasePreviewManager() override { manager.reset(); }
-    std::shared_ptr<app::renderer::PreviewManager> previewManager() const override
-    {
-        return manager;
-    }
-    app::renderer::GizmoController *gizmo() const override { return nullptr; }
-    app::renderer::VisualsController *visuals() const override { return nullptr; }
-
-    std::shared_ptr<app::renderer::PreviewManager> manager;
-};
 
 int channelDistance(QRgb a, QRgb b)
 {
@@ -119,7 +99,7 @@ protected:
 
     std::shared_ptr<app::model::QuorvelDocument> document;
     std::shared_ptr<app::model::SceneParams> sceneParams;
-    TestHost host;
+    qv::test::TestPreviewHost host;
 };
 
 struct ImageCase
