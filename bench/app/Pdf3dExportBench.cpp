@@ -12,6 +12,7 @@
 #include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "app/model/geometry/ElementSnapshot.h"
+#include "bench/common/Meshes.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/fold/support/FixedEngine.h"
 
@@ -21,37 +22,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kArtworkSide = 8192;
 constexpr int kTileSize = 1024;
-
-// A gently waved sheet of about `triangles` triangles, textured over its whole surface.
-std::shared_ptr<quorvel::Geometry> grid(int triangles)
-{
-    const int side = int(std::lround(std::sqrt(triangles / 2.0)));
-    auto g = std::make_shared<quorvel::Geometry>();
-    for (int y = 0; y <= side; ++y) {
-        for (int x = 0; x <= side; ++x) {
-            quorvel::Vertex v;
-            const float u = float(x) / float(side), w = float(y) / float(side);
-            v.position = glm::vec3(u * 850.0f, w * 850.0f, 20.0f * std::sin(u * 12.0f));
-            v.normal = glm::normalize(glm::vec3(-std::cos(u * 12.0f) * 0.3f, 0.0f, 1.0f));
-            v.uv = glm::vec2(u, w);
-            g->vertices.push_back(v);
-        }
-    }
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::uint32_t a = std::uint32_t(y * (side + 1) + x), b = a + 1,
-                                c = a + std::uint32_t(side + 1), d = c + 1;
-            g->indices.insert(g->indices.end(), { a, b, c, c, b, d });
-        }
-    }
-    return g;
-}
 
 const QImage &artwork()
 {
@@ -72,7 +46,7 @@ const QImage &artwork()
 
 SplitByUV::Tile sourceTile(int triangles)
 {
-    const auto g = grid(triangles);
+    const auto g = bench::wavedSheet(triangles);
     SplitByUV::Tile tile;
     for (const auto &v : g->vertices)
         tile.vertices.push_back({ v.position, v.normal, v.uv });
@@ -84,7 +58,7 @@ SplitByUV::Tile sourceTile(int triangles)
 app::exporter::sExportScene sceneOf(int triangles)
 {
     auto snapshot = std::make_shared<quorvel::Snapshot>();
-    snapshot->geometries = { grid(triangles) };
+    snapshot->geometries = { bench::wavedSheet(triangles) };
     app::exporter::sExportScene scene;
     scene.camera.distance = 60;
     app::exporter::sElementCapture element;
