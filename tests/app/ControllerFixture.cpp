@@ -26,9 +26,9 @@ void ControllerTest::TearDown()
     app::settings()->removeValue(QStringLiteral("mru"));
 }
 
-void ControllerTest::pullSample(const QString &address)
+void pullDieline(AppController &controller, const QString &address)
 {
-    app::dieline::DielineManager manager([this] { return controller->document(); },
+    app::dieline::DielineManager manager([&controller] { return controller.document(); },
         { { app::dieline::eProviderType::JSON,
             [] { return std::make_shared<app::dieline::json::JSONDataProvider>(); } } });
     auto *operation = manager.prepareOperation(nullptr);
@@ -38,6 +38,8 @@ void ControllerTest::pullSample(const QString &address)
     EXPECT_TRUE(done) << address.toStdString();
     delete operation;
 }
+
+void ControllerTest::pullSample(const QString &address) { pullDieline(*controller, address); }
 
 int ControllerTest::elementCount() const
 {

@@ -12,6 +12,10 @@ class QuorvelElement;
 
 namespace qv::test {
 
+// Pulls the dieline (a "json://" or "qrcjson:///" address) into the controller's document as a
+// new element, as "Receive Dieline" does; a pull that does not end at once fails the test.
+void pullDieline(AppController &controller, const QString &address);
+
 // A test of the process-wide application controller: made fresh for each test and released
 // after it, with the recent list of the private settings emptied.
 class ControllerTest : public ::testing::Test

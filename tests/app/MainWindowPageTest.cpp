@@ -2,13 +2,11 @@
 // controller as `app`. The popup queue, drops, Escape and the left menu's rules, the
 // quick-start guide, the About popup and the file panel's flows.
 
+#include "tests/app/support/MainWindowPage.h"
 #include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
-#include "app/registerAppTypes.h"
-#include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
-#include "tests/qmlui/support/QmlPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,33 +26,10 @@
 
 namespace {
 
+using qv::test::ConsoleErrors;
 using qv::test::FakePlatformUi;
-
-constexpr QSize kWindowSize { 800, 600 };
-
-// The console's error lines (console.error of the page's scripts) while it lives.
-class ConsoleErrors
-{
-public:
-    ConsoleErrors()
-    {
-        lines().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtCriticalMsg)
-                    lines() << text;
-            });
-    }
-    ~ConsoleErrors() { qInstallMessageHandler(m_previous); }
-    static QStringList &lines()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    QtMessageHandler m_previous;
-};
+using qv::test::itemNamed;
+using qv::test::near;
 
 // A popup page for the queue: an item that says when it closes.
 const QByteArray kTestPopup = R"(
@@ -69,89 +44,15 @@ Rectangle {
 }
 )";
 
-// The item called `name` among the visual children of `from`, at any depth.
-QQuickItem *itemNamed(QQuickItem *from, const QString &name)
-{
-    for (QQuickItem *child : from->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-class MainWindowPage : public qv::test::QmlPageTest
+class MainWindowPage : public qv::test::MainWindowPage
 {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            // As the program registers its types and the main window the preview item.
-            registerAppTypes();
-            app::renderer::QuorvelPreviewQFO::registerType();
-            return true;
-        }();
-        (void)registered;
-        QCoreApplication::setApplicationVersion(QStringLiteral("3.4.4"));
-        controller = AppController::instance();
-        settings = controller->settings();
-        settings->set(QStringLiteral("ShowQuickStartGuideAtStartup"), false);
-        settings->removeValue(QStringLiteral("LastLeftPanel"));
-        settings->removeValue(QStringLiteral("mru"));
-        ASSERT_TRUE(folder.isValid());
+        qv::test::MainWindowPage::SetUp();
         QFile popup(folder.filePath(QStringLiteral("TestPopup.qml")));
         ASSERT_TRUE(popup.open(QIODevice::WriteOnly));
         popup.write(kTestPopup);
-    }
-
-    void TearDown() override
-    {
-        qv::test::QmlPageTest::TearDown();
-        controller.reset();
-        AppController::releaseInstance();
-    }
-
-    // Loads the page as the main window does and waits for its first picture.
-    void load()
-    {
-        QmlWidget &widget = page().widget();
-        widget.setContextProperty(QStringLiteral("app"), controller.get());
-        widget.setSource(QUrl(QStringLiteral("qrc:/qml/MainWindow/MainWindow.qml")));
-        ASSERT_EQ(widget.status(), QQuickWidget::Ready) << [&widget] {
-            QString text;
-            for (const QQmlError &error : widget.errors())
-                text += error.toString() + QLatin1Char('\n');
-            return text.toStdString();
-        }();
-        widget.setFixedSize(kWindowSize);
-        page().window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window()));
-        page().activate();
-    }
-
-    QQuickItem *root() { return page().root(); }
-
-    template <typename T = QObject> T *find(const QString &name)
-    {
-        return root()->findChild<T *>(name);
-    }
-
-    // An item of the page's visual tree (repeated items have no object parent).
-    QQuickItem *item(const QString &name)
-    {
-        QQuickItem *found = itemNamed(root(), name);
-        EXPECT_NE(found, nullptr) << "no item " << name.toStdString();
-        return found;
-    }
-
-    // Runs JavaScript in the page's root context, with its imports (Utils).
-    QVariant evaluate(const QString &code)
-    {
-        QQmlExpression expression(qmlContext(root()), root(), code);
-        const QVariant result = expression.evaluate();
-        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
-        return result;
     }
 
     void showTestPopup(const QString &name)
@@ -161,37 +62,7 @@ protected:
                               .toString(),
                          name));
     }
-
-    void leftMenuSelect(int index)
-    {
-        QMetaObject::invokeMethod(
-            find(QStringLiteral("leftMenu")), "select", Q_ARG(QVariant, index));
-    }
-
-    int leftIndex() { return find(QStringLiteral("leftMenu"))->property("currentIndex").toInt(); }
-
-    static QPoint centreOf(QQuickItem *item)
-    {
-        if (!item)
-            return {};
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-
-    std::shared_ptr<AppController> controller;
-    std::shared_ptr<Settings> settings;
-    QTemporaryDir folder;
 };
-
-// Whether `actual` is within 3 of `expected` in each channel.
-::testing::AssertionResult near(QRgb actual, QColor expected)
-{
-    const QColor a(actual);
-    if (std::abs(a.red() - expected.red()) <= 3 && std::abs(a.green() - expected.green()) <= 3
-        && std::abs(a.blue() - expected.blue()) <= 3)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-        << a.name().toStdString() << " is not " << expected.name().toStdString();
-}
 
 TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
 {
