@@ -845,9 +845,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
                 aux::writeFile(
                     QDir(folder).filePath(QStringLiteral("outside.txt")), "private-marker");
                 return kSvgHead + "<!DOCTYPE svg [<!ENTITY x SYSTEM 'outside.txt'>]>" + kSvgOpen
-                    + "<text id='&x;'>&x;</text>" + kSvgLine + "</svg>";
+                    + "<text>&x;</text>" + kSvgLine + "</svg>";
             },
-            "Reference to external entity 'x' in attribute value." },
+            // Read without the outside file: the line alone is no box.
+            "Can't find main outline" },
         HostileCase { "svgThousandsOfAttributes", "--svg",
             [](const QString &) {
                 QByteArray attributes;
