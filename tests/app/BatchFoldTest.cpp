@@ -791,6 +791,7 @@ struct HostileCase
     const char *option; // "--svg" or "--layout"
     std::function<QByteArray(const QString &folder)> content;
     const char *reason; // a line of the output
+    bool folded = false; // read, then failed to fold: the flat model is still written
 };
 
 void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.name; }
@@ -813,7 +814,7 @@ TEST_P(BatchFoldHostileTest, failsWithItsReasonWithinBoundedMemory)
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.reason))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("private-marker"))) << "an outside file was read";
-    EXPECT_FALSE(QFile::exists(QDir(cwd).filePath(QStringLiteral("out/model.glb"))));
+    EXPECT_EQ(QFile::exists(QDir(cwd).filePath(QStringLiteral("out/model.glb"))), c.folded);
 }
 
 const QByteArray kSvgHead = "<?xml version='1.0'?>\n";
@@ -848,7 +849,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
                     + "<text>&x;</text>" + kSvgLine + "</svg>";
             },
             // Read without the outside file: the line alone is no box.
-            "Can't find main outline" },
+            "Can't find main outline", true },
         HostileCase { "svgThousandsOfAttributes", "--svg",
             [](const QString &) {
                 QByteArray attributes;
