@@ -1,7 +1,13 @@
-// A save killed with SIGKILL at any moment leaves either the previous file or the complete new
-// one, never a truncated or mixed file, and no temporary file beside it.
+// Every way the program saves a user's file: a save killed with SIGKILL at any moment leaves
+// either the previous file or the complete new one, never a truncated or mixed file, and no
+// temporary file beside it; a save whose writes fail (a full disk) says so and keeps the old.
 
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/dieline/SaveFile.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "translation/utils.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +69,49 @@ TEST_P(SaveKillTest, leavesTheOldOrTheNewFileWhole)
             QStringList { QStringLiteral("saved.bin") })
             << "round " << round;
     }
+}
+
+// Saves `bytes` the way `how` names; false when the save reported a failure.
+bool saveReportingFailure(const std::string &how, const QString &path, const QByteArray &bytes)
+{
+    try {
+        if (how == "writeFile") {
+            aux::writeFile(path, bytes);
+        } else if (how == "inPieces") {
+            const auto file = aux::openReplacement(path);
+            for (int at = 0; at < bytes.size(); at += 4096)
+                file->write(bytes.constData() + at, std::min(4096, bytes.size() - at));
+            aux::commitReplacement(*file);
+        } else if (how == "dieline") {
+            return app::dieline::saveFileAtomically(path, bytes, nullptr)
+                == app::dieline::eSaveOutcome::Saved;
+        } else {
+            translation::utils::SaveDataToFile(path, bytes);
+        }
+    } catch (const Exception &) {
+        return false;
+    } catch (const std::runtime_error &) {
+        return false;
+    }
+    return true;
+}
+
+TEST_P(SaveKillTest, aSaveWhoseWritesFailSaysSoAndKeepsTheOldFile)
+{
+    QTemporaryDir folder(qv::test::privateRoot() + QStringLiteral("/full-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("saved.bin"));
+    ASSERT_TRUE(saveReportingFailure(GetParam(), path, QByteArray(kSize, 'A')));
+    {
+        // No more than a megabyte fits on this "disk".
+        qv::test::FileSizeLimit full(1 << 20);
+        EXPECT_FALSE(saveReportingFailure(GetParam(), path, QByteArray(kSize, 'B')));
+    }
+    EXPECT_TRUE(isWhole(path));
+    EXPECT_EQ(qv::test::readAll(path).front(), 'A');
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("saved.bin") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest,
