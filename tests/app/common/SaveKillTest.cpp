@@ -3,11 +3,9 @@
 // temporary file beside it; a save whose writes fail (a full disk) says so and keeps the old.
 
 #include "app/common/Exception.h"
-#include "app/common/FileUtils.h"
-#include "app/dieline/SaveFile.h"
+#include "tests/app/common/SaveWays.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
-#include "translation/utils.h"
 
 #include <gtest/gtest.h>
 
@@ -71,29 +69,16 @@ TEST_P(SaveKillTest, leavesTheOldOrTheNewFileWhole)
     }
 }
 
-// Saves `bytes` the way `how` names; false when the save reported a failure.
+// False when the save reported a failure, as a return value or an exception.
 bool saveReportingFailure(const std::string &how, const QString &path, const QByteArray &bytes)
 {
     try {
-        if (how == "writeFile") {
-            aux::writeFile(path, bytes);
-        } else if (how == "inPieces") {
-            const auto file = aux::openReplacement(path);
-            for (int at = 0; at < bytes.size(); at += 4096)
-                file->write(bytes.constData() + at, std::min(4096, bytes.size() - at));
-            aux::commitReplacement(*file);
-        } else if (how == "dieline") {
-            return app::dieline::saveFileAtomically(path, bytes, nullptr)
-                == app::dieline::eSaveOutcome::Saved;
-        } else {
-            translation::utils::SaveDataToFile(path, bytes);
-        }
+        return qv::test::saveAs(how, path, bytes);
     } catch (const Exception &) {
         return false;
     } catch (const std::runtime_error &) {
         return false;
     }
-    return true;
 }
 
 TEST_P(SaveKillTest, aSaveWhoseWritesFailSaysSoAndKeepsTheOldFile)
