@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <ostream>
+
 class QTcpSocket;
 
 namespace qv::test {
@@ -64,3 +66,11 @@ QVariantMap release(
     const QString &version, const QString &url = QStringLiteral("https://example.com/release"));
 
 } // namespace qv::test
+
+QT_BEGIN_NAMESPACE
+// Texts in test messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE

@@ -4,7 +4,9 @@
 
 #include "app/updates/UpdateChecker.h"
 #include "app/OSVersion.h"
+#include "app/common/Settings.h"
 #include "app/updates/NetworkRequest.h"
+#include "app/updates/UpdateCheckerBridge.h"
 #include "app/updates/VersionChecker.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/support/ManualClock.h"
@@ -18,13 +20,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -480,6 +475,35 @@ TEST_F(UpdateCheckerTest, disabledSendsNothingAtStartButTheUserMayCheck)
     ASSERT_TRUE(changed.wait(10000));
     EXPECT_EQ(presenter->status(), QStringLiteral("none"));
     EXPECT_EQ(stub.targets.size(), 1);
+}
+
+// ---- The application's bridge
+
+TEST(UpdateCheckerBridge, readsAndWritesTheSettingsUnderUpdateChecker)
+{
+    Settings settings;
+    settings.removeFolder(QStringLiteral("UpdateChecker"));
+    UpdateCheckerBridge bridge;
+    EXPECT_EQ(settings.get(QStringLiteral("UpdateChecker/IncludingBetas"), QVariant()).toInt(), 1);
+    EXPECT_TRUE(bridge.includingBetas());
+    EXPECT_TRUE(bridge.isBeta());
+    EXPECT_TRUE(bridge.extras().isEmpty());
+    EXPECT_FALSE(bridge.disabled());
+    EXPECT_TRUE(bridge.notifyAboutUpdates());
+    EXPECT_FALSE(bridge.lastUpdateChecked().isValid());
+    EXPECT_EQ(bridge.serviceAddress(), QUrl(QStringLiteral("https://updates.quillbarrow.com")));
+    EXPECT_EQ(bridge.applicationName(), QStringLiteral("Quorvel"));
+
+    settings.set(QStringLiteral("UpdateChecker/Disabled"), true);
+    settings.set(QStringLiteral("UpdateChecker/CheckForUpdates"), false);
+    settings.set(
+        QStringLiteral("UpdateChecker/ServiceAddress"), QStringLiteral("http://127.0.0.1:9"));
+    bridge.setLastUpdateChecked(QDate(2026, 12, 8));
+    EXPECT_TRUE(bridge.disabled());
+    EXPECT_FALSE(bridge.notifyAboutUpdates());
+    EXPECT_EQ(bridge.serviceAddress(), QUrl(QStringLiteral("http://127.0.0.1:9")));
+    EXPECT_EQ(UpdateCheckerBridge().lastUpdateChecked(), QDate(2026, 12, 8));
+    settings.removeFolder(QStringLiteral("UpdateChecker"));
 }
 
 } // namespace
