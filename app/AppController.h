@@ -300,7 +300,7 @@ private:
         m_elementHandlers;
     QSharedPointer<toolbox::qt::model::PathListener> m_elementListener;
     std::shared_ptr<PluginsInstaller> m_pluginsInstaller;
-    // Until the update popup opened or a found update opened it.
+    // True until the update presenter is first handed out or a found update asked for the popup.
     bool m_updatePopupPending = true;
     // Checks a second after the controller is made; a child, so tools and tests find it.
     UpdateChecker m_updateChecker;
