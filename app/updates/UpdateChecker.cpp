@@ -31,6 +31,8 @@ UpdateChecker::UpdateChecker(
     , m_clock(std::move(clock))
     , m_today(std::move(today))
 {
+    // A child, so the request in flight is found among the checker's children.
+    m_request.setParent(this);
     connect(
         m_presenter.get(), &UpdateCheckerPresenter::checkForUpdates, this, &UpdateChecker::doStart);
     connect(m_presenter.get(), &UpdateCheckerPresenter::doLater, this, &UpdateChecker::onLater);

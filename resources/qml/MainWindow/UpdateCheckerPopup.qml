@@ -51,6 +51,7 @@ Popup {
     }
 
     Item {
+        id: content
         anchors.fill: parent
         anchors.margins: 8
 
@@ -70,9 +71,10 @@ Popup {
         Item {
             anchors.top: title.bottom
             anchors.bottom: buttons.top
-            width: parent.width
+            width: content.width
 
             Column {
+                id: checkingBody
                 visible: popup.status === "checking"
                 anchors.centerIn: parent
                 width: parent.width
@@ -80,9 +82,9 @@ Popup {
 
                 ProgressBar {
                     objectName: "updateProgress"
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.horizontalCenter: checkingBody.horizontalCenter
                     width: 200
-                    indeterminate: parent.visible
+                    indeterminate: checkingBody.visible
                 }
                 BodyLabel {
                     text: qsTranslate("Updates", "Please wait while we check for a newer version")
@@ -141,8 +143,8 @@ Popup {
 
         Row {
             id: buttons
-            anchors.bottom: parent.bottom
-            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: content.bottom
+            anchors.horizontalCenter: content.horizontalCenter
             height: 32
             spacing: 10
 

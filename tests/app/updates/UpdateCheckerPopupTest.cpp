@@ -9,9 +9,11 @@
 
 #include <QDate>
 #include <QDesktopServices>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,29 @@ TEST_F(UpdateCheckerPopupTest, foundUpdateOpensThePopupByItselfOnce)
     ASSERT_NE(checker, nullptr);
     emit checker->updateFound();
     EXPECT_EQ(notice.count(), 1);
+}
+
+TEST_F(UpdateCheckerPopupTest, disabledSendsNothingAtStartButTheHelpMenuChecks)
+{
+    // The fixture switches the start-up check off. A request sent would stay in flight.
+    stub.reply(release(QStringLiteral("3.4.4")));
+    stub.hold();
+    load();
+    // A timer started after the controller's fires after its start-up timer.
+    QTimer after;
+    after.setSingleShot(true);
+    after.setTimerType(Qt::PreciseTimer);
+    QSignalSpy passed(&after, &QTimer::timeout);
+    after.start(1200);
+    ASSERT_TRUE(passed.wait(10000));
+    EXPECT_EQ(controller->findChild<QNetworkReply *>(), nullptr) << "a request was sent at start";
+    EXPECT_EQ(controller->updates()->status(), QStringLiteral("unknown"));
+
+    stub.release();
+    QObject *popup = open();
+    EXPECT_EQ(outcome(popup), QStringLiteral("none"));
+    EXPECT_EQ(text(popup, "updateTitle"), QStringLiteral("You Are Up To Date"));
+    EXPECT_EQ(stub.targets.size(), 1);
 }
 
 TEST_F(UpdateCheckerPopupTest, updatesReadableAtOnceAndReadingItKeepsThePopupShut)
