@@ -455,7 +455,12 @@ TEST_F(SettingsPopup, presetMenuSetsThicknessTintAndSideImageButNotTheFlute)
     EXPECT_EQ(shown(QStringLiteral("DefaultPaperSideTint")), QStringLiteral("#336699"));
     EXPECT_EQ(shown(QStringLiteral("DefaultPaperSideImage")), QStringLiteral("A-Board.png"));
     EXPECT_EQ(shown(QStringLiteral("DefaultPaperFluteDirection")), QStringLiteral("Vertical"));
-    page().grab(QStringLiteral("preset"));
+    const QImage picture = page().grab(QStringLiteral("preset"));
+    auto *well = control(QStringLiteral("DefaultPaperSideTint"))
+                     ->property("colorWell")
+                     .value<QQuickItem *>();
+    ASSERT_NE(well, nullptr);
+    EXPECT_TRUE(near(picture.pixel(centreOf(well)), QColor(QStringLiteral("#336699"))));
 
     // A side image that is not in the list selects the first entry.
     choose = 1;

@@ -19,6 +19,8 @@ CheckBox {
 
     objectName: key
     width: parent ? parent.width : implicitWidth
+    font.family: "Arial"
+    font.pixelSize: 12
 
     onCheckedChanged: {
         if (__ready && !forcedOn)

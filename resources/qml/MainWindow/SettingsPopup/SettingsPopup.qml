@@ -75,6 +75,8 @@ Popup {
                         Layout.preferredWidth: 156
                         Layout.topMargin: 32
                         Layout.alignment: Qt.AlignTop
+                        rightPadding: 8
+                        wrapMode: Text.WordWrap
                         text: modelData.title
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
