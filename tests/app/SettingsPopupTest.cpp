@@ -221,8 +221,15 @@ TEST_F(SettingsPopup, showsEachKeyWithItsDefaultAndOkStoresWhatIsShown)
     open();
     EXPECT_FALSE(page().menuBar().isEnabled());
     const QImage picture = page().grab(QStringLiteral("defaults"));
-    // The white frame in the middle of the dimmed page.
-    EXPECT_TRUE(near(picture.pixel(400, 300), Qt::white, 8));
+    // A white frame 600 px wide, 100 px less high than the page, centred; the line above the
+    // buttons 80 px from its foot.
+    EXPECT_TRUE(near(picture.pixel(104, 300), Qt::white));
+    EXPECT_FALSE(near(picture.pixel(96, 300), Qt::white, 16));
+    EXPECT_TRUE(near(picture.pixel(695, 300), Qt::white));
+    EXPECT_FALSE(near(picture.pixel(704, 300), Qt::white, 16));
+    EXPECT_TRUE(near(picture.pixel(400, 545), Qt::white));
+    EXPECT_FALSE(near(picture.pixel(400, 555), Qt::white, 16));
+    EXPECT_TRUE(near(picture.pixel(400, 550 - 80 - 1), QColor(QStringLiteral("#E1E2E5"))));
     for (const sKeyRow &row : kKeys) {
         SCOPED_TRACE(row.key);
         QQuickItem *pageItem = itemNamed(content(), QString::fromLatin1(row.page));
