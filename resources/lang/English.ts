@@ -735,6 +735,28 @@ Error description:
     </message>
 </context>
 <context>
+    <name>Paper</name>
+    <message>
+        <source>Flute direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <comment>Flute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <comment>Flute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <comment>Flute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
@@ -1091,6 +1113,225 @@ Error description:
     </message>
     <message>
         <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>3D PDF Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create invisible anchors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default side color tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default side image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dieline lines thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter full path to Vantrel or leave empty to let Quorvel find it automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter path to Vantrel application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export texture tiling parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export texture wrapping parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External Renderers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foil spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Front anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality artwork DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality artwork antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illustrator Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Including beta versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel for zooming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lighting mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low quality artwork DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low quality artwork antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum artwork resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum preview texture size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network port number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify about updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OBJ Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel backside layer name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel layer name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Safe mode (slower artwork fetching)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show dieline editor on errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth camera movement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Textures format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These are the very system parameters, change at your own risk. Erase the values to see the defaults if unsure how to revert them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile large textures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try turning some of these options off if the importing app is not fully aware of OBJ format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Units of measurement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use high quality artwork for new elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use overprint for generated dielines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vantrel path</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

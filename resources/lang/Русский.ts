@@ -739,6 +739,28 @@ Error description:
     </message>
 </context>
 <context>
+    <name>Paper</name>
+    <message>
+        <source>Flute direction</source>
+        <translation>Направление гофры</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <comment>Flute</comment>
+        <translation>Горизонтально</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <comment>Flute</comment>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <comment>Flute</comment>
+        <translation>Вертикально</translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
@@ -1096,6 +1118,225 @@ Error description:
     <message>
         <source>Medium</source>
         <translation>Среднее</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>3D PDF Export</source>
+        <translation>Экспорт в 3D PDF</translation>
+    </message>
+    <message>
+        <source>Back anchor name</source>
+        <translation>Имя метки задней стороны</translation>
+    </message>
+    <message>
+        <source>Bottom anchor name</source>
+        <translation>Имя метки дна</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Crease spot color name</source>
+        <translation>Имя плашечного цвета бигов</translation>
+    </message>
+    <message>
+        <source>Create invisible anchors</source>
+        <translation>Создавать невидимые метки</translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation>Настройка имён</translation>
+    </message>
+    <message>
+        <source>Cut spot color name</source>
+        <translation>Имя плашечного цвета резов</translation>
+    </message>
+    <message>
+        <source>Default side color tint</source>
+        <translation>Оттенок торца по умолчанию</translation>
+    </message>
+    <message>
+        <source>Default side image</source>
+        <translation>Изображение торца по умолчанию</translation>
+    </message>
+    <message>
+        <source>Default thickness</source>
+        <translation>Толщина по умолчанию</translation>
+    </message>
+    <message>
+        <source>Dieline lines thickness</source>
+        <translation>Толщина линий развёртки</translation>
+    </message>
+    <message>
+        <source>Enter full path to Vantrel or leave empty to let Quorvel find it automatically</source>
+        <translation>Введите полный путь к Vantrel или оставьте поле пустым, чтобы Quorvel нашёл его сам</translation>
+    </message>
+    <message>
+        <source>Enter path to Vantrel application</source>
+        <translation>Введите путь к приложению Vantrel</translation>
+    </message>
+    <message>
+        <source>Export texture tiling parameters</source>
+        <translation>Экспортировать параметры повторения текстур</translation>
+    </message>
+    <message>
+        <source>Export texture wrapping parameters</source>
+        <translation>Экспортировать параметры обёртки текстур</translation>
+    </message>
+    <message>
+        <source>External Renderers</source>
+        <translation>Внешние визуализаторы</translation>
+    </message>
+    <message>
+        <source>Foil spot color name</source>
+        <translation>Имя плашечного цвета фольги</translation>
+    </message>
+    <message>
+        <source>Front anchor name</source>
+        <translation>Имя метки лицевой стороны</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>High quality artwork DPI</source>
+        <translation>DPI графики высокого качества</translation>
+    </message>
+    <message>
+        <source>High quality artwork antialiasing</source>
+        <translation>Сглаживание графики высокого качества</translation>
+    </message>
+    <message>
+        <source>Illustrator Options</source>
+        <translation>Параметры Illustrator</translation>
+    </message>
+    <message>
+        <source>Including beta versions</source>
+        <translation>Включая бета-версии</translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel for zooming</source>
+        <translation>Обратное колесо мыши при масштабировании</translation>
+    </message>
+    <message>
+        <source>Lighting mode</source>
+        <translation>Режим освещения</translation>
+    </message>
+    <message>
+        <source>Low quality artwork DPI</source>
+        <translation>DPI графики низкого качества</translation>
+    </message>
+    <message>
+        <source>Low quality artwork antialiasing</source>
+        <translation>Сглаживание графики низкого качества</translation>
+    </message>
+    <message>
+        <source>Maximum artwork resolution</source>
+        <translation>Максимальное разрешение графики</translation>
+    </message>
+    <message>
+        <source>Maximum preview texture size</source>
+        <translation>Максимальный размер текстуры просмотра</translation>
+    </message>
+    <message>
+        <source>Network port number</source>
+        <translation>Номер сетевого порта</translation>
+    </message>
+    <message>
+        <source>Notify about updates</source>
+        <translation>Сообщать об обновлениях</translation>
+    </message>
+    <message>
+        <source>OBJ Export</source>
+        <translation>Экспорт в OBJ</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>Quorvel Settings</source>
+        <translation>Настройки Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel backside layer name</source>
+        <translation>Имя слоя оборота Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel layer name</source>
+        <translation>Имя слоя Quorvel</translation>
+    </message>
+    <message>
+        <source>Safe mode (slower artwork fetching)</source>
+        <translation>Безопасный режим (графика загружается медленнее)</translation>
+    </message>
+    <message>
+        <source>Select preset</source>
+        <translation>Выбрать заготовку</translation>
+    </message>
+    <message>
+        <source>Show dieline editor on errors</source>
+        <translation>Показывать редактор развёртки при ошибках</translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation>Показать меню заготовок бумаги</translation>
+    </message>
+    <message>
+        <source>Smooth camera movement</source>
+        <translation>Плавное движение камеры</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Система</translation>
+    </message>
+    <message>
+        <source>Textures format</source>
+        <translation>Формат текстур</translation>
+    </message>
+    <message>
+        <source>These are the very system parameters, change at your own risk. Erase the values to see the defaults if unsure how to revert them back.</source>
+        <translation>Это системные параметры, меняйте их на свой страх и риск. Сотрите значения, чтобы увидеть значения по умолчанию, если не уверены, как их вернуть.</translation>
+    </message>
+    <message>
+        <source>Tile large textures</source>
+        <translation>Разбивать большие текстуры на части</translation>
+    </message>
+    <message>
+        <source>Top anchor name</source>
+        <translation>Имя метки крышки</translation>
+    </message>
+    <message>
+        <source>Try turning some of these options off if the importing app is not fully aware of OBJ format.</source>
+        <translation>Попробуйте выключить некоторые из этих параметров, если принимающее приложение не полностью поддерживает формат OBJ.</translation>
+    </message>
+    <message>
+        <source>Units of measurement</source>
+        <translation>Единицы измерения</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Обновления</translation>
+    </message>
+    <message>
+        <source>Use high quality artwork for new elements</source>
+        <translation>Графика высокого качества для новых элементов</translation>
+    </message>
+    <message>
+        <source>Use overprint for generated dielines</source>
+        <translation>Наложение (overprint) для созданных развёрток</translation>
+    </message>
+    <message>
+        <source>Vantrel path</source>
+        <translation>Путь к Vantrel</translation>
     </message>
 </context>
 <context>

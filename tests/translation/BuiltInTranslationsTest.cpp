@@ -56,7 +56,7 @@ TEST(BuiltInTranslations, englishListsExactlyTheTextsTheSourcesTranslate)
     QSet<QString> inSources;
     for (const qv::test::sSourceText &text : texts) {
         inSources.insert(keyText(text.context, text.source));
-        EXPECT_TRUE(english.value(text.context).contains({ text.source, QString() }))
+        EXPECT_TRUE(english.value(text.context).contains({ text.source, text.disambiguation }))
             << "missing from English.ts: " << keyText(text.context, text.source).toStdString()
             << " (" << text.file.toStdString() << ")";
     }
