@@ -111,6 +111,12 @@ protected:
 
     QObject *selected() { return controller->selectedElement(); }
 
+    // Runs statements where the right panel runs its script; `return` gives the value.
+    QVariant run(const QString &statements)
+    {
+        return script(QStringLiteral("(function () { %1 })()").arg(statements));
+    }
+
     QString friendlyName(const QString &uri)
     {
         return script(QStringLiteral("DielinesSync.api.friendlyName(%1)").arg(quoted(uri)))
@@ -205,6 +211,17 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
     EXPECT_EQ(app::dieline::dielineIdToPath(app::dieline::DielineId(pulledFrom)), source);
     EXPECT_EQ(element->get_savedUri(), pulledFrom);
     EXPECT_EQ(friendlyName(pulledFrom), QStringLiteral("box #1 ?50% \u00e9.json (JSON file)"));
+
+    // The receive button pulls from the last source again at once.
+    const int steps = controller->undoStack()->count();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("pullPopup")) == nullptr; }));
+    page().click(centreOf(item(QStringLiteral("receiveButton"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack()->count() == steps + 1; }));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(find(QStringLiteral("pullPopup")), nullptr);
+    EXPECT_EQ(elementCount(), 1);
+    EXPECT_EQ(platform.fileCalls.size(), 1u);
+    EXPECT_EQ(element->meta()->lastUri(), pulledFrom);
 
     // The push popup offers the source as the last target until something else is pushed.
     const QString eps = folder.filePath(QStringLiteral("out #2 ?%.eps"));
@@ -351,114 +368,137 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
 
 struct NameCase
 {
-    const char *what;
     const char *uri;
     const char *name;
 };
 
-class FriendlyNames : public DielinePopups, public ::testing::WithParamInterface<NameCase>
-{
-};
-
-TEST_P(FriendlyNames, nameTheSourceForPeople)
+TEST_F(DielinePopups, friendlyNamesNameTheSourceForPeople)
 {
     load();
-    const NameCase &row = GetParam();
-    EXPECT_EQ(friendlyName(QString::fromUtf8(row.uri)), QString::fromUtf8(row.name));
-}
-
-INSTANTIATE_TEST_SUITE_P(Identifiers, FriendlyNames,
-    ::testing::Values(NameCase { "empty", "", "Unknown" },
-        NameCase { "generator", "generator:///?id=7&name=Tray", "Online Generator" },
-        NameCase { "eps", "eps:///tmp/a%20b.eps", "a b.eps (EPS file)" },
-        NameCase { "json", "json:///Users/designer/layout.json", "layout.json (JSON file)" },
-        NameCase { "sample", "qrcjson:///samples/30x30 Pizza Box.json",
-            "30x30 Pizza Box.json (JSON file)" },
-        NameCase { "package", "file:///tmp/Box%20Package", "Box Package (File Package)" },
-        NameCase { "resource package", "qrc:///a/Tray", "Tray (File Package)" },
-        NameCase { "encoded escapes", "json:///tmp/box%20%231%20%3F50%25.json",
-            "box #1 ?50%.json (JSON file)" },
-        NameCase { "earlier plain text", "json:///tmp/50% off.json", "50% off.json (JSON file)" },
-        NameCase { "backslash", "json:///C:\\Users\\x\\win.json", "win.json (JSON file)" },
-        NameCase {
-            "unlisted illustrator", "illustrator:///&id=999", "Unknown: illustrator:///&id=999" },
-        NameCase { "other", "ftp://host/a.json", "Unknown: ftp://host/a.json" }),
-    qv::test::NameFromWhat());
-
-struct PathCase
-{
-    const char *what;
-    const char *path;
-};
-
-class FileIdentifiers : public DielinePopups, public ::testing::WithParamInterface<PathCase>
-{
-};
-
-// What the script builds, the dieline manager reads as the same file.
-TEST_P(FileIdentifiers, leadTheDielineManagerToTheSameFile)
-{
-    load();
-    const QString path = QString::fromUtf8(GetParam().path);
-    for (const char *prefix : { "json:///", "eps:///", "file:///" }) {
-        const QString id
-            = script(QStringLiteral("DielinesSync.pathToId(\"%1\", %2)").arg(prefix, quoted(path)))
-                  .toString();
-        EXPECT_EQ(app::dieline::dielineIdToPath(app::dieline::DielineId(id)), path)
-            << id.toStdString();
-        EXPECT_TRUE(controller->dielines().get()->isValidId(app::dieline::DielineId(id)));
+    const NameCase rows[] = {
+        { "", "Unknown" },
+        { "generator:///?id=7&name=Tray", "Online Generator" },
+        { "eps:///tmp/a%20b.eps", "a b.eps (EPS file)" },
+        { "json:///Users/designer/layout.json", "layout.json (JSON file)" },
+        { "qrcjson:///samples/30x30 Pizza Box.json", "30x30 Pizza Box.json (JSON file)" },
+        { "file:///tmp/Box%20Package", "Box Package (File Package)" },
+        { "qrc:///a/Tray", "Tray (File Package)" },
+        { "json:///tmp/box%20%231%20%3F50%25.json", "box #1 ?50%.json (JSON file)" },
+        // Written before identifiers were encoded.
+        { "json:///tmp/50% off.json", "50% off.json (JSON file)" },
+        { "json:///C:\\Users\\x\\win.json", "win.json (JSON file)" },
+        { "illustrator:///&id=999", "Unknown: illustrator:///&id=999" },
+        { "ftp://host/a.json", "Unknown: ftp://host/a.json" },
+    };
+    for (const NameCase &row : rows) {
+        SCOPED_TRACE(row.uri);
+        EXPECT_EQ(friendlyName(QString::fromUtf8(row.uri)), QString::fromUtf8(row.name));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FileIdentifiers,
-    ::testing::Values(PathCase { "plain", "/tmp/box.json" },
-        PathCase { "blanks", "/tmp/My Boxes/a b.json" }, PathCase { "hash", "/tmp/box#2.json" },
-        PathCase { "question mark", "/tmp/what?.json" }, PathCase { "percent", "/tmp/50%.json" },
-        PathCase { "escape lookalike", "/tmp/%41%20.json" },
-        PathCase { "query lookalike", "/tmp/a?b=c&d=e#f.json" },
-        PathCase { "non ascii",
-            "/tmp/Gr\xC3\xB6\xC3\x9F"
-            "e/\xE7\xAE\xB1.json" }),
-    qv::test::NameFromWhat());
+// What the script builds from a chosen path, the dieline manager reads as the same file.
+TEST_F(DielinePopups, fileIdentifiersLeadTheDielineManagerToTheSameFile)
+{
+    load();
+    const char *paths[] = { "/tmp/box.json", "/tmp/My Boxes/a b.json", "/tmp/box#2.json",
+        "/tmp/what?.json", "/tmp/50%.json", "/tmp/%41%20.json", "/tmp/a?b=c&d=e#f.json",
+        "/tmp/Gr\xC3\xB6\xC3\x9F"
+        "e/\xE7\xAE\xB1.json" };
+    for (const char *text : paths) {
+        const QString path = QString::fromUtf8(text);
+        for (const char *prefix : { "json:///", "eps:///", "file:///" }) {
+            const QString id = script(QStringLiteral("DielinesSync.pathToId(\"%1\", %2)")
+                                          .arg(QString::fromLatin1(prefix), quoted(path)))
+                                   .toString();
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(app::dieline::dielineIdToPath(app::dieline::DielineId(id)), path);
+            EXPECT_TRUE(controller->dielines()->isValidId(app::dieline::DielineId(id)));
+        }
+    }
+}
 
 struct ParametersCase
 {
-    const char *what;
     const char *savedUri;
     const char *map; // JSON
 };
 
-class GeneratorParameters : public DielinePopups,
-                            public ::testing::WithParamInterface<ParametersCase>
-{
-};
-
-TEST_P(GeneratorParameters, decodeTheSavedGeneratorQuery)
+TEST_F(DielinePopups, savedGeneratorParametersAreDecoded)
 {
     load();
     const auto element = pullSample(kPizzaBox);
     ASSERT_TRUE(element);
-    element->set_savedUri(QString::fromUtf8(GetParam().savedUri));
     controller->setSelectedElement(element.get());
-    EXPECT_EQ(script(QStringLiteral("JSON.stringify(DielinesSync.api.savedGeneratorUriToMap("
-                                    "app.selectedElement))"))
-                  .toString(),
-        QString::fromUtf8(GetParam().map));
+    const ParametersCase rows[] = {
+        { "generator:///?id=box-12&name=Tray%20A", R"({"id":"box-12","name":"Tray A"})" },
+        { "generator:///?note=A%26B%3DC%23D%3F", R"({"note":"A&B=C#D?"})" },
+        { "generator:///?name=%C3%A9t%C3%A9", "{\"name\":\"\xC3\xA9t\xC3\xA9\"}" },
+        // Pieces without exactly one "=" are dropped.
+        { "generator:///?flag&a=1=2&b=2", R"({"b":"2"})" },
+        // Written before identifiers were encoded.
+        { "generator:///?name=Tray A&pct=50%", R"({"name":"Tray A","pct":"50%"})" },
+        { "generator:///", "{}" },
+        { "json:///tmp/a.json?x=1", "{}" },
+    };
+    for (const ParametersCase &row : rows) {
+        SCOPED_TRACE(row.savedUri);
+        element->set_savedUri(QString::fromUtf8(row.savedUri));
+        EXPECT_EQ(script(QStringLiteral("JSON.stringify(DielinesSync.api.savedGeneratorUriToMap("
+                                        "app.selectedElement))"))
+                      .toString(),
+            QString::fromUtf8(row.map));
+    }
+    EXPECT_EQ(
+        script(QStringLiteral("JSON.stringify(DielinesSync.api.savedGeneratorUriToMap(null))"))
+            .toString(),
+        QStringLiteral("{}"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Identifiers, GeneratorParameters,
-    ::testing::Values(ParametersCase { "decoded", "generator:///?id=box-12&name=Tray%20A",
-                          R"({"id":"box-12","name":"Tray A"})" },
-        ParametersCase { "delimiters in values", "generator:///?note=A%26B%3DC%23D%3F",
-            R"({"note":"A&B=C#D?"})" },
-        ParametersCase {
-            "non ascii", "generator:///?name=%C3%A9t%C3%A9", "{\"name\":\"\xC3\xA9t\xC3\xA9\"}" },
-        ParametersCase { "pieces without one equals sign dropped", "generator:///?flag&a=1=2&b=2",
-            R"({"b":"2"})" },
-        ParametersCase { "earlier plain text", "generator:///?name=Tray A&pct=50%",
-            R"({"name":"Tray A","pct":"50%"})" },
-        ParametersCase { "no query", "generator:///", "{}" },
-        ParametersCase { "not generated", "json:///tmp/a.json?x=1", "{}" }),
-    qv::test::NameFromWhat());
+// The script describes each operation and starts it; a push needs an element.
+TEST_F(DielinePopups, operationsAreDescribedAndAPushWithoutElementEndsAtOnce)
+{
+    load();
+    const auto element = pullSample(kPizzaBox);
+    ASSERT_TRUE(element);
+    element->set_name(QStringLiteral("Tray"));
+    controller->setSelectedElement(element.get());
+    EXPECT_EQ(run(QStringLiteral("var operation = app.dielines.prepareOperation(null); "
+                                 "DielinesSync.api.pullFromUri(operation, "
+                                 "'qrcjson:///samples/20x20 Flat Sheet.json'); "
+                                 "return operation.description + '|' + operation.created"))
+                  .toString(),
+        QStringLiteral("Getting dieline from 20x20 Flat Sheet.json (JSON file)|true"));
+    EXPECT_EQ(run(QStringLiteral("var operation = "
+                                 "app.dielines.prepareOperation(app.selectedElement); "
+                                 "DielinesSync.api.pullFromUri(operation, "
+                                 "'qrcjson:///samples/20x20 Flat Sheet.json'); "
+                                 "return operation.description + '|' + operation.created"))
+                  .toString(),
+        QStringLiteral(
+            "Updating Tray with a dieline from 20x20 Flat Sheet.json (JSON file)|false"));
+    const QString target = QUrl::fromLocalFile(folder.filePath(QStringLiteral("sent.json")))
+                               .toString(QUrl::FullyEncoded)
+                               .replace(QLatin1String("file:///"), QLatin1String("json:///"));
+    EXPECT_EQ(run(QStringLiteral("var operation = "
+                                 "app.dielines.prepareOperation(app.selectedElement); "
+                                 "DielinesSync.api.pushToUri(operation, %1); "
+                                 "return operation.description + '|' + operation.created")
+                      .arg(quoted(target)))
+                  .toString(),
+        QStringLiteral("Sending dieline Tray to sent.json (JSON file)|false"));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("sent.json"))));
+    EXPECT_EQ(element->meta()->lastUri(), target);
+
+    qv::test::ConsoleErrors errors;
+    EXPECT_TRUE(run(QStringLiteral("var operation = app.dielines.prepareOperation(null); "
+                                   "DielinesSync.api.pushToUri(operation, %1); "
+                                   "return operation.canceled")
+                        .arg(quoted(target)))
+                    .toBool())
+        << "not left running";
+    EXPECT_EQ(errors.lines(),
+        QStringList {
+            QStringLiteral("Scene element must be selected in order to push something") });
+}
 
 } // namespace
