@@ -9,16 +9,19 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
+#include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/TestHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -51,8 +54,16 @@ protected:
     {
         qv::test::MainWindowPage::SetUp();
         // The link server of this test's dieline manager, on a port of its own.
-        settings->set(QStringLiteral("NetworkPort3"), qv::test::freePort());
+        port = qv::test::freePort();
+        settings->set(QStringLiteral("NetworkPort3"), port);
         QSettings().sync();
+    }
+
+    void TearDown() override
+    {
+        qv::test::MainWindowPage::TearDown();
+        // The link server is gone: a peer holding its connection ends.
+        peer.reset();
     }
 
     // An item of the window, popups included.
@@ -142,6 +153,23 @@ protected:
         }
         return changed;
     }
+
+    // Whether a visible item under `item` (the popups' layer included) shows `text`.
+    static bool textShown(QQuickItem *item, const QString &text)
+    {
+        if (!item->isVisible())
+            return false;
+        if (item->property("text").toString() == text)
+            return true;
+        for (QQuickItem *child : item->childItems()) {
+            if (textShown(child, text))
+                return true;
+        }
+        return false;
+    }
+
+    quint16 port = 0;
+    std::unique_ptr<qv::test::ScriptedPeer> peer;
 
     QRect previewArea()
     {
@@ -364,6 +392,48 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     EXPECT_FALSE(anywhere(QStringLiteral("lastUsedButton"))->isVisible())
         << "the document is no longer a valid source";
     page().grab(QStringLiteral("gone"));
+}
+
+// A plug-in of another version is listed with its error, and cannot be chosen.
+TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
+{
+    load();
+    app::dieline::DielineManager *dielines = controller->dielines().get();
+    peer = std::make_unique<qv::test::ScriptedPeer>(port,
+        QStringList { QStringLiteral("expect"),
+            qv::test::handshakeReply(QStringLiteral("3.4.3"), QStringLiteral("Illustrator 2024")),
+            QStringLiteral("hold") });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
+                       .size()
+                == 1;
+        },
+        30000));
+    const QString error = QStringLiteral("Plugin version mismatch: plugin version is '3.4.3', "
+                                         "Quorvel version is '3.4.4'. Reinstall plugins to fix "
+                                         "this.");
+
+    QObject *popup = openPopup("receiveButton", "pullPopup");
+    QQuickItem *button = anywhere(QStringLiteral("connection-Illustrator 2024"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    // The window's shared tooltip, once it shows the error.
+    const auto toolTipShown = [&] {
+        // The mouse rests on the row (the first moves after opening may go unheard).
+        const QPoint to = centreOf(button);
+        QMouseEvent move(QEvent::MouseMove, to, page().widget().mapToGlobal(to), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page().widget(), &move);
+        return textShown(page().widget().quickWindow()->contentItem(), error);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(toolTipShown, 5000)) << "the error is the tooltip";
+    page().grab(QStringLiteral("plugin-error"));
+
+    page().click(centreOf(button));
+    EXPECT_TRUE(popup->property("opened").toBool()) << "a disabled choice does nothing";
+    EXPECT_EQ(script(QStringLiteral("operations.length")).toInt(), 0);
+    EXPECT_EQ(elementCount(), 0);
 }
 
 struct NameCase
