@@ -295,6 +295,42 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
     (void)popup;
 }
 
+TEST_F(DielinePopups, filePackagePushedAndPulledBackThroughTheFolderDialog)
+{
+    FakePlatformUi platform;
+    load();
+    const auto element = pullSample(kPizzaBox);
+    ASSERT_TRUE(element);
+    controller->setSelectedElement(element.get());
+    const QString package = folder.filePath(QStringLiteral("Box #1 50% \u00e9"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    platform.fileAnswers.push_back(package);
+    platform.fileAnswers.push_back(package);
+
+    openPopup("sendButton", "pushPopup");
+    choose("filePackageButton");
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/layout.svg")));
+    const QString pushedTo = element->meta()->lastUri();
+    EXPECT_EQ(friendlyName(pushedTo), QStringLiteral("Box #1 50% \u00e9 (File Package)"));
+
+    // The selected element takes the package's dieline: no new element, one more undo step.
+    const int steps = controller->undoStack()->count();
+    openPopup("receiveButton", "pullPopup", true);
+    choose("filePackageButton");
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(elementCount(), 1);
+    EXPECT_EQ(controller->undoStack()->count(), steps + 1);
+    EXPECT_EQ(element->meta()->lastUri(), pushedTo);
+    EXPECT_EQ(element->get_savedUri(), pushedTo);
+    ASSERT_EQ(platform.fileCalls.size(), 2u);
+    for (const auto &call : platform.fileCalls) {
+        EXPECT_EQ(call.kind, QStringLiteral("folder"));
+        EXPECT_EQ(call.title, QStringLiteral("Select Package Folder"));
+    }
+    EXPECT_EQ(QDir::cleanPath(platform.fileCalls[1].dir), package) << "the last folder is offered";
+}
+
 TEST_F(DielinePopups, cancelledDialogCancelsQuietlyAndMakesNothing)
 {
     FakePlatformUi platform;
