@@ -364,6 +364,28 @@ TEST_F(DielinePopups, failedPullIsReportedAndForgetsTheLastSource)
     EXPECT_NE(openPopup("receiveButton", "pullPopup"), nullptr);
 }
 
+// Identifiers of earlier versions were the plain path after the prefix.
+TEST_F(DielinePopups, earlierPlainIdentifierStillPulls)
+{
+    load();
+    const QString file = folder.filePath(QStringLiteral("old #1 50% off.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/samples/20x20 Flat Sheet.json"), file));
+    const auto element = pullSample(kPizzaBox);
+    ASSERT_TRUE(element);
+    controller->setSelectedElement(element.get());
+    const QString plain = QStringLiteral("json://") + file;
+    element->meta()->setLastUri(plain);
+    qv::test::reportedEvents().clear();
+    const int steps = controller->undoStack()->count();
+
+    page().click(centreOf(item(QStringLiteral("receiveButton"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack()->count() == steps + 1; }));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(qv::test::reportedEvents().empty());
+    EXPECT_EQ(element->meta()->lastUri(), plain);
+    EXPECT_EQ(friendlyName(plain), QStringLiteral("old #1 50% off.json (JSON file)"));
+}
+
 TEST_F(DielinePopups, connectButtonOpensThePluginInstaller)
 {
     load();
