@@ -561,7 +561,7 @@ TEST_F(DielinePopups, savedGeneratorParametersAreDecoded)
         { "generator:///?id=box-12&name=Tray%20A", R"({"id":"box-12","name":"Tray A"})" },
         { "generator:///?note=A%26B%3DC%23D%3F", R"({"note":"A&B=C#D?"})" },
         { "generator:///?name=%C3%A9t%C3%A9", "{\"name\":\"\xC3\xA9t\xC3\xA9\"}" },
-        // Pieces without exactly one "=" are dropped.
+        // Items without exactly one "=" are dropped.
         { "generator:///?flag&a=1=2&b=2", R"({"b":"2"})" },
         // Written before identifiers were encoded.
         { "generator:///?name=Tray A&pct=50%", R"({"name":"Tray A","pct":"50%"})" },
