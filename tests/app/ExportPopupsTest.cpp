@@ -17,9 +17,11 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 using qv::test::ConsoleErrors;
 using qv::test::FakePlatformUi;
+using qv::test::itemNamed;
 using qv::test::near;
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
@@ -110,6 +113,27 @@ private:
     std::shared_ptr<sStandInScript> m_script;
 };
 
+// The texts an item's `text` property takes, in order.
+class TextRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TextRecorder(QObject *source)
+        : m_source(source)
+    {
+        QQmlProperty(source, QStringLiteral("text")).connectNotifySignal(this, SLOT(record()));
+    }
+
+    QStringList texts;
+
+private slots:
+    void record() { texts << m_source->property("text").toString(); }
+
+private:
+    QObject *m_source;
+};
+
 class ExportPopups : public qv::test::MainWindowPage
 {
 protected:
@@ -130,16 +154,27 @@ protected:
         ASSERT_TRUE(find<QQuickItem>(QStringLiteral("exportPanel"))->isVisible());
     }
 
+    // The object called `name` in a popup, repeated and pushed items included; null when
+    // there is none.
+    static QObject *lookUp(QObject *popup, const QString &name)
+    {
+        if (auto *found = popup->findChild<QObject *>(name))
+            return found;
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        return content ? itemNamed(content, name) : nullptr;
+    }
+
     QObject *popupChild(QObject *popup, const QString &name)
     {
-        auto *found = popup->findChild<QObject *>(name);
+        QObject *found = lookUp(popup, name);
         EXPECT_NE(found, nullptr) << "no " << name.toStdString();
         return found;
     }
 
-    QString text(QObject *popup, const QString &name)
+    // The text of a popup's item, "" while there is no such item.
+    static QString text(QObject *popup, const QString &name)
     {
-        QObject *object = popupChild(popup, name);
+        QObject *object = lookUp(popup, name);
         return object ? object->property("text").toString() : QString();
     }
 
@@ -166,6 +201,78 @@ protected:
     }
 
     QString exportPath(const QString &name) { return folder.filePath(name); }
+
+    // The render popup's renderer object.
+    QObject *rendererOf(QObject *popup)
+    {
+        const QVariant value = popup->property("renderer");
+        if (value.canConvert<QJSValue>())
+            return value.value<QJSValue>().toQObject();
+        return value.value<QObject *>();
+    }
+
+    // The page with a preview twice as wide as high and the render popup open on its selector.
+    QObject *openRenderPopup()
+    {
+        load();
+        leftMenuSelect(4);
+        page().widget().setFixedSize(QSize(272 + 1000, 500));
+        EXPECT_TRUE(eventually([&] {
+            return evaluate(QStringLiteral("mainWindow.previewAspect()")).toDouble() == 2.0;
+        })) << evaluate(QStringLiteral("mainWindow.previewAspect()")).toDouble();
+        page().click(centreOf(item(QStringLiteral("renderScene"))));
+        QObject *popup = waitFor(QStringLiteral("renderingPopup"));
+        if (popup) {
+            EXPECT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        }
+        return popup;
+    }
+
+    // Waits for the render popup's pages to end their fade; they take no clicks meanwhile.
+    ::testing::AssertionResult settled(QObject *popup)
+    {
+        QObject *pages = lookUp(popup, QStringLiteral("renderingPages"));
+        if (!pages)
+            return ::testing::AssertionFailure() << "no pages";
+        return eventually([pages] { return !pages->property("busy").toBool(); });
+    }
+
+    // Picks the stand-in, the third renderer, on the selector page.
+    QObject *pickStandIn(QObject *popup)
+    {
+        EXPECT_EQ(text(popup, QStringLiteral("renderingTitle")),
+            QStringLiteral("Select Rendering Engine"));
+        clickIn(popup, QStringLiteral("renderer2"));
+        EXPECT_TRUE(eventually([&] {
+            return text(popup, QStringLiteral("renderingTitle"))
+                == QStringLiteral("Rendering Options");
+        }));
+        EXPECT_TRUE(settled(popup));
+        QObject *renderer = rendererOf(popup);
+        EXPECT_NE(renderer, nullptr);
+        return renderer;
+    }
+
+    // Starts the render with the output set in the document and waits until it holds half-way.
+    QObject *startHeldRender()
+    {
+        app::model::RenderingParams *params = controller->model()->metadata()->rendering();
+        params->set_saveToClipboard(true);
+        QObject *popup = openRenderPopup();
+        if (!popup)
+            return nullptr;
+        pickStandIn(popup);
+        clickIn(popup, QStringLiteral("renderStart"));
+        EXPECT_TRUE(eventually([&] {
+            return text(popup, QStringLiteral("renderingTitle")) == QStringLiteral("Rendering...");
+        }));
+        EXPECT_TRUE(settled(popup));
+        EXPECT_TRUE(eventually([&] {
+            return text(popup, QStringLiteral("renderLog"))
+                .contains(QStringLiteral("Stand-in step 2 of 4"));
+        }));
+        return popup;
+    }
 
     FakePlatformUi platform;
     std::shared_ptr<sStandInScript> script = std::make_shared<sStandInScript>();
@@ -307,4 +414,156 @@ TEST_F(ExportPopups, animatedModelNeedsASelectionFoldedByV4)
     EXPECT_TRUE(QFile::exists(exportPath(QStringLiteral("model.glb"))));
 }
 
+TEST_F(ExportPopups, renderStartsAtThePreviewAspectAsksForAnOutputAndSavesTheSettings)
+{
+    QObject *popup = openRenderPopup();
+    ASSERT_NE(popup, nullptr);
+    page().grab(QStringLiteral("selector"));
+    QObject *renderer = pickStandIn(popup);
+    ASSERT_NE(renderer, nullptr);
+    // The document's 0 x 0 gives 800 wide at the preview's aspect of 2.
+    EXPECT_EQ(renderer->property("width").toInt(), 800);
+    EXPECT_EQ(renderer->property("height").toInt(), 400);
+    EXPECT_EQ(renderer->property("passes").toInt(), 200);
+    QObject *heightField = popupChild(popup, QStringLiteral("renderHeight"));
+    ASSERT_NE(heightField, nullptr);
+    EXPECT_EQ(heightField->property("text").toString(), QStringLiteral("400"));
+
+    // "Start" with no output only marks the output section.
+    auto *highlight
+        = qobject_cast<QQuickItem *>(popupChild(popup, QStringLiteral("outputHighlight")));
+    ASSERT_NE(highlight, nullptr);
+    const QPoint inHighlight = highlight->mapToScene(QPointF(3, 3)).toPoint();
+    EXPECT_FALSE(near(page().grab(QStringLiteral("options")).pixel(inHighlight), QColor("#FDD")));
+    clickIn(popup, QStringLiteral("renderStart"));
+    ASSERT_TRUE(eventually([&] { return highlight->isVisible(); }));
+    const QImage marked = page().grab(QStringLiteral("highlighted"));
+    EXPECT_TRUE(near(marked.pixel(inHighlight), QColor("#FDD")));
+    EXPECT_TRUE(near(
+        marked.pixel(highlight->mapToScene(QPointF(highlight->width() - 3, highlight->height() - 3))
+                         .toPoint()),
+        QColor("#FDD")));
+    EXPECT_EQ(text(popup, QStringLiteral("renderingTitle")), QStringLiteral("Rendering Options"));
+
+    // Turning "Save result to file" on clears the mark; with no file name "Start" marks again.
+    clickIn(popup, QStringLiteral("renderFile"));
+    EXPECT_TRUE(renderer->property("file").toBool());
+    EXPECT_FALSE(highlight->isVisible());
+    EXPECT_EQ(text(popup, QStringLiteral("outputFileName")), QStringLiteral("Click to set"));
+    clickIn(popup, QStringLiteral("renderStart"));
+    EXPECT_TRUE(highlight->isVisible());
+
+    const QString output = exportPath(QStringLiteral("render.png"));
+    platform.fileAnswers = { output };
+    clickIn(popup, QStringLiteral("outputFileName"));
+    ASSERT_EQ(platform.fileCalls.size(), size_t(1));
+    EXPECT_EQ(platform.fileCalls[0].title, QStringLiteral("Select output image file"));
+    EXPECT_TRUE(platform.fileCalls[0].filter.contains(QStringLiteral("*.png")))
+        << platform.fileCalls[0].filter.toStdString();
+    EXPECT_EQ(renderer->property("output").toString(), output);
+    EXPECT_EQ(text(popup, QStringLiteral("outputFileName")), QStringLiteral("render.png"));
+
+    // Started: the settings go to the document and the picture fills from the top.
+    clickIn(popup, QStringLiteral("renderStart"));
+    ASSERT_TRUE(eventually([&] {
+        return text(popup, QStringLiteral("renderingTitle")) == QStringLiteral("Rendering...");
+    }));
+    ASSERT_TRUE(settled(popup));
+    app::model::RenderingParams *params = controller->model()->metadata()->rendering();
+    EXPECT_EQ(params->width(), 800);
+    EXPECT_EQ(params->height(), 400);
+    EXPECT_EQ(params->passes(), 200);
+    EXPECT_TRUE(params->saveToFile());
+    EXPECT_FALSE(params->saveToClipboard());
+    EXPECT_EQ(params->fileName(), output);
+    ASSERT_TRUE(eventually([&] { return renderer->property("progress").toDouble() == 0.5; }));
+    EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
+                    .endsWith(QStringLiteral("Stand-in step 1 of 4\nStand-in step 2 of 4\n")))
+        << text(popup, QStringLiteral("renderLog")).toStdString();
+    auto *preview = qobject_cast<QQuickItem *>(popupChild(popup, QStringLiteral("renderPreview")));
+    ASSERT_NE(preview, nullptr);
+    // 250 px across at most: 0.95 of it, at the render's aspect.
+    EXPECT_NEAR(preview->width(), 237.5, 0.01);
+    EXPECT_NEAR(preview->height(), 118.75, 0.01);
+    const auto at = [preview](double fx, double fy) {
+        return preview->mapToScene(QPointF(preview->width() * fx, preview->height() * fy))
+            .toPoint();
+    };
+    ASSERT_TRUE(eventually([&] {
+        return near(page().grab(QStringLiteral("running")).pixel(at(0.5, 0.4)), kFilled, 8);
+    }));
+    const QImage running = page().grab(QStringLiteral("running"));
+    EXPECT_TRUE(near(running.pixel(at(0.5, 0.1)), kFilled, 8));
+    EXPECT_TRUE(near(running.pixel(at(0.5, 0.9)), Qt::white, 8));
+
+    script->release = true;
+    ASSERT_TRUE(eventually([&] {
+        return text(popup, QStringLiteral("renderingTitle"))
+            == QStringLiteral("Rendering Finished");
+    }));
+    EXPECT_EQ(text(popup, QStringLiteral("renderStop")), QStringLiteral("Close"));
+    const QImage finished = page().grab(QStringLiteral("finished"));
+    EXPECT_TRUE(near(finished.pixel(at(0.5, 0.9)), kFilled, 8));
+    EXPECT_EQ(QImage(output).size(), QSize(800, 400));
+
+    QPointer<QObject> alive(popup);
+    QPointer<QObject> rendererAlive(renderer);
+    clickIn(popup, QStringLiteral("renderStop"));
+    EXPECT_TRUE(eventually([&] { return alive.isNull() && rendererAlive.isNull(); }));
+}
+
+TEST_F(ExportPopups, escapeClosesTheRenderPopupBeforeItRendersAndDropsTheRenderer)
+{
+    QObject *popup = openRenderPopup();
+    ASSERT_NE(popup, nullptr);
+    QPointer<QObject> renderer(pickStandIn(popup));
+    ASSERT_FALSE(renderer.isNull());
+    QPointer<QObject> alive(popup);
+    page().key(Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return alive.isNull() && renderer.isNull(); }));
+    EXPECT_EQ(controller->model()->metadata()->rendering()->width(), 0);
+}
+
+TEST_F(ExportPopups, failedRenderSaysSoAndStaysOpen)
+{
+    script->outcome = sStandInScript::Fail;
+    QObject *popup = startHeldRender();
+    ASSERT_NE(popup, nullptr);
+    // Escape does nothing on the progress page.
+    page().key(Qt::Key_Escape);
+    script->release = true;
+    ASSERT_TRUE(eventually([&] {
+        return text(popup, QStringLiteral("renderingTitle")) == QStringLiteral("Rendering Failed");
+    }));
+    EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
+                    .contains(QStringLiteral("ERROR: the stand-in failed as asked")));
+    EXPECT_EQ(text(popup, QStringLiteral("renderStop")), QStringLiteral("Close"));
+    page().grab(QStringLiteral("failed"));
+    QPointer<QObject> alive(popup);
+    clickIn(popup, QStringLiteral("renderStop"));
+    EXPECT_TRUE(eventually([&] { return alive.isNull(); }));
+}
+
+TEST_F(ExportPopups, stoppingARunningRenderClosesAtOnce)
+{
+    QObject *popup = startHeldRender();
+    ASSERT_NE(popup, nullptr);
+    QObject *title = popupChild(popup, QStringLiteral("renderingTitle"));
+    ASSERT_NE(title, nullptr);
+    TextRecorder titles(title);
+    QPointer<QObject> renderer(rendererOf(popup));
+    ASSERT_TRUE(renderer->property("running").toBool());
+
+    QPointer<QObject> alive(popup);
+    QSignalSpy destroyed(popup, &QObject::destroyed);
+    clickIn(popup, QStringLiteral("renderStop"));
+    // Closed without waiting for the render: the page is gone with the fade.
+    ASSERT_TRUE(destroyed.wait(2000));
+    EXPECT_TRUE(eventually([&] { return renderer.isNull(); }));
+    // The render's end came while the popup faded out.
+    EXPECT_EQ(titles.texts, QStringList { QStringLiteral("Rendering Stopped") });
+}
+
 } // namespace
+
+#include "ExportPopupsTest.moc"

@@ -6,7 +6,7 @@ import ".."
 // Renders the scene into an image: pick a renderer, set its options, watch it render. Owns the
 // renderer it makes.
 Popup {
-    id: popup
+    id: renderPopup
     objectName: "renderingPopup"
 
     property var app
@@ -77,7 +77,7 @@ Popup {
         objectName: "renderingTitle"
         x: 0
         y: -35
-        text: popup.__page && popup.__page.title !== undefined ? popup.__page.title
+        text: renderPopup.__page && renderPopup.__page.title !== undefined ? renderPopup.__page.title
                                                               : qsTranslate("Rendering", "Render Scene")
     }
 
@@ -88,7 +88,7 @@ Popup {
         anchors.margins: 8
         clip: true
         initialItem: RendererSelector {
-            popup: popup
+            popup: renderPopup
         }
 
         pushEnter: Transition {
@@ -128,15 +128,15 @@ Popup {
     Component {
         id: optionsPage
         RenderingOptions {
-            popup: popup
-            renderer: popup.renderer
+            popup: renderPopup
+            renderer: renderPopup.renderer
         }
     }
 
     Component {
         id: progressPage
         RenderingProgress {
-            popup: popup
+            popup: renderPopup
         }
     }
 

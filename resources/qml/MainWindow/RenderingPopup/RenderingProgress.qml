@@ -18,7 +18,7 @@ Item {
 
     function log(text) {
         console.log("RENDERER: %1".arg(text))
-        logText.append(text + "\n")
+        logText.insert(logText.length, text + "\n")
         logText.cursorPosition = logText.length
     }
 
