@@ -327,9 +327,14 @@ int AppController::unitsPrecision() const { return currentDisplayUnit().precisio
 std::shared_ptr<app::exporter::Manager> AppController::exporter()
 {
     if (!m_exporter) {
-        // The sources are read at export time, so they always see the current document.
+        // The sources are read at export time, so they always see the current document and
+        // the current selection among its listed elements.
         m_exporter = std::make_shared<app::exporter::Manager>([this] { return document(); },
-            [] { return std::shared_ptr<app::model::QuorvelElement>(); });
+            [this]() -> std::shared_ptr<app::model::QuorvelElement> {
+                const auto found = m_elementHandlers.find(
+                    qobject_cast<app::model::QuorvelElement *>(m_selectedElement.data()));
+                return found == m_elementHandlers.end() ? nullptr : found->second.first;
+            });
     }
     return m_exporter;
 }

@@ -313,6 +313,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Animated Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Static Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Export finished</source>
         <translation type="unfinished"></translation>
     </message>
@@ -325,11 +341,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No element is provided</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1169,11 +1197,31 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy result to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copying image to clipboard...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ERROR: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1185,11 +1233,51 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>PNG files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>RENDERING FINISHED, SAVING RESULTS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering log goes here...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1201,7 +1289,31 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rendering...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save result to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Saving image to &apos;%1&apos;...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Rendering Engine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select output image file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1209,11 +1321,23 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Transparent background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Vantrel Renderer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>px</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

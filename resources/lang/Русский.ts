@@ -314,6 +314,22 @@
         <translation>Ошибка сохранения файла «%1»: он оказался бы за пределами папки «%2»</translation>
     </message>
     <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export Animated Model</source>
+        <translation>Экспорт анимированной модели</translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation>Ошибка экспорта</translation>
+    </message>
+    <message>
+        <source>Export Static Scene</source>
+        <translation>Экспорт статической сцены</translation>
+    </message>
+    <message>
         <source>Export finished</source>
         <translation>Экспорт завершён</translation>
     </message>
@@ -326,12 +342,24 @@
         <translation>Экспорт в %1</translation>
     </message>
     <message>
+        <source>Exporting...</source>
+        <translation>Экспорт...</translation>
+    </message>
+    <message>
         <source>No element is provided</source>
         <translation>Элемент не указан</translation>
     </message>
     <message>
         <source>Nothing is selected</source>
         <translation>Ничего не выбрано</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation>Рендеринг сцены</translation>
     </message>
     <message>
         <source>Saving file &apos;%1&apos;...</source>
@@ -1173,12 +1201,32 @@ Error description:
         <translation>Невозможно сохранить изображение в формате &apos;%1&apos;</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Click to set</source>
+        <translation>Нажмите, чтобы выбрать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Copy result to clipboard</source>
+        <translation>Копировать результат в буфер обмена</translation>
+    </message>
+    <message>
         <source>Copying image to clipboard...</source>
         <translation>Копирование изображения в буфер обмена...</translation>
     </message>
     <message>
         <source>ERROR: %1</source>
         <translation>ОШИБКА: %1</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Image is empty, cannot save it</source>
@@ -1189,12 +1237,52 @@ Error description:
         <translation>Файлы JPEG</translation>
     </message>
     <message>
+        <source>Output</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
         <source>PNG files</source>
         <translation>Файлы PNG</translation>
     </message>
     <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>Проходы</translation>
+    </message>
+    <message>
         <source>RENDERING FINISHED, SAVING RESULTS</source>
         <translation>РЕНДЕРИНГ ЗАВЕРШЁН, СОХРАНЕНИЕ РЕЗУЛЬТАТОВ</translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation>Рендеринг сцены</translation>
+    </message>
+    <message>
+        <source>Rendering Failed</source>
+        <translation>Рендеринг не удался</translation>
+    </message>
+    <message>
+        <source>Rendering Finished</source>
+        <translation>Рендеринг завершён</translation>
+    </message>
+    <message>
+        <source>Rendering Options</source>
+        <translation>Параметры рендеринга</translation>
+    </message>
+    <message>
+        <source>Rendering Stopped</source>
+        <translation>Рендеринг остановлен</translation>
+    </message>
+    <message>
+        <source>Rendering log goes here...</source>
+        <translation>Здесь будет журнал рендеринга...</translation>
     </message>
     <message>
         <source>Rendering passes: %1</source>
@@ -1205,20 +1293,56 @@ Error description:
         <translation>Разрешение рендеринга: %1x%2</translation>
     </message>
     <message>
+        <source>Rendering...</source>
+        <translation>Рендеринг...</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>Save result to file</source>
+        <translation>Сохранить результат в файл</translation>
+    </message>
+    <message>
         <source>Saving image to &apos;%1&apos;...</source>
         <translation>Сохранение изображения в &apos;%1&apos;...</translation>
+    </message>
+    <message>
+        <source>Select Rendering Engine</source>
+        <translation>Выберите движок рендеринга</translation>
+    </message>
+    <message>
+        <source>Select output image file</source>
+        <translation>Выберите файл изображения</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
     </message>
     <message>
         <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
         <translation>Размер изображения должен быть от 1 до %1 пикселей, а не %2x%3</translation>
     </message>
     <message>
+        <source>Transparent background</source>
+        <translation>Прозрачный фон</translation>
+    </message>
+    <message>
         <source>Vantrel Renderer</source>
         <translation>Рендерер Vantrel</translation>
     </message>
     <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
         <source>done</source>
         <translation>готово</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>пикс.</translation>
     </message>
 </context>
 <context>
