@@ -9,6 +9,7 @@
 #include "app/dieline/DielineId.h"
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
+#include "app/editor/Presenter.h"
 #include "app/exporter/Manager.h"
 #include "app/installer/PluginsInstaller.h"
 #include "app/model/registerModelTypes.h"
@@ -58,6 +59,7 @@ void registerTypes()
     qRegisterMetaType<Settings *>("Settings *");
     qRegisterMetaType<PluginsInstaller *>("PluginsInstaller *");
     qRegisterMetaType<PaperTypes::Manager *>("PaperTypes::Manager *");
+    qRegisterMetaType<app::editor::Presenter *>("app::editor::Presenter *");
     qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");
 
     // Uniform values and editor points.

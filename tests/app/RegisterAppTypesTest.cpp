@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RegisterAppTypesTest,
         NameCase { "about", "AboutPresenter*", 0 }, NameCase { "settings", "Settings*", 0 },
         NameCase { "pluginsInstaller", "PluginsInstaller*", 0 },
         NameCase { "paperTypes", "PaperTypes::Manager*", 0 },
+        NameCase { "editorPresenter", "app::editor::Presenter*", 0 },
         NameCase { "itemModel", "QAbstractItemModel*", 0 }, NameCase { "vec2", "glm::vec2", 0 },
         NameCase { "mat4", "glm::mat4x4", 0 }),
     [](const ::testing::TestParamInfo<NameCase> &row) { return std::string(row.param.what); });
