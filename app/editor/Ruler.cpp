@@ -1,6 +1,6 @@
 #include "app/editor/Ruler.h"
 
-#include "app/editor/Grid.h"
+#include "app/editor/Item.h"
 
 #include <QPainter>
 
@@ -40,7 +40,7 @@ void Ruler::setBackground(const QColor &colour)
     update();
 }
 
-void Ruler::setMaster(Grid *master)
+void Ruler::setMaster(Item *master)
 {
     if (m_master == master)
         return;

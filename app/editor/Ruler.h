@@ -7,7 +7,7 @@
 
 namespace app::editor {
 
-class Grid;
+class Item;
 
 // A horizontal or vertical ruler beside a 2D editor (its master): ticks and labels in display
 // units at the master's zero and major grid lines, repainted whenever the master's grid
@@ -18,7 +18,7 @@ class Ruler : public QQuickPaintedItem
     Q_OBJECT
     Q_PROPERTY(bool vertical READ vertical WRITE setVertical NOTIFY verticalChanged)
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY backgroundChanged)
-    Q_PROPERTY(app::editor::Grid *master READ master WRITE setMaster NOTIFY masterChanged)
+    Q_PROPERTY(app::editor::Item *master READ master WRITE setMaster NOTIFY masterChanged)
 
 public:
     explicit Ruler(QQuickItem *parent = nullptr);
@@ -28,8 +28,8 @@ public:
     void setVertical(bool vertical);
     QColor background() const { return m_background; }
     void setBackground(const QColor &colour);
-    Grid *master() const { return m_master; }
-    void setMaster(Grid *master);
+    Item *master() const { return m_master; }
+    void setMaster(Item *master);
 
     // A grid value as a label: at most three decimals, without trailing zeros.
     static QString formatLabel(double value);
@@ -45,7 +45,7 @@ private:
     bool m_vertical = false;
     QColor m_background = Qt::white;
     // Guarded: a page may drop its editor before its rulers.
-    QPointer<Grid> m_master;
+    QPointer<Item> m_master;
     QFont m_font;
 };
 

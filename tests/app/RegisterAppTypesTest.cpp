@@ -87,6 +87,25 @@ TEST(RegisterAppTypesQmlTest, enumerationsAreReadableButNotCreatable)
     }
 }
 
+TEST(RegisterAppTypesQmlTest, theDielineEditorItemsAreCreatable)
+{
+    registerAppTypes();
+    QQmlEngine engine;
+    QString errors;
+    const std::unique_ptr<QObject> item = create(engine,
+        "Item { DielineEditorItem { id: editor; objectName: 'editor' }\n"
+        "  DielineEditorRuler { objectName: 'ruler'; master: editor; vertical: true } }",
+        &errors);
+    ASSERT_TRUE(item) << errors.toStdString();
+    QObject *editor = item->findChild<QObject *>(QStringLiteral("editor"));
+    QObject *ruler = item->findChild<QObject *>(QStringLiteral("ruler"));
+    ASSERT_TRUE(editor && ruler);
+    EXPECT_STREQ(editor->metaObject()->className(), "app::editor::Item");
+    const QVariant master = ruler->property("master");
+    EXPECT_EQ(master.value<QObject *>(), editor) << master.typeName();
+    EXPECT_TRUE(editor->property("presenter").isValid());
+}
+
 TEST(RegisterAppTypesQmlTest, aSecondCallRegistersNothing)
 {
     registerAppTypes();

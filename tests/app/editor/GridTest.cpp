@@ -1,5 +1,6 @@
 #include "app/editor/Grid.h"
 #include "app/editor/ITool.h"
+#include "app/editor/Item.h"
 #include "app/editor/Ruler.h"
 
 #include "tests/qmlui/support/QmlPage.h"
@@ -66,6 +67,7 @@ void registerTypes()
     static const bool registered = [] {
         qmlRegisterType<TestGrid>("QuorvelTest", 1, 0, "TestGrid");
         qmlRegisterType<Ruler>("QuorvelTest", 1, 0, "TestRuler");
+        qmlRegisterType<app::editor::Item>("QuorvelTest", 1, 0, "TestItem");
         return true;
     }();
     (void)registered;
@@ -359,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatLabelTest,
 
 TEST(Ruler, masterSignalsAndPropertiesChangeOnce)
 {
-    TestGrid grid;
+    app::editor::Item grid;
     Ruler ruler;
     QSignalSpy master(&ruler, &Ruler::masterChanged);
     QSignalSpy vertical(&ruler, &Ruler::verticalChanged);
@@ -374,13 +376,13 @@ TEST(Ruler, masterSignalsAndPropertiesChangeOnce)
     EXPECT_EQ(vertical.count(), 1);
     EXPECT_EQ(background.count(), 1);
     {
-        TestGrid shortLived;
+        app::editor::Item shortLived;
         ruler.setMaster(&shortLived);
     }
     EXPECT_EQ(ruler.master(), nullptr);
 }
 
-// The view and its two rulers drawn on the display.
+// The editor without a presenter (the grid alone) and its two rulers, drawn on the display.
 class GridPictureTest : public qv::test::QmlPageTest
 {
 protected:
@@ -390,7 +392,7 @@ protected:
         page().load(
             "import QtQuick 2.12\nimport QuorvelTest 1.0\n"
             "Item { width: 320; height: 240\n"
-            "  TestGrid { id: grid; objectName: 'grid'; x: 26; y: 26; width: 294;"
+            "  TestItem { id: grid; objectName: 'grid'; x: 26; y: 26; width: 294;"
             "    height: 214; background: '#303030' }\n"
             "  TestRuler { objectName: 'top'; x: 26; width: 294; height: 26; master: grid;"
             "    background: '#202020' }\n"
@@ -399,7 +401,7 @@ protected:
             "  TestRuler { objectName: 'alone'; x: 0; y: 0; width: 26; height: 26;"
             "    background: '#102030' }\n"
             "}\n");
-        grid = page().root()->findChild<TestGrid *>(QStringLiteral("grid"));
+        grid = page().root()->findChild<app::editor::Item *>(QStringLiteral("grid"));
         ASSERT_NE(grid, nullptr);
     }
 
@@ -423,7 +425,7 @@ protected:
         return QPoint(26 + int(std::floor(p.x())), 26 + int(p.y()));
     }
 
-    TestGrid *grid = nullptr;
+    app::editor::Item *grid = nullptr;
 };
 
 bool near(QColor a, QColor b, int tolerance = 24)
