@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/CubicPath.h"
+#include "app/model/Curve2d.h"
 #include "app/model/QuorvelElementMeta.h"
 
 #include <QObject>
@@ -25,8 +26,6 @@ class PathListener;
 }
 namespace app::model {
 class Anchor;
-class Curve2d;
-class CurveSegment2d;
 class DieDrawing;
 class Layer2d;
 class QuorvelElement;
