@@ -29,8 +29,38 @@ namespace {
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 constexpr int kCuts = 82;
+constexpr int kCreases = 20;
 constexpr int kFirstCrease = kCuts;
 const QColor kBackground(0x09, 0x4C, 0x9D);
+
+QString layout(const char *name)
+{
+    return QStringLiteral("json://" QV_TEST_DATA "/fold/") + QString::fromLatin1(name);
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Whether a pixel of the square of `radius` around `at` passes `test`.
+template <typename Test> bool anyAround(const QImage &image, QPointF at, int radius, Test test)
+{
+    const QPoint centre = at.toPoint();
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y) {
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+            if (image.rect().contains(x, y) && test(image.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Lit by a line of white pixels (a one-pixel line may fall on two pixel rows).
+bool isWhite(QColor c) { return c.red() > 100 && c.green() > 130 && c.blue() > 170; }
+bool isGreen(QColor c) { return c.green() > 200 && c.red() < 90 && c.blue() < 90; }
+bool isRed(QColor c) { return c.red() > 200 && c.green() < 70 && c.blue() < 70; }
 
 // A straight crease (or cut) from a to b, sampled as the presenter samples its curves.
 EditorCurve straightCurve(glm::vec2 a, glm::vec2 b, bool isCut)
@@ -450,6 +480,160 @@ TEST_F(ItemTest, anotherPresenterCommitsTheDragToTheOneItStartedWith)
     release(label + QPointF(10.0, 0.0));
     EXPECT_EQ(undoSteps(), steps + 1);
     item->setPresenter(presenter.get());
+}
+
+// The pictures.
+
+// The lit and unlit runs of pixels along the screen row y from x0 to x1 (lit: the brightest
+// of the rows around y is far from the background).
+QVector<QPair<bool, int>> runsAlong(const QImage &image, double y, int x0, int x1)
+{
+    QVector<QPair<bool, int>> runs;
+    for (int x = x0; x <= x1; ++x) {
+        int brightest = 0;
+        for (int row = int(std::floor(y - 1.0)); row <= int(std::ceil(y + 1.0)); ++row)
+            brightest = std::max(brightest, image.pixelColor(x, row).lightness());
+        const bool lit = brightest > kBackground.lightness() + 60;
+        if (runs.isEmpty() || runs.back().first != lit)
+            runs.append({ lit, 0 });
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+TEST_F(ItemTest, drawsCutsCreasesAndTheAnchorLabelOverTheGrid)
+{
+    load();
+    item->zoomToFit();
+    const QImage picture = render(QStringLiteral("fit"));
+
+    // The background between grid lines, beside the dieline.
+    const QPointF corner(item->xLines()[1].screen + 3.0, item->yLines()[1].screen - 3.0);
+    EXPECT_TRUE(near(picture.pixelColor(corner.toPoint()), kBackground, 6))
+        << picture.pixelColor(corner.toPoint()).name().toStdString();
+
+    // White along the cuts.
+    for (int cut : { 0, 10, 20, 40, 81 }) {
+        EXPECT_TRUE(anyAround(picture, middleOf(cut), 1, isWhite)) << "cut " << cut;
+    }
+
+    // The "BOTTOM" label: grey text in a box of half-pixel lines around the anchor.
+    ASSERT_EQ(item->labels().size(), 1);
+    const QRectF box = item->transform().mapRect(item->labels()[0].rect);
+    EXPECT_GT(box.width(), box.height() * 2.0) << "a word wider than high";
+    int text = 0;
+    for (int y = int(box.top()) + 2; y < int(box.bottom()) - 1; ++y)
+        for (int x = int(box.left()) + 2; x < int(box.right()) - 1; ++x)
+            text += near(picture.pixelColor(x, y), QColor(150, 150, 150), 30) ? 1 : 0;
+    EXPECT_GT(text, 20) << "grey letters";
+    int edge = 0;
+    for (int x = int(box.left()) + 2; x < int(box.right()) - 1; ++x) {
+        edge += anyAround(picture, QPointF(x, box.top()), 1,
+                    [](QColor c) { return c.red() > kBackground.red() + 25; })
+            ? 1
+            : 0;
+    }
+    EXPECT_GT(edge, int(box.width() * 0.8)) << "the box's top edge";
+}
+
+TEST_F(ItemTest, creasesAreDashedAndTheSelectedOneIsGreenUnderBlack)
+{
+    load();
+    // A long horizontal crease at zoom 1: dashes 2 pixels long with 4-pixel gaps.
+    const int index = kFirstCrease + 6;
+    const EditorCurve &crease = presenter->curves()[index];
+    ASSERT_NEAR(crease.boundsMin.y, crease.boundsMax.y, 0.01f);
+    const glm::vec2 middle = crease.samples[31];
+    item->fitRect(double(middle.x) - 160.0, double(middle.y) - 120.0, 320.0, 240.0);
+    ASSERT_EQ(item->zoom(), 1.0);
+    const double y = screenOf(0.0, double(middle.y)).y();
+    const QImage dashed = render(QStringLiteral("dashed"));
+
+    const QVector<QPair<bool, int>> runs = runsAlong(dashed, y, 40, 280);
+    int lit = 0;
+    int litRuns = 0;
+    for (int i = 1; i + 1 < runs.size(); ++i) {
+        if (runs[i].first) {
+            ++litRuns;
+            lit += runs[i].second;
+            EXPECT_LE(runs[i].second, 3) << "a dash";
+        } else {
+            EXPECT_GE(runs[i].second, 3) << "a gap";
+            EXPECT_LE(runs[i].second, 5) << "a gap";
+        }
+    }
+    EXPECT_NEAR(litRuns, 240 / 6, 3);
+    EXPECT_NEAR(double(lit) / (litRuns * 6.0), 1.0 / 3.0, 0.12);
+
+    presenter->selectCrease(index, false);
+    item->update();
+    const QImage selected = render(QStringLiteral("selected"));
+    // Column by column across the line's rows: green where the black dashes leave the
+    // highlight, darkened where a dash lies on it (a one-pixel line may fall on two rows).
+    int green = 0;
+    int dark = 0;
+    for (int x = 40; x <= 280; ++x) {
+        int least = 255;
+        for (int row = int(std::floor(y - 1.0)); row <= int(std::ceil(y)); ++row) {
+            const QColor c = selected.pixelColor(x, row);
+            EXPECT_LT(c.red(), 90) << x << "," << row;
+            least = std::min(least, c.green());
+        }
+        green += least > 200 ? 1 : 0;
+        dark += least < 150 ? 1 : 0;
+        EXPECT_TRUE(anyAround(selected, QPointF(x, y), 1, isGreen)) << "green around " << x;
+    }
+    EXPECT_NEAR(green, 240 * 2 / 3, 30);
+    EXPECT_NEAR(dark, 240 / 3, 30);
+}
+
+TEST_F(ItemTest, theSelectedProblemIsRedWithItsMarkerUntilSomethingIsSelected)
+{
+    // Its one problem has a point and a segment.
+    load(layout("near-miss-sheet.json"));
+    ASSERT_EQ(element->status(), app::model::Warning);
+    ASSERT_EQ(presenter->selectedProblem(), 0);
+    const auto problem = presenter->selectedProblemEntry();
+    ASSERT_TRUE(problem);
+    ASSERT_FALSE(problem->points.empty());
+    item->zoomToSelectedProblem();
+    const QImage picture = render(QStringLiteral("problem"));
+
+    bool red = false;
+    for (int y = 0; y < picture.height() && !red; ++y)
+        for (int x = 0; x < picture.width() && !red; ++x)
+            red = isRed(picture.pixelColor(x, y));
+    EXPECT_TRUE(red);
+    for (const quorvel::Point2 &point : problem->points) {
+        const QPointF at = screenOf(point.x, point.y);
+        // Thin lines blend with the background: the cross and the rings are told by how much
+        // red they add.
+        const auto reddish = [](QColor c) {
+            return c.red() > 110 && c.red() > c.green() + 60 && c.red() > c.blue() + 30;
+        };
+        EXPECT_TRUE(anyAround(picture, at, 1, reddish)) << "the cross";
+        EXPECT_TRUE(anyAround(picture, at + QPointF(10.0, 0.0), 1, reddish)) << "the red ring";
+        for (double radius : { 18.0, 26.0, 34.0, 42.0 }) {
+            EXPECT_TRUE(anyAround(picture, at + QPointF(0.0, radius), 1,
+                [](QColor c) { return c.red() > kBackground.red() + 30; }))
+                << "the ring of radius " << radius;
+        }
+    }
+
+    // With an anchor selected the problem is not drawn.
+    presenter->setAnchorPosition(app::editor::Front, { 20.f, 20.f });
+    presenter->selectAnchor(app::editor::Front);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return element->status() != app::model::Processing && presenter->selectedProblem() == 0;
+        },
+        30000));
+    ASSERT_EQ(presenter->selectedElement(), Presenter::AnchorSelected);
+    item->update();
+    const QImage withAnchor = render(QStringLiteral("anchor-selected"));
+    for (int y = 0; y < withAnchor.height(); ++y)
+        for (int x = 0; x < withAnchor.width(); ++x)
+            ASSERT_FALSE(isRed(withAnchor.pixelColor(x, y))) << x << "," << y;
 }
 
 } // namespace
