@@ -84,7 +84,8 @@ struct sBox
 
 // Moves an anchor: only its label moves during the drag; the anchor is written once, at the
 // release. The presenter and the item are guarded: a presenter freed during the drag (the
-// element deleted, the selection changed) ends the drag without writing.
+// element deleted, the selection changed) ends the drag without writing, and so does an element
+// that left the document meanwhile (a write there would only take the redo history away).
 class PointDraggingTool : public ITool
 {
 public:
@@ -98,7 +99,8 @@ public:
 
     ~PointDraggingTool() override
     {
-        if (m_presenter && (m_offsetX != 0.0 || m_offsetY != 0.0)) {
+        if (m_presenter && m_presenter->elementInDocument()
+            && (m_offsetX != 0.0 || m_offsetY != 0.0)) {
             m_presenter->setAnchorPosition(
                 m_location, glm::vec2(float(m_startX + m_offsetX), float(m_startY + m_offsetY)));
         }

@@ -265,6 +265,8 @@ void Presenter::selectCrease(int curveIndex, bool add)
     emit selectedElementChanged();
 }
 
+bool Presenter::elementInDocument() const { return m_element->root() != nullptr; }
+
 void Presenter::setAnchorPosition(int location, glm::vec2 point)
 {
     for (EditorAnchor &anchor : m_anchors) {

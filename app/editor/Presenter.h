@@ -129,6 +129,8 @@ public:
     void selectAnchor(int location);
     // Selects the crease curves[curveIndex], or adds it to the selection.
     void selectCrease(int curveIndex, bool add);
+    // False once the element has left the document's tree (deleted, or its creation undone).
+    bool elementInDocument() const;
     // Moves the anchor to `point` (points), creating it when the dieline has none there.
     void setAnchorPosition(int location, glm::vec2 point);
     void removeAnchor(int location);

@@ -463,6 +463,31 @@ TEST_F(ItemTest, aPresenterFreedDuringADragEndsItWithoutWriting)
     EXPECT_EQ(undoSteps(), steps);
 }
 
+TEST_F(ItemTest, aDragWhoseElementWasUndoneAwayEndsWithoutWriting)
+{
+    load();
+    zoomOnTheAnchor();
+    const QPointF label = screenOf(presenter->anchors()[0].x, presenter->anchors()[0].y);
+    const double x = element->dieline()->bottom()->get_point()->x();
+    press(label);
+    move(label + QPointF(10.0, 0.0));
+
+    // Ctrl+Z during the drag takes the element out again; the page drops its presenter.
+    QUndoStack *stack = controller->undoStack().data();
+    const int steps = stack->count();
+    stack->undo();
+    ASSERT_EQ(elementCount(), 0);
+    EXPECT_FALSE(presenter->elementInDocument());
+    item->setPresenter(nullptr);
+    release(label + QPointF(10.0, 0.0));
+    EXPECT_EQ(stack->count(), steps);
+    ASSERT_TRUE(stack->canRedo()) << "the element can still come back";
+    EXPECT_EQ(element->dieline()->bottom()->get_point()->x(), x);
+    stack->redo();
+    EXPECT_EQ(elementCount(), 1);
+    EXPECT_TRUE(presenter->elementInDocument());
+}
+
 TEST_F(ItemTest, anotherPresenterCommitsTheDragToTheOneItStartedWith)
 {
     load();
