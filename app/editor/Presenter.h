@@ -160,7 +160,7 @@ private:
     // layers are no longer those the curves were made from.
     void scheduleReplacementCheck();
     bool layersReplaced() const;
-    // Writes `key` of every selected crease as one undo step.
+    // Applies `write` to every selected crease, as one undo step.
     void writeCreases(const std::function<void(app::model::Curve2d &)> &write);
     // Changes (`change` given) or removes the anchor of `location`.
     void modifyAnchor(

@@ -287,6 +287,21 @@ TEST_F(ItemTest, zoomToFitWithoutCurvesAndWithoutAProblemLeavesTheView)
     item->setPresenter(presenter.get());
 }
 
+TEST_F(ItemTest, aProblemWithoutPointsZoomsToTheWholeDieline)
+{
+    // The open outline's first problem names no place in the drawing.
+    load(layout("open-outline.json"));
+    ASSERT_EQ(element->status(), app::model::Error);
+    const auto problem = presenter->selectedProblemEntry();
+    ASSERT_TRUE(problem);
+    ASSERT_TRUE(problem->points.empty() && problem->segments.empty() && problem->curves.empty());
+    item->zoomToFit();
+    const QTransform fit = item->transform();
+    item->pan(50.0, 50.0);
+    item->zoomToSelectedProblem();
+    EXPECT_EQ(item->transform(), fit);
+}
+
 TEST_F(ItemTest, pointsSetPointAndRemovePointWorkOnTheAnchorsByIndex)
 {
     load();
