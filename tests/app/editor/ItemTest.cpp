@@ -5,6 +5,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/registerAppTypes.h"
 #include "fold/engine/Problem.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -248,6 +249,24 @@ protected:
 private:
     std::unique_ptr<qv::test::QmlPage> m_page;
 };
+
+TEST_F(ItemTest, theRegisteredEditorTakesItsPresenterFromQml)
+{
+    registerAppTypes();
+    pullSample(kPizzaBox);
+    element = elementAt(0);
+    presenter = std::make_unique<Presenter>(*element);
+    qv::test::QmlPage page(presenter.get());
+    page.load("import QtQuick 2.12\nimport Quorvel 1.0\n"
+              "Item { width: 320; height: 240\n  property var shown: presenter\n"
+              "  DielineEditorItem { objectName: 'editor'; anchors.fill: parent;"
+              " presenter: shown }\n}\n");
+    auto *editor = page.root()->findChild<Item *>(QStringLiteral("editor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->presenter(), presenter.get());
+    for (const QQmlError &warning : page.warnings())
+        ADD_FAILURE() << warning.toString().toStdString();
+}
 
 TEST_F(ItemTest, zoomToFitShowsEveryControlPointWithRoomToSpare)
 {
