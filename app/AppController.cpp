@@ -6,6 +6,7 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
 #include "app/dieline/online/GeneratorSettings.h"
+#include "app/editor/Presenter.h"
 #include "app/model/Camera.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
@@ -352,6 +353,12 @@ QObject *AppController::makeCreaseLinesAdapter(QObject *element)
     return forQml(new app::ui::CreaseListProvider(store
             ? std::static_pointer_cast<app::model::QuorvelElement>(store->asSmartPtr())
             : nullptr));
+}
+
+QObject *AppController::makeDielineEditorPresenter(QObject *element)
+{
+    auto *store = qobject_cast<app::model::QuorvelElement *>(element);
+    return store ? forQml(new app::editor::Presenter(*store)) : nullptr;
 }
 
 QObject *AppController::createProviderStore(

@@ -286,6 +286,25 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>BACK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FRONT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>Can&apos;t get data for element</source>

@@ -286,6 +286,25 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>BACK</source>
+        <translation>ЗАД</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>ДНО</translation>
+    </message>
+    <message>
+        <source>FRONT</source>
+        <translation>ПЕРЕД</translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation>ВЕРХ</translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>Can&apos;t get data for element</source>
