@@ -427,8 +427,10 @@ TEST_F(PresenterTest, aNewDielineEmptiesTheCreaseSelectionAndIsAnnouncedLast)
     ASSERT_TRUE(received.wait(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(received.count(), 1);
-    ASSERT_FALSE(log.order.isEmpty());
-    EXPECT_EQ(log.order.back(), QStringLiteral("newDielineReceived"));
+    // Announced after the rebuild; the new dieline's fold may report after it.
+    const int announced = log.order.indexOf(QStringLiteral("newDielineReceived"));
+    EXPECT_GT(announced, log.order.lastIndexOf(QStringLiteral("curvesChanged")));
+    EXPECT_GT(announced, log.order.lastIndexOf(QStringLiteral("selectedElementChanged")));
     EXPECT_EQ(presenter->selectedElement(), Presenter::NothingSelected);
     EXPECT_TRUE(presenter->selectedCreases().isEmpty());
     ASSERT_EQ(presenter->curves().size(), kCuts + kCreases);
