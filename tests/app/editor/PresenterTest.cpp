@@ -427,10 +427,13 @@ TEST_F(PresenterTest, aNewDielineEmptiesTheCreaseSelectionAndIsAnnouncedLast)
     ASSERT_TRUE(received.wait(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(received.count(), 1);
-    // Announced after the rebuild; the new dieline's fold may report after it.
+    // Announced right after the rebuild; the new dieline's fold may report after it.
     const int announced = log.order.indexOf(QStringLiteral("newDielineReceived"));
-    EXPECT_GT(announced, log.order.lastIndexOf(QStringLiteral("curvesChanged")));
-    EXPECT_GT(announced, log.order.lastIndexOf(QStringLiteral("selectedElementChanged")));
+    ASSERT_GE(announced, 4);
+    EXPECT_EQ(log.order.mid(announced - 4, 5),
+        QStringList({ QStringLiteral("selectedElementChanged"), QStringLiteral("curvesChanged"),
+            QStringLiteral("selectedAnchorParametersChanged"), QStringLiteral("problemsChanged"),
+            QStringLiteral("newDielineReceived") }));
     EXPECT_EQ(presenter->selectedElement(), Presenter::NothingSelected);
     EXPECT_TRUE(presenter->selectedCreases().isEmpty());
     ASSERT_EQ(presenter->curves().size(), kCuts + kCreases);
