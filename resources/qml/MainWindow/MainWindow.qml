@@ -153,9 +153,8 @@ Item {
     Component {
         id: elementProperties
 
-        Loader {
-            source: "SceneElementProperties.qml"
-            onLoaded: item.element = Qt.binding(function() { return app.selectedElement })
+        SceneElementProperties {
+            element: app.selectedElement
         }
     }
 
