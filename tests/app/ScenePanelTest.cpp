@@ -3,7 +3,10 @@
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
+#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/geometry/ElementGeometry.h"
+#include "app/model/geometry/GeometryManager.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 
@@ -37,10 +40,22 @@ protected:
             element->set_name(name);
             elements.push_back(element);
         }
+        settle();
         list = item(QStringLiteral("elementList"));
         ASSERT_NE(list, nullptr);
         filter = item(QStringLiteral("filterField"));
         ASSERT_NE(filter, nullptr);
+    }
+
+    // Waits until every fold pass has ended and its result reached the elements.
+    void settle()
+    {
+        const auto geometry = controller->document()->geometryManager();
+        for (const ElementPtr &element : elements)
+            geometry->geometryFor(element.get(), true);
+        QCoreApplication::processEvents();
+        for (const ElementPtr &element : elements)
+            ASSERT_EQ(element->status(), app::model::OK) << element->get_name().toStdString();
     }
 
     QStringList shownNames()
@@ -312,7 +327,8 @@ TEST_F(ScenePanel, selectionFollowsBothWaysAndAnEmptyClickClearsIt)
     EXPECT_FALSE(item(QStringLiteral("nothingSelected"))->isVisible());
     const QImage picture = page().grab(QStringLiteral("selected"));
     const QPoint inRow = row(1)->mapToScene(QPointF(row(1)->width() - 6, 12)).toPoint();
-    EXPECT_TRUE(near(picture.pixel(inRow), QColor(QStringLiteral("#83AC3E")), 40));
+    EXPECT_TRUE(
+        near(picture.pixel(inRow), evaluate(QStringLiteral("Theme.activeTint")).value<QColor>()));
     const QPoint otherRow = row(0)->mapToScene(QPointF(row(0)->width() - 6, 12)).toPoint();
     EXPECT_TRUE(near(picture.pixel(otherRow), Qt::white));
 
@@ -339,10 +355,21 @@ TEST_F(ScenePanel, warningSignShowsTheElementInTheDielineEditor)
     loadWith({ QStringLiteral("Box 1") });
     QQuickItem *sign = rowPart(0, QStringLiteral("errorSign"));
     ASSERT_NE(sign, nullptr);
+    QQuickItem *busy = rowPart(0, QStringLiteral("processingMark"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isVisible());
     EXPECT_FALSE(sign->isVisible());
+    elements[0]->setStatus(app::model::Processing);
+    EXPECT_TRUE(busy->isVisible());
     elements[0]->setStatus(app::model::Warning);
+    EXPECT_FALSE(busy->isVisible());
     ASSERT_TRUE(sign->isVisible());
     page().grab(QStringLiteral("warning"));
+
+    settings->set(QStringLiteral("ShowDielineEditorOnErrors"), false);
+    page().click(centreOf(sign));
+    EXPECT_EQ(leftIndex(), 1);
+    settings->set(QStringLiteral("ShowDielineEditorOnErrors"), true);
     page().click(centreOf(sign));
     EXPECT_EQ(leftIndex(), 2);
     EXPECT_EQ(selected(), elements[0].get());
