@@ -19,9 +19,10 @@ ContextMap builtIn(const char *name)
         translation::utils::ReadAllFile(QStringLiteral(":/lang/") + QString::fromUtf8(name)));
 }
 
-QString keyText(const QString &context, const QString &source)
+QString keyText(const QString &context, const QString &source, const QString &disambiguation = {})
 {
-    return QStringLiteral("[%1] \"%2\"").arg(context, source);
+    const QString text = QStringLiteral("[%1] \"%2\"").arg(context, source);
+    return disambiguation.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(disambiguation);
 }
 
 // The "%1"-style placeholders of a text, each once.
@@ -55,16 +56,17 @@ TEST(BuiltInTranslations, englishListsExactlyTheTextsTheSourcesTranslate)
 
     QSet<QString> inSources;
     for (const qv::test::sSourceText &text : texts) {
-        inSources.insert(keyText(text.context, text.source));
-        EXPECT_TRUE(english.value(text.context).contains({ text.source, QString() }))
-            << "missing from English.ts: " << keyText(text.context, text.source).toStdString()
-            << " (" << text.file.toStdString() << ")";
+        const QString key = keyText(text.context, text.source, text.disambiguation);
+        inSources.insert(key);
+        EXPECT_TRUE(english.value(text.context).contains({ text.source, text.disambiguation }))
+            << "missing from English.ts: " << key.toStdString() << " (" << text.file.toStdString()
+            << ")";
     }
     for (auto context = english.cbegin(); context != english.cend(); ++context) {
         for (auto message = context->cbegin(); message != context->cend(); ++message) {
-            EXPECT_TRUE(inSources.contains(keyText(context.key(), message.key().source)))
-                << "no longer translated by the sources: "
-                << keyText(context.key(), message.key().source).toStdString();
+            const QString key = keyText(context.key(), message.key().source, message.key().comment);
+            EXPECT_TRUE(inSources.contains(key))
+                << "no longer translated by the sources: " << key.toStdString();
             EXPECT_TRUE(message->translation.isEmpty() && !message->ok)
                 << "the reference holds empty unfinished translations: "
                 << message.key().source.toStdString();

@@ -187,7 +187,14 @@ void scanFile(const QString &path, const QString &relative, sSourceScan &out)
         if (!isPunctuation(list, at++, ",") || at >= list.size()
             || list[at].kind != sToken::Literal)
             continue;
-        out.texts.push_back({ context, literalAt(list, at), relative });
+        const QString source = literalAt(list, at);
+        QString disambiguation;
+        if (isPunctuation(list, at, ",") && at + 1 < list.size()
+            && list[at + 1].kind == sToken::Literal) {
+            ++at;
+            disambiguation = literalAt(list, at);
+        }
+        out.texts.push_back({ context, source, disambiguation, relative });
     }
 }
 
