@@ -19,10 +19,10 @@ ContextMap builtIn(const char *name)
         translation::utils::ReadAllFile(QStringLiteral(":/lang/") + QString::fromUtf8(name)));
 }
 
-QString keyText(const QString &context, const QString &source, const QString &comment)
+QString keyText(const QString &context, const QString &source, const QString &disambiguation = {})
 {
-    return comment.isEmpty() ? QStringLiteral("[%1] \"%2\"").arg(context, source)
-                             : QStringLiteral("[%1] \"%2\" (%3)").arg(context, source, comment);
+    const QString text = QStringLiteral("[%1] \"%2\"").arg(context, source);
+    return disambiguation.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(disambiguation);
 }
 
 // The "%1"-style placeholders of a text, each once.
@@ -83,8 +83,7 @@ TEST(BuiltInTranslations, russianTranslatesEveryReferenceMessage)
         const auto translated = russian.value(context.key());
         EXPECT_EQ(translated.keys(), context->keys()) << context.key().toStdString();
         for (auto message = translated.cbegin(); message != translated.cend(); ++message) {
-            const std::string where
-                = keyText(context.key(), message.key().source, message.key().comment).toStdString();
+            const std::string where = keyText(context.key(), message.key().source).toStdString();
             EXPECT_TRUE(message->ok) << "unfinished: " << where;
             EXPECT_FALSE(message->translation.trimmed().isEmpty()) << "empty: " << where;
             EXPECT_EQ(placeholders(message->translation), placeholders(message.key().source))

@@ -27,8 +27,8 @@ struct sSourceScan
 // Every `translate`, `qsTranslate`, `QCoreApplication::translate` and `QT_TRANSLATE_NOOP` call
 // in the C++, QML and JavaScript files below `folders` of `root` whose context and text are
 // string literals, the context also a constant of the same file (`kContext = "Export";`), with
-// the disambiguation when a literal follows the text. Adjacent literals join; comments are
-// skipped.
+// the disambiguation when a third literal follows.
+// Adjacent literals join; comments are skipped.
 sSourceScan scanSources(const QString &root, const QStringList &folders);
 
 } // namespace qv::test
