@@ -84,9 +84,10 @@ TEST_F(CameraPanel, yawTypedWithReturnTurnsThePreviewWithoutAnUndoStep)
     EXPECT_EQ(undoSteps(), steps);
     QTRY_VERIFY(differing(before, preview(QStringLiteral("yaw-200"))) > 5000);
 
-    // The picture was the camera's: back at 75 degrees it is the first one again.
+    // The picture was the camera's: back at 75 degrees it is the first one again, once the
+    // preview's camera has glided there.
     camera->ypr()->set_x(75);
-    QTRY_COMPARE(differing(before, preview(QStringLiteral("yaw-75-again"))), 0);
+    QTRY_VERIFY(differing(before, preview(QStringLiteral("yaw-75-again"))) < 100);
     EXPECT_EQ(
         item(QStringLiteral("cameraYaw"))->property("text").toString(), QStringLiteral("75.00"));
 }

@@ -327,10 +327,16 @@ TEST_F(ScenePanel, selectionFollowsBothWaysAndAnEmptyClickClearsIt)
     EXPECT_FALSE(item(QStringLiteral("nothingSelected"))->isVisible());
     const QImage picture = page().grab(QStringLiteral("selected"));
     const QPoint inRow = row(1)->mapToScene(QPointF(row(1)->width() - 6, 12)).toPoint();
-    EXPECT_TRUE(
-        near(picture.pixel(inRow), evaluate(QStringLiteral("Theme.activeTint")).value<QColor>()));
+    const QColor activeTint = evaluate(QStringLiteral("Theme.activeTint")).value<QColor>();
+    EXPECT_TRUE(near(picture.pixel(inRow), activeTint));
     const QPoint otherRow = row(0)->mapToScene(QPointF(row(0)->width() - 6, 12)).toPoint();
     EXPECT_TRUE(near(picture.pixel(otherRow), Qt::white));
+    // The selected row's box is drawn inverted: white on the accent colour.
+    const auto boxPixel = [&](int index) {
+        return picture.pixel(row(index)->mapToScene(QPointF(12 + 2, 12)).toPoint());
+    };
+    EXPECT_TRUE(near(boxPixel(1), Qt::white));
+    EXPECT_TRUE(near(boxPixel(0), activeTint));
 
     clickRow(0);
     EXPECT_EQ(selected(), elements[0].get());
