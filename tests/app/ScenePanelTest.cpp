@@ -11,6 +11,7 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -33,6 +34,7 @@ protected:
     void loadWith(const QStringList &names)
     {
         settings->set(QStringLiteral("LastLeftPanel"), 1);
+        settings->removeValue(QStringLiteral("ScenePanelSplitView"));
         load();
         for (const QString &name : names) {
             ElementPtr element = pullSample(kPizza);
@@ -382,3 +384,31 @@ TEST_F(ScenePanel, warningSignShowsTheElementInTheDielineEditor)
 }
 
 } // namespace
+
+TEST_F(ScenePanel, splitPositionIsKeptInTheSettings)
+{
+    loadWith({ QStringLiteral("Box 1") });
+    QQuickItem *pane = item(QStringLiteral("sceneListPane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->height(), 100);
+    EXPECT_FALSE(settings->get(QStringLiteral("ScenePanelSplitView"), QVariant()).isValid());
+
+    // Drag the handle under the list down by 60 pixels.
+    const QPoint handle
+        = pane->mapToScene(QPointF(pane->width() / 2, pane->height() + 2)).toPoint();
+    QTest::mousePress(&page().widget(), Qt::LeftButton, Qt::NoModifier, handle);
+    for (int step = 1; step <= 6; ++step) {
+        QMouseEvent move(QEvent::MouseMove, handle + QPoint(0, 10 * step), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page().widget(), &move);
+    }
+    QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, handle + QPoint(0, 60));
+    EXPECT_EQ(pane->height(), 160);
+    page().grab(QStringLiteral("dragged"));
+
+    // Written when the panel goes, read when it comes again.
+    page().widget().setSource(QUrl());
+    EXPECT_TRUE(settings->get(QStringLiteral("ScenePanelSplitView"), QVariant()).isValid());
+    load();
+    QTRY_COMPARE(item(QStringLiteral("sceneListPane"))->height(), 160.0);
+}

@@ -171,6 +171,7 @@ Rectangle {
             }
 
             ColumnLayout {
+                objectName: "sceneListPane"
                 spacing: 0
                 Controls.SplitView.minimumHeight: 50
                 Controls.SplitView.preferredHeight: 100
