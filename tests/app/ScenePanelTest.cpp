@@ -89,9 +89,12 @@ protected:
     {
         page().click(centreOf(row(index)), button);
     }
+    // As a mouse does it: QTest's double click leaves the button down.
     void doubleClickRow(int index)
     {
-        QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(index)));
+        const QPoint at = centreOf(row(index));
+        QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, at);
     }
     void type(const QString &text) { QTest::keyClicks(&page().widget(), text); }
 
@@ -265,6 +268,27 @@ TEST_F(ScenePanel, renamingCommitsOnceWithReturnAndNeverWithEscape)
     page().key(Qt::Key_Return);
     EXPECT_EQ(undoSteps(), steps + 1);
 
+    // A click beside the rows commits and clears the current row.
+    page().key(Qt::Key_F2);
+    ASSERT_TRUE(field->hasActiveFocus());
+    type(QStringLiteral("Lids"));
+    page().click(list->mapToScene(QPointF(list->width() / 2, list->height() - 4)).toPoint());
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lids"));
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // Deleting the element being renamed drops the edit: no step for a removed element.
+    doubleClickRow(1);
+    ASSERT_TRUE(field->hasActiveFocus());
+    type(QStringLiteral("Gone"));
+    emit controller->menuEditDelete();
+    ASSERT_EQ(elementCount(), 1);
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lids"));
+    EXPECT_EQ(undoSteps(), steps + 3);
+    controller->undoStack()->undo();
+    controller->undoStack()->undo();
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lid"));
     controller->undoStack()->undo();
     EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Tray"));
     EXPECT_EQ(rowPart(1, QStringLiteral("nameLabel"))->property("text").toString(),
