@@ -13,6 +13,7 @@ GREEN = "#83AC3E"
 GREEN_DARK = "#6B8F31"
 INK = "#4E5562"
 WHITE = "#FFFFFF"
+RED = "#E0483E"
 
 # Glyphs on a 24 by 24 grid, drawn with strokes of the colour {c}.
 STROKE = 'fill="none" stroke="{c}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"'
@@ -30,6 +31,7 @@ GLYPHS = {
     "gizmo-select": '<path d="M7 4 L17 13 L12.5 13.5 L15 19 L13 20 L10.5 14.5 L7 17.5 Z" fill="{c}" stroke="{c}" stroke-width="1" stroke-linejoin="round"/>',
     "gizmo-move": '<path d="M12 3 V21 M3 12 H21 M9 6 L12 3 L15 6 M9 18 L12 21 L15 18 M6 9 L3 12 L6 15 M18 9 L21 12 L18 15" ' + STROKE + '/>',
     "gizmo-rotate": '<path d="M19 12 A7 7 0 1 1 16.5 6.6 M17 3 V7 H13" ' + STROKE + '/>',
+    "presets": '<path d="M5 7 H19 M5 12 H19 M5 17 H13 M16 15 L18 17 L22 13" ' + STROKE + '/>',
     "button-refresh": '<path d="M18.5 9.5 A7 7 0 0 0 5.5 9.5 M5.5 14.5 A7 7 0 0 0 18.5 14.5 M19 5 V9.5 H14.5 M5 19 V14.5 H9.5" ' + STROKE + '/>',
     "button-add": '<path d="M12 5 V19 M5 12 H19" ' + STROKE + '/>',
     "button-push": '<path d="M12 19 V5 M6 11 L12 5 L18 11" ' + STROKE + '/>',
@@ -48,10 +50,10 @@ def pictures():
         yield name + "-green", icon(name, GREEN)
     looks = {"normal": (INK, WHITE), "hover": (GREEN, WHITE), "active": (WHITE, GREEN),
              "pressed": (WHITE, GREEN_DARK)}
-    # Zoom is a plain button: it is never active.
-    for name in ("zoom", "gizmo-select", "gizmo-move", "gizmo-rotate"):
+    # Zoom and presets are plain buttons: they are never active.
+    for name in ("zoom", "presets", "gizmo-select", "gizmo-move", "gizmo-rotate"):
         for look, (ink, back) in looks.items():
-            if name != "zoom" or look != "active":
+            if name not in ("zoom", "presets") or look != "active":
                 yield "%s-%s" % (name, look), icon(name, ink, back)
     for name in ("button-refresh", "button-add", "button-push"):
         yield name, icon(name, WHITE)
@@ -71,6 +73,9 @@ def pictures():
                                '<rect width="440" height="240" fill="url(#g)"/>'
                                '<path d="M300 40 L380 80 L380 170 L300 210 L220 170 L220 80 Z M220 80 L300 120 L380 80 M300 120 V210" '
                                'fill="none" stroke="%s" stroke-opacity="0.25" stroke-width="3" stroke-linejoin="round"/></svg>' % GREEN)
+    yield "element-error", ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
+                            '<circle cx="8" cy="8" r="7" fill="%s"/><path d="M8 4 V9" fill="none" stroke="white" '
+                            'stroke-width="2" stroke-linecap="round"/><circle cx="8" cy="12" r="1.2" fill="white"/></svg>' % RED)
     yield "update-background", ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="190" viewBox="0 0 400 190">'
                                 '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">'
                                 '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#EBFCCF"/></linearGradient></defs>'

@@ -1,12 +1,14 @@
 #include "app/dieline/online/RemoteServerDataProvider.h"
 #include "app/common/Result.h"
 #include "app/common/Settings.h"
-#include "app/dieline/json/JsonLayout.h"
+#include "app/dieline/json/JSONDieline.h"
 #include "app/dieline/online/GeneratorSettings.h"
 #include "app/dieline/online/OnlineDieline.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "fold/engine/DieDrawing.h"
+#include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
@@ -15,12 +17,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUndoStack>
 
-#include <functional>
-#include <map>
 #include <stdexcept>
 
 using namespace app::dieline;
@@ -29,98 +28,9 @@ using app::dieline::online::RemoteServerDataProvider;
 
 namespace {
 
-// One request as the service received it.
-struct Request
-{
-    QByteArray method;
-    QByteArray path;
-    QByteArray contentType;
-    QByteArray body;
-};
-
-// What the service answers; `hold` answers nothing and keeps the connection open.
-struct Response
-{
-    int status = 200;
-    QByteArray body;
-    bool hold = false;
-};
-
-// A stand-in for the generator service on the loopback interface: reads each HTTP request
-// and answers it through `respond`. With `batch` set, the answers wait until that many
-// requests arrived and then go out in reverse order.
-class FakeGenerator
-{
-public:
-    FakeGenerator()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
-            }
-        });
-    }
-
-    QString base() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort());
-    }
-
-    std::function<Response(const Request &)> respond = [](const Request &) { return Response(); };
-    int batch = 0;
-    std::vector<Request> requests;
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        Request request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.path = first.value(1);
-        int length = 0;
-        for (const QByteArray &line : lines.mid(1)) {
-            const int colon = line.indexOf(':');
-            const QByteArray key = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (key == "content-length")
-                length = value.toInt();
-            if (key == "content-type")
-                request.contentType = value;
-        }
-        if (buffer.size() < end + 4 + length)
-            return;
-        request.body = buffer.mid(end + 4, length);
-        m_buffers.erase(socket);
-        requests.push_back(request);
-        m_waiting.push_back({ socket, respond(request) });
-        if (int(m_waiting.size()) < batch)
-            return;
-        for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it)
-            answer(it->first, it->second);
-        m_waiting.clear();
-    }
-
-    static void answer(QTcpSocket *socket, const Response &response)
-    {
-        if (response.hold)
-            return;
-        socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(response.status)
-            + " Status\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-            + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket *, QByteArray> m_buffers;
-    std::vector<std::pair<QTcpSocket *, Response>> m_waiting;
-};
+using Request = qv::test::GeneratorRequest;
+using Response = qv::test::GeneratorResponse;
+using qv::test::FakeGenerator;
 
 // The outcome of one pull, with the number of callback calls.
 struct Pulled
@@ -130,19 +40,7 @@ struct Pulled
     std::string message;
 };
 
-QByteArray squareLayout()
-{
-    auto drawing = std::make_shared<quorvel::DieDrawing>();
-    drawing->width = 100;
-    drawing->height = 50;
-    drawing->cuts = { { { { 0, 0 }, { 0, 0 }, { 100, 0 }, { 100, 0 } },
-        { { 100, 0 }, { 100, 0 }, { 100, 50 }, { 100, 50 } },
-        { { 100, 50 }, { 100, 50 }, { 0, 50 }, { 0, 50 } },
-        { { 0, 50 }, { 0, 50 }, { 0, 0 }, { 0, 0 } } } };
-    drawing->folds
-        = { quorvel::Fold { 90, "", "", { { { 50, 0 }, { 50, 0 }, { 50, 50 }, { 50, 50 } } } } };
-    return json::layoutToJson(drawing);
-}
+QByteArray squareLayout() { return FakeGenerator::squareLayout(); }
 
 DielineId generatorId(const QVariantMap &items)
 {
