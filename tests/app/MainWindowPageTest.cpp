@@ -177,14 +177,21 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     // The scene panel moves beside the menu with the next layout pass.
     QTRY_COMPARE(find<QQuickItem>(QStringLiteral("scenePanelSlot"))->x(), 48.0);
 
-    // The settings icon asks for the settings popup and is never the active one.
+    // The settings icon opens the settings popup and is never the active one.
     ConsoleErrors errors;
     QSignalSpy settingsAsked(controller.get(), &AppController::menuFileSettings);
     page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
     EXPECT_EQ(settingsAsked.count(), 1);
     EXPECT_EQ(leftIndex(), 2);
-    EXPECT_EQ(errors.lines(),
-        QStringList { QStringLiteral("Unable to load SettingsPopup/SettingsPopup.qml") });
+    QObject *settingsPopup = waitFor(QStringLiteral("settingsPopup"));
+    ASSERT_NE(settingsPopup, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsPopup->property("opened").toBool(); }));
+    EXPECT_FALSE(page().menuBar().isEnabled());
+    EXPECT_EQ(errors.lines(), QStringList());
+    page().key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
+    EXPECT_EQ(leftIndex(), 2);
 }
 
 TEST_F(MainWindowPage, unreadableStoredPanelStartsWithTheFirst)
@@ -355,10 +362,15 @@ TEST_F(MainWindowPage, receiveAndSendOpenTheirPopupsFromTheRightPanel)
     load();
     ConsoleErrors errors;
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_EQ(errors.lines(), QStringList { QStringLiteral("Unable to load PullPopup.qml") });
+    QObject *pull = waitFor(QStringLiteral("pullPopup"));
+    ASSERT_NE(pull, nullptr);
+    QTRY_VERIFY(pull->property("opened").toBool());
+    QMetaObject::invokeMethod(pull, "close");
+    QTRY_VERIFY(find(QStringLiteral("pullPopup")) == nullptr);
     // Sending needs a selection.
     emit controller->menuScenePush();
-    EXPECT_EQ(errors.lines().size(), 1);
+    EXPECT_EQ(find(QStringLiteral("pushPopup")), nullptr);
+    EXPECT_EQ(errors.lines(), QStringList());
 }
 
 TEST_F(MainWindowPage, previewFollowsAltAndTheWheelSetting)

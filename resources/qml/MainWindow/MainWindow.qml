@@ -137,6 +137,10 @@ Item {
             width: 224
             height: parent.height
             visible: leftMenu.currentIndex === 4
+
+            ExportPanel {
+                anchors.fill: parent
+            }
         }
 
         RightPanel {
@@ -228,7 +232,9 @@ Item {
     }
 
     Component.onCompleted: {
-        Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."))
+        Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."), function (url) {
+            return Qt.createComponent(url)
+        })
         Qt.callLater(startup)
     }
     Component.onDestruction: Utils.popups.detach()

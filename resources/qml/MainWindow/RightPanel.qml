@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "dielines-sync.js" as DielinesSync
 import "utils.js" as Utils
 
 // The right area: the 3D preview with its overlay buttons, or the dieline editor; the running
@@ -13,6 +14,16 @@ Item {
     // The dieline editor replaces the preview.
     property bool editorShown: false
     readonly property bool selectionBusy: !!selection && !!selection.meta.currentOperation
+    // The open pull or push popup and what its closing does.
+    property var dielinePopup: null
+    property var dielinePopupClosed: null
+
+    // A popup still open when the page goes away closes as it is destroyed, when this page's
+    // names no longer resolve.
+    Component.onDestruction: {
+        if (dielinePopup)
+            dielinePopup.closed.disconnect(dielinePopupClosed)
+    }
 
     // A new operation for `element` (undefined: one that makes a new element), listed while it
     // runs and marked on the element.
@@ -32,9 +43,49 @@ Item {
     }
 
     function pullFromUri(element, uri) {
-        var operation = startOperation(element)
-        operation.created = !element
-        app.dielines.pull(operation, uri)
+        DielinesSync.api.pullFromUri(startOperation(element), uri)
+    }
+
+    function showDielineGenerator(element, autoSelect) {
+        Utils.popups.show("DielineGenerator/DielineGeneratorPopup.qml",
+                          { element: element, autoSelect: autoSelect })
+    }
+
+    // What the pull popup's choices start.
+    function connectPull(popup) {
+        popup.uri.connect(function (element, uri) {
+            pullFromUri(element, uri)
+        })
+        popup.file.connect(function (element) {
+            DielinesSync.api.pullFromFilePackage(startOperation(element))
+        })
+        popup.json.connect(function (element) {
+            DielinesSync.api.pullFromFile(startOperation(element),
+                                          qsTranslate("Dielines", "JSON file"), "json")
+        })
+        popup.online.connect(function (element) {
+            showDielineGenerator(element, false)
+        })
+        popup.install.connect(app.menuFilePluginsInstaller)
+    }
+
+    // What the push popup's choices start.
+    function connectPush(popup) {
+        popup.uri.connect(function (element, uri) {
+            DielinesSync.api.pushToUri(startOperation(element), uri)
+        })
+        popup.file.connect(function (element) {
+            DielinesSync.api.pushToFilePackage(startOperation(element))
+        })
+        popup.json.connect(function (element) {
+            DielinesSync.api.pushToFile(startOperation(element),
+                                        qsTranslate("Dielines", "JSON file"), "json")
+        })
+        popup.eps.connect(function (element) {
+            DielinesSync.api.pushToFile(startOperation(element),
+                                        qsTranslate("Dielines", "EPS file"), "eps")
+        })
+        popup.install.connect(app.menuFilePluginsInstaller)
     }
 
     // The pull or push popup for the selection, at the buttons.
@@ -44,16 +95,29 @@ Item {
             console.error("Unable to load " + qml)
             return
         }
-        popup.closed.connect(function () {
+        if (qml === "PullPopup.qml")
+            connectPull(popup)
+        else
+            connectPush(popup)
+        dielinePopup = popup
+        dielinePopupClosed = function () {
+            dielinePopup = null
             popup.destroy()
             if (preview.visible)
                 preview.forceActiveFocus()
-        })
+        }
+        popup.closed.connect(dielinePopupClosed)
         popup.open()
     }
 
     function receive() {
-        if (!selectionBusy)
+        if (selectionBusy)
+            return
+        if (DielinesSync.api.hasLastUri(selection))
+            pullFromUri(selection, DielinesSync.api.lastUri(selection))
+        else if (DielinesSync.api.hasSavedGeneratorUri(selection))
+            showDielineGenerator(selection, true)
+        else
             openDielinePopup("PullPopup.qml")
     }
 
