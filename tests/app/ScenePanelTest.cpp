@@ -213,7 +213,14 @@ TEST_F(ScenePanel, returnInTheFilterSelectsTheOnlyMatchAndEscapeClearsItFirst)
     EXPECT_TRUE(filter->isVisible());
     EXPECT_TRUE(filter->hasActiveFocus());
     page().grab(QStringLiteral("find"));
-    type(QStringLiteral("tR"));
+    // Tab goes back to the list too, and stays in the panel.
+    type(QStringLiteral("t"));
+    page().key(Qt::Key_Tab);
+    EXPECT_TRUE(list->hasActiveFocus());
+    EXPECT_EQ(filter->property("text").toString(), QStringLiteral("t"));
+    page().key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(filter->hasActiveFocus());
+    type(QStringLiteral("R"));
     EXPECT_EQ(shownNames(), QStringList { QStringLiteral("Tray") });
     page().key(Qt::Key_Return);
     EXPECT_TRUE(list->hasActiveFocus());
@@ -230,6 +237,11 @@ TEST_F(ScenePanel, returnInTheFilterSelectsTheOnlyMatchAndEscapeClearsItFirst)
     page().key(Qt::Key_Escape);
     EXPECT_EQ(leftIndex(), -1);
     EXPECT_EQ(selected(), elements[1].get());
+
+    // Ctrl+F is the scene panel's only while it is shown.
+    page().key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(filter->hasActiveFocus());
+    EXPECT_EQ(leftIndex(), -1);
 }
 
 TEST_F(ScenePanel, renamingCommitsOnceWithReturnAndNeverWithEscape)

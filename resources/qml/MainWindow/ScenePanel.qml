@@ -22,7 +22,10 @@ Rectangle {
 
     // Makes `element` the current row, or clears the current row when it is not listed.
     function select(element) {
+        var was = priv.syncing
+        priv.syncing = true
         list.currentIndex = priv.rowOf(element)
+        priv.syncing = was
         priv.announce()
     }
 
