@@ -6,6 +6,7 @@
 #include "app/installer/PluginsInstaller.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/qmlui/support/UrlRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 
 namespace {
 
+using qv::test::UrlRecorder;
+
 using qv::test::FakePlatformUi;
 using qv::test::IllustratorTree;
 
@@ -37,18 +40,6 @@ class FakeApp : public QObject
 public:
     QObject *pluginsInstaller = nullptr;
     QUrl extensionsFolderUrl;
-};
-
-// Records what the page opens through Qt.openUrlExternally.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
 };
 
 const QByteArray kHost = R"(

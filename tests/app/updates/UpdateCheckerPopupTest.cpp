@@ -15,25 +15,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/qmlui/support/UrlRecorder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+using qv::test::UrlRecorder;
+
 using qv::test::near;
 using qv::test::release;
 using qv::test::StubUpdateService;
-
-// Records what the page opens through Qt.openUrlExternally.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class UpdateCheckerPopupTest : public qv::test::MainWindowPage
 {
@@ -293,5 +285,3 @@ TEST_F(UpdateCheckerPopupTest, updatesReadableAtOnceAndReadingItKeepsThePopupShu
 }
 
 } // namespace
-
-#include "UpdateCheckerPopupTest.moc"
