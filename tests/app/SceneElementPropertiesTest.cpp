@@ -346,6 +346,14 @@ TEST_F(SceneElementProperties, editPresetsAsksForThePaperTypesEditor)
     });
     page().click(centreOf(field(QStringLiteral("paperPresetButton"))));
     EXPECT_TRUE(eventually([&] { return asked.count() == 1; }));
+
+    // The main window opens the editor for it.
+    QObject *editor = waitFor(QStringLiteral("paperTypesPopup"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(eventually([&] { return editor->property("opened").toBool(); }));
+    page().grab(QStringLiteral("editor"));
+    QMetaObject::invokeMethod(editor, "reject");
+    EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
 }
 
 TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)

@@ -166,6 +166,10 @@ Item {
         function onMenuViewLeftPanel(index) {
             leftMenu.select(index)
         }
+
+        function onMenuFilePaperTypes() {
+            Utils.popups.show("PaperTypesPopup/PaperTypesPopup.qml", {})
+        }
     }
 
     Item {
