@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>Camera</name>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field of view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -1183,6 +1230,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Clone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Crease Lines</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1192,6 +1243,10 @@ Error description:
     </message>
     <message>
         <source>Custom front layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1283,6 +1338,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Rotation X</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1292,6 +1351,10 @@ Error description:
     </message>
     <message>
         <source>Rotation Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1315,6 +1378,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Toggle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1324,6 +1391,10 @@ Error description:
     </message>
     <message>
         <source>e.g. &apos;My Dieline&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nothing selected</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>Camera</name>
+    <message>
+        <source>Background</source>
+        <translation>Фон</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Камера</translation>
+    </message>
+    <message>
+        <source>Center X</source>
+        <translation>Центр X</translation>
+    </message>
+    <message>
+        <source>Center Y</source>
+        <translation>Центр Y</translation>
+    </message>
+    <message>
+        <source>Center Z</source>
+        <translation>Центр Z</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Field of view</source>
+        <translation>Угол обзора</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation>Показывать сетку</translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation>Поворот</translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -1187,6 +1234,10 @@ Error description:
         <translation>Смена типа бумаги</translation>
     </message>
     <message>
+        <source>Clone</source>
+        <translation>Клонировать</translation>
+    </message>
+    <message>
         <source>Crease Lines</source>
         <translation>Линии сгиба</translation>
     </message>
@@ -1197,6 +1248,10 @@ Error description:
     <message>
         <source>Custom front layer</source>
         <translation>Свой слой лицевой стороны</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Diffuse tint</source>
@@ -1287,6 +1342,10 @@ Error description:
         <translation>Подробнее...</translation>
     </message>
     <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
         <source>Rotation X</source>
         <translation>Поворот X</translation>
     </message>
@@ -1297,6 +1356,10 @@ Error description:
     <message>
         <source>Rotation Z</source>
         <translation>Поворот Z</translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation>Сцена</translation>
     </message>
     <message>
         <source>Show paper presets menu</source>
@@ -1319,6 +1382,10 @@ Error description:
         <translation>Этот движок сгибания устарел и оставлен для обратной совместимости. Он может поддерживать не все возможности; лучшие результаты даёт последний движок.</translation>
     </message>
     <message>
+        <source>Toggle</source>
+        <translation>Переключить видимость</translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation>Ширина</translation>
     </message>
@@ -1329,6 +1396,10 @@ Error description:
     <message>
         <source>e.g. &apos;My Dieline&apos;</source>
         <translation>напр. &apos;Моя развёртка&apos;</translation>
+    </message>
+    <message>
+        <source>nothing selected</source>
+        <translation>ничего не выбрано</translation>
     </message>
 </context>
 <context>
