@@ -90,19 +90,9 @@ protected:
         host();
     }
 
-    // The page under the scene panel's slot, bound to the selection.
+    // The page as the scene panel shows it for the selected element.
     void host()
     {
-        const QString error = evaluate(QStringLiteral(R"((function () {
-            var component = Qt.createComponent("SceneElementProperties.qml")
-            if (component.status !== Component.Ready)
-                return component.errorString()
-            component.createObject(scenePanelSlot, { width: 224, height: 600 })
-                .element = Qt.binding(function () { return app.selectedElement })
-            return ""
-        })())"))
-                                  .toString();
-        ASSERT_EQ(error.toStdString(), "");
         properties = qobject_cast<QQuickItem *>(waitFor(QStringLiteral("sceneElementProperties")));
         ASSERT_NE(properties, nullptr);
     }
@@ -287,7 +277,11 @@ TEST_F(SceneElementProperties, hiddenElementLeavesNoPixelsInThePreview)
     host();
     const QImage shown = previewChangedFrom(empty, QStringLiteral("shown"));
 
-    evaluate(QStringLiteral("app.selectedElement.visible = false"));
+    // The scene list's box of the row.
+    QQuickItem *box = itemNamed(item(QStringLiteral("sceneRow0")), QStringLiteral("visibleBox"));
+    ASSERT_NE(box, nullptr);
+    page().click(centreOf(box));
+    EXPECT_FALSE(element->get_visible());
     const QImage hidden = previewChangedFrom(shown, QStringLiteral("hidden"));
     EXPECT_LT(differingPixels(empty, settledPreview(QStringLiteral("hidden"))), 50);
     controller->undoStack()->undo();
