@@ -2,6 +2,7 @@
 // preview as single undo steps, the paper preset menu, the engine's sections and the sizes.
 
 #include "app/AppController.h"
+#include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/model/Curve2d.h"
 #include "app/model/DieDrawing.h"
@@ -105,10 +106,20 @@ protected:
         if (!found)
             return nullptr;
         auto *flickable = properties->property("contentItem").value<QQuickItem *>();
-        const QPointF top = found->mapToItem(
-            flickable->property("contentItem").value<QQuickItem *>(), QPointF(0, 0));
-        flickable->setProperty("contentY", std::max(0.0, top.y() - 100));
-        QCoreApplication::processEvents();
+        auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        // Scrolled until it stays in view: the panels above may still be laying out.
+        QPointF last(-1, -1);
+        const bool settled = eventually([&] {
+            flickable->setProperty(
+                "contentY", std::max(0.0, found->mapToItem(content, QPointF(0, 0)).y() - 100));
+            const QPointF now = found->mapToScene(QPointF(0, 0));
+            const QRectF page = properties->mapRectToScene(
+                QRectF(0, 0, properties->width(), properties->height()));
+            const bool stable = now == last && page.contains(centreOf(found));
+            last = now;
+            return stable;
+        });
+        EXPECT_TRUE(settled) << name.toStdString() << " never settled in view";
         return found;
     }
 
@@ -438,6 +449,51 @@ TEST_F(SceneElementProperties, sizesShowDashesUntilMeasured)
     EXPECT_EQ(
         field(QStringLiteral("sizeWidth"))->property("units").toString(), QStringLiteral("cm"));
     page().grab(QStringLiteral("measured"));
+}
+
+TEST_F(SceneElementProperties, paperAndBackFieldsFollowTheElement)
+{
+    aux::ensureDataFolders();
+    showBox();
+    element->set_sideResourceName(QStringLiteral("B-Flute.png"));
+    element->set_flute(quorvel::Vertical);
+    controller->undoStack()->clear();
+
+    EXPECT_EQ(fieldText(field(QStringLiteral("thickness"))), QStringLiteral("0.160"));
+    EXPECT_EQ(
+        field(QStringLiteral("thickness"))->property("units").toString(), QStringLiteral("cm"));
+    QQuickItem *texture = field(QStringLiteral("sideTexture"));
+    EXPECT_TRUE(eventually([&] {
+        return texture->property("currentText").toString() == QLatin1String("B-Flute.png");
+    })) << texture->property("currentText").toString().toStdString();
+    EXPECT_TRUE(
+        eventually([&] { return field(QStringLiteral("flute"))->property("currentIndex") == 2; }));
+
+    // The back's tints follow its switch; the switch is one undo step.
+    QQuickItem *backTint = field(QStringLiteral("backDiffuseTint"));
+    EXPECT_EQ(backTint->isEnabled(), element->get_backside());
+    const bool before = element->get_backside();
+    QQuickItem *backside = field(QStringLiteral("backsideEnabled"));
+    page().click(
+        backside->mapToScene(QPointF(backside->width() - 8, backside->height() / 2)).toPoint());
+    EXPECT_EQ(element->get_backside(), !before);
+    EXPECT_EQ(backTint->isEnabled(), !before);
+    EXPECT_EQ(controller->undoStack()->count(), 1);
+    // Scrolled, the page draws nothing over the scene list above it.
+    const QImage picture = page().grab(QStringLiteral("backside"));
+    const QQuickItem *list = item(QStringLiteral("elementList"));
+    const QRect below
+        = QRectF(list->mapToScene(QPointF(0, 30)), QSizeF(list->width(), 30)).toRect();
+    int inked = 0;
+    for (int y = below.top(); y <= below.bottom(); ++y)
+        for (int x = below.left(); x <= below.right(); ++x)
+            inked += qv::test::near(picture.pixel(x, y), Qt::white) ? 0 : 1;
+    EXPECT_EQ(inked, 0);
+
+    // Another texture chosen in the list is written by name.
+    pick(texture->property("comboBox").value<QQuickItem *>(), 1);
+    EXPECT_EQ(element->get_sideResourceName(), controller->sideImages().value(1));
+    EXPECT_EQ(controller->undoStack()->count(), 2);
 }
 
 } // namespace

@@ -111,7 +111,12 @@ Rectangle {
         font.pixelSize: 12
         selectByMouse: true
         activeFocusOnTab: false
-        onEditingFinished: row.finishRenaming(true)
+        // Not while only the window lost the focus (a menu, another application): the edit
+        // goes on when it comes back.
+        onEditingFinished: {
+            if (activeFocus || !focus)
+                row.finishRenaming(true)
+        }
         Keys.onEscapePressed: row.finishRenaming(false)
         Keys.onTabPressed: row.finishRenaming(true)
         Keys.onBacktabPressed: row.finishRenaming(true)
