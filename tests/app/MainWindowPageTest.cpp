@@ -174,6 +174,8 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), 2);
     EXPECT_TRUE(find<QQuickItem>(QStringLiteral("dielineEditorSlot"))->isVisible());
     EXPECT_EQ(settings->get(QStringLiteral("LastLeftPanel"), 99).toInt(), 2);
+    // The scene panel moves beside the menu with the next layout pass.
+    QTRY_COMPARE(find<QQuickItem>(QStringLiteral("scenePanelSlot"))->x(), 48.0);
 
     // The settings icon asks for the settings popup and is never the active one.
     ConsoleErrors errors;

@@ -11,6 +11,7 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -33,6 +34,7 @@ protected:
     void loadWith(const QStringList &names)
     {
         settings->set(QStringLiteral("LastLeftPanel"), 1);
+        settings->removeValue(QStringLiteral("ScenePanelSplitView"));
         load();
         for (const QString &name : names) {
             ElementPtr element = pullSample(kPizza);
@@ -87,9 +89,12 @@ protected:
     {
         page().click(centreOf(row(index)), button);
     }
+    // As a mouse does it: QTest's double click leaves the button down.
     void doubleClickRow(int index)
     {
-        QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(index)));
+        const QPoint at = centreOf(row(index));
+        QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, at);
     }
     void type(const QString &text) { QTest::keyClicks(&page().widget(), text); }
 
@@ -263,6 +268,27 @@ TEST_F(ScenePanel, renamingCommitsOnceWithReturnAndNeverWithEscape)
     page().key(Qt::Key_Return);
     EXPECT_EQ(undoSteps(), steps + 1);
 
+    // A click beside the rows commits and clears the current row.
+    page().key(Qt::Key_F2);
+    ASSERT_TRUE(field->hasActiveFocus());
+    type(QStringLiteral("Lids"));
+    page().click(list->mapToScene(QPointF(list->width() / 2, list->height() - 4)).toPoint());
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lids"));
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // Deleting the element being renamed drops the edit: no step for a removed element.
+    doubleClickRow(1);
+    ASSERT_TRUE(field->hasActiveFocus());
+    type(QStringLiteral("Gone"));
+    emit controller->menuEditDelete();
+    ASSERT_EQ(elementCount(), 1);
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lids"));
+    EXPECT_EQ(undoSteps(), steps + 3);
+    controller->undoStack()->undo();
+    controller->undoStack()->undo();
+    EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Lid"));
     controller->undoStack()->undo();
     EXPECT_EQ(elements[1]->get_name(), QStringLiteral("Tray"));
     EXPECT_EQ(rowPart(1, QStringLiteral("nameLabel"))->property("text").toString(),
@@ -382,3 +408,31 @@ TEST_F(ScenePanel, warningSignShowsTheElementInTheDielineEditor)
 }
 
 } // namespace
+
+TEST_F(ScenePanel, splitPositionIsKeptInTheSettings)
+{
+    loadWith({ QStringLiteral("Box 1") });
+    QQuickItem *pane = item(QStringLiteral("sceneListPane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->height(), 100);
+    EXPECT_FALSE(settings->get(QStringLiteral("ScenePanelSplitView"), QVariant()).isValid());
+
+    // Drag the handle under the list down by 60 pixels.
+    const QPoint handle
+        = pane->mapToScene(QPointF(pane->width() / 2, pane->height() + 2)).toPoint();
+    QTest::mousePress(&page().widget(), Qt::LeftButton, Qt::NoModifier, handle);
+    for (int step = 1; step <= 6; ++step) {
+        QMouseEvent move(QEvent::MouseMove, handle + QPoint(0, 10 * step), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page().widget(), &move);
+    }
+    QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, handle + QPoint(0, 60));
+    EXPECT_EQ(pane->height(), 160);
+    page().grab(QStringLiteral("dragged"));
+
+    // Written when the panel goes, read when it comes again.
+    page().widget().setSource(QUrl());
+    EXPECT_TRUE(settings->get(QStringLiteral("ScenePanelSplitView"), QVariant()).isValid());
+    load();
+    QTRY_COMPARE(item(QStringLiteral("sceneListPane"))->height(), 160.0);
+}

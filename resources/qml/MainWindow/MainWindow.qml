@@ -204,6 +204,10 @@ Item {
         function onMenuFilePaperTypes() {
             Utils.popups.show("PaperTypesPopup/PaperTypesPopup.qml", {})
         }
+
+        function onMenuHelpCheckForUpdates() {
+            Utils.popups.show("UpdateCheckerPopup.qml", {})
+        }
     }
 
     Item {

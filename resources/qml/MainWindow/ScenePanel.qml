@@ -90,9 +90,11 @@ Rectangle {
         }
 
         function refilter() {
-            if (list.currentItem)
-                list.currentItem.stopRenaming(true)
             var all = elements
+            // A name edited for an element that has left the project is dropped.
+            var renamed = list.currentItem
+            if (renamed)
+                renamed.stopRenaming(all.indexOf(renamed.element) >= 0)
             var kept = []
             for (var i = 0; i < all.length; ++i) {
                 if (filter === "" || all[i].name.toLowerCase().indexOf(filter) >= 0)
@@ -171,6 +173,7 @@ Rectangle {
             }
 
             ColumnLayout {
+                objectName: "sceneListPane"
                 spacing: 0
                 Controls.SplitView.minimumHeight: 50
                 Controls.SplitView.preferredHeight: 100

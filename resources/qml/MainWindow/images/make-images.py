@@ -76,6 +76,13 @@ def pictures():
     yield "element-error", ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
                             '<circle cx="8" cy="8" r="7" fill="%s"/><path d="M8 4 V9" fill="none" stroke="white" '
                             'stroke-width="2" stroke-linecap="round"/><circle cx="8" cy="12" r="1.2" fill="white"/></svg>' % RED)
+    yield "update-background", ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="190" viewBox="0 0 400 190">'
+                                '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">'
+                                '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#EBFCCF"/></linearGradient></defs>'
+                                '<rect width="400" height="190" fill="url(#g)"/>'
+                                '<path d="M382 95 A42 42 0 0 0 310 65 M298 95 A42 42 0 0 0 370 125 M312 48 V66 H330 M368 142 V124 H350" '
+                                'fill="none" stroke="%s" stroke-opacity="0.18" stroke-width="6" stroke-linecap="round" '
+                                'stroke-linejoin="round"/></svg>' % GREEN)
 
 
 def main():
