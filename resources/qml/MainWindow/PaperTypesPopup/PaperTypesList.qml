@@ -61,7 +61,7 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {}
 
         delegate: PaperTypesListDelegate {
-            width: view.width
+            width: ListView.view ? ListView.view.width : 0
             owner: list
         }
 
