@@ -259,8 +259,10 @@ std::shared_ptr<app::dieline::DielineManager> AppController::dielines()
 
 std::shared_ptr<PaperTypes::Manager> AppController::paperTypes()
 {
-    if (!m_paperTypes)
+    if (!m_paperTypes) {
         m_paperTypes = std::make_shared<PaperTypes::Manager>();
+        m_paperTypes->setItems(PaperTypes::Manager::loadTypes());
+    }
     return m_paperTypes;
 }
 

@@ -947,6 +947,18 @@ Error description:
 <context>
     <name>Paper</name>
     <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Flute direction</source>
         <translation type="unfinished"></translation>
     </message>
@@ -956,13 +968,57 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Off</source>
         <comment>Flute</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Paper Types Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side Texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Vertical</source>
         <comment>Flute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>clone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reset</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -951,6 +951,18 @@ Error description:
 <context>
     <name>Paper</name>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Clone</source>
+        <translation>Дублировать</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
         <source>Flute direction</source>
         <translation>Направление гофры</translation>
     </message>
@@ -960,14 +972,58 @@ Error description:
         <translation>Горизонтально</translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
         <source>Off</source>
         <comment>Flute</comment>
         <translation>Нет</translation>
     </message>
     <message>
+        <source>Paper Types Editor</source>
+        <translation>Редактор типов бумаги</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Side Texture</source>
+        <translation>Текстура торца</translation>
+    </message>
+    <message>
+        <source>Side tint</source>
+        <translation>Оттенок торца</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Толщина</translation>
+    </message>
+    <message>
         <source>Vertical</source>
         <comment>Flute</comment>
         <translation>Вертикально</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>добавить</translation>
+    </message>
+    <message>
+        <source>clone</source>
+        <translation>копия</translation>
+    </message>
+    <message>
+        <source>del</source>
+        <translation>удалить</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>сброс</translation>
     </message>
 </context>
 <context>

@@ -623,6 +623,30 @@ TEST_F(ControllerTest, shutdownWritesThePaperPresetsWhenTheyWereMade)
     QFile::remove(PaperTypes::Manager::userFilePath());
 }
 
+TEST_F(ControllerTest, paperPresetsStartAsTheUserSavedThem)
+{
+    const QVariantList saved { QVariantMap {
+        { QStringLiteral("name"), QStringLiteral("Kept Board") },
+        { QStringLiteral("thickness"), 7.5 }, { QStringLiteral("image"), QString() },
+        { QStringLiteral("tint"), QColor(Qt::white) }, { QStringLiteral("flute"), 0 } } };
+    PaperTypes::Manager::saveTypes(saved);
+    PaperTypes::Manager *presets = controller->paperTypes().get();
+    ASSERT_EQ(presets->rowCount(), 1);
+    EXPECT_EQ(
+        presets->item(0).value(QStringLiteral("name")).toString(), QStringLiteral("Kept Board"));
+    // Written back unchanged: the user's list is never emptied by a start and an exit.
+    controller->shutdown();
+    EXPECT_EQ(PaperTypes::Manager::loadTypes(), presets->items());
+    QFile::remove(PaperTypes::Manager::userFilePath());
+}
+
+TEST_F(ControllerTest, paperPresetsWithoutAUserFileAreTheBuiltInOnes)
+{
+    QFile::remove(PaperTypes::Manager::userFilePath());
+    EXPECT_EQ(controller->paperTypes()->rowCount(), PaperTypes::Manager::readBuiltIn().size());
+    EXPECT_GT(controller->paperTypes()->rowCount(), 1);
+}
+
 TEST_F(ControllerTest, theFreeAccessorsReachTheController)
 {
     EXPECT_EQ(app::undoStack(), controller->undoStack());

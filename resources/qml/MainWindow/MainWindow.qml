@@ -205,6 +205,10 @@ Item {
             leftMenu.select(index)
         }
 
+        function onMenuFilePaperTypes() {
+            Utils.popups.show("PaperTypesPopup/PaperTypesPopup.qml", {})
+        }
+
         function onMenuHelpCheckForUpdates() {
             Utils.popups.show("UpdateCheckerPopup.qml", {})
         }

@@ -65,6 +65,7 @@ Controls.ScrollView {
     leftPadding: 16
     rightPadding: 16
     contentWidth: availableWidth
+    clip: true
     Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
 
     Column {

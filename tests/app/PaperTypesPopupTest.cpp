@@ -1,0 +1,356 @@
+// The paper types editor in the main window: edits of the presets in place, Cancel and a press
+// outside putting the list back, OK keeping it, the display unit and the side texture chooser.
+
+#include "app/AppController.h"
+#include "app/common/FileUtils.h"
+#include "app/common/PaperTypes.h"
+#include "app/common/Settings.h"
+#include "tests/app/support/MainWindowPage.h"
+#include "tests/qmlui/support/ModalAnswer.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qv::test::itemNamed;
+
+template <typename Condition> bool eventually(Condition condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+QVariantMap preset(const QString &name, double thickness, const QString &image = QString())
+{
+    return { { QStringLiteral("name"), name }, { QStringLiteral("thickness"), thickness },
+        { QStringLiteral("image"), image }, { QStringLiteral("tint"), QColor(Qt::white) },
+        { QStringLiteral("flute"), 1 } };
+}
+
+QStringList namesOf(const QVariantList &presets)
+{
+    QStringList names;
+    for (const QVariant &entry : presets)
+        names << entry.toMap().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+class PaperTypesPopup : public qv::test::MainWindowPage
+{
+protected:
+    void SetUp() override
+    {
+        qv::test::MainWindowPage::SetUp();
+        aux::ensureDataFolders();
+        QFile::remove(PaperTypes::Manager::userFilePath());
+        presets = controller->paperTypes().get();
+        presets->setItems(
+            { preset(QStringLiteral("Folding Board"), 4.535, QStringLiteral("A-Flute.png")),
+                preset(QStringLiteral("Kraft"), 9.071), preset(QStringLiteral("Thin"), 1.0) });
+        settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
+    }
+
+    void TearDown() override
+    {
+        if (popup && !destroyed)
+            closeWith(QStringLiteral("cancelButton"));
+        qv::test::MainWindowPage::TearDown();
+        QFile::remove(PaperTypes::Manager::userFilePath());
+    }
+
+    // Opens the editor as the menu does and waits until it is shown.
+    void open()
+    {
+        load();
+        emit controller->menuFilePaperTypes();
+        popup = waitFor(QStringLiteral("paperTypesPopup"));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        destroyed = false;
+        QObject::connect(popup, &QObject::destroyed, [this] { destroyed = true; });
+    }
+
+    // An item of the popup by name.
+    QQuickItem *inPopup(const QString &name)
+    {
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QQuickItem *found = content ? itemNamed(content->parentItem(), name) : nullptr;
+        EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+        return found;
+    }
+
+    QQuickItem *view() { return inPopup(QStringLiteral("paperTypesView")); }
+
+    // The row's delegate where it is drawn now.
+    QQuickItem *row(int index)
+    {
+        QMetaObject::invokeMethod(view(), "forceLayout");
+        QQuickItem *entry = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            QMetaObject::invokeMethod(
+                view(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+            return entry != nullptr;
+        })) << "no row "
+            << index;
+        return entry;
+    }
+
+    int currentRow() { return view()->property("currentIndex").toInt(); }
+
+    void clickRow(int index) { page().click(centreOf(row(index))); }
+
+    void clickButton(const QString &name) { page().click(centreOf(inPopup(name))); }
+
+    // Closes the editor with the named button (or by a press outside it for "outside").
+    void closeWith(const QString &how)
+    {
+        page().grab(QStringLiteral("before-") + how);
+        if (how == QLatin1String("outside"))
+            page().click(QPoint(5, 5));
+        else
+            clickButton(how);
+        EXPECT_TRUE(eventually([&] { return destroyed; })) << how.toStdString();
+        EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
+    }
+
+    QString fieldText(const QString &name)
+    {
+        return inPopup(name)
+            ->property("numericField")
+            .value<QObject *>()
+            ->property("text")
+            .toString();
+    }
+
+    PaperTypes::Manager *presets = nullptr;
+    QObject *popup = nullptr;
+    bool destroyed = false;
+};
+
+class PaperTypesPopupClosing : public PaperTypesPopup,
+                               public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(PaperTypesPopupClosing, withoutOkPutsBackTheListAfterDeleteRenameAndAdd)
+{
+    const QVariantList original = presets->items();
+    open();
+    EXPECT_FALSE(page().menuBar().isEnabled());
+    EXPECT_EQ(currentRow(), -1);
+    page().grab(QStringLiteral("opened"));
+
+    // Delete the first row by its key.
+    clickRow(0);
+    EXPECT_EQ(currentRow(), 0);
+    page().key(Qt::Key_Delete);
+    EXPECT_EQ(namesOf(presets->items()), QStringList({ "Kraft", "Thin" }));
+
+    // Rename the new first row by F2.
+    clickRow(0);
+    page().key(Qt::Key_F2);
+    QTest::keyClicks(&page().widget(), QStringLiteral("Corrugated"));
+    page().key(Qt::Key_Return);
+    EXPECT_EQ(namesOf(presets->items()), QStringList({ "Corrugated", "Thin" }));
+
+    // A click below the rows clears the current row: the first button adds.
+    page().click(view()->mapToScene(QPointF(20, view()->height() - 10)).toPoint());
+    EXPECT_EQ(currentRow(), -1);
+    EXPECT_EQ(inPopup(QStringLiteral("addOrCloneButton"))->property("text").toString(),
+        QStringLiteral("add"));
+    clickButton(QStringLiteral("addOrCloneButton"));
+    EXPECT_EQ(namesOf(presets->items()), QStringList({ "Corrugated", "Thin", "Untitled" }));
+    EXPECT_EQ(currentRow(), 2);
+    page().grab(QStringLiteral("edited"));
+
+    closeWith(QString::fromLatin1(GetParam()));
+    EXPECT_EQ(presets->items(), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PaperTypesPopupClosing, ::testing::Values("cancelButton", "outside"),
+    [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
+
+TEST_F(PaperTypesPopup, okKeepsTheEditsAndTheExitWritesThem)
+{
+    open();
+    clickRow(1);
+    QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
+    // A double click of QtTest ends on the press it doubles; the hand lets go.
+    QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
+    auto *editor = itemNamed(row(1), QStringLiteral("renameField"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(eventually([&] { return editor->hasActiveFocus(); }));
+    QTest::keyClicks(&page().widget(), QStringLiteral("Brown Kraft"));
+    // Escape leaves the name alone; Tab commits.
+    page().key(Qt::Key_Escape);
+    EXPECT_EQ(presets->item(1).value(QStringLiteral("name")).toString(), QStringLiteral("Kraft"));
+    page().key(Qt::Key_F2);
+    QTest::keyClicks(&page().widget(), QStringLiteral("Brown Kraft"));
+    page().key(Qt::Key_Tab);
+    EXPECT_EQ(
+        presets->item(1).value(QStringLiteral("name")).toString(), QStringLiteral("Brown Kraft"));
+
+    clickRow(0);
+    EXPECT_EQ(currentRow(), 0);
+    clickRow(1);
+    EXPECT_EQ(currentRow(), 1);
+    // Ctrl+D clones the current row after it and makes the copy current.
+    page().key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(namesOf(presets->items()),
+        QStringList({ "Folding Board", "Brown Kraft", "Brown Kraft", "Thin" }));
+    EXPECT_EQ(currentRow(), 2);
+    closeWith(QStringLiteral("okButton"));
+
+    const QVariantList kept = presets->items();
+    EXPECT_EQ(
+        namesOf(kept), QStringList({ "Folding Board", "Brown Kraft", "Brown Kraft", "Thin" }));
+    controller->shutdown();
+    EXPECT_EQ(PaperTypes::Manager::loadTypes(), kept);
+}
+
+TEST_F(PaperTypesPopup, resetThenCancelLeavesTheUsersPresets)
+{
+    const QVariantList original = presets->items();
+    open();
+    clickButton(QStringLiteral("resetButton"));
+    EXPECT_EQ(presets->rowCount(), PaperTypes::Manager::readBuiltIn().size());
+    EXPECT_EQ(presets->item(0).value(QStringLiteral("name")).toString(),
+        QStringLiteral("Zero thickness"));
+    page().grab(QStringLiteral("reset"));
+    closeWith(QStringLiteral("cancelButton"));
+    EXPECT_EQ(presets->items(), original);
+}
+
+TEST_F(PaperTypesPopup, rowMenuClonesDeletesAndRenames)
+{
+    open();
+    const auto choose = [this](int index, int downs) {
+        QStringList entries;
+        qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *menu) {
+            for (QAction *action : menu->actions())
+                entries << (action->isSeparator()
+                        ? QStringLiteral("-")
+                        : action->text() + QLatin1Char(' ') + action->shortcut().toString());
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        page().click(centreOf(row(index)), Qt::RightButton);
+        EXPECT_TRUE(answer.answered());
+        return entries;
+    };
+
+    const QStringList entries = choose(0, 3);
+    EXPECT_EQ(entries,
+        QStringList({ "Rename F2", "Delete " + QKeySequence(QKeySequence::Delete).toString(), "-",
+            "Clone Ctrl+D" }));
+    EXPECT_EQ(namesOf(presets->items()),
+        QStringList({ "Folding Board", "Folding Board", "Kraft", "Thin" }));
+    EXPECT_TRUE(eventually([&] { return currentRow() == 1; }));
+
+    choose(2, 2);
+    EXPECT_EQ(namesOf(presets->items()), QStringList({ "Folding Board", "Folding Board", "Thin" }));
+
+    choose(2, 1);
+    auto *editor = itemNamed(row(2), QStringLiteral("renameField"));
+    ASSERT_TRUE(eventually([&] { return editor->hasActiveFocus(); }));
+    QTest::keyClicks(&page().widget(), QStringLiteral("Tissue"));
+    page().key(Qt::Key_Return);
+    EXPECT_EQ(
+        namesOf(presets->items()), QStringList({ "Folding Board", "Folding Board", "Tissue" }));
+}
+
+struct UnitCase
+{
+    const char *setting;
+    const char *shown;
+    const char *units;
+};
+
+class PaperTypesPopupUnits : public PaperTypesPopup, public ::testing::WithParamInterface<UnitCase>
+{
+};
+
+TEST_P(PaperTypesPopupUnits, thicknessShowsInTheChosenUnit)
+{
+    settings->set(QStringLiteral("Units"), QString::fromLatin1(GetParam().setting));
+    open();
+    QQuickItem *thickness = inPopup(QStringLiteral("thickness"));
+    EXPECT_FALSE(thickness->isEnabled()) << "nothing current";
+    clickRow(0);
+    EXPECT_TRUE(thickness->isEnabled());
+    EXPECT_EQ(fieldText(QStringLiteral("thickness")), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(thickness->property("units").toString(), QString::fromLatin1(GetParam().units));
+    page().grab(QStringLiteral("thickness"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PaperTypesPopupUnits,
+    ::testing::Values(UnitCase { "mm", "1.60", "mm" }, UnitCase { "cm", "0.160", "cm" },
+        UnitCase { "inches", "0.063", "in" }, UnitCase { "points", "4.54", "pt" },
+        UnitCase { "furlongs", "4.54", "pt" }),
+    [](const ::testing::TestParamInfo<UnitCase> &row) { return std::string(row.param.setting); });
+
+TEST_F(PaperTypesPopup, typedThicknessIsStoredInPoints)
+{
+    settings->set(QStringLiteral("Units"), QStringLiteral("mm"));
+    open();
+    clickRow(1);
+    QQuickItem *field
+        = inPopup(QStringLiteral("thickness"))->property("numericField").value<QQuickItem *>();
+    page().click(centreOf(field));
+    QTest::keyClick(&page().widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&page().widget(), QStringLiteral("2"));
+    page().key(Qt::Key_Return);
+    EXPECT_NEAR(presets->item(1).value(QStringLiteral("thickness")).toDouble(), 5.6693, 1e-3);
+}
+
+TEST_F(PaperTypesPopup, imageMissingFromTheSideImagesShowsNoTexture)
+{
+    const QStringList images = controller->sideImages();
+    ASSERT_TRUE(images.contains(QStringLiteral("A-Flute.png")));
+    presets->setItems(
+        { preset(QStringLiteral("Folding Board"), 4.535, QStringLiteral("A-Flute.png")),
+            preset(QStringLiteral("Gone"), 4.535, QStringLiteral("Deleted-Board.png")) });
+    open();
+    QQuickItem *texture = inPopup(QStringLiteral("sideTexture"));
+
+    clickRow(0);
+    EXPECT_EQ(texture->property("currentIndex").toInt(), images.indexOf("A-Flute.png"));
+    EXPECT_EQ(texture->property("currentText").toString(), QStringLiteral("A-Flute.png"));
+
+    clickRow(1);
+    EXPECT_EQ(texture->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(texture->property("currentText").toString(), QString());
+    EXPECT_EQ(presets->item(1).value(QStringLiteral("image")).toString(),
+        QStringLiteral("Deleted-Board.png"));
+    page().grab(QStringLiteral("missing"));
+
+    // Choosing one writes it into the preset.
+    auto *combo = texture->property("comboBox").value<QQuickItem *>();
+    page().click(centreOf(combo));
+    auto *popupOfCombo = combo->property("popup").value<QObject *>();
+    ASSERT_TRUE(eventually([&] { return popupOfCombo->property("opened").toBool(); }));
+    auto *list = popupOfCombo->property("contentItem").value<QQuickItem *>();
+    const int wanted = images.indexOf("B-Flute.png");
+    ASSERT_GE(wanted, 0);
+    QMetaObject::invokeMethod(
+        list, "positionViewAtIndex", Q_ARG(int, wanted), Q_ARG(int, 0 /* ListView.Beginning */));
+    QQuickItem *entry = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        QMetaObject::invokeMethod(
+            list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, wanted));
+        return entry != nullptr;
+    }));
+    page().click(centreOf(entry));
+    EXPECT_TRUE(eventually([&] {
+        return presets->item(1).value(QStringLiteral("image")).toString()
+            == QLatin1String("B-Flute.png");
+    }));
+    closeWith(QStringLiteral("okButton"));
+}
+
+} // namespace
