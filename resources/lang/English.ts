@@ -138,11 +138,71 @@
 <context>
     <name>Dielines</name>
     <message>
+        <source>%1 (EPS file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (File Package)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (JSON file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 can&apos;t save dielines.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>EPS file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Failed to save dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Getting dieline from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requesting %1 name...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requesting folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Package Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending dieline %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating %1 with a dieline from %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -138,12 +138,72 @@
 <context>
     <name>Dielines</name>
     <message>
+        <source>%1 (EPS file)</source>
+        <translation>%1 (файл EPS)</translation>
+    </message>
+    <message>
+        <source>%1 (File Package)</source>
+        <translation>%1 (пакет файлов)</translation>
+    </message>
+    <message>
+        <source>%1 (JSON file)</source>
+        <translation>%1 (файл JSON)</translation>
+    </message>
+    <message>
         <source>%1 can&apos;t save dielines.</source>
         <translation>%1 не поддерживает сохранение развёрток.</translation>
     </message>
     <message>
+        <source>EPS file</source>
+        <translation>Файл EPS</translation>
+    </message>
+    <message>
         <source>Failed to save dieline</source>
         <translation>Не удалось сохранить развёртку</translation>
+    </message>
+    <message>
+        <source>Getting dieline from %1</source>
+        <translation>Получение развёртки из %1</translation>
+    </message>
+    <message>
+        <source>JSON file</source>
+        <translation>Файл JSON</translation>
+    </message>
+    <message>
+        <source>Online Generator</source>
+        <translation>Онлайн-генератор</translation>
+    </message>
+    <message>
+        <source>Requesting %1 name...</source>
+        <translation>Запрос имени (%1)...</translation>
+    </message>
+    <message>
+        <source>Requesting folder...</source>
+        <translation>Запрос папки...</translation>
+    </message>
+    <message>
+        <source>Select %1</source>
+        <translation>Выбор: %1</translation>
+    </message>
+    <message>
+        <source>Select Package Folder</source>
+        <translation>Выберите папку пакета</translation>
+    </message>
+    <message>
+        <source>Sending dieline %1 to %2</source>
+        <translation>Отправка развёртки %1 в %2</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>Unknown: %1</source>
+        <translation>Неизвестно: %1</translation>
+    </message>
+    <message>
+        <source>Updating %1 with a dieline from %2</source>
+        <translation>Обновление %1 развёрткой из %2</translation>
     </message>
 </context>
 <context>

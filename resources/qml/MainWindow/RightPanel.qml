@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "dielines-sync.js" as DielinesSync
 import "utils.js" as Utils
 
 // The right area: the 3D preview with its overlay buttons, or the dieline editor; the running
@@ -32,9 +33,49 @@ Item {
     }
 
     function pullFromUri(element, uri) {
-        var operation = startOperation(element)
-        operation.created = !element
-        app.dielines.pull(operation, uri)
+        DielinesSync.api.pullFromUri(startOperation(element), uri)
+    }
+
+    function showDielineGenerator(element, autoSelect) {
+        Utils.popups.show("DielineGenerator/DielineGeneratorPopup.qml",
+                          { element: element, autoSelect: autoSelect })
+    }
+
+    // What the pull popup's choices start.
+    function connectPull(popup) {
+        popup.uri.connect(function (element, uri) {
+            pullFromUri(element, uri)
+        })
+        popup.file.connect(function (element) {
+            DielinesSync.api.pullFromFilePackage(startOperation(element))
+        })
+        popup.json.connect(function (element) {
+            DielinesSync.api.pullFromFile(startOperation(element),
+                                          qsTranslate("Dielines", "JSON file"), "json")
+        })
+        popup.online.connect(function (element) {
+            showDielineGenerator(element, false)
+        })
+        popup.install.connect(app.menuFilePluginsInstaller)
+    }
+
+    // What the push popup's choices start.
+    function connectPush(popup) {
+        popup.uri.connect(function (element, uri) {
+            DielinesSync.api.pushToUri(startOperation(element), uri)
+        })
+        popup.file.connect(function (element) {
+            DielinesSync.api.pushToFilePackage(startOperation(element))
+        })
+        popup.json.connect(function (element) {
+            DielinesSync.api.pushToFile(startOperation(element),
+                                        qsTranslate("Dielines", "JSON file"), "json")
+        })
+        popup.eps.connect(function (element) {
+            DielinesSync.api.pushToFile(startOperation(element),
+                                        qsTranslate("Dielines", "EPS file"), "eps")
+        })
+        popup.install.connect(app.menuFilePluginsInstaller)
     }
 
     // The pull or push popup for the selection, at the buttons.
@@ -44,6 +85,10 @@ Item {
             console.error("Unable to load " + qml)
             return
         }
+        if (qml === "PullPopup.qml")
+            connectPull(popup)
+        else
+            connectPush(popup)
         popup.closed.connect(function () {
             popup.destroy()
             if (preview.visible)
@@ -53,7 +98,13 @@ Item {
     }
 
     function receive() {
-        if (!selectionBusy)
+        if (selectionBusy)
+            return
+        if (DielinesSync.api.hasLastUri(selection))
+            pullFromUri(selection, DielinesSync.api.lastUri(selection))
+        else if (DielinesSync.api.hasSavedGeneratorUri(selection))
+            showDielineGenerator(selection, true)
+        else
             openDielinePopup("PullPopup.qml")
     }
 
