@@ -60,7 +60,7 @@ const FakeGenerator::Dieline *FakeGenerator::dieline(const QString &id) const
 GeneratorResponse FakeGenerator::serve(const GeneratorRequest &request) const
 {
     const GeneratorResponse notFound { 404, "not found" };
-    const QByteArray path = request.path.left(request.path.indexOf('?'));
+    const QByteArray path = request.path.split('?').value(0);
     const QList<QByteArray> parts = path.split('/');
     // "", "api", ...
     if (parts.size() < 3 || parts[1] != "api")
