@@ -229,4 +229,109 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
         << "the Image reports each missing thumbnail";
 }
 
+TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
+{
+    load();
+    open();
+    doubleClick(within(selector(), QStringLiteral("dieline-1-0")));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(popup->findChild<QObject *>(QStringLiteral("popupTitle"))->property("text"),
+        QStringLiteral("Configure Boxes Tuck Box Dieline"));
+
+    // One control per variable but the paper thickness (and the unknown type); lengths in the
+    // display unit, the bool with its title, the option at its index.
+    EXPECT_EQ(within(page, QStringLiteral("length-Width"))->property("text"), QStringLiteral("12.50"));
+    EXPECT_EQ(within(page, QStringLiteral("length-Width"))->property("units"), QStringLiteral("pt"));
+    EXPECT_EQ(within(page, QStringLiteral("length-Height"))->property("text"), QStringLiteral("12.00"));
+    QQuickItem *lid = within(page, QStringLiteral("bool-Lid"));
+    EXPECT_TRUE(lid->property("checked").toBool());
+    EXPECT_EQ(lid->property("text"), QStringLiteral("With lid"));
+    EXPECT_EQ(within(page, QStringLiteral("option-Style"))->property("currentText"), QStringLiteral("Fancy"));
+    EXPECT_EQ(itemNamed(page, QStringLiteral("length-Paper Thickness")), nullptr);
+    EXPECT_EQ(itemNamed(page, QStringLiteral("length-Ignored")), nullptr);
+
+    // "Paper Thickness" turns the paper block on and bounds the thickness (4.535 pt to 3).
+    EXPECT_TRUE(within(page, QStringLiteral("paperBlock"))->isVisible());
+    QQuickItem *thickness = within(page, QStringLiteral("paperThickness"));
+    EXPECT_EQ(thickness->property("text"), QStringLiteral("3.00"));
+    EXPECT_EQ(thickness->property("from").toDouble(), 0.5);
+    EXPECT_EQ(thickness->property("to").toDouble(), 3.0);
+
+    // Every starting value went out in one preview, lengths as the service reads them.
+    EXPECT_EQ(service.count("preview4"), 1);
+    const std::map<QString, QString> first = service.queryOf("preview4");
+    const std::map<QString, QString> expected { { "Width", "12.50" }, { "Height", "12" },
+        { "Lid", "true" }, { "Style", "Fancy" }, { "Paper Thickness", "3" },
+        { "FlipH", "false" }, { "FlipV", "false" } };
+    EXPECT_EQ(first, expected);
+
+    // The preview at half its pixel size, centred.
+    QQuickItem *preview = within(page, QStringLiteral("previewImage"));
+    EXPECT_EQ(preview->width(), 120);
+    EXPECT_EQ(preview->height(), 80);
+    EXPECT_EQ(preview->opacity(), 1.0);
+    EXPECT_FALSE(within(page, QStringLiteral("previewLoading"))->isVisible());
+    EXPECT_FALSE(within(page, QStringLiteral("previewError"))->isVisible());
+    QImage picture = this->page().grab(QStringLiteral("options"));
+    EXPECT_TRUE(near(picture.pixel(centreOf(preview)), service.previewColour));
+    QQuickItem *area = within(page, QStringLiteral("previewArea"));
+    EXPECT_TRUE(near(picture.pixel(area->mapToScene(QPointF(4, area->height() / 2)).toPoint()),
+        "#F0F0F0"));
+
+    // Each change sends the parameters again; values are kept within their range.
+    type(page, QStringLiteral("length-Width"), QStringLiteral("20.25"));
+    QTRY_COMPARE(service.count("preview4"), 2);
+    EXPECT_EQ(service.queryOf("preview4", 1)["Width"], QStringLiteral("20.25"));
+    type(page, QStringLiteral("length-Height"), QStringLiteral("500"));
+    QTRY_COMPARE(service.count("preview4"), 3);
+    EXPECT_EQ(service.queryOf("preview4", 2)["Height"], QStringLiteral("100"));
+    click(lid);
+    QTRY_COMPARE(service.count("preview4"), 4);
+    EXPECT_EQ(service.queryOf("preview4", 3)["Lid"], QStringLiteral("false"));
+    type(page, QStringLiteral("paperThickness"), QStringLiteral("0.75"));
+    QTRY_COMPARE(service.count("preview4"), 5);
+    EXPECT_EQ(service.queryOf("preview4", 4)["Paper Thickness"], QStringLiteral("0.75"));
+}
+
+TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
+{
+    service.previewEmpty = true;
+    service.previewErrors = QStringList { QStringLiteral("Too <b>wide</b> & tall"), QStringLiteral("Lid") };
+    load();
+    open();
+    doubleClick(within(selector(), QStringLiteral("dieline-1-0")));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+
+    EXPECT_TRUE(within(page, QStringLiteral("previewError"))->isVisible());
+    QQuickItem *errors = within(page, QStringLiteral("previewErrors"));
+    QQuickItem *firstText = nullptr;
+    QTRY_VERIFY((firstText = itemNamed(errors, QStringLiteral("previewErrorText"))) != nullptr);
+    EXPECT_EQ(firstText->property("text"), QStringLiteral("Too <b>wide</b> & tall"));
+    EXPECT_EQ(firstText->property("textFormat").toInt(), Qt::PlainText);
+    const QImage picture = this->page().grab(QStringLiteral("preview-errors"));
+    EXPECT_TRUE(near(picture.pixel(firstText->mapToScene(QPointF(-4, -4)).toPoint()), "#BB372A"));
+
+    // A preview on its way: the picture fades and "Loading..." shows until it comes.
+    service.previewEmpty = false;
+    service.previewErrors.clear();
+    service.respond = [this](const qv::test::GeneratorRequest &request) {
+        qv::test::GeneratorResponse response = service.serve(request);
+        response.hold = request.path.contains("preview4");
+        return response;
+    };
+    click(within(page, QStringLiteral("flipH")));
+    QTRY_COMPARE(service.count("preview4"), 2);
+    EXPECT_EQ(service.queryOf("preview4", 1)["FlipH"], QStringLiteral("true"));
+    EXPECT_EQ(page->property("pending").toInt(), 1);
+    EXPECT_TRUE(within(page, QStringLiteral("previewLoading"))->isVisible());
+    EXPECT_EQ(within(page, QStringLiteral("previewImage"))->opacity(), 0.25);
+    this->page().grab(QStringLiteral("preview-pending"));
+
+    // Closed meanwhile: the reply that never comes changes nothing.
+    this->page().key(Qt::Key_Escape);
+    QTRY_VERIFY(find(QStringLiteral("dielineGeneratorPopup")) == nullptr);
+}
+
 } // namespace

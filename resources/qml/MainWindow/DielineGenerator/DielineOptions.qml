@@ -473,6 +473,7 @@ Item {
             readonly property var variable: control.variable
             property real value: control.start
 
+            objectName: "length-" + variable.name
             title: String(variable.name)
             units: page.unit.shown
             precision: page.unit.precision
@@ -493,6 +494,7 @@ Item {
         CheckBox {
             readonly property var variable: control.variable
 
+            objectName: "bool-" + variable.name
             text: String(variable.title || variable.name)
             checked: control.start
             onCheckedChanged: page.setParam(variable.name, checked)
@@ -506,6 +508,7 @@ Item {
         Composite.LabelComboBox {
             readonly property var variable: control.variable
 
+            objectName: "option-" + variable.name
             title: String(variable.name)
             model: control.options
             currentIndex: control.start
