@@ -1284,6 +1284,161 @@ Error description:
     </message>
 </context>
 <context>
+    <name>Scene</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Paper Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom back layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom front layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diffuse tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Presets...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foil tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folding Animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folding engine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality artwork (slow)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illustrator-specific</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level of details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read more...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side texture tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This folding engine is deprecated and kept for backward compatibility. It may not support every feature; the latest engine gives the best results.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>e.g. &apos;My Dieline Back&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>e.g. &apos;My Dieline&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Translation Editor</name>
     <message>
         <source>Are you sure you want to delete the translation? This cannot be undone!</source>

@@ -916,7 +916,7 @@ Error description:
     <message>
         <source>Horizontal</source>
         <comment>Flute</comment>
-        <translation>Горизонтальное</translation>
+        <translation>Горизонтально</translation>
     </message>
     <message>
         <source>Off</source>
@@ -926,7 +926,7 @@ Error description:
     <message>
         <source>Vertical</source>
         <comment>Flute</comment>
-        <translation>Вертикальное</translation>
+        <translation>Вертикально</translation>
     </message>
 </context>
 <context>
@@ -1287,6 +1287,161 @@ Error description:
     <message>
         <source>Medium</source>
         <translation>Среднее</translation>
+    </message>
+</context>
+<context>
+    <name>Scene</name>
+    <message>
+        <source>Back</source>
+        <translation>Оборотная сторона</translation>
+    </message>
+    <message>
+        <source>Change Paper Type</source>
+        <translation>Смена типа бумаги</translation>
+    </message>
+    <message>
+        <source>Crease Lines</source>
+        <translation>Линии сгиба</translation>
+    </message>
+    <message>
+        <source>Custom back layer</source>
+        <translation>Свой слой оборотной стороны</translation>
+    </message>
+    <message>
+        <source>Custom front layer</source>
+        <translation>Свой слой лицевой стороны</translation>
+    </message>
+    <message>
+        <source>Diffuse tint</source>
+        <translation>Оттенок цвета</translation>
+    </message>
+    <message>
+        <source>Edit Presets...</source>
+        <translation>Изменить предустановки...</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Включена</translation>
+    </message>
+    <message>
+        <source>Foil tint</source>
+        <translation>Оттенок фольги</translation>
+    </message>
+    <message>
+        <source>Folding Animation</source>
+        <translation>Анимация сгибания</translation>
+    </message>
+    <message>
+        <source>Folding engine</source>
+        <translation>Движок сгибания</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Лицевая сторона</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>High quality artwork (slow)</source>
+        <translation>Графика высокого качества (медленно)</translation>
+    </message>
+    <message>
+        <source>Illustrator-specific</source>
+        <translation>Для Illustrator</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Сведения</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Длина</translation>
+    </message>
+    <message>
+        <source>Level of details</source>
+        <translation>Уровень детализации</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>Смещение X</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>Смещение Y</translation>
+    </message>
+    <message>
+        <source>Offset Z</source>
+        <translation>Смещение Z</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Прочее</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Положение</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Предустановка</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Прогресс</translation>
+    </message>
+    <message>
+        <source>Read more...</source>
+        <translation>Подробнее...</translation>
+    </message>
+    <message>
+        <source>Rotation X</source>
+        <translation>Поворот X</translation>
+    </message>
+    <message>
+        <source>Rotation Y</source>
+        <translation>Поворот Y</translation>
+    </message>
+    <message>
+        <source>Rotation Z</source>
+        <translation>Поворот Z</translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation>Показать меню предустановок бумаги</translation>
+    </message>
+    <message>
+        <source>Side texture</source>
+        <translation>Текстура торца</translation>
+    </message>
+    <message>
+        <source>Side texture tint</source>
+        <translation>Оттенок текстуры торца</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Толщина</translation>
+    </message>
+    <message>
+        <source>This folding engine is deprecated and kept for backward compatibility. It may not support every feature; the latest engine gives the best results.</source>
+        <translation>Этот движок сгибания устарел и оставлен для обратной совместимости. Он может поддерживать не все возможности; лучшие результаты даёт последний движок.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>e.g. &apos;My Dieline Back&apos;</source>
+        <translation>напр. &apos;Оборот моей развёртки&apos;</translation>
+    </message>
+    <message>
+        <source>e.g. &apos;My Dieline&apos;</source>
+        <translation>напр. &apos;Моя развёртка&apos;</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,7 @@ GLYPHS = {
     "gizmo-select": '<path d="M7 4 L17 13 L12.5 13.5 L15 19 L13 20 L10.5 14.5 L7 17.5 Z" fill="{c}" stroke="{c}" stroke-width="1" stroke-linejoin="round"/>',
     "gizmo-move": '<path d="M12 3 V21 M3 12 H21 M9 6 L12 3 L15 6 M9 18 L12 21 L15 18 M6 9 L3 12 L6 15 M18 9 L21 12 L18 15" ' + STROKE + '/>',
     "gizmo-rotate": '<path d="M19 12 A7 7 0 1 1 16.5 6.6 M17 3 V7 H13" ' + STROKE + '/>',
+    "presets": '<path d="M5 7 H19 M5 12 H19 M5 17 H13 M16 15 L18 17 L22 13" ' + STROKE + '/>',
     "button-refresh": '<path d="M18.5 9.5 A7 7 0 0 0 5.5 9.5 M5.5 14.5 A7 7 0 0 0 18.5 14.5 M19 5 V9.5 H14.5 M5 19 V14.5 H9.5" ' + STROKE + '/>',
     "button-add": '<path d="M12 5 V19 M5 12 H19" ' + STROKE + '/>',
     "button-push": '<path d="M12 19 V5 M6 11 L12 5 L18 11" ' + STROKE + '/>',
@@ -48,10 +49,10 @@ def pictures():
         yield name + "-green", icon(name, GREEN)
     looks = {"normal": (INK, WHITE), "hover": (GREEN, WHITE), "active": (WHITE, GREEN),
              "pressed": (WHITE, GREEN_DARK)}
-    # Zoom is a plain button: it is never active.
-    for name in ("zoom", "gizmo-select", "gizmo-move", "gizmo-rotate"):
+    # Zoom and presets are plain buttons: they are never active.
+    for name in ("zoom", "presets", "gizmo-select", "gizmo-move", "gizmo-rotate"):
         for look, (ink, back) in looks.items():
-            if name != "zoom" or look != "active":
+            if name not in ("zoom", "presets") or look != "active":
                 yield "%s-%s" % (name, look), icon(name, ink, back)
     for name in ("button-refresh", "button-add", "button-push"):
         yield name, icon(name, WHITE)
