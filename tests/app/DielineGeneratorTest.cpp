@@ -47,7 +47,7 @@ protected:
                     length("Paper Thickness", 1, 0.5, 3),
                     QJsonObject { { "type", "colour" }, { "name", "Ignored" } } } },
             { "tray", "Tray", "Trays", { length("Depth", 30, 10, 50) } },
-            { "mailer", "Mailer", "Boxes", {}, QColor() },
+            { "mailer", "Mailer", "Boxes", {} },
         };
     }
 
@@ -151,6 +151,7 @@ protected:
 
 TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
 {
+    service.dielines[2].thumbnail = QColor();
     load();
     open();
     QQuickItem *page = selector();
@@ -268,6 +269,7 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
 
     // The preview at half its pixel size, centred.
     QQuickItem *preview = within(page, QStringLiteral("previewImage"));
+    QTRY_COMPARE(preview->property("status").toInt(), 1);
     EXPECT_EQ(preview->width(), 120);
     EXPECT_EQ(preview->height(), 80);
     EXPECT_EQ(preview->opacity(), 1.0);
