@@ -2,11 +2,11 @@
 // on the loopback interface: the selector's groups and favourites, the options made from the
 // variables, previews and their errors, "Generate" and reopening a generated element.
 
-#include "tests/app/support/MainWindowPage.h"
 #include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/support/MainWindowPage.h"
 
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -20,6 +20,12 @@ namespace {
 using qv::test::FakeGenerator;
 using qv::test::itemNamed;
 using qv::test::near;
+
+// Whether `condition` holds within ten seconds of processing events.
+template <typename Condition> bool until(Condition condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
 
 QJsonObject length(const char *name, double value, double min, double max)
 {
@@ -62,8 +68,9 @@ protected:
     // Opens the popup through the queue with `properties` and waits until it shows.
     QObject *open(const QString &properties = QStringLiteral("{}"))
     {
-        evaluate(QStringLiteral("Utils.popups.show(\"DielineGenerator/DielineGeneratorPopup.qml\", %1)")
-                     .arg(properties));
+        evaluate(
+            QStringLiteral("Utils.popups.show(\"DielineGenerator/DielineGeneratorPopup.qml\", %1)")
+                .arg(properties));
         popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
         if (popup) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
@@ -81,7 +88,8 @@ protected:
         const bool shown = QTest::qWaitFor(
             [&] {
                 current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-                return current && current->objectName() == name && !stack->property("busy").toBool();
+                return current && current->objectName() == name
+                    && !stack->property("busy").toBool();
             },
             10000);
         EXPECT_TRUE(shown) << "no page " << name.toStdString() << ", but "
@@ -103,7 +111,6 @@ protected:
         QQuickItem *page = pageNamed(QStringLiteral("dielineSelector"));
         if (page) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !page->property("loading").toBool(); }));
-
         }
         return page;
     }
@@ -156,7 +163,8 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
     open();
     QQuickItem *page = selector();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(popup->findChild<QObject *>(QStringLiteral("popupTitle"))->property("text").toString(),
+    EXPECT_EQ(
+        popup->findChild<QObject *>(QStringLiteral("popupTitle"))->property("text").toString(),
         QStringLiteral("Select Dieline"));
 
     // No favourites: the group is hidden; the collections in the order of first appearance.
@@ -182,8 +190,8 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
             && itemNamed(mailer, QStringLiteral("thumbnail"))->property("status").toInt() == 3;
     }));
     const QImage picture = this->page().grab(QStringLiteral("selector"));
-    EXPECT_TRUE(near(picture.pixel(centreOf(itemNamed(box, QStringLiteral("thumbnail")))),
-        Qt::darkCyan));
+    EXPECT_TRUE(
+        near(picture.pixel(centreOf(itemNamed(box, QStringLiteral("thumbnail")))), Qt::darkCyan));
     EXPECT_FALSE(near(picture.pixel(box->mapToScene(QPointF(12, 12)).toPoint()), "#dddddd"))
         << "the grey shows only without a thumbnail";
     EXPECT_TRUE(near(picture.pixel(mailer->mapToScene(QPointF(12, 12)).toPoint()), "#dddddd"));
@@ -217,7 +225,7 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
 
     // The next opening starts with the stored favourites.
     this->page().key(Qt::Key_Escape);
-    QTRY_VERIFY(find(QStringLiteral("dielineGeneratorPopup")) == nullptr);
+    ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
     open();
     page = selector();
     ASSERT_NE(page, nullptr);
@@ -225,7 +233,7 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
     EXPECT_EQ(within(page, QStringLiteral("dieline-0-0"))->property("name").toString(),
         QStringLiteral("Tuck Box"));
     QQuickItem *thumbnail = itemNamed(within(page, QStringLiteral("dieline-1-1")), "thumbnail");
-    QTRY_COMPARE(thumbnail->property("status").toInt(), 3);
+    ASSERT_TRUE(until([&] { return thumbnail->property("status").toInt() == 3; }));
     EXPECT_EQ(this->page().dropWarnings(QStringLiteral("thumbnails/mailer.png")), 2)
         << "the Image reports each missing thumbnail";
 }
@@ -242,13 +250,17 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
 
     // One control per variable but the paper thickness (and the unknown type); lengths in the
     // display unit, the bool with its title, the option at its index.
-    EXPECT_EQ(within(page, QStringLiteral("length-Width"))->property("text"), QStringLiteral("12.50"));
-    EXPECT_EQ(within(page, QStringLiteral("length-Width"))->property("units"), QStringLiteral("pt"));
-    EXPECT_EQ(within(page, QStringLiteral("length-Height"))->property("text"), QStringLiteral("12.00"));
+    EXPECT_EQ(
+        within(page, QStringLiteral("length-Width"))->property("text"), QStringLiteral("12.50"));
+    EXPECT_EQ(
+        within(page, QStringLiteral("length-Width"))->property("units"), QStringLiteral("pt"));
+    EXPECT_EQ(
+        within(page, QStringLiteral("length-Height"))->property("text"), QStringLiteral("12.00"));
     QQuickItem *lid = within(page, QStringLiteral("bool-Lid"));
     EXPECT_TRUE(lid->property("checked").toBool());
     EXPECT_EQ(lid->property("text"), QStringLiteral("With lid"));
-    EXPECT_EQ(within(page, QStringLiteral("option-Style"))->property("currentText"), QStringLiteral("Fancy"));
+    EXPECT_EQ(within(page, QStringLiteral("option-Style"))->property("currentText"),
+        QStringLiteral("Fancy"));
     EXPECT_EQ(itemNamed(page, QStringLiteral("length-Paper Thickness")), nullptr);
     EXPECT_EQ(itemNamed(page, QStringLiteral("length-Ignored")), nullptr);
 
@@ -263,13 +275,13 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
     EXPECT_EQ(service.count("preview4"), 1);
     const std::map<QString, QString> first = service.queryOf("preview4");
     const std::map<QString, QString> expected { { "Width", "12.50" }, { "Height", "12" },
-        { "Lid", "true" }, { "Style", "Fancy" }, { "Paper Thickness", "3" },
-        { "FlipH", "false" }, { "FlipV", "false" } };
+        { "Lid", "true" }, { "Style", "Fancy" }, { "Paper Thickness", "3" }, { "FlipH", "false" },
+        { "FlipV", "false" } };
     EXPECT_EQ(first, expected);
 
     // The preview at half its pixel size, centred.
     QQuickItem *preview = within(page, QStringLiteral("previewImage"));
-    QTRY_COMPARE(preview->property("status").toInt(), 1);
+    ASSERT_TRUE(until([&] { return preview->property("status").toInt() == 1; }));
     EXPECT_EQ(preview->width(), 120);
     EXPECT_EQ(preview->height(), 80);
     EXPECT_EQ(preview->opacity(), 1.0);
@@ -278,38 +290,41 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
     QImage picture = this->page().grab(QStringLiteral("options"));
     EXPECT_TRUE(near(picture.pixel(centreOf(preview)), service.previewColour));
     QQuickItem *area = within(page, QStringLiteral("previewArea"));
-    EXPECT_TRUE(near(picture.pixel(area->mapToScene(QPointF(4, area->height() / 2)).toPoint()),
-        "#F0F0F0"));
+    EXPECT_TRUE(
+        near(picture.pixel(area->mapToScene(QPointF(4, area->height() / 2)).toPoint()), "#F0F0F0"));
 
     // Each change sends the parameters again; values are kept within their range.
     type(page, QStringLiteral("length-Width"), QStringLiteral("20.25"));
-    QTRY_COMPARE(service.count("preview4"), 2);
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 2; }));
     EXPECT_EQ(service.queryOf("preview4", 1)["Width"], QStringLiteral("20.25"));
     type(page, QStringLiteral("length-Height"), QStringLiteral("500"));
-    QTRY_COMPARE(service.count("preview4"), 3);
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 3; }));
     EXPECT_EQ(service.queryOf("preview4", 2)["Height"], QStringLiteral("100"));
     click(lid);
-    QTRY_COMPARE(service.count("preview4"), 4);
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 4; }));
     EXPECT_EQ(service.queryOf("preview4", 3)["Lid"], QStringLiteral("false"));
     type(page, QStringLiteral("paperThickness"), QStringLiteral("0.75"));
-    QTRY_COMPARE(service.count("preview4"), 5);
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 5; }));
     EXPECT_EQ(service.queryOf("preview4", 4)["Paper Thickness"], QStringLiteral("0.75"));
 }
 
 TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
 {
     service.previewEmpty = true;
-    service.previewErrors = QStringList { QStringLiteral("Too <b>wide</b> & tall"), QStringLiteral("Lid") };
+    service.previewErrors
+        = QStringList { QStringLiteral("Too <b>wide</b> & tall"), QStringLiteral("Lid") };
     load();
     open();
-    doubleClick(within(selector(), QStringLiteral("dieline-1-0")));
+    doubleClick(within(selector(), QStringLiteral("dieline-2-0")));
     QQuickItem *page = options();
     ASSERT_NE(page, nullptr);
 
     EXPECT_TRUE(within(page, QStringLiteral("previewError"))->isVisible());
     QQuickItem *errors = within(page, QStringLiteral("previewErrors"));
     QQuickItem *firstText = nullptr;
-    QTRY_VERIFY((firstText = itemNamed(errors, QStringLiteral("previewErrorText"))) != nullptr);
+    ASSERT_TRUE(until([&] {
+        return (firstText = itemNamed(errors, QStringLiteral("previewErrorText"))) != nullptr;
+    }));
     EXPECT_EQ(firstText->property("text"), QStringLiteral("Too <b>wide</b> & tall"));
     EXPECT_EQ(firstText->property("textFormat").toInt(), Qt::PlainText);
     const QImage picture = this->page().grab(QStringLiteral("preview-errors"));
@@ -324,7 +339,7 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
         return response;
     };
     click(within(page, QStringLiteral("flipH")));
-    QTRY_COMPARE(service.count("preview4"), 2);
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 2; }));
     EXPECT_EQ(service.queryOf("preview4", 1)["FlipH"], QStringLiteral("true"));
     EXPECT_EQ(page->property("pending").toInt(), 1);
     EXPECT_TRUE(within(page, QStringLiteral("previewLoading"))->isVisible());
@@ -333,7 +348,7 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
 
     // Closed meanwhile: the reply that never comes changes nothing.
     this->page().key(Qt::Key_Escape);
-    QTRY_VERIFY(find(QStringLiteral("dielineGeneratorPopup")) == nullptr);
+    ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
 }
 
 } // namespace
