@@ -4,14 +4,18 @@
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
+#include "app/model/DieDrawing.h"
 #include "app/model/QuorvelElement.h"
+#include "fold/engine/DieDrawing.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"
 
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QQuickItem>
+#include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +56,8 @@ protected:
                         { "options", QJsonArray { "Plain", "Fancy" } }, { "value", 1 } },
                     length("Paper Thickness", 1, 0.5, 3),
                     QJsonObject { { "type", "colour" }, { "name", "Ignored" } } } },
-            { "tray", "Tray", "Trays", { length("Depth", 30, 10, 50) } },
+            { "tray", "Tray", "Trays",
+                { length("Depth", 30, 10, 50), length("Width", 40, 0, 100) } },
             { "mailer", "Mailer", "Boxes", {} },
         };
     }
@@ -348,6 +353,147 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
 
     // Closed meanwhile: the reply that never comes changes nothing.
     this->page().key(Qt::Key_Escape);
+    ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+}
+
+// The parameters of a "generator:///?" id, decoded.
+std::map<QString, QString> itemsOf(const QString &id)
+{
+    std::map<QString, QString> items;
+    const QUrlQuery query(id.mid(id.indexOf(QLatin1Char('?')) + 1));
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+        items[key] = value;
+    return items;
+}
+
+TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper)
+{
+    settings->set(QStringLiteral("DefaultPaperThickness"), QStringLiteral("thick"));
+    settings->set(QStringLiteral("DefaultPaperFluteDirection"), QStringLiteral("Vertical"));
+    settings->set(QStringLiteral("DefaultPaperSideTint"), QStringLiteral("#102030"));
+    load();
+    open();
+    doubleClick(within(selector(), QStringLiteral("dieline-2-0")));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(within(page, QStringLiteral("paperBlock"))->isVisible());
+    EXPECT_EQ(service.queryOf("preview4").count(QStringLiteral("Paper Thickness")), 0u);
+
+    const int before = elementCount();
+    click(within(page, QStringLiteral("generateButton")));
+    ASSERT_TRUE(until([&] { return elementCount() == before + 1; }));
+    EXPECT_EQ(find(QStringLiteral("dielineGeneratorPopup")), nullptr);
+    const auto element = elementAt(before);
+    const QString id = element->get_savedUri();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("generator:///?"))) << id.toStdString();
+    std::map<QString, QString> items = itemsOf(id);
+    EXPECT_EQ(items["internalPaperThickness"].toDouble(), controller->defaultPaperThickness());
+    items.erase(QStringLiteral("internalPaperThickness"));
+    const std::map<QString, QString> expected { { "Depth", "30" }, { "Width", "40" },
+        { "FlipH", "false" }, { "FlipV", "false" }, { "id", "tray" }, { "name", "Trays Tray" },
+        { "internalPaperSideImage", controller->defaultSideImage() },
+        { "internalPaperSideTint", "#102030" }, { "internalFlute", "2" } };
+    EXPECT_EQ(items, expected);
+
+    // The provider posted the parameters and the element has the service's layout and paper.
+    ASSERT_EQ(service.count("layout.json"), 1);
+    EXPECT_TRUE(service.requests.back().body.contains("Depth=30"));
+    EXPECT_EQ(element->dieline()->dieline()->folds.size(), 1u);
+    EXPECT_EQ(element->get_flute(), quorvel::Vertical);
+    EXPECT_EQ(element->get_sideTintColor(), QColor(0x10, 0x20, 0x30));
+
+    settings->removeValue(QStringLiteral("DefaultPaperThickness"));
+    settings->removeValue(QStringLiteral("DefaultPaperFluteDirection"));
+    settings->removeValue(QStringLiteral("DefaultPaperSideTint"));
+}
+
+TEST_F(DielineGenerator, generatedElementReopensItsOptionsWithEverySavedValue)
+{
+    load();
+    open();
+    doubleClick(within(selector(), QStringLiteral("dieline-1-0")));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+    type(page, QStringLiteral("length-Width"), QStringLiteral("20.25"));
+    click(within(page, QStringLiteral("bool-Lid")));
+    QQuickItem *style = within(page, QStringLiteral("option-Style"));
+    click(style->property("comboBox").value<QQuickItem *>());
+    this->page().key(Qt::Key_Up);
+    this->page().key(Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return style->property("currentText") == QStringLiteral("Plain"); }));
+    type(page, QStringLiteral("paperThickness"), QStringLiteral("2.5"));
+    click(within(page, QStringLiteral("generateButton")));
+    ASSERT_TRUE(until([&] { return elementCount() == 1; }));
+    const auto element = elementAt(0);
+    const std::map<QString, QString> saved = itemsOf(element->get_savedUri());
+    EXPECT_EQ(saved.at("Width"), QStringLiteral("20.25"));
+    EXPECT_EQ(saved.at("Lid"), QStringLiteral("false"));
+    EXPECT_EQ(saved.at("Style"), QStringLiteral("Plain"));
+    EXPECT_EQ(saved.at("Paper Thickness"), QStringLiteral("2.5"));
+    EXPECT_EQ(saved.at("internalPaperThickness"), QStringLiteral("2.5"));
+    ASSERT_TRUE(until([&] { return controller->selectedElementStore() == element.get(); }));
+
+    // Pulling the generated element again opens its options at once, in today's unit, with
+    // every saved value and the element's paper.
+    settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
+    ASSERT_TRUE(
+        until([&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
+    click(item(QStringLiteral("receiveButton")));
+    popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
+    page = options();
+
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(
+        popup->findChild<QQuickItem *>(QStringLiteral("generatorStack"))->property("depth"), 2);
+    QQuickItem *width = within(page, QStringLiteral("length-Width"));
+    EXPECT_EQ(width->property("text"), QStringLiteral("0.714"));
+    EXPECT_EQ(width->property("units"), QStringLiteral("cm"));
+    EXPECT_FALSE(within(page, QStringLiteral("bool-Lid"))->property("checked").toBool());
+    EXPECT_EQ(within(page, QStringLiteral("option-Style"))->property("currentText"),
+        QStringLiteral("Plain"));
+    EXPECT_EQ(
+        within(page, QStringLiteral("paperThickness"))->property("text"), QStringLiteral("0.088"));
+    const std::map<QString, QString> sent
+        = service.queryOf("preview4", service.count("preview4") - 1);
+    EXPECT_EQ(sent.at("Width"), QStringLiteral("20.25"));
+    EXPECT_EQ(sent.at("Height"), QStringLiteral("12"));
+    EXPECT_EQ(sent.at("Paper Thickness"), QStringLiteral("2.5"));
+    this->page().grab(QStringLiteral("reopened"));
+
+    // Another dieline chosen by hand starts from the service's values.
+    click(within(page, QStringLiteral("backButton")));
+    QQuickItem *list = pageNamed(QStringLiteral("dielineSelector"));
+    ASSERT_NE(list, nullptr);
+    doubleClick(within(list, QStringLiteral("dieline-2-0")));
+    page = options();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(
+        within(page, QStringLiteral("length-Width"))->property("text"), QStringLiteral("1.411"));
+    EXPECT_EQ(service.queryOf("preview4", service.count("preview4") - 1).at("Width"),
+        QStringLiteral("40"));
+}
+
+TEST_F(DielineGenerator, unreachableServiceShowsTheErrorPage)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    settings->set(
+        QStringLiteral("OnlineGeneratorUrl"), QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+    load();
+    open();
+    QQuickItem *page = pageNamed(QStringLiteral("dielineError"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(popup->findChild<QObject *>(QStringLiteral("popupTitle"))->property("text"),
+        QStringLiteral("Error"));
+    EXPECT_EQ(within(page, QStringLiteral("errorText"))->property("text"),
+        QStringLiteral(
+            "Unknown error. Make sure your Internet connection works fine and try again"));
+    this->page().grab(QStringLiteral("error"));
+    click(within(page, QStringLiteral("closeButton")));
     ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
 }
 

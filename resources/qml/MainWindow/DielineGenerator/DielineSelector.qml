@@ -58,7 +58,8 @@ Item {
             return
         for (var i = 0; i < dielines.length; ++i) {
             if (String(dielines[i].id) === saved.id) {
-                selection = entry(dielines[i], false)
+                selection = { id: saved.id, name: String(dielines[i].name),
+                              collection: String(dielines[i].collection) }
                 next()
                 return
             }
