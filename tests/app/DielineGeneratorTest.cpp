@@ -497,4 +497,31 @@ TEST_F(DielineGenerator, unreachableServiceShowsTheErrorPage)
     ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
 }
 
+TEST_F(DielineGenerator, listArrivingAfterTheCloseIsIgnored)
+{
+    service.respond = [this](const qv::test::GeneratorRequest &request) {
+        qv::test::GeneratorResponse response = service.serve(request);
+        response.hold = request.path.endsWith("/dielines");
+        return response;
+    };
+    load();
+    open();
+    QQuickItem *page = pageNamed(QStringLiteral("dielineSelector"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(until([&] { return service.count("/dielines") == 1; }));
+    EXPECT_TRUE(within(page, QStringLiteral("loadingDielines"))->isVisible());
+    this->page().grab(QStringLiteral("loading"));
+
+    this->page().key(Qt::Key_Escape);
+    ASSERT_TRUE(until([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+    service.respond
+        = [this](const qv::test::GeneratorRequest &request) { return service.serve(request); };
+    service.release();
+    open();
+    page = selector();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(within(page, QStringLiteral("loadingDielines"))->isVisible());
+    EXPECT_EQ(service.count("/dielines"), 2);
+}
+
 } // namespace
