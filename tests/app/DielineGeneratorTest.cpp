@@ -3,14 +3,17 @@
 // variables, previews and their errors, "Generate" and reopening a generated element.
 
 #include "app/AppController.h"
+#include "app/common/PaperTypes.h"
 #include "app/common/Settings.h"
 #include "app/model/DieDrawing.h"
 #include "app/model/QuorvelElement.h"
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"
+#include "tests/qmlui/support/ModalAnswer.h"
 
 #include <QJsonObject>
+#include <QMenu>
 #include <QNetworkProxy>
 #include <QQuickItem>
 #include <QTcpServer>
@@ -120,24 +123,35 @@ protected:
         return page;
     }
 
-    // The options page once its variables and first preview are shown.
+    // The options page once its variables and first preview (a picture or errors) are shown.
     QQuickItem *options()
     {
         QQuickItem *page = pageNamed(QStringLiteral("dielineOptions"));
         if (page) {
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 return page->property("variablesShown").toBool()
-                    && page->property("pending").toInt() == 0;
+                    && page->property("pending").toInt() == 0
+                    && (!page->property("previewData").toString().isEmpty()
+                        || !page->property("previewErrors").toList().isEmpty());
             }));
         }
         return page;
     }
 
-    void click(QQuickItem *target) { page().click(centreOf(target)); }
+    // Positioners place their items when the next frame is drawn: one is drawn before an
+    // item's place is read.
+    QPoint settledCentreOf(QQuickItem *target)
+    {
+        page().widget().grabFramebuffer();
+        return centreOf(target);
+    }
+
+    void click(QQuickItem *target) { page().click(settledCentreOf(target)); }
 
     void doubleClick(QQuickItem *target)
     {
-        QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(target));
+        QTest::mouseDClick(
+            &page().widget(), Qt::LeftButton, Qt::NoModifier, settledCentreOf(target));
     }
 
     // Types `text` into the numeric field called `name` and commits it with Return.
@@ -522,6 +536,37 @@ TEST_F(DielineGenerator, listArrivingAfterTheCloseIsIgnored)
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(within(page, QStringLiteral("loadingDielines"))->isVisible());
     EXPECT_EQ(service.count("/dielines"), 2);
+}
+
+TEST_F(DielineGenerator, paperPresetSetsThePaperWithinTheBounds)
+{
+    controller->paperTypes()->setItems(PaperTypes::Manager::readBuiltIn());
+    load();
+    open();
+    doubleClick(within(selector(), QStringLiteral("dieline-1-0")));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("sideTint").value<QColor>(), QColor("#fde5bd"));
+
+    // The menu lists the presets by name; choosing one sets thickness, tint, texture and flute.
+    QStringList names;
+    qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *menu) {
+        for (QAction *action : menu->actions())
+            names << action->text();
+        // The first Down highlights the first entry, "Zero thickness".
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    click(within(page, QStringLiteral("presetsButton")));
+    ASSERT_TRUE(answer.answered());
+    EXPECT_TRUE(names.contains(QStringLiteral("B flute"))) << names.join(", ").toStdString();
+    ASSERT_TRUE(until([&] { return page->property("paperThickness").toDouble() == 0.5; }));
+    EXPECT_EQ(
+        within(page, QStringLiteral("paperThickness"))->property("text"), QStringLiteral("0.50"));
+    EXPECT_EQ(page->property("sideTint").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(page->property("sideImage").toString(), QString());
+    ASSERT_TRUE(until([&] { return service.count("preview4") == 2; }));
+    EXPECT_EQ(service.queryOf("preview4", 1).at("Paper Thickness"), QStringLiteral("0.5"));
 }
 
 } // namespace
