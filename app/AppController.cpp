@@ -20,6 +20,7 @@
 #include "app/ui/CreaseListProvider.h"
 #include "app/ui/ResourceTextureProvider.h"
 #include "app/ui/TransformProvider.h"
+#include "app/updates/UpdateCheckerBridge.h"
 #include "fold/engine/Snapshot.h"
 #include "qmlui/MsgBox.h"
 #include "qmlui/QmlFileDialogs.h"
@@ -145,6 +146,7 @@ const sDisplayUnit &currentDisplayUnit()
 } // namespace
 
 AppController::AppController()
+    : m_updateChecker(std::make_shared<UpdateCheckerBridge>())
 {
     app::model::registerModelTypes();
     m_gizmo = new app::renderer::GizmoController;
@@ -166,6 +168,14 @@ AppController::AppController()
                 &AppController::onActivateTranslation);
         }
     }
+    m_updateChecker.setParent(this);
+    connect(&m_updateChecker, &UpdateChecker::updateFound, this, [this] {
+        if (!m_updatePopupPending)
+            return;
+        m_updatePopupPending = false;
+        emit menuHelpCheckForUpdates();
+    });
+    m_updateChecker.start();
 }
 
 AppController::~AppController()
@@ -251,6 +261,12 @@ std::shared_ptr<PaperTypes::Manager> AppController::paperTypes()
     if (!m_paperTypes)
         m_paperTypes = std::make_shared<PaperTypes::Manager>();
     return m_paperTypes;
+}
+
+std::shared_ptr<UpdateCheckerPresenter> AppController::updates()
+{
+    m_updatePopupPending = false;
+    return m_updateChecker.presenter();
 }
 
 std::shared_ptr<AboutPresenter> AppController::about()

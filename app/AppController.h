@@ -15,6 +15,7 @@
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/VisualsController.h"
 #include "app/rendering/Manager.h"
+#include "app/updates/UpdateChecker.h"
 #include "toolbox/paper/paper.h"
 
 #include <QJSValue>
@@ -80,6 +81,7 @@ class AppController : public QObject, public app::renderer::IPreviewHost
     Q_PROPERTY(QString unitsName READ unitsName NOTIFY unitsChanged)
     Q_PROPERTY(int unitsPrecision READ unitsPrecision NOTIFY unitsChanged)
     Q_PROPERTY(PluginsInstaller *pluginsInstaller READ pluginsInstallerRaw CONSTANT)
+    Q_PROPERTY(UpdateCheckerPresenter *updates READ updatesRaw CONSTANT)
 
 public:
     ~AppController() override;
@@ -108,6 +110,9 @@ public:
     std::shared_ptr<PaperTypes::Manager> paperTypes();
     std::shared_ptr<AboutPresenter> about();
     std::shared_ptr<PluginsInstaller> pluginsInstaller();
+    // The update checker's presenter; handing it out keeps a found update from opening the
+    // update popup by itself.
+    std::shared_ptr<UpdateCheckerPresenter> updates();
 
     // The document's root as a Model; null when the root is of another class.
     app::model::Model *model();
@@ -295,6 +300,10 @@ private:
         m_elementHandlers;
     QSharedPointer<toolbox::qt::model::PathListener> m_elementListener;
     std::shared_ptr<PluginsInstaller> m_pluginsInstaller;
+    // True until the update presenter is first handed out or a found update asked for the popup.
+    bool m_updatePopupPending = true;
+    // Checks a second after the controller is made; a child, so tools and tests find it.
+    UpdateChecker m_updateChecker;
 
     // QML reads the owned objects as plain pointers; they stay owned here.
     QUndoStack *undoStackRaw() { return undoStack().data(); }
@@ -305,6 +314,7 @@ private:
     AboutPresenter *aboutRaw() { return about().get(); }
     PaperTypes::Manager *paperTypesRaw() { return paperTypes().get(); }
     PluginsInstaller *pluginsInstallerRaw() { return pluginsInstaller().get(); }
+    UpdateCheckerPresenter *updatesRaw() { return updates().get(); }
 };
 
 namespace app {

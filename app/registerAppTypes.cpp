@@ -17,6 +17,7 @@
 #include "app/renderer/glmMetaTypes.h"
 #include "app/rendering/IRenderer.h"
 #include "app/rendering/Manager.h"
+#include "app/updates/UpdateCheckerPresenter.h"
 #include "toolbox/qt/registerMetaTypes.h"
 #include "toolbox/qt/ui/registerMetaTypes.h"
 
@@ -56,6 +57,7 @@ void registerTypes()
     qRegisterMetaType<app::renderer::PreviewManager *>("app::renderer::PreviewManager *");
     qRegisterMetaType<AboutPresenter *>("AboutPresenter *");
     qRegisterMetaType<Settings *>("Settings *");
+    qRegisterMetaType<UpdateCheckerPresenter *>("UpdateCheckerPresenter *");
     qRegisterMetaType<PluginsInstaller *>("PluginsInstaller *");
     qRegisterMetaType<PaperTypes::Manager *>("PaperTypes::Manager *");
     qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");

@@ -82,6 +82,8 @@ function(qv_add_test name)
     else()
       target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
     endif()
+    target_compile_options(${name} PRIVATE
+      -include ${PROJECT_SOURCE_DIR}/tests/support/QtTestChecks.h)
     # A hung test fails on its own instead of stalling the whole run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})

@@ -34,6 +34,12 @@ void SaveDataToFile(const QString &path, const QByteArray &data)
     folder.mkpath(QStringLiteral("."));
     if (!folder.exists())
         throw std::runtime_error("Can't create directory.");
+    // The saved file is renamed over the target, which must not put a regular file in the
+    // place of a pipe or device node; a link is followed to its target.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw std::runtime_error(
+            "Can't write to '" + path.toStdString() + "': it is not a regular file.");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("Can't open the file.");

@@ -127,6 +127,11 @@ std::unique_ptr<QSaveFile> openReplacement(const QString &path)
     // A file the user made read-only is not replaced behind their back.
     if (info.exists() && !info.isWritable())
         throw Exception(QStringLiteral("Can't open the file."));
+    // The replacement is renamed over the target: over a pipe or a device node (which root
+    // may rename over) that would put a regular file in its place. A link is followed to its
+    // target, which is replaced.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw Exception(QStringLiteral("Can't write to '%1': it is not a regular file.").arg(path));
 
     // The bytes go to a temporary file beside the target that replaces it only once complete,
     // so a failure at any step leaves the previous file as it was.

@@ -1676,6 +1676,79 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
 </context>
 <context>
+    <name>Updates</name>
+    <message>
+        <source>%1 %2 is available</source>
+        <translation>Доступна версия %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (beta)</source>
+        <translation>%1 (бета)</translation>
+    </message>
+    <message>
+        <source>%1 failed to check for updates.
+Try again later or see logs for more information.</source>
+        <translation>%1 не удалось проверить обновления.
+Попробуйте позже или посмотрите журнал, чтобы узнать подробности.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Checking for Updates</source>
+        <translation>Проверка обновлений</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Congratulations!</source>
+        <translation>Поздравляем!</translation>
+    </message>
+    <message>
+        <source>Error Checking Updates</source>
+        <translation>Ошибка проверки обновлений</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Please wait while we check for a newer version</source>
+        <translation>Подождите, идёт поиск новой версии</translation>
+    </message>
+    <message>
+        <source>Update Found</source>
+        <translation>Найдено обновление</translation>
+    </message>
+    <message>
+        <source>Would you like to see details of this version?</source>
+        <translation>Хотите посмотреть описание этой версии?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>You Are Up To Date</source>
+        <translation>Установлена последняя версия</translation>
+    </message>
+    <message>
+        <source>You&apos;re using the latest version of %1</source>
+        <translation>Вы используете последнюю версию %1</translation>
+    </message>
+    <message>
+        <source>Your version is %2</source>
+        <translation>Ваша версия: %2</translation>
+    </message>
+</context>
+<context>
     <name>Welcome</name>
     <message>
         <source>Back</source>

@@ -55,7 +55,9 @@ struct sRun
     QString out; // standard output and error together
 };
 
-sRun runQuorvel(const QStringList &arguments, const QString &workingFolder)
+// With `addressSpace` set, the program runs under that bound of its address space (prlimit), so
+// a run that would take more memory fails instead of taking the machine's.
+sRun runQuorvel(const QStringList &arguments, const QString &workingFolder, qint64 addressSpace = 0)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -66,8 +68,14 @@ sRun runQuorvel(const QStringList &arguments, const QString &workingFolder)
     // One stream keeps the error statement in its place among the information lines.
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(workingFolder);
-    process.start(
-        QStringLiteral(QV_QUORVEL_EXE), QStringList { QStringLiteral("--fold") } + arguments);
+    const QStringList foldArguments = QStringList { QStringLiteral("--fold") } + arguments;
+    if (addressSpace > 0)
+        process.start(QStringLiteral("prlimit"),
+            QStringList { QStringLiteral("--as=%1").arg(addressSpace), QStringLiteral("--"),
+                QStringLiteral(QV_QUORVEL_EXE) }
+                + foldArguments);
+    else
+        process.start(QStringLiteral(QV_QUORVEL_EXE), foldArguments);
     sRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -773,5 +781,110 @@ TEST(BatchFoldOverwrite, aCompanionFileOverAnInputStopsTheSavingBeforeAnyFileTak
     EXPECT_EQ(aux::readFile(input), QByteArray("picture"));
     EXPECT_EQ(filesUnder(folder).size(), size_t(1)) << "no temporary file stays behind";
 }
+
+// ---------------------------------------------------------------------------------------------
+// Hostile drawings: each fails with its reason and exit code 1, within a bounded address space.
+
+struct HostileCase
+{
+    const char *name;
+    const char *option; // "--svg" or "--layout"
+    std::function<QByteArray(const QString &folder)> content;
+    const char *reason; // a line of the output
+    bool folded = false; // read, then failed to fold: the flat model is still written
+};
+
+void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldHostileTest : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+constexpr qint64 kHostileAddressSpace = qint64(3) << 30;
+
+TEST_P(BatchFoldHostileTest, failsWithItsReasonWithinBoundedMemory)
+{
+    const HostileCase &c = GetParam();
+    const QString cwd = freshFolder(QString::fromLatin1(c.name));
+    const QString input = QDir(cwd).filePath(QStringLiteral("input"));
+    aux::writeFile(input, c.content(cwd));
+    const sRun run
+        = runQuorvel({ QString::fromLatin1(c.option) + QLatin1Char('=') + input, kOutRelative },
+            cwd, kHostileAddressSpace);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.reason))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("private-marker"))) << "an outside file was read";
+    EXPECT_EQ(QFile::exists(QDir(cwd).filePath(QStringLiteral("out/model.glb"))), c.folded);
+}
+
+const QByteArray kSvgHead = "<?xml version='1.0'?>\n";
+const QByteArray kSvgOpen
+    = "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' viewBox='0 0 100 100'>";
+const QByteArray kSvgLine = "<path d='M0 0 L10 10' stroke='red'/>";
+
+QByteArray billionLaughsSvg()
+{
+    QByteArray dtd = "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>";
+    for (char level = 'b'; level <= 'j'; ++level)
+        dtd += "<!ENTITY " + QByteArray(1, level) + " '"
+            + ("&" + QByteArray(1, char(level - 1)) + ";").repeated(10) + "'>";
+    return kSvgHead + dtd + "]>" + kSvgOpen + "<text>&j;</text>" + kSvgLine + "</svg>";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
+    ::testing::Values(HostileCase { "svgNestedFiftyThousandDeep", "--svg",
+                          [](const QString &) {
+                              return kSvgHead + kSvgOpen + QByteArray("<g>").repeated(50000)
+                                  + kSvgLine + QByteArray("</g>").repeated(50000) + "</svg>";
+                          },
+                          "Line 2: elements are nested more than 256 deep" },
+        HostileCase { "svgBillionLaughs", "--svg",
+            [](const QString &) { return billionLaughsSvg(); },
+            "Entity expands to more characters than the entity expansion limit." },
+        HostileCase { "svgExternalEntity", "--svg",
+            [](const QString &folder) {
+                aux::writeFile(
+                    QDir(folder).filePath(QStringLiteral("outside.txt")), "private-marker");
+                return kSvgHead + "<!DOCTYPE svg [<!ENTITY x SYSTEM 'outside.txt'>]>" + kSvgOpen
+                    + "<text>&x;</text>" + kSvgLine + "</svg>";
+            },
+            // Read without the outside file: the line alone is no box.
+            "Can't find main outline", true },
+        HostileCase { "svgThousandsOfAttributes", "--svg",
+            [](const QString &) {
+                QByteArray attributes;
+                for (int i = 0; i < 1001; ++i)
+                    attributes += " a" + QByteArray::number(i) + "='1'";
+                return kSvgHead + kSvgOpen + "<path" + attributes + " d='M0 0 L1 1'/></svg>";
+            },
+            "element 'path' has more than 1000 attributes" },
+        HostileCase { "svgNonFiniteNumbers", "--svg",
+            [](const QString &) {
+                return kSvgHead + kSvgOpen
+                    + "<rect x='nan' y='inf' width='1e308' height='-1e308' stroke='red'/></svg>";
+            },
+            "Can't convert rect 'x' attribute to double" },
+        HostileCase { "svgHugeScale", "--svg",
+            [](const QString &) {
+                return kSvgHead + kSvgOpen + "<g transform='scale(1e300)'>" + kSvgLine
+                    + "</g></svg>";
+            },
+            "Can't parse string 'scale(1e300)'" },
+        HostileCase { "jsonNestedDeep", "--layout",
+            [](const QString &) {
+                return "{\"canvas\": {}, \"x\": " + QByteArray(100000, '[')
+                    + QByteArray(100000, ']') + "}";
+            },
+            "too deeply nested document" },
+        HostileCase { "jsonNonFinite", "--layout",
+            [](const QString &) { return QByteArray("{\"canvas\": {\"width\": NaN}}"); },
+            "illegal number" },
+        HostileCase { "jsonOverSixtyFourMegabytes", "--layout",
+            [](const QString &) {
+                return "{\"canvas\": {}, \"cuts\": [" + QByteArray("[0],").repeated(16 << 20)
+                    + "[0]]}";
+            },
+            "the layout is larger than 64 MB" }),
+    [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -15,6 +15,8 @@ namespace qv::test {
 void ControllerTest::SetUp()
 {
     app::settings()->removeValue(QStringLiteral("mru"));
+    // No test asks the maker's update service.
+    app::settings()->set(QStringLiteral("UpdateChecker/Disabled"), true);
     controller = AppController::instance();
     reportedEvents().clear();
 }

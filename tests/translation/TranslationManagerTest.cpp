@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -201,6 +204,12 @@ TEST(TranslationUtils, saveDataToFileFailures)
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("folder")));
     EXPECT_EQ(
         errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }), kCantOpen);
+    // A pipe is left a pipe, not replaced by a regular file.
+    const QString pipe = root + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(pipe, "x"); }),
+        "Can't write to '" + pipe.toStdString() + "': it is not a regular file.");
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 
     const QString kept = root + QStringLiteral("/kept.ts");
     utils::SaveDataToFile(kept, "old");

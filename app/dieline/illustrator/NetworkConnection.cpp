@@ -12,6 +12,7 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace app::dieline::illustrator {
 
@@ -23,6 +24,7 @@ const char *const kHeaderFailure = "Can not read message header.";
 const char *const kBodyFailure = "Can not read from socket.";
 const char *const kBufferFailure = "Memory buffer failed to write memory chunk, fatal error.";
 const char *const kLengthFailure = "Message length does not match.";
+constexpr std::int64_t kBodyChunk = 4 << 20;
 
 // A frame that cannot be read; caught in one place, which logs it and closes the connection.
 class ReadFailure : public std::runtime_error
@@ -185,13 +187,21 @@ interop::message_ptr NetworkConnection::readMessage()
             throw ReadFailure(kLengthFailure);
         if (length == 0)
             return nullptr;
-        std::unique_ptr<char[]> body(new (std::nothrow) char[std::size_t(length)]);
-        if (!body)
-            throw ReadFailure(kBufferFailure);
-        readExactly(body.get(), length, kBodyFailure);
+        // The body grows as it arrives: a length alone takes no more than one chunk.
+        std::string body;
+        while (std::int64_t(body.size()) < length) {
+            const std::size_t done = body.size();
+            const auto chunk = std::size_t(std::min<std::int64_t>(length - done, kBodyChunk));
+            try {
+                body.resize(done + chunk);
+            } catch (const std::bad_alloc &) {
+                throw ReadFailure(kBufferFailure);
+            }
+            readExactly(body.data() + done, std::int64_t(chunk), kBodyFailure);
+        }
         auto bottle = std::make_shared<quorvelProtocol::Bottle>();
         // A damaged body is used as far as it parsed: lookups find what arrived intact.
-        (void)bottle->ParseFromArray(body.get(), static_cast<int>(length));
+        (void)bottle->ParseFromArray(body.data(), static_cast<int>(length));
         return bottle;
     } catch (const ReadFailure &failure) {
         toolbox::logger::errorLine() << "Network connection reading error: " << failure.what();

@@ -17,6 +17,7 @@ namespace app::dieline::json {
 namespace {
 
 constexpr const char *kAnchorKeys[] = { "bottom", "top", "front", "back" };
+constexpr int kMaxLayoutBytes = 64 << 20;
 
 [[noreturn]] void refuse(const QString &reason) { throw LoadingException(reason); }
 
@@ -32,12 +33,6 @@ QString element(const QString &where, int index)
     return where + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-bool isNumberType(int type)
-{
-    return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
-        || type == QMetaType::UInt || type == QMetaType::LongLong || type == QMetaType::ULongLong;
-}
-
 // Where a value sits ("cuts[3].path[5]"), made only when a refusal names it: a large layout
 // has hundreds of thousands of values that are read without a word.
 template <typename Where> QString placeOf(const Where &where) { return where(); }
@@ -46,14 +41,16 @@ inline QString placeOf(const QString &where) { return where; }
 // A number, or a text holding one, rounded to single precision. Anything else is refused
 // rather than read as 0, and so is a value that single precision cannot hold, so that no
 // infinity or NaN reaches the drawing.
-template <typename Where> double singleAt(const QVariant &value, const Where &where)
+template <typename Where> double singleAt(const QJsonValue &value, const Where &where)
 {
     bool ok = false;
     double number = 0.0;
-    if (isNumberType(value.userType()))
-        number = value.toDouble(&ok);
-    else if (value.userType() == QMetaType::QString)
+    if (value.isDouble()) {
+        number = value.toDouble();
+        ok = true;
+    } else if (value.isString()) {
         number = value.toString().toDouble(&ok);
+    }
     if (!ok)
         refuse(quoted(placeOf(where)) + QStringLiteral(" is not a number"));
     if (!std::isfinite(number))
@@ -64,54 +61,54 @@ template <typename Where> double singleAt(const QVariant &value, const Where &wh
 }
 
 template <typename Where>
-double optionalSingle(const QVariantMap &map, const char *key, const Where &where)
+double optionalSingle(const QJsonObject &map, const char *key, const Where &where)
 {
     const auto it = map.constFind(QLatin1String(key));
     return it == map.constEnd() ? 0.0 : singleAt(*it, [&] { return member(placeOf(where), key); });
 }
 
 template <typename Where>
-std::string optionalText(const QVariantMap &map, const char *key, const Where &where, bool trim)
+std::string optionalText(const QJsonObject &map, const char *key, const Where &where, bool trim)
 {
     const auto it = map.constFind(QLatin1String(key));
     if (it == map.constEnd())
         return {};
-    if (it->userType() != QMetaType::QString)
+    if (!it->isString())
         refuse(quoted(member(placeOf(where), key)) + QStringLiteral(" is not a text"));
     const QString text = trim ? it->toString().trimmed() : it->toString();
     return text.toUtf8().toStdString();
 }
 
-template <typename Where> QVariantMap objectAt(const QVariant &value, const Where &where)
+template <typename Where> QJsonObject objectAt(const QJsonValue &value, const Where &where)
 {
-    if (value.userType() != QMetaType::QVariantMap)
+    if (!value.isObject())
         refuse(quoted(placeOf(where)) + QStringLiteral(" is not an object"));
-    return value.toMap();
+    return value.toObject();
 }
 
 // The optional array of segment objects under `key`.
-QVariantList entriesAt(const QVariantMap &layout, const char *key)
+QJsonArray entriesAt(const QJsonObject &layout, const char *key)
 {
     const auto it = layout.constFind(QLatin1String(key));
     if (it == layout.constEnd())
         return {};
-    if (it->userType() != QMetaType::QVariantList)
+    if (!it->isArray())
         refuse(quoted(QString::fromLatin1(key)) + QStringLiteral(" is not an array"));
-    return it->toList();
+    return it->toArray();
 }
 
 // The required "path" of a cut or crease object: exactly eight coordinates. A segment that
 // cannot be read refuses the layout: skipping it would open an outline without a word.
 template <typename Where>
-quorvel::CubicSegment segmentAt(const QVariantMap &entry, const Where &where)
+quorvel::CubicSegment segmentAt(const QJsonObject &entry, const Where &where)
 {
     const auto it = entry.constFind(QStringLiteral("path"));
     if (it == entry.constEnd())
         refuse(quoted(placeOf(where)) + QStringLiteral(" has no member \"path\""));
     const auto pathWhere = [&] { return member(placeOf(where), "path"); };
-    if (it->userType() != QMetaType::QVariantList)
+    if (!it->isArray())
         refuse(quoted(pathWhere()) + QStringLiteral(" is not an array"));
-    const QVariantList path = it->toList();
+    const QJsonArray path = it->toArray();
     if (path.size() != 8) {
         refuse(
             quoted(pathWhere()) + QStringLiteral(" holds %1 values instead of 8").arg(path.size()));
@@ -122,10 +119,14 @@ quorvel::CubicSegment segmentAt(const QVariantMap &entry, const Where &where)
     return { { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] }, { v[6], v[7] } };
 }
 
-QVariantMap parseLayout(const QByteArray &text)
+QJsonObject parseLayout(const QByteArray &text)
 {
     if (text.trimmed().isEmpty())
         refuse(QStringLiteral("the text is empty"));
+    // Qt's JSON reader takes some twenty times a text's size in memory; real layouts, even
+    // with thousands of outlined text paths, stay below a tenth of this.
+    if (text.size() > kMaxLayoutBytes)
+        refuse(QStringLiteral("the layout is larger than %1 MB").arg(kMaxLayoutBytes >> 20));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -140,7 +141,7 @@ QVariantMap parseLayout(const QByteArray &text)
     }
     if (!document.isObject())
         refuse(QStringLiteral("the top level is not a JSON object"));
-    const QVariantMap layout = document.object().toVariantMap();
+    const QJsonObject layout = document.object();
     if (layout.isEmpty())
         refuse(QStringLiteral("the layout object is empty"));
     if (!layout.contains(QStringLiteral("canvas")))
@@ -150,10 +151,10 @@ QVariantMap parseLayout(const QByteArray &text)
 
 void readLayout(const QByteArray &text, quorvel::DieDrawing *drawing)
 {
-    const QVariantMap layout = parseLayout(text);
+    const QJsonObject layout = parseLayout(text);
 
     const QString canvasWhere = QStringLiteral("canvas");
-    const QVariantMap canvas = objectAt(layout.value(canvasWhere), canvasWhere);
+    const QJsonObject canvas = objectAt(layout.value(canvasWhere), canvasWhere);
     drawing->width = optionalSingle(canvas, "width", canvasWhere);
     drawing->height = optionalSingle(canvas, "height", canvasWhere);
 
@@ -166,18 +167,18 @@ void readLayout(const QByteArray &text, quorvel::DieDrawing *drawing)
             refuse(reason);
     }
 
-    const QVariantList cuts = entriesAt(layout, "cuts");
+    const QJsonArray cuts = entriesAt(layout, "cuts");
     drawing->cuts.reserve(std::size_t(cuts.size()));
     for (int i = 0; i < cuts.size(); ++i) {
         const auto where = [i] { return element(QStringLiteral("cuts"), i); };
         drawing->cuts.push_back({ segmentAt(objectAt(cuts[i], where), where) });
     }
 
-    const QVariantList creases = entriesAt(layout, "creases");
+    const QJsonArray creases = entriesAt(layout, "creases");
     drawing->folds.reserve(std::size_t(creases.size()));
     for (int i = 0; i < creases.size(); ++i) {
         const auto where = [i] { return element(QStringLiteral("creases"), i); };
-        const QVariantMap entry = objectAt(creases[i], where);
+        const QJsonObject entry = objectAt(creases[i], where);
         quorvel::Fold fold;
         fold.angle = optionalSingle(entry, "angle", where);
         fold.segments.push_back(segmentAt(entry, where));
@@ -221,7 +222,7 @@ void layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing)
 }
 
 std::optional<quorvel::Anchor> readAnchor(
-    const QVariantMap &layout, const char *key, QString *error)
+    const QJsonObject &layout, const char *key, QString *error)
 {
     if (error)
         error->clear();
@@ -230,7 +231,7 @@ std::optional<quorvel::Anchor> readAnchor(
         return std::nullopt;
     const QString where = QString::fromLatin1(key);
     try {
-        const QVariantMap map = objectAt(*it, where);
+        const QJsonObject map = objectAt(*it, where);
         if (map.isEmpty())
             return std::nullopt;
         quorvel::Anchor anchor;

@@ -3,6 +3,7 @@
 #include "fold/engine/DieDrawing.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QVariantMap>
 
 #include <memory>
@@ -29,7 +30,7 @@ void layoutFromJson(const QByteArray &text, quorvel::DieDrawing *drawing);
 // malformed "x", "y" or "parameters", is absent too and, when `error` is given, the reason
 // goes there (cleared otherwise).
 std::optional<quorvel::Anchor> readAnchor(
-    const QVariantMap &layout, const char *key, QString *error = nullptr);
+    const QJsonObject &layout, const char *key, QString *error = nullptr);
 
 // The indented layout text of `drawing`: object keys in ascending order, numbers in their
 // shortest exact form, one cut or crease object per segment.

@@ -3,6 +3,7 @@
 #include "app/common/CreaseLabel.h"
 #include "app/common/Exception.h"
 #include "app/dieline/svg/BezierSegment.h"
+#include "app/dieline/svg/XmlLimits.h"
 #include "app/dieline/svg/parser/ElementReader.h"
 #include "app/dieline/svg/parser/IParserTarget.h"
 #include "app/dieline/svg/parser/Length.h"
@@ -242,8 +243,12 @@ private:
 void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::DieDrawing &drawing,
     const QString &fileName)
 {
+    // The document reader builds its tree recursively: a hostile nesting would overflow the
+    // stack, so the bounds are checked by a streaming pass first.
+    QString error = checkXmlLimits(data);
+    if (!error.isEmpty())
+        throw LoadingException(QStringLiteral("Error loading XML:\n%1").arg(error));
     QDomDocument document;
-    QString error;
     if (!document.setContent(data, true, &error))
         throw LoadingException(QStringLiteral("Error loading XML:\n%1").arg(error));
     const QDomElement root = document.documentElement();

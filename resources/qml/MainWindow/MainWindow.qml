@@ -166,6 +166,10 @@ Item {
         function onMenuViewLeftPanel(index) {
             leftMenu.select(index)
         }
+
+        function onMenuHelpCheckForUpdates() {
+            Utils.popups.show("UpdateCheckerPopup.qml", {})
+        }
     }
 
     Item {

@@ -59,7 +59,8 @@ QByteArray contentOf(const QString &path)
 // Everything in a folder, hidden entries included.
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // Permission bits as stored; QFileInfo::permissions() mixes in what the current user may do.
@@ -137,6 +138,31 @@ TEST_F(FileUtilsTest, writeFileOverADirectoryFailsAndKeepsIt)
     EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "x"); }),
         QStringLiteral("Can't open the file."));
     EXPECT_EQ(contentOf(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
+}
+
+TEST_F(FileUtilsTest, writeFileSavesThroughALinkAndNeverReplacesADeviceOrPipe)
+{
+    const QString folder = scratch(QStringLiteral("kinds"));
+    const QString target = folder + QStringLiteral("/real.json");
+    const QString link = folder + QStringLiteral("/link.json");
+    makeFile(target, "old");
+    ASSERT_TRUE(QFile::link(target, link));
+    aux::writeFile(link, QByteArray("new"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target) << "the link is kept";
+    EXPECT_EQ(contentOf(target), QByteArray("new"));
+
+    // A pipe stands for any special file: replacing it, as root even a device node, by a
+    // regular file would break what it was.
+    const QString pipe = folder + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(exceptionMessage([&] { aux::writeFile(pipe, "x"); }),
+        QStringLiteral("Can't write to '%1': it is not a regular file.").arg(pipe));
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entriesOf(folder),
+        (QStringList {
+            QStringLiteral("link.json"), QStringLiteral("pipe"), QStringLiteral("real.json") }));
 }
 
 // Caps the size of files this process may write, which stops writes for root as well.

@@ -68,6 +68,8 @@ void MainWindowPage::SetUp()
     QCoreApplication::setApplicationVersion(QStringLiteral("3.4.4"));
     controller = AppController::instance();
     settings = controller->settings();
+    // No test asks the maker's update service; the update tests switch the start-up check on.
+    settings->set(QStringLiteral("UpdateChecker/Disabled"), true);
     settings->set(QStringLiteral("ShowQuickStartGuideAtStartup"), false);
     settings->removeValue(QStringLiteral("LastLeftPanel"));
     settings->removeValue(QStringLiteral("mru"));

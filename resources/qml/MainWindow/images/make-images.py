@@ -72,6 +72,13 @@ def pictures():
                                '<rect width="440" height="240" fill="url(#g)"/>'
                                '<path d="M300 40 L380 80 L380 170 L300 210 L220 170 L220 80 Z M220 80 L300 120 L380 80 M300 120 V210" '
                                'fill="none" stroke="%s" stroke-opacity="0.25" stroke-width="3" stroke-linejoin="round"/></svg>' % GREEN)
+    yield "update-background", ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="190" viewBox="0 0 400 190">'
+                                '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">'
+                                '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#EBFCCF"/></linearGradient></defs>'
+                                '<rect width="400" height="190" fill="url(#g)"/>'
+                                '<path d="M382 95 A42 42 0 0 0 310 65 M298 95 A42 42 0 0 0 370 125 M312 48 V66 H330 M368 142 V124 H350" '
+                                'fill="none" stroke="%s" stroke-opacity="0.18" stroke-width="6" stroke-linecap="round" '
+                                'stroke-linejoin="round"/></svg>' % GREEN)
 
 
 def main():

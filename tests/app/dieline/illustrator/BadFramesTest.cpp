@@ -2,6 +2,8 @@
 #include "tests/app/dieline/illustrator/LinkFixture.h"
 #include "tests/support/TestHelpers.h"
 
+#include <QFile>
+
 using namespace app::dieline;
 using namespace app::dieline::illustrator;
 using namespace qv::test;
@@ -9,6 +11,18 @@ using namespace qv::test;
 namespace {
 
 const char *const kReadingError = "Network connection reading error: ";
+
+// The largest address space the process has held so far, from the kernel's account.
+qint64 peakAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
 const char *const kItemData
     = "response { itemData { name: \"Good.ai\" fullname: \"/Good.ai\" status: OK } }";
 
@@ -44,6 +58,7 @@ TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
         + QString::fromLatin1(row.readingError ? row.readingError : "");
     const int exactErrors = logLinesWith(exactError);
     const int sceneErrors = logLinesWith(QStringLiteral("Failed to receive scene error"));
+    const qint64 peakBefore = peakAddressSpace();
     int calls = 0;
     std::string text;
     std::shared_ptr<Dieline> answer;
@@ -53,6 +68,8 @@ TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
         text = std::move(message);
     });
     ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    // What a frame announces is not reserved before it arrives.
+    EXPECT_LT(peakAddressSpace() - peakBefore, qint64(256) << 20);
     EXPECT_EQ(text, row.pullText);
     EXPECT_EQ(answer != nullptr, text.empty());
     if (row.readingError) {
@@ -103,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Frames, BadFrameTest,
         BadFrameCase { "body that stops",
             "6400000000000000"
             "0102030405060708090A0102030405060708090A0102030405060708090A"
+            "0102030405060708090A0102030405060708090A",
+            "hold", "Communication with the Illustrator instance failed",
+            "Can not read from socket.", 0, false },
+        BadFrameCase { "body announcing two gigabytes that stops",
+            "FEFFFF7F00000000"
             "0102030405060708090A0102030405060708090A",
             "hold", "Communication with the Illustrator instance failed",
             "Can not read from socket.", 0, false },

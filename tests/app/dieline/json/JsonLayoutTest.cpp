@@ -227,6 +227,9 @@ const RefusedCase kRefusedCases[] = {
         "JSON syntax error at offset 26: illegal number" },
     { "deep nesting", nested(5000),
         "JSON syntax error at offset 1048: too deeply nested document" },
+    // Qt's reader would take gigabytes for it; refused before parsing.
+    { "text over 64 MB", R"({"canvas": {}})" + std::string(64 << 20, ' '),
+        "the layout is larger than 64 MB" },
     // Wrong types
     { "canvas a number", R"({"canvas": 5})", "\"canvas\" is not an object" },
     { "canvas an array", R"({"canvas": [100, 100]})", "\"canvas\" is not an object" },
@@ -293,12 +296,12 @@ TEST(LayoutReadNesting, nestingWithinTheParserLimitIsIgnoredLikeAnyUnknownMember
 
 TEST(ReadAnchor, absentPresentOrRefusedWithTheReason)
 {
-    const QVariantMap layout {
+    const QJsonObject layout = QJsonObject::fromVariantMap({
         { "top", QVariantMap() },
         { "front", 4 },
         { "back", QVariantMap { { "x", 1.5 }, { "y", 2 }, { "parameters", "  p " } } },
         { "left", QVariantMap { { "x", QVariantMap() } } },
-    };
+    });
     QString error = QStringLiteral("stale");
     EXPECT_EQ(readAnchor(layout, "bottom", &error), std::nullopt);
     EXPECT_TRUE(error.isEmpty());

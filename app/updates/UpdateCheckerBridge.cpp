@@ -1,0 +1,54 @@
+#include "app/updates/UpdateCheckerBridge.h"
+
+#include "app/common/Settings.h"
+#include "toolbox/logger/logstream.h"
+
+#include <QCoreApplication>
+
+UpdateCheckerBridge::UpdateCheckerBridge()
+    : m_settings(std::make_unique<Settings>())
+{
+    m_settings->set(QStringLiteral("UpdateChecker/IncludingBetas"), true);
+}
+
+UpdateCheckerBridge::~UpdateCheckerBridge() = default;
+
+QString UpdateCheckerBridge::applicationName() const { return QCoreApplication::applicationName(); }
+
+QString UpdateCheckerBridge::applicationVersion() const
+{
+    return QCoreApplication::applicationVersion();
+}
+
+bool UpdateCheckerBridge::disabled() const
+{
+    return m_settings->get(QStringLiteral("UpdateChecker/Disabled"), false).toBool();
+}
+
+bool UpdateCheckerBridge::notifyAboutUpdates() const
+{
+    return m_settings->get(QStringLiteral("UpdateChecker/CheckForUpdates"), true).toBool();
+}
+
+QDate UpdateCheckerBridge::lastUpdateChecked() const
+{
+    return m_settings->get(QStringLiteral("UpdateChecker/LastUpdateChecked"), QDate()).toDate();
+}
+
+void UpdateCheckerBridge::setLastUpdateChecked(const QDate &date)
+{
+    m_settings->set(QStringLiteral("UpdateChecker/LastUpdateChecked"), date);
+}
+
+void UpdateCheckerBridge::log(const QString &text)
+{
+    toolbox::logger::errorLine() << text.toUtf8().toStdString();
+}
+
+QUrl UpdateCheckerBridge::serviceAddress() const
+{
+    return QUrl(m_settings
+                    ->get(QStringLiteral("UpdateChecker/ServiceAddress"),
+                        QString::fromLatin1(kDefaultServiceAddress))
+                    .toString());
+}
