@@ -124,6 +124,9 @@ QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
     registerDataProperty("flute", qvariantFromPaperFlute(quorvel::Horizontal), none, none, Value);
     registerDataProperty("animation", 1.0, none, none, Value);
     registerDataProperty("savedUri", QString(), none, none, Value);
+    // Written once a pull has succeeded, after the pull's own undo step: recorded, it would
+    // be a step of its own that undoes nothing the user sees.
+    setDataPropertyParticipation(QStringLiteral("savedUri"), Serialized);
 
     m_sideMaterial = SideMaterial::create();
     m_sideMaterial->set_rgbImage(loadSideImage(get_sideResourceName()));

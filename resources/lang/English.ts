@@ -154,11 +154,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Click here to connect to Adobe Illustrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected applications - not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>EPS file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Failed to save dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flat Sheet</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -170,7 +194,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Last used source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last used target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Online Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other sources</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pizza Box</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -182,11 +226,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Sample Dielines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Select %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select Package Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Target</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

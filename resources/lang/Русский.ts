@@ -154,12 +154,36 @@
         <translation>%1 не поддерживает сохранение развёрток.</translation>
     </message>
     <message>
+        <source>Click here to connect to Adobe Illustrator</source>
+        <translation>Нажмите, чтобы подключиться к Adobe Illustrator</translation>
+    </message>
+    <message>
+        <source>Connect...</source>
+        <translation>Подключить...</translation>
+    </message>
+    <message>
+        <source>Connected applications</source>
+        <translation>Подключённые приложения</translation>
+    </message>
+    <message>
+        <source>Connected applications - not found</source>
+        <translation>Подключённые приложения - не найдены</translation>
+    </message>
+    <message>
         <source>EPS file</source>
         <translation>Файл EPS</translation>
     </message>
     <message>
         <source>Failed to save dieline</source>
         <translation>Не удалось сохранить развёртку</translation>
+    </message>
+    <message>
+        <source>File Package</source>
+        <translation>Пакет файлов</translation>
+    </message>
+    <message>
+        <source>Flat Sheet</source>
+        <translation>Плоский лист</translation>
     </message>
     <message>
         <source>Getting dieline from %1</source>
@@ -170,8 +194,28 @@
         <translation>Файл JSON</translation>
     </message>
     <message>
+        <source>Last used source</source>
+        <translation>Последний источник</translation>
+    </message>
+    <message>
+        <source>Last used target</source>
+        <translation>Последнее назначение</translation>
+    </message>
+    <message>
         <source>Online Generator</source>
         <translation>Онлайн-генератор</translation>
+    </message>
+    <message>
+        <source>Other sources</source>
+        <translation>Другие источники</translation>
+    </message>
+    <message>
+        <source>Other targets</source>
+        <translation>Другие назначения</translation>
+    </message>
+    <message>
+        <source>Pizza Box</source>
+        <translation>Коробка для пиццы</translation>
     </message>
     <message>
         <source>Requesting %1 name...</source>
@@ -182,12 +226,24 @@
         <translation>Запрос папки...</translation>
     </message>
     <message>
+        <source>Sample Dielines</source>
+        <translation>Образцы развёрток</translation>
+    </message>
+    <message>
         <source>Select %1</source>
         <translation>Выбор: %1</translation>
     </message>
     <message>
         <source>Select Package Folder</source>
         <translation>Выберите папку пакета</translation>
+    </message>
+    <message>
+        <source>Select Source</source>
+        <translation>Выберите источник</translation>
+    </message>
+    <message>
+        <source>Select Target</source>
+        <translation>Выберите назначение</translation>
     </message>
     <message>
         <source>Sending dieline %1 to %2</source>

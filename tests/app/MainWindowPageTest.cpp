@@ -353,10 +353,15 @@ TEST_F(MainWindowPage, receiveAndSendOpenTheirPopupsFromTheRightPanel)
     load();
     ConsoleErrors errors;
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_EQ(errors.lines(), QStringList { QStringLiteral("Unable to load PullPopup.qml") });
+    QObject *pull = waitFor(QStringLiteral("pullPopup"));
+    ASSERT_NE(pull, nullptr);
+    QTRY_VERIFY(pull->property("opened").toBool());
+    QMetaObject::invokeMethod(pull, "close");
+    QTRY_VERIFY(find(QStringLiteral("pullPopup")) == nullptr);
     // Sending needs a selection.
     emit controller->menuScenePush();
-    EXPECT_EQ(errors.lines().size(), 1);
+    EXPECT_EQ(find(QStringLiteral("pushPopup")), nullptr);
+    EXPECT_EQ(errors.lines(), QStringList());
 }
 
 TEST_F(MainWindowPage, previewFollowsAltAndTheWheelSetting)

@@ -14,6 +14,16 @@ Item {
     // The dieline editor replaces the preview.
     property bool editorShown: false
     readonly property bool selectionBusy: !!selection && !!selection.meta.currentOperation
+    // The open pull or push popup and what its closing does.
+    property var dielinePopup: null
+    property var dielinePopupClosed: null
+
+    // A popup still open when the page goes away closes as it is destroyed, when this page's
+    // names no longer resolve.
+    Component.onDestruction: {
+        if (dielinePopup)
+            dielinePopup.closed.disconnect(dielinePopupClosed)
+    }
 
     // A new operation for `element` (undefined: one that makes a new element), listed while it
     // runs and marked on the element.
@@ -89,11 +99,14 @@ Item {
             connectPull(popup)
         else
             connectPush(popup)
-        popup.closed.connect(function () {
+        dielinePopup = popup
+        dielinePopupClosed = function () {
+            dielinePopup = null
             popup.destroy()
             if (preview.visible)
                 preview.forceActiveFocus()
-        })
+        }
+        popup.closed.connect(dielinePopupClosed)
         popup.open()
     }
 

@@ -86,8 +86,8 @@ function savedGeneratorUriToMap(element) {
     var query = text.indexOf("?")
     if (query < 0)
         return map
-    text.substring(query + 1).split("&").forEach(function (piece) {
-        var parts = piece.split("=")
+    text.substring(query + 1).split("&").forEach(function (item) {
+        var parts = item.split("=")
         if (parts.length === 2)
             map[decoded(parts[0])] = decoded(parts[1])
     })
