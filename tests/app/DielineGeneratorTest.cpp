@@ -70,6 +70,9 @@ protected:
         settings->removeValue(QStringLiteral("OnlineGeneratorUrl"));
         settings->removeValue(QStringLiteral("Units"));
         settings->removeValue(QStringLiteral("FavoriteDielines"));
+        for (const char *key :
+            { "DefaultPaperThickness", "DefaultPaperFluteDirection", "DefaultPaperSideTint" })
+            settings->removeValue(QString::fromLatin1(key));
         qv::test::MainWindowPage::TearDown();
     }
 
@@ -386,7 +389,16 @@ TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper
     settings->set(QStringLiteral("DefaultPaperFluteDirection"), QStringLiteral("Vertical"));
     settings->set(QStringLiteral("DefaultPaperSideTint"), QStringLiteral("#102030"));
     load();
-    open();
+    // From the pull popup's choice (Scene > Pull, so no tooltip of the receive button shows
+    // over the generator).
+    emit controller->menuScenePull();
+    QObject *pull = waitFor(QStringLiteral("pullPopup"));
+    ASSERT_NE(pull, nullptr);
+    ASSERT_TRUE(until([&] { return pull->property("opened").toBool(); }));
+    click(within(
+        page().widget().quickWindow()->contentItem(), QStringLiteral("onlineGeneratorButton")));
+    popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
+    ASSERT_NE(popup, nullptr);
     doubleClick(within(selector(), QStringLiteral("dieline-2-0")));
     QQuickItem *page = options();
     ASSERT_NE(page, nullptr);
@@ -415,10 +427,6 @@ TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper
     EXPECT_EQ(element->dieline()->dieline()->folds.size(), 1u);
     EXPECT_EQ(element->get_flute(), quorvel::Vertical);
     EXPECT_EQ(element->get_sideTintColor(), QColor(0x10, 0x20, 0x30));
-
-    settings->removeValue(QStringLiteral("DefaultPaperThickness"));
-    settings->removeValue(QStringLiteral("DefaultPaperFluteDirection"));
-    settings->removeValue(QStringLiteral("DefaultPaperSideTint"));
 }
 
 TEST_F(DielineGenerator, generatedElementReopensItsOptionsWithEverySavedValue)
@@ -452,7 +460,7 @@ TEST_F(DielineGenerator, generatedElementReopensItsOptionsWithEverySavedValue)
     settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
     ASSERT_TRUE(
         until([&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
-    click(item(QStringLiteral("receiveButton")));
+    emit controller->menuScenePull();
     popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
     page = options();
 
