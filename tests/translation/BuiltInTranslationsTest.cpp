@@ -19,10 +19,9 @@ ContextMap builtIn(const char *name)
         translation::utils::ReadAllFile(QStringLiteral(":/lang/") + QString::fromUtf8(name)));
 }
 
-QString keyText(const QString &context, const QString &source, const QString &disambiguation = {})
+QString keyText(const QString &context, const QString &source)
 {
-    const QString text = QStringLiteral("[%1] \"%2\"").arg(context, source);
-    return disambiguation.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(disambiguation);
+    return QStringLiteral("[%1] \"%2\"").arg(context, source);
 }
 
 // The "%1"-style placeholders of a text, each once.
@@ -56,17 +55,16 @@ TEST(BuiltInTranslations, englishListsExactlyTheTextsTheSourcesTranslate)
 
     QSet<QString> inSources;
     for (const qv::test::sSourceText &text : texts) {
-        const QString key = keyText(text.context, text.source, text.disambiguation);
-        inSources.insert(key);
+        inSources.insert(keyText(text.context, text.source));
         EXPECT_TRUE(english.value(text.context).contains({ text.source, text.disambiguation }))
-            << "missing from English.ts: " << key.toStdString() << " (" << text.file.toStdString()
-            << ")";
+            << "missing from English.ts: " << keyText(text.context, text.source).toStdString()
+            << " (" << text.file.toStdString() << ")";
     }
     for (auto context = english.cbegin(); context != english.cend(); ++context) {
         for (auto message = context->cbegin(); message != context->cend(); ++message) {
-            const QString key = keyText(context.key(), message.key().source, message.key().comment);
-            EXPECT_TRUE(inSources.contains(key))
-                << "no longer translated by the sources: " << key.toStdString();
+            EXPECT_TRUE(inSources.contains(keyText(context.key(), message.key().source)))
+                << "no longer translated by the sources: "
+                << keyText(context.key(), message.key().source).toStdString();
             EXPECT_TRUE(message->translation.isEmpty() && !message->ok)
                 << "the reference holds empty unfinished translations: "
                 << message.key().source.toStdString();

@@ -194,7 +194,7 @@ void scanFile(const QString &path, const QString &relative, sSourceScan &out)
             ++at;
             disambiguation = literalAt(list, at);
         }
-        out.texts.push_back({ context, source, disambiguation, relative });
+        out.texts.push_back({ context, source, relative, disambiguation });
     }
 }
 

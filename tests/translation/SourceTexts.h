@@ -12,8 +12,8 @@ struct sSourceText
 {
     QString context;
     QString source;
-    QString disambiguation; // the third literal argument; empty without one
     QString file; // relative to the source root
+    QString disambiguation; // empty when the call gives none
 };
 
 struct sSourceScan
@@ -26,9 +26,8 @@ struct sSourceScan
 
 // Every `translate`, `qsTranslate`, `QCoreApplication::translate` and `QT_TRANSLATE_NOOP` call
 // in the C++, QML and JavaScript files below `folders` of `root` whose context and text are
-// string literals, the context also a constant of the same file (`kContext = "Export";`), with
-// the disambiguation when a third literal follows.
-// Adjacent literals join; comments are skipped.
+// string literals, the context also a constant of the same file (`kContext = "Export";`).
+// A literal third argument is the disambiguation. Adjacent literals join; comments are skipped.
 sSourceScan scanSources(const QString &root, const QStringList &folders);
 
 } // namespace qv::test
