@@ -6,6 +6,7 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
 #include "app/dieline/online/GeneratorSettings.h"
+#include "app/editor/Presenter.h"
 #include "app/model/Camera.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
@@ -327,9 +328,14 @@ int AppController::unitsPrecision() const { return currentDisplayUnit().precisio
 std::shared_ptr<app::exporter::Manager> AppController::exporter()
 {
     if (!m_exporter) {
-        // The sources are read at export time, so they always see the current document.
+        // The sources are read at export time, so they always see the current document and
+        // the current selection among its listed elements.
         m_exporter = std::make_shared<app::exporter::Manager>([this] { return document(); },
-            [] { return std::shared_ptr<app::model::QuorvelElement>(); });
+            [this]() -> std::shared_ptr<app::model::QuorvelElement> {
+                const auto found = m_elementHandlers.find(
+                    qobject_cast<app::model::QuorvelElement *>(m_selectedElement.data()));
+                return found == m_elementHandlers.end() ? nullptr : found->second.first;
+            });
     }
     return m_exporter;
 }
@@ -347,6 +353,12 @@ QObject *AppController::makeCreaseLinesAdapter(QObject *element)
     return forQml(new app::ui::CreaseListProvider(store
             ? std::static_pointer_cast<app::model::QuorvelElement>(store->asSmartPtr())
             : nullptr));
+}
+
+QObject *AppController::makeDielineEditorPresenter(QObject *element)
+{
+    auto *store = qobject_cast<app::model::QuorvelElement *>(element);
+    return store ? forQml(new app::editor::Presenter(*store)) : nullptr;
 }
 
 QObject *AppController::createProviderStore(

@@ -217,6 +217,9 @@ public:
     // A new presenter of the translation editor from the application's translation server;
     // null without an application.
     Q_INVOKABLE QObject *makeTranslationsPresenter();
+    // A new presenter of the 2D dieline editor for the element; null for anything that is not
+    // an element.
+    Q_INVOKABLE QObject *makeDielineEditorPresenter(QObject *element);
 
 signals:
     void filenameChanged();

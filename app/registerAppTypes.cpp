@@ -9,6 +9,9 @@
 #include "app/dieline/DielineId.h"
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
+#include "app/editor/Item.h"
+#include "app/editor/Presenter.h"
+#include "app/editor/Ruler.h"
 #include "app/exporter/Manager.h"
 #include "app/installer/PluginsInstaller.h"
 #include "app/model/registerModelTypes.h"
@@ -43,6 +46,8 @@ void registerTypes()
     qmlRegisterUncreatableType<AppController>(kModule, 1, 0, "App",
         QStringLiteral("Error: the application controller is the context property app"));
     qml::ImageItemTx::registerType();
+    qmlRegisterType<app::editor::Item>(kModule, 1, 0, "DielineEditorItem");
+    qmlRegisterType<app::editor::Ruler>(kModule, 1, 0, "DielineEditorRuler");
 
     qRegisterMetaType<app::dieline::eProviderType>("app::dieline::eProviderType");
     qRegisterMetaType<app::dieline::eDirection>("app::dieline::eDirection");
@@ -60,6 +65,7 @@ void registerTypes()
     qRegisterMetaType<UpdateCheckerPresenter *>("UpdateCheckerPresenter *");
     qRegisterMetaType<PluginsInstaller *>("PluginsInstaller *");
     qRegisterMetaType<PaperTypes::Manager *>("PaperTypes::Manager *");
+    qRegisterMetaType<app::editor::Presenter *>("app::editor::Presenter *");
     qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");
 
     // Uniform values and editor points.

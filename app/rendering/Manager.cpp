@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace app::rendering {
 
@@ -53,5 +54,7 @@ IRenderer *Manager::make(int idx)
     QQmlEngine::setObjectOwnership(renderer, QQmlEngine::JavaScriptOwnership);
     return renderer;
 }
+
+void Manager::add(sRendererInfo info) { m_renderers.push_back(std::move(info)); }
 
 } // namespace app::rendering

@@ -47,6 +47,10 @@ public:
     // null for an index outside the list.
     Q_INVOKABLE app::rendering::IRenderer *make(int idx);
 
+    // Appends an entry to the list; made before QML first reads `renderers`, as the tests do
+    // with their stand-in renderers.
+    void add(sRendererInfo info);
+
 private:
     DocumentSource m_document;
     std::vector<sRendererInfo> m_renderers;

@@ -70,9 +70,6 @@ bool equalsIgnoreCase(const std::string &a, const std::string &b)
 
 ai::UnicodeString defaultLayerName() { return ai::UnicodeString::FromUTF8("Quorvel"); }
 
-ai::UnicodeString defaultBacksideLayerName()
-{
-    return ai::UnicodeString::FromUTF8("Quorvel Backside");
-}
+ai::UnicodeString defaultBacksideLayerName() { return ai::UnicodeString::FromUTF8("Quorvel Back"); }
 
 } // namespace aux

@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>Camera</name>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field of view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -286,6 +333,25 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>BACK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FRONT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>Can&apos;t get data for element</source>
@@ -313,6 +379,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Animated Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Static Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Export finished</source>
         <translation type="unfinished"></translation>
     </message>
@@ -325,11 +407,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No element is provided</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1276,11 +1370,31 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy result to clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copying image to clipboard...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ERROR: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1292,11 +1406,51 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>PNG files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>RENDERING FINISHED, SAVING RESULTS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering log goes here...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1308,7 +1462,31 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rendering...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save result to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Saving image to &apos;%1&apos;...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Rendering Engine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select output image file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1316,11 +1494,23 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Transparent background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Vantrel Renderer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>px</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1350,6 +1540,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Clone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Crease Lines</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1359,6 +1553,10 @@ Error description:
     </message>
     <message>
         <source>Custom front layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1450,6 +1648,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Rotation X</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1459,6 +1661,10 @@ Error description:
     </message>
     <message>
         <source>Rotation Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1482,6 +1688,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Toggle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1491,6 +1701,229 @@ Error description:
     </message>
     <message>
         <source>e.g. &apos;My Dieline&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nothing selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>3D PDF Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create invisible anchors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default side color tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default side image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dieline lines thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter full path to Vantrel or leave empty to let Quorvel find it automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter path to Vantrel application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export texture tiling parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export texture wrapping parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External Renderers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foil spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Front anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality artwork DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality artwork antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illustrator Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Including beta versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel for zooming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lighting mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low quality artwork DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low quality artwork antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum artwork resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum preview texture size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network port number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify about updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OBJ Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel backside layer name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel layer name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Safe mode (slower artwork fetching)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show dieline editor on errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth camera movement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Textures format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These are the very system parameters, change at your own risk. Erase the values to see the defaults if unsure how to revert them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile large textures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top anchor name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try turning some of these options off if the importing app is not fully aware of OBJ format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Units of measurement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use high quality artwork for new elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use overprint for generated dielines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vantrel path</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

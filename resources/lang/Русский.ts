@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>Camera</name>
+    <message>
+        <source>Background</source>
+        <translation>Фон</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Камера</translation>
+    </message>
+    <message>
+        <source>Center X</source>
+        <translation>Центр X</translation>
+    </message>
+    <message>
+        <source>Center Y</source>
+        <translation>Центр Y</translation>
+    </message>
+    <message>
+        <source>Center Z</source>
+        <translation>Центр Z</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Field of view</source>
+        <translation>Угол обзора</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation>Показывать сетку</translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation>Поворот</translation>
+    </message>
+</context>
+<context>
     <name>Dieline Generator</name>
     <message>
         <source>A breakdown in protocol was detected (parsing error, invalid or unexpected responses, etc.)</source>
@@ -286,6 +333,25 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>BACK</source>
+        <translation>ЗАД</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>ДНО</translation>
+    </message>
+    <message>
+        <source>FRONT</source>
+        <translation>ПЕРЕД</translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation>ВЕРХ</translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>Can&apos;t get data for element</source>
@@ -314,6 +380,22 @@
         <translation>Ошибка сохранения файла «%1»: он оказался бы за пределами папки «%2»</translation>
     </message>
     <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export Animated Model</source>
+        <translation>Экспорт анимированной модели</translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation>Ошибка экспорта</translation>
+    </message>
+    <message>
+        <source>Export Static Scene</source>
+        <translation>Экспорт статической сцены</translation>
+    </message>
+    <message>
         <source>Export finished</source>
         <translation>Экспорт завершён</translation>
     </message>
@@ -326,12 +408,24 @@
         <translation>Экспорт в %1</translation>
     </message>
     <message>
+        <source>Exporting...</source>
+        <translation>Экспорт...</translation>
+    </message>
+    <message>
         <source>No element is provided</source>
         <translation>Элемент не указан</translation>
     </message>
     <message>
         <source>Nothing is selected</source>
         <translation>Ничего не выбрано</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation>Рендеринг сцены</translation>
     </message>
     <message>
         <source>Saving file &apos;%1&apos;...</source>
@@ -1282,12 +1376,32 @@ Error description:
         <translation>Невозможно сохранить изображение в формате &apos;%1&apos;</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Click to set</source>
+        <translation>Нажмите, чтобы выбрать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Copy result to clipboard</source>
+        <translation>Копировать результат в буфер обмена</translation>
+    </message>
+    <message>
         <source>Copying image to clipboard...</source>
         <translation>Копирование изображения в буфер обмена...</translation>
     </message>
     <message>
         <source>ERROR: %1</source>
         <translation>ОШИБКА: %1</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Image is empty, cannot save it</source>
@@ -1298,12 +1412,52 @@ Error description:
         <translation>Файлы JPEG</translation>
     </message>
     <message>
+        <source>Output</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
         <source>PNG files</source>
         <translation>Файлы PNG</translation>
     </message>
     <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>Проходы</translation>
+    </message>
+    <message>
         <source>RENDERING FINISHED, SAVING RESULTS</source>
         <translation>РЕНДЕРИНГ ЗАВЕРШЁН, СОХРАНЕНИЕ РЕЗУЛЬТАТОВ</translation>
+    </message>
+    <message>
+        <source>Render Scene</source>
+        <translation>Рендеринг сцены</translation>
+    </message>
+    <message>
+        <source>Rendering Failed</source>
+        <translation>Рендеринг не удался</translation>
+    </message>
+    <message>
+        <source>Rendering Finished</source>
+        <translation>Рендеринг завершён</translation>
+    </message>
+    <message>
+        <source>Rendering Options</source>
+        <translation>Параметры рендеринга</translation>
+    </message>
+    <message>
+        <source>Rendering Stopped</source>
+        <translation>Рендеринг остановлен</translation>
+    </message>
+    <message>
+        <source>Rendering log goes here...</source>
+        <translation>Здесь будет журнал рендеринга...</translation>
     </message>
     <message>
         <source>Rendering passes: %1</source>
@@ -1314,20 +1468,56 @@ Error description:
         <translation>Разрешение рендеринга: %1x%2</translation>
     </message>
     <message>
+        <source>Rendering...</source>
+        <translation>Рендеринг...</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>Save result to file</source>
+        <translation>Сохранить результат в файл</translation>
+    </message>
+    <message>
         <source>Saving image to &apos;%1&apos;...</source>
         <translation>Сохранение изображения в &apos;%1&apos;...</translation>
+    </message>
+    <message>
+        <source>Select Rendering Engine</source>
+        <translation>Выберите движок рендеринга</translation>
+    </message>
+    <message>
+        <source>Select output image file</source>
+        <translation>Выберите файл изображения</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
     </message>
     <message>
         <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
         <translation>Размер изображения должен быть от 1 до %1 пикселей, а не %2x%3</translation>
     </message>
     <message>
+        <source>Transparent background</source>
+        <translation>Прозрачный фон</translation>
+    </message>
+    <message>
         <source>Vantrel Renderer</source>
         <translation>Рендерер Vantrel</translation>
     </message>
     <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
         <source>done</source>
         <translation>готово</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>пикс.</translation>
     </message>
 </context>
 <context>
@@ -1356,6 +1546,10 @@ Error description:
         <translation>Смена типа бумаги</translation>
     </message>
     <message>
+        <source>Clone</source>
+        <translation>Клонировать</translation>
+    </message>
+    <message>
         <source>Crease Lines</source>
         <translation>Линии сгиба</translation>
     </message>
@@ -1366,6 +1560,10 @@ Error description:
     <message>
         <source>Custom front layer</source>
         <translation>Свой слой лицевой стороны</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Diffuse tint</source>
@@ -1456,6 +1654,10 @@ Error description:
         <translation>Подробнее...</translation>
     </message>
     <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
         <source>Rotation X</source>
         <translation>Поворот X</translation>
     </message>
@@ -1466,6 +1668,10 @@ Error description:
     <message>
         <source>Rotation Z</source>
         <translation>Поворот Z</translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation>Сцена</translation>
     </message>
     <message>
         <source>Show paper presets menu</source>
@@ -1488,6 +1694,10 @@ Error description:
         <translation>Этот движок сгибания устарел и оставлен для обратной совместимости. Он может поддерживать не все возможности; лучшие результаты даёт последний движок.</translation>
     </message>
     <message>
+        <source>Toggle</source>
+        <translation>Переключить видимость</translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation>Ширина</translation>
     </message>
@@ -1498,6 +1708,229 @@ Error description:
     <message>
         <source>e.g. &apos;My Dieline&apos;</source>
         <translation>напр. &apos;Моя развёртка&apos;</translation>
+    </message>
+    <message>
+        <source>nothing selected</source>
+        <translation>ничего не выбрано</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>3D PDF Export</source>
+        <translation>Экспорт в 3D PDF</translation>
+    </message>
+    <message>
+        <source>Back anchor name</source>
+        <translation>Имя метки задней стороны</translation>
+    </message>
+    <message>
+        <source>Bottom anchor name</source>
+        <translation>Имя метки дна</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Crease spot color name</source>
+        <translation>Имя плашечного цвета бигов</translation>
+    </message>
+    <message>
+        <source>Create invisible anchors</source>
+        <translation>Создавать невидимые метки</translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation>Настройка имён</translation>
+    </message>
+    <message>
+        <source>Cut spot color name</source>
+        <translation>Имя плашечного цвета резов</translation>
+    </message>
+    <message>
+        <source>Default side color tint</source>
+        <translation>Оттенок торца по умолчанию</translation>
+    </message>
+    <message>
+        <source>Default side image</source>
+        <translation>Изображение торца по умолчанию</translation>
+    </message>
+    <message>
+        <source>Default thickness</source>
+        <translation>Толщина по умолчанию</translation>
+    </message>
+    <message>
+        <source>Dieline lines thickness</source>
+        <translation>Толщина линий развёртки</translation>
+    </message>
+    <message>
+        <source>Enter full path to Vantrel or leave empty to let Quorvel find it automatically</source>
+        <translation>Введите полный путь к Vantrel или оставьте поле пустым, чтобы Quorvel нашёл его сам</translation>
+    </message>
+    <message>
+        <source>Enter path to Vantrel application</source>
+        <translation>Введите путь к приложению Vantrel</translation>
+    </message>
+    <message>
+        <source>Export texture tiling parameters</source>
+        <translation>Экспортировать параметры повторения текстур</translation>
+    </message>
+    <message>
+        <source>Export texture wrapping parameters</source>
+        <translation>Экспортировать параметры обёртки текстур</translation>
+    </message>
+    <message>
+        <source>External Renderers</source>
+        <translation>Внешние визуализаторы</translation>
+    </message>
+    <message>
+        <source>Foil spot color name</source>
+        <translation>Имя плашечного цвета фольги</translation>
+    </message>
+    <message>
+        <source>Front anchor name</source>
+        <translation>Имя метки лицевой стороны</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>High quality artwork DPI</source>
+        <translation>DPI графики высокого качества</translation>
+    </message>
+    <message>
+        <source>High quality artwork antialiasing</source>
+        <translation>Сглаживание графики высокого качества</translation>
+    </message>
+    <message>
+        <source>Illustrator Options</source>
+        <translation>Параметры Illustrator</translation>
+    </message>
+    <message>
+        <source>Including beta versions</source>
+        <translation>Включая бета-версии</translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel for zooming</source>
+        <translation>Обратное колесо мыши при масштабировании</translation>
+    </message>
+    <message>
+        <source>Lighting mode</source>
+        <translation>Режим освещения</translation>
+    </message>
+    <message>
+        <source>Low quality artwork DPI</source>
+        <translation>DPI графики низкого качества</translation>
+    </message>
+    <message>
+        <source>Low quality artwork antialiasing</source>
+        <translation>Сглаживание графики низкого качества</translation>
+    </message>
+    <message>
+        <source>Maximum artwork resolution</source>
+        <translation>Максимальное разрешение графики</translation>
+    </message>
+    <message>
+        <source>Maximum preview texture size</source>
+        <translation>Максимальный размер текстуры просмотра</translation>
+    </message>
+    <message>
+        <source>Network port number</source>
+        <translation>Номер сетевого порта</translation>
+    </message>
+    <message>
+        <source>Notify about updates</source>
+        <translation>Сообщать об обновлениях</translation>
+    </message>
+    <message>
+        <source>OBJ Export</source>
+        <translation>Экспорт в OBJ</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>Quorvel Settings</source>
+        <translation>Настройки Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel backside layer name</source>
+        <translation>Имя слоя оборота Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel layer name</source>
+        <translation>Имя слоя Quorvel</translation>
+    </message>
+    <message>
+        <source>Safe mode (slower artwork fetching)</source>
+        <translation>Безопасный режим (графика загружается медленнее)</translation>
+    </message>
+    <message>
+        <source>Select preset</source>
+        <translation>Выбрать заготовку</translation>
+    </message>
+    <message>
+        <source>Show dieline editor on errors</source>
+        <translation>Показывать редактор развёртки при ошибках</translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation>Показать меню заготовок бумаги</translation>
+    </message>
+    <message>
+        <source>Smooth camera movement</source>
+        <translation>Плавное движение камеры</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Система</translation>
+    </message>
+    <message>
+        <source>Textures format</source>
+        <translation>Формат текстур</translation>
+    </message>
+    <message>
+        <source>These are the very system parameters, change at your own risk. Erase the values to see the defaults if unsure how to revert them back.</source>
+        <translation>Это системные параметры, меняйте их на свой страх и риск. Сотрите значения, чтобы увидеть значения по умолчанию, если не уверены, как их вернуть.</translation>
+    </message>
+    <message>
+        <source>Tile large textures</source>
+        <translation>Разбивать большие текстуры на части</translation>
+    </message>
+    <message>
+        <source>Top anchor name</source>
+        <translation>Имя метки крышки</translation>
+    </message>
+    <message>
+        <source>Try turning some of these options off if the importing app is not fully aware of OBJ format.</source>
+        <translation>Попробуйте выключить некоторые из этих параметров, если принимающее приложение не полностью поддерживает формат OBJ.</translation>
+    </message>
+    <message>
+        <source>Units of measurement</source>
+        <translation>Единицы измерения</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Обновления</translation>
+    </message>
+    <message>
+        <source>Use high quality artwork for new elements</source>
+        <translation>Графика высокого качества для новых элементов</translation>
+    </message>
+    <message>
+        <source>Use overprint for generated dielines</source>
+        <translation>Наложение (overprint) для созданных развёрток</translation>
+    </message>
+    <message>
+        <source>Vantrel path</source>
+        <translation>Путь к Vantrel</translation>
     </message>
 </context>
 <context>

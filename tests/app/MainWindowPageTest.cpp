@@ -174,15 +174,24 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), 2);
     EXPECT_TRUE(find<QQuickItem>(QStringLiteral("dielineEditorSlot"))->isVisible());
     EXPECT_EQ(settings->get(QStringLiteral("LastLeftPanel"), 99).toInt(), 2);
+    // The scene panel moves beside the menu with the next layout pass.
+    QTRY_COMPARE(find<QQuickItem>(QStringLiteral("scenePanelSlot"))->x(), 48.0);
 
-    // The settings icon asks for the settings popup and is never the active one.
+    // The settings icon opens the settings popup and is never the active one.
     ConsoleErrors errors;
     QSignalSpy settingsAsked(controller.get(), &AppController::menuFileSettings);
     page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
     EXPECT_EQ(settingsAsked.count(), 1);
     EXPECT_EQ(leftIndex(), 2);
-    EXPECT_EQ(errors.lines(),
-        QStringList { QStringLiteral("Unable to load SettingsPopup/SettingsPopup.qml") });
+    QObject *settingsPopup = waitFor(QStringLiteral("settingsPopup"));
+    ASSERT_NE(settingsPopup, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsPopup->property("opened").toBool(); }));
+    EXPECT_FALSE(page().menuBar().isEnabled());
+    EXPECT_EQ(errors.lines(), QStringList());
+    page().key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
+    EXPECT_EQ(leftIndex(), 2);
 }
 
 TEST_F(MainWindowPage, unreadableStoredPanelStartsWithTheFirst)

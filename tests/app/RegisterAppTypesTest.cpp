@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RegisterAppTypesTest,
         NameCase { "updates", "UpdateCheckerPresenter*", 0 },
         NameCase { "pluginsInstaller", "PluginsInstaller*", 0 },
         NameCase { "paperTypes", "PaperTypes::Manager*", 0 },
+        NameCase { "editorPresenter", "app::editor::Presenter*", 0 },
         NameCase { "itemModel", "QAbstractItemModel*", 0 }, NameCase { "vec2", "glm::vec2", 0 },
         NameCase { "mat4", "glm::mat4x4", 0 }),
     [](const ::testing::TestParamInfo<NameCase> &row) { return std::string(row.param.what); });
@@ -85,6 +86,25 @@ TEST(RegisterAppTypesQmlTest, enumerationsAreReadableButNotCreatable)
         EXPECT_FALSE(create(engine, "Item { " + type + " {} }", &errors)) << type.constData();
         EXPECT_TRUE(errors.contains(QStringLiteral("Error: only enums"))) << errors.toStdString();
     }
+}
+
+TEST(RegisterAppTypesQmlTest, theDielineEditorItemsAreCreatable)
+{
+    registerAppTypes();
+    QQmlEngine engine;
+    QString errors;
+    const std::unique_ptr<QObject> item = create(engine,
+        "Item { DielineEditorItem { id: editor; objectName: 'editor' }\n"
+        "  DielineEditorRuler { objectName: 'ruler'; master: editor; vertical: true } }",
+        &errors);
+    ASSERT_TRUE(item) << errors.toStdString();
+    QObject *editor = item->findChild<QObject *>(QStringLiteral("editor"));
+    QObject *ruler = item->findChild<QObject *>(QStringLiteral("ruler"));
+    ASSERT_TRUE(editor && ruler);
+    EXPECT_STREQ(editor->metaObject()->className(), "app::editor::Item");
+    const QVariant master = ruler->property("master");
+    EXPECT_EQ(master.value<QObject *>(), editor) << master.typeName();
+    EXPECT_TRUE(editor->property("presenter").isValid());
 }
 
 TEST(RegisterAppTypesQmlTest, aSecondCallRegistersNothing)

@@ -31,7 +31,7 @@ Item {
 
     function activateScenePanelWithElement(el) {
         activateAnyScenePanel()
-        select(el)
+        scenePanel.select(el)
     }
 
     function showDielineEditor(element) {
@@ -104,6 +104,16 @@ Item {
             width: 224
             height: parent.height
             visible: leftMenu.currentIndex === 1 || leftMenu.currentIndex === 2
+
+            ScenePanel {
+                id: scenePanel
+                objectName: "scenePanel"
+                anchors.fill: parent
+                title: qsTranslate("Scene", "Scene")
+                panel: leftMenu.currentIndex === 1 ? elementProperties : null
+                onElementChosen: mainWindow.select(element)
+                onDielineEditorRequested: mainWindow.showDielineEditor(element)
+            }
         }
 
         // Index 3: the camera panel.
@@ -113,6 +123,11 @@ Item {
             width: 224
             height: parent.height
             visible: leftMenu.currentIndex === 3
+
+            CameraPanel {
+                objectName: "cameraPanel"
+                anchors.fill: parent
+            }
         }
 
         // Index 4: the export panel.
@@ -122,6 +137,10 @@ Item {
             width: 224
             height: parent.height
             visible: leftMenu.currentIndex === 4
+
+            ExportPanel {
+                anchors.fill: parent
+            }
         }
 
         RightPanel {
@@ -131,6 +150,15 @@ Item {
             height: parent.height
             editorShown: leftMenu.currentIndex === 2
             dielinePresenter: mainWindow.dielinePresenter
+        }
+    }
+
+    // The selected element's properties under the scene list.
+    Component {
+        id: elementProperties
+
+        SceneElementProperties {
+            element: app.selectedElement
         }
     }
 
@@ -159,8 +187,18 @@ Item {
         }
 
         function onMenuEditRename() {
-            if (app.selectedElement)
-                activateAnyScenePanel()
+            if (!app.selectedElement)
+                return
+            activateAnyScenePanel()
+            scenePanel.beginRenaming()
+        }
+
+        function onMenuEditDelete() {
+            scenePanel.deleteCurrent()
+        }
+
+        function onMenuEditClone() {
+            scenePanel.cloneCurrent()
         }
 
         function onMenuViewLeftPanel(index) {
@@ -194,7 +232,9 @@ Item {
     }
 
     Component.onCompleted: {
-        Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."))
+        Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."), function (url) {
+            return Qt.createComponent(url)
+        })
         Qt.callLater(startup)
     }
     Component.onDestruction: Utils.popups.detach()

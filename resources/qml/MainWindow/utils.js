@@ -7,9 +7,14 @@ var fadeMs = 50
 var componentReady = 1 // Component.Ready
 
 var pageFolder = ""
+// Makes the components of popup pages; the page's own maker puts them in its context, where
+// they see its ids (mainWindow).
+var makeComponent = function (url) {
+    return Qt.createComponent(url)
+}
 
 function load(qml, parent, params) {
-    var component = Qt.createComponent(/^[a-z]+:/.test(qml) ? qml : pageFolder + qml)
+    var component = makeComponent(/^[a-z]+:/.test(qml) ? qml : pageFolder + qml)
     return component.status === componentReady ? component.createObject(parent, params) : null
 }
 
@@ -50,11 +55,13 @@ var popups = (function () {
         })
     }
 
-    // The page's popup layer, its Ui and the folder that popup pages are named relative to.
-    function attach(popupLayer, userInterface, folderUrl) {
+    // The page's popup layer, its Ui, the folder that popup pages are named relative to and
+    // the page's component maker.
+    function attach(popupLayer, userInterface, folderUrl, componentMaker) {
         layer = popupLayer
         ui = userInterface
         pageFolder = folderUrl
+        makeComponent = componentMaker
     }
 
     // The page is going away (application quit): closing popups change nothing any more.

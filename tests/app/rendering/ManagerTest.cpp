@@ -69,4 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Indices, RenderingManagerMakeTest,
         MakeCase { 1, "app::rendering::vantrel::Renderer" }, MakeCase { 2, nullptr }),
     [](const auto &row) { return "index_" + std::to_string(row.param.index + 1); });
 
+// An added entry is listed last and made by its own factory for the open document.
+TEST(RenderingManagerTest, addedRendererIsListedAndMadeForTheOpenDocument)
+{
+    const auto document = newDocument();
+    Manager manager([document] { return document; });
+    std::shared_ptr<app::model::QuorvelDocument> madeFor;
+    manager.add({ QStringLiteral("Extra"), [&madeFor](const auto &doc) {
+                     madeFor = doc;
+                     return new app::rendering::vantrel::Renderer(doc);
+                 } });
+    EXPECT_EQ(
+        manager.renderers(), QStringList({ "Built-In Renderer", "Vantrel Renderer", "Extra" }));
+    std::unique_ptr<app::rendering::IRenderer> renderer(manager.make(2));
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(madeFor, document);
+    EXPECT_EQ(QQmlEngine::objectOwnership(renderer.get()), QQmlEngine::JavaScriptOwnership);
+    EXPECT_EQ(manager.make(3), nullptr);
+}
+
 } // namespace

@@ -60,7 +60,7 @@ TEST(TextTest, comparesWithoutCase)
     EXPECT_TRUE(aux::equalsIgnoreCase("Quorvel Cut", "quorvel CUT"));
     EXPECT_FALSE(aux::equalsIgnoreCase("Quorvel", "Quorvel Cut"));
     EXPECT_EQ(aux::defaultLayerName().as_UTF8(), "Quorvel");
-    EXPECT_EQ(aux::defaultBacksideLayerName().as_UTF8(), "Quorvel Backside");
+    EXPECT_EQ(aux::defaultBacksideLayerName().as_UTF8(), "Quorvel Back");
 }
 
 struct SplitCase

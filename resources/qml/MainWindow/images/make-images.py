@@ -13,6 +13,7 @@ GREEN = "#83AC3E"
 GREEN_DARK = "#6B8F31"
 INK = "#4E5562"
 WHITE = "#FFFFFF"
+RED = "#E0483E"
 
 # Glyphs on a 24 by 24 grid, drawn with strokes of the colour {c}.
 STROKE = 'fill="none" stroke="{c}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"'
@@ -72,6 +73,9 @@ def pictures():
                                '<rect width="440" height="240" fill="url(#g)"/>'
                                '<path d="M300 40 L380 80 L380 170 L300 210 L220 170 L220 80 Z M220 80 L300 120 L380 80 M300 120 V210" '
                                'fill="none" stroke="%s" stroke-opacity="0.25" stroke-width="3" stroke-linejoin="round"/></svg>' % GREEN)
+    yield "element-error", ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
+                            '<circle cx="8" cy="8" r="7" fill="%s"/><path d="M8 4 V9" fill="none" stroke="white" '
+                            'stroke-width="2" stroke-linecap="round"/><circle cx="8" cy="12" r="1.2" fill="white"/></svg>' % RED)
     yield "update-background", ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="190" viewBox="0 0 400 190">'
                                 '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">'
                                 '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#EBFCCF"/></linearGradient></defs>'

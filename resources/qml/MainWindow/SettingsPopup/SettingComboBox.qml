@@ -1,0 +1,56 @@
+import QtQuick 2.12
+import VantrelUI 2.1
+
+// A setting chosen from a list: a label with a 150 px combo box on the right. `values` are
+// stored (the texts shown, unless given); a stored value that is not among them shows the
+// first entry. Reads the key once made, then writes each change.
+Item {
+    id: row
+
+    property var settings
+    property string key
+    property alias title: label.text
+    property var model: []
+    property var values: model
+    property string defaultValue
+    readonly property alias currentIndex: combo.currentIndex
+    readonly property alias currentText: combo.currentText
+    readonly property alias comboBox: combo
+    property bool __ready: false
+
+    // Shows `value`, or the first entry when it is not in the list.
+    function select(value) {
+        combo.currentIndex = Math.max(0, values.indexOf(String(value)))
+    }
+
+    objectName: key
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: combo.implicitHeight
+
+    Label {
+        id: label
+        anchors.left: parent.left
+        anchors.right: combo.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    ComboBox {
+        id: combo
+        anchors.right: parent.right
+        width: 150
+        model: row.model
+        onCurrentIndexChanged: {
+            if (row.__ready && currentIndex >= 0)
+                row.settings.set(row.key, row.values[currentIndex])
+        }
+    }
+
+    Component.onCompleted: {
+        var stored = settings.get(key, defaultValue)
+        select(stored)
+        if (combo.currentIndex >= 0 && stored !== values[combo.currentIndex])
+            settings.set(key, values[combo.currentIndex])
+        __ready = true
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick 2.12
+import VantrelUI 2.1
+
+// A text setting: a 150 px label and a frameless right-aligned field filling the row. Only
+// text confirmed with Return or Enter is written; an edit left otherwise is not kept.
+Item {
+    id: row
+
+    property var settings
+    property string key
+    property alias title: label.text
+    property string defaultValue
+    property alias placeholderText: field.placeholderText
+    readonly property alias field: field
+
+    function confirm() {
+        settings.set(key, field.text)
+    }
+
+    objectName: key
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: field.implicitHeight
+
+    Label {
+        id: label
+        width: 150
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    TextField {
+        id: field
+        anchors.left: label.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 0
+        background: null
+        horizontalAlignment: TextInput.AlignRight
+        Keys.onReturnPressed: {
+            row.confirm()
+            event.accepted = false
+        }
+        Keys.onEnterPressed: {
+            row.confirm()
+            event.accepted = false
+        }
+    }
+
+    Component.onCompleted: {
+        var stored = settings.get(key, defaultValue)
+        field.text = stored === undefined || stored === null ? "" : String(stored)
+        if (stored !== field.text)
+            settings.set(key, field.text)
+    }
+}
