@@ -17,16 +17,7 @@ Popup {
     function configurationFinished(uri) {
         var target = element
         close()
-        mainPage().dielineGeneratorFinished(target, uri)
-    }
-
-    // The main window's page that shows the popup: popups are made outside its scope, so its
-    // id is not visible here.
-    function mainPage() {
-        var item = parent
-        while (item && item.objectName !== "mainWindow")
-            item = item.parent
-        return item
+        mainWindow.dielineGeneratorFinished(target, uri)
     }
 
     x: (parent.width - width) / 2
