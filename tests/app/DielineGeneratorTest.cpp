@@ -577,4 +577,28 @@ TEST_F(DielineGenerator, paperPresetSetsThePaperWithinTheBounds)
     EXPECT_EQ(service.queryOf("preview4", 1).at("Paper Thickness"), QStringLiteral("0.5"));
 }
 
+TEST_F(DielineGenerator, savedValuesTheVariablesCannotTakeFallBack)
+{
+    load();
+    const auto element = pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
+    ASSERT_NE(element, nullptr);
+    // Written by hand: an unknown option, a bool that is not "true", a length out of range, a
+    // value with an encoded "&".
+    element->set_savedUri(
+        QStringLiteral("generator:///?id=box&Style=Gold&Lid=yes&Width=500&Height=1%262"));
+    controller->setSelectedElement(element.get());
+    emit controller->menuScenePull();
+    popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
+    QQuickItem *page = options();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(within(page, QStringLiteral("option-Style"))->property("currentText"),
+        QStringLiteral("Plain"));
+    EXPECT_FALSE(within(page, QStringLiteral("bool-Lid"))->property("checked").toBool());
+    EXPECT_EQ(
+        within(page, QStringLiteral("length-Width"))->property("text"), QStringLiteral("100.00"));
+    const std::map<QString, QString> sent = service.queryOf("preview4");
+    EXPECT_EQ(sent.at("Width"), QStringLiteral("100"));
+    EXPECT_EQ(sent.at("Height"), QStringLiteral("12")) << "a saved text that is no number";
+}
+
 } // namespace
