@@ -105,10 +105,9 @@ void QmlPage::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 int QmlPage::dropWarnings(const QString &text)
 {
     const int before = m_warnings.size();
-    m_warnings.erase(std::remove_if(m_warnings.begin(), m_warnings.end(),
-                         [&](const QQmlError &warning) {
-                             return warning.toString().contains(text);
-                         }),
+    m_warnings.erase(
+        std::remove_if(m_warnings.begin(), m_warnings.end(),
+            [&](const QQmlError &warning) { return warning.toString().contains(text); }),
         m_warnings.end());
     return before - m_warnings.size();
 }
