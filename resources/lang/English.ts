@@ -471,6 +471,113 @@
     </message>
 </context>
 <context>
+    <name>Generator</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure %1 %2 Dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ERROR
+LOADING
+IMAGE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ERROR LOADING PREVIEW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <comment>Flip</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading dielines...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Dieline Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paper Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Dieline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side texture tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unkown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <comment>Flip</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Illustrator</name>
     <message>
         <source>Communication failed</source>

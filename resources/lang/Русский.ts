@@ -472,6 +472,115 @@
     </message>
 </context>
 <context>
+    <name>Generator</name>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Configure %1 %2 Dieline</source>
+        <translation>Настройка развёртки %1 %2</translation>
+    </message>
+    <message>
+        <source>ERROR
+LOADING
+IMAGE</source>
+        <translation>ОШИБКА
+ЗАГРУЗКИ
+ИЗОБРАЖЕНИЯ</translation>
+    </message>
+    <message>
+        <source>ERROR LOADING PREVIEW</source>
+        <translation>ОШИБКА ЗАГРУЗКИ ПРЕВЬЮ</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Избранное</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>Отражение</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <comment>Flip</comment>
+        <translation>По горизонтали</translation>
+    </message>
+    <message>
+        <source>Loading dielines...</source>
+        <translation>Загрузка развёрток...</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Online Dieline Generator</source>
+        <translation>Онлайн-генератор развёрток</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>Paper Thickness</source>
+        <translation>Толщина бумаги</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Предустановка</translation>
+    </message>
+    <message>
+        <source>Select Dieline</source>
+        <translation>Выбор развёртки</translation>
+    </message>
+    <message>
+        <source>Show paper presets menu</source>
+        <translation>Показать меню предустановок бумаги</translation>
+    </message>
+    <message>
+        <source>Side texture</source>
+        <translation>Текстура торца</translation>
+    </message>
+    <message>
+        <source>Side texture tint</source>
+        <translation>Оттенок текстуры торца</translation>
+    </message>
+    <message>
+        <source>Unkown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <comment>Flip</comment>
+        <translation>По вертикали</translation>
+    </message>
+</context>
+<context>
     <name>Illustrator</name>
     <message>
         <source>Communication failed</source>

@@ -1,5 +1,7 @@
 #include "tests/qmlui/support/QmlPage.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
@@ -98,6 +100,16 @@ void QmlPage::click(const QPoint &position, Qt::MouseButton button)
 void QmlPage::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_widget, key, modifiers);
+}
+
+int QmlPage::dropWarnings(const QString &text)
+{
+    const int before = m_warnings.size();
+    m_warnings.erase(
+        std::remove_if(m_warnings.begin(), m_warnings.end(),
+            [&](const QQmlError &warning) { return warning.toString().contains(text); }),
+        m_warnings.end());
+    return before - m_warnings.size();
 }
 
 void QmlPageTest::TearDown()

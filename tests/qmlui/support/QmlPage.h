@@ -48,6 +48,9 @@ public:
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     const QList<QQmlError> &warnings() const { return m_warnings; }
+    // Drops the warnings so far whose text contains `text` (an expected failure the page
+    // reports, a thumbnail the server lacks, say) and returns how many there were.
+    int dropWarnings(const QString &text);
 
 private:
     QTemporaryDir m_folder;

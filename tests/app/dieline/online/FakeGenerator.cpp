@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace qv::test {
 
 namespace {
@@ -60,7 +62,7 @@ const FakeGenerator::Dieline *FakeGenerator::dieline(const QString &id) const
 GeneratorResponse FakeGenerator::serve(const GeneratorRequest &request) const
 {
     const GeneratorResponse notFound { 404, "not found" };
-    const QByteArray path = request.path.left(request.path.indexOf('?'));
+    const QByteArray path = request.path.split('?').value(0);
     const QList<QByteArray> parts = path.split('/');
     // "", "api", ...
     if (parts.size() < 3 || parts[1] != "api")
@@ -133,6 +135,15 @@ QByteArray FakeGenerator::squareLayout()
     return app::dieline::json::layoutToJson(drawing);
 }
 
+void FakeGenerator::release()
+{
+    const auto held = std::exchange(m_held, {});
+    for (auto [socket, response] : held) {
+        response.hold = false;
+        answer(socket, response);
+    }
+}
+
 void FakeGenerator::read(QTcpSocket *socket)
 {
     QByteArray &buffer = m_buffers[socket];
@@ -170,8 +181,10 @@ void FakeGenerator::read(QTcpSocket *socket)
 
 void FakeGenerator::answer(QTcpSocket *socket, const GeneratorResponse &response)
 {
-    if (response.hold)
+    if (response.hold) {
+        m_held.push_back({ socket, response });
         return;
+    }
     socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(response.status)
         + " Status\r\nContent-Type: " + response.contentType
         + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(response.body.size())

@@ -24,7 +24,8 @@ struct GeneratorRequest
     QByteArray body;
 };
 
-// What the service answers; `hold` answers nothing and keeps the connection open.
+// What the service answers; `hold` answers nothing (until `FakeGenerator::release`) and keeps
+// the connection open.
 struct GeneratorResponse
 {
     int status = 200;
@@ -67,6 +68,8 @@ public:
     std::map<QString, QString> queryOf(const QByteArray &pathPart, int index = 0) const;
     // How many requests had a path containing `pathPart`.
     int count(const QByteArray &pathPart) const;
+    // Sends the held answers now, in the order they were held.
+    void release();
 
     std::function<GeneratorResponse(const GeneratorRequest &)> respond
         = [this](const GeneratorRequest &request) { return serve(request); };
@@ -86,12 +89,13 @@ public:
 
 private:
     void read(QTcpSocket *socket);
-    static void answer(QTcpSocket *socket, const GeneratorResponse &response);
+    void answer(QTcpSocket *socket, const GeneratorResponse &response);
     const Dieline *dieline(const QString &id) const;
 
     QTcpServer m_server;
     std::map<QTcpSocket *, QByteArray> m_buffers;
     std::vector<std::pair<QTcpSocket *, GeneratorResponse>> m_waiting;
+    std::vector<std::pair<QTcpSocket *, GeneratorResponse>> m_held;
 };
 
 } // namespace qv::test
