@@ -343,19 +343,23 @@ TEST_F(GuiProcessKeysTest, controlAndADigitSwitchTheLeftPanel)
     // The left menu marks the open panel (only the file panel has contents so far).
     const QRect panel(0, 22, 48, 250);
     std::vector<QImage> panels;
+    QImage before
+        = m_display.waitForPicture(window, [](const QImage &) { return true; }).copy(panel);
     for (int index : { 1, 2, 3, 4, 0 }) {
         m_display.keys(window, QStringLiteral("ctrl+%1").arg(index + 1));
         EXPECT_TRUE(qv::test::waitUntil([&] {
             return quorvel.setting(QStringLiteral("LastLeftPanel")).toInt() == index;
         })) << index;
-        // The panel slides in: wait until two grabs in a row agree.
+        // The menu marks the new panel a moment after the setting is written, and the panel
+        // slides in: wait until the menu differs from before and two grabs in a row agree.
         QImage previous;
         const QImage shown = m_display.waitForPicture(window, [&](const QImage &picture) {
             const QImage now = picture.copy(panel);
-            const bool still = now == previous;
+            const bool still = now == previous && now != before;
             previous = now;
             return still;
         });
+        before = shown.copy(panel);
         qv::test::saveArtifact(shown, QStringLiteral("panel%1").arg(index));
         panels.push_back(shown.copy(panel));
     }

@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -324,8 +325,13 @@ TEST(LongOperationTest, guiThreadReadsWhileWorkerWrites)
 {
     const QStringList titles = { QStringLiteral("first step of a long title"),
         QStringLiteral("second step, longer still than the first") };
+    // The worker starts writing once the GUI thread reads, so the two really overlap even
+    // when the machine is busy.
+    std::atomic<bool> reading { false };
     LongOperation operation(
         [&](LongOperation *self) {
+            while (!reading)
+                std::this_thread::yield();
             for (int i = 1; i <= 20000; ++i) {
                 self->setProgress(double(i) / 20000.0);
                 self->setTitle(titles.at(i % 2));
@@ -341,6 +347,7 @@ TEST(LongOperationTest, guiThreadReadsWhileWorkerWrites)
     bool sane = true;
     while (!operation.isFinished() && reads < 10000000) {
         const double progress = operation.progress();
+        reading = true;
         const double remaining = operation.timeToComplete();
         sane = sane && progress >= last && progress <= 1.0 && titles.contains(operation.title())
             && (remaining == -1.0 || remaining >= 0.0);
