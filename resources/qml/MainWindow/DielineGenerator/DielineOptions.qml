@@ -6,6 +6,7 @@ import VantrelUI 2.1
 import VantrelUI.Composite 2.1 as Composite
 import "client.js" as Client
 import "../dielines-sync.js" as Sync
+import "../units.js" as Units
 import ".."
 
 // The options of one dieline: a control per variable of the service, the paper and the flip,
@@ -21,14 +22,8 @@ Item {
     readonly property string title: qsTranslate("Generator", "Configure %1 %2 Dieline")
                                     .arg(dieline.collection).arg(dieline.name)
 
-    // Display units: lengths are held in points.
-    readonly property var units: ({
-        "points": { shown: "pt", precision: 2, step: 1, perUnit: 1 },
-        "mm": { shown: "mm", precision: 2, step: 1, perUnit: 2.83465 },
-        "cm": { shown: "cm", precision: 3, step: 0.1, perUnit: 28.3465 },
-        "inches": { shown: "in", precision: 3, step: 0.1, perUnit: 72 }
-    })
-    property var unit: units.points
+    // Display unit: lengths are held in points.
+    property var unit: Units.of("points")
 
     // The paper, sent as the internal parameters and, when the dieline has the variable
     // "Paper Thickness", as that too.
@@ -68,8 +63,7 @@ Item {
     }
 
     function startPaper() {
-        var unitName = String(setting("Units", "cm"))
-        unit = units.hasOwnProperty(unitName) ? units[unitName] : units.points
+        unit = Units.of(setting("Units", "cm"))
         var element = generator.element
         if (element) {
             paperThickness = app.lengthToPoints(element.thickness)
@@ -275,12 +269,12 @@ Item {
                             objectName: "paperThickness"
                             width: parent.width
                             title: qsTranslate("Generator", "Paper Thickness")
-                            units: page.unit.shown
+                            units: page.unit.name
                             precision: page.unit.precision
                             step: page.unit.step
-                            from: page.paperMin / page.unit.perUnit
-                            to: page.paperMax / page.unit.perUnit
-                            syncValueScale: 1 / page.unit.perUnit
+                            from: page.paperMin / page.unit.pointsPerUnit
+                            to: page.paperMax / page.unit.pointsPerUnit
+                            syncValueScale: 1 / page.unit.pointsPerUnit
                             syncSource: page
                             syncProperty: "paperThickness"
                         }
@@ -475,12 +469,12 @@ Item {
 
             objectName: "length-" + variable.name
             title: String(variable.name)
-            units: page.unit.shown
+            units: page.unit.name
             precision: page.unit.precision
             step: page.unit.step
-            from: control.low / page.unit.perUnit
-            to: control.high / page.unit.perUnit
-            syncValueScale: 1 / page.unit.perUnit
+            from: control.low / page.unit.pointsPerUnit
+            to: control.high / page.unit.pointsPerUnit
+            syncValueScale: 1 / page.unit.pointsPerUnit
             syncSource: lengthField
             syncProperty: "value"
             onValueChanged: page.setParam(variable.name, value)

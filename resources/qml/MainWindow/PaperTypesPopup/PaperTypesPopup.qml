@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.3
 import VantrelUI 2.1
 import ".."
+import "../units.js" as Units
 
 // The paper types editor: edits `app.paperTypes` in place; OK keeps the edits, Cancel or a press
 // outside the popup puts back the list as it was when the popup opened.
@@ -21,19 +22,11 @@ Popup {
     property real unitScale: 1
 
     function takeUnits() {
-        // Unit text, precision, step and points per unit of each setting.
-        var table = {
-            "points": ["pt", 2, 1, 1],
-            "mm": ["mm", 2, 1, 2.83465],
-            "cm": ["cm", 3, 0.1, 28.3465],
-            "inches": ["in", 3, 0.1, 72]
-        }
-        var setting = String(app.settings.get("Units", "cm"))
-        var unit = table.hasOwnProperty(setting) ? table[setting] : table["points"]
-        unitName = unit[0]
-        unitPrecision = unit[1]
-        unitStep = unit[2]
-        unitScale = 1 / unit[3]
+        var unit = Units.of(app.settings.get("Units", "cm"))
+        unitName = unit.name
+        unitPrecision = unit.precision
+        unitStep = unit.step
+        unitScale = 1 / unit.pointsPerUnit
     }
 
     function accept() {

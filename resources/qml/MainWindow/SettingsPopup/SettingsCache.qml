@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "../units.js" as Units
 
 // The settings as the popup edits them: each key is read from the application's settings on
 // first use and kept here; only commit() writes them back, every key read included.
@@ -8,12 +9,11 @@ QtObject {
     property var values: ({})
 
     // How the popup shows lengths, by the "Units" value kept here.
-    readonly property var unitKeys: ["points", "mm", "cm", "inches"]
-    property int unitIndex: 0
-    readonly property string unitName: ["pt", "mm", "cm", "in"][unitIndex]
-    readonly property int unitPrecision: [2, 2, 3, 3][unitIndex]
-    readonly property real unitStep: [1, 1, 0.1, 0.1][unitIndex]
-    readonly property real pointsPerUnit: [1, 2.83465, 28.3465, 72][unitIndex]
+    property var unit: Units.of("points")
+    readonly property string unitName: unit.name
+    readonly property int unitPrecision: unit.precision
+    readonly property real unitStep: unit.step
+    readonly property real pointsPerUnit: unit.pointsPerUnit
 
     function get(key, def) {
         if (!values.hasOwnProperty(key)) {
@@ -36,7 +36,7 @@ QtObject {
     }
 
     function updateUnits() {
-        unitIndex = Math.max(0, unitKeys.indexOf(String(get("Units", "cm"))))
+        unit = Units.of(get("Units", "cm"))
     }
 
     Component.onCompleted: updateUnits()
