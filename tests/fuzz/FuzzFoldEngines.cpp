@@ -1,8 +1,8 @@
 // The fold engines on drawings made from the fuzzer's bytes: a few dozen straight and curved
 // segments on a coarse grid (so ends meet, overlap and cross), split among cut paths and
 // creases with angles and animation texts, optional anchors, a thickness and a level of
-// detail. Each engine, V1 to V4, makes its whole model; V4 is posed halfway as well. A drawing
-// that cannot be folded must come back with problems, never a crash or a hang.
+// detail. The engine the input names, V1 to V4, makes its whole model; V4 is posed halfway as
+// well. A drawing that cannot be folded must come back with problems, never a crash or a hang.
 
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
@@ -78,14 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     parameters.lod = bytes.ConsumeIntegralInRange<int>(0, 4) / 4.0;
     parameters.thickness = bytes.ConsumeIntegralInRange<int>(0, 8) / 2.0;
     parameters.flute = quorvel::PaperFluteSimulation(bytes.ConsumeIntegralInRange<int>(0, 2));
+    // One engine per input: the old ones are slow under this instrumentation, and running all
+    // four on every drawing would leave the fuzzer a few dozen inputs a minute.
+    const auto version = quorvel::QuorvelVersion(bytes.ConsumeIntegralInRange<int>(0, 3));
     const std::shared_ptr<const quorvel::DieDrawing> drawn = drawing(bytes);
-    for (auto version : { quorvel::V1, quorvel::V2, quorvel::V3, quorvel::V4 }) {
-        const auto engine = quorvel::createEngine(version, drawn, parameters);
-        const auto snapshot = engine->snapshot();
-        if (version == quorvel::V4) {
-            (void)dielines::transformSnapshot(snapshot, glm::mat4(1.0f), 0.5f);
-            (void)engine->problemsAt(0.5);
-        }
+    const auto engine = quorvel::createEngine(version, drawn, parameters);
+    const auto snapshot = engine->snapshot();
+    if (version == quorvel::V4) {
+        (void)dielines::transformSnapshot(snapshot, glm::mat4(1.0f), 0.5f);
+        (void)engine->problemsAt(0.5);
     }
     return 0;
 }
