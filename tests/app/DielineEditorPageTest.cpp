@@ -1,0 +1,319 @@
+// The 2D dieline editor in the main window's page: the canvas page at the dieline panel, the
+// crease and anchor panels, the anchors' menu and the problems list, driven by mouse and keys.
+
+#include "app/AppController.h"
+#include "app/common/Settings.h"
+#include "app/editor/Item.h"
+#include "app/editor/Presenter.h"
+#include "app/model/Curve2d.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "tests/app/support/MainWindowPage.h"
+#include "tests/qmlui/support/ModalAnswer.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using qv::test::itemNamed;
+using qv::test::near;
+using ElementPtr = std::shared_ptr<app::model::QuorvelElement>;
+using app::editor::EditorAnchor;
+using app::editor::EditorCurve;
+
+const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
+const QColor kEditorBackground(QStringLiteral("#094C9D"));
+
+class DielineEditorPage : public qv::test::MainWindowPage
+{
+protected:
+    // The page on the dieline panel with the Pizza Box selected, its fold ended and the view
+    // fitted to it.
+    void loadPizzaBox()
+    {
+        settings->set(QStringLiteral("LastLeftPanel"), 1);
+        load();
+        element = pullSample(kPizza);
+        ASSERT_NE(element, nullptr);
+        controller->document()->geometryManager()->geometryFor(element.get(), true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(element->status(), app::model::OK);
+        controller->setSelectedElement(element.get());
+        leftMenuSelect(2);
+        canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        presenter = canvas->presenter();
+        // The labels' hit areas come with the first paint.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas->labels().isEmpty(); }));
+    }
+
+    // Window pixels of a model point (points).
+    QPoint toWindow(const QPointF &model)
+    {
+        return canvas->mapToScene(canvas->transform().map(model)).toPoint();
+    }
+    QPoint toWindow(glm::vec2 model) { return toWindow(QPointF(model.x, model.y)); }
+
+    std::vector<int> creaseIndexes()
+    {
+        std::vector<int> found;
+        for (int i = 0; i < int(presenter->curves().size()); ++i) {
+            if (!presenter->curves()[i].isCut)
+                found.push_back(i);
+        }
+        return found;
+    }
+    // The middle of curve `index`, in window pixels.
+    QPoint curveMiddle(int index)
+    {
+        const EditorCurve &curve = presenter->curves()[index];
+        return toWindow(curve.samples[EditorCurve::kSamples / 2]);
+    }
+    app::model::Curve2d *creaseStore(int index) { return presenter->curves()[index].store.data(); }
+
+    const EditorAnchor *anchorAt(int location)
+    {
+        for (const EditorAnchor &anchor : presenter->anchors()) {
+            if (anchor.location == location)
+                return &anchor;
+        }
+        return nullptr;
+    }
+    QPoint labelCentre(int location)
+    {
+        for (const auto &label : canvas->labels()) {
+            if (label.location == location)
+                return toWindow(label.rect.center());
+        }
+        ADD_FAILURE() << "no label " << location;
+        return {};
+    }
+
+    void clickAt(const QPoint &at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(&page().widget(), Qt::LeftButton, modifiers, at);
+    }
+    // Presses at `from`, moves in two steps to `to` and releases there, as a mouse does.
+    void dragFromTo(const QPoint &from, const QPoint &to)
+    {
+        QTest::mousePress(&page().widget(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint half = (from + to) / 2;
+        for (const QPoint &at : { half, to }) {
+            QMouseEvent move(QEvent::MouseMove, at, page().widget().mapToGlobal(at), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&page().widget(), &move);
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // Types `text` into the field after selecting what it holds, then Return.
+    void typeInto(const QString &field, const QString &text)
+    {
+        QQuickItem *input = item(field);
+        ASSERT_NE(input, nullptr);
+        page().click(centreOf(input));
+        QTest::keyClick(&page().widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&page().widget(), text);
+        QTest::keyClick(&page().widget(), Qt::Key_Return);
+    }
+    QString fieldText(const QString &name)
+    {
+        QQuickItem *found = itemNamed(root(), name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    int undoSteps() { return controller->undoStack()->index(); }
+
+    // Right-clicks at `at` and chooses `entry` of the menu with the keys (Escape for none); the
+    // entries are kept in `menuEntries`. Returns whether a menu opened.
+    bool chooseFromMenu(const QPoint &at, const QString &entry)
+    {
+        menuEntries.clear();
+        qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *widget) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            int downs = 0;
+            bool found = false;
+            for (QAction *action : menu->actions()) {
+                menuEntries << action->text();
+                if (!found) {
+                    ++downs;
+                    found = action->text() == entry;
+                }
+            }
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QTest::mouseClick(&page().widget(), Qt::RightButton, Qt::NoModifier, at);
+        // The entries run on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        return answer.answered();
+    }
+
+    // The lightest red channel within one pixel of `at`: a white line antialiased over two
+    // pixels lights one of them at least halfway, while the background and the grid stay dark
+    // in red.
+    static int lightestRedNear(const QImage &image, const QPoint &at)
+    {
+        int lightest = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                lightest = std::max(lightest, qRed(image.pixel(at.x() + dx, at.y() + dy)));
+        }
+        return lightest;
+    }
+
+    ElementPtr element;
+    app::editor::Item *canvas = nullptr;
+    app::editor::Presenter *presenter = nullptr;
+    QStringList menuEntries;
+};
+
+TEST_F(DielineEditorPage, withoutSelectionShowsThePlaceholderAndSwitchesBackTo3D)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 1);
+    load();
+    leftMenuSelect(2);
+    ASSERT_NE(waitFor(QStringLiteral("dielineEditor")), nullptr);
+    EXPECT_TRUE(item(QStringLiteral("nothingSelectedPlaceholder"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("realEditorLoader"))->property("active").toBool());
+    EXPECT_EQ(itemNamed(root(), QStringLiteral("dielineEditorItem")), nullptr);
+
+    QQuickItem *editor = item(QStringLiteral("dielineEditor"));
+    const QImage picture = page().grab(QStringLiteral("placeholder"));
+    const QPoint corner = editor->mapToScene(QPointF(10, 10)).toPoint();
+    EXPECT_TRUE(near(picture.pixel(corner), QColor(QStringLiteral("#E8E8E8"))));
+
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    EXPECT_EQ(leftIndex(), 1);
+    EXPECT_TRUE(item(QStringLiteral("previewPanel"))->isVisible());
+}
+
+TEST_F(DielineEditorPage, showsTheDielineOverTheGridWithRulersAndTheBottomLabel)
+{
+    loadPizzaBox();
+    ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
+    EXPECT_EQ(canvas->labels().size(), 1);
+    const QImage picture = page().grab(QStringLiteral("pizza-box"));
+
+    // The corner square between the rulers and the blue separator beside it.
+    QQuickItem *editor = item(QStringLiteral("realEditor"));
+    EXPECT_TRUE(
+        near(picture.pixel(editor->mapToScene(QPointF(13, 13)).toPoint()), kEditorBackground));
+    EXPECT_TRUE(near(picture.pixel(editor->mapToScene(QPointF(26, 13)).toPoint()),
+        QColor(QStringLiteral("#5483BB"))));
+
+    // Most of the canvas is its background; the cuts are white where the view puts them.
+    const QRect area
+        = canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height())).toAlignedRect();
+    int background = 0;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4)
+            background += near(picture.pixel(x, y), kEditorBackground) ? 1 : 0;
+    }
+    EXPECT_GT(background, area.width() * area.height() / 16 / 2);
+    int cuts = 0;
+    for (int i = 0; i < int(presenter->curves().size()); ++i) {
+        if (!presenter->curves()[i].isCut)
+            continue;
+        ++cuts;
+        EXPECT_GT(lightestRedNear(picture, curveMiddle(i)), 120) << "cut " << i;
+    }
+    EXPECT_GT(cuts, 4);
+
+    // The rulers carry their labels: light pixels on their background.
+    QQuickItem *ruler = item(QStringLiteral("horizontalRuler"));
+    const QRect strip
+        = ruler->mapRectToScene(QRectF(0, 0, ruler->width(), ruler->height())).toAlignedRect();
+    int light = 0;
+    for (int y = strip.top(); y < strip.bottom(); ++y) {
+        for (int x = strip.left(); x < strip.right(); ++x)
+            light += qGray(picture.pixel(x, y)) > 180 ? 1 : 0;
+    }
+    EXPECT_GT(light, 20);
+}
+
+TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
+{
+    loadPizzaBox();
+    const std::vector<int> creases = creaseIndexes();
+    ASSERT_GE(creases.size(), 2u);
+    const int first = creases[0];
+    const int second = creases[1];
+    const double secondAngle = creaseStore(second)->angle();
+    ASSERT_NE(secondAngle, 30.0);
+
+    clickAt(curveMiddle(first));
+    ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
+    EXPECT_EQ(presenter->selectedElement(), 1);
+    EXPECT_EQ(fieldText(QStringLiteral("creaseAngle")),
+        QString::number(creaseStore(first)->angle(), 'f', 2));
+    page().grab(QStringLiteral("crease-selected"));
+
+    int steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("30"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return creaseStore(first)->angle() == 30.0; }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    // Ctrl adds a crease of another angle: no common angle to show.
+    clickAt(curveMiddle(second), Qt::ControlModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+    EXPECT_EQ(presenter->selectedCreases().size(), 2);
+    EXPECT_TRUE(item(QStringLiteral("creaseAngle"))
+                    ->property("numericField")
+                    .value<QObject *>()
+                    ->property("placeholderText")
+                    .toString()
+        == QStringLiteral("---"));
+    page().grab(QStringLiteral("two-creases"));
+
+    steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return creaseStore(first)->angle() == 45.0 && creaseStore(second)->angle() == 45.0;
+    }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(fieldText(QStringLiteral("creaseAngle")), QStringLiteral("45.00"));
+
+    controller->undoStack()->undo();
+    EXPECT_EQ(creaseStore(first)->angle(), 30.0);
+    EXPECT_EQ(creaseStore(second)->angle(), secondAngle);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+}
+
+TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
+{
+    loadPizzaBox();
+    const int crease = creaseIndexes().at(0);
+    clickAt(curveMiddle(crease));
+    ASSERT_NE(waitFor(QStringLiteral("creaseName")), nullptr);
+
+    const int steps = undoSteps();
+    typeInto(QStringLiteral("creaseName"), QStringLiteral("Lid"));
+    EXPECT_EQ(creaseStore(crease)->name(), QStringLiteral("Lid"));
+    typeInto(QStringLiteral("creaseAnimation"), QStringLiteral("2"));
+    EXPECT_EQ(creaseStore(crease)->animation(), QStringLiteral("2"));
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // The same text again writes nothing.
+    typeInto(QStringLiteral("creaseName"), QStringLiteral("Lid"));
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // A click on empty canvas ends the selection and the panel.
+    clickAt(canvas->mapToScene(QPointF(5, 5)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->selectedElement() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
+    EXPECT_TRUE(item(QStringLiteral("dielineHint"))->isVisible());
+}
+
+} // namespace
