@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,24 @@ using app::editor::EditorCurve;
 
 const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 const QColor kEditorBackground(QStringLiteral("#094C9D"));
+
+QString foldLayout(const char *name)
+{
+    return QStringLiteral("json://" QV_TEST_DATA "/fold/") + QString::fromLatin1(name);
+}
+
+// The pixels of the rectangle that are pure red, as the selected problem is drawn.
+int redPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 220 && qGreen(pixel) < 60 && qBlue(pixel) < 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 class DielineEditorPage : public qv::test::MainWindowPage
 {
@@ -158,6 +177,31 @@ protected:
         return answer.answered();
     }
 
+    // Whether a right click at `at` opens a menu (which is closed at once).
+    bool menuOpensAt(const QPoint &at)
+    {
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                opened = true;
+                menu->close();
+            }
+        });
+        closer.start(20);
+        // A menu runs its own loop inside the click.
+        QTest::mouseClick(&page().widget(), Qt::RightButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+    // Waits until the element's fold has ended.
+    void settle()
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return element->status() != app::model::Processing; }, 30000));
+    }
+
     // The lightest red channel within one pixel of `at`: a white line antialiased over two
     // pixels lights one of them at least halfway, while the background and the grid stay dark
     // in red.
@@ -174,6 +218,13 @@ protected:
     ElementPtr element;
     app::editor::Item *canvas = nullptr;
     app::editor::Presenter *presenter = nullptr;
+    QRect canvasArea()
+    {
+        return canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height()))
+            .toAlignedRect()
+            .adjusted(0, 0, -1, -1);
+    }
+
     QStringList menuEntries;
 };
 
@@ -314,6 +365,146 @@ TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->selectedElement() == 0; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
     EXPECT_TRUE(item(QStringLiteral("dielineHint"))->isVisible());
+}
+
+TEST_F(DielineEditorPage, anchorMenuAddsAndRemovesAnAnchorAsSingleUndoSteps)
+{
+    loadPizzaBox();
+    const QPoint empty = canvas->mapToScene(QPointF(40, 40)).toPoint();
+    const QPointF model = canvas->inverse().map(QPointF(40, 40));
+
+    int steps = undoSteps();
+    ASSERT_TRUE(chooseFromMenu(empty, QStringLiteral("Add 'Front' here")));
+    EXPECT_EQ(menuEntries,
+        QStringList({ QStringLiteral("Move 'Bottom' here"), QStringLiteral("Add 'Front' here"),
+            QStringLiteral("Add 'Top' here"), QStringLiteral("Add 'Back' here") }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) != nullptr; }));
+    EXPECT_NEAR(anchorAt(app::editor::Front)->x, model.x(), 0.01);
+    EXPECT_NEAR(anchorAt(app::editor::Front)->y, model.y(), 0.01);
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    // On a label the menu offers only its removal, once the fold has ended.
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().size() == 2; }));
+    page().grab(QStringLiteral("front-added"));
+    steps = undoSteps();
+    ASSERT_TRUE(chooseFromMenu(labelCentre(app::editor::Front), QStringLiteral("Remove 'Front'")));
+    EXPECT_EQ(menuEntries, QStringList({ QStringLiteral("Remove 'Front'") }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) == nullptr; }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
+
+    // While the element is folding no menu opens.
+    settle();
+    EXPECT_TRUE(menuOpensAt(empty));
+    element->setStatus(app::model::Processing);
+    EXPECT_FALSE(menuOpensAt(empty));
+}
+
+TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFivePoints)
+{
+    loadPizzaBox();
+    const EditorAnchor bottom = *anchorAt(app::editor::Bottom);
+    const double w = canvas->width() / 2;
+    const double h = canvas->height() / 2;
+    canvas->fitRect(bottom.x - w / 2, bottom.y - h / 2, w, h);
+    ASSERT_DOUBLE_EQ(canvas->zoom(), 2.0);
+    // The label's hit area follows the zoom at the next paint.
+    const double before = canvas->labels().at(0).rect.width();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().at(0).rect.width() < before; }));
+
+    const int steps = undoSteps();
+    const QPoint from = labelCentre(app::editor::Bottom);
+    dragFromTo(from, from + QPoint(10, 0));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(anchorAt(app::editor::Bottom)->x - (bottom.x + 5)) < 1e-3; }));
+    EXPECT_NEAR(anchorAt(app::editor::Bottom)->y, bottom.y, 1e-3);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    page().grab(QStringLiteral("dragged"));
+
+    // The anchor stays selected, with its parameters in the panel.
+    EXPECT_EQ(presenter->selectedElement(), 2);
+    ASSERT_NE(waitFor(QStringLiteral("anchorParameters")), nullptr);
+    typeInto(QStringLiteral("anchorParameters"), QStringLiteral("base"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); }));
+    EXPECT_EQ(undoSteps(), steps + 2);
+}
+
+TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 1);
+    load();
+    // Its two problems have no place: the view fits the whole dieline.
+    element = pullSample(foldLayout("open-outline.json"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftIndex() == 2; }, 30000));
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != nullptr; }));
+    presenter = canvas->presenter();
+    ASSERT_EQ(presenter->status(), app::model::Error);
+    ASSERT_NE(waitFor(QStringLiteral("problemsListView")), nullptr);
+    QQuickItem *list = item(QStringLiteral("problemsListView"));
+    ASSERT_EQ(presenter->problems().size(), 2);
+    EXPECT_EQ(list->property("count").toInt(), 2);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(presenter->selectedProblem(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != 1.0; }));
+    const double zoom = canvas->zoom();
+    canvas->zoomToFit();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+
+    const QColor current(QStringLiteral("#FECD0A"));
+    const auto rowColour = [&](const QImage &picture, const QString &name) {
+        QQuickItem *row = item(name);
+        return picture.pixel(row->mapToScene(QPointF(2, row->height() / 2)).toPoint());
+    };
+    QImage picture = page().grab(QStringLiteral("first-problem"));
+    EXPECT_TRUE(near(rowColour(picture, QStringLiteral("problem-0")), current));
+    EXPECT_TRUE(
+        near(rowColour(picture, QStringLiteral("problem-1")), QColor(QStringLiteral("#F0F0F0"))));
+
+    page().click(centreOf(item(QStringLiteral("problem-1"))));
+    EXPECT_EQ(presenter->selectedProblem(), 1);
+    picture = page().grab(QStringLiteral("second-problem"));
+    EXPECT_TRUE(near(rowColour(picture, QStringLiteral("problem-1")), current));
+}
+
+TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelected)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 2);
+    load();
+    element = pullSample(foldLayout("near-miss-sheet.json"));
+    ASSERT_NE(element, nullptr);
+    controller->document()->geometryManager()->geometryFor(element.get(), true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(element->status(), app::model::Warning);
+    controller->setSelectedElement(element.get());
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+    presenter = canvas->presenter();
+    ASSERT_EQ(presenter->selectedProblem(), 0);
+
+    // The view is the problem's, not the whole dieline's.
+    const double zoom = canvas->zoom();
+    const double panX = canvas->panX();
+    canvas->zoomToSelectedProblem();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+    EXPECT_DOUBLE_EQ(canvas->panX(), panX);
+    EXPECT_NE(item(QStringLiteral("problemsListView")), nullptr);
+    EXPECT_GT(redPixels(page().grab(QStringLiteral("problem")), canvasArea()), 10);
+
+    const std::vector<int> creases = creaseIndexes();
+    if (creases.empty())
+        return;
+    clickAt(curveMiddle(creases[0]));
+    ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
+    }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@ import QtQuick 2.9
 import QtQuick.Controls 2.2 as Controls
 import QtQuick.Layouts 1.3
 import Quorvel 1.0
+import VantrelUI 2.1
 
 // The dieline editor itself: the canvas with its rulers, in the display units of the settings,
 // zoomed to the dieline or to its selected problem whenever the content changes, with the
