@@ -399,6 +399,8 @@ TEST_F(DielineEditorPage, anchorMenuAddsAndRemovesAnAnchorAsSingleUndoSteps)
     EXPECT_TRUE(menuOpensAt(empty));
     element->setStatus(app::model::Processing);
     EXPECT_FALSE(menuOpensAt(empty));
+    EXPECT_EQ(item(QStringLiteral("dielineHint"))->property("text").toString(),
+        QStringLiteral("Processing the dieline..."));
 }
 
 TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFivePoints)
@@ -504,6 +506,72 @@ TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelec
     ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
+    }));
+}
+
+TEST_F(DielineEditorPage, unitsFromTheSettingsChangeTheGridAtOnce)
+{
+    settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
+    loadPizzaBox();
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / 28.3465);
+    const double centimetres = canvas->gridStep();
+    page().grab(QStringLiteral("centimetres"));
+
+    settings->set(QStringLiteral("Units"), QStringLiteral("inches"));
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1.0 / 72);
+    EXPECT_NE(canvas->gridStep(), centimetres);
+    page().grab(QStringLiteral("inches"));
+
+    // An unknown unit counts as points.
+    settings->set(QStringLiteral("Units"), QStringLiteral("furlongs"));
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1.0);
+}
+
+TEST_F(DielineEditorPage, zoomToFitFromTheMenuRestoresTheFittedView)
+{
+    loadPizzaBox();
+    const double fitted = canvas->zoom();
+    const double panX = canvas->panX();
+    canvas->fitRect(0, 0, 50, 50);
+    ASSERT_NE(canvas->zoom(), fitted);
+
+    emit controller->menuSceneZoomToFit();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == fitted; }));
+    EXPECT_DOUBLE_EQ(canvas->panX(), panX);
+}
+
+TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFollowing)
+{
+    loadPizzaBox();
+    const ElementPtr first = element;
+    const ElementPtr second = pullSample(kPizza);
+    ASSERT_NE(second, nullptr);
+    const QPointer<app::editor::Presenter> old = presenter;
+    const int crease = creaseIndexes().at(0);
+    old->selectCrease(crease, false);
+    app::model::Curve2d *store = creaseStore(crease);
+    const double angle = store->angle();
+
+    controller->setSelectedElement(second.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != old.data(); }));
+    ASSERT_NE(canvas->presenter(), nullptr);
+    EXPECT_EQ(root()->property("dielinePresenter").value<QObject *>(), canvas->presenter());
+
+    // The old presenter was shut down: it no longer follows its element.
+    store->set_angle(angle == 10.0 ? 20.0 : 10.0);
+    if (old) {
+        EXPECT_EQ(old->selectedCreaseAngle(), angle);
+    }
+
+    // Away from the dieline panel a new selection drops the presenter.
+    leftMenuSelect(1);
+    controller->setSelectedElement(first.get());
+    EXPECT_TRUE(root()->property("dielinePresenter").value<QObject *>() == nullptr);
+    leftMenuSelect(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        auto *shown = qobject_cast<app::editor::Item *>(
+            itemNamed(root(), QStringLiteral("dielineEditorItem")));
+        return shown && shown->presenter() != nullptr;
     }));
 }
 
