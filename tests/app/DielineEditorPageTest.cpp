@@ -3,6 +3,9 @@
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
+#include "app/dieline/DielineManager.h"
+#include "app/dieline/LongOperation.h"
+#include "app/dieline/json/JSONDataProvider.h"
 #include "app/editor/Item.h"
 #include "app/editor/Presenter.h"
 #include "app/model/Curve2d.h"
@@ -573,6 +576,31 @@ TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFo
             itemNamed(root(), QStringLiteral("dielineEditorItem")));
         return shown && shown->presenter() != nullptr;
     }));
+}
+
+TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
+{
+    loadPizzaBox();
+    const double pizzaZoom = canvas->zoom();
+
+    // Received again from another source, as "Receive Dieline" does for a selected element.
+    app::dieline::DielineManager manager([this] { return controller->document(); },
+        { { app::dieline::eProviderType::JSON,
+            [] { return std::make_shared<app::dieline::json::JSONDataProvider>(); } } });
+    std::unique_ptr<app::dieline::LongOperation> operation(manager.prepareOperation(element.get()));
+    bool done = false;
+    QObject::connect(operation.get(), &app::dieline::LongOperation::done, [&done] { done = true; });
+    manager.pull(operation.get(), app::dieline::DielineId(foldLayout("rectangle-crease.json")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    ASSERT_EQ(canvas->presenter(), presenter);
+    settle();
+    ASSERT_EQ(element->status(), app::model::OK);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != pizzaZoom; }));
+    const double zoom = canvas->zoom();
+    canvas->zoomToFit();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+    page().grab(QStringLiteral("new-dieline"));
 }
 
 } // namespace
