@@ -221,6 +221,35 @@ protected:
     ElementPtr element;
     app::editor::Item *canvas = nullptr;
     app::editor::Presenter *presenter = nullptr;
+    // The right area's part of a picture.
+    QImage rightArea(const QImage &picture)
+    {
+        auto *panel = find<QQuickItem>(QStringLiteral("rightPanel"));
+        return picture.copy(QRect(int(panel->x()), 0, int(panel->width()), int(panel->height())));
+    }
+    static int differingPixels(const QImage &a, const QImage &b)
+    {
+        int count = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
+        }
+        return count;
+    }
+    // The 3D preview once it has stopped changing (polled, as frames come when they come).
+    QImage settledPreview(const QString &name)
+    {
+        QImage last = rightArea(page().grab(name));
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(100);
+            const QImage now = rightArea(page().grab(name));
+            if (differingPixels(last, now) == 0)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
     QRect canvasArea()
     {
         return canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height()))
@@ -601,6 +630,45 @@ TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
     canvas->zoomToFit();
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
     page().grab(QStringLiteral("new-dieline"));
+}
+
+TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
+{
+    loadPizzaBox();
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    ASSERT_EQ(leftIndex(), 1);
+    const QImage folded = settledPreview(QStringLiteral("folded"));
+
+    leftMenuSelect(2);
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+    presenter = canvas->presenter();
+    const std::vector<int> creases = creaseIndexes();
+    clickAt(curveMiddle(creases[0]));
+    clickAt(curveMiddle(creases[1]), Qt::ControlModifier);
+    ASSERT_EQ(presenter->selectedCreases().size(), 2);
+    const double first = creaseStore(creases[0])->angle();
+    const double second = creaseStore(creases[1])->angle();
+    const int steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(creaseStore(creases[0])->angle(), 45.0);
+    EXPECT_EQ(creaseStore(creases[1])->angle(), 45.0);
+
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    settle();
+    const QImage changed = settledPreview(QStringLiteral("at-45"));
+    EXPECT_GT(differingPixels(folded, changed), 500);
+
+    controller->undoStack()->undo();
+    EXPECT_EQ(creaseStore(creases[0])->angle(), first);
+    EXPECT_EQ(creaseStore(creases[1])->angle(), second);
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; },
+        10000));
 }
 
 } // namespace
