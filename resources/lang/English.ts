@@ -335,6 +335,27 @@
 <context>
     <name>Editor</name>
     <message>
+        <source>Add &apos;%1&apos; here</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anchor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animation order or rules here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animation rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>BACK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -343,11 +364,89 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Back</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click dieline elements to configure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crease Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>FRONT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Front</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &apos;%1&apos; here</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing is selected in the scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing the dieline...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read more about animation...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read more...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove &apos;%1&apos;</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to 3D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>TOP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <comment>Anchor</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type anchor parameters here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type shortcut name here</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -335,6 +335,27 @@
 <context>
     <name>Editor</name>
     <message>
+        <source>Add &apos;%1&apos; here</source>
+        <comment>Anchor</comment>
+        <translation>Добавить «%1» сюда</translation>
+    </message>
+    <message>
+        <source>Anchor</source>
+        <translation>Якорь</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>Animation order or rules here</source>
+        <translation>Порядок или правила анимации</translation>
+    </message>
+    <message>
+        <source>Animation rules</source>
+        <translation>Правила анимации</translation>
+    </message>
+    <message>
         <source>BACK</source>
         <translation>ЗАД</translation>
     </message>
@@ -343,12 +364,90 @@
         <translation>ДНО</translation>
     </message>
     <message>
+        <source>Back</source>
+        <comment>Anchor</comment>
+        <translation>Зад</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <comment>Anchor</comment>
+        <translation>Дно</translation>
+    </message>
+    <message>
+        <source>Click dieline elements to configure</source>
+        <translation>Щёлкните элементы развёртки, чтобы настроить их</translation>
+    </message>
+    <message>
+        <source>Crease Line</source>
+        <translation>Линия сгиба</translation>
+    </message>
+    <message>
         <source>FRONT</source>
         <translation>ПЕРЕД</translation>
     </message>
     <message>
+        <source>Front</source>
+        <comment>Anchor</comment>
+        <translation>Перед</translation>
+    </message>
+    <message>
+        <source>Move &apos;%1&apos; here</source>
+        <comment>Anchor</comment>
+        <translation>Переместить «%1» сюда</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Nothing is selected in the scene</source>
+        <translation>Ничего не выбрано в сцене</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Проблемы</translation>
+    </message>
+    <message>
+        <source>Processing the dieline...</source>
+        <translation>Обработка развёртки...</translation>
+    </message>
+    <message>
+        <source>Read more about animation...</source>
+        <translation>Подробнее об анимации...</translation>
+    </message>
+    <message>
+        <source>Read more...</source>
+        <translation>Подробнее...</translation>
+    </message>
+    <message>
+        <source>Remove &apos;%1&apos;</source>
+        <comment>Anchor</comment>
+        <translation>Удалить «%1»</translation>
+    </message>
+    <message>
+        <source>Switch to 3D</source>
+        <translation>Перейти в 3D</translation>
+    </message>
+    <message>
         <source>TOP</source>
         <translation>ВЕРХ</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <comment>Anchor</comment>
+        <translation>Верх</translation>
+    </message>
+    <message>
+        <source>Type anchor parameters here</source>
+        <translation>Введите параметры якоря</translation>
+    </message>
+    <message>
+        <source>Type shortcut name here</source>
+        <translation>Введите краткое имя</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import VantrelUI 2.1
+import "DielineEditor"
 import "utils.js" as Utils
 
 // The main window's page: the left icon menu, one property panel, the preview or the dieline
@@ -72,6 +73,13 @@ Item {
         dielinePresenter = p
     }
 
+    // A new editor presenter for the selection, or none without a selection.
+    function renewDielineEditorPresenter() {
+        replaceDielineEditorPresenter(app.selectedElement
+                                      ? app.makeDielineEditorPresenter(app.selectedElement)
+                                      : undefined)
+    }
+
     function isDropAccepted(drag) {
         return drag.urls.length === 1
                 && drag.urls[0].toString().toLowerCase().endsWith(".quorvel3")
@@ -89,6 +97,10 @@ Item {
         LeftMenu {
             id: leftMenu
             height: parent.height
+            onCurrentIndexChanged: {
+                if (currentIndex === 2)
+                    mainWindow.renewDielineEditorPresenter()
+            }
         }
 
         QuorvelPanel {
@@ -110,7 +122,8 @@ Item {
                 objectName: "scenePanel"
                 anchors.fill: parent
                 title: qsTranslate("Scene", "Scene")
-                panel: leftMenu.currentIndex === 1 ? elementProperties : null
+                panel: leftMenu.currentIndex === 1 ? elementProperties
+                     : leftMenu.currentIndex === 2 ? dielineProperties : null
                 onElementChosen: mainWindow.select(element)
                 onDielineEditorRequested: mainWindow.showDielineEditor(element)
             }
@@ -162,6 +175,16 @@ Item {
         }
     }
 
+    // The dieline editor's panel under the scene list.
+    Component {
+        id: dielineProperties
+
+        DielineProperties {
+            presenter: mainWindow.dielinePresenter
+            element: app.selectedElement
+        }
+    }
+
     DropArea {
         id: dropArea
         objectName: "dropArea"
@@ -181,6 +204,13 @@ Item {
 
     Connections {
         target: app
+
+        function onSelectedElementChanged() {
+            if (leftMenu.currentIndex === 2)
+                renewDielineEditorPresenter()
+            else
+                replaceDielineEditorPresenter(undefined)
+        }
 
         function onShowDielineEditor(el) {
             showDielineEditor(el)
@@ -239,6 +269,8 @@ Item {
         Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."), function (url) {
             return Qt.createComponent(url)
         })
+        if (leftMenu.currentIndex === 2)
+            renewDielineEditorPresenter()
         Qt.callLater(startup)
     }
     Component.onDestruction: Utils.popups.detach()

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "DielineEditor"
 import "dielines-sync.js" as DielinesSync
 import "utils.js" as Utils
 
@@ -139,6 +140,14 @@ Item {
         objectName: "dielineEditorSlot"
         anchors.fill: parent
         visible: rightPanel.editorShown
+
+        Loader {
+            anchors.fill: parent
+            active: rightPanel.editorShown
+            sourceComponent: Editor {
+                presenter: rightPanel.dielinePresenter
+            }
+        }
     }
 
     Repeater {

@@ -1,0 +1,674 @@
+// The 2D dieline editor in the main window's page: the canvas page at the dieline panel, the
+// crease and anchor panels, the anchors' menu and the problems list, driven by mouse and keys.
+
+#include "app/AppController.h"
+#include "app/common/Settings.h"
+#include "app/dieline/DielineManager.h"
+#include "app/dieline/LongOperation.h"
+#include "app/dieline/json/JSONDataProvider.h"
+#include "app/editor/Item.h"
+#include "app/editor/Presenter.h"
+#include "app/model/Curve2d.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "tests/app/support/MainWindowPage.h"
+#include "tests/qmlui/support/ModalAnswer.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using qv::test::itemNamed;
+using qv::test::near;
+using ElementPtr = std::shared_ptr<app::model::QuorvelElement>;
+using app::editor::EditorAnchor;
+using app::editor::EditorCurve;
+
+const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
+const QColor kEditorBackground(QStringLiteral("#094C9D"));
+
+QString foldLayout(const char *name)
+{
+    return QStringLiteral("json://" QV_TEST_DATA "/fold/") + QString::fromLatin1(name);
+}
+
+// The pixels of the rectangle that are pure red, as the selected problem is drawn.
+int redPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 220 && qGreen(pixel) < 60 && qBlue(pixel) < 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class DielineEditorPage : public qv::test::MainWindowPage
+{
+protected:
+    // The page on the dieline panel with the Pizza Box selected, its fold ended and the view
+    // fitted to it.
+    void loadPizzaBox()
+    {
+        settings->set(QStringLiteral("LastLeftPanel"), 1);
+        load();
+        element = pullSample(kPizza);
+        ASSERT_NE(element, nullptr);
+        controller->document()->geometryManager()->geometryFor(element.get(), true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(element->status(), app::model::OK);
+        controller->setSelectedElement(element.get());
+        leftMenuSelect(2);
+        canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        presenter = canvas->presenter();
+        // The labels' hit areas come with the first paint.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas->labels().isEmpty(); }));
+    }
+
+    // Window pixels of a model point (points).
+    QPoint toWindow(const QPointF &model)
+    {
+        return canvas->mapToScene(canvas->transform().map(model)).toPoint();
+    }
+    QPoint toWindow(glm::vec2 model) { return toWindow(QPointF(model.x, model.y)); }
+
+    std::vector<int> creaseIndexes()
+    {
+        std::vector<int> found;
+        for (int i = 0; i < int(presenter->curves().size()); ++i) {
+            if (!presenter->curves()[i].isCut)
+                found.push_back(i);
+        }
+        return found;
+    }
+    // The middle of curve `index`, in window pixels.
+    QPoint curveMiddle(int index)
+    {
+        const EditorCurve &curve = presenter->curves()[index];
+        return toWindow(curve.samples[EditorCurve::kSamples / 2]);
+    }
+    app::model::Curve2d *creaseStore(int index) { return presenter->curves()[index].store.data(); }
+
+    const EditorAnchor *anchorAt(int location)
+    {
+        for (const EditorAnchor &anchor : presenter->anchors()) {
+            if (anchor.location == location)
+                return &anchor;
+        }
+        return nullptr;
+    }
+    QPoint labelCentre(int location)
+    {
+        for (const auto &label : canvas->labels()) {
+            if (label.location == location)
+                return toWindow(label.rect.center());
+        }
+        ADD_FAILURE() << "no label " << location;
+        return {};
+    }
+
+    void clickAt(const QPoint &at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(&page().widget(), Qt::LeftButton, modifiers, at);
+    }
+    // Presses at `from`, moves in two steps to `to` and releases there, as a mouse does.
+    void dragFromTo(const QPoint &from, const QPoint &to)
+    {
+        QTest::mousePress(&page().widget(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint half = (from + to) / 2;
+        for (const QPoint &at : { half, to }) {
+            QMouseEvent move(QEvent::MouseMove, at, page().widget().mapToGlobal(at), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&page().widget(), &move);
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // Types `text` into the field after selecting what it holds, then Return.
+    void typeInto(const QString &field, const QString &text)
+    {
+        QQuickItem *input = item(field);
+        ASSERT_NE(input, nullptr);
+        page().click(centreOf(input));
+        QTest::keyClick(&page().widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&page().widget(), text);
+        QTest::keyClick(&page().widget(), Qt::Key_Return);
+    }
+    QString fieldText(const QString &name)
+    {
+        QQuickItem *found = itemNamed(root(), name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    int undoSteps() { return controller->undoStack()->index(); }
+
+    // Right-clicks at `at` and chooses `entry` of the menu with the keys (Escape for none); the
+    // entries are kept in `menuEntries`. Returns whether a menu opened.
+    bool chooseFromMenu(const QPoint &at, const QString &entry)
+    {
+        menuEntries.clear();
+        qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *widget) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            int downs = 0;
+            bool found = false;
+            for (QAction *action : menu->actions()) {
+                menuEntries << action->text();
+                if (!found) {
+                    ++downs;
+                    found = action->text() == entry;
+                }
+            }
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QTest::mouseClick(&page().widget(), Qt::RightButton, Qt::NoModifier, at);
+        // The entries run on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        return answer.answered();
+    }
+
+    // Whether a right click at `at` opens a menu (which is closed at once).
+    bool menuOpensAt(const QPoint &at)
+    {
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                opened = true;
+                menu->close();
+            }
+        });
+        closer.start(20);
+        // A menu runs its own loop inside the click.
+        QTest::mouseClick(&page().widget(), Qt::RightButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+    // Waits until the element's fold has ended.
+    void settle()
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return element->status() != app::model::Processing; }, 30000));
+    }
+
+    // The lightest red channel within one pixel of `at`: a white line antialiased over two
+    // pixels lights one of them at least halfway, while the background and the grid stay dark
+    // in red.
+    static int lightestRedNear(const QImage &image, const QPoint &at)
+    {
+        int lightest = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                lightest = std::max(lightest, qRed(image.pixel(at.x() + dx, at.y() + dy)));
+        }
+        return lightest;
+    }
+
+    ElementPtr element;
+    app::editor::Item *canvas = nullptr;
+    app::editor::Presenter *presenter = nullptr;
+    // The right area's part of a picture.
+    QImage rightArea(const QImage &picture)
+    {
+        auto *panel = find<QQuickItem>(QStringLiteral("rightPanel"));
+        return picture.copy(QRect(int(panel->x()), 0, int(panel->width()), int(panel->height())));
+    }
+    static int differingPixels(const QImage &a, const QImage &b)
+    {
+        int count = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
+        }
+        return count;
+    }
+    // The 3D preview once it has stopped changing (polled, as frames come when they come).
+    QImage settledPreview(const QString &name)
+    {
+        QImage last = rightArea(page().grab(name));
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(100);
+            const QImage now = rightArea(page().grab(name));
+            if (differingPixels(last, now) == 0)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+    QRect canvasArea()
+    {
+        return canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height()))
+            .toAlignedRect()
+            .adjusted(0, 0, -1, -1);
+    }
+
+    QStringList menuEntries;
+};
+
+TEST_F(DielineEditorPage, withoutSelectionShowsThePlaceholderAndSwitchesBackTo3D)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 1);
+    load();
+    leftMenuSelect(2);
+    ASSERT_NE(waitFor(QStringLiteral("dielineEditor")), nullptr);
+    EXPECT_TRUE(item(QStringLiteral("nothingSelectedPlaceholder"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("realEditorLoader"))->property("active").toBool());
+    EXPECT_EQ(itemNamed(root(), QStringLiteral("dielineEditorItem")), nullptr);
+
+    QQuickItem *editor = item(QStringLiteral("dielineEditor"));
+    const QImage picture = page().grab(QStringLiteral("placeholder"));
+    const QPoint corner = editor->mapToScene(QPointF(10, 10)).toPoint();
+    EXPECT_TRUE(near(picture.pixel(corner), QColor(QStringLiteral("#E8E8E8"))));
+
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    EXPECT_EQ(leftIndex(), 1);
+    EXPECT_TRUE(item(QStringLiteral("previewPanel"))->isVisible());
+}
+
+TEST_F(DielineEditorPage, showsTheDielineOverTheGridWithRulersAndTheBottomLabel)
+{
+    loadPizzaBox();
+    ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
+    EXPECT_EQ(canvas->labels().size(), 1);
+    const QImage picture = page().grab(QStringLiteral("pizza-box"));
+
+    // The corner square between the rulers and the blue separator beside it.
+    QQuickItem *editor = item(QStringLiteral("realEditor"));
+    EXPECT_TRUE(
+        near(picture.pixel(editor->mapToScene(QPointF(13, 13)).toPoint()), kEditorBackground));
+    EXPECT_TRUE(near(picture.pixel(editor->mapToScene(QPointF(26, 13)).toPoint()),
+        QColor(QStringLiteral("#5483BB"))));
+
+    // Most of the canvas is its background; the cuts are white where the view puts them.
+    const QRect area
+        = canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height())).toAlignedRect();
+    int background = 0;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4)
+            background += near(picture.pixel(x, y), kEditorBackground) ? 1 : 0;
+    }
+    EXPECT_GT(background, area.width() * area.height() / 16 / 2);
+    int cuts = 0;
+    for (int i = 0; i < int(presenter->curves().size()); ++i) {
+        if (!presenter->curves()[i].isCut)
+            continue;
+        ++cuts;
+        EXPECT_GT(lightestRedNear(picture, curveMiddle(i)), 120) << "cut " << i;
+    }
+    EXPECT_GT(cuts, 4);
+
+    // The rulers carry their labels: light pixels on their background.
+    QQuickItem *ruler = item(QStringLiteral("horizontalRuler"));
+    const QRect strip
+        = ruler->mapRectToScene(QRectF(0, 0, ruler->width(), ruler->height())).toAlignedRect();
+    int light = 0;
+    for (int y = strip.top(); y < strip.bottom(); ++y) {
+        for (int x = strip.left(); x < strip.right(); ++x)
+            light += qGray(picture.pixel(x, y)) > 180 ? 1 : 0;
+    }
+    EXPECT_GT(light, 20);
+}
+
+TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
+{
+    loadPizzaBox();
+    const std::vector<int> creases = creaseIndexes();
+    ASSERT_GE(creases.size(), 2u);
+    const int first = creases[0];
+    const int second = creases[1];
+    const double secondAngle = creaseStore(second)->angle();
+    ASSERT_NE(secondAngle, 30.0);
+
+    clickAt(curveMiddle(first));
+    ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
+    EXPECT_EQ(presenter->selectedElement(), 1);
+    EXPECT_EQ(fieldText(QStringLiteral("creaseAngle")),
+        QString::number(creaseStore(first)->angle(), 'f', 2));
+    page().grab(QStringLiteral("crease-selected"));
+
+    int steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("30"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return creaseStore(first)->angle() == 30.0; }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    // Ctrl adds a crease of another angle: no common angle to show.
+    clickAt(curveMiddle(second), Qt::ControlModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+    EXPECT_EQ(presenter->selectedCreases().size(), 2);
+    EXPECT_TRUE(item(QStringLiteral("creaseAngle"))
+                    ->property("numericField")
+                    .value<QObject *>()
+                    ->property("placeholderText")
+                    .toString()
+        == QStringLiteral("---"));
+    page().grab(QStringLiteral("two-creases"));
+
+    steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return creaseStore(first)->angle() == 45.0 && creaseStore(second)->angle() == 45.0;
+    }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(fieldText(QStringLiteral("creaseAngle")), QStringLiteral("45.00"));
+
+    controller->undoStack()->undo();
+    EXPECT_EQ(creaseStore(first)->angle(), 30.0);
+    EXPECT_EQ(creaseStore(second)->angle(), secondAngle);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+}
+
+TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
+{
+    loadPizzaBox();
+    const int crease = creaseIndexes().at(0);
+    clickAt(curveMiddle(crease));
+    ASSERT_NE(waitFor(QStringLiteral("creaseName")), nullptr);
+
+    const int steps = undoSteps();
+    typeInto(QStringLiteral("creaseName"), QStringLiteral("Lid"));
+    EXPECT_EQ(creaseStore(crease)->name(), QStringLiteral("Lid"));
+    typeInto(QStringLiteral("creaseAnimation"), QStringLiteral("2"));
+    EXPECT_EQ(creaseStore(crease)->animation(), QStringLiteral("2"));
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // The same text again writes nothing.
+    typeInto(QStringLiteral("creaseName"), QStringLiteral("Lid"));
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    // A click on empty canvas ends the selection and the panel.
+    clickAt(canvas->mapToScene(QPointF(5, 5)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->selectedElement() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
+    EXPECT_TRUE(item(QStringLiteral("dielineHint"))->isVisible());
+}
+
+TEST_F(DielineEditorPage, anchorMenuAddsAndRemovesAnAnchorAsSingleUndoSteps)
+{
+    loadPizzaBox();
+    const QPoint empty = canvas->mapToScene(QPointF(40, 40)).toPoint();
+    const QPointF model = canvas->inverse().map(QPointF(40, 40));
+
+    int steps = undoSteps();
+    ASSERT_TRUE(chooseFromMenu(empty, QStringLiteral("Add 'Front' here")));
+    EXPECT_EQ(menuEntries,
+        QStringList({ QStringLiteral("Move 'Bottom' here"), QStringLiteral("Add 'Front' here"),
+            QStringLiteral("Add 'Top' here"), QStringLiteral("Add 'Back' here") }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) != nullptr; }));
+    EXPECT_NEAR(anchorAt(app::editor::Front)->x, model.x(), 0.01);
+    EXPECT_NEAR(anchorAt(app::editor::Front)->y, model.y(), 0.01);
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    // On a label the menu offers only its removal, once the fold has ended.
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().size() == 2; }));
+    page().grab(QStringLiteral("front-added"));
+    steps = undoSteps();
+    ASSERT_TRUE(chooseFromMenu(labelCentre(app::editor::Front), QStringLiteral("Remove 'Front'")));
+    EXPECT_EQ(menuEntries, QStringList({ QStringLiteral("Remove 'Front'") }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) == nullptr; }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
+
+    // While the element is folding no menu opens.
+    settle();
+    EXPECT_TRUE(menuOpensAt(empty));
+    element->setStatus(app::model::Processing);
+    EXPECT_FALSE(menuOpensAt(empty));
+    EXPECT_EQ(item(QStringLiteral("dielineHint"))->property("text").toString(),
+        QStringLiteral("Processing the dieline..."));
+}
+
+TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFivePoints)
+{
+    loadPizzaBox();
+    const EditorAnchor bottom = *anchorAt(app::editor::Bottom);
+    const double w = canvas->width() / 2;
+    const double h = canvas->height() / 2;
+    canvas->fitRect(bottom.x - w / 2, bottom.y - h / 2, w, h);
+    ASSERT_DOUBLE_EQ(canvas->zoom(), 2.0);
+    // The label's hit area follows the zoom at the next paint.
+    const double before = canvas->labels().at(0).rect.width();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().at(0).rect.width() < before; }));
+
+    const int steps = undoSteps();
+    const QPoint from = labelCentre(app::editor::Bottom);
+    dragFromTo(from, from + QPoint(10, 0));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(anchorAt(app::editor::Bottom)->x - (bottom.x + 5)) < 1e-3; }));
+    EXPECT_NEAR(anchorAt(app::editor::Bottom)->y, bottom.y, 1e-3);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    page().grab(QStringLiteral("dragged"));
+
+    // The anchor stays selected, with its parameters in the panel.
+    EXPECT_EQ(presenter->selectedElement(), 2);
+    ASSERT_NE(waitFor(QStringLiteral("anchorParameters")), nullptr);
+    typeInto(QStringLiteral("anchorParameters"), QStringLiteral("base"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); }));
+    EXPECT_EQ(undoSteps(), steps + 2);
+}
+
+TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 1);
+    load();
+    // Its two problems have no place: the view fits the whole dieline.
+    element = pullSample(foldLayout("open-outline.json"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftIndex() == 2; }, 30000));
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != nullptr; }));
+    presenter = canvas->presenter();
+    ASSERT_EQ(presenter->status(), app::model::Error);
+    ASSERT_NE(waitFor(QStringLiteral("problemsListView")), nullptr);
+    QQuickItem *list = item(QStringLiteral("problemsListView"));
+    ASSERT_EQ(presenter->problems().size(), 2);
+    EXPECT_EQ(list->property("count").toInt(), 2);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(presenter->selectedProblem(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != 1.0; }));
+    const double zoom = canvas->zoom();
+    canvas->zoomToFit();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+
+    const QColor current(QStringLiteral("#FECD0A"));
+    const auto rowColour = [&](const QImage &picture, const QString &name) {
+        QQuickItem *row = item(name);
+        return picture.pixel(row->mapToScene(QPointF(2, row->height() / 2)).toPoint());
+    };
+    QImage picture = page().grab(QStringLiteral("first-problem"));
+    EXPECT_TRUE(near(rowColour(picture, QStringLiteral("problem-0")), current));
+    EXPECT_TRUE(
+        near(rowColour(picture, QStringLiteral("problem-1")), QColor(QStringLiteral("#F0F0F0"))));
+
+    page().click(centreOf(item(QStringLiteral("problem-1"))));
+    EXPECT_EQ(presenter->selectedProblem(), 1);
+    picture = page().grab(QStringLiteral("second-problem"));
+    EXPECT_TRUE(near(rowColour(picture, QStringLiteral("problem-1")), current));
+}
+
+TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelected)
+{
+    settings->set(QStringLiteral("LastLeftPanel"), 2);
+    load();
+    element = pullSample(foldLayout("near-miss-sheet.json"));
+    ASSERT_NE(element, nullptr);
+    controller->document()->geometryManager()->geometryFor(element.get(), true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(element->status(), app::model::Warning);
+    controller->setSelectedElement(element.get());
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+    presenter = canvas->presenter();
+    ASSERT_EQ(presenter->selectedProblem(), 0);
+
+    // The view is the problem's, not the whole dieline's.
+    const double zoom = canvas->zoom();
+    const double panX = canvas->panX();
+    canvas->zoomToSelectedProblem();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+    EXPECT_DOUBLE_EQ(canvas->panX(), panX);
+    EXPECT_NE(item(QStringLiteral("problemsListView")), nullptr);
+    EXPECT_GT(redPixels(page().grab(QStringLiteral("problem")), canvasArea()), 10);
+
+    const std::vector<int> creases = creaseIndexes();
+    if (creases.empty())
+        return;
+    clickAt(curveMiddle(creases[0]));
+    ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
+    }));
+}
+
+TEST_F(DielineEditorPage, unitsFromTheSettingsChangeTheGridAtOnce)
+{
+    settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
+    loadPizzaBox();
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / 28.3465);
+    const double centimetres = canvas->gridStep();
+    page().grab(QStringLiteral("centimetres"));
+
+    settings->set(QStringLiteral("Units"), QStringLiteral("inches"));
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1.0 / 72);
+    EXPECT_NE(canvas->gridStep(), centimetres);
+    page().grab(QStringLiteral("inches"));
+
+    // An unknown unit counts as points.
+    settings->set(QStringLiteral("Units"), QStringLiteral("furlongs"));
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1.0);
+}
+
+TEST_F(DielineEditorPage, zoomToFitFromTheMenuRestoresTheFittedView)
+{
+    loadPizzaBox();
+    const double fitted = canvas->zoom();
+    const double panX = canvas->panX();
+    canvas->fitRect(0, 0, 50, 50);
+    ASSERT_NE(canvas->zoom(), fitted);
+
+    emit controller->menuSceneZoomToFit();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == fitted; }));
+    EXPECT_DOUBLE_EQ(canvas->panX(), panX);
+}
+
+TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFollowing)
+{
+    loadPizzaBox();
+    const ElementPtr first = element;
+    const ElementPtr second = pullSample(kPizza);
+    ASSERT_NE(second, nullptr);
+    const QPointer<app::editor::Presenter> old = presenter;
+    const int crease = creaseIndexes().at(0);
+    old->selectCrease(crease, false);
+    app::model::Curve2d *store = creaseStore(crease);
+    const double angle = store->angle();
+
+    controller->setSelectedElement(second.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != old.data(); }));
+    ASSERT_NE(canvas->presenter(), nullptr);
+    EXPECT_EQ(root()->property("dielinePresenter").value<QObject *>(), canvas->presenter());
+
+    // The old presenter was shut down: it no longer follows its element.
+    store->set_angle(angle == 10.0 ? 20.0 : 10.0);
+    if (old) {
+        EXPECT_EQ(old->selectedCreaseAngle(), angle);
+    }
+
+    // Away from the dieline panel a new selection drops the presenter.
+    leftMenuSelect(1);
+    controller->setSelectedElement(first.get());
+    EXPECT_TRUE(root()->property("dielinePresenter").value<QObject *>() == nullptr);
+    leftMenuSelect(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        auto *shown = qobject_cast<app::editor::Item *>(
+            itemNamed(root(), QStringLiteral("dielineEditorItem")));
+        return shown && shown->presenter() != nullptr;
+    }));
+}
+
+TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
+{
+    loadPizzaBox();
+    const double pizzaZoom = canvas->zoom();
+
+    // Received again from another source, as "Receive Dieline" does for a selected element.
+    app::dieline::DielineManager manager([this] { return controller->document(); },
+        { { app::dieline::eProviderType::JSON,
+            [] { return std::make_shared<app::dieline::json::JSONDataProvider>(); } } });
+    std::unique_ptr<app::dieline::LongOperation> operation(manager.prepareOperation(element.get()));
+    bool done = false;
+    QObject::connect(operation.get(), &app::dieline::LongOperation::done, [&done] { done = true; });
+    manager.pull(operation.get(), app::dieline::DielineId(foldLayout("rectangle-crease.json")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    ASSERT_EQ(canvas->presenter(), presenter);
+    settle();
+    ASSERT_EQ(element->status(), app::model::OK);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != pizzaZoom; }));
+    const double zoom = canvas->zoom();
+    canvas->zoomToFit();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+    page().grab(QStringLiteral("new-dieline"));
+}
+
+TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
+{
+    loadPizzaBox();
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    ASSERT_EQ(leftIndex(), 1);
+    const QImage folded = settledPreview(QStringLiteral("folded"));
+
+    leftMenuSelect(2);
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+    presenter = canvas->presenter();
+    const std::vector<int> creases = creaseIndexes();
+    clickAt(curveMiddle(creases[0]));
+    clickAt(curveMiddle(creases[1]), Qt::ControlModifier);
+    ASSERT_EQ(presenter->selectedCreases().size(), 2);
+    const double first = creaseStore(creases[0])->angle();
+    const double second = creaseStore(creases[1])->angle();
+    const int steps = undoSteps();
+    typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(creaseStore(creases[0])->angle(), 45.0);
+    EXPECT_EQ(creaseStore(creases[1])->angle(), 45.0);
+
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    settle();
+    const QImage changed = settledPreview(QStringLiteral("at-45"));
+    EXPECT_GT(differingPixels(folded, changed), 500);
+
+    controller->undoStack()->undo();
+    EXPECT_EQ(creaseStore(creases[0])->angle(), first);
+    EXPECT_EQ(creaseStore(creases[1])->angle(), second);
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; },
+        10000));
+}
+
+} // namespace
