@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -463,6 +464,50 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); }));
     EXPECT_EQ(undoSteps(), steps + 2);
+}
+
+TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTurnsThePreview)
+{
+    loadPizzaBox();
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    ASSERT_EQ(leftIndex(), 1);
+    const QImage before = settledPreview(QStringLiteral("base-before"));
+    leftMenuSelect(2);
+    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+    presenter = canvas->presenter();
+
+    // Across the crease nearest to the anchor, half as far beyond it as the anchor is before it:
+    // inside a panel folded off the base.
+    const EditorAnchor bottom = *anchorAt(app::editor::Bottom);
+    const glm::vec2 at(bottom.x, bottom.y);
+    glm::vec2 middle;
+    float nearest = std::numeric_limits<float>::max();
+    for (int index : creaseIndexes()) {
+        const glm::vec2 m = presenter->curves()[index].samples[EditorCurve::kSamples / 2];
+        if (glm::distance(m, at) < nearest) {
+            nearest = glm::distance(m, at);
+            middle = m;
+        }
+    }
+    const glm::vec2 target = middle + (middle - at) * 0.5f;
+    const int steps = undoSteps();
+    const QPoint from = labelCentre(app::editor::Bottom);
+    dragFromTo(from, from + (toWindow(target) - toWindow(at)));
+    // Where the mouse let go, to a pixel.
+    const float pixel = float(1.0 / canvas->zoom());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const EditorAnchor &moved = *anchorAt(app::editor::Bottom);
+        return glm::distance(glm::vec2(moved.x, moved.y), target) < 2.0f * pixel;
+    }));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    page().grab(QStringLiteral("base-moved"));
+
+    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+    settle();
+    EXPECT_GT(differingPixels(before, settledPreview(QStringLiteral("base-after"))), 500);
 }
 
 TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
