@@ -191,7 +191,8 @@ interop::message_ptr NetworkConnection::readMessage()
         std::string body;
         while (std::int64_t(body.size()) < length) {
             const std::size_t done = body.size();
-            const auto chunk = std::size_t(std::min<std::int64_t>(length - done, kBodyChunk));
+            const auto chunk
+                = std::size_t(std::min<std::int64_t>(length - std::int64_t(done), kBodyChunk));
             try {
                 body.resize(done + chunk);
             } catch (const std::bad_alloc &) {

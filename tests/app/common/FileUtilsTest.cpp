@@ -1,6 +1,7 @@
 #include "app/common/FileUtils.h"
 
 #include "app/common/Exception.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/logger/log.h"
 
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,29 +164,6 @@ TEST_F(FileUtilsTest, writeFileSavesThroughALinkAndNeverReplacesADeviceOrPipe)
             QStringLiteral("link.json"), QStringLiteral("pipe"), QStringLiteral("real.json") }));
 }
 
-// Caps the size of files this process may write, which stops writes for root as well.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 TEST_F(FileUtilsTest, failedWriteKeepsThePreviousFile)
 {
     const QString folder = scratch(QStringLiteral("presets"));
@@ -196,7 +172,7 @@ TEST_F(FileUtilsTest, failedWriteKeepsThePreviousFile)
 
     QString message;
     {
-        const FileSizeLimit limit(1024);
+        const qv::test::FileSizeLimit limit(1024);
         message = exceptionMessage([&] { aux::writeFile(path, QByteArray(64 * 1024, 'n')); });
     }
     EXPECT_EQ(message, QStringLiteral("Can't write the data."));
