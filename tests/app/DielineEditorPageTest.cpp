@@ -251,6 +251,24 @@ protected:
         return last;
     }
 
+    // The settled 3D preview, switched to with the editor's button.
+    QImage previewIn3D(const QString &name)
+    {
+        page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
+        EXPECT_EQ(leftIndex(), 1);
+        return settledPreview(name);
+    }
+    // The dieline panel again, with its canvas and presenter made anew.
+    void backToTheEditor()
+    {
+        leftMenuSelect(2);
+        canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+        presenter = canvas->presenter();
+    }
+
     QRect canvasArea()
     {
         return canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height()))
@@ -469,15 +487,8 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
 TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTurnsThePreview)
 {
     loadPizzaBox();
-    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
-    ASSERT_EQ(leftIndex(), 1);
-    const QImage before = settledPreview(QStringLiteral("base-before"));
-    leftMenuSelect(2);
-    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
-    presenter = canvas->presenter();
+    const QImage before = previewIn3D(QStringLiteral("base-before"));
+    backToTheEditor();
 
     // Across the crease nearest to the anchor, half as far beyond it as the anchor is before it:
     // inside a panel folded off the base.
@@ -680,16 +691,8 @@ TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
 TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
 {
     loadPizzaBox();
-    page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
-    ASSERT_EQ(leftIndex(), 1);
-    const QImage folded = settledPreview(QStringLiteral("folded"));
-
-    leftMenuSelect(2);
-    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
-    presenter = canvas->presenter();
+    const QImage folded = previewIn3D(QStringLiteral("folded"));
+    backToTheEditor();
     const std::vector<int> creases = creaseIndexes();
     clickAt(curveMiddle(creases[0]));
     clickAt(curveMiddle(creases[1]), Qt::ControlModifier);
