@@ -162,18 +162,9 @@ protected:
         menuEntries.clear();
         qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *widget) {
             auto *menu = qobject_cast<QMenu *>(widget);
-            int downs = 0;
-            bool found = false;
-            for (QAction *action : menu->actions()) {
+            for (QAction *action : menu->actions())
                 menuEntries << action->text();
-                if (!found) {
-                    ++downs;
-                    found = action->text() == entry;
-                }
-            }
-            for (int i = 0; i < downs; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+            qv::test::chooseMenuEntry(*menu, entry);
         });
         QTest::mouseClick(&page().widget(), Qt::RightButton, Qt::NoModifier, at);
         // The entries run on the next turn of the event loop.

@@ -106,22 +106,12 @@ protected:
         bool found = false;
         qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *widget) {
             auto *menu = qobject_cast<QMenu *>(widget);
-            int downs = 0;
             for (QAction *action : menu->actions()) {
-                if (action->isSeparator()) {
-                    menuEntries << QStringLiteral("-");
-                    continue;
-                }
-                menuEntries << action->text() + QLatin1Char(' ')
-                        + action->shortcut().toString(QKeySequence::PortableText);
-                if (!found) {
-                    ++downs;
-                    found = action->text() == entry;
-                }
+                menuEntries << (action->isSeparator() ? QStringLiteral("-")
+                                                      : action->text() + QLatin1Char(' ')
+                            + action->shortcut().toString(QKeySequence::PortableText));
             }
-            for (int i = 0; i < downs; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+            found = qv::test::chooseMenuEntry(*menu, entry);
         });
         clickRow(index, Qt::RightButton);
         EXPECT_TRUE(answer.answered()) << "no menu";

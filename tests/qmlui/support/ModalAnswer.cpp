@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 namespace qv::test {
@@ -56,6 +57,26 @@ void ModalAnswer::poll()
                 menu->close();
         }
     }
+}
+
+bool chooseMenuEntry(QMenu &menu, const QString &text)
+{
+    // Down skips separators, so only the other entries up to the chosen one count.
+    int downs = 0;
+    bool found = false;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        ++downs;
+        if (action->text() == text) {
+            found = true;
+            break;
+        }
+    }
+    for (int i = 0; found && i < downs; ++i)
+        QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, found ? Qt::Key_Return : Qt::Key_Escape);
+    return found;
 }
 
 } // namespace qv::test

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QMenu;
+class QString;
 class QWidget;
 
 namespace qv::test {
@@ -38,5 +40,9 @@ private:
     QElapsedTimer m_clock;
     bool m_answered = false;
 };
+
+// Walks the open menu down to the entry named `text` with the keys and takes it (Return), or
+// closes the menu (Escape) when it has no such entry. Returns whether the entry was there.
+bool chooseMenuEntry(QMenu &menu, const QString &text);
 
 } // namespace qv::test
