@@ -12,6 +12,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "fold/engine/Problem.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,20 @@ int redPixels(const QImage &image, const QRect &area)
     return count;
 }
 
+// The smallest rectangle around the points added, in single precision as the editor keeps them.
+struct Box
+{
+    void add(float x, float y)
+    {
+        low = { std::min(low.x(), double(x)), std::min(low.y(), double(y)) };
+        high = { std::max(high.x(), double(x)), std::max(high.y(), double(y)) };
+    }
+    QRectF rect() const { return low.x() <= high.x() ? QRectF(low, high) : QRectF(); }
+
+    QPointF low { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+    QPointF high { -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max() };
+};
+
 class DielineEditorPage : public qv::test::MainWindowPage
 {
 protected:
@@ -77,6 +93,24 @@ protected:
         presenter = canvas->presenter();
         // The labels' hit areas come with the first paint.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas->labels().isEmpty(); }));
+    }
+
+    // Pulls the layout of tests/data/fold into the document, folds it to its end and selects
+    // it with the page on the dieline panel: the editor shows it in the view the page chose.
+    void showFoldedLayout(const char *name, app::model::QuorvelGeometryStatus status)
+    {
+        settings->set(QStringLiteral("LastLeftPanel"), 2);
+        load();
+        element = pullSample(foldLayout(name));
+        ASSERT_NE(element, nullptr);
+        controller->document()->geometryManager()->geometryFor(element.get(), true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(element->status(), status);
+        controller->setSelectedElement(element.get());
+        canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        presenter = canvas->presenter();
     }
 
     // Window pixels of a model point (points).
@@ -258,6 +292,49 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
         presenter = canvas->presenter();
+    }
+
+    // The box over every control point of the dieline's curves (points).
+    QRectF dielineBox()
+    {
+        Box box;
+        for (const EditorCurve &curve : presenter->curves()) {
+            for (const app::editor::CubicSegment &segment : curve.segments) {
+                for (glm::vec2 p : { segment.p0(), segment.p1(), segment.p2(), segment.p3() })
+                    box.add(p.x, p.y);
+            }
+        }
+        return box.rect();
+    }
+    // The box over the selected problem's points, segments and curves (points).
+    QRectF problemBox()
+    {
+        const auto problem = presenter->selectedProblemEntry();
+        Box box;
+        if (!problem)
+            return box.rect();
+        const auto add = [&box](const quorvel::Point2 &p) { box.add(float(p.x), float(p.y)); };
+        for (const quorvel::Point2 &p : problem->points)
+            add(p);
+        for (const quorvel::Point2 &p : problem->segments)
+            add(p);
+        for (const quorvel::CubicSegment &curve : problem->curves) {
+            for (const quorvel::Point2 &p :
+                { curve.start, curve.control1, curve.control2, curve.end })
+                add(p);
+        }
+        return box.rect();
+    }
+    // The canvas's middle, in canvas pixels.
+    QPointF canvasMiddle() { return { canvas->width() / 2, canvas->height() / 2 }; }
+
+    // One turn of the mouse wheel by `angle` eighths of a degree (120 a notch) at `at`
+    // (window pixels).
+    void wheelAt(const QPoint &at, int angle)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(page().widget().mapToGlobal(at)), QPoint(),
+            QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&page().widget(), &wheel);
     }
 
     QRect canvasArea()
@@ -555,18 +632,7 @@ TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheF
 
 TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelected)
 {
-    settings->set(QStringLiteral("LastLeftPanel"), 2);
-    load();
-    element = pullSample(foldLayout("near-miss-sheet.json"));
-    ASSERT_NE(element, nullptr);
-    controller->document()->geometryManager()->geometryFor(element.get(), true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(element->status(), app::model::Warning);
-    controller->setSelectedElement(element.get());
-    canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
-    presenter = canvas->presenter();
+    ASSERT_NO_FATAL_FAILURE(showFoldedLayout("near-miss-sheet.json", app::model::Warning));
     ASSERT_EQ(presenter->selectedProblem(), 0);
 
     // The view is the problem's, not the whole dieline's.
@@ -708,6 +774,49 @@ TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; },
         10000));
+}
+
+TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstReturns)
+{
+    // Its two cuts that miss their neighbours are at opposite ends of a long sheet.
+    ASSERT_NO_FATAL_FAILURE(showFoldedLayout("two-near-misses.json", app::model::Warning));
+    ASSERT_EQ(presenter->problems().size(), 2);
+    ASSERT_EQ(presenter->selectedProblem(), 0);
+
+    // The problem's box, grown alike on every side, is centred in the view, and its markers
+    // are drawn in red where the view puts its points.
+    const auto expectShown = [&](const QString &name) {
+        const QRectF box = problemBox();
+        EXPECT_FALSE(box.isNull());
+        const QPointF middle = canvas->transform().map(box.center());
+        EXPECT_NEAR(middle.x(), canvas->width() / 2, 1.0) << name.toStdString();
+        EXPECT_NEAR(middle.y(), canvas->height() / 2, 1.0) << name.toStdString();
+        const QImage picture = page().grab(name);
+        for (const quorvel::Point2 &p : presenter->selectedProblemEntry()->points) {
+            const QPoint at = toWindow(QPointF(p.x, p.y));
+            EXPECT_GT(redPixels(picture, QRect(at - QPoint(12, 12), at + QPoint(12, 12))), 10)
+                << name.toStdString() << " at " << p.x << ", " << p.y;
+        }
+        return box;
+    };
+    const QRectF first = expectShown(QStringLiteral("first-problem"));
+    const double zoom = canvas->zoom();
+    const QPointF pan(canvas->panX(), canvas->panY());
+
+    page().click(centreOf(item(QStringLiteral("problem-1"))));
+    ASSERT_EQ(presenter->selectedProblem(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->panX() != pan.x(); }));
+    const QRectF second = expectShown(QStringLiteral("second-problem"));
+    EXPECT_GT(QLineF(first.center(), second.center()).length(), 500.0);
+    // The first problem's place is out of sight now.
+    EXPECT_FALSE(canvas->visibleRect().contains(first.center()));
+
+    page().click(centreOf(item(QStringLiteral("problem-0"))));
+    ASSERT_EQ(presenter->selectedProblem(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->panX() == pan.x(); }));
+    EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
+    EXPECT_DOUBLE_EQ(canvas->panY(), pan.y());
+    expectShown(QStringLiteral("first-again"));
 }
 
 } // namespace
