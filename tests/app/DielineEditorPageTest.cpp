@@ -15,6 +15,7 @@
 #include "fold/engine/Problem.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -818,5 +820,74 @@ TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstRetu
     EXPECT_DOUBLE_EQ(canvas->panY(), pan.y());
     expectShown(QStringLiteral("first-again"));
 }
+
+struct WheelCase
+{
+    const char *what;
+    QVariant invertMouse; // the setting "InvertMouse", left unset when invalid
+    int zoomingIn; // the wheel's angle that zooms in
+};
+
+class DielineEditorWheel : public DielineEditorPage, public ::testing::WithParamInterface<WheelCase>
+{
+};
+
+TEST_P(DielineEditorWheel, zoomsAroundThePointerAndStopsAtTheLimits)
+{
+    if (GetParam().invertMouse.isValid())
+        settings->set(QStringLiteral("InvertMouse"), GetParam().invertMouse);
+    loadPizzaBox();
+
+    // The pointer on the middle of the cut farthest from the view's middle.
+    const QPoint middle = canvas->mapToScene(canvasMiddle()).toPoint();
+    QPoint at = middle;
+    for (int i = 0; i < int(presenter->curves().size()); ++i) {
+        const QPoint candidate = curveMiddle(i);
+        if (presenter->curves()[i].isCut && canvasArea().contains(candidate)
+            && QLineF(candidate, middle).length() > QLineF(at, middle).length())
+            at = candidate;
+    }
+    ASSERT_GT(QLineF(at, middle).length(), 100.0);
+    const QPointF model = canvas->inverse().map(canvas->mapFromScene(at));
+    // The window pixel of that model point now.
+    const auto underPointer = [&] { return canvas->mapToScene(canvas->transform().map(model)); };
+    EXPECT_GT(lightestRedNear(page().grab(QStringLiteral("before")), at), 120);
+
+    const double zoom = canvas->zoom();
+    wheelAt(at, GetParam().zoomingIn);
+    EXPECT_NEAR(canvas->zoom(), zoom * 1.03, zoom * 1e-9);
+    EXPECT_NEAR(underPointer().x(), at.x(), 0.01);
+    EXPECT_NEAR(underPointer().y(), at.y(), 0.01);
+    EXPECT_GT(lightestRedNear(page().grab(QStringLiteral("zoomed-in")), at), 120);
+
+    wheelAt(at, -GetParam().zoomingIn);
+    EXPECT_NEAR(canvas->zoom(), zoom, zoom * 1e-9);
+    EXPECT_NEAR(underPointer().x(), at.x(), 0.01);
+    EXPECT_NEAR(underPointer().y(), at.y(), 0.01);
+    EXPECT_GT(lightestRedNear(page().grab(QStringLiteral("zoomed-back")), at), 120);
+
+    // Ten notches a turn reach each limit, where the view stays put however far it is turned.
+    for (const auto &[angle, limit, name] :
+        { std::make_tuple(10 * GetParam().zoomingIn, app::editor::Grid::kMaxZoom, "nearest"),
+            std::make_tuple(
+                -10 * GetParam().zoomingIn, app::editor::Grid::kMinZoom, "farthest") }) {
+        for (int turn = 0; turn < 100 && canvas->zoom() != limit; ++turn)
+            wheelAt(at, angle);
+        EXPECT_EQ(canvas->zoom(), limit) << name;
+        EXPECT_NEAR(underPointer().x(), at.x(), 0.01) << name;
+        EXPECT_NEAR(underPointer().y(), at.y(), 0.01) << name;
+        const QPointF pan(canvas->panX(), canvas->panY());
+        wheelAt(at, angle);
+        EXPECT_EQ(canvas->zoom(), limit) << name;
+        EXPECT_EQ(QPointF(canvas->panX(), canvas->panY()), pan) << name;
+        page().grab(QString::fromLatin1(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DielineEditorWheel,
+    ::testing::Values(WheelCase { "inverted by default", QVariant(), -120 },
+        WheelCase { "inverted", QVariant(true), -120 },
+        WheelCase { "not inverted", QVariant(false), 120 }),
+    qv::test::NameFromWhat());
 
 } // namespace
