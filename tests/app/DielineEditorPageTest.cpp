@@ -59,6 +59,21 @@ int redPixels(const QImage &image, const QRect &area)
     return count;
 }
 
+// The smallest rectangle around the white pixels of the area (cut lines and crease dashes; the
+// grid, the background and the grey labels are darker), null when there is none.
+QRect whiteExtent(const QImage &image, const QRect &area)
+{
+    QRect extent;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200)
+                extent |= QRect(x, y, 1, 1);
+        }
+    }
+    return extent;
+}
+
 // The smallest rectangle around the points added, in single precision as the editor keeps them.
 struct Box
 {
@@ -337,6 +352,17 @@ protected:
         QWheelEvent wheel(QPointF(at), QPointF(page().widget().mapToGlobal(at)), QPoint(),
             QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&page().widget(), &wheel);
+    }
+
+    // Resizes the window to `size` and waits until the canvas has followed.
+    void resizeWindow(const QSize &size)
+    {
+        const QSizeF before(canvas->width(), canvas->height());
+        page().widget().setFixedSize(size);
+        page().window().adjustSize();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return canvas->width() != before.width() && canvas->height() != before.height();
+        }));
     }
 
     QRect canvasArea()
@@ -889,5 +915,67 @@ INSTANTIATE_TEST_SUITE_P(Settings, DielineEditorWheel,
         WheelCase { "inverted", QVariant(true), -120 },
         WheelCase { "not inverted", QVariant(false), 120 }),
     qv::test::NameFromWhat());
+
+TEST_F(DielineEditorPage, zoomToFitLeavesItsMarginsOnTheTighterSideOfWideAndTallViews)
+{
+    loadPizzaBox();
+    const QRectF box = dielineBox();
+    const double margin = 113.386; // 4 cm
+    const double boxAspect = (box.width() + 2 * margin) / (box.height() + 2 * margin);
+
+    for (const auto &[size, wide, name] : { std::make_tuple(QSize(1400, 560), true, "wide"),
+             std::make_tuple(QSize(640, 1000), false, "tall") }) {
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(size));
+        const double width = canvas->width();
+        const double height = canvas->height();
+        ASSERT_EQ(width / height > boxAspect, wide) << name;
+
+        // Away from the fitted view: wheeled in and dragged across empty canvas.
+        const QPoint empty = canvas->mapToScene(QPointF(30, 30)).toPoint();
+        const double before = canvas->zoom();
+        wheelAt(empty, -5 * 120);
+        ASSERT_GT(canvas->zoom(), before) << name;
+        const double panX = canvas->panX();
+        dragFromTo(empty, empty + QPoint(70, 40));
+        ASSERT_NE(canvas->panX(), panX) << name;
+        const double moved = canvas->zoom();
+
+        emit controller->menuSceneZoomToFit();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != moved; })) << name;
+        const double zoom = canvas->zoom();
+        EXPECT_NEAR(zoom,
+            std::min(width / (box.width() + 2 * margin), height / (box.height() + 2 * margin)),
+            1e-9)
+            << name;
+        // The dieline's box in canvas pixels: the margin on the tighter side, centred on the
+        // other.
+        const QRectF shown = canvas->transform().mapRect(box);
+        const double gap = margin * zoom;
+        if (wide) {
+            EXPECT_NEAR(shown.top(), gap, 0.01) << name;
+            EXPECT_NEAR(height - shown.bottom(), gap, 0.01) << name;
+            EXPECT_NEAR(shown.left(), width - shown.right(), 0.01) << name;
+            EXPECT_GT(shown.left(), gap) << name;
+        } else {
+            EXPECT_NEAR(shown.left(), gap, 0.01) << name;
+            EXPECT_NEAR(width - shown.right(), gap, 0.01) << name;
+            EXPECT_NEAR(shown.top(), height - shown.bottom(), 0.01) << name;
+            EXPECT_GT(shown.top(), gap) << name;
+        }
+
+        // The white lines end where the box does, above the buttons over the canvas' foot.
+        const QImage picture = page().grab(QString::fromLatin1(name));
+        QRect area = canvasArea();
+        for (const char *button : { "switchTo3DButton", "receiveButton", "sendButton" }) {
+            QQuickItem *over = item(QString::fromLatin1(button));
+            area.setBottom(std::min(area.bottom(), int(over->mapToScene(QPointF(0, 0)).y()) - 2));
+        }
+        const QRect white = whiteExtent(picture, area);
+        const QRectF expected = canvas->mapRectToScene(shown);
+        EXPECT_NEAR(white.left(), expected.left(), 2.0) << name;
+        EXPECT_NEAR(white.right() + 1, expected.right(), 2.0) << name;
+        EXPECT_NEAR(white.top(), expected.top(), 2.0) << name;
+    }
+}
 
 } // namespace
