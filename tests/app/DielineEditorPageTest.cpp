@@ -853,6 +853,7 @@ struct WheelCase
     QVariant invertMouse; // the setting "InvertMouse", left unset when invalid
     int zoomingIn; // the wheel's angle that zooms in
 };
+void PrintTo(const WheelCase &row, std::ostream *out) { *out << row.what; }
 
 class DielineEditorWheel : public DielineEditorPage, public ::testing::WithParamInterface<WheelCase>
 {
