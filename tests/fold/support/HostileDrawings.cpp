@@ -108,4 +108,19 @@ quorvel::DieDrawing sheetWithWildCurves(std::size_t curves)
     return drawing;
 }
 
+quorvel::DieDrawing creaseGrid(std::size_t lines)
+{
+    const double side = kSpacing * double(lines + 1);
+    quorvel::DieDrawing drawing;
+    drawing.width = side;
+    drawing.height = side;
+    drawing.cuts = rectangle(0.0, 0.0, side, side);
+    for (std::size_t i = 1; i <= lines; ++i) {
+        const double at = kSpacing * double(i);
+        drawing.folds.push_back(crease({ line({ 0.0, at }, { side, at }) }));
+        drawing.folds.push_back(crease({ line({ at, 0.0 }, { at, side }) }));
+    }
+    return drawing;
+}
+
 } // namespace foldtest
