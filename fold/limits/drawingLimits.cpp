@@ -143,18 +143,21 @@ private:
     std::vector<std::size_t> m_metBy; // per piece: 1 + the last piece that met it
 };
 
-// The crossings of `pieces`, counted up to one past kMostCrossings.
-std::size_t countCrossings(const std::vector<Piece> &pieces)
+// The crossings and near pairs of `pieces`, each counted up to one past its limit.
+void countCrossings(const std::vector<Piece> &pieces, DrawingMeasures &measures)
 {
     LooseGrid grid(pieces);
-    std::size_t crossings = 0;
-    for (std::size_t i = 0; i < pieces.size() && crossings <= kMostCrossings; ++i) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
         grid.forLater(i, [&](std::uint32_t j) {
-            if (crossings <= kMostCrossings && crossInside(pieces[i], pieces[j]))
-                ++crossings;
+            if (measures.crossings > kMostCrossings || measures.nearPairs > kMostNearPairs)
+                return;
+            ++measures.nearPairs;
+            if (crossInside(pieces[i], pieces[j]))
+                ++measures.crossings;
         });
+        if (measures.crossings > kMostCrossings || measures.nearPairs > kMostNearPairs)
+            return;
     }
-    return crossings;
 }
 
 } // namespace
@@ -165,8 +168,7 @@ DrawingMeasures measureDrawing(const DieDrawing &drawing, double lod)
     for (const Fold &fold : drawing.folds)
         measures.creaseSegments += fold.segments.size();
     measures.flattenedEdges = measures.creaseSegments;
-    if (measures.creaseSegments > kMostCreaseSegments
-        || measures.flattenedEdges > kMostFlattenedEdges)
+    if (measures.creaseSegments > kMostCreaseSegments)
         return measures;
 
     std::vector<Piece> pieces;
@@ -185,7 +187,7 @@ DrawingMeasures measureDrawing(const DieDrawing &drawing, double lod)
         for (const CubicSegment &segment : fold.segments)
             pieces.push_back({ segment.start, segment.end });
     }
-    measures.crossings = countCrossings(pieces);
+    countCrossings(pieces, measures);
     return measures;
 }
 
@@ -193,7 +195,8 @@ ProblemPtr checkDrawingLimits(const DieDrawing &drawing, double lod)
 {
     const DrawingMeasures measures = measureDrawing(drawing, lod);
     if (measures.flattenedEdges <= kMostFlattenedEdges
-        && measures.creaseSegments <= kMostCreaseSegments && measures.crossings <= kMostCrossings)
+        && measures.creaseSegments <= kMostCreaseSegments && measures.crossings <= kMostCrossings
+        && measures.nearPairs <= kMostNearPairs)
         return nullptr;
     return makeProblem(codes::kDielineTooComplex);
 }

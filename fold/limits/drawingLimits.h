@@ -17,14 +17,21 @@ struct DrawingMeasures
     std::size_t creaseSegments = 0;
     // Pairs of those edges that cross inside both (lines that only touch are not counted).
     std::size_t crossings = 0;
+    // Pairs of those edges whose boxes lie close together: every edge of the drawing meets
+    // the edges near it while the engines split crossings and snap ends, and edges piled on
+    // each other (the same line drawn thousands of times) make that work grow with the square
+    // of their number. Edges near each other are found through a grid of cells about as large
+    // as each edge (see drawingLimits.cpp), so the count depends a little on the positions.
+    std::size_t nearPairs = 0;
 };
 
 constexpr std::size_t kMostFlattenedEdges = 250000;
 constexpr std::size_t kMostCreaseSegments = 5000;
 constexpr std::size_t kMostCrossings = 4000;
+constexpr std::size_t kMostNearPairs = 20000000;
 
 // The measures of `drawing` at level of detail `lod` (0 to 1). Counting stops one past a limit,
-// so the cost stays bounded by the limits; the crossings are then not counted (0).
+// so the cost stays bounded by the limits; the measures not reached by then stay 0.
 DrawingMeasures measureDrawing(const DieDrawing &drawing, double lod);
 
 // The "Dieline is too complex" problem when a measure of the drawing passes its limit;

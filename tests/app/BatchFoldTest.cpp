@@ -907,7 +907,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
         // A thousand curves of a few bytes each, flattened into a quarter of a million edges.
         HostileCase { "jsonCurvesFlattenedPastTheEdgeLimit", "--layout",
             [](const QString &) { return layoutJson(foldtest::sheetWithWildCurves(1000)); },
-            " - 1: Dieline is too complex", true, "V3" }),
+            " - 1: Dieline is too complex", true, "V3" },
+        // One line drawn 20,000 times: each copy lies on every other.
+        HostileCase { "jsonOneLineDrawnTwentyThousandTimes", "--layout",
+            [](const QString &) { return layoutJson(foldtest::sheetWithPiledLines(20000)); },
+            " - 1: Dieline is too complex", true, "V1" }),
     [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -62,6 +62,7 @@ class DrawingMeasuresTest : public ::testing::TestWithParam<MeasureCase>
 {
 };
 
+// Near pairs depend on the grid that finds them; they have tests of their own below.
 TEST_P(DrawingMeasuresTest, countsEdgesCreasesAndCrossings)
 {
     const MeasureCase &c = GetParam();
@@ -74,6 +75,7 @@ TEST_P(DrawingMeasuresTest, countsEdgesCreasesAndCrossings)
 using quorvel::kMostCreaseSegments;
 using quorvel::kMostCrossings;
 using quorvel::kMostFlattenedEdges;
+using quorvel::kMostNearPairs;
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingMeasuresTest,
     ::testing::Values(
@@ -115,7 +117,27 @@ TEST(DrawingLimits, realDielinesStayFarBelowEveryLimit)
         EXPECT_LT(measured.flattenedEdges * 100, kMostFlattenedEdges);
         EXPECT_LT(measured.creaseSegments * 100, kMostCreaseSegments);
         EXPECT_LT(measured.crossings * 100, kMostCrossings);
+        EXPECT_LT(measured.nearPairs * 100, kMostNearPairs);
     }
+}
+
+// Every copy of a line piled on itself is near every other: 6,000 copies make some 18 million
+// pairs, 7,000 some 24 million, past the limit, where counting stops.
+TEST(DrawingLimits, linesPiledOnEachOtherCountAsNearPairs)
+{
+    const DrawingMeasures under = quorvel::measureDrawing(foldtest::sheetWithPiledLines(6000), 0.5);
+    EXPECT_GE(under.nearPairs, 6000u * 5999u / 2);
+    EXPECT_LT(under.nearPairs, kMostNearPairs);
+    EXPECT_EQ(under.crossings, 0u);
+    EXPECT_EQ(quorvel::checkDrawingLimits(foldtest::sheetWithPiledLines(6000), 0.5), nullptr);
+
+    const DrawingMeasures past = quorvel::measureDrawing(foldtest::sheetWithPiledLines(7000), 0.5);
+    EXPECT_EQ(past.nearPairs, kMostNearPairs + 1);
+    EXPECT_EQ(past.flattenedEdges, kSheetEdges + 7000);
+    const quorvel::ProblemPtr problem
+        = quorvel::checkDrawingLimits(foldtest::sheetWithPiledLines(7000), 0.5);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->code, quorvel::codes::kDielineTooComplex);
 }
 
 struct LimitCase
@@ -175,7 +197,8 @@ TEST_P(EngineLimitTest, refusesDrawingsPastEveryOtherLimit)
 {
     for (const auto &drawing : { foldtest::sheetWithCreaseSegments(kMostCreaseSegments + 1),
              foldtest::sheetWithCutSegments(kMostFlattenedEdges),
-             foldtest::sheetWithWildCurves(kMostFlattenedEdges / kPiecesPerWildCurve + 1) }) {
+             foldtest::sheetWithWildCurves(kMostFlattenedEdges / kPiecesPerWildCurve + 1),
+             foldtest::sheetWithPiledLines(7000) }) {
         const auto past = fold(GetParam(), drawing);
         EXPECT_EQ(
             codedProblems(*past), std::vector<std::int32_t> { quorvel::codes::kDielineTooComplex });

@@ -108,6 +108,15 @@ quorvel::DieDrawing sheetWithWildCurves(std::size_t curves)
     return drawing;
 }
 
+quorvel::DieDrawing sheetWithPiledLines(std::size_t copies)
+{
+    quorvel::DieDrawing drawing = sheet(kWidth, 2 * kHeight);
+    drawing.folds.push_back(middleCrease());
+    const quorvel::Path pile { line({ 0.0, 1.5 * kHeight }, { kWidth, 1.5 * kHeight }) };
+    drawing.cuts.insert(drawing.cuts.end(), copies, pile);
+    return drawing;
+}
+
 quorvel::DieDrawing creaseGrid(std::size_t lines)
 {
     const double side = kSpacing * double(lines + 1);

@@ -23,6 +23,9 @@ quorvel::DieDrawing sheetWithCutSegments(std::size_t segments);
 // gives (256) at a level of detail of 0.25 and finer, and crossing itself once.
 quorvel::DieDrawing sheetWithWildCurves(std::size_t curves);
 
+// One loose cut line above the sheet drawn `copies` times over itself.
+quorvel::DieDrawing sheetWithPiledLines(std::size_t copies);
+
 // A square sheet with `lines` horizontal and `lines` vertical creases across it, 10 pt apart:
 // (lines + 1)^2 panels from lines^2 crossings.
 quorvel::DieDrawing creaseGrid(std::size_t lines);
