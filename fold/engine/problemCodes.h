@@ -6,6 +6,8 @@ namespace quorvel::codes {
 
 // Catalogue codes of every engine's findings; their texts come from the problem catalogue only.
 constexpr std::int32_t kUseNewerEngine = 0x10001;
+// Every engine: the drawing passes a size limit (fold/limits).
+constexpr std::int32_t kDielineTooComplex = 0x10002;
 
 // Engines V1 to V3.
 constexpr std::int32_t kMisalignedElements = 0x30001;

@@ -30,6 +30,11 @@ constexpr Entry kEntries[] = {
         QT_TRANSLATE_NOOP(
             "Problems", "Something goes very wrong here. Please use a newer folding engine."),
         nullptr },
+    { 0x10002, kError, QT_TRANSLATE_NOOP("Problems", "Dieline is too complex"),
+        QT_TRANSLATE_NOOP("Problems",
+            "The dieline has too many curve pieces, crease lines or crossing lines to fold. "
+            "Simplify it or split it into several dielines."),
+        nullptr },
     { 0x30001, kWarning, QT_TRANSLATE_NOOP("Problems", "Misaligned elements"),
         QT_TRANSLATE_NOOP("Problems",
             "Although Quorvel tolerates misaligned paths to some extent, it is "

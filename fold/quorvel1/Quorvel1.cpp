@@ -2,6 +2,7 @@
 
 #include "fold/earlier/finishGeometry.h"
 #include "fold/engine/problemCodes.h"
+#include "fold/limits/drawingLimits.h"
 #include "fold/quorvel1/creaseLines.h"
 #include "fold/quorvel1/cutEdges.h"
 #include "fold/quorvel1/finishing.h"
@@ -104,6 +105,9 @@ std::shared_ptr<const quorvel::DieDrawing> Quorvel1::dieDrawing() const { return
 std::shared_ptr<const quorvel::Snapshot> Quorvel1::snapshot()
 {
     GenerationInfo info;
+    // Drawings past a size limit are not folded at all.
+    if (quorvel::ProblemPtr tooComplex = quorvel::checkDrawingLimits(*m_drawing, m_parameters.lod))
+        return quorvel::makeSnapshot(info, m_parameters, { std::move(tooComplex) });
     const int status = fold(*m_drawing, info);
     for (quorvel::sVertex &vertex : info.vertices)
         vertex.position *= kCmToPoint;

@@ -1,6 +1,7 @@
 #include "fold/quorvel23/generate.h"
 
 #include "fold/earlier/finishGeometry.h"
+#include "fold/limits/drawingLimits.h"
 #include "fold/quorvel1/finishing.h"
 #include "fold/quorvel23/anchors.h"
 #include "fold/quorvel23/foldTree.h"
@@ -41,6 +42,9 @@ std::shared_ptr<quorvel::Snapshot> foldSnapshot(const Rules &rules,
     const quorvel::DieDrawing &drawing, const quorvel::FoldingParameters &parameters)
 {
     GenerationInfo info;
+    // Drawings past a size limit are not folded at all.
+    if (quorvel::ProblemPtr tooComplex = quorvel::checkDrawingLimits(drawing, parameters.lod))
+        return quorvel::makeSnapshot(info, parameters, { std::move(tooComplex) });
     quorvel::Problems problems = generate(rules, drawing, parameters.lod, info);
     return quorvel::makeSnapshot(info, parameters, std::move(problems));
 }

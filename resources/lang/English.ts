@@ -1318,6 +1318,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Dieline is too complex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Elements are too small</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,6 +1447,10 @@ Error description:
     </message>
     <message>
         <source>The dieline contains no crease lines. Ignore this if you make a flat shape, otherwise consider properly defining creases with dashed lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dieline has too many curve pieces, crease lines or crossing lines to fold. Simplify it or split it into several dielines.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -1324,6 +1324,10 @@ Error description:
         <translation>Развёртка содержит очень мелкие элементы, которые могут привести к неверному результату; попробуйте упростить выделенные сегменты.</translation>
     </message>
     <message>
+        <source>Dieline is too complex</source>
+        <translation>Развёртка слишком сложная</translation>
+    </message>
+    <message>
         <source>Elements are too small</source>
         <translation>Слишком мелкие элементы</translation>
     </message>
@@ -1450,6 +1454,10 @@ Error description:
     <message>
         <source>The dieline contains no crease lines. Ignore this if you make a flat shape, otherwise consider properly defining creases with dashed lines.</source>
         <translation>В развёртке нет линий сгиба. Если вы делаете плоскую форму, не обращайте на это внимания; иначе задайте линии сгиба пунктиром.</translation>
+    </message>
+    <message>
+        <source>The dieline has too many curve pieces, crease lines or crossing lines to fold. Simplify it or split it into several dielines.</source>
+        <translation>В развёртке слишком много участков кривых, линий сгиба или пересечений линий, чтобы её сложить. Упростите её или разделите на несколько развёрток.</translation>
     </message>
     <message>
         <source>The hanging edge was adjusted to meet another edge. A hanging vertex was moved onto the other edge. Consider fixing the dieline, so the edges intersect there.</source>

@@ -14,6 +14,7 @@
 #include "app/model/QuorvelElement.h"
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/fold/support/HostileDrawings.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -792,6 +793,7 @@ struct HostileCase
     std::function<QByteArray(const QString &folder)> content;
     const char *reason; // a line of the output
     bool folded = false; // read, then failed to fold: the flat model is still written
+    const char *engine = nullptr; // the default (V4) when none
 };
 
 void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.name; }
@@ -808,9 +810,11 @@ TEST_P(BatchFoldHostileTest, failsWithItsReasonWithinBoundedMemory)
     const QString cwd = freshFolder(QString::fromLatin1(c.name));
     const QString input = QDir(cwd).filePath(QStringLiteral("input"));
     aux::writeFile(input, c.content(cwd));
-    const sRun run
-        = runQuorvel({ QString::fromLatin1(c.option) + QLatin1Char('=') + input, kOutRelative },
-            cwd, kHostileAddressSpace);
+    QStringList arguments { QString::fromLatin1(c.option) + QLatin1Char('=') + input,
+        kOutRelative };
+    if (c.engine)
+        arguments.append(QStringLiteral("--engine=") + QString::fromLatin1(c.engine));
+    const sRun run = runQuorvel(arguments, cwd, kHostileAddressSpace);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.reason))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("private-marker"))) << "an outside file was read";
@@ -829,6 +833,11 @@ QByteArray billionLaughsSvg()
         dtd += "<!ENTITY " + QByteArray(1, level) + " '"
             + ("&" + QByteArray(1, char(level - 1)) + ";").repeated(10) + "'>";
     return kSvgHead + dtd + "]>" + kSvgOpen + "<text>&j;</text>" + kSvgLine + "</svg>";
+}
+
+QByteArray layoutJson(const quorvel::DieDrawing &drawing)
+{
+    return app::dieline::json::layoutToJson(std::make_shared<const quorvel::DieDrawing>(drawing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
@@ -884,7 +893,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
                 return "{\"canvas\": {}, \"cuts\": [" + QByteArray("[0],").repeated(16 << 20)
                     + "[0]]}";
             },
-            "the layout is larger than 64 MB" }),
+            "the layout is larger than 64 MB" },
+        // A few thousand creases that cross a million times: a million panels.
+        HostileCase { "jsonCreaseGridOfAMillionCrossings", "--layout",
+            [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
+            " - 1: Dieline is too complex", true },
+        HostileCase { "jsonCreaseGridOfAMillionCrossingsInV2", "--layout",
+            [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
+            " - 1: Dieline is too complex", true, "V2" },
+        HostileCase { "jsonFiveThousandTwoHundredCreases", "--layout",
+            [](const QString &) { return layoutJson(foldtest::creaseGrid(2600)); },
+            " - 1: Dieline is too complex", true, "V1" },
+        // A thousand curves of a few bytes each, flattened into a quarter of a million edges.
+        HostileCase { "jsonCurvesFlattenedPastTheEdgeLimit", "--layout",
+            [](const QString &) { return layoutJson(foldtest::sheetWithWildCurves(1000)); },
+            " - 1: Dieline is too complex", true, "V3" },
+        // One line drawn 20,000 times: each copy lies on every other.
+        HostileCase { "jsonOneLineDrawnTwentyThousandTimes", "--layout",
+            [](const QString &) { return layoutJson(foldtest::sheetWithPiledLines(20000)); },
+            " - 1: Dieline is too complex", true, "V1" }),
     [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fold/quorvel4/engine4/generate.h"
 
 #include "fold/engine/DieDrawing.h"
+#include "fold/limits/drawingLimits.h"
 #include "fold/quorvel4/DrawingBounds.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/dielines/Crease.h"
@@ -46,6 +47,11 @@ void generate(GenerationResult &result, const quorvel::DieDrawing &drawing, doub
             boxOverlay("Realistic Bounds", bounds.minX, bounds.minY, bounds.maxX, bounds.maxY));
     }
 
+    // Drawings past a size limit are not folded at all: no loops, no model.
+    if (quorvel::ProblemPtr tooComplex = quorvel::checkDrawingLimits(drawing, lod)) {
+        result.problems.push_back(std::move(tooComplex));
+        return;
+    }
     result.loopFinder = findLoops(drawing, lod, result.problems);
     if (!result.loopFinder->mainOutline())
         return; // findLoops has reported the missing outline

@@ -2,6 +2,7 @@
 
 #include "fold/engine/FoldingParameters.h"
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/mesh/buildAnimatedModel.h"
 #include "fold/quorvel4/mesh/buildEdgeBand.h"
@@ -78,8 +79,11 @@ ThickAnimatedSnapshot prepareThickAnimatedSnapshot(const std::shared_ptr<model3d
         return result;
     const std::size_t boneCount = snapshot->bones.size();
     if (boneCount * 3 > kMaxBones) {
-        // Bone indices would wrap and skin vertices to the wrong panels: keep no mesh at all.
+        // Bone indices would wrap and skin vertices to the wrong panels: keep no mesh at all,
+        // and say why rather than show an empty model as folded.
         result.nodeBones.clear();
+        result.snapshot->problems.push_back(
+            quorvel::makeProblem(quorvel::codes::kDielineTooComplex));
         return result;
     }
     snapshot->problems = problems;

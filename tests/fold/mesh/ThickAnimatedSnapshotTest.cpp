@@ -1,6 +1,8 @@
 #include "fold/engine/FoldingParameters.h"
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/posing/transformSnapshot.h"
+#include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/mesh/prepareThickAnimatedSnapshot.h"
@@ -191,6 +193,49 @@ TEST(ThickAnimatedSnapshot, emptyInputsKeepOnlyTheProblems)
     EXPECT_EQ(noPanel.snapshot->problems, problems);
     EXPECT_TRUE(noPanel.snapshot->bones.empty());
     EXPECT_TRUE(noPanel.nodeBones.empty());
+}
+
+// A row of `panels` 10 x 50 panels, each hinged to the next.
+std::shared_ptr<dielines::Dieline> panelRow(std::size_t panels)
+{
+    auto d = std::make_shared<dielines::Dieline>(rect(0, 0, 10.0f * float(panels), 50));
+    std::shared_ptr<dielines::Crease> before;
+    for (std::size_t i = 0; i < panels; ++i) {
+        const float x0 = 10.0f * float(i), x1 = x0 + 10.0f;
+        std::shared_ptr<dielines::Crease> after;
+        if (i + 1 < panels) {
+            after = dielines::makeCrease(d.get(), { x1, 0 }, { x1, 50 }, "");
+            after->addKeyframe(0.0f, 0.0f);
+            after->addKeyframe(1.0f, 10.0f);
+        }
+        auto panel = meshtest::addPanel(*d, std::to_string(i),
+            { { x0, 0 }, { x1, 0 }, { x1, 50 }, { x0, 50 } }, { nullptr, after, nullptr, before });
+        if (i == 0)
+            d->basePanel = panel;
+        before = after;
+    }
+    d->fixOrientation();
+    return d;
+}
+
+// Skins name bones with 16 bits and keep each bone three times: a root, 7,282 panels and their
+// two hinge bones per crease are the most that fit. One panel more gives no mesh, and says why.
+TEST(ThickAnimatedSnapshot, tooManyBonesForTheSkinsLeaveNoMeshAndSayWhy)
+{
+    const quorvel::Problems problems { std::make_shared<quorvel::Problem>() };
+    const auto fits = dielines::prepareThickAnimatedSnapshot(
+        dielines::buildModel3d(panelRow(7282)), problems, withThickness(0));
+    EXPECT_EQ(fits.snapshot->bones.size(), 3u * (1u + 7282u + 2u * 7281u));
+    EXPECT_FALSE(fits.snapshot->geometries.empty());
+    EXPECT_EQ(fits.snapshot->problems, problems);
+
+    const auto past = dielines::prepareThickAnimatedSnapshot(
+        dielines::buildModel3d(panelRow(7283)), problems, withThickness(0));
+    EXPECT_TRUE(past.snapshot->geometries.empty());
+    EXPECT_TRUE(past.nodeBones.empty());
+    ASSERT_EQ(past.snapshot->problems.size(), 2u);
+    EXPECT_EQ(past.snapshot->problems[0], problems[0]);
+    EXPECT_EQ(past.snapshot->problems[1]->code, quorvel::codes::kDielineTooComplex);
 }
 
 // A canvas without width or height (or an unset one) has no texture span along that axis:

@@ -60,6 +60,9 @@ struct EntryCase
 const EntryCase kEntries[] = {
     { 0x10001, 2, "Unexpected error", "",
         "Something goes very wrong here. Please use a newer folding engine." },
+    { 0x10002, 2, "Dieline is too complex", "",
+        "The dieline has too many curve pieces, crease lines or crossing lines to fold. Simplify "
+        "it or split it into several dielines." },
     { 0x30001, 1, "Misaligned elements", "tutorials/misaligned-elements",
         "Although Quorvel tolerates misaligned paths to some extent, it is recommended to join the "
         "dieline elements properly to avoid ambiguity and possible folding errors." },
@@ -217,7 +220,7 @@ TEST(Catalogue, relatedProblemsShareOnePageAndOthersHaveTheirOwn)
     std::map<QString, std::set<std::int32_t>> codesByLink;
     const Catalogue map = catalogue();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.key() == 0x40012 || it.key() == 0x10001) {
+        if (it.key() == 0x40012 || it.key() == 0x10001 || it.key() == 0x10002) {
             EXPECT_TRUE(it->link.isEmpty()) << std::hex << it.key();
             continue;
         }
