@@ -173,7 +173,7 @@ void Application::initGui(GlobalInitializer *initializer)
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });
     AppController::instance()->dielines();
     connect(app::settings().get(), &Settings::changed, initializer,
-        [this](const QString &key, const QVariant &value) {
+        [](const QString &key, const QVariant &value) {
             if (key == QLatin1String("Units"))
                 applyUnits(value);
         });

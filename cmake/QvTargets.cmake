@@ -84,8 +84,22 @@ function(qv_add_test name)
     endif()
     target_compile_options(${name} PRIVATE
       -include ${PROJECT_SOURCE_DIR}/tests/support/QtTestChecks.h)
-    # A hung test fails on its own instead of stalling the whole run.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})
+    if(QV_SANITIZE)
+      # An instrumented process starts slowly and checks for leaks at its exit: sanitizer trees
+      # run each test program once, all its cases in one process.
+      if(arg_GUI OR arg_GL OR arg_QUICK)
+        # Programs with Qt windows end with Qt's own screens, windows and QML engines in the
+        # leak report, through chains whose first frames Qt's missing frame pointers hide: their
+        # leaks are reported, and counted by scripts/test, without failing the program.
+        string(APPEND environment
+          ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:exitcode=0")
+      endif()
+      add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
+    else()
+      # A hung test fails on its own instead of stalling the whole run.
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                           PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})
+    endif()
   endif()
 endfunction()

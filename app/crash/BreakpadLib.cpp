@@ -25,9 +25,10 @@ namespace {
 QString s_dumpFolder;
 
 // What the handler's callbacks use, made when it is armed and kept until the process ends: the
-// folder and the restart's argument and environment vectors.
+// handler itself, the folder and the restart's argument and environment vectors.
 struct sRestart
 {
+    const app::crash::ExceptionHandler *handler = nullptr;
     std::string folder;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
@@ -63,6 +64,7 @@ void prepareHandler()
     restart->folder = QFile::encodeName(s_dumpFolder).toStdString();
     const auto *handler = new app::crash::ExceptionHandler(restart->folder, &FilterCallback,
         &ShowDumpResults, nullptr, true, toolbox::logger::log::instance().filePath().string());
+    restart->handler = handler;
 
     restart->arguments = { QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
         "--crashdump=" + restart->folder + "/" + handler->dumpId() + ".dmp" };

@@ -50,9 +50,10 @@ glm::vec2 QuorvelCamera::viewportSize() const
 sViewSpaceAABB QuorvelCamera::viewSpaceAABB(const std::shared_ptr<IAABB> &worldBox) const
 {
     // Only plain boxes are judged; anything else counts as visible and places nothing.
-    if (!worldBox || typeid(*worldBox) != typeid(AABB))
+    const IAABB *given = worldBox.get();
+    if (!given || typeid(*given) != typeid(AABB))
         return { true, 0.0f, 0.0f };
-    const auto &box = dynamic_cast<const AABB &>(*worldBox);
+    const auto &box = dynamic_cast<const AABB &>(*given);
     const std::shared_ptr<IFrustum> &frustum = m_smoother.frustum();
     if (frustum && !frustum->intersects(box.min(), box.max()))
         return { false, 0.0f, 0.0f };

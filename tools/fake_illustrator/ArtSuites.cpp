@@ -479,7 +479,8 @@ AIErr insertLayer(AILayerHandle reference, short paintOrder, AILayerHandle *laye
     if (paintOrder == kPlaceAboveAll && !reference) {
         document->content.layers.insert(document->content.layers.begin(), added);
     } else if (paintOrder == kPlaceAbove && reference) {
-        ArtTree::sLayerNode *node = ArtTree(document->content).layer(reference);
+        ArtTree tree(document->content); // the node lives in the tree
+        ArtTree::sLayerNode *node = tree.layer(reference);
         if (!node)
             return kBadParameterErr;
         node->list->insert(node->list->begin() + std::ptrdiff_t(node->index), added);

@@ -404,9 +404,11 @@ TEST_P(PixelDataTest, uploadsTightRowsInTheGivenFormat)
 {
     const PixelDataCase &c = GetParam();
     const bool isFloat = c.format == ePixelFormat::RGBFloat || c.format == ePixelFormat::RGBAFloat;
+    // Float cases go beyond 1, which no byte holds: only the 8-bit formats are given bytes.
     std::vector<unsigned char> bytes;
-    for (const float value : c.texels)
-        bytes.push_back((unsigned char)(value * 255.f + 0.5f));
+    if (!isFloat)
+        for (const float value : c.texels)
+            bytes.push_back((unsigned char)(value * 255.f + 0.5f));
     const TexturePtr texture = backend().createTexture();
     texture->setPixelData(3, 2, c.format,
         isFloat ? static_cast<const void *>(c.texels.data())

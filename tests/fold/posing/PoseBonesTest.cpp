@@ -12,8 +12,6 @@ using namespace quorvel;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 std::shared_ptr<Bone> makeBone(const glm::mat4 &local = glm::mat4(1.0f))
 {
     auto bone = std::make_shared<Bone>();
