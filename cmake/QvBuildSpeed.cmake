@@ -22,6 +22,11 @@ elseif(NOT QV_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "QV_DEBUG_INFO must be full or lines, not ${QV_DEBUG_INFO}")
 endif()
 
+# Most of a test file's compile time goes to the GoogleTest, Qt Test and Qt headers that the
+# other files of its program include too: compiled in batches, a program pays for them once per
+# batch. scripts/test builds every tree so; a developer editing one test file may keep it off.
+option(QV_UNITY_TESTS "Compile each test program's files in batches" OFF)
+
 find_program(QV_LLD ld.lld)
 if(QV_LLD)
   add_link_options(-fuse-ld=lld)
