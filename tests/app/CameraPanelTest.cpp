@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using qv::test::near;
@@ -109,16 +111,15 @@ TEST_F(CameraPanel, cameraFieldsClampAndWriteWithoutUndoSteps)
     const double shown = distance->property("text").toString().toDouble();
     typeInto(QStringLiteral("cameraDistance"), QString::number(shown * 2));
     EXPECT_NEAR(distance->property("text").toString().toDouble(), shown * 2, 0.01);
-    EXPECT_NEAR(controller->createProviderStore(camera, QStringLiteral("distance"))
-                    ->property("value")
-                    .toDouble(),
-        shown * 2, 0.01);
+    // Providers are made for scripts, which own them; these two stay here and are deleted here.
+    const std::unique_ptr<QObject> distanceProvider(
+        controller->createProviderStore(camera, QStringLiteral("distance")));
+    EXPECT_NEAR(distanceProvider->property("value").toDouble(), shown * 2, 0.01);
 
     typeInto(QStringLiteral("cameraCenterY"), QStringLiteral("3"));
-    EXPECT_NEAR(controller->createProviderStore(camera->center(), QStringLiteral("y"))
-                    ->property("value")
-                    .toDouble(),
-        3, 0.01);
+    const std::unique_ptr<QObject> centerYProvider(
+        controller->createProviderStore(camera->center(), QStringLiteral("y")));
+    EXPECT_NEAR(centerYProvider->property("value").toDouble(), 3, 0.01);
     EXPECT_EQ(item(QStringLiteral("cameraCenterY"))->property("units").toString(), units);
     page().grab(QStringLiteral("fields"));
 

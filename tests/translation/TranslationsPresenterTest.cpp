@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -159,8 +160,9 @@ TEST_F(PresenterTest, cloningEnglishGivesAUserTranslationOfEveryMessageEmptyAndU
     EXPECT_EQ(currentName(), QStringLiteral("Mine")) << "the clone becomes current";
     EXPECT_EQ(listChanged.count(), 1);
     EXPECT_EQ(currentChanged.count(), 1);
-    EXPECT_EQ(m_server.makeTranslationPresenter()->translations().size(), 3)
-        << "a presenter made later finds the clone";
+    // Made for a script, which would own it; none receives this one.
+    const std::unique_ptr<TranslationsPresenter> later(m_server.makeTranslationPresenter());
+    EXPECT_EQ(later->translations().size(), 3) << "a presenter made later finds the clone";
 }
 
 struct NameCase

@@ -26,6 +26,8 @@
 #include <QTcpServer>
 #include <QUndoStack>
 
+#include <vector>
+
 using namespace app::dieline;
 using app::model::QuorvelElement;
 using namespace std::chrono_literals;
@@ -174,6 +176,14 @@ protected:
         manager.setTimeout(int(kTimeout.count()));
     }
 
+    // In the program the script engine owns each operation it receives; here the fixture deletes
+    // those a case started and left.
+    ~DielineManagerTest() override
+    {
+        for (const QPointer<LongOperation> &operation : started)
+            delete operation.data();
+    }
+
     int elementCount() const { return document->model()->elementsList()->count(); }
 
     QuorvelElement *elementAt(int index) const
@@ -192,6 +202,7 @@ protected:
     {
         Run run;
         run.operation = manager.prepareOperation(element);
+        started.push_back(run.operation);
         run.done = std::make_unique<QSignalSpy>(run.operation.data(), &LongOperation::done);
         if (isPull)
             manager.pull(run.operation, id);
@@ -239,6 +250,7 @@ protected:
     std::shared_ptr<qv::test::ManualClock> clock = std::make_shared<qv::test::ManualClock>();
     std::shared_ptr<FakeProvider> fake;
     DielineManager manager;
+    std::vector<QPointer<LongOperation>> started;
 };
 
 TEST_F(DielineManagerTest, pullingASampleAddsOneElementThatOneUndoRemoves)

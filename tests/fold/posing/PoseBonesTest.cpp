@@ -213,6 +213,13 @@ protected:
         m_snapshot->bones.push_back(m_child);
     }
 
+    // Bones own their children: a case that ties the tree into a cycle would keep it alive.
+    void TearDown() override
+    {
+        m_root->children.clear();
+        m_child->children.clear();
+    }
+
     std::shared_ptr<Snapshot> m_snapshot;
     std::shared_ptr<Bone> m_root;
     std::shared_ptr<Bone> m_child;
