@@ -385,7 +385,10 @@ void setDefaultActions()
     ::_exit(128 + signal);
 }
 
-void onSignal(int signal, siginfo_t *info, void *context)
+// Left out of address-sanitizer instrumentation: before each call that never returns it would
+// have its runtime look up the stack bounds of the thread, which allocates when the handler runs
+// on the alternate stack, and the handler allocates nothing in such builds either.
+__attribute__((no_sanitize("address"))) void onSignal(int signal, siginfo_t *info, void *context)
 {
     sHandlerState &state = *s_state;
     const long self = currentThread();

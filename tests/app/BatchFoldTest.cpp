@@ -38,6 +38,15 @@
 #include <map>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
 
 const QString kPizzaJson
@@ -57,13 +66,28 @@ struct sRun
 };
 
 // With `addressSpace` set, the program runs under that bound of its address space (prlimit), so
-// a run that would take more memory fails instead of taking the machine's.
+// a run that would take more memory fails instead of taking the machine's. An instrumented
+// program reserves terabytes for its shadow memory and cannot start under such a bound: there
+// the sanitizer's own limits hold it to as much memory, resident or asked for at once, and end
+// it with their report (not the expected reason) when it goes past.
 sRun runQuorvel(const QStringList &arguments, const QString &workingFolder, qint64 addressSpace = 0)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#ifdef QV_ADDRESS_SANITIZER
+    if (addressSpace > 0) {
+        const qint64 megabytes = addressSpace >> 20;
+        QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!options.isEmpty())
+            options += QLatin1Char(':');
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            options
+                + QStringLiteral("hard_rss_limit_mb=%1:max_allocation_size_mb=%1").arg(megabytes));
+        addressSpace = 0;
+    }
+#endif
     QProcess process;
     process.setProcessEnvironment(environment);
     // One stream keeps the error statement in its place among the information lines.

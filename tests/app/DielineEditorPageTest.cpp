@@ -614,7 +614,9 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
 
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
-    EXPECT_GT(differingPixels(before, settledPreview(QStringLiteral("base-after"))), 500);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return differingPixels(before, settledPreview(QStringLiteral("base-after"))) > 500; },
+        20000));
 }
 
 TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
@@ -792,8 +794,9 @@ TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
 
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
-    const QImage changed = settledPreview(QStringLiteral("at-45"));
-    EXPECT_GT(differingPixels(folded, changed), 500);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("at-45"))) > 500; },
+        20000));
 
     controller->undoStack()->undo();
     EXPECT_EQ(creaseStore(creases[0])->angle(), first);

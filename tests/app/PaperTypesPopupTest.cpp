@@ -241,6 +241,10 @@ TEST_F(PaperTypesPopup, rowMenuClonesDeletesAndRenames)
         });
         page().click(centreOf(row(index)), Qt::RightButton);
         EXPECT_TRUE(answer.answered());
+        // A desktop's window manager gives the page its activation back when the menu closes;
+        // the bare test display does not always (not after the reset case ran first in the same
+        // process), and the rename below needs an active window.
+        page().activate();
         return entries;
     };
 

@@ -30,13 +30,29 @@
 
 // ---- the allocator, with a gate a test thread can close ----------------------------------------
 // Once a thread holds `s_allocatorLock`, every allocation and release in the process waits for it
-// for ever: a crash handler that allocates would never finish.
+// for ever: a crash handler that allocates would never finish. The C library's allocator is
+// wrapped; a sanitizer brings an allocator of its own, whose hooks (run by every allocation and
+// release) pass the gate instead.
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_SANITIZED_HEAP 1
+#endif
 
 extern "C" {
+#ifdef QV_SANITIZED_HEAP
+int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void *, size_t), void (*free_hook)(const volatile void *));
+#else
 void *__libc_malloc(size_t size);
 void __libc_free(void *pointer);
 void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *pointer, size_t size);
+#endif
 }
 
 namespace {
@@ -54,6 +70,14 @@ void passAllocatorGate()
 
 } // namespace
 
+#ifdef QV_SANITIZED_HEAP
+namespace {
+
+void gateAllocation(const volatile void *, size_t) { passAllocatorGate(); }
+void gateRelease(const volatile void *) { passAllocatorGate(); }
+
+} // namespace
+#else
 extern "C" {
 void *malloc(size_t size)
 {
@@ -76,15 +100,26 @@ void *realloc(void *pointer, size_t size)
     return __libc_realloc(pointer, size);
 }
 }
+#endif
 
 namespace {
 
 volatile int *s_nowhere = nullptr;
 
-[[noreturn]] void writeNowhere()
+// The faults are the point here: the undefined-behaviour checks of an instrumented build must not
+// stop them before the processor does.
+[[noreturn]] __attribute__((no_sanitize("null"))) void writeNowhere()
 {
     *s_nowhere = 1;
     std::abort();
+}
+
+__attribute__((no_sanitize("integer-divide-by-zero"))) void divideByZero()
+{
+    volatile int one = 1;
+    volatile int zero = 0;
+    volatile int quotient = one / zero;
+    (void)quotient;
 }
 
 int recurse(int depth)
@@ -124,12 +159,8 @@ void closeAllocatorGate()
         std::abort();
     if (fault == "ill")
         __builtin_trap();
-    if (fault == "fpe") {
-        volatile int one = 1;
-        volatile int zero = 0;
-        volatile int quotient = one / zero;
-        (void)quotient;
-    }
+    if (fault == "fpe")
+        divideByZero();
     if (fault == "bus") {
         char name[] = "/tmp/qv-crash-probe-XXXXXX";
         const int fd = ::mkstemp(name);
@@ -197,6 +228,9 @@ private:
 
 int main(int argc, char **argv)
 {
+#ifdef QV_SANITIZED_HEAP
+    __sanitizer_install_malloc_and_free_hooks(&gateAllocation, &gateRelease);
+#endif
     const bool restarted = argc == 2 && std::strncmp(argv[1], "--crashdump=", 12) == 0;
     if (restarted) {
         if (const char *record = std::getenv("QV_CRASH_PROBE_RECORD")) {

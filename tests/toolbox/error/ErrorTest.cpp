@@ -101,7 +101,12 @@ TEST(ErrorDispatch, reportFromWorkerThreadIsDeliveredThere)
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].e.threadId, worker);
     EXPECT_EQ(g_seen[0].deliveredOn, worker);
-    EXPECT_NE(g_seen[0].e.location.find("lambda"), std::string::npos) << g_seen[0].e.location;
+    // The worker's closure, nested in this test's body (gcc names it "<lambda()>", clang
+    // "(anonymous class)::operator()").
+    EXPECT_NE(
+        g_seen[0].e.location.find("reportFromWorkerThreadIsDeliveredThere_Test::TestBody()::"),
+        std::string::npos)
+        << g_seen[0].e.location;
 }
 
 TEST(ErrorDispatch, reportExceptionIsFatalErrorWithTextTwice)

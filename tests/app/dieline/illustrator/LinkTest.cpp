@@ -94,7 +94,7 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
     start(limits);
     reportedEvents().clear();
     const int acceptedLines = logLinesWith(QStringLiteral("NetworkServer got a new connection: "));
-    const int firstId = ScriptedPeer::started() + 1;
+    const int firstId = nextConnectionId();
 
     QStringList script { kExpect };
     if (row.answer)
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HandshakeTest,
 TEST_F(LinkFixture, idsCountEveryConnectionAndAcceptedOnesAreListedFirst)
 {
     start();
-    const int first = ScriptedPeer::started() + 1;
+    const int first = nextConnectionId();
     connectListed();
     connectListed({}, QStringLiteral("3.4.3"));
     connectListed();
@@ -317,7 +317,7 @@ TEST_F(LinkFixture, theOldestRejectedPlugInIsClosedBeyondTheLimit)
     sLinkLimits limits = testLimits();
     limits.maxRejected = 2;
     start(limits);
-    const int first = ScriptedPeer::started() + 1;
+    const int first = nextConnectionId();
     ScriptedPeer &oldest = connectListed({}, QStringLiteral("3.4.3"));
     connectListed({}, QStringLiteral("3.4.3"));
     connectPeer({ kExpect, handshakeReply("3.4.3"), kHold });

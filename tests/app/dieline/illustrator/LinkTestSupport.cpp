@@ -2,11 +2,16 @@
 
 #include "app/common/Exception.h"
 #include "app/common/Settings.h"
+#include "app/dieline/illustrator/NetworkConnection.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/logger/log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -40,6 +45,19 @@ std::unique_ptr<IllustratorDataProvider> startProvider(const sLinkLimits &limits
                 throw;
         }
     }
+}
+
+int nextConnectionId()
+{
+    int next = 0;
+    {
+        const app::dieline::illustrator::NetworkConnection probe(new QTcpSocket, testLimits());
+        EXPECT_FALSE(probe.isOpen()) << "a socket that never connected passed the handshake";
+        next = int(probe.id()) + 1;
+    }
+    // The probe hands its socket to deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return next;
 }
 
 QString logText()

@@ -18,6 +18,11 @@ std::unique_ptr<app::dieline::illustrator::IllustratorDataProvider> startProvide
     const app::dieline::illustrator::sLinkLimits &limits = testLimits());
 quint16 freePort();
 
+// The id the process's next link connection gets. Ids count every connection the process made,
+// whichever case made it: this asks the counter itself, through a connection on a socket that
+// never connected (its handshake fails at once, logging two failed writes).
+int nextConnectionId();
+
 // The process log, kept in a file of the private folder from the first call on.
 QString logText();
 int logLinesWith(const QString &text);

@@ -4,11 +4,8 @@
 
 namespace qv::test {
 
-int ScriptedPeer::s_started = 0;
-
 ScriptedPeer::ScriptedPeer(quint16 port, const QStringList &script)
 {
-    ++s_started;
     // Standard output carries the peer's record; its complaints go to the test's log.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(QV_LINK_PEER), QStringList { QString::number(port) } + script);

@@ -33,13 +33,7 @@ public:
     quorvelProtocol::Bottle bottle(std::size_t index);
     QByteArrayList lines();
 
-    // How many peers this process has started: each one that reached a link server became
-    // one connection, so the next connection's id is this number plus one.
-    static int started() { return s_started; }
-
 private:
-    static int s_started;
-
     void readOutput();
 
     QProcess m_process;
