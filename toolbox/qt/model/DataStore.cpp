@@ -10,11 +10,11 @@
 #include "toolbox/qt/model/PropertyTable.h"
 #include "toolbox/qt/model/access_point.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QThread>
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -49,14 +49,14 @@ public:
     template <typename Find> Value get(const QMetaObject *meta, const QString &key, Find find)
     {
         auto &keys = m_classes[meta];
-        auto it = keys.find(key);
-        if (it == keys.end())
-            it = keys.emplace(key, find()).first;
-        return it->second;
+        auto it = keys.constFind(key);
+        if (it == keys.constEnd())
+            it = keys.insert(key, find());
+        return *it;
     }
 
 private:
-    std::unordered_map<const QMetaObject *, std::map<QString, Value>> m_classes;
+    std::unordered_map<const QMetaObject *, QHash<QString, Value>> m_classes;
 };
 
 // The index of the method "<key>Changed()" of the class, or -1.
@@ -113,25 +113,25 @@ void DataStore::adoptTable(const PropertyTable *table)
 void DataStore::registerDataProperty(const char *name, const QVariant &def,
     const QVariant &minBound, const QVariant &maxBound, ePropertyType kind)
 {
-    if (m_table->find(QLatin1String(name)))
-        throw error::exception(
-            "Data property " + std::string(name) + " is being registered for the second time.",
-            true);
-
     // Called from the constructor of the registering class, so metaObject() is that class's:
     // only its own Qt properties are searched.
     const PropertyTable *table
         = m_table->withProperty(metaObject(), name, def, minBound, maxBound, kind);
-    const sPropertyEntry &entry = *table->find(QLatin1String(name));
+    if (!table)
+        throw error::exception(
+            "Data property " + std::string(name) + " is being registered for the second time.",
+            true);
+    // The new property's slots follow those of the properties before it.
+    const int valueSlot = m_table->slotCount();
     try {
         adoptTable(table);
     } catch (...) {
         table->release();
         throw;
     }
-    m_slots[entry.valueSlot] = def;
+    m_slots[valueSlot] = def;
     if (kind == Submodel) {
-        m_slots[entry.defaultSlot] = def;
+        m_slots[valueSlot + 1] = def;
         if (const DataStorePtr child = storeFromVariant(def))
             child->addRoot(this);
     }
@@ -262,10 +262,17 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
 
     info.value = candidate;
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(
-            key, [key, previous, candidate](const std::pair<DataStore *, QString> &at) {
-                return new CommandChangeAttribute(key, at.first, at.second, previous, candidate);
-            });
+        // One reference captured: the factory fits in std::function without a heap block.
+        const struct
+        {
+            const QString &key;
+            const QVariant &previous;
+            const QVariant &candidate;
+        } change { key, previous, candidate };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeAttribute(
+                change.key, at.first, at.second, change.previous, change.candidate);
+        });
     }
     return true;
 }
@@ -281,10 +288,16 @@ bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, cons
     info.value = variantFromStore(newChild);
 
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(
-            key, [key, oldChild, newChild](const std::pair<DataStore *, QString> &at) {
-                return new CommandChangeSubmodel(key, at.first, at.second, oldChild, newChild);
-            });
+        const struct
+        {
+            const QString &key;
+            const DataStorePtr &oldChild;
+            const DataStorePtr &newChild;
+        } change { key, oldChild, newChild };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeSubmodel(
+                change.key, at.first, at.second, change.oldChild, change.newChild);
+        });
     }
     return true; // a sub-model assignment always counts as a change
 }
@@ -341,9 +354,13 @@ void DataStore::registerUndoAction(const QString &key, const CommandFactory &fac
 void DataStore::dataPropertyUpdated(const QString &key)
 {
     emit dataPropertyChanged(this, key);
-    // The NOTIFY signal of the same-name Qt property, when the class declares one.
-    if (const int index = notifierIndex(metaObject(), key); index >= 0)
-        metaObject()->method(index).invoke(this, Qt::AutoConnection);
+    // The NOTIFY signal of the same-name Qt property, when the class declares one. A signal
+    // nothing is connected to has nothing to do: most stores being built have no listeners.
+    if (const int index = notifierIndex(metaObject(), key); index >= 0) {
+        const QMetaMethod notifier = metaObject()->method(index);
+        if (notifier.methodType() != QMetaMethod::Signal || isSignalConnected(notifier))
+            notifier.invoke(this, Qt::AutoConnection);
+    }
     notifyUpdated();
 }
 

@@ -55,7 +55,8 @@ public:
     };
 
     // The traced target of a change (topmost store, key path from it) to the undo command
-    // recording it; null records nothing.
+    // recording it; null records nothing. Called, if at all, before `registerUndoAction`
+    // returns: it may refer to the caller's locals.
     using CommandFactory = std::function<CommandModel *(const std::pair<DataStore *, QString> &)>;
 
     Q_INVOKABLE explicit DataStore(toolbox::qt::model::Document *doc);

@@ -19,24 +19,34 @@ namespace {
 // must not stand in for another. False for values whose sameness cannot be told here.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    const int type = a.userType();
-    if (type != b.userType() || a.isNull() != b.isNull())
+    // Read in place: every registration of every store compares its default and bounds.
+    const QVariant::Private &x = a.data_ptr();
+    const QVariant::Private &y = b.data_ptr();
+    if (x.type != y.type || x.is_null != y.is_null)
         return false;
-    switch (type) {
+    switch (x.type) {
     case QMetaType::UnknownType:
         return true;
+    case QMetaType::Double:
+        return std::memcmp(&x.data.d, &y.data.d, sizeof(double)) == 0;
+    case QMetaType::Float:
+        return std::memcmp(&x.data.f, &y.data.f, sizeof(float)) == 0;
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
         return a == b;
-    case QMetaType::Double:
-        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
-    case QMetaType::Float:
-        return std::memcmp(a.constData(), b.constData(), sizeof(float)) == 0;
+    case QMetaType::QString: {
+        const auto &s = *static_cast<const QString *>(a.constData());
+        const auto &t = *static_cast<const QString *>(b.constData());
+        return s.isNull() == t.isNull() && s == t;
+    }
+    case QMetaType::QByteArray: {
+        const auto &s = *static_cast<const QByteArray *>(a.constData());
+        const auto &t = *static_cast<const QByteArray *>(b.constData());
+        return s.isNull() == t.isNull() && s == t;
+    }
     case QMetaType::QColor:
         return *static_cast<const QColor *>(a.constData())
             == *static_cast<const QColor *>(b.constData());
@@ -207,6 +217,10 @@ const PropertyTable *PropertyTable::withProperty(const QMetaObject *meta, const 
             ++variants;
         }
     }
+
+    // A step from this table never names a key the table has: only a miss may be a repeat.
+    if (find(text))
+        return nullptr;
 
     sPropertyEntry entry;
     entry.key = QString(text);

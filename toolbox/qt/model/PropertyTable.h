@@ -46,8 +46,9 @@ public:
     static const PropertyTable *empty();
 
     // This table with one more property, registered by the constructor of `meta` (whose own Qt
-    // property of that name gives `metaTypeId`); one reference taken for the caller. The key
-    // is not registered yet. Throws when the Qt property's type is unknown to the meta system.
+    // property of that name gives `metaTypeId`); one reference taken for the caller. Null when
+    // the table has the key already. Throws when the Qt property's type is unknown to the meta
+    // system.
     const PropertyTable *withProperty(const QMetaObject *meta, const char *name,
         const QVariant &def, const QVariant &minBound, const QVariant &maxBound,
         DataStore::ePropertyType kind) const;
