@@ -122,7 +122,7 @@ public:
         const auto it = m_steps.find(table);
         if (it != m_steps.end())
             return &it->second;
-        if (table == PropertyTable::empty())
+        if (table == PropertyTable::emptyTable())
             return &m_steps[table];
         return nullptr;
     }
@@ -137,7 +137,7 @@ public:
         steps.push_back(std::move(step));
         m_steps.emplace(to, std::vector<sStep>());
         // The empty table is every thread's: its hint is never read.
-        for (auto *table = to; table && table != PropertyTable::empty();
+        for (auto *table = to; table && table != PropertyTable::emptyTable();
              table = const_cast<PropertyTable *>(table->m_parent))
             table->m_slotsHint = std::max(table->m_slotsHint, to->m_slotCount);
     }
@@ -146,7 +146,7 @@ private:
     std::unordered_map<const PropertyTable *, std::vector<sStep>> m_steps;
 };
 
-const PropertyTable *PropertyTable::empty()
+const PropertyTable *PropertyTable::emptyTable()
 {
     // Never freed: every thread's cache and every store start from it.
     static const PropertyTable *const table = [] {
@@ -154,8 +154,13 @@ const PropertyTable *PropertyTable::empty()
         made->retain();
         return made;
     }();
-    table->retain();
     return table;
+}
+
+const PropertyTable *PropertyTable::empty()
+{
+    emptyTable()->retain();
+    return emptyTable();
 }
 
 void PropertyTable::release() const

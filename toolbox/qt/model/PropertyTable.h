@@ -71,6 +71,8 @@ public:
 private:
     PropertyTable() = default;
     ~PropertyTable() = default;
+    // The empty table, without taking a reference.
+    static const PropertyTable *emptyTable();
     // A new table with the entries and slots of this one, not yet referenced.
     PropertyTable *copy() const;
 
