@@ -183,6 +183,16 @@ namespace {
 template <typename Key>
 const sPropertyEntry *findIn(const std::vector<sPropertyEntry> &entries, const Key &key)
 {
+    // Most stores have a handful of properties: a scan that compares lengths first beats a
+    // search that compares texts.
+    constexpr std::size_t kScanned = 8;
+    if (entries.size() <= kScanned) {
+        for (const sPropertyEntry &entry : entries) {
+            if (entry.key.size() == key.size() && entry.key == key)
+                return &entry;
+        }
+        return nullptr;
+    }
     const auto it = std::lower_bound(entries.begin(), entries.end(), key,
         [](const sPropertyEntry &entry, const Key &k) { return entry.key < k; });
     return it != entries.end() && it->key == key ? &*it : nullptr;
