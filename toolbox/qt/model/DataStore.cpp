@@ -7,13 +7,14 @@
 #include "toolbox/qt/model/CommandChangeAttribute.h"
 #include "toolbox/qt/model/CommandChangeSubmodel.h"
 #include "toolbox/qt/model/Document.h"
+#include "toolbox/qt/model/PropertyTable.h"
 #include "toolbox/qt/model/access_point.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QThread>
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -39,26 +40,8 @@ bool holdsLength(const QVariant &value)
     return false;
 }
 
-// Every store of a class registers the same keys, and a large drawing has hundreds of
-// thousands of stores: each thread keeps one shared copy of every key text.
-QString sharedKey(const char *name)
-{
-    const QLatin1String text(name);
-    // Keys are nearly always literals: found by address first, checked by text, since an
-    // address may be reused for another text.
-    thread_local std::unordered_map<const char *, QString> byAddress;
-    if (const auto hit = byAddress.find(name); hit != byAddress.end() && hit->second == text)
-        return hit->second;
-    thread_local std::set<QString, std::less<>> keys;
-    auto it = keys.find(text);
-    if (it == keys.end())
-        it = keys.insert(QString(text)).first;
-    byAddress[name] = *it;
-    return *it;
-}
-
-// Every store of a class looks up the same Qt properties and notifiers, once per registered
-// key and per change: each thread keeps what it found for each class.
+// Every store of a class looks up the same notifiers, once per change: each thread keeps what
+// it found for each class.
 template <typename Value> class ClassTable
 {
 public:
@@ -66,39 +49,15 @@ public:
     template <typename Find> Value get(const QMetaObject *meta, const QString &key, Find find)
     {
         auto &keys = m_classes[meta];
-        auto it = keys.find(key);
-        if (it == keys.end())
-            it = keys.emplace(key, find()).first;
-        return it->second;
+        auto it = keys.constFind(key);
+        if (it == keys.constEnd())
+            it = keys.insert(key, find());
+        return *it;
     }
 
 private:
-    std::unordered_map<const QMetaObject *, std::map<QString, Value>> m_classes;
+    std::unordered_map<const QMetaObject *, QHash<QString, Value>> m_classes;
 };
-
-// The type of the class's own Qt property named `key` (inherited ones are not searched), or
-// UnknownType when it declares none. Throws for a property of a type the meta system lacks.
-int ownPropertyType(const QMetaObject *meta, const QString &key)
-{
-    constexpr int kNoProperty = -1;
-    const auto search = [meta, &key] {
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            if (key != QLatin1String(property.name()))
-                continue;
-            if (property.userType() == QMetaType::UnknownType)
-                throw error::exception(
-                    std::string(property.typeName()) + " is unknown to the meta system.", true);
-            return property.userType();
-        }
-        return kNoProperty;
-    };
-    // A property whose type is unknown throws before anything is kept, and is searched
-    // again next time: its type may be registered meanwhile.
-    thread_local ClassTable<int> types;
-    const int typeId = types.get(meta, key, search);
-    return typeId == kNoProperty ? int(QMetaType::UnknownType) : typeId;
-}
 
 // The index of the method "<key>Changed()" of the class, or -1.
 int notifierIndex(const QMetaObject *meta, const QString &key)
@@ -118,6 +77,7 @@ QT_WARNING_POP
 
 DataStore::DataStore(toolbox::qt::model::Document *doc)
     : m_document(doc)
+    , m_table(PropertyTable::empty())
 {
     Q_ASSERT_X(doc, "DataStore::DataStore", "every store belongs to a document");
 }
@@ -127,79 +87,99 @@ DataStore::~DataStore()
     leaveChildren();
     if (m_registry)
         m_registry->remove(this);
+    m_slots.reset();
+    m_table->release();
 }
 
 // ---- the table -------------------------------------------------------------------------
 
+void DataStore::adoptTable(const PropertyTable *table)
+{
+    const int needed = table->slotCount();
+    if (needed > m_slotCapacity) {
+        // The stores built like this one so far took `slotsHint` slots in the end: take them
+        // at once rather than growing at each registration.
+        const int capacity = std::max(needed, table->slotsHint());
+        auto grown = std::make_unique<QVariant[]>(std::size_t(capacity));
+        for (int i = 0; i < m_table->slotCount(); ++i)
+            grown[i] = std::move(m_slots[i]);
+        m_slots = std::move(grown);
+        m_slotCapacity = capacity;
+    }
+    m_table->release();
+    m_table = table;
+}
+
 void DataStore::registerDataProperty(const char *name, const QVariant &def,
     const QVariant &minBound, const QVariant &maxBound, ePropertyType kind)
 {
-    const QString key = sharedKey(name);
-    const auto place = std::lower_bound(m_dataProperties.begin(), m_dataProperties.end(), key,
-        [](const auto &entry, const QString &k) { return entry.first < k; });
-    if (place != m_dataProperties.end() && place->first == key)
-        throw error::exception(
-            "Data property " + key.toStdString() + " is being registered for the second time.",
-            true);
-
-    sDataPropertyInfo info;
-    info.defaultTypeId = def.userType();
-    info.metaTypeId = def.userType();
-    info.defaultValue = def;
-    info.minBound = minBound;
-    info.maxBound = maxBound;
-    info.value = def;
-    info.propertyType = kind;
-
     // Called from the constructor of the registering class, so metaObject() is that class's:
     // only its own Qt properties are searched.
-    if (const int typeId = ownPropertyType(metaObject(), key); typeId != QMetaType::UnknownType)
-        info.metaTypeId = typeId;
-
-    // Most stores register two to four properties: start with room for two rather than one.
-    const auto at = place - m_dataProperties.begin();
-    if (m_dataProperties.capacity() == 0)
-        m_dataProperties.reserve(2);
-    m_dataProperties.insert(m_dataProperties.begin() + at, { key, std::move(info) });
+    const PropertyTable *table
+        = m_table->withProperty(metaObject(), name, def, minBound, maxBound, kind);
+    if (!table)
+        throw error::exception(
+            "Data property " + std::string(name) + " is being registered for the second time.",
+            true);
+    // The new property's slots follow those of the properties before it.
+    const int valueSlot = m_table->slotCount();
+    try {
+        adoptTable(table);
+    } catch (...) {
+        table->release();
+        throw;
+    }
+    m_slots[valueSlot] = def;
     if (kind == Submodel) {
+        m_slots[valueSlot + 1] = def;
         if (const DataStorePtr child = storeFromVariant(def))
             child->addRoot(this);
     }
 }
 
-DataStore::sDataPropertyInfo *DataStore::findProperty(const QString &key)
+const sPropertyEntry *DataStore::findEntry(const QString &key) const { return m_table->find(key); }
+
+const QVariant &DataStore::valueOf(const sPropertyEntry &entry) const
 {
-    return const_cast<sDataPropertyInfo *>(std::as_const(*this).findProperty(key));
+    return m_slots[entry.valueSlot];
 }
 
-const DataStore::sDataPropertyInfo *DataStore::findProperty(const QString &key) const
+const QVariant &DataStore::defaultOf(const sPropertyEntry &entry) const
 {
-    const auto it = std::lower_bound(m_dataProperties.begin(), m_dataProperties.end(), key,
-        [](const auto &entry, const QString &k) { return entry.first < k; });
-    return it != m_dataProperties.end() && it->first == key ? &it->second : nullptr;
+    return entry.defaultSlot < 0 ? entry.defaultValue : m_slots[entry.defaultSlot];
 }
 
-bool DataStore::hasDataProperty(const QString &key) const { return findProperty(key) != nullptr; }
-
-const DataStore::sDataPropertyInfo &DataStore::get_dataPropertyInfo(const QString &key) const
+DataStore::sDataPropertyInfo DataStore::infoOf(const sPropertyEntry &entry) const
 {
-    const sDataPropertyInfo *info = findProperty(key);
-    if (!info) {
+    // The hooks write the value through the record, on a store they may change.
+    return { entry.defaultTypeId, entry.metaTypeId, defaultOf(entry), entry.minBound,
+        entry.maxBound, m_slots[entry.valueSlot], entry.propertyType, entry.undoBehaviour,
+        entry.participation };
+}
+
+bool DataStore::hasDataProperty(const QString &key) const { return findEntry(key) != nullptr; }
+
+DataStore::sDataPropertyInfo DataStore::get_dataPropertyInfo(const QString &key) const
+{
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry) {
         logger::errorLine() << key << " - data property not found.";
         throw error::exception("Data property not found: " + key.toStdString());
     }
-    return *info;
+    return infoOf(*entry);
 }
 
 const QVariant &DataStore::get_dataProperty(const QString &key) const
 {
-    return get_dataPropertyInfo(key).value;
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry)
+        get_dataPropertyInfo(key); // reports the unknown key
+    return valueOf(*entry);
 }
 
-DataStore::sDataPropertyInfo &DataStore::dataPropertyInfo(const QString &key)
+DataStore::sDataPropertyInfo DataStore::dataPropertyInfo(const QString &key)
 {
-    get_dataPropertyInfo(key); // reports an unknown key
-    return *findProperty(key);
+    return get_dataPropertyInfo(key);
 }
 
 void DataStore::set_dataProperty(const QString &key, const QVariant &value)
@@ -208,33 +188,34 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
     Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
         "a store is written on another thread than its own: queue the write to the store's "
         "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
-    sDataPropertyInfo *info = findProperty(key);
-    if (!info) {
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry) {
         const std::string text = "Can not assign property " + key.toStdString()
             + " since it has never been registered.";
         logger::errorLine() << text;
         throw error::exception(text, true);
     }
-    if (assignProperty(key, *info, value))
+    sDataPropertyInfo info = infoOf(*entry);
+    if (assignProperty(key, info, value))
         dataPropertyUpdated(key);
 }
 
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
 {
-    sDataPropertyInfo *info = findProperty(key);
-    if (!info)
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry)
         throw error::exception(
             "Data property " + key.toStdString() + " has not been registered.", true);
-    info->participation = flags;
+    adoptTable(m_table->withFlags(*entry, flags, entry->undoBehaviour));
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString &key, eUndoBehaviour behaviour)
 {
-    sDataPropertyInfo *info = findProperty(key);
-    if (!info)
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry)
         throw error::exception(
             "Data property " + key.toStdString() + " has not been registered.", true);
-    info->undoBehaviour = behaviour;
+    adoptTable(m_table->withFlags(*entry, entry->participation, behaviour));
 }
 
 // ---- assignment ------------------------------------------------------------------------
@@ -281,10 +262,17 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
 
     info.value = candidate;
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(
-            key, [key, previous, candidate](const std::pair<DataStore *, QString> &at) {
-                return new CommandChangeAttribute(key, at.first, at.second, previous, candidate);
-            });
+        // One reference captured: the factory fits in std::function without a heap block.
+        const struct
+        {
+            const QString &key;
+            const QVariant &previous;
+            const QVariant &candidate;
+        } change { key, previous, candidate };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeAttribute(
+                change.key, at.first, at.second, change.previous, change.candidate);
+        });
     }
     return true;
 }
@@ -300,10 +288,16 @@ bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, cons
     info.value = variantFromStore(newChild);
 
     if (!isSilent() && (info.participation & Undoable)) {
-        registerUndoAction(
-            key, [key, oldChild, newChild](const std::pair<DataStore *, QString> &at) {
-                return new CommandChangeSubmodel(key, at.first, at.second, oldChild, newChild);
-            });
+        const struct
+        {
+            const QString &key;
+            const DataStorePtr &oldChild;
+            const DataStorePtr &newChild;
+        } change { key, oldChild, newChild };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeSubmodel(
+                change.key, at.first, at.second, change.oldChild, change.newChild);
+        });
     }
     return true; // a sub-model assignment always counts as a change
 }
@@ -350,8 +344,8 @@ void DataStore::registerUndoAction(const QString &key, const CommandFactory &fac
     CommandModel *command = factory(access_point::traceKeyPath(this, key));
     if (!command)
         return;
-    const sDataPropertyInfo *info = findProperty(key);
-    command->setCanMerge(!key.isEmpty() && info && info->undoBehaviour == Merge);
+    const sPropertyEntry *entry = findEntry(key);
+    command->setCanMerge(!key.isEmpty() && entry && entry->undoBehaviour == Merge);
     m_document->undoStack()->push(command);
 }
 
@@ -360,9 +354,13 @@ void DataStore::registerUndoAction(const QString &key, const CommandFactory &fac
 void DataStore::dataPropertyUpdated(const QString &key)
 {
     emit dataPropertyChanged(this, key);
-    // The NOTIFY signal of the same-name Qt property, when the class declares one.
-    if (const int index = notifierIndex(metaObject(), key); index >= 0)
-        metaObject()->method(index).invoke(this, Qt::AutoConnection);
+    // The NOTIFY signal of the same-name Qt property, when the class declares one. A signal
+    // nothing is connected to has nothing to do: most stores being built have no listeners.
+    if (const int index = notifierIndex(metaObject(), key); index >= 0) {
+        const QMetaMethod notifier = metaObject()->method(index);
+        if (notifier.methodType() != QMetaMethod::Signal || isSignalConnected(notifier))
+            notifier.invoke(this, Qt::AutoConnection);
+    }
     notifyUpdated();
 }
 
@@ -410,12 +408,13 @@ void DataStore::leaveChildren()
                 child->rootDestroyed(this);
         }
     };
-    for (const auto &[key, info] : m_dataProperties) {
-        if (info.propertyType == Submodel) {
-            leave(info.value);
-            leave(info.defaultValue);
-        } else if (info.value.userType() == QMetaType::QVariantList) {
-            for (const QVariant &item : *static_cast<const QVariantList *>(info.value.constData()))
+    for (const sPropertyEntry &entry : m_table->entries()) {
+        const QVariant &value = valueOf(entry);
+        if (entry.propertyType == Submodel) {
+            leave(value);
+            leave(defaultOf(entry));
+        } else if (value.userType() == QMetaType::QVariantList) {
+            for (const QVariant &item : *static_cast<const QVariantList *>(value.constData()))
                 leave(item);
         }
     }
@@ -423,19 +422,19 @@ void DataStore::leaveChildren()
 
 QString DataStore::submodelName(const DataStore *child) const
 {
-    for (const auto &[key, info] : m_dataProperties) {
-        if (info.propertyType == Submodel && storeFromVariant(info.value).get() == child)
-            return key;
+    for (const sPropertyEntry &entry : m_table->entries()) {
+        if (entry.propertyType == Submodel && storeFromVariant(valueOf(entry)).get() == child)
+            return entry.key;
     }
     return QString();
 }
 
 void DataStore::enumerateSubmodels(std::set<DataStorePtr> &out, bool recursive)
 {
-    for (const auto &[key, info] : m_dataProperties) {
-        if (info.propertyType != Submodel)
+    for (const sPropertyEntry &entry : m_table->entries()) {
+        if (entry.propertyType != Submodel)
             continue;
-        const DataStorePtr child = storeFromVariant(info.value);
+        const DataStorePtr child = storeFromVariant(valueOf(entry));
         if (!child)
             continue; // an empty sub-model slot has nothing to enumerate
         if (out.insert(child).second && recursive)
@@ -462,9 +461,9 @@ bool DataStore::submodelIsSilent(const DataStore *child) const
 {
     if (isSilent())
         return true;
-    for (const auto &[key, info] : m_dataProperties) {
-        if (info.propertyType == Submodel && !(info.participation & Undoable)
-            && storeFromVariant(info.value).get() == child)
+    for (const sPropertyEntry &entry : m_table->entries()) {
+        if (entry.propertyType == Submodel && !(entry.participation & Undoable)
+            && storeFromVariant(valueOf(entry)).get() == child)
             return true;
     }
     return false;
@@ -474,10 +473,10 @@ bool DataStore::submodelIsSilent(const DataStore *child) const
 
 void DataStore::resetProperty(const QString &key)
 {
-    sDataPropertyInfo *found = findProperty(key);
-    if (!found)
+    const sPropertyEntry *entry = findEntry(key);
+    if (!entry)
         return;
-    sDataPropertyInfo &info = *found;
+    sDataPropertyInfo info = infoOf(*entry);
     if (info.propertyType == Value) {
         if (assignProperty(key, info, info.defaultValue))
             dataPropertyUpdated(key);
@@ -504,9 +503,9 @@ void DataStore::resetProperty(const QString &key)
 void DataStore::resetToDefault()
 {
     QStringList keys;
-    keys.reserve(int(m_dataProperties.size()));
-    for (const auto &entry : m_dataProperties)
-        keys.append(entry.first);
+    keys.reserve(int(m_table->entries().size()));
+    for (const sPropertyEntry &entry : m_table->entries())
+        keys.append(entry.key);
     for (const QString &key : std::as_const(keys))
         resetProperty(key);
 }
@@ -516,9 +515,9 @@ void DataStore::resetToDefault()
 QVariantMap DataStore::serialize() const
 {
     QVariantMap map;
-    for (const auto &[key, info] : m_dataProperties) {
-        if (info.participation & Serialized)
-            map.insert(key, serializeProperty(key, info));
+    for (const sPropertyEntry &entry : m_table->entries()) {
+        if (entry.participation & Serialized)
+            map.insert(entry.key, serializeProperty(entry.key, infoOf(entry)));
     }
     map.insert(kModelType, QString::fromLatin1(metaObject()->className()));
     return map;
@@ -561,14 +560,15 @@ void DataStore::deserialize(const QVariantMap &map, bool reset)
 
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString &key = it.key();
-        sDataPropertyInfo *info = findProperty(key);
-        if (!info)
+        const sPropertyEntry *entry = findEntry(key);
+        if (!entry)
             continue;
-        if (it.value().isValid() || info->defaultTypeId == storePtrTypeId()) {
-            deserializeProperty(key, *info, it.value(), reset);
+        sDataPropertyInfo info = infoOf(*entry);
+        if (it.value().isValid() || info.defaultTypeId == storePtrTypeId()) {
+            deserializeProperty(key, info, it.value(), reset);
         } else {
             logger::errorLine() << "Got invalid data for property " << key;
-            set_dataProperty(key, info->defaultValue);
+            set_dataProperty(key, info.defaultValue);
         }
     }
     notifyUpdated();

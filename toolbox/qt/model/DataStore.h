@@ -12,7 +12,6 @@
 #include <memory>
 #include <set>
 #include <utility>
-#include <vector>
 
 namespace toolbox::qt::model {
 
@@ -20,6 +19,8 @@ class CommandModel;
 class DataStore;
 class Document;
 class StoreRegistry;
+class PropertyTable;
+struct sPropertyEntry;
 
 using DataStorePtr = std::shared_ptr<DataStore>;
 using DataStoreConstPtr = std::shared_ptr<const DataStore>;
@@ -38,21 +39,24 @@ public:
     enum eUndoBehaviour : std::int32_t { Separate = 0, Merge = 1 };
     enum eParticipation : std::uint8_t { Serialized = 1, Undoable = 2 };
 
+    // One registered property of a store: what its class registered (kept once per class) and
+    // the store's own value, the only part the hooks may write.
     struct sDataPropertyInfo
     {
-        int defaultTypeId = QMetaType::UnknownType;
-        int metaTypeId = QMetaType::UnknownType; // of the same-name Qt property, else the default's
-        QVariant defaultValue;
-        QVariant minBound; // invalid: no bound
-        QVariant maxBound;
-        QVariant value;
-        ePropertyType propertyType = Value;
-        eUndoBehaviour undoBehaviour = Separate;
-        std::uint8_t participation = Serialized | Undoable;
+        int defaultTypeId;
+        int metaTypeId; // of the same-name Qt property, else the default's
+        const QVariant &defaultValue;
+        const QVariant &minBound; // invalid: no bound
+        const QVariant &maxBound;
+        QVariant &value;
+        ePropertyType propertyType;
+        eUndoBehaviour undoBehaviour;
+        std::uint8_t participation;
     };
 
     // The traced target of a change (topmost store, key path from it) to the undo command
-    // recording it; null records nothing.
+    // recording it; null records nothing. Called, if at all, before `registerUndoAction`
+    // returns: it may refer to the caller's locals.
     using CommandFactory = std::function<CommandModel *(const std::pair<DataStore *, QString> &)>;
 
     Q_INVOKABLE explicit DataStore(toolbox::qt::model::Document *doc);
@@ -64,7 +68,7 @@ public:
 
     // The table.
     virtual bool hasDataProperty(const QString &key) const;
-    virtual const sDataPropertyInfo &get_dataPropertyInfo(const QString &key) const;
+    virtual sDataPropertyInfo get_dataPropertyInfo(const QString &key) const;
     virtual const QVariant &get_dataProperty(const QString &key) const;
     virtual void set_dataProperty(const QString &key, const QVariant &value);
     void setDataPropertyParticipation(const QString &key, std::uint8_t flags);
@@ -124,7 +128,7 @@ protected:
     virtual QVariant serializeProperty(const QString &key, const sDataPropertyInfo &info) const;
     virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
-    sDataPropertyInfo &dataPropertyInfo(const QString &key);
+    sDataPropertyInfo dataPropertyInfo(const QString &key);
 
 private slots:
     void rootDestroyed(QObject *object);
@@ -136,19 +140,25 @@ private:
     // were unlinked when it let them go.
     void leaveChildren();
     bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
-    // The entry of `key`, or null when it was never registered.
-    sDataPropertyInfo *findProperty(const QString &key);
-    const sDataPropertyInfo *findProperty(const QString &key) const;
     bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+    // The table's entry of `key`, or null when it was never registered.
+    const sPropertyEntry *findEntry(const QString &key) const;
+    sDataPropertyInfo infoOf(const sPropertyEntry &entry) const;
+    const QVariant &valueOf(const sPropertyEntry &entry) const;
+    const QVariant &defaultOf(const sPropertyEntry &entry) const;
+    // Moves the store to `table` (whose reference it takes over), with room for its slots.
+    void adoptTable(const PropertyTable *table);
 
     Document *m_document;
     // The registry of the document that registered this store, which it leaves when destroyed.
     std::shared_ptr<StoreRegistry> m_registry;
     ParentSet m_roots;
     bool m_deserializing = false;
-    // Sorted by key. One block per store rather than a node per property: a large drawing has
-    // hundreds of thousands of stores of a few properties each.
-    std::vector<std::pair<QString, sDataPropertyInfo>> m_dataProperties;
+    int m_slotCapacity = 0;
+    // The registered properties, shared with the stores of the class registered alike; the
+    // values (and sub-model defaults) in `m_slots`, at the places the table gives.
+    const PropertyTable *m_table;
+    std::unique_ptr<QVariant[]> m_slots;
 };
 
 // A sub-model value to a store pointer: the held pointer, else the converted value, else null.

@@ -275,7 +275,7 @@ void SubmodelsList::resetProperty(const QString &key)
         DataStore::resetProperty(key);
         return;
     }
-    sDataPropertyInfo &info = dataPropertyInfo(kItemsKey);
+    sDataPropertyInfo info = dataPropertyInfo(kItemsKey);
     if (assignProperty(kItemsKey, info, info.defaultValue))
         dataPropertyUpdated(kItemsKey);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -377,6 +378,68 @@ TEST(DataStore, resetRestoresDefaultsInPlace)
     EXPECT_EQ(t.root->child(), child) << "a child that has a default is reset in place";
     EXPECT_EQ(child->angle(), 0.0);
     EXPECT_EQ(t.root->spare(), nullptr);
+}
+
+// Stores of a class share what they registered alike; what one store changes or registers
+// differently stays its own.
+TEST(DataStore, aFlagChangedOnOneStoreLeavesTheOthersOfItsClassAlone)
+{
+    TestDocument t;
+    const auto changed = create<TestLeaf>(&t.document);
+    const auto other = create<TestLeaf>(&t.document);
+    changed->setDataPropertyParticipation("count", DataStore::Undoable);
+    changed->setDataPropertyUndoBehaviour("angle", DataStore::Merge);
+    const auto later = create<TestLeaf>(&t.document);
+
+    EXPECT_FALSE(changed->serialize().contains("count"));
+    EXPECT_EQ(changed->get_dataPropertyInfo("angle").undoBehaviour, DataStore::Merge);
+    for (const auto &leaf : { other, later }) {
+        EXPECT_TRUE(leaf->serialize().contains("count"));
+        EXPECT_EQ(leaf->get_dataPropertyInfo("count").participation, 3);
+        EXPECT_EQ(leaf->get_dataPropertyInfo("count").undoBehaviour, DataStore::Merge);
+        EXPECT_EQ(leaf->get_dataPropertyInfo("angle").undoBehaviour, DataStore::Separate);
+    }
+}
+
+TEST(DataStore, eachStoreKeepsTheDefaultsAndDefaultChildrenItRegistered)
+{
+    struct Defaulted : DataStore
+    {
+        Defaulted(Document *doc, const QVariant &def)
+            : DataStore(doc)
+        {
+            registerDataProperty("value", def, boundNone(), boundNone(), Value);
+        }
+    };
+    // The saved bytes tell apart values that compare equal.
+    const auto bytes = [](const QVariant &value) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << value;
+        return out;
+    };
+    const std::vector<std::pair<QVariant, QVariant>> pairs { { 0.0, -0.0 }, { 1.0, 2.0 },
+        { QString(), QString(QLatin1String("")) }, { 0.0, QString() },
+        { length("1_mm"), length("2_mm") }, { QVariantList(), QVariantList { 1 } } };
+    TestDocument t;
+    for (const auto &[first, second] : pairs) {
+        Defaulted a(&t.document, first);
+        Defaulted b(&t.document, second);
+        a.set_dataProperty("value", second);
+        b.set_dataProperty("value", first);
+        a.resetToDefault();
+        b.resetToDefault();
+        EXPECT_EQ(bytes(a.get_dataProperty("value")), bytes(first)) << first.toString().data();
+        EXPECT_EQ(bytes(b.get_dataProperty("value")), bytes(second)) << second.toString().data();
+        EXPECT_EQ(bytes(b.get_dataPropertyInfo("value").defaultValue), bytes(second));
+    }
+
+    TestDocument other;
+    const DataStorePtr child = t.root->submodel<DataStore>("child");
+    EXPECT_NE(other.root->child(), child.get());
+    t.root->set_dataProperty("child", variantFromStore(nullptr));
+    t.root->resetProperty("child");
+    EXPECT_EQ(t.root->child(), child.get()) << "the store's own default child comes back";
 }
 
 TEST(DataStore, cloneCopiesTheSavedForm)
