@@ -13,6 +13,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,6 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
-
-// gtest shows texts as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out) { *out << text.toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
