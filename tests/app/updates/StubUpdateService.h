@@ -11,8 +11,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <ostream>
-
 class QTcpSocket;
 
 namespace qv::test {
