@@ -526,8 +526,8 @@ TEST_F(DielinePopups, fileIdentifiersLeadTheDielineManagerToTheSameFile)
     load();
     const char *paths[] = { "/tmp/box.json", "/tmp/My Boxes/a b.json", "/tmp/box#2.json",
         "/tmp/what?.json", "/tmp/50%.json", "/tmp/%41%20.json", "/tmp/a?b=c&d=e#f.json",
-        "/tmp/Gr\xC3\xB6\xC3\x9F"
-        "e/\xE7\xAE\xB1.json" };
+        ("/tmp/Gr\xC3\xB6\xC3\x9F"
+         "e/\xE7\xAE\xB1.json") };
     for (const char *text : paths) {
         const QString path = QString::fromUtf8(text);
         for (const char *prefix : { "json:///", "eps:///", "file:///" }) {
