@@ -62,6 +62,9 @@ function(qv_add_test name)
   add_executable(${name} ${arg_SOURCES})
   if(QV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its test files, so gcc takes them for headers and warns when a test
+    # derives from a fixture in an anonymous namespace; each file is still in one object only.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_link_libraries(${name} PRIVATE ${arg_DEPS} qv_warnings)
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -13,6 +13,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,6 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
-
-// gtest shows texts as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out) { *out << text.toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -530,8 +526,8 @@ TEST_F(DielinePopups, fileIdentifiersLeadTheDielineManagerToTheSameFile)
     load();
     const char *paths[] = { "/tmp/box.json", "/tmp/My Boxes/a b.json", "/tmp/box#2.json",
         "/tmp/what?.json", "/tmp/50%.json", "/tmp/%41%20.json", "/tmp/a?b=c&d=e#f.json",
-        "/tmp/Gr\xC3\xB6\xC3\x9F"
-        "e/\xE7\xAE\xB1.json" };
+        ("/tmp/Gr\xC3\xB6\xC3\x9F"
+         "e/\xE7\xAE\xB1.json") };
     for (const char *text : paths) {
         const QString path = QString::fromUtf8(text);
         for (const char *prefix : { "json:///", "eps:///", "file:///" }) {

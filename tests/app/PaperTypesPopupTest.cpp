@@ -17,12 +17,8 @@
 
 namespace {
 
+using qv::test::eventually;
 using qv::test::itemNamed;
-
-template <typename Condition> bool eventually(Condition condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 QVariantMap preset(const QString &name, double thickness, const QString &image = QString())
 {

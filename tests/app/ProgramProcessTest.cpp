@@ -79,14 +79,14 @@ TEST_P(ProgramProcessTest, runsTheModeAndEndsWithItsCode)
     EXPECT_EQ(run.out.contains("Usage:"), c.usage) << run.out.constData();
 }
 
-const char *const kNoSource
+const char *const kNoSourceLine
     = "--fold parameter requires either --layout or --svg parameter to specify the source\n";
 
 INSTANTIATE_TEST_SUITE_P(Modes, ProgramProcessTest,
     ::testing::Values(ProgramCase { "foldWithoutSource", { "--fold", "--output=a.obj" }, false, 1,
-                          kNoSource, false },
+                          kNoSourceLine, false },
         ProgramCase { "foldBeatsInstaller", { "--install-plugins=plan", "--fold" }, false, 1,
-            kNoSource, false },
+            kNoSourceLine, false },
         ProgramCase { "foldLayout", { "--fold", "--layout=a.json", "--output=a.obj" }, false, 1,
             "Layout file 'a.json' does not exist.\n", false },
         ProgramCase { "foldSvg", { "--fold", "--svg=a.svg", "--output=a.obj" }, false, 1,

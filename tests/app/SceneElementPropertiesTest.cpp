@@ -25,16 +25,10 @@
 
 namespace {
 
+using qv::test::eventually;
 using qv::test::itemNamed;
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
-
-// Whether `condition` holds within five seconds, the events processed meanwhile. (QtTest's
-// QTRY macros report nothing outside a QtTest run.)
-template <typename Condition> bool eventually(Condition condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // The text of a composite field's numeric field.
 QString fieldText(QQuickItem *composite)

@@ -11,17 +11,13 @@
 
 namespace {
 
+using qv::test::near;
+
 QByteArray controlsPage(const char *body)
 {
     return QByteArray(
                "import QtQuick 2.12\nimport VantrelUI 2.1\nItem {\n    width: 320; height: 240\n")
         + body + "\n}\n";
-}
-
-bool near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-        && std::abs(a.blue() - b.blue()) <= 3;
 }
 
 // Waits until the pixel shows the colour (animations of 100 ms may still run), then leaves the

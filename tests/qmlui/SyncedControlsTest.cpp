@@ -10,13 +10,8 @@
 
 namespace {
 
+using qv::test::near;
 using qv::test::SyncModel;
-
-bool near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-        && std::abs(a.blue() - b.blue()) <= 3;
-}
 
 class SyncedControlTest : public qv::test::QmlPageTest
 {

@@ -17,7 +17,7 @@ struct sFile
     const char *text;
 };
 
-struct NameCase
+struct FileManagerNameCase
 {
     const char *what;
     const char *desktop; // XDG_CURRENT_DESKTOP
@@ -25,14 +25,14 @@ struct NameCase
     const char *expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *out) { *out << c.what; }
+void PrintTo(const FileManagerNameCase &c, std::ostream *out) { *out << c.what; }
 
 const sFile kFiles { "data/applications/org.files.desktop",
     "[Desktop Entry]\nType=Application\nName[de]=Dateien\nName=Files\n" };
 const sFile kCommander { "data/applications/commander.desktop",
     "[Desktop Action x]\nName=Not this\n[Desktop Entry]\nName = Commander\n" };
 
-class FileManagerNameTest : public ::testing::TestWithParam<NameCase>
+class FileManagerNameTest : public ::testing::TestWithParam<FileManagerNameCase>
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 
 TEST_P(FileManagerNameTest, namesTheDefaultApplicationForFolders)
 {
-    const NameCase &c = GetParam();
+    const FileManagerNameCase &c = GetParam();
     if (c.desktop)
         qputenv("XDG_CURRENT_DESKTOP", c.desktop);
     else
@@ -94,32 +94,32 @@ TEST_P(FileManagerNameTest, namesTheDefaultApplicationForFolders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileManagerNameTest,
-    ::testing::Values(NameCase { "nothing known", nullptr, {}, "" },
-        NameCase { "the user's associations", nullptr,
+    ::testing::Values(FileManagerNameCase { "nothing known", nullptr, {}, "" },
+        FileManagerNameCase { "the user's associations", nullptr,
             { kFiles,
                 { "config/mimeapps.list",
                     "[Added Associations]\ninode/directory=commander.desktop;\n"
                     "[Default Applications]\ntext/plain=editor.desktop\n"
                     "inode/directory=org.files.desktop;\n" } },
             "Files" },
-        NameCase { "the desktop's own list first", "X-Test:GNOME",
+        FileManagerNameCase { "the desktop's own list first", "X-Test:GNOME",
             { kFiles, kCommander,
                 { "config/mimeapps.list",
                     "[Default Applications]\ninode/directory=org.files.desktop\n" },
                 { "config/gnome-mimeapps.list",
                     "[Default Applications]\ninode/directory=commander.desktop\n" } },
             "Commander" },
-        NameCase { "the first installed of several", nullptr,
+        FileManagerNameCase { "the first installed of several", nullptr,
             { kFiles,
                 { "etc/mimeapps.list",
                     "[Default Applications]\ninode/directory=gone.desktop;org.files.desktop;\n" } },
             "Files" },
-        NameCase { "system associations and applications", nullptr,
+        FileManagerNameCase { "system associations and applications", nullptr,
             { { "share/applications/commander.desktop", "[Desktop Entry]\nName=Commander\n" },
                 { "share/applications/mimeapps.list",
                     "[Default Applications]\ninode/directory=commander.desktop\n" } },
             "Commander" },
-        NameCase { "an application without a name", nullptr,
+        FileManagerNameCase { "an application without a name", nullptr,
             { { "data/applications/nameless.desktop", "[Desktop Entry]\nType=Application\n" },
                 { "config/mimeapps.list",
                     "[Default Applications]\ninode/directory=nameless.desktop\n" } },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
 #include "translation/TranslationMap.h"
 
 #include <ostream>
@@ -28,12 +29,6 @@ inline translation::ContextMap mapOf(const std::vector<sMessageRow> &rows)
 }
 
 } // namespace qv::test
-
-// Texts in failure messages as text, not as UTF-16 code units.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace translation {
 

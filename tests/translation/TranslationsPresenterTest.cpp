@@ -165,7 +165,7 @@ TEST_F(PresenterTest, cloningEnglishGivesAUserTranslationOfEveryMessageEmptyAndU
     EXPECT_EQ(later->translations().size(), 3) << "a presenter made later finds the clone";
 }
 
-struct NameCase
+struct TranslationNameCase
 {
     const char *what;
     const char *script;
@@ -174,17 +174,17 @@ struct NameCase
     std::vector<const char *> userFiles;
 };
 
-void PrintTo(const NameCase &c, std::ostream *out) { *out << c.what; }
+void PrintTo(const TranslationNameCase &c, std::ostream *out) { *out << c.what; }
 
 // Each case starts from the user translations "Alpha" and "Gamma" (both finished copies), with
 // "Gamma" current and one of its rows edited but not saved.
-class NameTest : public PresenterTest, public ::testing::WithParamInterface<NameCase>
+class NameTest : public PresenterTest, public ::testing::WithParamInterface<TranslationNameCase>
 {
 };
 
 TEST_P(NameTest, clonesAndRenamesUnderCleanUnusedNames)
 {
-    const NameCase &c = GetParam();
+    const TranslationNameCase &c = GetParam();
     writeUserFile(QStringLiteral("Alpha"), translation::make(referenceFilled("a", true)));
     writeUserFile(QStringLiteral("Gamma"), translation::make(referenceFilled("g", true)));
     writeUserFile(QStringLiteral("Unreadable"), "not a translation");
@@ -208,32 +208,35 @@ TEST_P(NameTest, clonesAndRenamesUnderCleanUnusedNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameTest,
-    ::testing::Values(NameCase { "a clone goes between the user translations by name",
+    ::testing::Values(TranslationNameCase { "a clone goes between the user translations by name",
                           "p.clone('english', 'Beta')", "", "Beta",
                           { "Alpha.ts", "Beta.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "a slash in a new name becomes an underscore", "p.clone('Gamma', 'a/b')", "",
-            "a_b", { "Alpha.ts", "Gamma.ts", "Unreadable.ts", "a_b.ts" } },
-        NameCase { "a clone name in use ignoring letter case", "p.clone('Gamma', 'ENGLISH')",
+        TranslationNameCase { "a slash in a new name becomes an underscore",
+            "p.clone('Gamma', 'a/b')", "", "a_b",
+            { "Alpha.ts", "Gamma.ts", "Unreadable.ts", "a_b.ts" } },
+        TranslationNameCase { "a clone name in use ignoring letter case",
+            "p.clone('Gamma', 'ENGLISH')",
             "Name \"ENGLISH\" is already used, try choosing a different one.", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "a user file that could not be read is not overwritten",
+        TranslationNameCase { "a user file that could not be read is not overwritten",
             "p.clone('Gamma', 'Unreadable')",
             "Name \"Unreadable\" is already used, try choosing a different one.", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "an empty name", "p.clone('Gamma', '')", "Enter a name for the translation.",
-            "Gamma", { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "cloning what is not there", "p.clone('Delta', 'Epsilon')",
+        TranslationNameCase { "an empty name", "p.clone('Gamma', '')",
+            "Enter a name for the translation.", "Gamma",
+            { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
+        TranslationNameCase { "cloning what is not there", "p.clone('Delta', 'Epsilon')",
             "Can't clone \"Delta\": no such translation found!", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "renaming moves the file", "p.rename('Gamma', 'Aardvark')", "", "Aardvark",
-            { "Aardvark.ts", "Alpha.ts", "Unreadable.ts" } },
-        NameCase { "the same name in other letter case", "p.rename('Gamma', 'GAMMA')",
+        TranslationNameCase { "renaming moves the file", "p.rename('Gamma', 'Aardvark')", "",
+            "Aardvark", { "Aardvark.ts", "Alpha.ts", "Unreadable.ts" } },
+        TranslationNameCase { "the same name in other letter case", "p.rename('Gamma', 'GAMMA')",
             "Name \"GAMMA\" is already used, try choosing a different one.", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "renaming a built-in translation", "p.rename('Русский', 'Mine')",
+        TranslationNameCase { "renaming a built-in translation", "p.rename('Русский', 'Mine')",
             "Can't rename \"Русский\": it is an embedded translation", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
-        NameCase { "renaming what is not there", "p.rename('Delta', 'Mine')",
+        TranslationNameCase { "renaming what is not there", "p.rename('Delta', 'Mine')",
             "Can't rename \"Delta\": no such translation found!", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } }));
 

@@ -1,6 +1,7 @@
 #include "app/common/FileUtils.h"
 
 #include "app/common/Exception.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/logger/log.h"
@@ -17,12 +18,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Readable failure output for Qt text.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/common/ImageLoader.h"
 
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/logger/log.h"
@@ -15,12 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-
-// Readable failure output for Qt text.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

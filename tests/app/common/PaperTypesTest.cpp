@@ -2,6 +2,7 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/logger/log.h"
@@ -16,10 +17,6 @@
 #include <functional>
 
 // Readable failure output for Qt values.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 static void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '\n' << bytes.toStdString();

@@ -1,5 +1,6 @@
 #include "app/common/Settings.h"
 
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
-
-// Readable failure output for Qt values.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const QVariant &value, std::ostream *out)
-{
-    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
-}
 
 namespace {
 

@@ -1,13 +1,23 @@
 #pragma once
 
 #include "app/exporter/ExportScene.h"
+#include "app/exporter/ILogger.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+
+#include <QStringList>
 
 namespace quorvel {
 struct Snapshot;
 }
 
 namespace qv::test {
+
+// A log that keeps its lines for the test to read.
+struct RecordingLogger : app::exporter::ILogger
+{
+    void log(const QString &line) override { lines << line; }
+    QStringList lines;
+};
 
 // The sample pizza box, folded at 1 mm board.
 sFoldedScene pizzaBox();

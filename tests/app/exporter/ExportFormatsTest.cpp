@@ -8,7 +8,6 @@
 #include "app/exporter/FolderFiles.h"
 #include "app/exporter/GLB.h"
 #include "app/exporter/HTML.h"
-#include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/Material.h"
@@ -48,11 +47,7 @@ using app::exporter::Manager;
 constexpr const char *kSchema = "/usr/lib/opencollada/collada_schema_1_4_1.xsd";
 constexpr const char *kDaeValidator = "/usr/lib/opencollada/DAEValidator";
 
-struct RecordingLogger : app::exporter::ILogger
-{
-    void log(const QString &line) override { lines << line; }
-    QStringList lines;
-};
+using qv::test::RecordingLogger;
 
 // Exports stay in test-artifacts/exports of the build tree for a look after the run.
 QString folderOf(const QString &folderName)

@@ -5,7 +5,6 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/exporter/ExportScene.h"
-#include "app/exporter/ILogger.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
@@ -29,11 +28,7 @@ namespace {
 
 using app::exporter::FolderFiles;
 
-struct RecordingLogger : app::exporter::ILogger
-{
-    void log(const QString &line) override { lines << line; }
-    QStringList lines;
-};
+using qv::test::RecordingLogger;
 
 class FolderFilesTest : public ::testing::Test
 {

@@ -442,7 +442,7 @@ TEST(GlbWritingTest, SnapshotFailuresAreReported)
     }
 }
 
-struct sTextureCase
+struct sGlbTextureCase
 {
     const char *name;
     QSize art;
@@ -450,7 +450,7 @@ struct sTextureCase
     QSize embedded;
 };
 
-class GlbTextureTest : public ::testing::TestWithParam<sTextureCase>
+class GlbTextureTest : public ::testing::TestWithParam<sGlbTextureCase>
 {
 };
 
@@ -483,9 +483,9 @@ TEST_P(GlbTextureTest, ArtworkIsCappedAndFoilBecomesMetal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GlbTextureTest,
-    ::testing::Values(sTextureCase { "small", { 40, 20 }, 4096, { 40, 20 } },
-        sTextureCase { "capped", { 1200, 600 }, 100, { 512, 256 } },
-        sTextureCase { "tall", { 300, 900 }, 600, { 200, 600 } }),
+    ::testing::Values(sGlbTextureCase { "small", { 40, 20 }, 4096, { 40, 20 } },
+        sGlbTextureCase { "capped", { 1200, 600 }, 100, { 512, 256 } },
+        sGlbTextureCase { "tall", { 300, 900 }, 600, { 200, 600 } }),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct sStoredArtworkCase

@@ -1,11 +1,11 @@
 #include "app/exporter/Manager.h"
 #include "app/common/Exception.h"
 #include "app/exporter/ExportFunctions.h"
-#include "app/exporter/ILogger.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
@@ -28,11 +28,7 @@ namespace {
 
 using app::exporter::Manager;
 
-struct RecordingLogger : app::exporter::ILogger
-{
-    void log(const QString &line) override { lines << line; }
-    QStringList lines;
-};
+using qv::test::RecordingLogger;
 
 class ManagerTest : public ::testing::Test
 {

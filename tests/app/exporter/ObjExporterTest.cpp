@@ -101,7 +101,7 @@ TEST(ObjExporter, MaterialsWriteOnlyWhileOpen)
             "Ks 0.000 1.000 0.000", "Ni 1.500", "Ka 0.100 0.200 0.300", "" }));
 }
 
-struct sTextureCase
+struct sObjTextureCase
 {
     const char *name;
     bool tiling;
@@ -112,7 +112,7 @@ struct sTextureCase
     const char *statement; // empty: no statement
 };
 
-class ObjTextureTest : public ::testing::TestWithParam<sTextureCase>
+class ObjTextureTest : public ::testing::TestWithParam<sObjTextureCase>
 {
 };
 
@@ -127,20 +127,20 @@ TEST_P(ObjTextureTest, Statement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ObjTextureTest,
-    ::testing::Values(
-        sTextureCase { "plainRepeat", true, true, 1, 1, 0, 0, true, "a b.png", "map_Kd a b.png" },
-        sTextureCase { "plainNoClamp", true, false, 1, 1, 0, 0, false, "a.png", "map_Kd a.png" },
-        sTextureCase {
+    ::testing::Values(sObjTextureCase { "plainRepeat", true, true, 1, 1, 0, 0, true, "a b.png",
+                          "map_Kd a b.png" },
+        sObjTextureCase { "plainNoClamp", true, false, 1, 1, 0, 0, false, "a.png", "map_Kd a.png" },
+        sObjTextureCase {
             "clamped", true, true, 1, 1, 0, 0, false, "a.png", "map_Kd -clamp on a.png" },
-        sTextureCase {
+        sObjTextureCase {
             "scaled", true, true, 0.5f, 1, 0, 0, true, "a.png", "map_Kd -s 0.5 1 1 a.png" },
-        sTextureCase {
+        sObjTextureCase {
             "scaledNoTiling", false, true, 0.5f, 1, 0, 0, true, "a.png", "map_Kd a.png" },
-        sTextureCase { "offset", true, true, 1, 1, 0.25f, 0, false, "a.png",
+        sObjTextureCase { "offset", true, true, 1, 1, 0.25f, 0, false, "a.png",
             "map_Kd -o 0.25 0 0 -clamp on a.png" },
-        sTextureCase { "third", true, true, 1.0f / 3.0f, 2, 0, 0, true, "a.png",
+        sObjTextureCase { "third", true, true, 1.0f / 3.0f, 2, 0, 0, true, "a.png",
             "map_Kd -s 0.333333 2 1 a.png" },
-        sTextureCase { "noFile", true, true, 1, 1, 0, 0, false, "", "" }),
+        sObjTextureCase { "noFile", true, true, 1, 1, 0, 0, false, "", "" }),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ObjExporter, BumpMultiplier)

@@ -20,7 +20,7 @@ QVariant lengthVariant(double value, length unit)
     return toolbox::paper::variantFromUniversal(universal_t(value, unit));
 }
 
-QVariantMap documentWith(int version, const QVariantList &elements)
+QVariantMap documentWithGrid(int version, const QVariantList &elements)
 {
     return { { "type", "app::model::QuorvelDocument" }, { "version", version },
         { "root",
@@ -55,7 +55,7 @@ TEST(ProjectUpgrade, versionOneNamesSideImagesAndPassesEveryStep)
                                       { "name", "Box" }, { "sideResourceName", "B-Flute" } },
         QVariantMap { { "sideResourceName", "" } },
         QVariantMap { { "sideResourceName", "Old.png" } } };
-    const QVariantMap document = upgraded(documentWith(1, elements));
+    const QVariantMap document = upgraded(documentWithGrid(1, elements));
     const QVariantList result = elementsOf(document);
     ASSERT_EQ(result.size(), 3);
     const QVariantMap box = result[0].toMap();
@@ -79,7 +79,7 @@ TEST(ProjectUpgrade, engineAndFluteAreAddedOnlyWhenMissing)
     const QVariantList elements { QVariantMap {},
         QVariantMap { { "engine", quorvel::variantFromQuorvelVersion(quorvel::V3) },
             { "flute", qvariantFromPaperFlute(quorvel::Vertical) } } };
-    const QVariantList result = elementsOf(upgraded(documentWith(20191202, elements)));
+    const QVariantList result = elementsOf(upgraded(documentWithGrid(20191202, elements)));
     EXPECT_EQ(qvariantToQuorvelVersion(result[0].toMap()["engine"]), quorvel::V2);
     EXPECT_EQ(qvariantToPaperFlute(result[0].toMap()["flute"]), quorvel::Off);
     EXPECT_EQ(qvariantToQuorvelVersion(result[1].toMap()["engine"]), quorvel::V3);
@@ -107,7 +107,7 @@ TEST_P(PlacementUpgradeTest, becomesOneTransform)
         element["translation"] = c.translation;
     if (!c.rotation.isEmpty())
         element["rotation"] = c.rotation;
-    const QVariantMap result = elementsOf(upgraded(documentWith(20220316, { element })))[0].toMap();
+    const QVariantMap result = elementsOf(upgraded(documentWithGrid(20220316, { element })))[0].toMap();
 
     const glm::mat4 expected
         = app::renderer::math::transformFromEuler(c.expectedTranslation, c.expectedDegrees);
@@ -139,7 +139,7 @@ TEST(ProjectUpgrade, markersBecomeAnchorsWithParameters)
         { "model_type", "app::model::Vector2" } };
     const QVariantMap element { { "dieline",
         QVariantMap { { "bottom", bottom }, { "top", QVariantMap {} } } } };
-    const QVariantMap result = elementsOf(upgraded(documentWith(20250424, { element })))[0].toMap();
+    const QVariantMap result = elementsOf(upgraded(documentWithGrid(20250424, { element })))[0].toMap();
     const QVariantMap dieline = result["dieline"].toMap();
     const QVariantMap anchor = dieline["bottom"].toMap();
     EXPECT_EQ(anchor.keys(), QStringList({ "parameters", "point" }));
@@ -156,7 +156,7 @@ TEST(ProjectUpgrade, missingListsAreWrittenEmptyAndCurrentFilesPassUntouched)
     VersionHandler().upgradeMap(bare);
     EXPECT_EQ(bare["root"].toMap()["elementsList"].toMap()["items"].toList(), QVariantList());
 
-    QVariantMap current = documentWith(20250524, { QVariantMap { { "sideResourceName", "A" } } });
+    QVariantMap current = documentWithGrid(20250524, { QVariantMap { { "sideResourceName", "A" } } });
     const QVariantMap before = current;
     VersionHandler().upgradeMap(current);
     EXPECT_EQ(current, before);
@@ -166,7 +166,7 @@ TEST(ProjectUpgrade, unknownVersionsAreRefused)
 {
     registerModelTypes();
     for (int version : { -1, 2, 20200101, 20991231 }) {
-        QVariantMap map = documentWith(version, {});
+        QVariantMap map = documentWithGrid(version, {});
         if (version == -1)
             map.remove("version");
         try {

@@ -26,8 +26,7 @@ using app::renderer::gl::GLShaderProgram;
 
 namespace {
 
-const char *const kAddHeader
-    = "vec4 blendFunc(vec4 a, vec4 b) { return clamp(a + b, vec4(0.0), vec4(1.0)); }";
+using qv::test::kAddHeader;
 const char *const kSsaoHeader
     = "const int cKernelSize = 4;\nfloat mapSSAO(float v) { return v; }\n";
 

@@ -24,7 +24,7 @@ using namespace app::renderer;
 
 namespace {
 
-constexpr int kSide = 256;
+constexpr int kFrameSide = 256;
 const QColor kFrom(200, 40, 40);
 const QColor kTo(40, 40, 200);
 
@@ -106,7 +106,7 @@ protected:
 
         QOpenGLFramebufferObjectFormat format = gl::GLBackend::defaultFramebufferFormat();
         format.setSamples(GetParam().samples);
-        fbo = std::make_shared<QOpenGLFramebufferObject>(kSide, kSide, format);
+        fbo = std::make_shared<QOpenGLFramebufferObject>(kFrameSide, kFrameSide, format);
         target = std::make_shared<gl::GLFramebuffer>(fbo);
     }
 
@@ -150,12 +150,12 @@ TEST_P(PreviewFrameTest, theBoxCoversPixelsTheBackgroundDoesNot)
     const QImage hidden = hiddenFrame();
     saveArtifact(hidden, QStringLiteral("hidden"));
 
-    EXPECT_GT(differing(shown, hidden), kSide * kSide / 20);
+    EXPECT_GT(differing(shown, hidden), kFrameSide * kFrameSide / 20);
     EXPECT_EQ(offBackground(hidden), 0) << "a hidden element leaves no pixels";
     // The corners are background: the gradient from the top to the bottom, or X-ray's black.
     for (const QImage &image : { shown, hidden }) {
         const QColor top = image.pixelColor(1, 0);
-        const QColor bottom = image.pixelColor(1, kSide - 1);
+        const QColor bottom = image.pixelColor(1, kFrameSide - 1);
         EXPECT_LE(distance(top, GetParam().xray ? QColor(Qt::black) : kFrom), 4)
             << top.name().toStdString();
         EXPECT_LE(distance(bottom, GetParam().xray ? QColor(Qt::black) : kTo), 4)
@@ -171,10 +171,10 @@ TEST_P(PreviewFrameTest, aFrontTintChangesTheBoxColour)
     saveArtifact(tinted);
 
     int greener = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
+    for (int y = 0; y < kFrameSide; ++y)
+        for (int x = 0; x < kFrameSide; ++x)
             greener += white.pixelColor(x, y).green() - tinted.pixelColor(x, y).green() > 20;
-    EXPECT_GT(greener, kSide * kSide / 50);
+    EXPECT_GT(greener, kFrameSide * kFrameSide / 50);
 }
 
 TEST_P(PreviewFrameTest, theDielineLinesAddDarkPixels)
@@ -184,7 +184,7 @@ TEST_P(PreviewFrameTest, theDielineLinesAddDarkPixels)
     const QImage with = frame();
     saveArtifact(with);
 
-    EXPECT_GT(darkPixels(with), darkPixels(without) + kSide);
+    EXPECT_GT(darkPixels(with), darkPixels(without) + kFrameSide);
     sceneParams->set_showDieline3D(false);
     EXPECT_EQ(differing(frame(), without), 0) << "switched off again";
 }
@@ -198,14 +198,14 @@ TEST_P(PreviewFrameTest, theFoldProgressChangesTheSilhouette)
     saveArtifact(flat, QStringLiteral("flat"));
 
     int changed = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kFrameSide; ++y)
+        for (int x = 0; x < kFrameSide; ++x) {
             const QColor background = hidden.pixelColor(x, y);
             const bool inFolded = distance(folded.pixelColor(x, y), background) > 24;
             const bool inFlat = distance(flat.pixelColor(x, y), background) > 24;
             changed += inFolded != inFlat ? 1 : 0;
         }
-    EXPECT_GT(changed, kSide * kSide / 20);
+    EXPECT_GT(changed, kFrameSide * kFrameSide / 20);
 }
 
 // Pixels of the selection box's pure blue; the background gradient never comes near it.
@@ -229,10 +229,10 @@ TEST_P(PreviewFrameTest, aSelectedModelShowsItsBoxOrItsOutline)
 
     EXPECT_EQ(boxPixels(plain), 0);
     if (GetParam().selectionBox) {
-        EXPECT_GT(boxPixels(selected), kSide) << "the box's twelve edges";
+        EXPECT_GT(boxPixels(selected), kFrameSide) << "the box's twelve edges";
     } else {
         EXPECT_EQ(boxPixels(selected), 0);
-        EXPECT_GT(differing(selected, plain), kSide) << "the outline around the silhouette";
+        EXPECT_GT(differing(selected, plain), kFrameSide) << "the outline around the silhouette";
     }
     harness->scene->setSelection({});
     EXPECT_EQ(boxPixels(frame()), 0) << "deselected";

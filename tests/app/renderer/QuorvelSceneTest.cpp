@@ -50,7 +50,7 @@ using namespace app::renderer;
 
 namespace {
 
-constexpr int kSide = 128;
+constexpr int kSceneSide = 128;
 
 // Every redraw request of the message bus, by sender.
 struct RedrawLog
@@ -82,7 +82,7 @@ protected:
         harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
         harness->scene->setDocument(document.get());
         connect();
-        target = makeFramebuffer(QSize(kSide, kSide), true);
+        target = makeFramebuffer(QSize(kSceneSide, kSceneSide), true);
         frame();
         model = harness->scene->modelOf(element.get());
         ASSERT_TRUE(model);
@@ -118,7 +118,7 @@ protected:
         const glm::vec4 clip
             = harness->camera->viewProjectionMatrix() * glm::vec4(worldCentre(), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return glm::vec2((ndc.x + 1.0f) * 0.5f * kSide, (1.0f - ndc.y) * 0.5f * kSide);
+        return glm::vec2((ndc.x + 1.0f) * 0.5f * kSceneSide, (1.0f - ndc.y) * 0.5f * kSceneSide);
     }
 
     sMouseInfo mouseAt(const glm::vec2 &at, int buttons) const
@@ -126,7 +126,7 @@ protected:
         sMouseInfo info;
         info.pointer = at;
         info.buttons = buttons;
-        info.viewport = QSizeF(kSide, kSide);
+        info.viewport = QSizeF(kSceneSide, kSceneSide);
         return info;
     }
 
@@ -239,7 +239,7 @@ class SceneGestureTest : public PizzaSceneTest, public ::testing::WithParamInter
 TEST_P(SceneGestureTest, clicksSelectAndDragsMoveTheDocumentCamera)
 {
     const GestureCase &c = GetParam();
-    const glm::vec2 start = c.onModel ? projectedCentre() : glm::vec2(3.0f, kSide - 3.0f);
+    const glm::vec2 start = c.onModel ? projectedCentre() : glm::vec2(3.0f, kSceneSide - 3.0f);
     const auto before = element->document() ? sceneParams->camera()->cameraInfo() : nullptr;
     ASSERT_TRUE(before);
     const app::model::sCameraInfo pose = *before;

@@ -17,8 +17,7 @@ using qv::test::makeImage;
 
 namespace {
 
-const char *const kAddHeader
-    = "vec4 blendFunc(vec4 a, vec4 b) { return clamp(a + b, vec4(0.0), vec4(1.0)); }";
+using qv::test::kAddHeader;
 
 struct ProgramCase
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -8,8 +10,6 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QVariantMap>
-
-#include <ostream>
 
 class QTcpSocket;
 
@@ -66,11 +66,3 @@ QVariantMap release(
     const QString &version, const QString &url = QStringLiteral("https://example.com/release"));
 
 } // namespace qv::test
-
-QT_BEGIN_NAMESPACE
-// Texts in test messages as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE

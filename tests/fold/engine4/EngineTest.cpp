@@ -1,4 +1,5 @@
 #include "fold/engine/Snapshot.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel1/Quorvel1.h"
 #include "fold/quorvel2/Quorvel.h"
 #include "fold/quorvel3/Quorvel.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace engine4test;
 
-constexpr std::int32_t kNoMainOutline = 0x4000B;
+using quorvel::codes::kNoMainOutline;
 
 std::shared_ptr<const quorvel::DieDrawing> layout(const std::string &name)
 {

@@ -1,4 +1,5 @@
 #include "fold/quorvel4/engine4/generate.h"
+#include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/LoopFinder.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace engine4test;
 using quorvel::Point2;
 
-constexpr std::int32_t kNoMainOutline = 0x4000B;
+using quorvel::codes::kNoMainOutline;
 constexpr std::int32_t kInconsistentCreases = 0x40019;
 
 void expectBox(const quorvel::Problem &overlay, double x0, double y0, double x1, double y1)

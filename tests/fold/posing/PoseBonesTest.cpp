@@ -1,6 +1,7 @@
 #include "fold/posing/poseBones.h"
 
 #include "fold/engine/Snapshot.h"
+#include "tests/fold/support/Rotations.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+using foldtest::aboutZ;
+using foldtest::rotationZ;
 using namespace quorvel;
 
 namespace {
@@ -17,11 +20,6 @@ std::shared_ptr<Bone> makeBone(const glm::mat4 &local = glm::mat4(1.0f))
     auto bone = std::make_shared<Bone>();
     bone->local = local;
     return bone;
-}
-
-glm::quat aboutZ(float degrees)
-{
-    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 // The quaternion (x, y, z, w) as glm stores it.
@@ -100,11 +98,6 @@ TEST_P(PoseRotation, givesTheRotationAtTheProgress)
 }
 
 namespace {
-
-glm::mat4 rotationZ(float degrees)
-{
-    return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
-}
 
 // (1, 0, 0, 0.5), the unnormalised half-way blend of (1, 0, 0, 0) and (1, 0, 0, 1), put through
 // the rotation formula as it is.

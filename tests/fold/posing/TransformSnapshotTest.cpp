@@ -1,6 +1,7 @@
 #include "fold/posing/transformSnapshot.h"
 
 #include "fold/engine/Snapshot.h"
+#include "tests/fold/support/Rotations.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+using foldtest::aboutZ;
+using foldtest::rotationZ;
 using namespace quorvel;
 
 namespace {
@@ -19,16 +22,6 @@ void expectVecNear(const glm::vec3 &actual, const glm::vec3 &expected, float tol
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-glm::mat4 rotationZ(float degrees)
-{
-    return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
-}
-
-glm::quat aboutZ(float degrees)
-{
-    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 VertexSkin skinOf(std::array<std::uint16_t, 4> bones, std::array<float, 4> weights)

@@ -3,10 +3,11 @@
 #include "plugin/aux/MarkerSettings.h"
 #include "plugin/host/Suites.h"
 #include "tests/plugin/PluginHostFixture.h"
+#include "tests/plugin/UnicodeTexts.h"
 
 namespace {
 
-ai::UnicodeString u(const char *text) { return ai::UnicodeString::FromUTF8(text); }
+using qv::test::u;
 
 class ColorTest : public qv::test::PluginHostFixture
 {

@@ -1,11 +1,12 @@
 #include "plugin/api/xml/Node.h"
 #include "tests/plugin/PluginHostFixture.h"
+#include "tests/plugin/UnicodeTexts.h"
 
 using Strings = std::vector<std::string>;
 
 namespace {
 
-ai::UnicodeString u(const char *text) { return ai::UnicodeString::FromUTF8(text); }
+using qv::test::u;
 
 class XmlNodeTest : public qv::test::PluginHostFixture
 {

@@ -3,12 +3,13 @@
 #include "plugin/aux/colors.h"
 #include "plugin/PluginException.h"
 #include "tests/plugin/PluginHostFixture.h"
+#include "tests/plugin/UnicodeTexts.h"
 
 #include <algorithm>
 
 namespace {
 
-ai::UnicodeString u(const char *text) { return ai::UnicodeString::FromUTF8(text); }
+using qv::test::u;
 
 class ColorsTest : public qv::test::PluginHostFixture
 {

@@ -1,5 +1,6 @@
 #include "plugin/aux/MarkerSettings.h"
 #include "protocol/messages.pb.h"
+#include "tests/plugin/UnicodeTexts.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,7 @@ using aux::NamesTable;
 
 namespace {
 
-std::vector<std::string> utf8(const std::vector<ai::UnicodeString> &names)
-{
-    std::vector<std::string> texts;
-    for (const auto &name : names)
-        texts.push_back(name.as_UTF8());
-    return texts;
-}
+using qv::test::utf8;
 
 class MarkerSettingsTest : public ::testing::Test
 {

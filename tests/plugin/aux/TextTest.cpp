@@ -1,19 +1,13 @@
 #include "plugin/aux/text.h"
+#include "tests/plugin/UnicodeTexts.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-ai::UnicodeString u(const char *text) { return ai::UnicodeString::FromUTF8(text); }
-
-std::vector<std::string> utf8(const std::vector<ai::UnicodeString> &names)
-{
-    std::vector<std::string> texts;
-    for (const auto &name : names)
-        texts.push_back(name.as_UTF8());
-    return texts;
-}
+using qv::test::u;
+using qv::test::utf8;
 
 struct PiecesCase
 {

@@ -4,17 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QQmlError>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 class QQuickItem;
 
 namespace qv::test {
+
+// Whether `condition` holds within five seconds, the events processed meanwhile. (QtTest's
+// QTRY macros report nothing outside a QtTest run.)
+template <typename Condition> bool eventually(Condition condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+// Whether each channel of the two colours differs by 3 at most.
+inline bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+        && std::abs(a.blue() - b.blue()) <= 3;
+}
 
 // A QML page as the application shows one: a main window with a menu bar (one "File" menu)
 // whose central widget is a QmlWidget, shown on the display. Loads page text, grabs the page's

@@ -13,16 +13,10 @@
 using namespace app::dieline::svg;
 using quorvel::Anchor;
 using quorvel::DieDrawing;
+using svgtest::importText;
 using svgtest::straight;
 
 namespace {
-
-DieDrawing importText(const QByteArray &svg)
-{
-    DieDrawing drawing;
-    importLayout(svg, {}, drawing, QStringLiteral("test.svg"));
-    return drawing;
-}
 
 const double kMm = 72.0 / 25.4;
 

@@ -10,18 +10,12 @@ using quorvel::Anchor;
 using quorvel::DieDrawing;
 using quorvel::Fold;
 using svgtest::expectDrawing;
+using svgtest::importText;
 using svgtest::polyline;
 using svgtest::readData;
 using svgtest::straight;
 
 namespace {
-
-DieDrawing importText(const QByteArray &svg, const MarkerNames &names = {})
-{
-    DieDrawing drawing;
-    importLayout(svg, names, drawing);
-    return drawing;
-}
 
 // A plain file (no comment, so named by "id") with a 100 x 100 view box around `shapes`.
 QByteArray plain(const char *shapes, const char *viewBox = "0 0 100 100")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dieline/svg/SvgImport.h"
 #include "fold/engine/DieDrawing.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,15 @@
 
 // Helpers shared by the SVG import and export tests.
 namespace svgtest {
+
+// The drawing read from `svg`; warnings call the file "test.svg".
+inline quorvel::DieDrawing importText(
+    const QByteArray &svg, const app::dieline::svg::MarkerNames &names = {})
+{
+    quorvel::DieDrawing drawing;
+    app::dieline::svg::importLayout(svg, names, drawing, QStringLiteral("test.svg"));
+    return drawing;
+}
 
 inline QByteArray readData(const char *name)
 {

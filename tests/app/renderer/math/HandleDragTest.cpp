@@ -3,6 +3,7 @@
 #include "app/renderer/math/handleDrag.h"
 #include "app/renderer/math/rays.h"
 
+#include "tests/app/renderer/math/MathTestKit.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,9 @@ using namespace app::renderer::math;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using qv::test::expectNear;
+using qv::test::kPi;
+using qv::test::kTwoPi;
 
 struct PlaneCase
 {

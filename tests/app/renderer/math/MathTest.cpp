@@ -5,6 +5,7 @@
 #include "app/renderer/math/transformFromEuler.h"
 #include "app/renderer/math/transforms.h"
 
+#include "tests/app/renderer/math/MathTestKit.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,9 @@ using namespace app::renderer::math;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using qv::test::expectNear;
+using qv::test::kPi;
+using qv::test::kTwoPi;
 
 TEST(MathCompare, scalarsAllowTheEpsilonAndVectorsStayBelowIt)
 {
@@ -103,13 +98,13 @@ TEST(MathEuler, theApplicationConventionPlacesPoints)
         { 0, 0, -1 });
 }
 
-struct EulerCase
+struct EulerAnglesCase
 {
     const char *what;
     glm::vec3 angles;
 };
 
-class EulerRoundTripTest : public testing::TestWithParam<EulerCase>
+class EulerRoundTripTest : public testing::TestWithParam<EulerAnglesCase>
 {
 };
 
@@ -127,9 +122,10 @@ TEST_P(EulerRoundTripTest, quaternionAndMatrixGiveTheAnglesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
-    testing::Values(EulerCase { "none", { 0, 0, 0 } }, EulerCase { "x", { 0.7f, 0, 0 } },
-        EulerCase { "y", { 0, -1.2f, 0 } }, EulerCase { "z", { 0, 0, 2.5f } },
-        EulerCase { "all", { 0.3f, 0.4f, -2.9f } }, EulerCase { "near the pole", { -1, 1.5f, 1 } }),
+    testing::Values(EulerAnglesCase { "none", { 0, 0, 0 } },
+        EulerAnglesCase { "x", { 0.7f, 0, 0 } }, EulerAnglesCase { "y", { 0, -1.2f, 0 } },
+        EulerAnglesCase { "z", { 0, 0, 2.5f } }, EulerAnglesCase { "all", { 0.3f, 0.4f, -2.9f } },
+        EulerAnglesCase { "near the pole", { -1, 1.5f, 1 } }),
     qv::test::NameFromWhat());
 
 TEST(MathEuler, atThePoleOnlyTheSumOfXAndZIsKnown)

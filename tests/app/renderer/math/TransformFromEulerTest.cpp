@@ -20,14 +20,14 @@ glm::mat4 expectedRotation(const glm::vec3 &degrees)
         * glm::rotate(one, glm::radians(-degrees.x), glm::vec3(1, 0, 0));
 }
 
-struct EulerCase
+struct PlacedEulerCase
 {
     const char *what;
     glm::vec3 translation;
     glm::vec3 degrees;
 };
 
-class TransformFromEulerTest : public testing::TestWithParam<EulerCase>
+class TransformFromEulerTest : public testing::TestWithParam<PlacedEulerCase>
 {
 };
 
@@ -35,7 +35,7 @@ class TransformFromEulerTest : public testing::TestWithParam<EulerCase>
 
 TEST_P(TransformFromEulerTest, rotatesThenPlaces)
 {
-    const EulerCase &c = GetParam();
+    const PlacedEulerCase &c = GetParam();
     const glm::mat4 m = transformFromEuler(c.translation, c.degrees);
     const glm::mat4 rotation = expectedRotation(c.degrees);
     const float *values = glm::value_ptr(m);
@@ -52,11 +52,11 @@ TEST_P(TransformFromEulerTest, rotatesThenPlaces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, TransformFromEulerTest,
-    testing::Values(EulerCase { "identity", { 1, 2, 3 }, { 0, 0, 0 } },
-        EulerCase { "x quarter turn", { 0, 0, 0 }, { 90, 0, 0 } },
-        EulerCase { "y quarter turn", { 0, 0, 0 }, { 0, 90, 0 } },
-        EulerCase { "z quarter turn", { 0, 0, 0 }, { 0, 0, 90 } },
-        EulerCase { "all three", { -4, 5.5f, 0.25f }, { 30, -45, 120 } }),
+    testing::Values(PlacedEulerCase { "identity", { 1, 2, 3 }, { 0, 0, 0 } },
+        PlacedEulerCase { "x quarter turn", { 0, 0, 0 }, { 90, 0, 0 } },
+        PlacedEulerCase { "y quarter turn", { 0, 0, 0 }, { 0, 90, 0 } },
+        PlacedEulerCase { "z quarter turn", { 0, 0, 0 }, { 0, 0, 90 } },
+        PlacedEulerCase { "all three", { -4, 5.5f, 0.25f }, { 30, -45, 120 } }),
     qv::test::NameFromWhat());
 
 TEST(TransformFromEuler, xQuarterTurnTakesYToMinusZ)

@@ -21,7 +21,7 @@ using namespace qv::test;
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kComponentsFrameSize = 32;
 
 template <typename Base> class ComponentsGLTestOn : public Base
 {
@@ -33,7 +33,7 @@ protected:
             return;
         pipeline = std::make_shared<TestPipeline>(this->backend());
         frame = this->orthoFrame(pipeline);
-        frame->target = this->makeFramebuffer(QSize(kSize, kSize));
+        frame->target = this->makeFramebuffer(QSize(kComponentsFrameSize, kComponentsFrameSize));
         world.scene->attachNode(node, world.root.get());
     }
 
@@ -88,7 +88,8 @@ TEST_F(ComponentsGLTest, theFirstDrawMakesTheGpuMeshAndAsksForOneMoreFrame)
     EXPECT_EQ(surface->meshData(), data);
     EXPECT_EQ(surface->mesh()->meshData(), data);
     EXPECT_EQ(world.scene->updateRequests, before + 1);
-    EXPECT_EQ(image.pixelColor(kSize / 2, kSize / 2), QColor(Qt::green));
+    EXPECT_EQ(
+        image.pixelColor(kComponentsFrameSize / 2, kComponentsFrameSize / 2), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::black));
 
     const auto mesh = surface->mesh();
@@ -108,7 +109,8 @@ TEST_F(ComponentsGLTest, aSurfaceWithoutAMeshDrawsNothing)
     surface.setMaterial(ColorMaterial<SolidColorMarker>::create(pipeline, Qt::green));
     const QImage image = draw(surface);
     EXPECT_FALSE(surface.mesh());
-    EXPECT_EQ(image.pixelColor(kSize / 2, kSize / 2), QColor(Qt::black));
+    EXPECT_EQ(
+        image.pixelColor(kComponentsFrameSize / 2, kComponentsFrameSize / 2), QColor(Qt::black));
 }
 
 TEST_F(ComponentsGLTest, theSoftwareTierDrawsNativeLines)
@@ -116,19 +118,20 @@ TEST_F(ComponentsGLTest, theSoftwareTierDrawsNativeLines)
     const auto lines = addCross();
     const QImage image = draw(*lines);
     EXPECT_TRUE(std::dynamic_pointer_cast<gl::GLLines3DNative>(lines->lines()));
-    EXPECT_EQ(image.pixelColor(kSize / 2, 4), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(kComponentsFrameSize / 2, 4), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::black));
 }
 
 TEST_F(HardwareComponentsGLTest, otherTiersDrawScreenSpaceQuads)
 {
-    backend().setGlobalUniform("uViewportSize", QVariant::fromValue(glm::vec2(kSize, kSize)));
+    backend().setGlobalUniform("uViewportSize",
+        QVariant::fromValue(glm::vec2(kComponentsFrameSize, kComponentsFrameSize)));
     const auto lines = addCross();
     const QImage image = draw(*lines);
     const auto quads = std::dynamic_pointer_cast<gl::GLLines3D>(lines->lines());
     ASSERT_TRUE(quads);
     EXPECT_FLOAT_EQ(quads->width(), 3.0f);
-    EXPECT_EQ(image.pixelColor(kSize / 2, 4).red(), 255);
+    EXPECT_EQ(image.pixelColor(kComponentsFrameSize / 2, 4).red(), 255);
     EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::black));
 
     lines->setTopology(eLineTopology::Strip);
@@ -139,8 +142,9 @@ TEST_F(HardwareComponentsGLTest, otherTiersDrawScreenSpaceQuads)
     const QImage moved = draw(*lines);
     EXPECT_TRUE(lines->lines());
     EXPECT_NE(lines->lines(), quads);
-    EXPECT_EQ(moved.pixelColor(kSize / 2, kSize / 2), QColor(Qt::black));
-    EXPECT_EQ(moved.pixelColor(kSize / 2, 4).red(), 255);
+    EXPECT_EQ(
+        moved.pixelColor(kComponentsFrameSize / 2, kComponentsFrameSize / 2), QColor(Qt::black));
+    EXPECT_EQ(moved.pixelColor(kComponentsFrameSize / 2, 4).red(), 255);
 }
 
 } // namespace

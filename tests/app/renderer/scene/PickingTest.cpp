@@ -25,12 +25,7 @@ using namespace qv::test;
 
 namespace {
 
-void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using qv::test::expectNear;
 
 quorvel::Vertex at(const glm::vec3 &p) { return { p, glm::vec3(0, 0, 1), glm::vec2(0) }; }
 

@@ -3,6 +3,7 @@
 #include "app/renderer/AABB.h"
 #include "app/renderer/StandardShapes.h"
 
+#include "tests/app/renderer/scene/SceneTestKit.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,9 @@ using namespace app::renderer;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using qv::test::expectNear;
 
-void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float kPi = 3.1415927f;
 
 // Every triangle turns clockwise when seen from the side its first corner's normal faces.
 void expectClockwiseFromOutside(const MeshData &mesh)

@@ -31,7 +31,7 @@ using namespace app::renderer;
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kPassesFrameSize = 64;
 
 // The passes each renderable was drawn in, by name.
 using DrawLog = std::vector<std::pair<std::string, unsigned>>;
@@ -119,11 +119,11 @@ protected:
         params = orthoFrame(pipeline);
         params->scene = scene;
         params->environment = environment;
-        params->target = makeFramebuffer(QSize(kSize, kSize), true);
+        params->target = makeFramebuffer(QSize(kPassesFrameSize, kPassesFrameSize), true);
         root = std::make_shared<RootNode>(scene);
         scene->setRoot(root);
-        backend().setGlobalUniform(
-            "uViewportSize", QVariant::fromValue(glm::vec2(float(kSize), float(kSize))));
+        backend().setGlobalUniform("uViewportSize",
+            QVariant::fromValue(glm::vec2(float(kPassesFrameSize), float(kPassesFrameSize))));
     }
 
     void TearDown() override
@@ -171,7 +171,10 @@ protected:
         return result;
     }
 
-    static QColor centre(const QImage &image) { return image.pixelColor(kSize / 2, kSize / 2); }
+    static QColor centre(const QImage &image)
+    {
+        return image.pixelColor(kPassesFrameSize / 2, kPassesFrameSize / 2);
+    }
 
     DrawLog log;
     std::shared_ptr<qv::test::TestPipeline> pipeline;

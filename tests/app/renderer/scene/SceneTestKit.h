@@ -6,6 +6,8 @@
 
 #include "tests/app/renderer/SceneDoubles.h"
 
+#include <gtest/gtest.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <memory>
@@ -60,5 +62,13 @@ struct SceneWithRoot
     std::shared_ptr<TestScene> scene = std::make_shared<TestScene>();
     std::shared_ptr<app::renderer::RootNode> root;
 };
+
+// Fails the test for each component of `actual` further than `tolerance` from `expected`.
+inline void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 } // namespace qv::test

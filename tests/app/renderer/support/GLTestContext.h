@@ -22,6 +22,10 @@
 
 namespace qv::test {
 
+// The blend header of the "blender" shader program that adds the colours, clamped to 1.
+inline constexpr const char *kAddHeader
+    = "vec4 blendFunc(vec4 a, vec4 b) { return clamp(a + b, vec4(0.0), vec4(1.0)); }";
+
 // Pixels of a float colour attachment, top row first.
 struct sFloatPixels
 {

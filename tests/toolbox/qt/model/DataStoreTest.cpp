@@ -11,6 +11,7 @@
 
 #include <functional>
 
+using qv::test::errorOf;
 using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
@@ -25,17 +26,6 @@ QVariant length(const char *text)
     return QVariant::fromValue(toolbox::paper::qvariantToUniversal(QString::fromLatin1(text)));
 }
 
-// The text of the toolbox exception `f` throws; empty when it throws none.
-template <typename F> std::string thrownText(F &&f)
-{
-    try {
-        f();
-    } catch (const toolbox::error::exception &e) {
-        return e.what();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(DataStore, registeringAKeyTwiceThrowsAndKeepsTheFirst)
@@ -48,7 +38,7 @@ TEST(DataStore, registeringAKeyTwiceThrowsAndKeepsTheFirst)
     };
     Twice store(&t.document);
     store.again();
-    EXPECT_EQ(thrownText([&] { store.again(); }),
+    EXPECT_EQ(errorOf([&] { store.again(); }),
         "Data property angle is being registered for the second time.");
     EXPECT_EQ(store.get_dataProperty("angle").toDouble(), 5.0);
 }
@@ -65,7 +55,7 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
 {
     TestDocument t;
     TestLeaf &leaf = *t.root->child();
-    EXPECT_EQ(thrownText([&] { leaf.set_dataProperty("missing", 1); }),
+    EXPECT_EQ(errorOf([&] { leaf.set_dataProperty("missing", 1); }),
         "Can not assign property missing since it has never been registered.");
     try {
         leaf.get_dataProperty("missing");
@@ -74,7 +64,7 @@ TEST(DataStore, unknownKeysFailWithTheirMessages)
         EXPECT_STREQ(e.what(), "Data property not found: missing");
         EXPECT_FALSE(e.fatal);
     }
-    EXPECT_EQ(thrownText([&] { leaf.setDataPropertyParticipation("missing", 1); }),
+    EXPECT_EQ(errorOf([&] { leaf.setDataPropertyParticipation("missing", 1); }),
         "Data property missing has not been registered.");
 
     // Writing or configuring a key that was never registered is a bug, so the toolbox
@@ -359,7 +349,7 @@ TEST(DataStore, blobActionIsOneNamedStepAndRefusedWhileLoading)
         void deserializeProperty(
             const QString &key, sDataPropertyInfo &info, const QVariant &value, bool reset) override
         {
-            failure = thrownText([&] { blobAction("x", [] {}); });
+            failure = errorOf([&] { blobAction("x", [] {}); });
             TestLeaf::deserializeProperty(key, info, value, reset);
         }
     };

@@ -99,7 +99,7 @@ protected:
         QStringLiteral("/Users/ann/lid.proj"), QStringLiteral("/Users/ann/B/box.proj") } };
 };
 
-struct AddCase
+struct AddedPathCase
 {
     const char *what;
     const char *added;
@@ -107,9 +107,9 @@ struct AddCase
     Texts names;
 };
 
-void PrintTo(const AddCase &c, std::ostream *out) { *out << c.what; }
+void PrintTo(const AddedPathCase &c, std::ostream *out) { *out << c.what; }
 
-class AddFileTest : public RecentListTest, public ::testing::WithParamInterface<AddCase>
+class AddFileTest : public RecentListTest, public ::testing::WithParamInterface<AddedPathCase>
 {
 };
 
@@ -121,14 +121,15 @@ TEST_P(AddFileTest, putsFileFirstExactlyOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AddFileTest,
-    ::testing::Values(AddCase { "new file", "/Users/ann/C/box.proj",
+    ::testing::Values(AddedPathCase { "new file", "/Users/ann/C/box.proj",
                           { "/Users/ann/C/box.proj", "/Users/ann/A/box.proj", "/Users/ann/lid.proj",
                               "/Users/ann/B/box.proj" },
                           { ".../C/box.proj", ".../A/box.proj", "lid.proj", ".../B/box.proj" } },
-        AddCase { "existing file moves to the front", "/Users/ann/B/box.proj",
+        AddedPathCase { "existing file moves to the front", "/Users/ann/B/box.proj",
             { "/Users/ann/B/box.proj", "/Users/ann/A/box.proj", "/Users/ann/lid.proj" },
             { ".../B/box.proj", ".../A/box.proj", "lid.proj" } },
-        AddCase { "other letter case replaces the entry as written now", "/USERS/ANN/LID.PROJ",
+        AddedPathCase { "other letter case replaces the entry as written now",
+            "/USERS/ANN/LID.PROJ",
             { "/USERS/ANN/LID.PROJ", "/Users/ann/A/box.proj", "/Users/ann/B/box.proj" },
             { "LID.PROJ", ".../A/box.proj", ".../B/box.proj" } }),
     qv::test::NameFromWhat {});

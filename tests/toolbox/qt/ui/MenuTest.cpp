@@ -41,7 +41,7 @@ struct Calls
     }
 };
 
-struct AddCase
+struct MenuItemCase
 {
     const char *what;
     bool hasCallback;
@@ -49,13 +49,13 @@ struct AddCase
     bool enabled;
 };
 
-class MenuAddItemTest : public ::testing::TestWithParam<AddCase>
+class MenuAddItemTest : public ::testing::TestWithParam<MenuItemCase>
 {
 };
 
 TEST_P(MenuAddItemTest, computesEnabledStateOnAddAndKeepsItOnOpen)
 {
-    const AddCase &row = GetParam();
+    const MenuItemCase &row = GetParam();
     Menu menu;
     int calls = 0;
     Menu::EnabledCallback enabled;
@@ -81,8 +81,9 @@ TEST_P(MenuAddItemTest, computesEnabledStateOnAddAndKeepsItOnOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuAddItemTest,
-    ::testing::Values(AddCase { "no_callback", false, false, true },
-        AddCase { "enabled", true, true, true }, AddCase { "disabled", true, false, false }),
+    ::testing::Values(MenuItemCase { "no_callback", false, false, true },
+        MenuItemCase { "enabled", true, true, true },
+        MenuItemCase { "disabled", true, false, false }),
     [](const auto &row) { return std::string(row.param.what); });
 
 TEST(MenuTest, triggerCallbackReceivesTheCheckState)

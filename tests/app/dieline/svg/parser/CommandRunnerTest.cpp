@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, PathDataTest,
         PathCase { "M 5 5 A 10 10 0 0 1 5 5", { line({ 5, 5 }, { 5, 5 }) }, { 5, 5 } },
         PathCase { "M 5 5 a 10 0 0 0 1 5 5", { line({ 5, 5 }, { 10, 10 }) }, { 10, 10 } }));
 
-struct ErrorCase
+struct PathDataErrorCase
 {
     const char *d;
     const char *method;
@@ -108,7 +108,7 @@ struct ErrorCase
     const char *detail;
 };
 
-class PathDataErrorTest : public ::testing::TestWithParam<ErrorCase>
+class PathDataErrorTest : public ::testing::TestWithParam<PathDataErrorCase>
 {
 };
 
@@ -124,20 +124,20 @@ TEST_P(PathDataErrorTest, failsWithTheReason)
 constexpr const char *kRun = "CommandRunner::ParseCommand";
 
 INSTANTIATE_TEST_SUITE_P(Commands, PathDataErrorTest,
-    ::testing::Values(ErrorCase { "10 20 L 30 40", "ParseCommands", "all",
+    ::testing::Values(PathDataErrorCase { "10 20 L 30 40", "ParseCommands", "all",
                           "Element at position 0 must be a command. Got '10' instead" },
-        ErrorCase { ", 2.5 L 30 40", "ParseCommands", "all",
+        PathDataErrorCase { ", 2.5 L 30 40", "ParseCommands", "all",
             "Element at position 0 must be a command. Got '2.5' instead" },
-        ErrorCase { "M 10", kRun, "cmd", "Command 'M' has 1 arguments, should be multiple of 2" },
-        ErrorCase { "M 0 0 c 1 2 3 4 5", kRun, "cmd",
+        PathDataErrorCase { "M 10", kRun, "cmd", "Command 'M' has 1 arguments, should be multiple of 2" },
+        PathDataErrorCase { "M 0 0 c 1 2 3 4 5", kRun, "cmd",
             "Command 'c' has 5 arguments, should be multiple of 6" },
-        ErrorCase { "M 0 0 A 10 10 0 0110 10", kRun, "cmd",
+        PathDataErrorCase { "M 0 0 A 10 10 0 0110 10", kRun, "cmd",
             "Command 'A' has 5 arguments, should be multiple of 7" },
-        ErrorCase { "M 10 - 5", "GetNextToken", "str", "Can't parse number in SVG path" },
-        ErrorCase { "M 0 0 e", "GetNextToken", "str", "Can't parse number in SVG path" },
-        ErrorCase { "M 0 0 1e999 0", "GetNextToken", "str", "Can't parse number in SVG path" },
+        PathDataErrorCase { "M 10 - 5", "GetNextToken", "str", "Can't parse number in SVG path" },
+        PathDataErrorCase { "M 0 0 e", "GetNextToken", "str", "Can't parse number in SVG path" },
+        PathDataErrorCase { "M 0 0 1e999 0", "GetNextToken", "str", "Can't parse number in SVG path" },
         // The whole text is read before the first command runs.
-        ErrorCase { "M 0 0 L 5 5 L 1 ,", kRun, "cmd",
+        PathDataErrorCase { "M 0 0 L 5 5 L 1 ,", kRun, "cmd",
             "Command 'L' has 1 arguments, should be multiple of 2" }));
 
 TEST(PathDataTest, unknownCommandsAreRefusedWhenRunDirectly)

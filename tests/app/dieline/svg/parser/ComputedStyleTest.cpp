@@ -15,16 +15,9 @@
 using svgparser::computeStyle;
 using svgparser::sComputedStyle;
 using svgparser::StyleSheet;
+using svgparser::test::parseXml;
 
 namespace {
-
-QDomDocument parseXml(const QString &text)
-{
-    QDomDocument document;
-    QString error;
-    EXPECT_TRUE(document.setContent(text, true, &error)) << error.toStdString();
-    return document;
-}
 
 QDomElement findX(const QDomElement &element)
 {

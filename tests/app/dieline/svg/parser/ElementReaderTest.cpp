@@ -18,6 +18,7 @@ using svgparser::test::Cubic;
 using svgparser::test::invalidParameter;
 using svgparser::test::line;
 using svgparser::test::near;
+using svgparser::test::parseXml;
 using svgparser::test::sameSegments;
 using svgparser::test::thrownMessage;
 
@@ -52,14 +53,6 @@ public:
     bool viewBoxPresent = false;
     QRectF viewBox;
 };
-
-QDomDocument parseXml(const QString &text)
-{
-    QDomDocument document;
-    QString error;
-    EXPECT_TRUE(document.setContent(text, true, &error)) << error.toStdString();
-    return document;
-}
 
 QString svg(const char *body, const char *rootAttributes = "viewBox=\"0 0 100 100\"")
 {
@@ -293,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ElementReaderViewBoxTest,
         ViewBoxCase { "viewBox=' 100, 50  200 ,300 '", true, QRectF(100, 50, 200, 300) },
         ViewBoxCase { "viewBox='-5.5 -1 0 -2'", true, QRectF(-5.5, -1, 0, -2) }));
 
-struct ErrorCase
+struct ElementErrorCase
 {
     const char *body;
     const char *rootAttributes;
@@ -301,7 +294,7 @@ struct ErrorCase
     size_t delivered; // paths handed over before the error
 };
 
-class ElementReaderErrorTest : public ::testing::TestWithParam<ErrorCase>
+class ElementReaderErrorTest : public ::testing::TestWithParam<ElementErrorCase>
 {
 };
 
@@ -321,57 +314,57 @@ const QString kViewBox = QStringLiteral(
     "Invalid 'viewBox' attribute: must be 4 numbers separated by spaces or commas");
 
 INSTANTIATE_TEST_SUITE_P(Errors, ElementReaderErrorTest,
-    ::testing::Values(ErrorCase { "<line y1='0' x2='1' y2='1'/>", kBox, kLineMissing, 0 },
-        ErrorCase { "<line x1='a' y1='b' x2='1' y2='1'/>", kBox,
+    ::testing::Values(ElementErrorCase { "<line y1='0' x2='1' y2='1'/>", kBox, kLineMissing, 0 },
+        ElementErrorCase { "<line x1='a' y1='b' x2='1' y2='1'/>", kBox,
             "Can't convert line 'x1' attribute to double", 0 },
-        ErrorCase { "<line x1='0' y1='b' x2='c' y2='1'/>", kBox,
+        ElementErrorCase { "<line x1='0' y1='b' x2='c' y2='1'/>", kBox,
             "Can't convert line 'y1' attribute to double", 0 },
-        ErrorCase { "<line x1='0' y1='0' x2='c' y2='1'/>", kBox,
+        ElementErrorCase { "<line x1='0' y1='0' x2='c' y2='1'/>", kBox,
             "Can't convert line 'x2' attribute to double", 0 },
-        ErrorCase { "<line x1='0' y1='0' x2='1' y2='inf'/>", kBox,
+        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='inf'/>", kBox,
             "Can't convert line 'y2' attribute to double", 0 },
-        ErrorCase { "<path/>", kBox, "Can't parse 'path' tag: it contains no 'd' attribute", 0 },
-        ErrorCase { "<rect width='1'/>", kBox,
+        ElementErrorCase { "<path/>", kBox, "Can't parse 'path' tag: it contains no 'd' attribute", 0 },
+        ElementErrorCase { "<rect width='1'/>", kBox,
             "Can't parse 'rect' tag: standard attributes are missing (width, height)", 0 },
-        ErrorCase { "<rect width='10px' height='1'/>", kBox,
+        ElementErrorCase { "<rect width='10px' height='1'/>", kBox,
             "Can't convert rect 'width' attribute to double", 0 },
-        ErrorCase { "<rect x='1' y='5%' width='1' height='1'/>", kBox,
+        ElementErrorCase { "<rect x='1' y='5%' width='1' height='1'/>", kBox,
             "Can't convert rect 'y' attribute to double", 0 },
-        ErrorCase { "<rect width='1' height='1' ry='x'/>", kBox,
+        ElementErrorCase { "<rect width='1' height='1' ry='x'/>", kBox,
             "Can't convert rect 'ry' attribute to double", 0 },
-        ErrorCase { "<circle cx='1'/>", kBox,
+        ElementErrorCase { "<circle cx='1'/>", kBox,
             "Can't parse 'circle' tag: standard attributes are missing (cx, cy, r)", 0 },
-        ErrorCase {
+        ElementErrorCase {
             "<circle cy='5mm' r='1'/>", kBox, "Can't convert circle 'cy' attribute to double", 0 },
-        ErrorCase { "<ellipse rx='1'/>", kBox,
+        ElementErrorCase { "<ellipse rx='1'/>", kBox,
             "Can't parse 'ellipse' tag: standard attributes are missing (rx, ry)", 0 },
-        ErrorCase { "<ellipse rx='1' ry='nan'/>", kBox,
+        ElementErrorCase { "<ellipse rx='1' ry='nan'/>", kBox,
             "Can't convert ellipse 'ry' attribute to double", 0 },
-        ErrorCase { "<polygon/>", kBox,
+        ElementErrorCase { "<polygon/>", kBox,
             "Can't parse 'polygon' tag: standard attributes are missing (points)", 0 },
-        ErrorCase { "<polyline/>", kBox,
+        ElementErrorCase { "<polyline/>", kBox,
             "Can't parse 'polyline' tag: standard attributes are missing (points)", 0 },
         // A bad transform is reported before missing attributes.
-        ErrorCase { "<line transform='none'/>", kBox,
+        ElementErrorCase { "<line transform='none'/>", kBox,
             invalidParameter(
                 "TransformParser::TransformParser", "trans", "Can't parse string 'none'"),
             0 },
-        ErrorCase { "<g transform='skewX()'><line x1='0' y1='0' x2='1' y2='1'/></g>", kBox,
+        ElementErrorCase { "<g transform='skewX()'><line x1='0' y1='0' x2='1' y2='1'/></g>", kBox,
             invalidParameter(
                 "TransformParser::TransformParser", "trans", "Can't parse string 'skewX()'"),
             0 },
-        ErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/><path d='M 0'/>", kBox,
+        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/><path d='M 0'/>", kBox,
             invalidParameter("CommandRunner::ParseCommand", "cmd",
                 "Command 'M' has 1 arguments, should be multiple of 2"),
             1 },
-        ErrorCase { "<polygon points='1;2'/>", kBox,
+        ElementErrorCase { "<polygon points='1;2'/>", kBox,
             invalidParameter(
                 "GetNextNumberFromString", "str", "Can't get next number from a non-empty string"),
             0 },
         // View box errors come after every path was delivered.
-        ErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 100'", kViewBox, 1 },
-        ErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 1e+3 100'", kViewBox, 1 },
-        ErrorCase { "", "viewBox='0 0 a 100'",
+        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 100'", kViewBox, 1 },
+        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 1e+3 100'", kViewBox, 1 },
+        ElementErrorCase { "", "viewBox='0 0 a 100'",
             invalidParameter("ParseNumbers", "p", "Can't convert 2 parameter (a) to double"), 0 }));
 
 TEST(ElementReaderTest, elementTransformIsIdentityWithoutTheAttribute)

@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Lists, PointsTest,
         PointsCase { " \t\r\n", {} }, PointsCase { ",,1,,2,", { { 1, 2 } } },
         PointsCase { "0,0\n10,0\t10,10", { { 0, 0 }, { 10, 0 }, { 10, 10 } } }));
 
-struct ErrorCase
+struct PointsErrorCase
 {
     const char *text;
     const char *detail;
 };
 
-class PointsErrorTest : public ::testing::TestWithParam<ErrorCase>
+class PointsErrorTest : public ::testing::TestWithParam<PointsErrorCase>
 {
 };
 
@@ -90,11 +90,11 @@ TEST_P(PointsErrorTest, failsWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, PointsErrorTest,
-    ::testing::Values(ErrorCase { "10;20", "Can't get next number from a non-empty string" },
-        ErrorCase { "10 20\f30 40", "Can't get next number from a non-empty string" },
-        ErrorCase { "10,-", "Can't parse number in SVG path" },
-        ErrorCase { "1e", "Can't parse number in SVG path" },
-        ErrorCase { "1e999 0", "Can't parse number in SVG path" }));
+    ::testing::Values(PointsErrorCase { "10;20", "Can't get next number from a non-empty string" },
+        PointsErrorCase { "10 20\f30 40", "Can't get next number from a non-empty string" },
+        PointsErrorCase { "10,-", "Can't parse number in SVG path" },
+        PointsErrorCase { "1e", "Can't parse number in SVG path" },
+        PointsErrorCase { "1e999 0", "Can't parse number in SVG path" }));
 
 TEST(NumberListTest, convertsInOrderAndNamesTheFirstBadText)
 {

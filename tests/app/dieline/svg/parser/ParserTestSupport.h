@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/common/Exception.h"
+#include "tests/support/QtPrinters.h"
 
+#include <QDomDocument>
 #include <QPointF>
 
 #include <QString>
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,15 @@ template <typename Call> QString thrownMessage(Call call)
         return error.message();
     }
     return QStringLiteral("(nothing thrown)");
+}
+
+// The document of an XML text; a text that does not parse fails the test.
+inline QDomDocument parseXml(const QString &text)
+{
+    QDomDocument document;
+    QString error;
+    EXPECT_TRUE(document.setContent(text, true, &error)) << error.toStdString();
+    return document;
 }
 
 inline QString invalidParameter(const char *method, const char *parameter, const QString &detail)
@@ -73,9 +83,3 @@ template <typename Segments>
 }
 
 } // namespace svgparser::test
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

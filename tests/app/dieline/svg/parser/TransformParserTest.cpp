@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Items, TransformMapTest,
         MapCase { "translate(10) scale(.5)", { 1, 1 }, { 11, 1 } },
         MapCase { "translate(-3.5 4.)", { 0, 0 }, { -3.5, 4 } }));
 
-struct ErrorCase
+struct TransformErrorCase
 {
     const char *text;
     const char *method;
@@ -57,7 +57,7 @@ struct ErrorCase
     const char *detail;
 };
 
-class TransformErrorTest : public ::testing::TestWithParam<ErrorCase>
+class TransformErrorTest : public ::testing::TestWithParam<TransformErrorCase>
 {
 };
 
@@ -72,30 +72,30 @@ TEST_P(TransformErrorTest, failsWithTheReason)
 constexpr const char *kCtor = "TransformParser::TransformParser";
 
 INSTANTIATE_TEST_SUITE_P(Items, TransformErrorTest,
-    ::testing::Values(ErrorCase { "none", kCtor, "trans", "Can't parse string 'none'" },
-        ErrorCase { "  none ", kCtor, "trans", "Can't parse string 'none'" },
-        ErrorCase { "rotate(.5)", kCtor, "trans", "Can't parse string 'rotate(.5)'" },
-        ErrorCase { "scale(1e-3)", kCtor, "trans", "Can't parse string 'scale(1e-3)'" },
-        ErrorCase { "translate(+5)", kCtor, "trans", "Can't parse string 'translate(+5)'" },
-        ErrorCase { "rotate (45)", kCtor, "trans", "Can't parse string 'rotate (45)'" },
-        ErrorCase { "rotate( 45)", kCtor, "trans", "Can't parse string 'rotate( 45)'" },
-        ErrorCase { "Translate(10)", kCtor, "trans",
+    ::testing::Values(TransformErrorCase { "none", kCtor, "trans", "Can't parse string 'none'" },
+        TransformErrorCase { "  none ", kCtor, "trans", "Can't parse string 'none'" },
+        TransformErrorCase { "rotate(.5)", kCtor, "trans", "Can't parse string 'rotate(.5)'" },
+        TransformErrorCase { "scale(1e-3)", kCtor, "trans", "Can't parse string 'scale(1e-3)'" },
+        TransformErrorCase { "translate(+5)", kCtor, "trans", "Can't parse string 'translate(+5)'" },
+        TransformErrorCase { "rotate (45)", kCtor, "trans", "Can't parse string 'rotate (45)'" },
+        TransformErrorCase { "rotate( 45)", kCtor, "trans", "Can't parse string 'rotate( 45)'" },
+        TransformErrorCase { "Translate(10)", kCtor, "trans",
             "Unknown transformation 'Translate' in line 'Translate(10)'" },
-        ErrorCase { "foo(1) translate(5)", kCtor, "trans",
+        TransformErrorCase { "foo(1) translate(5)", kCtor, "trans",
             "Unknown transformation 'foo' in line 'foo(1) translate(5)'" },
-        ErrorCase {
+        TransformErrorCase {
             "translate(10-5)", "ParseNumbers", "p", "Can't convert 0 parameter (10-5) to double" },
-        ErrorCase { "rotate(90, 10)", "TransformParser::ParseRotate", "p",
+        TransformErrorCase { "rotate(90, 10)", "TransformParser::ParseRotate", "p",
             "rotate() transformation needs to have 1 or 3 parameters" },
-        ErrorCase { "matrix(1 2 3)", "TransformParser::ParseMatrix", "p",
+        TransformErrorCase { "matrix(1 2 3)", "TransformParser::ParseMatrix", "p",
             "matrix() transformation needs to have exactly 6 parameters" },
-        ErrorCase { "translate(1 2 3)", "TransformParser::ParseTranslate", "p",
+        TransformErrorCase { "translate(1 2 3)", "TransformParser::ParseTranslate", "p",
             "translate() transformation needs to have 1 or 2 parameters" },
-        ErrorCase { "scale(1 2 3)", "TransformParser::ParseScale", "p",
+        TransformErrorCase { "scale(1 2 3)", "TransformParser::ParseScale", "p",
             "scale() transformation needs to have 1 or 2 parameters" },
-        ErrorCase { "skewX(1 2)", "TransformParser::ParseSkewX", "p",
+        TransformErrorCase { "skewX(1 2)", "TransformParser::ParseSkewX", "p",
             "skewX() transformation needs to have exactly 1 parameter" },
-        ErrorCase { "skewY(1 2)", "TransformParser::ParseSkewY", "p",
+        TransformErrorCase { "skewY(1 2)", "TransformParser::ParseSkewY", "p",
             "skewY() transformation needs to have exactly 1 parameter" }));
 
 TEST(TransformParserTest, itemFunctionsCheckTheCountBeforeTheNumbers)

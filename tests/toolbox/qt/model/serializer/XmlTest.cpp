@@ -1,5 +1,6 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
+#include "tests/support/QtPrinters.h"
 #include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Readable failure output for the values under test.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const QVariant &value, std::ostream *out)
-{
-    *out << (value.isValid() ? value.typeName() : "invalid") << '('
-         << value.toString().toStdString() << ')';
-}
 
 // A value whose conversion from text always fails, as a damaged stored value would.
 struct BrittleValue
