@@ -392,7 +392,6 @@ bool canAddEdge(const Rules &rules, const GenerationInfo &info, const Front &fro
 
 namespace triangulation {
 
-constexpr double kFrontMargin = 0.01;
 // Below -(pi - 1 degree) a turn counts as the turn the other way round.
 constexpr double kReverseTurn = -3.12413936106985;
 constexpr double kPi = glm::pi<double>();
