@@ -107,7 +107,8 @@ TEST_P(PlacementUpgradeTest, becomesOneTransform)
         element["translation"] = c.translation;
     if (!c.rotation.isEmpty())
         element["rotation"] = c.rotation;
-    const QVariantMap result = elementsOf(upgraded(documentWithGrid(20220316, { element })))[0].toMap();
+    const QVariantMap result
+        = elementsOf(upgraded(documentWithGrid(20220316, { element })))[0].toMap();
 
     const glm::mat4 expected
         = app::renderer::math::transformFromEuler(c.expectedTranslation, c.expectedDegrees);
@@ -139,7 +140,8 @@ TEST(ProjectUpgrade, markersBecomeAnchorsWithParameters)
         { "model_type", "app::model::Vector2" } };
     const QVariantMap element { { "dieline",
         QVariantMap { { "bottom", bottom }, { "top", QVariantMap {} } } } };
-    const QVariantMap result = elementsOf(upgraded(documentWithGrid(20250424, { element })))[0].toMap();
+    const QVariantMap result
+        = elementsOf(upgraded(documentWithGrid(20250424, { element })))[0].toMap();
     const QVariantMap dieline = result["dieline"].toMap();
     const QVariantMap anchor = dieline["bottom"].toMap();
     EXPECT_EQ(anchor.keys(), QStringList({ "parameters", "point" }));
@@ -156,7 +158,8 @@ TEST(ProjectUpgrade, missingListsAreWrittenEmptyAndCurrentFilesPassUntouched)
     VersionHandler().upgradeMap(bare);
     EXPECT_EQ(bare["root"].toMap()["elementsList"].toMap()["items"].toList(), QVariantList());
 
-    QVariantMap current = documentWithGrid(20250524, { QVariantMap { { "sideResourceName", "A" } } });
+    QVariantMap current
+        = documentWithGrid(20250524, { QVariantMap { { "sideResourceName", "A" } } });
     const QVariantMap before = current;
     VersionHandler().upgradeMap(current);
     EXPECT_EQ(current, before);

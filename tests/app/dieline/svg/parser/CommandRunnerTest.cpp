@@ -128,14 +128,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, PathDataErrorTest,
                           "Element at position 0 must be a command. Got '10' instead" },
         PathDataErrorCase { ", 2.5 L 30 40", "ParseCommands", "all",
             "Element at position 0 must be a command. Got '2.5' instead" },
-        PathDataErrorCase { "M 10", kRun, "cmd", "Command 'M' has 1 arguments, should be multiple of 2" },
+        PathDataErrorCase {
+            "M 10", kRun, "cmd", "Command 'M' has 1 arguments, should be multiple of 2" },
         PathDataErrorCase { "M 0 0 c 1 2 3 4 5", kRun, "cmd",
             "Command 'c' has 5 arguments, should be multiple of 6" },
         PathDataErrorCase { "M 0 0 A 10 10 0 0110 10", kRun, "cmd",
             "Command 'A' has 5 arguments, should be multiple of 7" },
         PathDataErrorCase { "M 10 - 5", "GetNextToken", "str", "Can't parse number in SVG path" },
         PathDataErrorCase { "M 0 0 e", "GetNextToken", "str", "Can't parse number in SVG path" },
-        PathDataErrorCase { "M 0 0 1e999 0", "GetNextToken", "str", "Can't parse number in SVG path" },
+        PathDataErrorCase {
+            "M 0 0 1e999 0", "GetNextToken", "str", "Can't parse number in SVG path" },
         // The whole text is read before the first command runs.
         PathDataErrorCase { "M 0 0 L 5 5 L 1 ,", kRun, "cmd",
             "Command 'L' has 1 arguments, should be multiple of 2" }));

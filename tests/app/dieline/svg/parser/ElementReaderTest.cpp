@@ -323,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, ElementReaderErrorTest,
             "Can't convert line 'x2' attribute to double", 0 },
         ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='inf'/>", kBox,
             "Can't convert line 'y2' attribute to double", 0 },
-        ElementErrorCase { "<path/>", kBox, "Can't parse 'path' tag: it contains no 'd' attribute", 0 },
+        ElementErrorCase {
+            "<path/>", kBox, "Can't parse 'path' tag: it contains no 'd' attribute", 0 },
         ElementErrorCase { "<rect width='1'/>", kBox,
             "Can't parse 'rect' tag: standard attributes are missing (width, height)", 0 },
         ElementErrorCase { "<rect width='10px' height='1'/>", kBox,
@@ -362,8 +363,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, ElementReaderErrorTest,
                 "GetNextNumberFromString", "str", "Can't get next number from a non-empty string"),
             0 },
         // View box errors come after every path was delivered.
-        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 100'", kViewBox, 1 },
-        ElementErrorCase { "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 1e+3 100'", kViewBox, 1 },
+        ElementErrorCase {
+            "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 100'", kViewBox, 1 },
+        ElementErrorCase {
+            "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 1e+3 100'", kViewBox, 1 },
         ElementErrorCase { "", "viewBox='0 0 a 100'",
             invalidParameter("ParseNumbers", "p", "Can't convert 2 parameter (a) to double"), 0 }));
 
