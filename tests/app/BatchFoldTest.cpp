@@ -15,6 +15,7 @@
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/fold/support/HostileDrawings.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -37,15 +38,6 @@
 #include <functional>
 #include <map>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ADDRESS_SANITIZER 1
-#endif
 
 namespace {
 

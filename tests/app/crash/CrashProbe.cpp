@@ -12,6 +12,7 @@
 #include "app/crash/ExceptionHandler.h"
 #include "qmlui/QtPlatformUi.h"
 #include "qmlui/platformUi.h"
+#include "tests/support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -33,15 +34,6 @@
 // for ever: a crash handler that allocates would never finish. The C library's allocator is
 // wrapped; a sanitizer brings an allocator of its own, whose hooks (run by every allocation and
 // release) pass the gate instead.
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QV_SANITIZED_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QV_SANITIZED_HEAP 1
-#endif
 
 extern "C" {
 #ifdef QV_SANITIZED_HEAP
