@@ -139,7 +139,8 @@ public:
         // The empty table is every thread's: its hint is never read.
         for (auto *table = to; table && table != PropertyTable::emptyTable();
              table = const_cast<PropertyTable *>(table->m_parent))
-            table->m_slotsHint = std::max(table->m_slotsHint, to->m_slotCount);
+            if (table->m_slotsHint.load(std::memory_order_relaxed) < to->m_slotCount)
+                table->m_slotsHint.store(to->m_slotCount, std::memory_order_relaxed);
     }
 
 private:
@@ -174,7 +175,7 @@ PropertyTable *PropertyTable::copy() const
     auto *made = new PropertyTable;
     made->m_entries = m_entries;
     made->m_slotCount = m_slotCount;
-    made->m_slotsHint = m_slotCount;
+    made->m_slotsHint.store(m_slotCount, std::memory_order_relaxed);
     return made;
 }
 
@@ -255,7 +256,7 @@ const PropertyTable *PropertyTable::withProperty(const QMetaObject *meta, const 
 
     PropertyTable *made = copy();
     made->m_slotCount += kind == DataStore::Submodel ? 2 : 1;
-    made->m_slotsHint = made->m_slotCount;
+    made->m_slotsHint.store(made->m_slotCount, std::memory_order_relaxed);
     const auto place = std::lower_bound(made->m_entries.begin(), made->m_entries.end(), entry.key,
         [](const sPropertyEntry &e, const QString &k) { return e.key < k; });
     made->m_entries.insert(place, entry);

@@ -66,7 +66,7 @@ public:
     // Slots a store of this table uses, and how many the stores that went on from this table
     // used at most (so that a store being built takes its slots in one block).
     int slotCount() const { return m_slotCount; }
-    int slotsHint() const { return m_slotsHint; }
+    int slotsHint() const { return m_slotsHint.load(std::memory_order_relaxed); }
 
 private:
     PropertyTable() = default;
@@ -78,7 +78,8 @@ private:
 
     std::vector<sPropertyEntry> m_entries;
     int m_slotCount = 0;
-    int m_slotsHint = 0; // written only by the thread whose cache holds the table
+    // Raised by the thread whose cache steps through this table; a hint, read by any thread.
+    std::atomic<int> m_slotsHint { 0 };
     const PropertyTable *m_parent = nullptr; // the table this one was made from, when cached
     mutable std::atomic<int> m_references { 0 };
 
