@@ -16,6 +16,7 @@
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "app/renderer/QuorvelScene.h"
 #include "tests/app/renderer/PreviewPageTest.h"
+#include "tests/app/renderer/math/MathTestKit.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QQuickItem>
@@ -34,7 +35,8 @@ using namespace app::renderer;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using qv::test::expectNear;
+using qv::test::kPi;
 
 glm::mat4 matrixOf(const app::model::sMatrix4x4 &stored) { return glm::make_mat4(stored.m); }
 
@@ -44,13 +46,6 @@ app::model::sMatrix4x4 storedOf(const glm::mat4 &matrix)
     const float *values = glm::value_ptr(matrix);
     std::copy(values, values + 16, stored.m);
     return stored;
-}
-
-void expectNear(const glm::vec3 &actual, const glm::vec3 &expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 // Axes to 1e-3, the position to `reach` (world centimetres).
