@@ -194,11 +194,14 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
 
     const auto element = app::model::createQuorvelElement(&document);
     element->set_name(QFileInfo(outputPath).completeBaseName());
-    element->dieline()->setDieline(drawing);
     element->set_thickness(toolbox::paper::universal_t(
         common.thickness / 10.0, toolbox::physical::units::Centimeters));
     element->set_sideResourceName(common.sideImage);
     element->set_engine(common.engine);
+    // Building the stores of a large drawing takes about as long as folding it: the engine
+    // starts on the drawing as read, and the element takes that fold if its stores hold the same.
+    document.geometryManager()->foldAhead(*element, drawing);
+    element->dieline()->setDieline(drawing);
     return element;
 }
 

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 namespace {
 
@@ -40,9 +41,13 @@ void foldLayout(benchmark::State &state, const QString &layoutPath)
                 { QStringLiteral("output"), out.filePath(QStringLiteral("model.glb")) } },
             {});
         benchmark::DoNotOptimize(fold.run());
-        // The export writes every element of the document: start each round with none.
+        // The export writes every element of the document: start each round with none. The
+        // undo stack lets the last round's stores go too, so that each round reuses memory as
+        // the engine's rounds do, instead of faulting in fresh pages for every store.
         state.PauseTiming();
         list->erase(0, list->count());
+        if (QUndoStack *undo = AppController::instance()->document()->undoStack())
+            undo->clear();
         state.ResumeTiming();
     }
 }

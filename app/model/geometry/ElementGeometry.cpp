@@ -2,10 +2,8 @@
 
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
-#include "toolbox/physical/units.h"
 #include "toolbox/qt/model/MultiListener.h"
 
 #include <exception>
@@ -32,10 +30,12 @@ const QStringList kRebuildPaths = {
 } // namespace
 
 ElementGeometry::ElementGeometry(GeometryManager *manager,
-    std::shared_ptr<const QuorvelElement> element, EngineFactory engineFactory)
+    std::shared_ptr<const QuorvelElement> element, EngineFactory engineFactory,
+    std::unique_ptr<FoldAhead> foldAhead)
     : m_manager(manager)
     , m_element(std::move(element))
     , m_engineFactory(std::move(engineFactory))
+    , m_foldAhead(std::move(foldAhead))
 {
     using toolbox::qt::model::MultiListener;
     m_inputsListener = std::make_shared<MultiListener>(m_element, kRebuildPaths, true);
@@ -55,6 +55,7 @@ ElementGeometry::~ElementGeometry()
     m_closing = true;
     m_jobs.waitForAll();
     m_latestEngine.reset();
+    m_foldAhead.reset();
     std::lock_guard<std::mutex> state(m_stateLock);
     m_latest.reset();
 }
@@ -72,13 +73,7 @@ void ElementGeometry::requestUpdate(bool rebuild)
         std::lock_guard<std::mutex> state(m_stateLock);
         ++m_requested;
         m_rebuildPending = m_rebuildPending || rebuild;
-        m_dieline = m_element->dieline()->dieline();
-        m_thickness
-            = double(m_element->get_thickness().valueIn(toolbox::physical::units::Centimeters));
-        m_lod = m_element->get_lod();
-        m_engine = m_element->get_engine();
-        m_flute = m_element->get_flute();
-        m_animation = m_element->get_animation();
+        m_request = foldRequestOf(*m_element, m_element->dieline()->dieline());
     }
     m_jobs.start([this] { compute(); });
 }
@@ -121,38 +116,30 @@ void ElementGeometry::compute()
 
     bool rebuild;
     int answers;
-    std::shared_ptr<const quorvel::DieDrawing> dieline;
-    double thickness, lod, animation;
-    quorvel::QuorvelVersion version;
-    quorvel::PaperFluteSimulation flute;
+    sFoldRequest request;
     ElementSnapshotPtr latest;
     {
         std::lock_guard<std::mutex> state(m_stateLock);
         latest = m_latest;
         rebuild = m_rebuildPending;
         answers = m_requested;
-        dieline = m_dieline;
-        thickness = m_thickness;
-        lod = m_lod;
-        animation = m_animation;
-        version = m_engine;
-        flute = m_flute;
+        request = m_request;
     }
 
     try {
         ElementSnapshotPtr result;
         if (!rebuild && m_latestEngine && latest) {
-            result = std::make_shared<ElementSnapshot>(*latest, *m_latestEngine, animation);
+            result = std::make_shared<ElementSnapshot>(*latest, *m_latestEngine, request.animation);
         } else {
-            quorvel::FoldingParameters parameters;
-            parameters.lod = lod;
-            parameters.thickness = thickness * toolbox::physical::units::kPointsPerCentimeter;
-            parameters.flute = flute;
-            auto engine = m_engineFactory ? m_engineFactory(version, dieline, parameters) : nullptr;
-            if (!engine)
-                throw toolbox::error::exception("No fold engine for this element.");
-            result = std::make_shared<ElementSnapshot>(*engine, animation);
-            m_latestEngine = std::move(engine);
+            sFolded folded;
+            if (m_foldAhead) {
+                folded = m_foldAhead->take(request);
+                m_foldAhead.reset();
+            }
+            if (!folded.snapshot)
+                folded = foldNow(m_engineFactory, request);
+            result = std::move(folded.snapshot);
+            m_latestEngine = std::move(folded.engine);
         }
         {
             std::lock_guard<std::mutex> state(m_stateLock);

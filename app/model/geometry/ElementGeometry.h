@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/model/geometry/ElementSnapshot.h"
+#include "app/model/geometry/FoldAhead.h"
 #include "app/model/geometry/PoolJobs.h"
-#include "fold/engine/FoldingParameters.h"
-#include "fold/engine/QuorvelVersion.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,10 +22,6 @@ namespace app::model {
 class GeometryManager;
 class QuorvelElement;
 
-// Makes a fold engine for a drawing; the manager's default is quorvel::createEngine.
-using EngineFactory = std::function<std::shared_ptr<quorvel::IQuorvel>(quorvel::QuorvelVersion,
-    std::shared_ptr<const quorvel::DieDrawing>, const quorvel::FoldingParameters &)>;
-
 // Keeps one element's folded geometry current: watches the element's geometry inputs, turns
 // each burst of changes into one request and answers requests with jobs on the global thread
 // pool (at most one computing per element), either a full rebuild or a re-pose of the last
@@ -39,8 +33,9 @@ class ElementGeometry : public QObject
     Q_OBJECT
 
 public:
+    // `foldAhead`, if any, may answer the first rebuild (when it folds what that asks for).
     ElementGeometry(GeometryManager *manager, std::shared_ptr<const QuorvelElement> element,
-        EngineFactory engineFactory);
+        EngineFactory engineFactory, std::unique_ptr<FoldAhead> foldAhead = nullptr);
     ~ElementGeometry() override;
 
     // Asks for a new result (a rebuild, else a re-pose); returns at once.
@@ -69,12 +64,7 @@ private:
     const EngineFactory m_engineFactory;
 
     // Guarded by m_stateLock.
-    std::shared_ptr<const quorvel::DieDrawing> m_dieline;
-    double m_thickness = 0.0; // centimetres
-    double m_lod = 0.5;
-    double m_animation = 1.0;
-    quorvel::QuorvelVersion m_engine = quorvel::V4;
-    quorvel::PaperFluteSimulation m_flute = quorvel::Off;
+    sFoldRequest m_request;
     int m_requested = 0;
     int m_completed = 0;
     bool m_rebuildPending = false;
@@ -89,6 +79,8 @@ private:
     std::mutex m_computeLock;
     // The engine of m_latest, which a re-pose poses again. Guarded by m_computeLock.
     std::shared_ptr<quorvel::IQuorvel> m_latestEngine;
+    // Guarded by m_computeLock; gone after the first rebuild.
+    std::unique_ptr<FoldAhead> m_foldAhead;
     // Every job that may still run, so teardown can wait for all of them (GUI thread only).
     PoolJobs m_jobs;
     std::atomic<bool> m_closing { false };

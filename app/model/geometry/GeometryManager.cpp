@@ -23,6 +23,7 @@ GeometryManager::GeometryManager(std::shared_ptr<Model> model, EngineFactory eng
 GeometryManager::~GeometryManager()
 {
     m_listener.reset();
+    m_foldAhead.reset();
     std::vector<ElementGeometryPtr> geometries;
     {
         std::lock_guard<std::mutex> lock(m_geometriesLock);
@@ -37,6 +38,13 @@ EngineFactory GeometryManager::defaultEngineFactory()
                const quorvel::FoldingParameters &parameters) {
         return quorvel::createEngine(version, std::move(drawing), parameters);
     };
+}
+
+void GeometryManager::foldAhead(
+    const QuorvelElement &element, std::shared_ptr<const quorvel::DieDrawing> drawing)
+{
+    m_foldAhead
+        = std::make_unique<FoldAhead>(m_engineFactory, foldRequestOf(element, std::move(drawing)));
 }
 
 void GeometryManager::elementsChanged()
@@ -56,8 +64,10 @@ void GeometryManager::elementsChanged()
                 break;
             }
         }
-        if (!found)
-            found = std::make_shared<ElementGeometry>(this, element, m_engineFactory);
+        if (!found) {
+            found = std::make_shared<ElementGeometry>(
+                this, element, m_engineFactory, std::move(m_foldAhead));
+        }
         next.push_back(std::move(found));
     }
     {

@@ -39,6 +39,12 @@ public:
     std::pair<ElementSnapshotPtr, bool> snapshot(
         const std::shared_ptr<const QuorvelElement> &element, bool wait) const;
 
+    // Starts folding `drawing` with `element`'s current settings before the element joins the
+    // list: the batch fold builds the element's stores meanwhile. The next new element's first
+    // rebuild takes that fold if it asks for exactly it. GUI thread.
+    void foldAhead(
+        const QuorvelElement &element, std::shared_ptr<const quorvel::DieDrawing> drawing);
+
     // The engine factory used when none is given.
     static EngineFactory defaultEngineFactory();
 
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<Model> m_model;
     EngineFactory m_engineFactory;
     std::shared_ptr<toolbox::qt::model::PathListener> m_listener;
+    std::unique_ptr<FoldAhead> m_foldAhead; // GUI thread
     // Written on the GUI thread, read from any thread.
     mutable std::mutex m_geometriesLock;
     std::vector<ElementGeometryPtr> m_geometries;

@@ -9,15 +9,21 @@ namespace toolbox::qt::model {
 namespace {
 
 constexpr std::size_t kFirstSize = 64;
+constexpr std::uint64_t kSlotsPerPage = 64;
 
 } // namespace
 
 std::size_t StoreRegistry::home(const DataStore *store) const
 {
-    // Fibonacci hashing of the address: stores are allocated at nearby, aligned addresses,
-    // whose low bits say little.
+    // Stores made one after another lie side by side in memory, and are registered and left in
+    // that order. Each 4 KiB page of addresses gets its own run of slots, one per 64 bytes (no
+    // two stores are closer), so neighbouring stores share cache lines of the table; the pages
+    // are spread over the table by Fibonacci hashing.
     const auto address = std::uint64_t(reinterpret_cast<std::uintptr_t>(store));
-    return std::size_t((address * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    const std::uint64_t page = address >> 12;
+    const std::uint64_t inPage = (address >> 6) & (kSlotsPerPage - 1);
+    const std::uint64_t run = (page * 0x9E3779B97F4A7C15ull) >> 32;
+    return std::size_t(run * kSlotsPerPage + inPage) & (m_slots.size() - 1);
 }
 
 std::size_t StoreRegistry::slotOf(const DataStore *store) const

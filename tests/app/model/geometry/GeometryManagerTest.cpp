@@ -1,7 +1,9 @@
 #include "app/model/geometry/GeometryManager.h"
+#include "app/model/DieDrawing.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "fold/engine/DieDrawing.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -420,6 +422,78 @@ TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
     reader.join();
     EXPECT_EQ(reads, kReads);
     settle(element);
+}
+
+// A 100 pt square with one crease across it at `angle`, its corner at (x0, 0).
+std::shared_ptr<quorvel::DieDrawing> creasedSquare(double angle, double x0 = 0.0)
+{
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    const auto line = [](quorvel::Point2 a, quorvel::Point2 b) {
+        return quorvel::CubicSegment { a, a + (b - a) / 3.0, a + (b - a) * 2.0 / 3.0, b };
+    };
+    drawing->cuts.push_back({ line({ x0, 0 }, { 100, 0 }), line({ 100, 0 }, { 100, 100 }),
+        line({ 100, 100 }, { x0, 100 }), line({ x0, 100 }, { x0, 0 }) });
+    drawing->folds.push_back({ angle, "hinge", "", { line({ 50, 0 }, { 50, 100 }) } });
+    drawing->width = 100;
+    drawing->height = 100;
+    return drawing;
+}
+
+// The batch fold folds the drawing it read while it builds the element's stores: the element
+// takes that fold only when its stores and settings ask for exactly it, else it folds its own.
+TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
+{
+    struct Case
+    {
+        const char *what;
+        std::shared_ptr<quorvel::DieDrawing> read; // what the fold ahead gets
+        std::shared_ptr<quorvel::DieDrawing> stored; // what the element's stores get
+        std::function<void(QuorvelElement &)> editAfter; // before the element joins the list
+        bool failAhead;
+        int folds;
+    };
+    const Case cases[] = {
+        { "the very fold", creasedSquare(90.0), creasedSquare(90.0), {}, false, 1 },
+        // The store clamps an angle past 180 degrees: the document holds another drawing.
+        { "angle clamped by the store", creasedSquare(500.0), creasedSquare(500.0), {}, false, 2 },
+        // A fresh point at 0 stays at 0 when set to -0: equal as numbers, not bit for bit.
+        { "zero of the other sign", creasedSquare(90.0, -0.0), creasedSquare(90.0, -0.0), {}, false,
+            2 },
+        { "settings changed after", creasedSquare(90.0), creasedSquare(90.0),
+            [](QuorvelElement &e) { e.set_lod(0.9); }, false, 2 },
+        { "the fold ahead failed", creasedSquare(90.0), creasedSquare(90.0), {}, true, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        document.model()->elementsList()->erase(0, document.model()->elementsList()->count());
+        log = std::make_shared<EngineLog>();
+        makeManager();
+        auto element = toolbox::qt::model::create<QuorvelElement>(&document);
+        element->set_engine(quorvel::V2);
+        log->failing = c.failAhead;
+        manager->foldAhead(*element, c.read);
+        if (c.failAhead) {
+            ASSERT_TRUE(spinUntil([&] { return log->poses == 1; }));
+            log->failing = false;
+        }
+        element->dieline()->setDieline(c.stored);
+        if (c.editAfter)
+            c.editAfter(*element);
+        document.model()->elementsList()->append(element);
+        settle(element);
+
+        EXPECT_EQ(log->folds, c.folds);
+        EXPECT_EQ(element->status(), OK);
+        const auto snapshot = manager->snapshot(element, false).first;
+        ASSERT_TRUE(snapshot);
+        // Whichever fold answered, it folded what the document holds.
+        const auto held = element->dieline()->dieline();
+        EXPECT_EQ(*snapshot->dieDrawing(), *held);
+        EXPECT_EQ(std::signbit(snapshot->dieDrawing()->cuts[0][0].start.x),
+            std::signbit(held->cuts[0][0].start.x));
+        std::lock_guard<std::mutex> guard(log->lock);
+        EXPECT_EQ(log->lastParameters.lod, element->get_lod());
+    }
 }
 
 } // namespace
