@@ -131,11 +131,9 @@ void ElementGeometry::compute()
         if (!rebuild && m_latestEngine && latest) {
             result = std::make_shared<ElementSnapshot>(*latest, *m_latestEngine, request.animation);
         } else {
-            sFolded folded;
-            if (m_foldAhead) {
-                folded = m_foldAhead->take(request);
-                m_foldAhead.reset();
-            }
+            // A fold ahead that does not answer goes only after this fold: its job runs beside.
+            const std::unique_ptr<FoldAhead> ahead = std::move(m_foldAhead);
+            sFolded folded = ahead ? ahead->take(request) : sFolded();
             if (!folded.snapshot)
                 folded = foldNow(m_engineFactory, request);
             result = std::move(folded.snapshot);

@@ -93,8 +93,9 @@ sFoldRequest foldRequestOf(
 sFolded foldNow(const EngineFactory &engineFactory, const sFoldRequest &request)
 {
     sFolded folded;
-    folded.engine
-        = engineFactory ? engineFactory(request.engine, request.drawing, request.parameters) : nullptr;
+    folded.engine = engineFactory
+        ? engineFactory(request.engine, request.drawing, request.parameters)
+        : nullptr;
     if (!folded.engine)
         throw toolbox::error::exception("No fold engine for this element.");
     folded.snapshot = std::make_shared<ElementSnapshot>(*folded.engine, request.animation);
