@@ -424,15 +424,15 @@ TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
     settle(element);
 }
 
-// A 100 pt square with one crease across it at `angle`, its corner at (x0, 0).
-std::shared_ptr<quorvel::DieDrawing> creasedSquare(double angle, double x0 = 0.0)
+// A 100 pt square with one crease across it at `angle`.
+std::shared_ptr<quorvel::DieDrawing> creasedSquare(double angle)
 {
     auto drawing = std::make_shared<quorvel::DieDrawing>();
     const auto line = [](quorvel::Point2 a, quorvel::Point2 b) {
         return quorvel::CubicSegment { a, a + (b - a) / 3.0, a + (b - a) * 2.0 / 3.0, b };
     };
-    drawing->cuts.push_back({ line({ x0, 0 }, { 100, 0 }), line({ 100, 0 }, { 100, 100 }),
-        line({ 100, 100 }, { x0, 100 }), line({ x0, 100 }, { x0, 0 }) });
+    drawing->cuts.push_back({ line({ 0, 0 }, { 100, 0 }), line({ 100, 0 }, { 100, 100 }),
+        line({ 100, 100 }, { 0, 100 }), line({ 0, 100 }, { 0, 0 }) });
     drawing->folds.push_back({ angle, "hinge", "", { line({ 50, 0 }, { 50, 100 }) } });
     drawing->width = 100;
     drawing->height = 100;
@@ -456,9 +456,8 @@ TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
         { "the very fold", creasedSquare(90.0), creasedSquare(90.0), {}, false, 1 },
         // The store clamps an angle past 180 degrees: the document holds another drawing.
         { "angle clamped by the store", creasedSquare(500.0), creasedSquare(500.0), {}, false, 2 },
-        // A fresh point at 0 stays at 0 when set to -0: equal as numbers, not bit for bit.
-        { "zero of the other sign", creasedSquare(90.0, -0.0), creasedSquare(90.0, -0.0), {}, false,
-            2 },
+        // A new crease's angle of 0 stays when set to -0: equal as numbers, not bit for bit.
+        { "zero of the other sign", creasedSquare(-0.0), creasedSquare(-0.0), {}, false, 2 },
         { "settings changed after", creasedSquare(90.0), creasedSquare(90.0),
             [](QuorvelElement &e) { e.set_lod(0.9); }, false, 2 },
         { "the fold ahead failed", creasedSquare(90.0), creasedSquare(90.0), {}, true, 2 },
@@ -489,8 +488,8 @@ TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
         // Whichever fold answered, it folded what the document holds.
         const auto held = element->dieline()->dieline();
         EXPECT_EQ(*snapshot->dieDrawing(), *held);
-        EXPECT_EQ(std::signbit(snapshot->dieDrawing()->cuts[0][0].start.x),
-            std::signbit(held->cuts[0][0].start.x));
+        EXPECT_EQ(std::signbit(snapshot->dieDrawing()->folds[0].angle),
+            std::signbit(held->folds[0].angle));
         std::lock_guard<std::mutex> guard(log->lock);
         EXPECT_EQ(log->lastParameters.lod, element->get_lod());
     }
