@@ -100,33 +100,52 @@ AnchorPtr buildAnchor(Document *doc, const std::optional<quorvel::Anchor> &from)
     return anchor;
 }
 
+// The readers below visit every point of a drawing: they look at the stores the properties hold
+// without taking references to them.
+
+const QString kPointKeys[]
+    = { QStringLiteral("v0"), QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3") };
+
 // A missing point (possible only in a damaged file) reads as the origin rather than
 // crashing the geometry service.
-quorvel::Point2 pointOf(const Vector2Ptr &point)
+quorvel::Point2 pointOf(const Vector2 *point)
 {
     return point ? quorvel::Point2(point->x(), point->y()) : quorvel::Point2(0.0, 0.0);
+}
+
+quorvel::Point2 pointOf(const CurveSegment2d &segment, int index)
+{
+    return pointOf(qobject_cast<const Vector2 *>(
+        toolbox::qt::model::heldStore(segment.get_dataProperty(kPointKeys[index]))));
+}
+
+// Calls `visit` with each item of `list` that is a T, in order; anything else is skipped.
+template <typename T, typename Visit>
+void forEachItem(const toolbox::qt::model::SubmodelsList &list, const Visit &visit)
+{
+    const QVariantList items = list.get_itemsVariant().toList();
+    for (const QVariant &item : items) {
+        if (const T *store = qobject_cast<const T *>(toolbox::qt::model::heldStore(item)))
+            visit(*store);
+    }
 }
 
 quorvel::Path pathOf(const Curve2d &curve)
 {
     quorvel::Path path;
-    for (const CurveSegment2dPtr &segment : curve.segments()) {
-        path.push_back({ pointOf(segment->get_v0()), pointOf(segment->get_v1()),
-            pointOf(segment->get_v2()), pointOf(segment->get_v3()) });
-    }
+    path.reserve(std::size_t(curve.count()));
+    forEachItem<CurveSegment2d>(curve, [&path](const CurveSegment2d &segment) {
+        path.push_back(
+            { pointOf(segment, 0), pointOf(segment, 1), pointOf(segment, 2), pointOf(segment, 3) });
+    });
     return path;
-}
-
-QList<Curve2dPtr> curvesOf(const Layer2dPtr &layer)
-{
-    return layer ? layer->curves() : QList<Curve2dPtr>();
 }
 
 std::optional<quorvel::Anchor> anchorOf(const AnchorPtr &anchor)
 {
     if (!anchor)
         return std::nullopt;
-    return quorvel::Anchor { pointOf(anchor->get_point()), toUtf8(anchor->parameters()) };
+    return quorvel::Anchor { pointOf(anchor->get_point().get()), toUtf8(anchor->parameters()) };
 }
 
 } // namespace
@@ -170,12 +189,18 @@ std::shared_ptr<quorvel::DieDrawing> DieDrawing::dieline() const
     Q_ASSERT(QThread::currentThread() == thread());
     auto drawing = std::make_shared<quorvel::DieDrawing>();
 
-    for (const Curve2dPtr &curve : curvesOf(folds())) {
-        drawing->folds.push_back(
-            { curve->angle(), toUtf8(curve->name()), toUtf8(curve->animation()), pathOf(*curve) });
+    if (const Layer2dPtr layer = folds()) {
+        drawing->folds.reserve(std::size_t(layer->count()));
+        forEachItem<Curve2d>(*layer, [&drawing](const Curve2d &curve) {
+            drawing->folds.push_back(
+                { curve.angle(), toUtf8(curve.name()), toUtf8(curve.animation()), pathOf(curve) });
+        });
     }
-    for (const Curve2dPtr &curve : curvesOf(cuts()))
-        drawing->cuts.push_back(pathOf(*curve));
+    if (const Layer2dPtr layer = cuts()) {
+        drawing->cuts.reserve(std::size_t(layer->count()));
+        forEachItem<Curve2d>(
+            *layer, [&drawing](const Curve2d &curve) { drawing->cuts.push_back(pathOf(curve)); });
+    }
 
     drawing->bottom = anchorOf(bottom());
     drawing->top = anchorOf(top());

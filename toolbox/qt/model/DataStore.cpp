@@ -643,6 +643,13 @@ DataStorePtr storeFromVariant(const QVariant &value)
     return nullptr;
 }
 
+DataStore *heldStore(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<DataStorePtr>())
+        return static_cast<const DataStorePtr *>(value.constData())->get();
+    return storeFromVariant(value).get();
+}
+
 QVariant variantFromStore(const DataStorePtr &store) { return QVariant::fromValue(store); }
 
 DataStorePtr cloneStore(Document *target, const DataStore &source)

@@ -163,6 +163,9 @@ private:
 
 // A sub-model value to a store pointer: the held pointer, else the converted value, else null.
 DataStorePtr storeFromVariant(const QVariant &value);
+// The same store without a reference taken: for readers that visit many stores. It lives as long
+// as `value` (or what `value` was copied from) holds it.
+DataStore *heldStore(const QVariant &value);
 QVariant variantFromStore(const DataStorePtr &store);
 
 // A copy of `source` made in `target` through its saved form (unsaved properties not copied).

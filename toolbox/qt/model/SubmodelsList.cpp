@@ -16,15 +16,6 @@ namespace {
 const QString kItemsKey = QStringLiteral("items");
 const QString kModelTypeKey = QStringLiteral("model_type");
 
-// The store an item entry holds, read in place: no shared pointer is copied, so passes over
-// long lists stay cheap.
-DataStore *storeIn(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<DataStorePtr>())
-        return static_cast<const DataStorePtr *>(value.constData())->get();
-    return storeFromVariant(value).get();
-}
-
 } // namespace
 
 SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc)
@@ -134,12 +125,12 @@ void SubmodelsList::updateItems(const QList<QVariant> &previous, const QList<QVa
     // the two ends need nothing: an append or a removal touches only the stores in between.
     const int shorter = std::min(previous.size(), current.size());
     int head = 0;
-    while (head < shorter && storeIn(previous.at(head)) == storeIn(current.at(head)))
+    while (head < shorter && heldStore(previous.at(head)) == heldStore(current.at(head)))
         ++head;
     int previousEnd = previous.size();
     int currentEnd = current.size();
     while (previousEnd > head && currentEnd > head
-        && storeIn(previous.at(previousEnd - 1)) == storeIn(current.at(currentEnd - 1))) {
+        && heldStore(previous.at(previousEnd - 1)) == heldStore(current.at(currentEnd - 1))) {
         --previousEnd;
         --currentEnd;
     }
@@ -148,17 +139,17 @@ void SubmodelsList::updateItems(const QList<QVariant> &previous, const QList<QVa
         std::unordered_set<const DataStore *> kept;
         kept.reserve(std::size_t(current.size()));
         for (const QVariant &value : current)
-            kept.insert(storeIn(value));
+            kept.insert(heldStore(value));
         for (const QVariant &value : get_dataPropertyInfo(kItemsKey).defaultValue.toList())
-            kept.insert(storeIn(value));
+            kept.insert(heldStore(value));
         for (int i = head; i < previousEnd; ++i) {
-            DataStore *item = storeIn(previous.at(i));
+            DataStore *item = heldStore(previous.at(i));
             if (item && kept.count(item) == 0)
                 item->removeRoot(this);
         }
     }
     for (int i = head; i < currentEnd; ++i) {
-        if (DataStore *item = storeIn(current.at(i)))
+        if (DataStore *item = heldStore(current.at(i)))
             item->addRoot(this);
     }
 }
@@ -198,7 +189,7 @@ void SubmodelsList::dataPropertyUpdated(const QString &key)
         QList<QObject *> raw;
         raw.reserve(items.size());
         for (const QVariant &value : items)
-            raw.append(storeIn(value));
+            raw.append(heldStore(value));
         m_itemsRaw.swap(raw);
         // Also when the count is unchanged, as after a replace: QML rereads the list on it.
         emit countChanged();
@@ -296,7 +287,7 @@ QString SubmodelsList::submodelName(const DataStore *child) const
         return name;
     const QVariantList items = get_items();
     for (int i = 0; i < items.size(); ++i) {
-        if (storeIn(items.at(i)) == child)
+        if (heldStore(items.at(i)) == child)
             return QStringLiteral("items[%1]").arg(i);
     }
     return QString();
