@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,9 +120,17 @@ quorvel::CubicSegment segmentAt(const QJsonObject &entry, const Where &where)
     return { { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] }, { v[6], v[7] } };
 }
 
+// Only white space (as QByteArray::trimmed takes it), found without copying a large text.
+bool isBlank(const QByteArray &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    });
+}
+
 QJsonObject parseLayout(const QByteArray &text)
 {
-    if (text.trimmed().isEmpty())
+    if (isBlank(text))
         refuse(QStringLiteral("the text is empty"));
     // Qt's JSON reader takes some twenty times a text's size in memory; real layouts, even
     // with thousands of outlined text paths, stay below a tenth of this.
