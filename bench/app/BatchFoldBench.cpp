@@ -2,7 +2,6 @@
 // hand: build/bench/batch_fold_bench
 #include "app/AppController.h"
 #include "app/CommandLineFoldJSON.h"
-#include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/model/Model.h"
@@ -75,28 +74,45 @@ void BM_BatchFoldSplitEdge(benchmark::State &state)
 }
 BENCHMARK(BM_BatchFoldSplitEdge)->Arg(4)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// What the geometry service asks of the engine for the batch fold's element: a new element's
+// level of detail and flute, no thickness, the fold posed when finished.
+void foldAlone(const std::shared_ptr<const quorvel::DieDrawing> &drawing)
+{
+    quorvel::FoldingParameters parameters;
+    parameters.flute = quorvel::Horizontal;
+    const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
+    const app::model::ElementSnapshot folded(*engine, 1.0);
+    benchmark::DoNotOptimize(folded.boundingBox());
+}
+
+std::shared_ptr<quorvel::DieDrawing> readLayout(const QString &path)
+{
+    const auto drawing = std::make_shared<quorvel::DieDrawing>();
+    app::dieline::json::layoutFromJson(aux::readFile(path), drawing.get());
+    return drawing;
+}
+
+// The engine alone on the drawing as the batch fold reads it from its layout.
 void BM_EngineSplitEdge(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const QString path = writeLayout(folder, bench::splitEdgePanel(int(state.range(0))));
-    const auto drawing = std::make_shared<quorvel::DieDrawing>();
-    try {
-        app::dieline::json::layoutFromJson(aux::readFile(path), drawing.get());
-    } catch (const Exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    // What the geometry service asks of the engine for the batch fold's element: a new
-    // element's level of detail and flute, no thickness, the fold posed when finished.
-    quorvel::FoldingParameters parameters;
-    parameters.flute = quorvel::Horizontal;
-    for (auto _ : state) {
-        const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters);
-        const app::model::ElementSnapshot folded(*engine, 1.0);
-        benchmark::DoNotOptimize(folded.boundingBox());
-    }
+    const auto drawing
+        = readLayout(writeLayout(folder, bench::splitEdgePanel(int(state.range(0)))));
+    for (auto _ : state)
+        foldAlone(drawing);
 }
 BENCHMARK(BM_EngineSplitEdge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Reading the layout and folding it, as `fold_inspect` does: what any fold of a layout file
+// takes before the document, the artwork and the files the batch fold adds.
+void BM_ReadAndEngineSplitEdge(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = writeLayout(folder, bench::splitEdgePanel(int(state.range(0))));
+    for (auto _ : state)
+        foldAlone(readLayout(path));
+}
+BENCHMARK(BM_ReadAndEngineSplitEdge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
