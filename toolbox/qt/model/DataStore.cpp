@@ -188,6 +188,13 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
     Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
         "a store is written on another thread than its own: queue the write to the store's "
         "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
+    sDataPropertyInfo info = infoOf(writableEntry(key));
+    if (assignProperty(key, info, value))
+        dataPropertyUpdated(key);
+}
+
+const sPropertyEntry &DataStore::writableEntry(const QString &key) const
+{
     const sPropertyEntry *entry = findEntry(key);
     if (!entry) {
         const std::string text = "Can not assign property " + key.toStdString()
@@ -195,9 +202,20 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
         logger::errorLine() << text;
         throw error::exception(text, true);
     }
-    sDataPropertyInfo info = infoOf(*entry);
-    if (assignProperty(key, info, value))
-        dataPropertyUpdated(key);
+    return *entry;
+}
+
+void DataStore::initDataProperty(const QString &key, const QVariant &value)
+{
+    Q_ASSERT_X(m_roots.empty(), "DataStore::initDataProperty",
+        "the store is held already: its changes go through set_dataProperty");
+    const sPropertyEntry &entry = writableEntry(key);
+    Q_ASSERT_X(entry.propertyType == Value, "DataStore::initDataProperty",
+        "sub-model children are linked by set_dataProperty");
+    sDataPropertyInfo info = infoOf(entry);
+    QVariant candidate;
+    if (nextValue(key, info, value, candidate))
+        info.value = candidate;
 }
 
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
@@ -233,8 +251,33 @@ bool DataStore::assignProperty(const QString &key, sDataPropertyInfo &info, cons
 
 bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
+    QVariant candidate;
+    if (!nextValue(key, info, value, candidate))
+        return false;
+
     const QVariant previous = info.value;
-    QVariant candidate = value;
+    info.value = candidate;
+    if (!isSilent() && (info.participation & Undoable)) {
+        // One reference captured: the factory fits in std::function without a heap block.
+        const struct
+        {
+            const QString &key;
+            const QVariant &previous;
+            const QVariant &candidate;
+        } change { key, previous, candidate };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeAttribute(
+                change.key, at.first, at.second, change.previous, change.candidate);
+        });
+    }
+    return true;
+}
+
+bool DataStore::nextValue(
+    const QString &key, const sDataPropertyInfo &info, const QVariant &value, QVariant &candidate)
+{
+    const QVariant &previous = info.value;
+    candidate = value;
 
     // Two different user types both report UserType here, so they pass unconverted.
     if (candidate.type() != previous.type()) {
@@ -256,25 +299,7 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
                 error::event::kError | error::event::kWarning);
         }
     }
-
-    if (!valueShouldReplaceValue(candidate, info, key))
-        return false;
-
-    info.value = candidate;
-    if (!isSilent() && (info.participation & Undoable)) {
-        // One reference captured: the factory fits in std::function without a heap block.
-        const struct
-        {
-            const QString &key;
-            const QVariant &previous;
-            const QVariant &candidate;
-        } change { key, previous, candidate };
-        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
-            return new CommandChangeAttribute(
-                change.key, at.first, at.second, change.previous, change.candidate);
-        });
-    }
-    return true;
+    return valueShouldReplaceValue(candidate, info, key);
 }
 
 bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value)

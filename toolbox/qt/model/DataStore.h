@@ -129,6 +129,11 @@ protected:
     virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
     sDataPropertyInfo dataPropertyInfo(const QString &key);
+    // Gives a store that is being made, which nothing holds, listens to or records yet, the
+    // first value of the plain property `key`: converted and bounded as set_dataProperty
+    // would, but neither announced nor recorded for undo. For keys whose assignment the class
+    // leaves to this base (no assignProperty of its own for them).
+    void initDataProperty(const QString &key, const QVariant &value);
 
 private slots:
     void rootDestroyed(QObject *object);
@@ -140,6 +145,12 @@ private:
     // were unlinked when it let them go.
     void leaveChildren();
     bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+    // `value` as the property would take it, in `candidate`: converted to the property's type
+    // (its default, reported, when that fails) and bounded. False when that is the value held.
+    bool nextValue(const QString &key, const sDataPropertyInfo &info, const QVariant &value,
+        QVariant &candidate);
+    // The entry of `key`; throws (and logs) for a key that was never registered.
+    const sPropertyEntry &writableEntry(const QString &key) const;
     bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
     // The table's entry of `key`, or null when it was never registered.
     const sPropertyEntry *findEntry(const QString &key) const;
