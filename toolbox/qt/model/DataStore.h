@@ -194,6 +194,11 @@ public:
         : m_store(store)
         , m_key(QString::fromLatin1(key))
     { }
+    // Shares the key's text: a class with many stores names it once.
+    data_property(DataStore *store, const QString &key)
+        : m_store(store)
+        , m_key(key)
+    { }
 
     T get() const { return qvariant_cast<T>(m_store->get_dataProperty(m_key)); }
     operator T() const { return get(); }

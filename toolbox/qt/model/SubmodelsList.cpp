@@ -29,6 +29,7 @@ DataStore *storeIn(const QVariant &value)
 
 SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc)
     : DataStore(doc)
+    , m_items(this, kItemsKey)
 {
     registerDataProperty("items", QVariant(QVariantList()), boundNone(), boundNone(), Value);
 }

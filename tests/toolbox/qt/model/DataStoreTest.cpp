@@ -460,6 +460,9 @@ TEST(DataStore, eachStoreKeepsTheDefaultsAndDefaultChildrenItRegistered)
         EXPECT_EQ(bytes(a.get_dataProperty("value")), bytes(first)) << first.toString().data();
         EXPECT_EQ(bytes(b.get_dataProperty("value")), bytes(second)) << second.toString().data();
         EXPECT_EQ(bytes(b.get_dataPropertyInfo("value").defaultValue), bytes(second));
+        // Registered again after the other default: the class's last registration is no guide.
+        Defaulted again(&t.document, first);
+        EXPECT_EQ(bytes(again.get_dataPropertyInfo("value").defaultValue), bytes(first));
     }
 
     TestDocument other;
