@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -87,7 +88,9 @@ DataStore::~DataStore()
     leaveChildren();
     if (m_registry)
         m_registry->remove(this);
-    m_slots.reset();
+    // The values, and with them the children, go before the table that places them.
+    std::fill(std::begin(m_inlineSlots), std::end(m_inlineSlots), QVariant());
+    m_heapSlots.reset();
     m_table->release();
 }
 
@@ -103,7 +106,8 @@ void DataStore::adoptTable(const PropertyTable *table)
         auto grown = std::make_unique<QVariant[]>(std::size_t(capacity));
         for (int i = 0; i < m_table->slotCount(); ++i)
             grown[i] = std::move(m_slots[i]);
-        m_slots = std::move(grown);
+        m_heapSlots = std::move(grown);
+        m_slots = m_heapSlots.get();
         m_slotCapacity = capacity;
     }
     m_table->release();

@@ -165,11 +165,16 @@ private:
     std::shared_ptr<StoreRegistry> m_registry;
     ParentSet m_roots;
     bool m_deserializing = false;
-    int m_slotCapacity = 0;
+    // The slots of a store with few properties (a point's two coordinates) sit in the store
+    // itself: a large drawing has tens of thousands of points, each spared a heap block.
+    static constexpr int kInlineSlots = 2;
+    int m_slotCapacity = kInlineSlots;
     // The registered properties, shared with the stores of the class registered alike; the
     // values (and sub-model defaults) in `m_slots`, at the places the table gives.
     const PropertyTable *m_table;
-    std::unique_ptr<QVariant[]> m_slots;
+    QVariant m_inlineSlots[kInlineSlots];
+    std::unique_ptr<QVariant[]> m_heapSlots; // when more than the inline ones are needed
+    QVariant *m_slots = m_inlineSlots;
 };
 
 // A sub-model value to a store pointer: the held pointer, else the converted value, else null.
