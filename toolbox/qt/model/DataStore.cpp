@@ -136,8 +136,14 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     m_slots[valueSlot] = def;
     if (kind == Submodel) {
         m_slots[valueSlot + 1] = def;
-        if (const DataStorePtr child = storeFromVariant(def))
+        // The default child is read in place: no shared pointer is copied for each child of
+        // each store made.
+        if (def.userType() == storePtrTypeId()) {
+            if (DataStore *child = static_cast<const DataStorePtr *>(def.constData())->get())
+                child->addRoot(this);
+        } else if (const DataStorePtr child = storeFromVariant(def)) {
             child->addRoot(this);
+        }
     }
 }
 
