@@ -45,7 +45,7 @@ QList<std::shared_ptr<CurveSegment2d>> Curve2d::segments() const
 
 bool Curve2d::validateItemType(const toolbox::qt::model::DataStorePtr &item)
 {
-    return std::dynamic_pointer_cast<CurveSegment2d>(item) != nullptr;
+    return dynamic_cast<const CurveSegment2d *>(item.get()) != nullptr;
 }
 
 bool Curve2d::assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value)

@@ -9,10 +9,18 @@ using toolbox::qt::model::variantFromStore;
 CurveSegment2d::CurveSegment2d(toolbox::qt::model::Document *doc)
     : DataStore(doc)
 {
-    for (const char *key : { "v0", "v1", "v2", "v3" }) {
-        registerDataProperty(key, variantFromStore(toolbox::qt::model::create<Vector2>(doc)),
-            boundNone(), boundNone(), Submodel);
-    }
+    for (const char *key : { "v0", "v1", "v2", "v3" })
+        registerPoint(key, toolbox::qt::model::create<Vector2>(doc));
+}
+
+CurveSegment2d::CurveSegment2d(toolbox::qt::model::Document *doc, const QPointF &v0,
+    const QPointF &v1, const QPointF &v2, const QPointF &v3)
+    : DataStore(doc)
+{
+    registerPoint("v0", makeVector2(doc, v0.x(), v0.y()));
+    registerPoint("v1", makeVector2(doc, v1.x(), v1.y()));
+    registerPoint("v2", makeVector2(doc, v2.x(), v2.y()));
+    registerPoint("v3", makeVector2(doc, v3.x(), v3.y()));
 }
 
 CurveSegment2d::~CurveSegment2d() = default;
@@ -24,6 +32,11 @@ void CurveSegment2d::set_v1(const Vector2Ptr &point) { setPoint("v1", point); }
 void CurveSegment2d::set_v2(const Vector2Ptr &point) { setPoint("v2", point); }
 
 void CurveSegment2d::set_v3(const Vector2Ptr &point) { setPoint("v3", point); }
+
+void CurveSegment2d::registerPoint(const char *key, const Vector2Ptr &point)
+{
+    registerDataProperty(key, variantFromStore(point), boundNone(), boundNone(), Submodel);
+}
 
 void CurveSegment2d::setPoint(const char *key, const Vector2Ptr &point)
 {

@@ -2,6 +2,8 @@
 
 #include "app/model/Vector2.h"
 
+#include <QPointF>
+
 namespace app::model {
 
 // One cubic Bezier segment of a dieline curve as a store: start point `v0`, control points
@@ -16,6 +18,10 @@ class CurveSegment2d : public toolbox::qt::model::DataStore
 
 public:
     Q_INVOKABLE explicit CurveSegment2d(toolbox::qt::model::Document *doc);
+    // A segment from `v0` through the controls `v1` and `v2` to `v3`, in points: the points
+    // are made with it (makeVector2), so nothing is announced or recorded for them.
+    CurveSegment2d(toolbox::qt::model::Document *doc, const QPointF &v0, const QPointF &v1,
+        const QPointF &v2, const QPointF &v3);
     ~CurveSegment2d() override;
 
     // Null when the property holds nothing or a store of another class.
@@ -42,6 +48,7 @@ signals:
     void v3Changed();
 
 private:
+    void registerPoint(const char *key, const Vector2Ptr &point);
     void setPoint(const char *key, const Vector2Ptr &point);
 };
 

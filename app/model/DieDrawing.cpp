@@ -34,13 +34,7 @@ std::string toUtf8(const QString &text)
 // them are the undo step. Each list gets all its items in one assignment, so a drawing is
 // built in time linear in its paths and segments.
 
-// A new segment's own points take the coordinates: making four more points to replace them
-// would nearly double the stores, and the memory, of a large drawing.
-void place(Vector2 &point, const quorvel::Point2 &at)
-{
-    point.set_x(at.x);
-    point.set_y(at.y);
-}
+QPointF pointFrom(const quorvel::Point2 &point) { return QPointF(point.x, point.y); }
 
 // Called while the layer's build holds the silencer.
 Curve2dPtr buildCurve(Document *doc, const quorvel::Path &path)
@@ -49,12 +43,8 @@ Curve2dPtr buildCurve(Document *doc, const quorvel::Path &path)
     QList<toolbox::qt::model::DataStorePtr> segments;
     segments.reserve(int(path.size()));
     for (const quorvel::CubicSegment &from : path) {
-        const CurveSegment2dPtr segment = create<CurveSegment2d>(doc);
-        place(*segment->get_v0(), from.start);
-        place(*segment->get_v1(), from.control1);
-        place(*segment->get_v2(), from.control2);
-        place(*segment->get_v3(), from.end);
-        segments.append(segment);
+        segments.append(create<CurveSegment2d>(doc, pointFrom(from.start), pointFrom(from.control1),
+            pointFrom(from.control2), pointFrom(from.end)));
     }
     curve->appendItems(segments);
     return curve;

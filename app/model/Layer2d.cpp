@@ -23,7 +23,7 @@ QList<std::shared_ptr<Curve2d>> Layer2d::curves() const
 
 bool Layer2d::validateItemType(const toolbox::qt::model::DataStorePtr &item)
 {
-    return std::dynamic_pointer_cast<Curve2d>(item) != nullptr;
+    return dynamic_cast<const Curve2d *>(item.get()) != nullptr;
 }
 
 } // namespace app::model

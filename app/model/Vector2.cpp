@@ -29,10 +29,9 @@ void Vector2::set_y(double y) { set_dataProperty(QStringLiteral("y"), y); }
 
 Vector2Ptr makeVector2(toolbox::qt::model::Document *doc, double x, double y)
 {
-    const auto quiet = doc->silencer();
     const Vector2Ptr point = toolbox::qt::model::create<Vector2>(doc);
-    point->set_x(x);
-    point->set_y(y);
+    point->initDataProperty(QStringLiteral("x"), x);
+    point->initDataProperty(QStringLiteral("y"), y);
     return point;
 }
 

@@ -42,12 +42,17 @@ public:
 signals:
     void xChanged();
     void yChanged();
+
+private:
+    friend std::shared_ptr<Vector2> makeVector2(
+        toolbox::qt::model::Document *doc, double x, double y);
 };
 
 using Vector2Ptr = std::shared_ptr<Vector2>;
 using Vector2ConstPtr = std::shared_ptr<const Vector2>;
 
-// A point made in `doc` without an undo step.
+// A point made in `doc` at (x, y), unbounded: its first coordinates, not a change, so nothing
+// is announced or recorded for them.
 Vector2Ptr makeVector2(toolbox::qt::model::Document *doc, double x, double y);
 
 } // namespace app::model

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -76,6 +77,7 @@ using app::model::Vector2;
 using toolbox::qt::model::create;
 using toolbox::qt::model::DataStorePtr;
 using toolbox::qt::model::Document;
+using toolbox::qt::model::storeFromVariant;
 using toolbox::qt::model::UndoStackPtr;
 using toolbox::qt::model::variantFromStore;
 
@@ -515,6 +517,46 @@ TEST_F(DieDrawingStoresTest, curveNameIsTrimmedWhenSetAndWhenLoaded)
     map.insert(QStringLiteral("name"), QStringLiteral("  side  "));
     loaded->deserialize(map, false);
     EXPECT_EQ(loaded->name(), QStringLiteral("side"));
+}
+
+TEST_F(DieDrawingStoresTest, aSegmentMadeWithItsPointsEqualsOneWhosePointsWereSet)
+{
+    const QPointF points[] = { { 1.5, -2.25 }, { -0.0, 0.0 }, { 1e300, -4.9e-324 }, { 0.0, 72 } };
+    const auto made = create<CurveSegment2d>(&m_doc, points[0], points[1], points[2], points[3]);
+    const auto set = create<CurveSegment2d>(&m_doc);
+    const auto pointsOf = [](const CurveSegment2d &segment) {
+        return std::vector<app::model::Vector2Ptr> { segment.get_v0(), segment.get_v1(),
+            segment.get_v2(), segment.get_v3() };
+    };
+    {
+        const auto quiet = m_doc.silencer();
+        for (int i = 0; i < 4; ++i) {
+            pointsOf(*set)[std::size_t(i)]->set_x(points[i].x());
+            pointsOf(*set)[std::size_t(i)]->set_y(points[i].y());
+        }
+    }
+
+    EXPECT_EQ(made->serialize(), set->serialize());
+    const char *keys[] = { "v0", "v1", "v2", "v3" };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const app::model::Vector2Ptr point = pointsOf(*made)[i];
+        const app::model::Vector2Ptr expected = pointsOf(*set)[i];
+        // The held point is the property's default child, linked to the segment and known to
+        // the document, as with a segment made empty.
+        EXPECT_EQ(storeFromVariant(made->get_dataPropertyInfo(keys[i]).defaultValue), point);
+        EXPECT_EQ(point->root(), made.get());
+        EXPECT_EQ(m_doc.smartPtrFor(point.get()), point);
+        for (const char *key : { "x", "y" }) {
+            const auto info = point->get_dataPropertyInfo(key);
+            const auto want = expected->get_dataPropertyInfo(key);
+            EXPECT_EQ(info.value.userType(), want.value.userType()) << keys[i] << key;
+            EXPECT_EQ(info.value, want.value) << keys[i] << key;
+            EXPECT_EQ(std::signbit(info.value.toDouble()), std::signbit(want.value.toDouble()))
+                << keys[i] << key;
+            EXPECT_EQ(info.defaultValue, want.defaultValue);
+        }
+    }
+    EXPECT_EQ(m_stack->count(), 0);
 }
 
 TEST_F(DieDrawingStoresTest, setAngleClampsAndUndoes)

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -87,7 +88,9 @@ DataStore::~DataStore()
     leaveChildren();
     if (m_registry)
         m_registry->remove(this);
-    m_slots.reset();
+    // The values, and with them the children, go before the table that places them.
+    std::fill(std::begin(m_inlineSlots), std::end(m_inlineSlots), QVariant());
+    m_heapSlots.reset();
     m_table->release();
 }
 
@@ -103,7 +106,8 @@ void DataStore::adoptTable(const PropertyTable *table)
         auto grown = std::make_unique<QVariant[]>(std::size_t(capacity));
         for (int i = 0; i < m_table->slotCount(); ++i)
             grown[i] = std::move(m_slots[i]);
-        m_slots = std::move(grown);
+        m_heapSlots = std::move(grown);
+        m_slots = m_heapSlots.get();
         m_slotCapacity = capacity;
     }
     m_table->release();
@@ -132,8 +136,14 @@ void DataStore::registerDataProperty(const char *name, const QVariant &def,
     m_slots[valueSlot] = def;
     if (kind == Submodel) {
         m_slots[valueSlot + 1] = def;
-        if (const DataStorePtr child = storeFromVariant(def))
+        // The default child is read in place: no shared pointer is copied for each child of
+        // each store made.
+        if (def.userType() == storePtrTypeId()) {
+            if (DataStore *child = static_cast<const DataStorePtr *>(def.constData())->get())
+                child->addRoot(this);
+        } else if (const DataStorePtr child = storeFromVariant(def)) {
             child->addRoot(this);
+        }
     }
 }
 
@@ -188,6 +198,13 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
     Q_ASSERT_X(QThread::currentThread() == thread(), "DataStore::set_dataProperty",
         "a store is written on another thread than its own: queue the write to the store's "
         "thread (QMetaObject::invokeMethod with the store as context), or read a copy there");
+    sDataPropertyInfo info = infoOf(writableEntry(key));
+    if (assignProperty(key, info, value))
+        dataPropertyUpdated(key);
+}
+
+const sPropertyEntry &DataStore::writableEntry(const QString &key) const
+{
     const sPropertyEntry *entry = findEntry(key);
     if (!entry) {
         const std::string text = "Can not assign property " + key.toStdString()
@@ -195,9 +212,20 @@ void DataStore::set_dataProperty(const QString &key, const QVariant &value)
         logger::errorLine() << text;
         throw error::exception(text, true);
     }
-    sDataPropertyInfo info = infoOf(*entry);
-    if (assignProperty(key, info, value))
-        dataPropertyUpdated(key);
+    return *entry;
+}
+
+void DataStore::initDataProperty(const QString &key, const QVariant &value)
+{
+    Q_ASSERT_X(m_roots.empty(), "DataStore::initDataProperty",
+        "the store is held already: its changes go through set_dataProperty");
+    const sPropertyEntry &entry = writableEntry(key);
+    Q_ASSERT_X(entry.propertyType == Value, "DataStore::initDataProperty",
+        "sub-model children are linked by set_dataProperty");
+    sDataPropertyInfo info = infoOf(entry);
+    QVariant candidate;
+    if (nextValue(key, info, value, candidate))
+        info.value = candidate;
 }
 
 void DataStore::setDataPropertyParticipation(const QString &key, std::uint8_t flags)
@@ -233,8 +261,33 @@ bool DataStore::assignProperty(const QString &key, sDataPropertyInfo &info, cons
 
 bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value)
 {
+    QVariant candidate;
+    if (!nextValue(key, info, value, candidate))
+        return false;
+
     const QVariant previous = info.value;
-    QVariant candidate = value;
+    info.value = candidate;
+    if (!isSilent() && (info.participation & Undoable)) {
+        // One reference captured: the factory fits in std::function without a heap block.
+        const struct
+        {
+            const QString &key;
+            const QVariant &previous;
+            const QVariant &candidate;
+        } change { key, previous, candidate };
+        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
+            return new CommandChangeAttribute(
+                change.key, at.first, at.second, change.previous, change.candidate);
+        });
+    }
+    return true;
+}
+
+bool DataStore::nextValue(
+    const QString &key, const sDataPropertyInfo &info, const QVariant &value, QVariant &candidate)
+{
+    const QVariant &previous = info.value;
+    candidate = value;
 
     // Two different user types both report UserType here, so they pass unconverted.
     if (candidate.type() != previous.type()) {
@@ -256,25 +309,7 @@ bool DataStore::assignValue(const QString &key, sDataPropertyInfo &info, const Q
                 error::event::kError | error::event::kWarning);
         }
     }
-
-    if (!valueShouldReplaceValue(candidate, info, key))
-        return false;
-
-    info.value = candidate;
-    if (!isSilent() && (info.participation & Undoable)) {
-        // One reference captured: the factory fits in std::function without a heap block.
-        const struct
-        {
-            const QString &key;
-            const QVariant &previous;
-            const QVariant &candidate;
-        } change { key, previous, candidate };
-        registerUndoAction(key, [&change](const std::pair<DataStore *, QString> &at) {
-            return new CommandChangeAttribute(
-                change.key, at.first, at.second, change.previous, change.candidate);
-        });
-    }
-    return true;
+    return valueShouldReplaceValue(candidate, info, key);
 }
 
 bool DataStore::assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value)

@@ -129,6 +129,11 @@ protected:
     virtual bool assignProperty(const QString &key, sDataPropertyInfo &info, const QVariant &value);
 
     sDataPropertyInfo dataPropertyInfo(const QString &key);
+    // Gives a store that is being made, which nothing holds, listens to or records yet, the
+    // first value of the plain property `key`: converted and bounded as set_dataProperty
+    // would, but neither announced nor recorded for undo. For keys whose assignment the class
+    // leaves to this base (no assignProperty of its own for them).
+    void initDataProperty(const QString &key, const QVariant &value);
 
 private slots:
     void rootDestroyed(QObject *object);
@@ -140,6 +145,12 @@ private:
     // were unlinked when it let them go.
     void leaveChildren();
     bool assignValue(const QString &key, sDataPropertyInfo &info, const QVariant &value);
+    // `value` as the property would take it, in `candidate`: converted to the property's type
+    // (its default, reported, when that fails) and bounded. False when that is the value held.
+    bool nextValue(const QString &key, const sDataPropertyInfo &info, const QVariant &value,
+        QVariant &candidate);
+    // The entry of `key`; throws (and logs) for a key that was never registered.
+    const sPropertyEntry &writableEntry(const QString &key) const;
     bool assignSubmodel(const QString &key, sDataPropertyInfo &info, const QVariant &value);
     // The table's entry of `key`, or null when it was never registered.
     const sPropertyEntry *findEntry(const QString &key) const;
@@ -154,11 +165,16 @@ private:
     std::shared_ptr<StoreRegistry> m_registry;
     ParentSet m_roots;
     bool m_deserializing = false;
-    int m_slotCapacity = 0;
+    // The slots of a store with few properties (a point's two coordinates) sit in the store
+    // itself: a large drawing has tens of thousands of points, each spared a heap block.
+    static constexpr int kInlineSlots = 2;
+    int m_slotCapacity = kInlineSlots;
     // The registered properties, shared with the stores of the class registered alike; the
     // values (and sub-model defaults) in `m_slots`, at the places the table gives.
     const PropertyTable *m_table;
-    std::unique_ptr<QVariant[]> m_slots;
+    QVariant m_inlineSlots[kInlineSlots];
+    std::unique_ptr<QVariant[]> m_heapSlots; // when more than the inline ones are needed
+    QVariant *m_slots = m_inlineSlots;
 };
 
 // A sub-model value to a store pointer: the held pointer, else the converted value, else null.
@@ -185,6 +201,11 @@ public:
     data_property(DataStore *store, const char *key)
         : m_store(store)
         , m_key(QString::fromLatin1(key))
+    { }
+    // Shares the key's text: a class with many stores names it once.
+    data_property(DataStore *store, const QString &key)
+        : m_store(store)
+        , m_key(key)
     { }
 
     T get() const { return qvariant_cast<T>(m_store->get_dataProperty(m_key)); }

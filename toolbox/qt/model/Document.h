@@ -126,10 +126,12 @@ private:
     std::shared_ptr<StoreRegistry> m_registry = std::make_shared<StoreRegistry>();
 };
 
-// Makes a store of a known class and registers it in `document`.
-template <typename T> std::shared_ptr<T> create(Document *document)
+// Makes a store of a known class (its constructor given `document`, then `args`) and
+// registers it in `document`.
+template <typename T, typename... Args>
+std::shared_ptr<T> create(Document *document, Args &&...args)
 {
-    auto store = std::make_shared<T>(document);
+    auto store = std::make_shared<T>(document, std::forward<Args>(args)...);
     document->registerStore(store);
     return store;
 }

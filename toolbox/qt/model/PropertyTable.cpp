@@ -7,6 +7,8 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -96,6 +98,16 @@ public:
         std::uint8_t participation = 0;
         DataStore::eUndoBehaviour undo = DataStore::Separate;
         const PropertyTable *to = nullptr;
+
+        // Whether this step registers `name` of `by` as given (a registration step).
+        bool registers(const QMetaObject *by, QLatin1String name, const QVariant &value,
+            const QVariant &lower, const QVariant &upper, DataStore::ePropertyType type) const
+        {
+            // A sub-model's default is the store's own child: only its type is shared.
+            return meta == by && key == name && kind == type && defaultTypeId == value.userType()
+                && (type == DataStore::Submodel || sameValue(def, value))
+                && sameValue(minBound, lower) && sameValue(maxBound, upper);
+        }
     };
 
     // A class whose every store registers a default of its own would make a step per store:
@@ -122,9 +134,23 @@ public:
         const auto it = m_steps.find(table);
         if (it != m_steps.end())
             return &it->second;
-        if (table == PropertyTable::emptyTable())
+        if (table == PropertyTable::empty())
             return &m_steps[table];
         return nullptr;
+    }
+
+    // The registration step last taken from `from` for the key text at `name`, or null. The
+    // stores of a class register the same keys from the same tables one store after another:
+    // this spares them the search. The caller checks that the step fits.
+    const sStep *recent(const PropertyTable *from, const char *name) const
+    {
+        const sRecent &slot = m_recent[recentIndex(from, name)];
+        return slot.from == from && slot.name == name ? &(*slot.steps)[slot.index] : nullptr;
+    }
+    void remember(const PropertyTable *from, const char *name, const std::vector<sStep> &steps,
+        std::size_t index)
+    {
+        m_recent[recentIndex(from, name)] = { from, name, &steps, index };
     }
 
     // Keeps `to` as the end of `step` from `from`, and the slots it takes in the hints of the
@@ -137,36 +163,48 @@ public:
         steps.push_back(std::move(step));
         m_steps.emplace(to, std::vector<sStep>());
         // The empty table is every thread's: its hint is never read.
-        for (auto *table = to; table && table != PropertyTable::emptyTable();
+        for (auto *table = to; table && table != PropertyTable::empty();
              table = const_cast<PropertyTable *>(table->m_parent))
             if (table->m_slotsHint.load(std::memory_order_relaxed) < to->m_slotCount)
                 table->m_slotsHint.store(to->m_slotCount, std::memory_order_relaxed);
     }
 
 private:
+    struct sRecent
+    {
+        const PropertyTable *from = nullptr;
+        const char *name = nullptr;
+        const std::vector<sStep> *steps = nullptr; // stays in place: a node of `m_steps`
+        std::size_t index = 0;
+    };
+    static constexpr std::size_t kRecent = 64;
+
+    static std::size_t recentIndex(const PropertyTable *from, const char *name)
+    {
+        const auto mixed = (std::uintptr_t(from) >> 4) ^ (std::uintptr_t(name) * 31u);
+        return std::size_t(mixed) % kRecent;
+    }
+
     std::unordered_map<const PropertyTable *, std::vector<sStep>> m_steps;
+    std::array<sRecent, kRecent> m_recent {};
 };
 
-const PropertyTable *PropertyTable::emptyTable()
+const PropertyTable *PropertyTable::empty()
 {
     // Never freed: every thread's cache and every store start from it.
+    // Its references are not counted: each store starts on it and leaves it at its first
+    // registration, and the atomic steps would cost each store more than its registrations.
     static const PropertyTable *const table = [] {
         auto *made = new PropertyTable;
-        made->retain();
+        made->m_counted = false;
         return made;
     }();
     return table;
 }
 
-const PropertyTable *PropertyTable::empty()
-{
-    emptyTable()->retain();
-    return emptyTable();
-}
-
 void PropertyTable::release() const
 {
-    if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_counted && m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
 
@@ -217,16 +255,20 @@ const PropertyTable *PropertyTable::withProperty(const QMetaObject *meta, const 
 {
     const QLatin1String text(name);
     PropertyTableCache &cache = PropertyTableCache::local();
+    if (const auto *step = cache.recent(this, name);
+        step && step->registers(meta, text, def, minBound, maxBound, kind)) {
+        step->to->retain();
+        return step->to;
+    }
     std::vector<PropertyTableCache::sStep> *steps = cache.stepsFrom(this);
     int variants = 0;
     if (steps) {
-        for (const auto &step : *steps) {
+        for (std::size_t i = 0; i < steps->size(); ++i) {
+            const auto &step = (*steps)[i];
             if (step.meta != meta || step.key != text)
                 continue;
-            // A sub-model's default is the store's own child: only its type is shared.
-            if (step.kind == kind && step.defaultTypeId == def.userType()
-                && (kind == DataStore::Submodel || sameValue(step.def, def))
-                && sameValue(step.minBound, minBound) && sameValue(step.maxBound, maxBound)) {
+            if (step.registers(meta, text, def, minBound, maxBound, kind)) {
+                cache.remember(this, name, *steps, i);
                 step.to->retain();
                 return step.to;
             }
@@ -275,6 +317,7 @@ const PropertyTable *PropertyTable::withProperty(const QMetaObject *meta, const 
         step.maxBound = maxBound;
         step.kind = kind;
         cache.keep(this, *steps, std::move(step), made);
+        cache.remember(this, name, *steps, steps->size() - 1);
     }
     return made;
 }

@@ -42,7 +42,8 @@ struct sPropertyEntry
 class PropertyTable
 {
 public:
-    // The table of a store that registered nothing yet; one reference taken for the caller.
+    // The table of a store that registered nothing yet. Never freed: retain and release leave
+    // it alone.
     static const PropertyTable *empty();
 
     // This table with one more property, registered by the constructor of `meta` (whose own Qt
@@ -56,7 +57,11 @@ public:
     const PropertyTable *withFlags(const sPropertyEntry &entry, std::uint8_t participation,
         DataStore::eUndoBehaviour undo) const;
 
-    void retain() const { m_references.fetch_add(1, std::memory_order_relaxed); }
+    void retain() const
+    {
+        if (m_counted)
+            m_references.fetch_add(1, std::memory_order_relaxed);
+    }
     void release() const;
 
     // Sorted by key: the order in which every operation walks the properties.
@@ -71,8 +76,6 @@ public:
 private:
     PropertyTable() = default;
     ~PropertyTable() = default;
-    // The empty table, without taking a reference.
-    static const PropertyTable *emptyTable();
     // A new table with the entries and slots of this one, not yet referenced.
     PropertyTable *copy() const;
 
@@ -82,6 +85,7 @@ private:
     std::atomic<int> m_slotsHint { 0 };
     const PropertyTable *m_parent = nullptr; // the table this one was made from, when cached
     mutable std::atomic<int> m_references { 0 };
+    bool m_counted = true; // false for the empty table, which lives as long as the process
 
     friend class PropertyTableCache;
 };

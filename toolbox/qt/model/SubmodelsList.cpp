@@ -20,6 +20,7 @@ const QString kModelTypeKey = QStringLiteral("model_type");
 
 SubmodelsList::SubmodelsList(toolbox::qt::model::Document *doc)
     : DataStore(doc)
+    , m_items(this, kItemsKey)
 {
     registerDataProperty("items", QVariant(QVariantList()), boundNone(), boundNone(), Value);
 }
@@ -173,10 +174,17 @@ bool SubmodelsList::assignProperty(
     info.value = QVariant(current);
     updateItems(previous, current);
     if (!isSilent() && (info.participation & Undoable)) {
-        // The list is its own target: no key path, so the command never merges.
-        registerUndoAction(QString(), [this, previous, current](const auto &) -> CommandModel * {
+        // The list is its own target: no key path, so the command never merges. One reference
+        // captured: the factory fits in std::function without a heap block.
+        const struct
+        {
+            SubmodelsList *list;
+            const QVariantList &previous;
+            const QVariantList &current;
+        } change { this, previous, current };
+        registerUndoAction(QString(), [&change](const auto &) -> CommandModel * {
             return new CommandChangeSubmodelsLists(
-                QStringLiteral("Change items"), this, previous, current);
+                QStringLiteral("Change items"), change.list, change.previous, change.current);
         });
     }
     return true;

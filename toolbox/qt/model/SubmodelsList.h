@@ -78,7 +78,7 @@ private:
     void storeWithSetup(const QList<QVariant> &items, const QList<DataStorePtr> &added);
 
     QList<QObject *> m_itemsRaw; // for QML, rebuilt on every change of "items"
-    data_property<QVariantList> m_items { this, "items" };
+    data_property<QVariantList> m_items;
 };
 
 using SubmodelsListPtr = std::shared_ptr<SubmodelsList>;

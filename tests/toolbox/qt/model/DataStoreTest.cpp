@@ -122,6 +122,44 @@ TEST_P(DataStoreAssignTest, convertsAndBounds)
     }
 }
 
+// A leaf being made, given its first values the quiet way.
+struct FreshLeaf : TestLeaf
+{
+    using DataStore::initDataProperty;
+    using TestLeaf::TestLeaf;
+};
+
+TEST_P(DataStoreAssignTest, aFirstValueIsConvertedAndBoundedAsAnAssignmentButNotAnnounced)
+{
+    const AssignCase &c = GetParam();
+    TestDocument t;
+    const auto assigned = std::make_shared<FreshLeaf>(&t.document);
+    reportedEvents().clear();
+    assigned->set_dataProperty(c.key, c.given);
+    const auto assignedEvents = reportedEvents();
+
+    const auto initial = std::make_shared<FreshLeaf>(&t.document);
+    QSignalSpy changed(initial.get(), &DataStore::dataPropertyChanged);
+    QSignalSpy modelChanged(initial.get(), &DataStore::modelChanged);
+    const int commands = t.stack->count();
+    reportedEvents().clear();
+    initial->initDataProperty(c.key, c.given);
+
+    const QVariant &stored = initial->get_dataProperty(c.key);
+    EXPECT_EQ(stored.userType(), assigned->get_dataProperty(c.key).userType());
+    EXPECT_EQ(stored, assigned->get_dataProperty(c.key));
+    EXPECT_EQ(stored.toString().isNull(), assigned->get_dataProperty(c.key).toString().isNull());
+    EXPECT_EQ(initial->serialize(), assigned->serialize());
+    ASSERT_EQ(reportedEvents().size(), assignedEvents.size());
+    for (std::size_t i = 0; i < assignedEvents.size(); ++i) {
+        EXPECT_EQ(reportedEvents()[i].message, assignedEvents[i].message);
+        EXPECT_EQ(reportedEvents()[i].flags, assignedEvents[i].flags);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(modelChanged.count(), 0);
+    EXPECT_EQ(t.stack->count(), commands);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, DataStoreAssignTest,
     testing::Values(AssignCase { "convertible text", "angle", QStringLiteral("12"), 12.0, false },
         AssignCase { "unconvertible text", "angle", QStringLiteral("abc"), 0.0, true },
@@ -422,6 +460,9 @@ TEST(DataStore, eachStoreKeepsTheDefaultsAndDefaultChildrenItRegistered)
         EXPECT_EQ(bytes(a.get_dataProperty("value")), bytes(first)) << first.toString().data();
         EXPECT_EQ(bytes(b.get_dataProperty("value")), bytes(second)) << second.toString().data();
         EXPECT_EQ(bytes(b.get_dataPropertyInfo("value").defaultValue), bytes(second));
+        // Registered again after the other default: the class's last registration is no guide.
+        Defaulted again(&t.document, first);
+        EXPECT_EQ(bytes(again.get_dataPropertyInfo("value").defaultValue), bytes(first));
     }
 
     TestDocument other;
