@@ -51,10 +51,11 @@ bool writeFastPng(png_structp png, png_infop info, const QImage &rows, QByteArra
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, bytes, appendPngBytes, flushNothing);
-    const bool alpha = rows.format() == QImage::Format_RGBA8888;
-    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
-        alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int colourType = rows.format() == QImage::Format_Grayscale8 ? PNG_COLOR_TYPE_GRAY
+        : rows.format() == QImage::Format_RGBA8888                    ? PNG_COLOR_TYPE_RGB_ALPHA
+                                                                      : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8, colourType,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
@@ -64,10 +65,34 @@ bool writeFastPng(png_structp png, png_infop info, const QImage &rows, QByteArra
     return true;
 }
 
+// Every pixel of an opaque image has the same red, green and blue.
+bool isGrey(const QImage &image)
+{
+    if (image.hasAlphaChannel() || image.format() != QImage::Format_RGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = row[x];
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                return false;
+        }
+    }
+    return true;
+}
+
+QImage::Format fastPngFormat(const QImage &image)
+{
+    // Line art in greys (a dieline's own drawing) is written as a grey PNG: the same pixels
+    // in a third of the bytes, which is most of the encoding time.
+    if (isGrey(image))
+        return QImage::Format_Grayscale8;
+    return image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+}
+
 QByteArray encodeFastPng(const QImage &image)
 {
-    const QImage rows = image.convertToFormat(
-        image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QImage rows = image.convertToFormat(fastPngFormat(image));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return QByteArray();

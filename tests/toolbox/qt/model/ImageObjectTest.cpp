@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -394,21 +395,45 @@ TEST_F(ImageObjectTest, imagesEncodedBeforehandStoreLikeSetImage)
 }
 
 // Both efforts give PNG files of the same pixels: an image with transparency keeps it, an
-// opaque one is written without an alpha channel; line art in the fast form stays small.
+// opaque one is written without an alpha channel, and the fast form writes an image of greys
+// only (antialiased line art) as a grey PNG; line art in the fast form stays small.
 TEST_F(ImageObjectTest, fastEncodingKeepsEveryPixel)
 {
     QImage opaque(40, 30, QImage::Format_RGB32);
     opaque.fill(Qt::white);
     for (int x = 0; x < 40; ++x)
         opaque.setPixel(x, 7, qRgb(x * 6, 255 - x * 6, 3));
+    QImage greys(40, 30, QImage::Format_RGB32);
+    greys.fill(Qt::white);
+    {
+        QPainter painter(&greys);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(30, 30, 30), 1.5));
+        painter.drawLine(QLineF(2.3, 3.1, 37.6, 26.8));
+    }
+    QImage almostGreys = greys; // one coloured pixel in the last place looked at
+    almostGreys.setPixel(39, 29, qRgb(200, 200, 201));
     QImage premultiplied(red.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    for (const QImage &image : { blue, opaque, premultiplied }) {
+    struct Case
+    {
+        const char *what;
+        QImage image;
+        bool fastIsGrey;
+    };
+    const Case cases[] = { { "blue", blue, false }, { "colours on white", opaque, false },
+        { "grey line art", greys, true }, { "one coloured pixel", almostGreys, false },
+        { "transparency", premultiplied, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         for (const auto effort :
             { ImageObject::ePngEffort::Compact, ImageObject::ePngEffort::Fast }) {
-            const QByteArray bytes = ImageObject::encodePng(image, effort);
+            const QByteArray bytes = ImageObject::encodePng(c.image, effort);
             const QImage decoded = QImage::fromData(bytes, "PNG");
-            EXPECT_TRUE(samePixels(decoded, image)) << image.width() << "x" << image.height();
-            EXPECT_EQ(decoded.hasAlphaChannel(), image.hasAlphaChannel());
+            EXPECT_TRUE(samePixels(decoded, c.image));
+            EXPECT_EQ(decoded.hasAlphaChannel(), c.image.hasAlphaChannel());
+            if (effort == ImageObject::ePngEffort::Fast) {
+                EXPECT_EQ(decoded.format() == QImage::Format_Grayscale8, c.fastIsGrey);
+            }
         }
     }
     EXPECT_TRUE(ImageObject::encodePng(QImage(), ImageObject::ePngEffort::Fast).isEmpty());
