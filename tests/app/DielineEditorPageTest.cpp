@@ -99,8 +99,7 @@ protected:
         load();
         element = pullSample(kPizza);
         ASSERT_NE(element, nullptr);
-        controller->document()->geometryManager()->geometryFor(element.get(), true);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForFolds({ element }));
         ASSERT_EQ(element->status(), app::model::OK);
         controller->setSelectedElement(element.get());
         leftMenuSelect(2);
@@ -120,8 +119,7 @@ protected:
         load();
         element = pullSample(foldLayout(name));
         ASSERT_NE(element, nullptr);
-        controller->document()->geometryManager()->geometryFor(element.get(), true);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForFolds({ element }));
         ASSERT_EQ(element->status(), status);
         controller->setSelectedElement(element.get());
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));

@@ -52,10 +52,7 @@ protected:
     // Waits until every fold pass has ended and its result reached the elements.
     void settle()
     {
-        const auto geometry = controller->document()->geometryManager();
-        for (const ElementPtr &element : elements)
-            geometry->geometryFor(element.get(), true);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForFolds(elements));
         for (const ElementPtr &element : elements)
             ASSERT_EQ(element->status(), app::model::OK) << element->get_name().toStdString();
     }

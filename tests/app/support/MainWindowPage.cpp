@@ -4,6 +4,7 @@
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
+#include "app/model/geometry/GeometryManager.h"
 #include "app/registerAppTypes.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/app/ControllerFixture.h"
@@ -13,6 +14,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace qv::test {
 
@@ -152,6 +155,21 @@ std::shared_ptr<app::model::QuorvelElement> MainWindowPage::pullSample(const QSt
     if (elementCount() != before + 1)
         return nullptr;
     return elementAt(before);
+}
+
+bool MainWindowPage::waitForFolds(
+    const std::vector<std::shared_ptr<app::model::QuorvelElement>> &elements)
+{
+    const auto geometry = controller->document()->geometryManager();
+    return QTest::qWaitFor(
+        [&] {
+            for (const auto &element : elements)
+                geometry->geometryFor(element.get(), true);
+            QCoreApplication::processEvents();
+            return std::none_of(elements.begin(), elements.end(),
+                [](const auto &element) { return element->status() == app::model::Processing; });
+        },
+        30000);
 }
 
 int MainWindowPage::elementCount() const

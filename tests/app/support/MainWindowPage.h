@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class Settings;
 
@@ -73,6 +74,10 @@ protected:
     std::shared_ptr<app::model::QuorvelElement> pullSample(const QString &address);
     int elementCount() const;
     std::shared_ptr<app::model::QuorvelElement> elementAt(int index) const;
+    // Waits until the elements' folds have ended and their answers have reached them; false
+    // when a generous cap passes first. A change announced late may ask for another fold after
+    // one wait, so it waits until no element is left processing.
+    bool waitForFolds(const std::vector<std::shared_ptr<app::model::QuorvelElement>> &elements);
 
     std::shared_ptr<AppController> controller;
     std::shared_ptr<Settings> settings;
