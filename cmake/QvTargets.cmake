@@ -91,6 +91,9 @@ function(qv_add_test name)
     else()
       target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
     endif()
+    # The shared precompiled header holds QtTestChecks.h; the explicit include keeps its checks
+    # in builds without precompiled headers.
+    target_precompile_headers(${name} REUSE_FROM test_pch)
     target_compile_options(${name} PRIVATE
       -include ${PROJECT_SOURCE_DIR}/tests/support/QtTestChecks.h)
     set(launcher "")
