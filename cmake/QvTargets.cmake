@@ -100,16 +100,24 @@ function(qv_add_test name)
     if(arg_PRIVATE_NETWORK)
       set(launcher ${PROJECT_SOURCE_DIR}/tests/support/in-private-network)
     endif()
+    if(QV_SANITIZE STREQUAL "address")
+      # Leaks fail a program, but those with Qt windows end with Qt's own screens, windows and
+      # QML engines in the leak report, through chains whose first frames Qt's missing frame
+      # pointers hide: a report there could not tell a leak of ours, and the check costs
+      # seconds at each exit, so they go unchecked. Freed memory is kept poisoned for 64 MB of
+      # later frees, not the default 256: the pictures these programs grab and drop would
+      # otherwise have every new allocation fault in fresh pages.
+      set(leaks 1)
+      if(arg_GUI OR arg_GL OR arg_QUICK)
+        set(leaks 0)
+      endif()
+      string(APPEND environment ";ASAN_OPTIONS=detect_leaks=${leaks}:quarantine_size_mb=64"
+        ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+        ";UBSAN_OPTIONS=print_stacktrace=1")
+    endif()
     if(QV_SANITIZE OR arg_PRIVATE_NETWORK)
       # An instrumented process starts slowly and checks for leaks at its exit: sanitizer trees
       # run each test program once, all its cases in one process.
-      if(QV_SANITIZE AND (arg_GUI OR arg_GL OR arg_QUICK))
-        # Programs with Qt windows end with Qt's own screens, windows and QML engines in the
-        # leak report, through chains whose first frames Qt's missing frame pointers hide: their
-        # leaks are reported, and counted by scripts/test, without failing the program.
-        string(APPEND environment
-          ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:exitcode=0")
-      endif()
       add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
     else()
