@@ -268,6 +268,9 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
     running.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << running.report();
+    // A second start waits 5 s for an answer: the running window gives one once it has started,
+    // which on a loaded machine can be long after its window shows.
+    m_display.waitForPicture(window, &qv::test::hasDrawn);
     // The window is not the one with the keyboard: without a window manager nothing gave it
     // the focus, and the root window takes it here.
     const quint64 root
