@@ -2,6 +2,7 @@
 
 #include "app/common/Settings.h"
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportMesh.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -105,8 +106,11 @@ void forEachSurface(const sElementCapture &element,
     for (const auto &geometry : snapshot->geometries) {
         if (!geometry || geometry->vertices.empty() || geometry->indices.size() < 3)
             continue;
-        const int kind = geometry->surface;
-        visit(*geometry, kind, kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr);
+        const quorvel::Geometry cleaned = exportGeometry(*geometry);
+        if (cleaned.indices.empty())
+            continue;
+        const int kind = cleaned.surface;
+        visit(cleaned, kind, kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr);
     }
 }
 

@@ -81,7 +81,8 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     const app::model::QuorvelElement *element);
 
 // Calls `visit` for each surface of the element's posed geometry that has triangles, in the
-// snapshot's order, with its surface kind and captured material (null when it has none).
+// snapshot's order, cleaned for export (exportGeometry), with its surface kind and captured
+// material (null when it has none).
 void forEachSurface(const sElementCapture &element,
     const std::function<void(const quorvel::Geometry &, int kind, const MaterialCaptureConstPtr &)>
         &visit);

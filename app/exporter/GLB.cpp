@@ -2,6 +2,7 @@
 
 #include "app/common/Exception.h"
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportMesh.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GlbMaterials.h"
 #include "app/exporter/MemoryFiles.h"
@@ -365,8 +366,11 @@ private:
     }
 
     bool addTriangles(
-        tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &geometry)
+        tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &source)
     {
+        const quorvel::Geometry geometry = exportGeometry(source);
+        if (geometry.indices.empty())
+            return false;
         const int kind = geometry.surface;
         const MaterialCaptureConstPtr material
             = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;

@@ -22,6 +22,11 @@
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -216,7 +221,8 @@ TEST_P(OutsideReadersTest, ObjReadsBackWhole)
     const QString folder = QString("obj-%1").arg(GetParam().name);
     const FileMap files = exportThroughRegistry(scene.document, folder, "my box.obj");
     const auto obj = readObj(files, "my box.obj");
-    EXPECT_EQ(obj.mtllib, "my box.mtl");
+    // File names the text names hold no blank.
+    EXPECT_EQ(obj.mtllib, "my-box.mtl");
     EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
     EXPECT_GT(obj.faces, 0);
     EXPECT_EQ(obj.groups.size(), obj.usedMaterials.size());
@@ -323,6 +329,7 @@ TEST(ColladaExport, OptionsEmptySceneAndTextureNames)
     scene.elements[1].name = "Box";
     auto second
         = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    second->rgbImage = second->rgbImage.mirrored();
     second->rgbImageStore = 7;
     second->foilMask = QImage();
     scene.elements[1].materials[0] = second;
@@ -364,9 +371,10 @@ TEST(ObjExport, FilesMaterialsAndSharing)
 {
     RecordingLogger logger;
     const auto files = objOf(qv::test::handmadeScene(), "/out/my box.obj", &logger);
+    // The OBJ keeps the name it was given; the names its text holds have no blanks.
     EXPECT_EQ(files.keys(),
-        (QStringList { "my box-Box-Front-foil.png", "my box-Box-Front.png", "my box-Box-Side.png",
-            "my box.mtl", "my box.obj" }));
+        (QStringList { "my box.obj", "my-box-Box-Front-foil.png", "my-box-Box-Front.png",
+            "my-box-Box-Side.png", "my-box.mtl" }));
     EXPECT_EQ(logger.lines,
         (QStringList { "Exporting elements", "Exporting 'Box'", "Exporting 'Tray 1'",
             "Generating OBJ file" }));
@@ -378,13 +386,13 @@ TEST(ObjExport, FilesMaterialsAndSharing)
     EXPECT_EQ(obj.usedMaterials,
         (QStringList {
             "Box-Front", "Box-Back", "Box-Side", "Tray-1-Front", "Box-Back", "Tray-1-Side" }));
-    const QString mtl = QString::fromUtf8(files.value("my box.mtl"));
-    EXPECT_TRUE(mtl.contains("newmtl Box-Front\nKd 1.000 0.502 0.000\nmap_Kd -clamp on my "
-                             "box-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
-                             "map_Ks -clamp on my box-Box-Front-foil.png\n"))
+    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
+    EXPECT_TRUE(mtl.contains("newmtl Box-Front\nKd 1.000 0.502 0.000\nmap_Kd -clamp on "
+                             "my-box-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
+                             "map_Ks -clamp on my-box-Box-Front-foil.png\n"))
         << mtl.toStdString();
-    EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 my "
-                             "box-Box-Side.png\nNi 1.500\n"))
+    EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 "
+                             "my-box-Box-Side.png\nNi 1.500\n"))
         << mtl.toStdString();
     // Points become centimetres, the element moved by 5 cm along x, positions turn to Y up.
     EXPECT_TRUE(
@@ -418,7 +426,40 @@ INSTANTIATE_TEST_SUITE_P(Names, ObjNameTest,
         sObjNameCase { "No name", "No-name-Front" }, sObjNameCase { "../x", "..-x-Front" },
         sObjNameCase { "a\\b", "a-b-Front" },
         sObjNameCase { "x\r\nusemtl evil\nv 1 2 3", "x--usemtl-evil-v-1-2-3-Front" },
-        sObjNameCase { "tab\there", "tab-here-Front" }));
+        sObjNameCase { "tab\there", "tab-here-Front" },
+        sObjNameCase { "Box #1 ©", "Box--1---Front" },
+        sObjNameCase { "Größe 10%?", "Größe-10---Front" },
+        sObjNameCase { "Коробка_2.b", "Коробка_2.b-Front" }));
+
+// Readers split statements at blanks, take "#" for a comment and load the files they name as
+// addresses: every name the OBJ and MTL texts hold is safe, and names a file of the export.
+TEST(ObjExport, NamesInTheTextsAreSafeAndNameTheWrittenFiles)
+{
+    auto scene = qv::test::handmadeScene(2);
+    scene.elements[0].name = QString::fromUtf8("Box #1 ©");
+    scene.elements[1].name = QString::fromUtf8("Box  1 ©");
+    scene.elements[1].materials[0]
+        = qv::test::materialOf(Qt::white, scene.elements[0].materials[0]->rgbImage.mirrored(), 5);
+    const QString objName = QString::fromUtf8("Schachtel #1 © Größe.obj");
+    const auto files = objOf(scene, "/out/" + objName);
+    ASSERT_TRUE(files.contains(objName));
+    const auto obj = readObj(files, objName);
+    EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
+    EXPECT_EQ(obj.mtllib, QString::fromUtf8("Schachtel--1---Größe.mtl"));
+    const QRegularExpression safe(
+        QString::fromUtf8("^[\\w.-]+$"), QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList named = QStringList(obj.textureFiles) + obj.groups + obj.definedMaterials
+        + QStringList(obj.mtllib);
+    for (const QString &name : named)
+        EXPECT_TRUE(safe.match(name).hasMatch()) << name.toStdString();
+    // Both elements' names give "Box--1---Front": the second material is told apart.
+    EXPECT_EQ(obj.definedMaterials.filter("Front"),
+        (QStringList { "Box--1---Front", "Box--1---Front-1" }));
+    EXPECT_EQ(obj.textureFiles.size(), 4);
+    EXPECT_EQ(files.keys().filter(".png").size(), 4);
+    for (const QString &texture : obj.textureFiles)
+        EXPECT_TRUE(files.contains(texture)) << texture.toStdString();
+}
 
 TEST(ObjExport, RepeatedNamesSettingsDefaultsAndSharedImages)
 {
@@ -439,13 +480,46 @@ TEST(ObjExport, RepeatedNamesSettingsDefaultsAndSharedImages)
             "Box-Front-2", "Box-Side-2" }));
     EXPECT_EQ(
         obj.groups.filter("Box-Front"), (QStringList { "Box-Front", "Box-Front", "Box-Front" }));
-    const QString mtl = QString::fromUtf8(files.value("my box.mtl"));
+    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
     EXPECT_FALSE(mtl.contains("-clamp"));
     EXPECT_FALSE(mtl.contains(" -s "));
     EXPECT_TRUE(mtl.contains("newmtl Box-Front-1\nKd 1.000 1.000 1.000\nNi 1.500\n"));
     // The shared picture is one file, under the name of its first material.
-    EXPECT_EQ(mtl.count("map_Kd my box-Box-Front.png"), 2);
+    EXPECT_EQ(mtl.count("map_Kd my-box-Box-Front.png"), 2);
     EXPECT_EQ(files.keys().filter(".png").size(), 3);
+}
+
+// The same picture in two image stores (a duplicated element, a picture loaded twice) is one
+// file, or one embedded image, in each format.
+TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
+{
+    auto scene = qv::test::handmadeScene(2);
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->foilMask = QImage();
+    scene.elements[0].materials[0] = front;
+    scene.elements[1].materials[0] = qv::test::materialOf(Qt::white, front->rgbImage.copy(), 9);
+    const auto pictures = [](const FileMap &files) { return files.keys().filter(".png"); };
+    EXPECT_EQ(
+        pictures(colladaOf(scene)), (QStringList { "box-Box-Front.png", "box-Box-Side.png" }));
+    const auto obj = objOf(scene);
+    EXPECT_EQ(pictures(obj), (QStringList { "my-box-Box-Front.png", "my-box-Box-Side.png" }));
+    EXPECT_EQ(QString::fromUtf8(obj.value("my-box.mtl")).count(" my-box-Box-Front.png\n"), 2);
+    tinygltf::Model model;
+    std::string error;
+    ASSERT_TRUE(qv::test::loadGlb(
+        app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb"), &model,
+        &error))
+        << error;
+    EXPECT_EQ(model.images.size(), 2u);
+    const auto imageOf = [&](const std::string &material) {
+        for (const auto &m : model.materials) {
+            if (m.name == material)
+                return model.textures[size_t(m.pbrMetallicRoughness.baseColorTexture.index)].source;
+        }
+        return -1;
+    };
+    EXPECT_EQ(imageOf("Front"), imageOf("Front 1"));
+    EXPECT_GE(imageOf("Front"), 0);
 }
 
 TEST(ObjExport, RefusesAnimation)

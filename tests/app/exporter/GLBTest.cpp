@@ -317,10 +317,12 @@ TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
     EXPECT_EQ(model.nodes[3].rotation, (std::vector<double> { 0, 0, 0, 1 }));
 
     // The empty geometry adds nothing; the quad is one triangle primitive plus its creases.
+    // Its triangles are wound counter-clockwise about their normals, unlike the fold engine's:
+    // turned round for export, then reversed by the writer, they stay counter-clockwise.
     const auto &primitives = model.meshes[0].primitives;
     ASSERT_EQ(primitives.size(), 2u);
     EXPECT_EQ(accessorData<std::uint32_t>(model, primitives[0].indices),
-        (std::vector<std::uint32_t> { 2, 1, 0, 3, 1, 2 }));
+        (std::vector<std::uint32_t> { 1, 2, 0, 1, 3, 2 }));
     // Zero weights point at joint 0.
     const auto joints = accessorData<std::uint16_t>(model, primitives[0].attributes.at("JOINTS_0"));
     EXPECT_EQ(std::vector<std::uint16_t>(joints.begin() + 12, joints.end()),
