@@ -282,29 +282,50 @@ private:
                 skinned |= addLines(mesh, geometry->creaseLines, "Creases");
             }
         }
-        // A mesh without primitives is invalid glTF: the node then simply has no mesh.
-        if (mesh.primitives.empty())
-            return;
-        m_model.meshes.push_back(mesh);
-        m_model.nodes[size_t(nodeIndex)].mesh = int(m_model.meshes.size() - 1);
-
-        if (snapshot.bones.empty() || !snapshot.animation)
-            return;
-        // A skin needs JOINTS_0 and WEIGHTS_0 on the mesh it deforms.
-        if (skinned) {
-            tinygltf::Skin skin;
-            skin.joints = m_boneNodes;
-            std::vector<float> inverse;
-            for (const auto &bone : snapshot.bones) {
-                const float *p = glm::value_ptr(bone->inverseBind);
-                inverse.insert(inverse.end(), p, p + 16);
-            }
-            skin.inverseBindMatrices
-                = floatAccessor(inverse.data(), snapshot.bones.size(), 16, TINYGLTF_TYPE_MAT4, 0);
-            m_model.skins.push_back(skin);
-            m_model.nodes[size_t(nodeIndex)].skin = int(m_model.skins.size() - 1);
+        const bool folding = !snapshot.bones.empty() && snapshot.animation;
+        // A skin needs JOINTS_0 and WEIGHTS_0 on the primitives it deforms. The bones place
+        // those alone, so they go on a node of their own at the scene's root: the transforms
+        // of a skinned mesh's node and of its parents are ignored.
+        if (folding && skinned) {
+            tinygltf::Mesh deformed;
+            auto rigid = std::stable_partition(mesh.primitives.begin(), mesh.primitives.end(),
+                [](const tinygltf::Primitive &p) { return p.attributes.count("JOINTS_0") == 0; });
+            deformed.primitives.assign(rigid, mesh.primitives.end());
+            mesh.primitives.erase(rigid, mesh.primitives.end());
+            tinygltf::Node skinnedNode;
+            skinnedNode.name = element.name.toStdString() + " Mesh";
+            skinnedNode.mesh = addMesh(deformed);
+            skinnedNode.skin = addSkin(snapshot);
+            m_model.nodes.push_back(skinnedNode);
+            m_model.scenes[0].nodes.push_back(int(m_model.nodes.size() - 1));
         }
-        addAnimation(snapshot);
+        // A mesh without primitives is invalid glTF: the node then simply has no mesh.
+        if (!mesh.primitives.empty())
+            m_model.nodes[size_t(nodeIndex)].mesh = addMesh(mesh);
+        if (folding)
+            addAnimation(snapshot);
+    }
+
+    int addMesh(const tinygltf::Mesh &mesh)
+    {
+        m_model.meshes.push_back(mesh);
+        return int(m_model.meshes.size() - 1);
+    }
+
+    // The skin of the snapshot's bones, in their order.
+    int addSkin(const quorvel::Snapshot &snapshot)
+    {
+        tinygltf::Skin skin;
+        skin.joints = m_boneNodes;
+        std::vector<float> inverse;
+        for (const auto &bone : snapshot.bones) {
+            const float *p = glm::value_ptr(bone->inverseBind);
+            inverse.insert(inverse.end(), p, p + 16);
+        }
+        skin.inverseBindMatrices
+            = floatAccessor(inverse.data(), snapshot.bones.size(), 16, TINYGLTF_TYPE_MAT4, 0);
+        m_model.skins.push_back(skin);
+        return int(m_model.skins.size() - 1);
     }
 
     // The bones' nodes depth first from the root, each parent before its children and its

@@ -275,11 +275,14 @@ struct sPageVisit
     QString diagnostics;
 };
 
-sPageVisit visitPage(const QString &page, const QString &prefix)
+sPageVisit visitPage(const QString &page, const QString &prefix, bool webgl = true)
 {
     sPageVisit visit;
     QProcess node;
-    node.start("node", { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix });
+    QStringList arguments { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix };
+    if (!webgl)
+        arguments << QStringLiteral("--no-webgl");
+    node.start("node", arguments);
     const bool finished = node.waitForStarted(10000) && node.waitForFinished(150000);
     if (!finished)
         node.kill();
@@ -382,6 +385,31 @@ TEST_F(ViewerTest, StaticPageShowsTheSceneOverTheGradient)
     std::cout << "[page] small fixture: " << model.pixels << " model pixels" << std::endl;
     // The document's camera looks at the two small boards from afar.
     EXPECT_GT(model.pixels, background.width() * background.height() / 500);
+}
+
+TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
+{
+    app::exporter::Manager manager([this] { return document; });
+    NullLogger logger;
+    const QString path = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page.html");
+    manager.ExportToFiles(path, false, {}, &logger);
+    const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page");
+    const sPageVisit visit = visitPage(path, prefix, false);
+    ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+    EXPECT_FALSE(visit.report.value("error").toString().isEmpty());
+    EXPECT_EQ(visit.report.value("notice").toString(),
+        "This page shows a 3D model and needs WebGL, which this browser does not offer or has "
+        "switched off.");
+    // The words are on the screen: white letters over the page's grey gradient.
+    const QImage shot(prefix + "-model.png");
+    ASSERT_FALSE(shot.isNull());
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            white += qGray(shot.pixel(x, y)) > 245 ? 1 : 0;
+    }
+    std::cout << "[page] without WebGL: " << white << " white pixels of text" << std::endl;
+    EXPECT_GT(white, 200);
 }
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)
