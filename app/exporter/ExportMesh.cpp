@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace app::exporter {
 
@@ -25,6 +27,23 @@ bool isFlat(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c, double e
         || twiceArea <= kFlatToExtent * extent * longest;
 }
 
+bool moveTogether(
+    const quorvel::VertexSkin &a, const quorvel::VertexSkin &b, const quorvel::VertexSkin &c)
+{
+    // Slots without weight name no bone that counts.
+    const auto bonesOf = [](const quorvel::VertexSkin &skin) {
+        std::vector<std::pair<std::uint16_t, float>> weighted;
+        for (std::size_t slot = 0; slot < skin.weights.size(); ++slot) {
+            if (skin.weights[slot] != 0.0f)
+                weighted.emplace_back(skin.bones[slot], skin.weights[slot]);
+        }
+        std::sort(weighted.begin(), weighted.end());
+        return weighted;
+    };
+    const auto first = bonesOf(a);
+    return bonesOf(b) == first && bonesOf(c) == first;
+}
+
 glm::vec3 unitNormal(const glm::vec3 &normal, const glm::vec3 &fallback)
 {
     const glm::dvec3 n(normal);
@@ -40,10 +59,11 @@ glm::vec3 unitNormal(const glm::vec3 &normal, const glm::vec3 &fallback)
 
 } // namespace detail
 
-quorvel::Geometry exportGeometry(const quorvel::Geometry &geometry)
+quorvel::Geometry exportGeometry(const quorvel::Geometry &geometry, const quorvel::Geometry *folded)
 {
     quorvel::Geometry cleaned = geometry;
-    cleanTriangles(cleaned.vertices, cleaned.indices, &cleaned.skin);
+    cleanTriangles(
+        cleaned.vertices, cleaned.indices, &cleaned.skin, folded ? &folded->vertices : nullptr);
     return cleaned;
 }
 

@@ -20,8 +20,10 @@
 namespace app::exporter {
 
 // The geometry as the exports write it: a cleaned copy (cleanTriangles) with its skin, its
-// texture coordinates and its lines. Any thread.
-quorvel::Geometry exportGeometry(const quorvel::Geometry &geometry);
+// texture coordinates and its lines. A skinned geometry takes `folded`, the same geometry
+// posed at the end of its fold, for the triangles that open as it folds. Any thread.
+quorvel::Geometry exportGeometry(
+    const quorvel::Geometry &geometry, const quorvel::Geometry *folded = nullptr);
 
 namespace detail {
 
@@ -47,6 +49,11 @@ template <typename Vertex> double extentOf(const std::vector<Vertex> &vertices)
     return glm::length(high - low);
 }
 
+// Whether three vertices follow the same bones with the same weights, so that a triangle of
+// them keeps its shape in every pose.
+bool moveTogether(
+    const quorvel::VertexSkin &a, const quorvel::VertexSkin &b, const quorvel::VertexSkin &c);
+
 // The unit normal to keep: `normal` scaled to length 1, or `fallback` (a face normal) when it
 // has no direction.
 glm::vec3 unitNormal(const glm::vec3 &normal, const glm::vec3 &fallback);
@@ -55,16 +62,24 @@ glm::vec3 unitNormal(const glm::vec3 &normal, const glm::vec3 &fallback);
 
 // Cleans an indexed triangle mesh in place: triangles that name a missing vertex or have no
 // area are dropped, a triangle not wound clockwise about the sum of its vertex normals (the
-// fold engine's way) is turned round,
-// normals are scaled to unit length, and vertices no triangle uses any more are removed (with
-// their skin entries when `skin` holds one per vertex). Positions, texture coordinates and the
-// order of what is kept do not change. Vertex is any record with `position` and `normal`
-// (glm::vec3). Any thread.
+// fold engine's way) is turned round, normals are scaled to unit length, and vertices no
+// triangle uses any more are removed (with their skin entries when `skin` holds one per
+// vertex). Positions, texture coordinates and the order of what is kept do not change.
+//
+// A skinned mesh is cleaned in its rest pose, the flat sheet, where the bands along the
+// creases have no width: a triangle without area whose corners follow different bones opens
+// as the model folds, so it is kept, and turned round by how it lies in `folded` (the same
+// vertices at the end of the fold) when that is given. Vertex is any record with `position`
+// and `normal` (glm::vec3). Any thread.
 template <typename Vertex>
 void cleanTriangles(std::vector<Vertex> &vertices, std::vector<std::uint32_t> &indices,
-    std::vector<quorvel::VertexSkin> *skin = nullptr)
+    std::vector<quorvel::VertexSkin> *skin = nullptr,
+    const std::vector<quorvel::Vertex> *folded = nullptr)
 {
     const std::size_t count = vertices.size();
+    const bool skinned = skin && skin->size() == count;
+    if (folded && folded->size() != count)
+        folded = nullptr;
     const double extent = detail::extentOf(vertices);
     std::vector<std::uint32_t> kept;
     kept.reserve(indices.size() / 3 * 3);
@@ -73,19 +88,32 @@ void cleanTriangles(std::vector<Vertex> &vertices, std::vector<std::uint32_t> &i
         std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a >= count || b >= count || c >= count || a == b || b == c || a == c)
             continue;
-        const glm::vec3 &pa = vertices[a].position, &pb = vertices[b].position,
-                        &pc = vertices[c].position;
-        if (detail::isFlat(pa, pb, pc, extent))
-            continue;
         // Wound clockwise about the normals, (c - a) x (b - a) points along them.
-        glm::vec3 outward = glm::cross(pc - pa, pb - pa);
-        const glm::vec3 normals = vertices[a].normal + vertices[b].normal + vertices[c].normal;
+        const auto outwardOf = [&](const auto &corners) {
+            return glm::cross(corners[c].position - corners[a].position,
+                corners[b].position - corners[a].position);
+        };
+        const auto normalsOf = [&](const auto &corners) {
+            return corners[a].normal + corners[b].normal + corners[c].normal;
+        };
+        const bool flat = detail::isFlat(
+            vertices[a].position, vertices[b].position, vertices[c].position, extent);
+        glm::vec3 outward(0.0f), normals(0.0f);
+        if (!flat) {
+            outward = outwardOf(vertices);
+            normals = normalsOf(vertices);
+        } else if (!skinned || detail::moveTogether((*skin)[a], (*skin)[b], (*skin)[c])) {
+            continue;
+        } else if (folded) {
+            outward = outwardOf(*folded);
+            normals = normalsOf(*folded);
+        }
         if (glm::dot(outward, normals) < 0.0f) {
             std::swap(b, c);
             outward = -outward;
         }
         for (const std::uint32_t corner : { a, b, c }) {
-            if (faceNormal[corner] == glm::vec3(0.0f))
+            if (!flat && faceNormal[corner] == glm::vec3(0.0f))
                 faceNormal[corner] = outward;
         }
         kept.insert(kept.end(), { a, b, c });
@@ -95,7 +123,6 @@ void cleanTriangles(std::vector<Vertex> &vertices, std::vector<std::uint32_t> &i
     std::vector<bool> used(count, false);
     for (const std::uint32_t index : kept)
         used[index] = true;
-    const bool skinned = skin && skin->size() == count;
     std::vector<std::uint32_t> renumber(count, 0);
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < count; ++i) {

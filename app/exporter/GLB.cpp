@@ -9,6 +9,7 @@
 #include "app/exporter/QIODeviceBuffer.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
+#include "fold/posing/transformSnapshot.h"
 #include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
@@ -270,13 +271,20 @@ private:
             m_model.nodes[size_t(nodeIndex)].children.push_back(rootBone);
         }
 
+        // The bands along the creases have width only once the sheet folds.
+        const auto folded = m_scene.animated && !snapshot.bones.empty()
+            ? dielines::transformSnapshot(snapshotPtr, glm::mat4(1.0f), 1.0f)
+            : nullptr;
         tinygltf::Mesh mesh;
         bool skinned = false;
-        for (const auto &geometry : snapshot.geometries) {
+        for (size_t g = 0; g < snapshot.geometries.size(); ++g) {
+            const auto &geometry = snapshot.geometries[g];
             if (!geometry)
                 continue;
-            if (geometry->vertices.size() > 0 && geometry->indices.size() >= 3)
-                skinned |= addTriangles(mesh, element, *geometry);
+            if (geometry->vertices.size() > 0 && geometry->indices.size() >= 3) {
+                skinned |= addTriangles(mesh, element,
+                    exportGeometry(*geometry, folded ? folded->geometries[g].get() : nullptr));
+            }
             if (m_lines) {
                 skinned |= addLines(mesh, geometry->outlineLines, "Cuts");
                 skinned |= addLines(mesh, geometry->creaseLines, "Creases");
@@ -386,10 +394,10 @@ private:
         return nodeIndex;
     }
 
+    // Adds a cleaned geometry (exportGeometry).
     bool addTriangles(
-        tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &source)
+        tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &geometry)
     {
-        const quorvel::Geometry geometry = exportGeometry(source);
         if (geometry.indices.empty())
             return false;
         const int kind = geometry.surface;

@@ -21,6 +21,8 @@ struct RecordingLogger : app::exporter::ILogger
 
 // The sample pizza box, folded at 1 mm board.
 sFoldedScene pizzaBox();
+// The sample flat sheet, at 1 mm board.
+sFoldedScene flatSheet();
 // Two folded boards: "Lid box" with printed and foiled artwork and an edge band picture twice
 // as high as wide, "Tray" moved beside it, both without printed backs so they share the
 // default back material.

@@ -19,6 +19,7 @@
 #include "fold/engine/Snapshot.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 
@@ -41,6 +42,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <random>
 
@@ -522,6 +524,60 @@ TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
     EXPECT_GE(imageOf("Front"), 0);
 }
 
+// ---- The meshes every format writes ----
+
+struct sSampleCase
+{
+    const char *name;
+    qv::test::sFoldedScene (*make)();
+    bool creased; // has bands along creases
+};
+
+class ExportMeshesTest : public ::testing::TestWithParam<sSampleCase>
+{
+};
+
+// Readers find no triangle without area, every triangle wound counter-clockwise about its
+// corners' normals, and every normal of unit length (up to the text formats' six decimals).
+TEST_P(ExportMeshesTest, EveryFormatWritesTrianglesWithAreaAboutUnitNormals)
+{
+    const auto folded = GetParam().make();
+    const sExportScene scene = app::exporter::captureScene(folded.document, nullptr);
+    const sExportScene animated
+        = app::exporter::captureScene(folded.document, folded.element.get());
+    const std::pair<const char *, qv::test::sMeshCheck> checks[] = {
+        { "dae", qv::test::checkCollada(colladaOf(scene).value("box.dae")) },
+        { "obj", qv::test::checkObj(objOf(scene).value("my box.obj")) },
+        { "glb",
+            qv::test::checkGlb(
+                app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb")) },
+        { "animated glb",
+            qv::test::checkGlb(
+                app::exporter::GLB().exportScene(animated, "x.glb", {}, nullptr).value("x.glb")) },
+        { "animated html",
+            qv::test::checkGlb(qv::test::glbOfPage(app::exporter::HTML()
+                                                       .exportScene(animated, "x.html", {}, nullptr)
+                                                       .value("x.html"))) },
+    };
+    for (const auto &[format, check] : checks) {
+        std::cout << "[meshes] " << GetParam().name << " " << format << ": " << check.describe()
+                  << std::endl;
+        EXPECT_GT(check.triangles, 0) << format;
+        EXPECT_EQ(check.flat, 0) << format;
+        // Only the animation keeps the bands along the creases, whose width the fold makes.
+        EXPECT_EQ(check.hinged > 0, QString(format).startsWith("animated") && GetParam().creased)
+            << format;
+        EXPECT_EQ(check.wound, 0) << format;
+        EXPECT_LT(check.normalError, 2e-6) << format;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExportMeshesTest,
+    ::testing::Values(sSampleCase { "pizza", qv::test::pizzaBox, true },
+        sSampleCase { "flat_sheet", qv::test::flatSheet, false },
+        sSampleCase { "small", qv::test::smallFixture, true }),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST(ObjExport, RefusesAnimation)
 {
     auto scene = qv::test::handmadeScene(1);
@@ -637,10 +693,7 @@ TEST(HtmlExport, OnePageWithTheSceneColoursAndAGlbThatValidates)
     const QByteArray zlib = QByteArray::fromBase64(data.captured(1).toLatin1());
     EXPECT_EQ(quint8(zlib[0]) & 0x0F, 8); // deflate
     EXPECT_EQ((quint8(zlib[0]) * 256 + quint8(zlib[1])) % 31, 0);
-    QByteArray sized(4, '\0');
-    qToBigEndian<quint32>(
-        quint32(1 << 24), sized.data()); // upper bound; qUncompress reads until done
-    const QByteArray glb = qUncompress(sized + zlib);
+    const QByteArray glb = qv::test::glbOfPage(page);
     ASSERT_TRUE(glb.startsWith("glTF"));
     int exitCode = -1;
     const auto report = qv::test::validateGlb(glb, "page.glb", &exitCode);

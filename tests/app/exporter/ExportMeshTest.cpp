@@ -91,6 +91,30 @@ TEST(ExportMesh, NormalsBecomeUnitAndSkinFollowsItsVertices)
     EXPECT_TRUE(std::isnan(app::exporter::exportGeometry(g).vertices[0].position.x));
 }
 
+// In the rest pose of a skinned mesh, the flat sheet, a band along a crease has no width yet:
+// its triangles are kept when their corners follow different bones, and wound by how they lie
+// once folded; a triangle whose corners all follow one bone stays flat in every pose.
+TEST(ExportMesh, KeepsTheBandsAlongCreasesOfASkinnedMesh)
+{
+    quorvel::Geometry rest;
+    // Vertices 0 and 1 on bone 0, vertex 2 on bone 1, vertex 3 on bone 0: all on one line.
+    for (int i = 0; i < 4; ++i)
+        rest.vertices.push_back(vertex({ float(i), 0, 0 }));
+    rest.skin = { { { 0, 0, 0, 0 }, { 1, 0, 0, 0 } }, { { 0, 0, 0, 0 }, { 1, 0, 0, 0 } },
+        { { 1, 0, 0, 0 }, { 1, 0, 0, 0 } }, { { 0, 7, 0, 0 }, { 1, 0, 0, 0 } } };
+    rest.indices = { 0, 1, 2, 0, 1, 3 };
+    // Folded, vertex 2 has risen: (0, 2, 1) is the engine's way about normals up.
+    quorvel::Geometry folded = rest;
+    folded.vertices[2].position = { 2, 1, 0 };
+    const quorvel::Geometry cleaned = app::exporter::exportGeometry(rest, &folded);
+    EXPECT_EQ(cleaned.indices, (std::vector<std::uint32_t> { 0, 2, 1 }));
+    EXPECT_EQ(cleaned.vertices.size(), 3u);
+    EXPECT_EQ(cleaned.skin.size(), 3u);
+    // Without a skin the same triangles are flat for good.
+    rest.skin.clear();
+    EXPECT_TRUE(app::exporter::exportGeometry(rest).indices.empty());
+}
+
 TEST(ExportMesh, CleansTheTilesOfTheU3dExportToo)
 {
     std::vector<SplitByUV::Vertex> vertices { { { 0, 0, 0 }, { 0, 0, 3 }, {} },

@@ -16,6 +16,7 @@
 #include "app/model/QuorvelElement.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "tools/u3d_reader/U3dReader.h"
@@ -233,6 +234,23 @@ TEST_P(U3dSceneTest, passesTheReaderInTheWritersOrderAndRepeatsByteForByte)
         EXPECT_LE(texture.decodedSize.width(), 1024) << texture.name.toStdString();
         EXPECT_LE(texture.decodedSize.height(), 1024) << texture.name.toStdString();
     }
+    // Tiles cut at their borders still have triangles with area about unit normals.
+    qv::test::sMeshCheck check;
+    for (const auto &mesh : report.meshes) {
+        for (const auto &face : mesh.faces) {
+            glm::vec3 p[3], n[3];
+            for (size_t k = 0; k < 3; ++k) {
+                p[k] = mesh.positions.at(face[1 + 3 * k]);
+                n[k] = mesh.normals.at(face[2 + 3 * k]);
+            }
+            check.add(p, n);
+        }
+    }
+    std::cout << "[meshes] " << GetParam().name << " u3d: " << check.describe() << std::endl;
+    EXPECT_GT(check.triangles, 0);
+    EXPECT_EQ(check.flat, 0);
+    EXPECT_EQ(check.wound, 0);
+    EXPECT_LT(check.normalError, 1e-6);
     EXPECT_EQ(exportThroughRegistry(scene.document, file), first);
 }
 
