@@ -39,7 +39,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <cmath>
 #include <iostream>
