@@ -33,7 +33,7 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     scene.animated = element != nullptr;
     scene.maxTextureSize = app::settings()->get("MaxPreviewTextureSize", 4096).toInt();
     scene.objTiling = app::settings()->get("OBJExportTiling", true).toBool();
-    scene.objClamp = app::settings()->get("OBJExportClamp", true).toBool();
+    scene.objClamp = app::settings()->get("OBJExportClamp", false).toBool();
     scene.tileLargeTextures = app::settings()->get("TileLargeTextures", true).toBool();
     scene.texturesFormat = app::settings()->get("TexturesExportFormat", "PNG").toString();
     scene.pdfLightingMode = app::settings()->get("PDFLightingMode", "Hard").toString();

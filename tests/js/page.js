@@ -13,7 +13,7 @@
 
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
+const { launch } = require('./browser');
 
 const WIDTH = 800;
 const HEIGHT = 600;
@@ -33,13 +33,7 @@ async function main() {
     const errors = [];
     let browser = null;
     try {
-        browser = await chromium.launch({
-            executablePath: '/usr/bin/chromium',
-            headless: true,
-            args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                   '--ignore-gpu-blocklist', '--no-sandbox', '--disable-dev-shm-usage']
-                .concat(webgl ? [] : ['--disable-3d-apis']),
-        });
+        browser = await launch(webgl ? [] : ['--disable-3d-apis']);
     } catch (error) {
         console.error(`page.js: the browser does not start: ${error.message}`);
         return 2;

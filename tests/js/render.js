@@ -7,63 +7,12 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { launch, serve, fileUrl } = require('./browser');
 
 const WIDTH = 640;
 const HEIGHT = 480;
 const TIMEOUT_MS = 90000;
-
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.glb': 'model/gltf-binary',
-    '.png': 'image/png',
-};
-
-// Serves the page, three's modules and the model's folder only; modules and models need http.
-function serve(model) {
-    const modelRoot = path.dirname(model);
-    const threeRoot = path.join(__dirname, 'node_modules', 'three');
-    const server = http.createServer((request, response) => {
-        const url = new URL(request.url, 'http://127.0.0.1');
-        let file = null;
-        if (url.pathname === '/favicon.ico') {
-            response.writeHead(204);
-            response.end();
-            return;
-        }
-        if (url.pathname === '/viewer.html')
-            file = path.join(__dirname, 'viewer.html');
-        else if (url.pathname.startsWith('/model/')) {
-            const inside = path.normalize(
-                path.join(modelRoot, decodeURIComponent(url.pathname.slice(7))));
-            if (inside.startsWith(modelRoot + path.sep))
-                file = inside;
-        }
-        else if (url.pathname.startsWith('/three/')) {
-            const inside = path.normalize(path.join(threeRoot, url.pathname.slice(7)));
-            if (inside.startsWith(threeRoot + path.sep))
-                file = inside;
-        }
-        fs.readFile(file || '', (error, data) => {
-            if (!file || error) {
-                response.writeHead(404);
-                response.end();
-                return;
-            }
-            response.writeHead(200, {
-                'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-            });
-            response.end(data);
-        });
-    });
-    return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => resolve(server));
-    });
-}
 
 async function main() {
     const [model, output] = process.argv.slice(2);
@@ -75,17 +24,12 @@ async function main() {
         console.error(`render.js: no such file: ${model}`);
         return 2;
     }
-    const server = await serve(path.resolve(model));
+    const server = await serve([path.dirname(path.resolve(model))]);
     const console_ = [];
     let browser = null;
     try {
         try {
-            browser = await chromium.launch({
-                executablePath: '/usr/bin/chromium',
-                headless: true,
-                args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                       '--ignore-gpu-blocklist', '--no-sandbox', '--disable-dev-shm-usage'],
-            });
+            browser = await launch();
         } catch (error) {
             console.error(`render.js: the browser does not start: ${error.message}`);
             return 2;
@@ -94,7 +38,7 @@ async function main() {
         page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
         page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
         const port = server.address().port;
-        const modelUrl = '/model/' + encodeURIComponent(path.basename(model));
+        const modelUrl = fileUrl(server, 0, model);
         await page.goto(`http://127.0.0.1:${port}/viewer.html?model=${encodeURIComponent(modelUrl)}` +
                         `&width=${WIDTH}&height=${HEIGHT}`);
         await page.waitForFunction(() => window.renderDone || window.renderError,

@@ -371,7 +371,9 @@ TEST(ColladaExport, NotFiniteGeometryFailsTheExport)
 TEST(ObjExport, FilesMaterialsAndSharing)
 {
     RecordingLogger logger;
-    const auto files = objOf(qv::test::handmadeScene(), "/out/my box.obj", &logger);
+    auto scene = qv::test::handmadeScene();
+    scene.objClamp = true;
+    const auto files = objOf(scene, "/out/my box.obj", &logger);
     // The OBJ keeps the name it was given; the names its text holds have no blanks.
     EXPECT_EQ(files.keys(),
         (QStringList { "my box.obj", "my-box-Box-Front-foil.png", "my-box-Box-Front.png",

@@ -400,6 +400,9 @@ TEST(PdfExport, settingsAreReadWhenTheSceneIsCaptured)
     const auto scene = qv::test::pizzaBox();
     const auto defaults = app::exporter::captureScene(scene.document, nullptr);
     EXPECT_TRUE(defaults.tileLargeTextures);
+    // OBJ: scale options, but no clamping unless asked for.
+    EXPECT_TRUE(defaults.objTiling);
+    EXPECT_FALSE(defaults.objClamp);
     EXPECT_EQ(defaults.texturesFormat, "PNG");
     EXPECT_EQ(defaults.pdfLightingMode, "Hard");
     const auto settings = app::settings();

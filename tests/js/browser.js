@@ -1,0 +1,79 @@
+// What the browser tools share: headless Chromium with software WebGL, and a local web server
+// for three.js's modules, the tools' pages and the folders of the files under test (modules
+// and models need http, not file addresses).
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.glb': 'model/gltf-binary',
+    '.png': 'image/png',
+};
+
+// Chromium as the tests run it; `extraArgs` adds switches.
+function launch(extraArgs = []) {
+    return chromium.launch({
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+               '--ignore-gpu-blocklist', '--no-sandbox', '--disable-dev-shm-usage']
+            .concat(extraArgs),
+    });
+}
+
+// The file under `root` that `relative` names, or null when it leaves `root`.
+function inside(root, relative) {
+    const file = path.normalize(path.join(root, relative));
+    return file.startsWith(root + path.sep) ? file : null;
+}
+
+// Serves /NAME.html (the pages beside this script), /three/... (the three package) and
+// /files/I/... (the files of folders[I]) on a free port of 127.0.0.1; resolves to the server.
+function serve(folders) {
+    const threeRoot = path.join(__dirname, 'node_modules', 'three');
+    const server = http.createServer((request, response) => {
+        const url = new URL(request.url, 'http://127.0.0.1');
+        const name = decodeURIComponent(url.pathname);
+        if (name === '/favicon.ico') {
+            response.writeHead(204);
+            response.end();
+            return;
+        }
+        let file = null;
+        const files = name.match(/^\/files\/(\d+)\/(.+)$/);
+        if (/^\/[\w-]+\.html$/.test(name))
+            file = path.join(__dirname, name);
+        else if (name.startsWith('/three/'))
+            file = inside(threeRoot, name.slice(7));
+        else if (files && Number(files[1]) < folders.length)
+            file = inside(path.resolve(folders[Number(files[1])]), files[2]);
+        fs.readFile(file || '', (error, data) => {
+            if (!file || error) {
+                response.writeHead(404);
+                response.end();
+                return;
+            }
+            response.writeHead(200, {
+                'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+            });
+            response.end(data);
+        });
+    });
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => resolve(server));
+    });
+}
+
+// The address of `file` under the server's /files/I/ for the folder it was given as folders[I].
+function fileUrl(server, index, file) {
+    return `http://127.0.0.1:${server.address().port}/files/${index}/` +
+        encodeURIComponent(path.basename(file));
+}
+
+module.exports = { launch, serve, fileUrl };
