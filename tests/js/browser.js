@@ -76,4 +76,14 @@ function fileUrl(server, index, file) {
         encodeURIComponent(path.basename(file));
 }
 
-module.exports = { launch, serve, fileUrl };
+// Runs the tool's async main and exits with the code it resolves to, or with 2 when it throws.
+function exitWith(main) {
+    main().then(
+        (code) => process.exit(code),
+        (error) => {
+            console.error(String(error && error.stack ? error.stack : error));
+            process.exit(2);
+        });
+}
+
+module.exports = { exitWith, launch, serve, fileUrl };

@@ -8,7 +8,7 @@
 'use strict';
 
 const path = require('path');
-const { launch, serve, fileUrl } = require('./browser');
+const { exitWith, launch, serve, fileUrl } = require('./browser');
 
 const TIMEOUT_MS = 90000;
 
@@ -58,9 +58,4 @@ async function main() {
     }
 }
 
-main().then(
-    (code) => process.exit(code),
-    (error) => {
-        console.error(String(error && error.stack ? error.stack : error));
-        process.exit(2);
-    });
+exitWith(main);

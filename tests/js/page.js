@@ -13,7 +13,7 @@
 
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { launch } = require('./browser');
+const { exitWith, launch } = require('./browser');
 
 const WIDTH = 800;
 const HEIGHT = 600;
@@ -112,9 +112,4 @@ async function main() {
     }
 }
 
-main().then(
-    (code) => process.exit(code),
-    (error) => {
-        console.error(String(error && error.stack ? error.stack : error));
-        process.exit(2);
-    });
+exitWith(main);

@@ -8,7 +8,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { launch, serve, fileUrl } = require('./browser');
+const { exitWith, launch, serve, fileUrl } = require('./browser');
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -62,9 +62,4 @@ async function main() {
     }
 }
 
-main().then(
-    (code) => process.exit(code),
-    (error) => {
-        console.error(String(error && error.stack ? error.stack : error));
-        process.exit(2);
-    });
+exitWith(main);
