@@ -14,6 +14,7 @@
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 
@@ -67,7 +68,8 @@ sRendering render(const QString &glb, const QString &png)
     QFile::remove(png);
     QProcess node;
     node.start("node", { QString::fromUtf8(kRenderScript), glb, png });
-    const bool finished = node.waitForStarted(10000) && node.waitForFinished(100000);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(100000);
     if (!finished)
         node.kill();
     result.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
@@ -294,7 +296,8 @@ sPageVisit visitPage(const QString &page, const QString &prefix, bool webgl = tr
     if (!webgl)
         arguments << QStringLiteral("--no-webgl");
     node.start("node", arguments);
-    const bool finished = node.waitForStarted(10000) && node.waitForFinished(150000);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(150000);
     if (!finished)
         node.kill();
     visit.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
@@ -430,7 +433,8 @@ QMap<QString, QJsonObject> loadInBrowser(const QStringList &files, int *exitCode
 {
     QProcess node;
     node.start("node", QStringList { QStringLiteral(QV_TEST_DATA "/../js/load.js") } + files);
-    const bool finished = node.waitForStarted(10000) && node.waitForFinished(240000);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(240000);
     if (!finished)
         node.kill();
     *exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
