@@ -76,6 +76,35 @@ function fileUrl(server, index, file) {
         encodeURIComponent(path.basename(file));
 }
 
+// Serves `folders` (see serve), starts the browser and opens a page of the given options, then
+// resolves to what `use(page, server, console_)` resolves to; `console_` collects the page's
+// console messages and errors. `tool` names the script in its messages. Resolves to 2 when the
+// browser does not start, and to 1, with the console on stderr, when `use` throws.
+async function withPage(tool, folders, pageOptions, use) {
+    const server = await serve(folders);
+    const console_ = [];
+    let browser = null;
+    try {
+        try {
+            browser = await launch();
+        } catch (error) {
+            console.error(`${tool}: the browser does not start: ${error.message}`);
+            return 2;
+        }
+        const page = await browser.newPage(pageOptions);
+        page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
+        page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
+        return await use(page, server, console_);
+    } catch (error) {
+        console.error(`${tool}: ${error.message}\nbrowser console:\n${console_.join('\n')}`);
+        return 1;
+    } finally {
+        if (browser)
+            await browser.close();
+        server.close();
+    }
+}
+
 // Runs the tool's async main and exits with the code it resolves to, or with 2 when it throws.
 function exitWith(main) {
     main().then(
@@ -86,4 +115,4 @@ function exitWith(main) {
         });
 }
 
-module.exports = { exitWith, launch, serve, fileUrl };
+module.exports = { exitWith, launch, fileUrl, withPage };

@@ -8,7 +8,7 @@
 'use strict';
 
 const path = require('path');
-const { exitWith, launch, serve, fileUrl } = require('./browser');
+const { exitWith, fileUrl, withPage } = require('./browser');
 
 const TIMEOUT_MS = 90000;
 
@@ -18,20 +18,9 @@ async function main() {
         console.error('usage: node load.js MODEL...');
         return 2;
     }
-    const server = await serve(models.map((model) => path.dirname(path.resolve(model))));
-    const console_ = [];
-    let browser = null;
-    try {
-        try {
-            browser = await launch();
-        } catch (error) {
-            console.error(`load.js: the browser does not start: ${error.message}`);
-            return 2;
-        }
-        const page = await browser.newPage();
+    const folders = models.map((model) => path.dirname(path.resolve(model)));
+    return withPage('load.js', folders, {}, async (page, server, console_) => {
         page.setDefaultTimeout(TIMEOUT_MS);
-        page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
-        page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
         await page.goto(`http://127.0.0.1:${server.address().port}/loaders.html`);
         await page.waitForFunction(() => window.loadersReady);
         const records = [];
@@ -51,11 +40,7 @@ async function main() {
             return 1;
         }
         return 0;
-    } finally {
-        if (browser)
-            await browser.close();
-        server.close();
-    }
+    });
 }
 
 exitWith(main);

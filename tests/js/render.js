@@ -8,7 +8,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { exitWith, launch, serve, fileUrl } = require('./browser');
+const { exitWith, fileUrl, withPage } = require('./browser');
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -24,19 +24,9 @@ async function main() {
         console.error(`render.js: no such file: ${model}`);
         return 2;
     }
-    const server = await serve([path.dirname(path.resolve(model))]);
-    const console_ = [];
-    let browser = null;
-    try {
-        try {
-            browser = await launch();
-        } catch (error) {
-            console.error(`render.js: the browser does not start: ${error.message}`);
-            return 2;
-        }
-        const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
-        page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
-        page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
+    const viewport = { viewport: { width: WIDTH, height: HEIGHT } };
+    return withPage('render.js', [path.dirname(path.resolve(model))], viewport,
+                    async (page, server, console_) => {
         const port = server.address().port;
         const modelUrl = fileUrl(server, 0, model);
         await page.goto(`http://127.0.0.1:${port}/viewer.html?model=${encodeURIComponent(modelUrl)}` +
@@ -52,14 +42,7 @@ async function main() {
         const info = await page.evaluate(() => window.renderInfo);
         console.log(JSON.stringify(Object.assign({ screenshot: path.resolve(output) }, info)));
         return 0;
-    } catch (error) {
-        console.error(`render.js: ${error.message}\nbrowser console:\n${console_.join('\n')}`);
-        return 1;
-    } finally {
-        if (browser)
-            await browser.close();
-        server.close();
-    }
+    });
 }
 
 exitWith(main);
