@@ -28,6 +28,16 @@ sFoldedScene flatSheet();
 // default back material.
 sFoldedScene smallFixture();
 
+// A row of a table of scenes: the name the test's cases carry and the fixture that makes it.
+struct sSceneCase
+{
+    const char *name;
+    sFoldedScene (*make)();
+};
+
+// The pizza box and the small fixture, by the names "pizza" and "small".
+inline const sSceneCase kPizzaAndSmall[] = { { "pizza", pizzaBox }, { "small", smallFixture } };
+
 // A captured scene made by hand, independent of the fold engine: each element a unit quad for
 // its front, back and edge band. Element 0 "Box" has artwork (8x4) and foil on its front,
 // both elements share one back material, element 0's band picture is twice as high as wide.

@@ -170,13 +170,7 @@ int assimpCount(const QString &info, const QString &label)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-struct sSceneCase
-{
-    const char *name;
-    qv::test::sFoldedScene (*make)();
-};
-
-class OutsideReadersTest : public ::testing::TestWithParam<sSceneCase>
+class OutsideReadersTest : public ::testing::TestWithParam<qv::test::sSceneCase>
 {
 };
 
@@ -242,9 +236,7 @@ TEST_P(OutsideReadersTest, ObjReadsBackWhole)
         EXPECT_TRUE(info.contains("'" + texture + "'")) << texture.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, OutsideReadersTest,
-    ::testing::Values(
-        sSceneCase { "pizza", qv::test::pizzaBox }, sSceneCase { "small", qv::test::smallFixture }),
+INSTANTIATE_TEST_SUITE_P(Scenes, OutsideReadersTest, ::testing::ValuesIn(qv::test::kPizzaAndSmall),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -432,13 +432,7 @@ QImage drawnPage(const QString &pdf, bool annotations)
     return QImage(png + ".png");
 }
 
-struct PictureCase
-{
-    const char *name;
-    qv::test::sFoldedScene (*make)();
-};
-
-class PdfPictureTest : public ::testing::TestWithParam<PictureCase>
+class PdfPictureTest : public ::testing::TestWithParam<qv::test::sSceneCase>
 {
 };
 
@@ -494,9 +488,7 @@ TEST_P(PdfPictureTest, pageShowsThePictureOfTheModel)
     EXPECT_GT(changed, area / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, PdfPictureTest,
-    ::testing::Values(PictureCase { "pizza", qv::test::pizzaBox },
-        PictureCase { "small", qv::test::smallFixture }),
+INSTANTIATE_TEST_SUITE_P(Scenes, PdfPictureTest, ::testing::ValuesIn(qv::test::kPizzaAndSmall),
     [](const auto &row) { return std::string(row.param.name); });
 
 // Rows and columns of dark pixels in a binary PGM, as the two text lines' boxes (top first).
