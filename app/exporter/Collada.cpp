@@ -5,11 +5,11 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 #include <map>
 
@@ -32,6 +32,9 @@ public:
         , m_logger(logger)
         , m_baseName(QFileInfo(path).completeBaseName())
         , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
+        , m_textures([this](const QString &name, const QByteArray &bytes) {
+            m_writer.AddTexture(name, bytes);
+        })
     { }
 
     void run(const QString &fileName, IOutputFiles &files)
@@ -95,34 +98,15 @@ private:
             return known->second;
         const float repeat = isSide ? material->imageAspect : 1.0f;
         const QString stem = QStringLiteral("%1-%2-%3").arg(m_baseName, elementName, side);
-        const QString artwork = exportTexture(fileSafeName(stem + QLatin1String(".png")),
-            material->rgbImage, material->rgbImageStore);
-        const QString foil = exportTexture(fileSafeName(stem + QLatin1String("-foil.png")),
-            material->foilMask, material->foilMaskStore);
+        const QString artwork = m_textures.fileFor(material->rgbImage, material->rgbImageStore,
+            fileSafeName(stem + QLatin1String(".png")));
+        const QString foil = m_textures.fileFor(material->foilMask, material->foilMaskStore,
+            fileSafeName(stem + QLatin1String("-foil.png")));
         const QString id
             = m_writer.AddMaterial(colladaMaterial(QStringLiteral("%1_%2").arg(elementName, side),
                 *material, artwork, foil, repeat, isSide));
         m_materialIds.emplace(material.get(), id);
         return id;
-    }
-
-    QString exportTexture(const QString &proposed, const QImage &image, int store)
-    {
-        if (image.isNull())
-            return QString();
-        const auto known = m_textureFiles.find(store);
-        if (known != m_textureFiles.end())
-            return known->second;
-        QString name = proposed;
-        const QFileInfo info(proposed);
-        for (int n = 1; m_usedTextureNames.contains(name); ++n) {
-            name
-                = QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
-        }
-        m_writer.AddTexture(name, encodeImage(image, name));
-        m_usedTextureNames.insert(name);
-        m_textureFiles.emplace(store, name);
-        return name;
     }
 
     void exportCamera()
@@ -168,8 +152,7 @@ private:
     QString m_baseName;
     collada::Writer m_writer;
     std::map<const sMaterialCapture *, QString> m_materialIds;
-    std::map<int, QString> m_textureFiles; // by image store
-    QSet<QString> m_usedTextureNames;
+    TextureFiles m_textures;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/common/Settings.h"
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportMesh.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -32,7 +33,7 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     scene.animated = element != nullptr;
     scene.maxTextureSize = app::settings()->get("MaxPreviewTextureSize", 4096).toInt();
     scene.objTiling = app::settings()->get("OBJExportTiling", true).toBool();
-    scene.objClamp = app::settings()->get("OBJExportClamp", true).toBool();
+    scene.objClamp = app::settings()->get("OBJExportClamp", false).toBool();
     scene.tileLargeTextures = app::settings()->get("TileLargeTextures", true).toBool();
     scene.texturesFormat = app::settings()->get("TexturesExportFormat", "PNG").toString();
     scene.pdfLightingMode = app::settings()->get("PDFLightingMode", "Hard").toString();
@@ -105,8 +106,11 @@ void forEachSurface(const sElementCapture &element,
     for (const auto &geometry : snapshot->geometries) {
         if (!geometry || geometry->vertices.empty() || geometry->indices.size() < 3)
             continue;
-        const int kind = geometry->surface;
-        visit(*geometry, kind, kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr);
+        const quorvel::Geometry cleaned = exportGeometry(*geometry);
+        if (cleaned.indices.empty())
+            continue;
+        const int kind = cleaned.surface;
+        visit(cleaned, kind, kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr);
     }
 }
 

@@ -66,9 +66,11 @@ struct sExportScene
     QColor backgroundFrom = QColor(0xC8, 0xC8, 0xC8);
     QColor backgroundTo = QColor(0x64, 0x64, 0x64);
     bool showDieline3D = false;
-    // The settings "OBJExportTiling" and "OBJExportClamp".
+    // The settings "OBJExportTiling" and "OBJExportClamp". Clamping is off unless asked for:
+    // loaders that know only the scale and offset options (three.js's) take " -clamp on" for a
+    // part of the picture's file name and load no picture.
     bool objTiling = true;
-    bool objClamp = true;
+    bool objClamp = false;
     // The settings "TileLargeTextures", "TexturesExportFormat" and "PDFLightingMode".
     bool tileLargeTextures = true;
     QString texturesFormat = QStringLiteral("PNG");
@@ -81,7 +83,8 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
     const app::model::QuorvelElement *element);
 
 // Calls `visit` for each surface of the element's posed geometry that has triangles, in the
-// snapshot's order, with its surface kind and captured material (null when it has none).
+// snapshot's order, cleaned for export (exportGeometry), with its surface kind and captured
+// material (null when it has none).
 void forEachSurface(const sElementCapture &element,
     const std::function<void(const quorvel::Geometry &, int kind, const MaterialCaptureConstPtr &)>
         &visit);

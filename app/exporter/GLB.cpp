@@ -2,12 +2,14 @@
 
 #include "app/common/Exception.h"
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportMesh.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/GlbMaterials.h"
 #include "app/exporter/MemoryFiles.h"
 #include "app/exporter/QIODeviceBuffer.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
+#include "fold/posing/transformSnapshot.h"
 #include "toolbox/physical/units.h"
 
 #define TINYGLTF_NO_STB_IMAGE
@@ -269,41 +271,69 @@ private:
             m_model.nodes[size_t(nodeIndex)].children.push_back(rootBone);
         }
 
+        // The bands along the creases have width only once the sheet folds.
+        const auto folded = m_scene.animated && !snapshot.bones.empty()
+            ? dielines::transformSnapshot(snapshotPtr, glm::mat4(1.0f), 1.0f)
+            : nullptr;
         tinygltf::Mesh mesh;
         bool skinned = false;
-        for (const auto &geometry : snapshot.geometries) {
+        for (size_t g = 0; g < snapshot.geometries.size(); ++g) {
+            const auto &geometry = snapshot.geometries[g];
             if (!geometry)
                 continue;
-            if (geometry->vertices.size() > 0 && geometry->indices.size() >= 3)
-                skinned |= addTriangles(mesh, element, *geometry);
+            if (geometry->vertices.size() > 0 && geometry->indices.size() >= 3) {
+                skinned |= addTriangles(mesh, element,
+                    exportGeometry(*geometry, folded ? folded->geometries[g].get() : nullptr));
+            }
             if (m_lines) {
                 skinned |= addLines(mesh, geometry->outlineLines, "Cuts");
                 skinned |= addLines(mesh, geometry->creaseLines, "Creases");
             }
         }
-        // A mesh without primitives is invalid glTF: the node then simply has no mesh.
-        if (mesh.primitives.empty())
-            return;
-        m_model.meshes.push_back(mesh);
-        m_model.nodes[size_t(nodeIndex)].mesh = int(m_model.meshes.size() - 1);
-
-        if (snapshot.bones.empty() || !snapshot.animation)
-            return;
-        // A skin needs JOINTS_0 and WEIGHTS_0 on the mesh it deforms.
-        if (skinned) {
-            tinygltf::Skin skin;
-            skin.joints = m_boneNodes;
-            std::vector<float> inverse;
-            for (const auto &bone : snapshot.bones) {
-                const float *p = glm::value_ptr(bone->inverseBind);
-                inverse.insert(inverse.end(), p, p + 16);
-            }
-            skin.inverseBindMatrices
-                = floatAccessor(inverse.data(), snapshot.bones.size(), 16, TINYGLTF_TYPE_MAT4, 0);
-            m_model.skins.push_back(skin);
-            m_model.nodes[size_t(nodeIndex)].skin = int(m_model.skins.size() - 1);
+        const bool folding = !snapshot.bones.empty() && snapshot.animation;
+        // A skin needs JOINTS_0 and WEIGHTS_0 on the primitives it deforms. The bones place
+        // those alone, so they go on a node of their own at the scene's root: the transforms
+        // of a skinned mesh's node and of its parents are ignored.
+        if (folding && skinned) {
+            tinygltf::Mesh deformed;
+            auto rigid = std::stable_partition(mesh.primitives.begin(), mesh.primitives.end(),
+                [](const tinygltf::Primitive &p) { return p.attributes.count("JOINTS_0") == 0; });
+            deformed.primitives.assign(rigid, mesh.primitives.end());
+            mesh.primitives.erase(rigid, mesh.primitives.end());
+            tinygltf::Node skinnedNode;
+            skinnedNode.name = element.name.toStdString() + " Mesh";
+            skinnedNode.mesh = addMesh(deformed);
+            skinnedNode.skin = addSkin(snapshot);
+            m_model.nodes.push_back(skinnedNode);
+            m_model.scenes[0].nodes.push_back(int(m_model.nodes.size() - 1));
         }
-        addAnimation(snapshot);
+        // A mesh without primitives is invalid glTF: the node then simply has no mesh.
+        if (!mesh.primitives.empty())
+            m_model.nodes[size_t(nodeIndex)].mesh = addMesh(mesh);
+        if (folding)
+            addAnimation(snapshot);
+    }
+
+    int addMesh(const tinygltf::Mesh &mesh)
+    {
+        m_model.meshes.push_back(mesh);
+        return int(m_model.meshes.size() - 1);
+    }
+
+    // The skin of the snapshot's bones, in their order.
+    int addSkin(const quorvel::Snapshot &snapshot)
+    {
+        tinygltf::Skin skin;
+        skin.joints = m_boneNodes;
+        std::vector<float> inverse;
+        for (const auto &bone : snapshot.bones) {
+            const float *p = glm::value_ptr(bone->inverseBind);
+            inverse.insert(inverse.end(), p, p + 16);
+        }
+        skin.inverseBindMatrices
+            = floatAccessor(inverse.data(), snapshot.bones.size(), 16, TINYGLTF_TYPE_MAT4, 0);
+        m_model.skins.push_back(skin);
+        return int(m_model.skins.size() - 1);
     }
 
     // The bones' nodes depth first from the root, each parent before its children and its
@@ -364,9 +394,12 @@ private:
         return nodeIndex;
     }
 
+    // Adds a cleaned geometry (exportGeometry).
     bool addTriangles(
         tinygltf::Mesh &mesh, const sElementCapture &element, const quorvel::Geometry &geometry)
     {
+        if (geometry.indices.empty())
+            return false;
         const int kind = geometry.surface;
         const MaterialCaptureConstPtr material
             = kind >= 0 && kind < 3 ? element.materials[size_t(kind)] : nullptr;

@@ -1,6 +1,7 @@
 #include "app/exporter/GlbMaterials.h"
 
 #include "app/common/ColorSpaceConverter.h"
+#include "app/exporter/TextureFiles.h"
 
 #include <QBuffer>
 #include <QVector3D>
@@ -116,6 +117,11 @@ int GlbMaterials::embedTexture(QImage image, const QByteArray &encoded)
 {
     if (image.isNull())
         return -1;
+    // One image per picture, however many materials show it.
+    const QByteArray key = pictureKey(image);
+    if (const auto known = m_imageIndex.find(key); known != m_imageIndex.end())
+        return known->second;
+    m_imageIndex.emplace(key, int(m_images.size()));
     const int limit = std::clamp(m_maxTextureSize, 512, 16384);
     if (std::max(image.width(), image.height()) > limit) {
         image = image.width() > image.height()

@@ -36,8 +36,9 @@ public:
     int materialIndex(const MaterialCaptureConstPtr &material, const QString &name, bool side);
     // The record of the line material "Cuts" or "Creases".
     int lineMaterialIndex(const std::string &name);
-    // Appends the image as PNG, capped to the texture size limit; -1 for a null image.
-    // `encoded`, the same image already as PNG, is taken as it is when no cap applies.
+    // Appends the image as PNG, capped to the texture size limit, unless an equal picture is
+    // there already; returns its index, -1 for a null image. `encoded`, the same image already
+    // as PNG, is taken as it is when no cap applies.
     int embedTexture(QImage image, const QByteArray &encoded = QByteArray());
 
     const std::vector<sRecord> &records() const { return m_records; }
@@ -52,6 +53,7 @@ private:
     std::map<const sMaterialCapture *, int> m_materialIndex;
     std::map<std::string, int> m_lineMaterials;
     std::vector<QByteArray> m_images;
+    std::map<QByteArray, int> m_imageIndex; // by pictureKey
 };
 
 } // namespace app::exporter

@@ -4,6 +4,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
 #include "fold/engine/Snapshot.h"
 
@@ -33,9 +34,10 @@ public:
     ObjBuild(const sExportScene &scene, const QString &path, ILogger *logger, IOutputFiles &files)
         : m_scene(scene)
         , m_logger(logger)
-        , m_files(files)
-        , m_baseName(QFileInfo(path).completeBaseName())
+        , m_baseName(OBJ::sanitizeName(QFileInfo(path).completeBaseName()))
         , m_mtlName(m_baseName + QLatin1String(".mtl"))
+        , m_textures(
+              [&files](const QString &name, const QByteArray &bytes) { files.add(name, bytes); })
     {
         // The texts go into their files as they are made: a large model's OBJ text is never
         // held whole in memory. The size hint: about a vertex's three lines and a face line.
@@ -111,12 +113,12 @@ private:
 
         const float scaleU = isSide ? material->imageAspect : 1.0f;
         m_writer->SetDiffuseColor(rgba(material->rgbTint));
-        const QString diffuse = saveTexture(QStringLiteral("%1-%2.png").arg(m_baseName, name),
-            material->rgbImage, material->rgbImageStore);
+        const QString diffuse = m_textures.fileFor(material->rgbImage, material->rgbImageStore,
+            QStringLiteral("%1-%2.png").arg(m_baseName, name));
         if (!diffuse.isEmpty())
             m_writer->SetDiffuseTexture(diffuse, scaleU, 1.0f, 0.0f, 0.0f, isSide);
-        const QString foil = saveTexture(QStringLiteral("%1-%2-foil.png").arg(m_baseName, name),
-            material->foilMask, material->foilMaskStore);
+        const QString foil = m_textures.fileFor(material->foilMask, material->foilMaskStore,
+            QStringLiteral("%1-%2-foil.png").arg(m_baseName, name));
         if (!foil.isEmpty()) {
             m_writer->SetSpecularParameters(rgba(material->foilTint), kFoilShininess);
             m_writer->SetSpecularTexture(foil, 1.0f, 1.0f, 0.0f, 0.0f, isSide);
@@ -127,29 +129,12 @@ private:
         return name;
     }
 
-    QString saveTexture(const QString &fileName, const QImage &image, int store)
-    {
-        if (image.isNull())
-            return QString();
-        const auto known = m_imageFiles.find(store);
-        if (known != m_imageFiles.end())
-            return known->second;
-        if (m_textureFiles.contains(fileName))
-            return fileName;
-        m_files.add(fileName, encodeImage(image, fileName));
-        m_textureFiles.insert(fileName);
-        m_imageFiles.emplace(store, fileName);
-        return fileName;
-    }
-
     const sExportScene &m_scene;
     ILogger *m_logger;
-    IOutputFiles &m_files;
     QString m_baseName;
     QString m_mtlName;
+    TextureFiles m_textures;
     std::unique_ptr<obj::Exporter> m_writer;
-    QSet<QString> m_textureFiles;
-    std::map<int, QString> m_imageFiles; // by image store
     std::map<const sMaterialCapture *, QString> m_materialNames;
     QSet<QString> m_usedNames;
 };
@@ -162,9 +147,8 @@ QString OBJ::sanitizeName(const QString &name)
 {
     QString result = name;
     for (QChar &c : result) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\')
-            || c == QLatin1Char(':') || c.category() == QChar::Other_Control
-            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (!c.isLetterOrNumber() && !c.isMark() && c != QLatin1Char('-') && c != QLatin1Char('_')
+            && c != QLatin1Char('.'))
             c = QLatin1Char('-');
     }
     return result;

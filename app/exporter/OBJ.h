@@ -18,8 +18,9 @@ public:
     void exportSceneTo(const sExportScene &scene, const QString &path,
         QMap<QString, QVariant> options, ILogger *logger, IOutputFiles &files) override;
 
-    // Mesh and material names: blanks, "/", "\", ":" and control characters become "-", so a
-    // name never breaks its OBJ or MTL statement.
+    // Mesh, material and file names: every character but letters, digits, "-", "_" and "." becomes
+    // "-". Readers split statements at blanks, take "#" for a comment and pass file names on as
+    // addresses, where "#", "%" and "?" have meanings of their own.
     static QString sanitizeName(const QString &name);
 };
 

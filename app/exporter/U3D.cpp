@@ -2,8 +2,10 @@
 
 #include "app/common/Exception.h"
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/ExportMesh.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/IOutputFiles.h"
+#include "app/exporter/TextureFiles.h"
 #include "app/exporter/pdf3d/SplitByUV.h"
 #include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
@@ -14,6 +16,7 @@
 
 #include <exception>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace app::exporter {
@@ -27,14 +30,14 @@ constexpr int kTileSize = 1024;
 struct ImageSaver
 {
     QImage image;
-    const SplitByUV::Tile *tile = nullptr;
+    const SplitByUV::Tile *tile = nullptr; // null: nothing to encode
     bool png = true;
     QByteArray bytes;
     QString error; // set when the picture could not be encoded
 
     void run()
     {
-        if (tile->indices.empty())
+        if (!tile || tile->indices.empty())
             return;
         try {
             bytes = encodeImage(image.copy(tile->rect),
@@ -105,11 +108,25 @@ private:
             SplitByUV::SplitMesh(tiles, source, kTileSize);
         else
             tiles.push_back(std::move(source));
+        // Clipping at the tile borders interpolates normals and can leave slivers.
+        for (auto &tile : tiles)
+            cleanTriangles(tile.vertices, tile.indices);
         const float scaleU = edgeBand && material ? material->imageAspect : 1.0f;
 
+        // A tile of a picture that an earlier mesh has embedded already shows that texture.
+        const QByteArray picture = image.isNull() ? QByteArray() : pictureKey(image);
+        std::vector<std::string> textureNames(tiles.size());
         std::vector<ImageSaver> savers(tiles.size());
-        for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t i = 0; i < tiles.size(); ++i) {
             savers[i] = { image, &tiles[i], m_png, {}, {} };
+            if (image.isNull())
+                continue;
+            const auto known = m_textures.find(textureKey(picture, tiles[i].rect));
+            if (known != m_textures.end()) {
+                textureNames[i] = known->second;
+                savers[i].tile = nullptr;
+            }
+        }
         if (!image.isNull()) {
             // The tiles' own pool rather than Qt's: its hand-over is plain standard locking and
             // atomics, which the thread checker sees.
@@ -128,9 +145,10 @@ private:
             auto &tile = tiles[i];
             if (tile.indices.empty())
                 continue;
-            std::string textureName;
-            if (!image.isNull()) {
+            std::string &textureName = textureNames[i];
+            if (!image.isNull() && textureName.empty()) {
                 textureName = uniqueName(QStringLiteral("Texture(%1)").arg(names));
+                m_textures.emplace(textureKey(picture, tile.rect), textureName);
                 pdf3d::texture texture;
                 texture.name = textureName;
                 texture.width = tile.rect.width();
@@ -161,6 +179,19 @@ private:
         }
     }
 
+    // A texture's picture, the part of it cut out and the format it is encoded in.
+    QByteArray textureKey(const QByteArray &picture, const QRect &rect) const
+    {
+        return picture
+            + QStringLiteral("%1,%2,%3,%4,%5")
+                  .arg(rect.x())
+                  .arg(rect.y())
+                  .arg(rect.width())
+                  .arg(rect.height())
+                  .arg(m_png)
+                  .toLatin1();
+    }
+
     // `requested`, or it followed by " 1", " 2" ... when taken. A name longer than a U3D
     // string holds is cut at a character boundary before the number goes on, so the names
     // stay unique as written.
@@ -185,6 +216,7 @@ private:
     ILogger *m_logger;
     pdf3d::u3dformat m_writer;
     std::set<std::string> m_used;
+    std::map<QByteArray, std::string> m_textures; // name by textureKey
     bool m_png = true;
     bool m_tiling = true;
 };

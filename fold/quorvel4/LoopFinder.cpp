@@ -196,6 +196,16 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     if (hangingCrease != m_creases.end() && isCrease(crossed.first, crossed.second))
         return false;
 
+    const CreaseInfo *crease = hangingCrease != m_creases.end() ? &hangingCrease->second : nullptr;
+    // The crossed edge may end in a free point just past the crossing: the other end of the
+    // same gap, drawn a little too long. Splitting the edge there would leave that point on a
+    // stub too short to find anything, so the two ends are joined instead.
+    if (const std::optional<PointIndex> end = freeEndNear(crossed, crossing, b)) {
+        bridge(b, *end, crease);
+        resolveEdge(b, *end);
+        return true;
+    }
+
     PointIndex joining = b;
     if (nearest < kSamePlace) {
         // The point tree keeps the old place: the move is shorter than the snapping distance.
@@ -208,18 +218,39 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
         }
     } else {
         joining = m_points.findOrAdd(crossing);
-        if (joining != b && !areJoined(b, joining)) {
-            join(b, joining);
-            if (hangingCrease != m_creases.end())
-                m_creases[edgeKey(b, joining)] = hangingCrease->second;
-        }
-        auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndExtended);
-        problem->addSegment(bPosition, crossing);
-        problem->addPoint(crossing);
-        appendProblem(problem);
+        bridge(b, joining, crease);
     }
     splitEdge(crossed.first, crossed.second, joining);
     return true;
+}
+
+std::optional<PointIndex> LoopFinder::freeEndNear(
+    const EdgeKey &edge, const Point2 &at, PointIndex hanging) const
+{
+    std::optional<PointIndex> nearest;
+    double best = kHangingProbe * kHangingProbe;
+    for (const PointIndex end : { edge.first, edge.second }) {
+        const double distance = squaredDistance(m_points.position(end), at);
+        if (end != hanging && m_points.point(end).neighbours.size() == 1 && distance <= best
+            && !areJoined(end, hanging)) {
+            nearest = end;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+void LoopFinder::bridge(PointIndex from, PointIndex to, const CreaseInfo *crease)
+{
+    if (to != from && !areJoined(from, to)) {
+        join(from, to);
+        if (crease)
+            m_creases[edgeKey(from, to)] = *crease;
+    }
+    auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndExtended);
+    problem->addSegment(m_points.position(from), m_points.position(to));
+    problem->addPoint(m_points.position(to));
+    appendProblem(problem);
 }
 
 void LoopFinder::joinHangingEndPairs()
@@ -272,11 +303,7 @@ void LoopFinder::joinHangingEndPairs()
         if (!isHanging(b) || !isHanging(c) || areJoined(b, c)
             || (hangsOnCrease(b) && hangsOnCrease(c)))
             continue;
-        join(b, c);
-        auto problem = quorvel::makeProblem(quorvel::codes::kHangingEndExtended);
-        problem->addSegment(m_points.position(b), m_points.position(c));
-        problem->addPoint(m_points.position(c));
-        appendProblem(problem);
+        bridge(b, c, nullptr);
         resolveEdge(b, c);
     }
 }

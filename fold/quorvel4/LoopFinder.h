@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -126,6 +127,13 @@ private:
     bool isOpen(PointIndex index) const;
     bool areJoined(PointIndex a, PointIndex b) const;
     void join(PointIndex a, PointIndex b);
+    // The end of `edge` other than `hanging` that has no other edge and lies within the probe's
+    // reach of `at`, the nearer one when both do; none when `hanging` is joined to it already.
+    std::optional<PointIndex> freeEndNear(
+        const EdgeKey &edge, const quorvel::Point2 &at, PointIndex hanging) const;
+    // Joins `from` to `to` by an edge (a crease when `crease` is given) unless they are one
+    // point or joined already, and reports the repair.
+    void bridge(PointIndex from, PointIndex to, const CreaseInfo *crease);
     void appendProblem(const quorvel::ProblemPtr &problem);
     void fillLoop(LoopBase &loop) const;
     bool insidePolygon(const quorvel::Point2 &point, const LoopBase &loop) const;

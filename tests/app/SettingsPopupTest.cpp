@@ -77,7 +77,7 @@ const sKeyRow kKeys[] = {
     { "GeneratedLinesThickness", "PageIllustrator", "0.25", "0.25" },
     { "Rendering/PathToVantrel", "PageRenderers", "", "" },
     { "OBJExportTiling", "PageOBJ", "true", "1" },
-    { "OBJExportClamp", "PageOBJ", "true", "1" },
+    { "OBJExportClamp", "PageOBJ", "false", "0" },
     { "TileLargeTextures", "Page3DPDF", "true", "1" },
     { "TexturesExportFormat", "Page3DPDF", "PNG", "PNG" },
     { "PDFLightingMode", "Page3DPDF", "Hard", "Hard" },

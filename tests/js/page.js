@@ -1,6 +1,8 @@
 // Opens an exported 3D web page from disk in headless Chromium (software WebGL) and takes its
 // pictures:
-//   node page.js PAGE.html OUT-PREFIX
+//   node page.js PAGE.html OUT-PREFIX [--no-webgl]
+// With --no-webgl the browser offers no WebGL and the page's error is expected; the report
+// then says which notice the page shows ("notice": its text, empty when none shows).
 // OUT-PREFIX-model.png is the page as opened, OUT-PREFIX-background.png the same page with
 // the viewer's canvas hidden. When the page shows its control bar, it also saves
 // OUT-PREFIX-progress-0.png and OUT-PREFIX-progress-100.png (slider moved) and
@@ -11,7 +13,7 @@
 
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
+const { exitWith, launch } = require('./browser');
 
 const WIDTH = 800;
 const HEIGHT = 600;
@@ -22,20 +24,16 @@ const frames = () => new Promise((resolve) =>
     requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
 async function main() {
-    const [page_, prefix] = process.argv.slice(2);
-    if (!page_ || !prefix) {
-        console.error('usage: node page.js PAGE.html OUT-PREFIX');
+    const [page_, prefix, ...flags] = process.argv.slice(2);
+    if (!page_ || !prefix || flags.some((flag) => flag !== '--no-webgl')) {
+        console.error('usage: node page.js PAGE.html OUT-PREFIX [--no-webgl]');
         return 2;
     }
+    const webgl = !flags.includes('--no-webgl');
     const errors = [];
     let browser = null;
     try {
-        browser = await chromium.launch({
-            executablePath: '/usr/bin/chromium',
-            headless: true,
-            args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                   '--ignore-gpu-blocklist', '--no-sandbox', '--disable-dev-shm-usage'],
-        });
+        browser = await launch(webgl ? [] : ['--disable-3d-apis']);
     } catch (error) {
         console.error(`page.js: the browser does not start: ${error.message}`);
         return 2;
@@ -57,7 +55,12 @@ async function main() {
             title: document.title,
         }));
         const report = { error: await page.evaluate(() => window.viewerError || null),
-                         initial: await state(), steps: {} };
+                         initial: await state(), steps: {},
+                         notice: await page.evaluate(() => {
+                             const shown = [...document.querySelectorAll('.notice')]
+                                 .filter((n) => n.checkVisibility());
+                             return shown.map((n) => n.innerText).join('\n');
+                         }) };
         // Pictures of the model leave the control bar out.
         const shot = async (name) => {
             await page.evaluate(() => {
@@ -90,14 +93,17 @@ async function main() {
         }
         // The page's own background, for telling the model's pixels apart.
         await page.evaluate(() => {
-            document.querySelector('#preview canvas').style.visibility = 'hidden';
+            const canvas = document.querySelector('#preview canvas');
+            if (canvas)
+                canvas.style.visibility = 'hidden';
             document.getElementById('control').style.visibility = 'hidden';
         });
         await page.evaluate(frames);
         await page.screenshot({ path: `${prefix}-background.png` });
         report.consoleErrors = errors;
         console.log(JSON.stringify(report));
-        return report.error ? 1 : 0;
+        // Without WebGL the page is expected to report that it cannot draw.
+        return report.error && webgl ? 1 : 0;
     } catch (error) {
         console.error(`page.js: ${error.message}\nconsole errors:\n${errors.join('\n')}`);
         return 1;
@@ -106,9 +112,4 @@ async function main() {
     }
 }
 
-main().then(
-    (code) => process.exit(code),
-    (error) => {
-        console.error(String(error && error.stack ? error.stack : error));
-        process.exit(2);
-    });
+exitWith(main);

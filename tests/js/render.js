@@ -7,63 +7,12 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { exitWith, fileUrl, withPage } = require('./browser');
 
 const WIDTH = 640;
 const HEIGHT = 480;
 const TIMEOUT_MS = 90000;
-
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.glb': 'model/gltf-binary',
-    '.png': 'image/png',
-};
-
-// Serves the page, three's modules and the model's folder only; modules and models need http.
-function serve(model) {
-    const modelRoot = path.dirname(model);
-    const threeRoot = path.join(__dirname, 'node_modules', 'three');
-    const server = http.createServer((request, response) => {
-        const url = new URL(request.url, 'http://127.0.0.1');
-        let file = null;
-        if (url.pathname === '/favicon.ico') {
-            response.writeHead(204);
-            response.end();
-            return;
-        }
-        if (url.pathname === '/viewer.html')
-            file = path.join(__dirname, 'viewer.html');
-        else if (url.pathname.startsWith('/model/')) {
-            const inside = path.normalize(
-                path.join(modelRoot, decodeURIComponent(url.pathname.slice(7))));
-            if (inside.startsWith(modelRoot + path.sep))
-                file = inside;
-        }
-        else if (url.pathname.startsWith('/three/')) {
-            const inside = path.normalize(path.join(threeRoot, url.pathname.slice(7)));
-            if (inside.startsWith(threeRoot + path.sep))
-                file = inside;
-        }
-        fs.readFile(file || '', (error, data) => {
-            if (!file || error) {
-                response.writeHead(404);
-                response.end();
-                return;
-            }
-            response.writeHead(200, {
-                'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-            });
-            response.end(data);
-        });
-    });
-    return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => resolve(server));
-    });
-}
 
 async function main() {
     const [model, output] = process.argv.slice(2);
@@ -75,26 +24,11 @@ async function main() {
         console.error(`render.js: no such file: ${model}`);
         return 2;
     }
-    const server = await serve(path.resolve(model));
-    const console_ = [];
-    let browser = null;
-    try {
-        try {
-            browser = await chromium.launch({
-                executablePath: '/usr/bin/chromium',
-                headless: true,
-                args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                       '--ignore-gpu-blocklist', '--no-sandbox', '--disable-dev-shm-usage'],
-            });
-        } catch (error) {
-            console.error(`render.js: the browser does not start: ${error.message}`);
-            return 2;
-        }
-        const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
-        page.on('console', (message) => console_.push(`[${message.type()}] ${message.text()}`));
-        page.on('pageerror', (error) => console_.push(`[pageerror] ${error.message}`));
+    const viewport = { viewport: { width: WIDTH, height: HEIGHT } };
+    return withPage('render.js', [path.dirname(path.resolve(model))], viewport,
+                    async (page, server, console_) => {
         const port = server.address().port;
-        const modelUrl = '/model/' + encodeURIComponent(path.basename(model));
+        const modelUrl = fileUrl(server, 0, model);
         await page.goto(`http://127.0.0.1:${port}/viewer.html?model=${encodeURIComponent(modelUrl)}` +
                         `&width=${WIDTH}&height=${HEIGHT}`);
         await page.waitForFunction(() => window.renderDone || window.renderError,
@@ -108,19 +42,7 @@ async function main() {
         const info = await page.evaluate(() => window.renderInfo);
         console.log(JSON.stringify(Object.assign({ screenshot: path.resolve(output) }, info)));
         return 0;
-    } catch (error) {
-        console.error(`render.js: ${error.message}\nbrowser console:\n${console_.join('\n')}`);
-        return 1;
-    } finally {
-        if (browser)
-            await browser.close();
-        server.close();
-    }
+    });
 }
 
-main().then(
-    (code) => process.exit(code),
-    (error) => {
-        console.error(String(error && error.stack ? error.stack : error));
-        process.exit(2);
-    });
+exitWith(main);

@@ -2,8 +2,9 @@
 // and `envmap` (a Radiance RGBE picture for the lighting), each Base64 text of a zlib stream.
 // It draws into #preview over the page's gradient, follows its size, and when the scene
 // carries the fold animation shows #control: the slider poses the fold, the arrow keys step
-// it by 10, "e" and #show-dieline switch the dieline overlay. window.viewerReady turns true
-// after the first frame; window.viewerError holds the reason when the scene could not load.
+// it by 10, "e" and #show-dieline switch the dieline overlay. Without WebGL it shows #no-webgl.
+// window.viewerReady turns true after the first frame; window.viewerError holds the reason
+// when the scene could not load.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { HDRLoader } from 'three/examples/jsm/loaders/HDRLoader.js';
@@ -83,6 +84,8 @@ function poseLines(entries) {
         positions.needsUpdate = true;
         if (line.computeLineDistances)
             line.computeLineDistances();
+        // The camera frames the scene's boxes: the rest pose's would be far off.
+        line.geometry.computeBoundingBox();
         line.geometry.computeBoundingSphere();
     }
 }
@@ -122,10 +125,25 @@ function startCamera(gltf, scene, aspect) {
     return { camera, target };
 }
 
+// Without WebGL 2 there is nothing to draw with: the page says so in its own words.
+function startRenderer() {
+    const notice = document.getElementById('no-webgl');
+    if (!document.createElement('canvas').getContext('webgl2')) {
+        notice.hidden = false;
+        throw new Error('WebGL is not available');
+    }
+    try {
+        return new THREE.WebGLRenderer({ antialias: true, alpha: true,
+            preserveDrawingBuffer: true });
+    } catch (error) {
+        notice.hidden = false;
+        throw error;
+    }
+}
+
 async function main() {
     const preview = document.getElementById('preview');
-    const renderer = new THREE.WebGLRenderer({ antialias: true, alpha: true,
-        preserveDrawingBuffer: true });
+    const renderer = startRenderer();
     renderer.setPixelRatio(window.devicePixelRatio || 1);
     renderer.setClearColor(0x000000, 0);
     renderer.toneMapping = THREE.ACESFilmicToneMapping;

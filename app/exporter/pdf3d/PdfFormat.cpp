@@ -79,6 +79,41 @@ template <typename T> T checked(const sErrors &errors, T result)
     return result;
 }
 
+// libharu leaves the annotation's normal appearance an empty dictionary, which readers reject
+// (an appearance is a stream): it becomes a form that draws `picture` over the whole
+// rectangle, or nothing, so that the page's own text shows.
+void setAppearance(HPDF_Doc pdf, HPDF_Annotation annot, const HPDF_Rect &rect,
+    const std::vector<std::uint8_t> &picture, sErrors &errors)
+{
+    HPDF_Dict form = checked(errors, HPDF_DictStream_New(pdf->mmgr, pdf->xref));
+    check(errors, HPDF_Dict_AddName(form, "Type", "XObject"));
+    check(errors, HPDF_Dict_AddName(form, "Subtype", "Form"));
+    const HPDF_Box box = { rect.left, rect.bottom, rect.right, rect.top };
+    check(errors, HPDF_Dict_Add(form, "BBox", checked(errors, HPDF_Box_Array_New(pdf->mmgr, box))));
+    form->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    if (!picture.empty()) {
+        HPDF_Image image = checked(
+            errors, HPDF_LoadJpegImageFromMem(pdf, picture.data(), HPDF_UINT(picture.size())));
+        HPDF_Dict resources = checked(errors, HPDF_Dict_New(pdf->mmgr));
+        check(errors, HPDF_Dict_Add(form, "Resources", resources));
+        HPDF_Dict pictures = checked(errors, HPDF_Dict_New(pdf->mmgr));
+        check(errors, HPDF_Dict_Add(resources, "XObject", pictures));
+        check(errors, HPDF_Dict_Add(pictures, "Picture", image));
+        std::string draw = "q %1 0 0 %2 %3 %4 cm /Picture Do Q\n";
+        replace(draw, "%1", number(rect.right - rect.left));
+        replace(draw, "%2", number(rect.top - rect.bottom));
+        replace(draw, "%3", number(rect.left));
+        replace(draw, "%4", number(rect.bottom));
+        check(errors, HPDF_Stream_WriteStr(form->stream, draw.c_str()));
+    }
+    auto *appearance = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(annot, "AP", HPDF_OCLASS_DICT));
+    if (!appearance) {
+        appearance = checked(errors, HPDF_Dict_New(pdf->mmgr));
+        check(errors, HPDF_Dict_Add(annot, "AP", appearance));
+    }
+    check(errors, HPDF_Dict_Add(appearance, "N", form));
+}
+
 } // namespace
 
 std::string number(float value) { return format("%g", double(value)); }
@@ -119,6 +154,8 @@ void pdfformat::setCamera(
 void pdfformat::setLighting(const char *scheme) { m_lighting = scheme ? scheme : "Hard"; }
 
 void pdfformat::setBackgroundColor(const glm::vec4 &color) { m_background = color; }
+
+void pdfformat::setPicture(std::vector<std::uint8_t> jpeg) { m_picture = std::move(jpeg); }
 
 float pdfformat::pageHeight(float aspect)
 {
@@ -179,6 +216,9 @@ std::vector<std::uint8_t> pdfformat::save()
     const glm::vec3 c2c = cameraDirection(m_yaw, m_pitch);
     LooseDict looseView(checked(errors, HPDF_Create3DView(u3d->mmgr, kViewName)));
     HPDF_Dict view = looseView.get();
+    // libharu names the view's type key "TYPE"; PDF readers look for "Type".
+    HPDF_Dict_RemoveElement(view, "TYPE");
+    check(errors, HPDF_Dict_AddName(view, "Type", "3DView"));
     check(errors,
         HPDF_3DView_SetCamera(
             view, m_target.x, m_target.y, m_target.z, c2c.x, c2c.y, c2c.z, m_distance, 0.0f));
@@ -212,6 +252,7 @@ std::vector<std::uint8_t> pdfformat::save()
     }
     check(errors, HPDF_Dict_AddBoolean(activation, "TB", HPDF_TRUE));
     check(errors, HPDF_Dict_AddBoolean(activation, "NP", HPDF_FALSE));
+    setAppearance(pdf, annot, rect, m_picture, errors);
 
     check(errors, HPDF_SaveToStream(pdf));
     HPDF_UINT32 size = HPDF_GetStreamSize(pdf);

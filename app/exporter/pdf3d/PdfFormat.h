@@ -13,7 +13,8 @@ namespace pdf3d {
 // and as high as the view's aspect asks, is covered by a 3D annotation with a preset view
 // (orbit camera, perspective, background, lighting scheme), a script that picks the spin tool
 // when the content is activated, the toolbar shown and the navigation pane hidden. Viewers
-// without 3D show two centred lines of text. A plain value for one export; any thread.
+// without 3D show the annotation's appearance: the picture of the model when one is set, else
+// the page under it, two centred lines of text. A plain value for one export; any thread.
 class pdfformat
 {
 public:
@@ -26,6 +27,8 @@ public:
     // A scheme libharu does not know becomes "Hard" when saved; null means "Hard".
     void setLighting(const char *scheme);
     void setBackgroundColor(const glm::vec4 &color);
+    // A JPEG picture of the model that covers the page in viewers without 3D.
+    void setPicture(std::vector<std::uint8_t> jpeg);
 
     // The PDF file. Throws std::runtime_error with libharu's error numbers when it fails.
     std::vector<std::uint8_t> save();
@@ -47,6 +50,7 @@ private:
     glm::vec4 m_background { 1.0f };
     std::string m_producer;
     std::string m_lighting = "Hard";
+    std::vector<std::uint8_t> m_picture;
 };
 
 // `value` as decimal text that never holds a locale's decimal comma.

@@ -107,6 +107,13 @@ sFoldedScene pizzaBox()
         QStringLiteral(":/samples/30x30 Pizza Box.json"), QStringLiteral("Pizza box"), 2.83);
 }
 
+sFoldedScene flatSheet()
+{
+    initSamples();
+    return foldedScene(
+        QStringLiteral(":/samples/20x20 Flat Sheet.json"), QStringLiteral("Flat sheet"), 2.83);
+}
+
 sFoldedScene smallFixture()
 {
     const QString layout = QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json");

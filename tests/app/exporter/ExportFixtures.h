@@ -21,10 +21,22 @@ struct RecordingLogger : app::exporter::ILogger
 
 // The sample pizza box, folded at 1 mm board.
 sFoldedScene pizzaBox();
+// The sample flat sheet, at 1 mm board.
+sFoldedScene flatSheet();
 // Two folded boards: "Lid box" with printed and foiled artwork and an edge band picture twice
 // as high as wide, "Tray" moved beside it, both without printed backs so they share the
 // default back material.
 sFoldedScene smallFixture();
+
+// A row of a table of scenes: the name the test's cases carry and the fixture that makes it.
+struct sSceneCase
+{
+    const char *name;
+    sFoldedScene (*make)();
+};
+
+// The pizza box and the small fixture, by the names "pizza" and "small".
+inline const sSceneCase kPizzaAndSmall[] = { { "pizza", pizzaBox }, { "small", smallFixture } };
 
 // A captured scene made by hand, independent of the fold engine: each element a unit quad for
 // its front, back and edge band. Element 0 "Box" has artwork (8x4) and foil on its front,

@@ -19,8 +19,14 @@
 #include "fold/engine/Snapshot.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
+
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +39,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <random>
 
@@ -164,13 +170,7 @@ int assimpCount(const QString &info, const QString &label)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-struct sSceneCase
-{
-    const char *name;
-    qv::test::sFoldedScene (*make)();
-};
-
-class OutsideReadersTest : public ::testing::TestWithParam<sSceneCase>
+class OutsideReadersTest : public ::testing::TestWithParam<qv::test::sSceneCase>
 {
 };
 
@@ -216,7 +216,8 @@ TEST_P(OutsideReadersTest, ObjReadsBackWhole)
     const QString folder = QString("obj-%1").arg(GetParam().name);
     const FileMap files = exportThroughRegistry(scene.document, folder, "my box.obj");
     const auto obj = readObj(files, "my box.obj");
-    EXPECT_EQ(obj.mtllib, "my box.mtl");
+    // File names the text names hold no blank.
+    EXPECT_EQ(obj.mtllib, "my-box.mtl");
     EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
     EXPECT_GT(obj.faces, 0);
     EXPECT_EQ(obj.groups.size(), obj.usedMaterials.size());
@@ -235,9 +236,7 @@ TEST_P(OutsideReadersTest, ObjReadsBackWhole)
         EXPECT_TRUE(info.contains("'" + texture + "'")) << texture.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, OutsideReadersTest,
-    ::testing::Values(
-        sSceneCase { "pizza", qv::test::pizzaBox }, sSceneCase { "small", qv::test::smallFixture }),
+INSTANTIATE_TEST_SUITE_P(Scenes, OutsideReadersTest, ::testing::ValuesIn(qv::test::kPizzaAndSmall),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
@@ -323,6 +322,7 @@ TEST(ColladaExport, OptionsEmptySceneAndTextureNames)
     scene.elements[1].name = "Box";
     auto second
         = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    second->rgbImage = second->rgbImage.mirrored();
     second->rgbImageStore = 7;
     second->foilMask = QImage();
     scene.elements[1].materials[0] = second;
@@ -363,10 +363,13 @@ TEST(ColladaExport, NotFiniteGeometryFailsTheExport)
 TEST(ObjExport, FilesMaterialsAndSharing)
 {
     RecordingLogger logger;
-    const auto files = objOf(qv::test::handmadeScene(), "/out/my box.obj", &logger);
+    auto scene = qv::test::handmadeScene();
+    scene.objClamp = true;
+    const auto files = objOf(scene, "/out/my box.obj", &logger);
+    // The OBJ keeps the name it was given; the names its text holds have no blanks.
     EXPECT_EQ(files.keys(),
-        (QStringList { "my box-Box-Front-foil.png", "my box-Box-Front.png", "my box-Box-Side.png",
-            "my box.mtl", "my box.obj" }));
+        (QStringList { "my box.obj", "my-box-Box-Front-foil.png", "my-box-Box-Front.png",
+            "my-box-Box-Side.png", "my-box.mtl" }));
     EXPECT_EQ(logger.lines,
         (QStringList { "Exporting elements", "Exporting 'Box'", "Exporting 'Tray 1'",
             "Generating OBJ file" }));
@@ -378,13 +381,13 @@ TEST(ObjExport, FilesMaterialsAndSharing)
     EXPECT_EQ(obj.usedMaterials,
         (QStringList {
             "Box-Front", "Box-Back", "Box-Side", "Tray-1-Front", "Box-Back", "Tray-1-Side" }));
-    const QString mtl = QString::fromUtf8(files.value("my box.mtl"));
-    EXPECT_TRUE(mtl.contains("newmtl Box-Front\nKd 1.000 0.502 0.000\nmap_Kd -clamp on my "
-                             "box-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
-                             "map_Ks -clamp on my box-Box-Front-foil.png\n"))
+    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
+    EXPECT_TRUE(mtl.contains("newmtl Box-Front\nKd 1.000 0.502 0.000\nmap_Kd -clamp on "
+                             "my-box-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
+                             "map_Ks -clamp on my-box-Box-Front-foil.png\n"))
         << mtl.toStdString();
-    EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 my "
-                             "box-Box-Side.png\nNi 1.500\n"))
+    EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 "
+                             "my-box-Box-Side.png\nNi 1.500\n"))
         << mtl.toStdString();
     // Points become centimetres, the element moved by 5 cm along x, positions turn to Y up.
     EXPECT_TRUE(
@@ -418,7 +421,40 @@ INSTANTIATE_TEST_SUITE_P(Names, ObjNameTest,
         sObjNameCase { "No name", "No-name-Front" }, sObjNameCase { "../x", "..-x-Front" },
         sObjNameCase { "a\\b", "a-b-Front" },
         sObjNameCase { "x\r\nusemtl evil\nv 1 2 3", "x--usemtl-evil-v-1-2-3-Front" },
-        sObjNameCase { "tab\there", "tab-here-Front" }));
+        sObjNameCase { "tab\there", "tab-here-Front" },
+        sObjNameCase { "Box #1 ©", "Box--1---Front" },
+        sObjNameCase { "Größe 10%?", "Größe-10---Front" },
+        sObjNameCase { "Коробка_2.b", "Коробка_2.b-Front" }));
+
+// Readers split statements at blanks, take "#" for a comment and load the files they name as
+// addresses: every name the OBJ and MTL texts hold is safe, and names a file of the export.
+TEST(ObjExport, NamesInTheTextsAreSafeAndNameTheWrittenFiles)
+{
+    auto scene = qv::test::handmadeScene(2);
+    scene.elements[0].name = QString::fromUtf8("Box #1 ©");
+    scene.elements[1].name = QString::fromUtf8("Box  1 ©");
+    scene.elements[1].materials[0]
+        = qv::test::materialOf(Qt::white, scene.elements[0].materials[0]->rgbImage.mirrored(), 5);
+    const QString objName = QString::fromUtf8("Schachtel #1 © Größe.obj");
+    const auto files = objOf(scene, "/out/" + objName);
+    ASSERT_TRUE(files.contains(objName));
+    const auto obj = readObj(files, objName);
+    EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
+    EXPECT_EQ(obj.mtllib, QString::fromUtf8("Schachtel--1---Größe.mtl"));
+    const QRegularExpression safe(
+        QString::fromUtf8("^[\\w.-]+$"), QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList named = QStringList(obj.textureFiles) + obj.groups + obj.definedMaterials
+        + QStringList(obj.mtllib);
+    for (const QString &name : named)
+        EXPECT_TRUE(safe.match(name).hasMatch()) << name.toStdString();
+    // Both elements' names give "Box--1---Front": the second material is told apart.
+    EXPECT_EQ(obj.definedMaterials.filter("Front"),
+        (QStringList { "Box--1---Front", "Box--1---Front-1" }));
+    EXPECT_EQ(obj.textureFiles.size(), 4);
+    EXPECT_EQ(files.keys().filter(".png").size(), 4);
+    for (const QString &texture : obj.textureFiles)
+        EXPECT_TRUE(files.contains(texture)) << texture.toStdString();
+}
 
 TEST(ObjExport, RepeatedNamesSettingsDefaultsAndSharedImages)
 {
@@ -439,14 +475,101 @@ TEST(ObjExport, RepeatedNamesSettingsDefaultsAndSharedImages)
             "Box-Front-2", "Box-Side-2" }));
     EXPECT_EQ(
         obj.groups.filter("Box-Front"), (QStringList { "Box-Front", "Box-Front", "Box-Front" }));
-    const QString mtl = QString::fromUtf8(files.value("my box.mtl"));
+    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
     EXPECT_FALSE(mtl.contains("-clamp"));
     EXPECT_FALSE(mtl.contains(" -s "));
     EXPECT_TRUE(mtl.contains("newmtl Box-Front-1\nKd 1.000 1.000 1.000\nNi 1.500\n"));
     // The shared picture is one file, under the name of its first material.
-    EXPECT_EQ(mtl.count("map_Kd my box-Box-Front.png"), 2);
+    EXPECT_EQ(mtl.count("map_Kd my-box-Box-Front.png"), 2);
     EXPECT_EQ(files.keys().filter(".png").size(), 3);
 }
+
+// The same picture in two image stores (a duplicated element, a picture loaded twice) is one
+// file, or one embedded image, in each format.
+TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
+{
+    auto scene = qv::test::handmadeScene(2);
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->foilMask = QImage();
+    scene.elements[0].materials[0] = front;
+    scene.elements[1].materials[0] = qv::test::materialOf(Qt::white, front->rgbImage.copy(), 9);
+    const auto pictures = [](const FileMap &files) { return files.keys().filter(".png"); };
+    EXPECT_EQ(
+        pictures(colladaOf(scene)), (QStringList { "box-Box-Front.png", "box-Box-Side.png" }));
+    const auto obj = objOf(scene);
+    EXPECT_EQ(pictures(obj), (QStringList { "my-box-Box-Front.png", "my-box-Box-Side.png" }));
+    EXPECT_EQ(QString::fromUtf8(obj.value("my-box.mtl")).count(" my-box-Box-Front.png\n"), 2);
+    tinygltf::Model model;
+    std::string error;
+    ASSERT_TRUE(qv::test::loadGlb(
+        app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb"), &model,
+        &error))
+        << error;
+    EXPECT_EQ(model.images.size(), 2u);
+    const auto imageOf = [&](const std::string &material) {
+        for (const auto &m : model.materials) {
+            if (m.name == material)
+                return model.textures[size_t(m.pbrMetallicRoughness.baseColorTexture.index)].source;
+        }
+        return -1;
+    };
+    EXPECT_EQ(imageOf("Front"), imageOf("Front 1"));
+    EXPECT_GE(imageOf("Front"), 0);
+}
+
+// ---- The meshes every format writes ----
+
+struct sSampleCase
+{
+    const char *name;
+    qv::test::sFoldedScene (*make)();
+    bool creased; // has bands along creases
+};
+
+class ExportMeshesTest : public ::testing::TestWithParam<sSampleCase>
+{
+};
+
+// Readers find no triangle without area, every triangle wound counter-clockwise about its
+// corners' normals, and every normal of unit length (up to the text formats' six decimals).
+TEST_P(ExportMeshesTest, EveryFormatWritesTrianglesWithAreaAboutUnitNormals)
+{
+    const auto folded = GetParam().make();
+    const sExportScene scene = app::exporter::captureScene(folded.document, nullptr);
+    const sExportScene animated
+        = app::exporter::captureScene(folded.document, folded.element.get());
+    const std::pair<const char *, qv::test::sMeshCheck> checks[] = {
+        { "dae", qv::test::checkCollada(colladaOf(scene).value("box.dae")) },
+        { "obj", qv::test::checkObj(objOf(scene).value("my box.obj")) },
+        { "glb",
+            qv::test::checkGlb(
+                app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb")) },
+        { "animated glb",
+            qv::test::checkGlb(
+                app::exporter::GLB().exportScene(animated, "x.glb", {}, nullptr).value("x.glb")) },
+        { "animated html",
+            qv::test::checkGlb(qv::test::glbOfPage(app::exporter::HTML()
+                                                       .exportScene(animated, "x.html", {}, nullptr)
+                                                       .value("x.html"))) },
+    };
+    for (const auto &[format, check] : checks) {
+        std::cout << "[meshes] " << GetParam().name << " " << format << ": " << check.describe()
+                  << std::endl;
+        EXPECT_GT(check.triangles, 0) << format;
+        EXPECT_EQ(check.flat, 0) << format;
+        // Only the animation keeps the bands along the creases, whose width the fold makes.
+        EXPECT_EQ(check.hinged > 0, QString(format).startsWith("animated") && GetParam().creased)
+            << format;
+        EXPECT_EQ(check.wound, 0) << format;
+        EXPECT_LT(check.normalError, 2e-6) << format;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExportMeshesTest,
+    ::testing::Values(sSampleCase { "pizza", qv::test::pizzaBox, true },
+        sSampleCase { "flat_sheet", qv::test::flatSheet, false },
+        sSampleCase { "small", qv::test::smallFixture, true }),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ObjExport, RefusesAnimation)
 {
@@ -563,10 +686,7 @@ TEST(HtmlExport, OnePageWithTheSceneColoursAndAGlbThatValidates)
     const QByteArray zlib = QByteArray::fromBase64(data.captured(1).toLatin1());
     EXPECT_EQ(quint8(zlib[0]) & 0x0F, 8); // deflate
     EXPECT_EQ((quint8(zlib[0]) * 256 + quint8(zlib[1])) % 31, 0);
-    QByteArray sized(4, '\0');
-    qToBigEndian<quint32>(
-        quint32(1 << 24), sized.data()); // upper bound; qUncompress reads until done
-    const QByteArray glb = qUncompress(sized + zlib);
+    const QByteArray glb = qv::test::glbOfPage(page);
     ASSERT_TRUE(glb.startsWith("glTF"));
     int exitCode = -1;
     const auto report = qv::test::validateGlb(glb, "page.glb", &exitCode);

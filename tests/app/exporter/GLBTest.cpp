@@ -101,12 +101,17 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(issues.value("numErrors").toInt(-1), 0);
+    EXPECT_EQ(issues.value("numWarnings").toInt(-1), 0);
 
     tinygltf::Model model;
     std::string error;
     ASSERT_TRUE(qv::test::loadGlb(bytes, &model, &error)) << error;
     ASSERT_EQ(model.scenes.size(), 1u);
-    EXPECT_EQ(model.scenes[0].nodes, std::vector<int> { 0 });
+    // The skinned mesh, which its bones place alone, hangs at the scene's root.
+    const int skinned = c.animated ? int(model.nodes.size()) - 2 : -1;
+    const std::vector<int> roots
+        = c.animated ? std::vector<int> { 0, skinned } : std::vector<int> { 0 };
+    EXPECT_EQ(model.scenes[0].nodes, roots);
     EXPECT_EQ(model.defaultScene, -1);
     ASSERT_GE(model.nodes.size(), 3u);
     EXPECT_EQ(model.nodes[0].name, "Root");
@@ -125,7 +130,9 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
 
     const auto &element = model.nodes[1];
     EXPECT_EQ(element.name, "Tuck box");
-    ASSERT_GE(element.mesh, 0);
+    const auto &meshNode = c.animated ? model.nodes[size_t(skinned)] : element;
+    ASSERT_GE(meshNode.mesh, 0);
+    EXPECT_EQ(element.mesh < 0, c.animated) << "every primitive follows the bones";
     const double s = c.animated ? 1.0 / toolbox::physical::units::kPointsPerCentimeter : 1.0;
     EXPECT_NEAR(element.matrix[0], s, 1e-7);
     EXPECT_NEAR(element.matrix[5], s, 1e-7);
@@ -155,7 +162,10 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
         = scene.document->geometryManager()->snapshot(scene.element, true).first->rawSnapshot();
     ASSERT_FALSE(raw->bones.empty());
     ASSERT_EQ(model.skins.size(), 1u);
-    EXPECT_EQ(element.skin, 0);
+    EXPECT_EQ(meshNode.name, "Tuck box Mesh");
+    EXPECT_EQ(meshNode.skin, 0);
+    EXPECT_TRUE(meshNode.matrix.empty() && meshNode.translation.empty() && meshNode.rotation.empty()
+        && meshNode.scale.empty());
     ASSERT_EQ(model.skins[0].joints.size(), raw->bones.size());
     for (size_t i = 0; i < raw->bones.size(); ++i)
         EXPECT_EQ(model.nodes[size_t(model.skins[0].joints[i])].name, "bone" + std::to_string(i));
@@ -177,7 +187,7 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
         EXPECT_TRUE(model.extras.Get("linesVisible").Get<bool>());
         EXPECT_DOUBLE_EQ(model.extras.Get("animationProgress").GetNumberAsDouble(), 100.0);
         bool sawLines = false;
-        for (const auto &p : model.meshes[size_t(element.mesh)].primitives) {
+        for (const auto &p : model.meshes[size_t(meshNode.mesh)].primitives) {
             if (p.mode != TINYGLTF_MODE_LINE)
                 continue;
             sawLines = true;
@@ -304,8 +314,8 @@ TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
 {
     QVariantMap options { { "GlbExport2dLines", true } };
     const auto model = exportModel(sceneOf(skinnedSnapshot(), true), options);
-    // Root, element, bone0 (A), bone1 (B), bone2 (C), Camera.
-    ASSERT_EQ(model.nodes.size(), 6u);
+    // Root, element, bone0 (A), bone1 (B), bone2 (C), the skinned mesh, Camera.
+    ASSERT_EQ(model.nodes.size(), 7u);
     EXPECT_EQ(model.nodes[2].name, "bone0");
     EXPECT_EQ(model.nodes[3].name, "bone1");
     EXPECT_EQ(model.nodes[4].name, "bone2");
@@ -316,11 +326,20 @@ TEST(GlbWritingTest, BonesSkinJointsAnimationAndIndices)
     EXPECT_TRUE(model.nodes[3].matrix.empty());
     EXPECT_EQ(model.nodes[3].rotation, (std::vector<double> { 0, 0, 0, 1 }));
 
-    // The empty geometry adds nothing; the quad is one triangle primitive plus its creases.
-    const auto &primitives = model.meshes[0].primitives;
-    ASSERT_EQ(primitives.size(), 2u);
+    // The empty geometry adds nothing; the quad is one skinned triangle primitive on a node at
+    // the scene's root, its creases without skin stay with the element.
+    EXPECT_EQ(model.scenes[0].nodes, (std::vector<int> { 0, 5 }));
+    EXPECT_EQ(model.nodes[5].mesh, 0);
+    EXPECT_EQ(model.nodes[5].skin, 0);
+    EXPECT_EQ(model.nodes[1].mesh, 1);
+    ASSERT_EQ(model.meshes[0].primitives.size(), 1u);
+    ASSERT_EQ(model.meshes[1].primitives.size(), 1u);
+    const tinygltf::Primitive primitives[]
+        = { model.meshes[0].primitives[0], model.meshes[1].primitives[0] };
+    // The quad's triangles are wound counter-clockwise about their normals, unlike the fold
+    // engine's: turned round for export, then reversed by the writer, they stay so.
     EXPECT_EQ(accessorData<std::uint32_t>(model, primitives[0].indices),
-        (std::vector<std::uint32_t> { 2, 1, 0, 3, 1, 2 }));
+        (std::vector<std::uint32_t> { 1, 2, 0, 1, 3, 2 }));
     // Zero weights point at joint 0.
     const auto joints = accessorData<std::uint16_t>(model, primitives[0].attributes.at("JOINTS_0"));
     EXPECT_EQ(std::vector<std::uint16_t>(joints.begin() + 12, joints.end()),

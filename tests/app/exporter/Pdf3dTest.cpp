@@ -16,6 +16,7 @@
 #include "app/model/QuorvelElement.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "tools/u3d_reader/U3dReader.h"
@@ -29,6 +30,10 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -183,6 +188,12 @@ QJsonObject defaultView(const sPdf &pdf)
     return pdf.stream3d.value("/VA").toArray().at(0).toObject();
 }
 
+// The 3D annotation's normal appearance: {"dict", "data"} of its stream.
+QJsonObject appearanceOf(const sPdf &pdf)
+{
+    return resolve(pdf.objects, pdf.annotation.value("/AP").toObject().value("/N")).toObject();
+}
+
 // ---- U3D ----
 
 // The lid box with a 2048 x 2048 front picture and its band picture: its front is tiled.
@@ -223,6 +234,23 @@ TEST_P(U3dSceneTest, passesTheReaderInTheWritersOrderAndRepeatsByteForByte)
         EXPECT_LE(texture.decodedSize.width(), 1024) << texture.name.toStdString();
         EXPECT_LE(texture.decodedSize.height(), 1024) << texture.name.toStdString();
     }
+    // Tiles cut at their borders still have triangles with area about unit normals.
+    qv::test::sMeshCheck check;
+    for (const auto &mesh : report.meshes) {
+        for (const auto &face : mesh.faces) {
+            glm::vec3 p[3], n[3];
+            for (size_t k = 0; k < 3; ++k) {
+                p[k] = mesh.positions.at(face[1 + 3 * k]);
+                n[k] = mesh.normals.at(face[2 + 3 * k]);
+            }
+            check.add(p, n);
+        }
+    }
+    std::cout << "[meshes] " << GetParam().name << " u3d: " << check.describe() << std::endl;
+    EXPECT_GT(check.triangles, 0);
+    EXPECT_EQ(check.flat, 0);
+    EXPECT_EQ(check.wound, 0);
+    EXPECT_LT(check.normalError, 1e-6);
     EXPECT_EQ(exportThroughRegistry(scene.document, file), first);
 }
 
@@ -272,7 +300,15 @@ TEST_P(PdfFormatTest, coversAPageOfTheAspectWithOne3DAnnotation)
     EXPECT_EQ(pdf.stream3d.value("/DV").toString(), "u:Default View");
     EXPECT_EQ(pdf.script, "runtime.setCurrentTool(runtime.TOOL_NAME_SPIN);");
     const QJsonObject view = defaultView(pdf);
+    EXPECT_EQ(view.value("/Type").toString(), "/3DView");
+    EXPECT_FALSE(view.contains("/TYPE"));
     EXPECT_EQ(view.value("/XN").toString(), "u:Default View");
+    // The normal appearance is a form; without a picture it draws nothing over the page.
+    const QJsonObject appearance = appearanceOf(pdf);
+    EXPECT_EQ(appearance.value("dict").toObject().value("/Subtype").toString(), "/Form");
+    EXPECT_EQ(appearance.value("dict").toObject().value("/BBox").toArray(),
+        (QJsonArray { 0, 0, 600, c.height }));
+    EXPECT_EQ(appearance.value("data").toString(), "");
     EXPECT_EQ(view.value("/LS").toObject().value("/Subtype").toString(), c.scheme);
     EXPECT_EQ(view.value("/P").toObject().value("/FOV").toDouble(), 35.0);
     EXPECT_EQ(view.value("/BG").toObject().value("/C").toArray(), (QJsonArray { 0.25, 0.5, 0.75 }));
@@ -352,7 +388,10 @@ TEST(PdfExport, readsTheCapturedLightingAndWritesAnEmptySceneToo)
         EXPECT_EQ(logger.lines,
             (QStringList { "Exporting the scene to U3D format", "Exporting elements",
                 "Generating U3D file", "U3D export finished, getting the content for embedding",
-                "Embedding U3D to a PDF file", "Export to 3D PDF finished" }));
+                "Embedding U3D to a PDF file", "Drawing the page's picture of the model",
+                "Export to 3D PDF finished" }));
+        // Nothing to draw: the appearance leaves the page's own lines to be seen.
+        EXPECT_TRUE(appearanceOf(pdf).value("dict").toObject().value("/Resources").isUndefined());
     }
 }
 
@@ -361,6 +400,9 @@ TEST(PdfExport, settingsAreReadWhenTheSceneIsCaptured)
     const auto scene = qv::test::pizzaBox();
     const auto defaults = app::exporter::captureScene(scene.document, nullptr);
     EXPECT_TRUE(defaults.tileLargeTextures);
+    // OBJ: scale options, but no clamping unless asked for.
+    EXPECT_TRUE(defaults.objTiling);
+    EXPECT_FALSE(defaults.objClamp);
     EXPECT_EQ(defaults.texturesFormat, "PNG");
     EXPECT_EQ(defaults.pdfLightingMode, "Hard");
     const auto settings = app::settings();
@@ -376,6 +418,78 @@ TEST(PdfExport, settingsAreReadWhenTheSceneIsCaptured)
 }
 
 // ---- The page a viewer without 3D shows ----
+
+// The page as pdftoppm draws it at 72 dpi (a pixel per point), with or without annotations.
+QImage drawnPage(const QString &pdf, bool annotations)
+{
+    const QString png = pdf.chopped(4) + (annotations ? "-page" : "-page-text");
+    QStringList arguments { "-r", "72", "-png", "-singlefile" };
+    if (!annotations)
+        arguments << "-hide-annotations";
+    QString output;
+    EXPECT_EQ(qv::test::runTool("pdftoppm", arguments << pdf << png, &output), 0)
+        << output.toStdString();
+    return QImage(png + ".png");
+}
+
+class PdfPictureTest : public ::testing::TestWithParam<qv::test::sSceneCase>
+{
+};
+
+// Viewers without 3D draw the annotation's appearance over the page: a picture of the model on
+// the 3D view's background instead of the two lines, and MuPDF reads the file without a word.
+TEST_P(PdfPictureTest, pageShowsThePictureOfTheModel)
+{
+    const auto scene = GetParam().make();
+    const QString name = QString("picture-%1.pdf").arg(GetParam().name);
+    const QByteArray bytes = exportThroughRegistry(scene.document, name);
+    const QString file = artifact(name);
+    aux::writeFile(file, bytes);
+    EXPECT_EQ(exportThroughRegistry(scene.document, name), bytes) << "the same bytes again";
+    const sPdf pdf = readPdf(bytes, name);
+    EXPECT_EQ(pdf.checkExit, 0) << pdf.checkOutput.toStdString();
+    EXPECT_EQ(defaultView(pdf).value("/Type").toString(), "/3DView");
+    EXPECT_EQ(appearanceOf(pdf).value("dict").toObject().value("/Subtype").toString(), "/Form");
+
+    QString output;
+    EXPECT_EQ(qv::test::runTool(
+                  "mutool", { "draw", "-N", "-o", file.chopped(4) + "-mupdf.png", file }, &output),
+        0);
+    // mutool names the pages it draws; anything else is a warning or an error.
+    const QStringList said
+        = output.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^(?!page )"));
+    EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+
+    const QImage page = drawnPage(file, true);
+    const QImage text = drawnPage(file, false);
+    ASSERT_EQ(page.size(), QSize(600, 450));
+    ASSERT_EQ(text.size(), page.size());
+    // The picture's background is the 3D view's: the mean of #C8C8C8 and #646464.
+    const QColor corner = page.pixelColor(2, 2);
+    EXPECT_NEAR(corner.red(), 150, 3);
+    EXPECT_NEAR(corner.blue(), 150, 3);
+    int model = 0, changed = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor p = page.pixelColor(x, y), t = text.pixelColor(x, y);
+            model += std::max({ std::abs(p.red() - corner.red()),
+                         std::abs(p.green() - corner.green()), std::abs(p.blue() - corner.blue()) })
+                    > 24
+                ? 1
+                : 0;
+            changed += qGray(p.rgb()) != qGray(t.rgb()) ? 1 : 0;
+        }
+    }
+    const int area = page.width() * page.height();
+    std::cout << "[pdf] " << GetParam().name << ": the model covers " << model << " of " << area
+              << " pixels; " << changed << " differ from the page without its picture" << std::endl;
+    // The small fixture's camera looks at its two boards from afar.
+    EXPECT_GT(model, area / 500);
+    EXPECT_GT(changed, area / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PdfPictureTest, ::testing::ValuesIn(qv::test::kPizzaAndSmall),
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Rows and columns of dark pixels in a binary PGM, as the two text lines' boxes (top first).
 std::vector<QRect> textLines(const QByteArray &pgm, QSize *size)

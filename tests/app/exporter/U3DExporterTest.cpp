@@ -114,8 +114,10 @@ TEST(U3DExporter, tilesLargeArtworkButNeverTheBand)
     EXPECT_EQ(report.textures[9].name, "Texture(Box Side)");
     EXPECT_EQ(report.textures[9].decodedSize, QSize(2048, 2048));
 
+    // Untiled, the front and the band show the same picture whole: one texture.
     scene.tileLargeTextures = false;
-    EXPECT_EQ(namesOf(exported(scene), "Texture Declaration").size(), 2);
+    EXPECT_EQ(
+        namesOf(exported(scene), "Texture Declaration"), QStringList { "Texture(Box Front)" });
 }
 
 struct FormatCase

@@ -4,6 +4,7 @@
 #include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -12,8 +13,15 @@
 #include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
+#include "toolbox/qt/model/ImageObject.h"
+
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +33,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -277,11 +288,14 @@ struct sPageVisit
     QString diagnostics;
 };
 
-sPageVisit visitPage(const QString &page, const QString &prefix)
+sPageVisit visitPage(const QString &page, const QString &prefix, bool webgl = true)
 {
     sPageVisit visit;
     QProcess node;
-    node.start("node", { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix });
+    QStringList arguments { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix };
+    if (!webgl)
+        arguments << QStringLiteral("--no-webgl");
+    node.start("node", arguments);
     const bool finished
         = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(150000);
     if (!finished)
@@ -385,6 +399,157 @@ TEST_F(ViewerTest, StaticPageShowsTheSceneOverTheGradient)
     std::cout << "[page] small fixture: " << model.pixels << " model pixels" << std::endl;
     // The document's camera looks at the two small boards from afar.
     EXPECT_GT(model.pixels, background.width() * background.height() / 500);
+}
+
+TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
+{
+    app::exporter::Manager manager([this] { return document; });
+    NullLogger logger;
+    const QString path = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page.html");
+    manager.ExportToFiles(path, false, {}, &logger);
+    const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page");
+    const sPageVisit visit = visitPage(path, prefix, false);
+    ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+    EXPECT_FALSE(visit.report.value("error").toString().isEmpty());
+    EXPECT_EQ(visit.report.value("notice").toString(),
+        "This page shows a 3D model and needs WebGL, which this browser does not offer or has "
+        "switched off.");
+    // The words are on the screen: white letters over the page's grey gradient.
+    const QImage shot(prefix + "-model.png");
+    ASSERT_FALSE(shot.isNull());
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            white += qGray(shot.pixel(x, y)) > 245 ? 1 : 0;
+    }
+    std::cout << "[page] without WebGL: " << white << " white pixels of text" << std::endl;
+    EXPECT_GT(white, 200);
+}
+
+// ---- three.js's own loaders ----
+
+// Runs load.js on the files in one browser; its records by file, and its exit code.
+QMap<QString, QJsonObject> loadInBrowser(const QStringList &files, int *exitCode, QString *errors)
+{
+    QProcess node;
+    node.start("node", QStringList { QStringLiteral(QV_TEST_DATA "/../js/load.js") } + files);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(240000);
+    if (!finished)
+        node.kill();
+    *exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
+    *errors = QString::fromUtf8(node.readAllStandardError());
+    QMap<QString, QJsonObject> records;
+    for (const auto &record : QJsonDocument::fromJson(node.readAllStandardOutput()).array())
+        records.insert(record.toObject().value("file").toString(), record.toObject());
+    return records;
+}
+
+// What the file itself says: its triangles and the pictures it names.
+struct sExpected
+{
+    int triangles = 0;
+    int textures = 0;
+};
+
+sExpected expectedOf(const QString &file)
+{
+    const QByteArray bytes = aux::readFile(file);
+    sExpected expected;
+    if (file.endsWith(".glb")) {
+        expected.triangles = qv::test::checkGlb(bytes).triangles;
+        tinygltf::Model model;
+        std::string error;
+        EXPECT_TRUE(qv::test::loadGlb(bytes, &model, &error)) << error;
+        expected.textures = int(model.images.size());
+    } else if (file.endsWith(".dae")) {
+        expected.triangles = qv::test::checkCollada(bytes).triangles;
+        expected.textures = bytes.count("<image ");
+    } else {
+        expected.triangles = qv::test::checkObj(bytes).triangles;
+        const QString library
+            = QRegularExpression("^mtllib (.+)$", QRegularExpression::MultilineOption)
+                  .match(QString::fromUtf8(bytes))
+                  .captured(1);
+        QSet<QString> pictures;
+        for (const QString &line :
+            QString::fromUtf8(aux::readFile(QFileInfo(file).dir().filePath(library))).split('\n')) {
+            if (line.startsWith("map_"))
+                pictures.insert(line.section(' ', -1));
+        }
+        expected.textures = pictures.size();
+    }
+    return expected;
+}
+
+// Every export of the pizza box (with artwork) and of a scene saved under a name with blanks,
+// "#" and letters beyond ASCII, opened as a web page would open them: GLTFLoader, ColladaLoader,
+// OBJLoader with MTLLoader. Each gives all its triangles and loads every picture it names.
+TEST_F(ViewerTest, ThreeJsLoadersReadEveryExportWithItsPictures)
+{
+    QImage art(256, 128, QImage::Format_RGB32);
+    art.fill(QColor(200, 40, 40));
+    QPainter(&art).fillRect(0, 0, 128, 64, QColor(250, 220, 30));
+    const auto store = std::make_shared<toolbox::qt::model::ImageObject>(document.get(), art);
+    document->registerStore(store);
+    element->materialFront()->set_rgbImage(store);
+    auto named = qv::test::smallFixture();
+    named.element->set_name(QString::fromUtf8("Box #1 ©"));
+
+    struct sFixture
+    {
+        std::shared_ptr<app::model::QuorvelDocument> document;
+        std::shared_ptr<app::model::QuorvelElement> element;
+        QString folder;
+        QString base;
+    };
+    const sFixture fixtures[] = {
+        { document, element, "pizza", "pizza box" },
+        { named.document, named.element, "named", QString::fromUtf8("Box #1 © Größe") },
+    };
+    QStringList files;
+    for (const auto &fixture : fixtures) {
+        const QDir folder(QDir(QV_TEST_ARTIFACTS "/loaders").filePath(fixture.folder));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        app::exporter::Manager manager(
+            [&] { return fixture.document; }, [&] { return fixture.element; });
+        NullLogger logger;
+        for (const char *suffix : { "glb", "dae", "obj" }) {
+            const QString file = folder.filePath(fixture.base + "." + suffix);
+            manager.ExportToFiles(file, false, {}, &logger);
+            files << file;
+        }
+        const QString animated = folder.filePath(fixture.base + " folding.glb");
+        manager.ExportToFiles(animated, true, {}, &logger);
+        files << animated;
+    }
+
+    int exitCode = -1;
+    QString errors;
+    const auto records = loadInBrowser(files, &exitCode, &errors);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject record = records.value(file);
+        const sExpected expected = expectedOf(file);
+        const QJsonArray textures = record.value("textures").toArray();
+        std::cout << "[loaders] " << QFileInfo(file).fileName().toStdString() << ": "
+                  << record.value("triangles").toInt() << " of " << expected.triangles
+                  << " triangles, " << textures.size() << " of " << expected.textures << " pictures"
+                  << std::endl;
+        EXPECT_EQ(record.value("error").toString(), "");
+        EXPECT_TRUE(record.value("failed").toArray().isEmpty())
+            << QJsonDocument(record.value("failed").toArray()).toJson().toStdString();
+        EXPECT_GT(expected.triangles, 0);
+        EXPECT_EQ(record.value("triangles").toInt(), expected.triangles);
+        EXPECT_GT(expected.textures, 0);
+        EXPECT_EQ(textures.size(), expected.textures);
+        for (const auto &texture : textures) {
+            EXPECT_TRUE(texture.toObject().value("loaded").toBool())
+                << texture.toObject().value("name").toString().toStdString();
+        }
+    }
 }
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)

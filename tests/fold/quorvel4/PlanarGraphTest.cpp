@@ -477,6 +477,28 @@ TEST(HangingEnds, bridgeCarriesTheHangingCreaseOntoACut)
     EXPECT_FALSE(graph.finder.isCrease(graph.at({ 50, 10 }), graph.at({ 50, 50 })));
 }
 
+TEST(HangingEnds, joinsTheFreeEndOfTheEdgeItMeetsInsteadOfLeavingAStub)
+{
+    // The horizontal cut stops 0.02 short of x = 50 and its probe meets the slanted cut 0.04
+    // from that cut's free end (50, 50): split there, the end would hang on a stub no probe
+    // finds anything from.
+    Graph graph;
+    graph.cut({ 10, 50.04 }, { 49.98, 50.04 });
+    graph.cut({ 50, 50 }, { 60, 90 });
+    graph.finder.fixHangingEnds();
+    EXPECT_TRUE(graph.joined({ 49.98, 50.04 }, { 50, 50 }));
+    EXPECT_EQ(graph.finder.edges().size(), 3u);
+    // Only the far ends of the two cuts stay free.
+    std::size_t free = 0;
+    for (const auto &point : graph.finder.points())
+        free += point.neighbours.size() == 1 ? 1 : 0;
+    EXPECT_EQ(free, 2u);
+    ASSERT_EQ(graph.problems.size(), 1u);
+    EXPECT_EQ(graph.problems[0]->code, 0x40009);
+    EXPECT_EQ(graph.problems[0]->points, (std::vector<Point2> { { 50, 50 } }));
+    expectTreeMatchesGraph(graph.finder);
+}
+
 TEST(HangingEnds, findsEdgesPastAnEdgeTreeBoundary)
 {
     // Leaves one point wide: the hanging edge lies in [5, 6], the edge it stops 0.2 short of

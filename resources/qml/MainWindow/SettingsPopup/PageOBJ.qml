@@ -18,7 +18,7 @@ Column {
         settings: page.settings
         key: "OBJExportClamp"
         text: qsTranslate("Settings", "Export texture wrapping parameters")
-        defaultValue: true
+        defaultValue: false
     }
     PageNote {
         text: qsTranslate("Settings", "Try turning some of these options off if the importing app is not fully aware of OBJ format.")

@@ -1,0 +1,54 @@
+#include "app/exporter/TextureFiles.h"
+
+#include "app/exporter/ExportFunctions.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QImage>
+
+namespace app::exporter {
+
+QByteArray pictureKey(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const int header[] = { image.width(), image.height(), int(image.format()) };
+    hash.addData(reinterpret_cast<const char *>(header), int(sizeof header));
+    // Only the pixels of each line: the padding at a line's end holds anything.
+    const int lineBytes = (image.width() * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
+    return hash.result();
+}
+
+TextureFiles::TextureFiles(Write write)
+    : m_write(std::move(write))
+{ }
+
+QString TextureFiles::fileFor(const QImage &image, int store, const QString &proposed)
+{
+    if (image.isNull())
+        return QString();
+    if (store != 0) {
+        if (const auto known = m_byStore.find(store); known != m_byStore.end())
+            return known->second;
+    }
+    const QByteArray key = pictureKey(image);
+    QString name;
+    if (const auto known = m_byPicture.find(key); known != m_byPicture.end()) {
+        name = known->second;
+    } else {
+        name = proposed;
+        const QFileInfo info(proposed);
+        for (int n = 1; m_names.contains(name); ++n)
+            name
+                = QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+        m_write(name, encodeImage(image, name));
+        m_names.insert(name);
+        m_byPicture.emplace(key, name);
+    }
+    if (store != 0)
+        m_byStore.emplace(store, name);
+    return name;
+}
+
+} // namespace app::exporter

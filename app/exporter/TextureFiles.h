@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QImage;
+
+namespace app::exporter {
+
+// A key that is equal for equal pictures (size, format and pixels), whichever object or image
+// store holds them. Any thread.
+QByteArray pictureKey(const QImage &image);
+
+// The picture files of one export: each distinct picture is written once, under the first
+// name proposed for it, made unique among the pictures' names ("%1_%2.%3" with the proposed
+// name's base, a counter from 1 and its suffix). Lives for one export on its thread.
+class TextureFiles
+{
+public:
+    // Receives each picture file once: its name and its bytes.
+    using Write = std::function<void(const QString &name, const QByteArray &bytes)>;
+
+    explicit TextureFiles(Write write);
+
+    // The file name the picture is written under; empty for a null picture. `store` tells the
+    // captured image stores apart (0: unknown), so a store seen before is not looked at again.
+    // The picture is encoded in the format its name's suffix names. Throws ExporterException
+    // when it cannot be encoded.
+    QString fileFor(const QImage &image, int store, const QString &proposed);
+
+private:
+    Write m_write;
+    std::map<int, QString> m_byStore;
+    std::map<QByteArray, QString> m_byPicture;
+    QSet<QString> m_names;
+};
+
+} // namespace app::exporter
