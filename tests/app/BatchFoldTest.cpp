@@ -917,9 +917,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
         HostileCase { "jsonCreaseGridOfAMillionCrossingsInV2", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
             " - 1: Dieline is too complex", true, "V2" },
+        // More crease segments than any engine folds: refused while the layout is read.
         HostileCase { "jsonFiveThousandTwoHundredCreases", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(2600)); },
-            " - 1: Dieline is too complex", true, "V1" },
+            "Dieline is too complex: it holds more than 5000 crease segments", false, "V1" },
         // A thousand curves of a few bytes each, flattened into a quarter of a million edges.
         HostileCase { "jsonCurvesFlattenedPastTheEdgeLimit", "--layout",
             [](const QString &) { return layoutJson(foldtest::sheetWithWildCurves(1000)); },

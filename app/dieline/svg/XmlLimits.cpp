@@ -4,7 +4,8 @@
 
 namespace app::dieline::svg {
 
-QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits)
+QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits,
+    const std::function<void(const QXmlStreamReader &)> &onElement)
 {
     QXmlStreamReader reader(data);
     int depth = 0;
@@ -34,6 +35,8 @@ QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits)
                         .arg(line)
                         .arg(attribute.name(), reader.name())
                         .arg(limits.maxAttributeLength);
+            if (onElement)
+                onElement(reader);
             break;
         }
         case QXmlStreamReader::EndElement:
