@@ -856,6 +856,101 @@ QByteArray layoutJson(const quorvel::DieDrawing &drawing)
     return app::dieline::json::layoutToJson(std::make_shared<const quorvel::DieDrawing>(drawing));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Folds that make no geometry: the fold fails (exit code 1), and the GLB it still writes is one
+// the Khronos validator accepts. A drawing of numbers so large that its fold holds numbers out
+// of range is not exported at all.
+
+// A closed square of side `side` pt with its lower left corner at (`at`, `at`), and no crease.
+quorvel::DieDrawing square(double side, double at = 0.0)
+{
+    quorvel::DieDrawing drawing;
+    drawing.width = at + side;
+    drawing.height = at + side;
+    const quorvel::Point2 corners[]
+        = { { at, at }, { at + side, at }, { at + side, at + side }, { at, at + side } };
+    for (int i = 0; i < 4; ++i) {
+        const quorvel::Point2 &a = corners[i];
+        const quorvel::Point2 &b = corners[(i + 1) % 4];
+        drawing.cuts.push_back({ { a, a, b, b } });
+    }
+    return drawing;
+}
+
+// The pizza box with every coordinate multiplied by `factor`.
+quorvel::DieDrawing scaledPizzaBox(double factor)
+{
+    quorvel::DieDrawing drawing;
+    app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), &drawing);
+    const auto scale = [factor](quorvel::Path &path) {
+        for (quorvel::CubicSegment &segment : path) {
+            for (quorvel::Point2 *point :
+                { &segment.start, &segment.control1, &segment.control2, &segment.end })
+                *point = *point * factor;
+        }
+    };
+    for (quorvel::Path &cut : drawing.cuts)
+        scale(cut);
+    for (quorvel::Fold &fold : drawing.folds)
+        scale(fold.segments);
+    if (drawing.bottom)
+        drawing.bottom->point = drawing.bottom->point * factor;
+    drawing.width *= factor;
+    drawing.height *= factor;
+    return drawing;
+}
+
+struct NoGeometryCase
+{
+    const char *name;
+    std::function<QByteArray()> layout;
+    const char *line; // in the output
+    bool written; // the GLB is written
+};
+
+void PrintTo(const NoGeometryCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldNoGeometryTest : public ::testing::TestWithParam<NoGeometryCase>
+{
+};
+
+TEST_P(BatchFoldNoGeometryTest, failsAndWritesNothingAReaderRejects)
+{
+    const NoGeometryCase &c = GetParam();
+    const QString cwd = freshFolder(QString::fromLatin1(c.name));
+    const QString input = QDir(cwd).filePath(QStringLiteral("input.json"));
+    aux::writeFile(input, c.layout());
+    const sRun run = runQuorvel({ QStringLiteral("--layout=") + input, kOutRelative }, cwd);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.line))) << run.out.toStdString();
+    const QString glb = QDir(cwd).filePath(QStringLiteral("out/model.glb"));
+    ASSERT_EQ(QFile::exists(glb), c.written) << run.out.toStdString();
+    if (!c.written)
+        return;
+    int exitCode = -1;
+    const QJsonObject report = qv::test::validateGlb(aux::readFile(glb), c.name, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(report.value(QStringLiteral("issues")).toObject().value(QStringLiteral("numErrors")),
+        QJsonValue(0))
+        << QJsonDocument(report).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldNoGeometryTest,
+    ::testing::Values(
+        NoGeometryCase { "openOutline",
+            [] { return aux::readFile(QStringLiteral(QV_TEST_DATA "/fold/open-outline.json")); },
+            " - 2: Can't find main outline", true },
+        NoGeometryCase { "squareOfATrillionthOfATrillionthPoint",
+            [] { return layoutJson(square(1e-30)); }, "Error folding shape", true },
+        NoGeometryCase { "squareFarAway", [] { return layoutJson(square(100, 3e38)); },
+            "Error folding shape", true },
+        NoGeometryCase { "boxOfNumbersOutOfRange",
+            [] { return layoutJson(scaledPizzaBox(1.4e35)); },
+            "The folded model of 'model' holds numbers out of range", false }),
+    [](const ::testing::TestParamInfo<NoGeometryCase> &row) {
+        return std::string(row.param.name);
+    });
+
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
     ::testing::Values(HostileCase { "svgNestedFiftyThousandDeep", "--svg",
                           [](const QString &) {

@@ -26,15 +26,19 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+
+#include <csignal>
 
 namespace {
 
@@ -361,6 +365,96 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
         exportCase("u3d", [] { return std::make_shared<app::exporter::U3D>(); }),
         exportCase("pdf", [] { return std::make_shared<app::exporter::PDF>(); }),
         batchCase("batchFoldObj", "box.obj")),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A fold stopped at any point of its export, by a signal it may catch (a terminal's Ctrl-C or
+// `kill`) or not (SIGKILL), leaves the old set of files or the new one, never a mix: the files are
+// put in place only once all are complete, and a catchable signal waits for the last of them.
+
+struct KillCase
+{
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const KillCase &c, std::ostream *out) { *out << c.name; }
+
+class ExportKillTest : public ::testing::TestWithParam<KillCase>
+{
+};
+
+// The files a fold writes into an empty folder.
+Files foldInto(const QString &folder, const QString &layout)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    EXPECT_EQ(batchFold(layout, QDir(folder).filePath(QStringLiteral("box.obj"))), QString());
+    return filesIn(folder);
+}
+
+// Starts the fold of the pizza box over `folder` and waits until it announces its export.
+void startFold(QProcess &process, const QString &folder)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"), QStringLiteral("--layout=") + kPizzaJson,
+            QStringLiteral("--output=") + QDir(folder).filePath(QStringLiteral("box.obj")) });
+    QByteArray out;
+    while (!out.contains("Exporting...") && process.waitForReadyRead(60000))
+        out += process.readAll();
+    EXPECT_TRUE(out.contains("Exporting...")) << out.constData();
+}
+
+// The fold over `folder`, stopped with `signal` `delayMs` after it announced its export; false
+// when it ended before.
+bool foldStopped(const QString &folder, int signal, int delayMs)
+{
+    QProcess process;
+    startFold(process, folder);
+    // Not a wait for anything: it moves the signal to its point of the export.
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    const bool running = process.state() == QProcess::Running;
+    if (running)
+        ::kill(pid_t(process.processId()), signal);
+    process.waitForFinished(60000);
+    return running;
+}
+
+TEST_P(ExportKillTest, leavesTheOldOrTheNewSetNeverAMix)
+{
+    const QString root = QDir(qv::test::privateRoot()).filePath(QStringLiteral("kill"));
+    const Files newSet = foldInto(root + QStringLiteral("/new"), kPizzaJson);
+    const QString folder = root + QStringLiteral("/target");
+    const Files oldSet = foldInto(folder, kRectangleJson);
+    ASSERT_EQ(namesOf(oldSet), namesOf(newSet));
+
+    // The export's length, from its announcement to the end of the program.
+    int length = 0;
+    {
+        QProcess process;
+        startFold(process, folder);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        length = int(timer.elapsed());
+    }
+    ASSERT_EQ(filesIn(folder), newSet);
+
+    int stopped = 0;
+    for (int point = 0; point <= 6; ++point) {
+        restore(folder, oldSet);
+        const int delay = length * point / 6;
+        SCOPED_TRACE("stopped " + std::to_string(delay) + " ms into the export");
+        stopped += foldStopped(folder, GetParam().signal, delay);
+        const Files now = filesIn(folder);
+        EXPECT_TRUE(now == oldSet || now == newSet) << namesOf(now).join(' ').toStdString();
+    }
+    EXPECT_GT(stopped, 0) << "every fold ended before its signal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExportKillTest,
+    ::testing::Values(KillCase { "terminate", SIGTERM }, KillCase { "kill", SIGKILL }),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -126,7 +126,7 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
         const TerminationHold hold;
         try {
             for (auto &[path, file] : m_files) {
-                file->commit();
+                file->replace();
                 done.push_back(path);
             }
             for (const QString &path : m_removed) {

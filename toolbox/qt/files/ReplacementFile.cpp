@@ -103,9 +103,16 @@ void ReplacementFile::finish()
         fail(QStringLiteral("The file was given up."));
     if (m_failed)
         fail(m_writeFailure);
-    // QSaveFile::commit would ignore a failure of this last flush and rename what is on disk.
-    if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
+    // QSaveFile::commit would ignore a failure of this last flush and rename what is on disk. A
+    // flush the disk cuts short keeps the rest buffered and gives no reason: tried once more,
+    // it fails with the system's reason, or completes.
+    if (m_file->error() != QFileDevice::NoError)
         fail(m_file->errorString());
+    if (!m_file->flush()) {
+        m_file->unsetError();
+        if (!m_file->flush())
+            fail(m_file->errorString());
+    }
     // Some file systems (network ones, or with delayed allocation) report a lack of space only
     // when the data goes to the disk.
     if (::fsync(m_file->handle()) != 0 && errno != EINVAL && errno != EROFS)
@@ -115,6 +122,13 @@ void ReplacementFile::finish()
 void ReplacementFile::commit()
 {
     finish();
+    replace();
+}
+
+void ReplacementFile::replace()
+{
+    if (!m_file)
+        fail(QStringLiteral("The file was given up."));
     if (!m_file->commit()) {
         const QString reason = m_file->errorString();
         m_file.reset();

@@ -60,9 +60,12 @@ public:
     // Makes the content complete and durable without putting it in place: throws WriteError
     // "Can't write the data." when any write, the flush or the sync failed.
     void finish();
-    // finish, then replaces the old file. Throws WriteError "Can't write the data." when
-    // anything failed; the old file stays as it was and the temporary file is removed.
+    // finish, then replace. Throws WriteError "Can't write the data." when anything failed;
+    // the old file stays as it was and the temporary file is removed.
     void commit();
+    // Puts the content that `finish` completed in place of the old file; throws WriteError as
+    // commit does.
+    void replace();
     // Gives up: the temporary file is removed now, the old file stays.
     void discard();
 
