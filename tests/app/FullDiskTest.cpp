@@ -21,7 +21,6 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
-#include "toolbox/logger/log.h"
 #include "translation/TranslationManager.h"
 
 #include <QDir>
@@ -36,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
+#include <sstream>
 
 #include <csignal>
 
@@ -79,19 +80,6 @@ void restore(const QString &folder, const Files &files)
         qv::test::writeAll(path, bytes);
     }
 }
-
-// The process log, in a file of the private folder so that errors logged by a write can be read.
-QString logFile()
-{
-    static const QString path = [] {
-        const QString file = qv::test::privateRoot() + QStringLiteral("/tmp/full-disk-log.txt");
-        toolbox::logger::log::instance().initialize(file.toStdString());
-        return file;
-    }();
-    return path;
-}
-
-QString logText() { return QString::fromUtf8(qv::test::readAll(logFile())); }
 
 // A push through a dieline provider, as the push popup makes it: the error's title and
 // description, empty when it succeeded.
@@ -177,7 +165,6 @@ public:
 TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
 {
     const WriterCase &c = GetParam();
-    logFile();
     qv::test::SmallDisk disk(QDir(qv::test::privateRoot()).filePath(QStringLiteral("small-disk")));
     const QString folder = QDir(disk.path()).filePath(QString::fromLatin1(c.name));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -240,12 +227,15 @@ QVariantList presets(int count)
     return list;
 }
 
+// The error lines of the save, read from the console: the log file may be on the full disk.
 QString savePresets(const QString &folder, int count)
 {
     const DataFolderOn data(folder);
-    const int logged = logText().size();
+    std::stringstream errors;
+    std::streambuf *const console = std::cerr.rdbuf(errors.rdbuf());
     PaperTypes::Manager::saveTypes(presets(count));
-    return logText().mid(logged);
+    std::cerr.rdbuf(console);
+    return QString::fromStdString(errors.str());
 }
 
 translation::ContextMap messages(int count)
@@ -345,12 +335,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
             "package", "file://", "box", "Failed to save file package"),
         WriterCase { "paperPresets",
             [](FullDiskTest &, const QString &folder) {
-                EXPECT_FALSE(savePresets(folder, 2).contains(QStringLiteral("ERROR")));
+                EXPECT_EQ(savePresets(folder, 2), QString());
             },
-            [](FullDiskTest &, const QString &folder) {
-                const QString logged = savePresets(folder, 200);
-                return logged.contains(QStringLiteral("ERROR")) ? logged : QString();
-            },
+            [](FullDiskTest &, const QString &folder) { return savePresets(folder, 200); },
             "Error saving paper type presets: Can't write the data." },
         WriterCase { "translation",
             [](FullDiskTest &, const QString &folder) {

@@ -87,11 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return true;
     }();
     (void)ready;
-    QSettings().clear();
+    // One store for the whole run: every QSettings of the process reads the same values, and
+    // only a dropped one writes its file.
+    static QSettings settings;
+    settings.clear();
     QString key;
     QVariant value;
     while (nextValue(data, size, key, value))
-        QSettings().setValue(key, value);
+        settings.setValue(key, value);
 
     (void)app::dieline::package::markerNamesFromSettings();
     (void)app::dieline::eps::readSpotColorSetting(QStringLiteral("CutSpotColor"), "Cut");
