@@ -16,8 +16,10 @@
 #include "app/exporter/PDF.h"
 #include "app/exporter/U3D.h"
 #include "app/model/QuorvelElement.h"
+#include "app/rendering/BaseRenderer.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/app/exporter/ExportFixtures.h"
+#include "tests/support/Patience.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
@@ -28,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -37,6 +40,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include <csignal>
@@ -125,7 +129,7 @@ QString batchFold(const QString &layout, const QString &output)
     const QStringList arguments = { QStringLiteral("--fold"), QStringLiteral("--layout=") + layout,
         QStringLiteral("--output=") + output };
     process.start(QStringLiteral(QV_QUORVEL_EXE), arguments);
-    if (!process.waitForFinished(180000))
+    if (!process.waitForFinished(qv::test::kPatienceMs))
         return QStringLiteral("did not end");
     const QString out = QString::fromUtf8(process.readAll());
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
@@ -260,6 +264,42 @@ QString saveTranslation(const QString &folder, int count)
     return {};
 }
 
+// A renderer whose picture is ready: only its saving is tried.
+class ImageSaver : public app::rendering::BaseRenderer
+{
+public:
+    ImageSaver()
+        : BaseRenderer(nullptr)
+    { }
+    using BaseRenderer::saveResults;
+
+protected:
+    void render() override { }
+};
+
+// A rendered picture of `side` x `side` pixels of noise, which PNG does not shrink, saved as
+// the render does: the error lines of its log.
+QString saveRenderedImage(const QString &path, int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, noise() | 0xff000000u);
+    }
+    ImageSaver saver;
+    saver.setFile(true);
+    saver.setOutput(path);
+    QString errors;
+    QObject::connect(&saver, &ImageSaver::log, [&errors](const QString &line) {
+        if (line.startsWith(QLatin1String("ERROR: ")))
+            errors += line;
+    });
+    const bool saved = saver.saveResults(image);
+    EXPECT_EQ(saved, errors.isEmpty()) << errors.toStdString();
+    return errors;
+}
+
 const QString kFlatSample = QStringLiteral("qrcjson:///samples/20x20 Flat Sheet.json");
 const QString kPizzaSample = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 
@@ -345,6 +385,14 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
             },
             [](FullDiskTest &, const QString &folder) { return saveTranslation(folder, 400); },
             "Can't write the data." },
+        WriterCase { "renderedImage",
+            [](FullDiskTest &, const QString &folder) {
+                EXPECT_EQ(saveRenderedImage(folder + QStringLiteral("/box.png"), 16), QString());
+            },
+            [](FullDiskTest &, const QString &folder) {
+                return saveRenderedImage(folder + QStringLiteral("/box.png"), 200);
+            },
+            "ERROR: Can't write the data." },
         exportCase("glb", [] { return std::make_shared<app::exporter::GLB>(); }),
         exportCase("dae", [] { return std::make_shared<app::exporter::Collada>(); }),
         exportCase("obj", [] { return std::make_shared<app::exporter::OBJ>(); }),
@@ -388,7 +436,7 @@ void startFold(QProcess &process, const QString &folder)
         { QStringLiteral("--fold"), QStringLiteral("--layout=") + kPizzaJson,
             QStringLiteral("--output=") + QDir(folder).filePath(QStringLiteral("box.obj")) });
     QByteArray out;
-    while (!out.contains("Exporting...") && process.waitForReadyRead(60000))
+    while (!out.contains("Exporting...") && process.waitForReadyRead(qv::test::kPatienceMs))
         out += process.readAll();
     EXPECT_TRUE(out.contains("Exporting...")) << out.constData();
 }
@@ -404,7 +452,7 @@ bool foldStopped(const QString &folder, int signal, int delayMs)
     const bool running = process.state() == QProcess::Running;
     if (running)
         ::kill(pid_t(process.processId()), signal);
-    process.waitForFinished(60000);
+    process.waitForFinished(qv::test::kPatienceMs);
     return running;
 }
 
@@ -423,7 +471,7 @@ TEST_P(ExportKillTest, leavesTheOldOrTheNewSetNeverAMix)
         startFold(process, folder);
         QElapsedTimer timer;
         timer.start();
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(qv::test::kPatienceMs));
         length = int(timer.elapsed());
     }
     ASSERT_EQ(filesIn(folder), newSet);
