@@ -8,6 +8,7 @@
 #include "app/dieline/online/GeneratorSettings.h"
 #include "app/editor/Presenter.h"
 #include "app/model/Camera.h"
+#include "app/model/OversizedImages.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
 #include "app/model/SceneParams.h"
@@ -29,6 +30,7 @@
 #include "qmlui/QmlWidget.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/DataStore.h"
 #include "toolbox/qt/model/PathListener.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -47,7 +49,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
-#include <QSaveFile>
 
 #include <exception>
 #include <functional>
@@ -102,6 +103,25 @@ QString normalizedPath(const QString &fileName)
 void reportFileError(const QString &fileName, const QString &details, const char *where)
 {
     const QString message = translate("Main Window", "Failed to open file '%1'").arg(fileName);
+    toolbox::error::report(message.toStdString(), details.toStdString(),
+        toolbox::error::location(where, std::this_thread::get_id()), kErrorWarning);
+}
+
+// Tells the user which images of an opened project are kept but not shown: decoding them would
+// take gigabytes.
+void reportOversizedImages(
+    const app::model::QuorvelDocument &project, const QString &fileName, const char *where)
+{
+    const QStringList images = app::model::oversizedImages(project);
+    if (images.isEmpty())
+        return;
+    const QString message
+        = translate("Main Window", "Some images of '%1' are too large to be shown").arg(fileName);
+    const QString details = images.join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + translate("Main Window",
+            "An image may have at most %1 pixels (such as 16384 x 8192). The images stay in the "
+            "project as they are; replace them with smaller ones to see them.")
+              .arg(toolbox::qt::images::kMostPixels);
     toolbox::error::report(message.toStdString(), details.toStdString(),
         toolbox::error::location(where, std::this_thread::get_id()), kErrorWarning);
 }
@@ -515,6 +535,7 @@ bool AppController::openFile(QString fileName)
     undoStack()->clear();
     takeFileName(path);
     resetElementListener();
+    reportOversizedImages(*project, path, where);
     toolbox::logger::infoLine() << "Loading time = " << qint64(timer.elapsed()) << "[ms]";
     return true;
 }
@@ -526,7 +547,7 @@ bool AppController::saveFile(QString fileName)
     const QString path = normalizedPath(fileName);
     // The new content goes to a file beside the old one and replaces it only when complete.
     try {
-        const std::unique_ptr<QSaveFile> file = aux::openReplacement(path);
+        const auto file = aux::openReplacement(path);
         const std::shared_ptr<app::model::QuorvelDocument> project = document();
         project->serialize(
             std::make_shared<toolbox::qt::model::serializer::Binary>(project->versionHandler()),

@@ -27,7 +27,6 @@
 #include <QLockFile>
 #include <QThreadPool>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 // The built-in translation files under ":/lang"; resource functions live in the global
@@ -131,7 +130,7 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
                                                   : QStringLiteral("application.txt"));
     QtErrorHandling::registerHandlers();
     qInstallMessageHandler(&logQtMessage);
-    BreakpadLib::SetupHandler(QStringLiteral("Quorvel"));
+    armCrashReports();
     initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 
@@ -139,29 +138,43 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
         initGui(initializer);
 }
 
+void Application::armCrashReports()
+{
+    try {
+        BreakpadLib::SetupHandler(aux::privateTempFolder());
+    } catch (const Exception &refused) {
+        toolbox::logger::warningLine() << "Crash reports are off: " << refused.message();
+    }
+}
+
 void Application::openLog(const QString &fileName)
 {
+    QString folder;
+    try {
+        folder = QDir::fromNativeSeparators(aux::privateTempFolder());
+    } catch (const Exception &refused) {
+        // A log file in a folder someone else controls would be theirs to read or redirect.
+        toolbox::logger::warningLine() << "The log goes to the console only: " << refused.message();
+        return;
+    }
+
     // The logger truncates its file when it opens it. The process holding the lock keeps the
     // usual name; a process started beside it (a second GUI start, a batch run) logs under a
     // name of its own instead of wiping the other's log.
-    const QString folder = QDir::tempPath() + QStringLiteral("/Quorvel");
-    QDir().mkpath(QDir::tempPath());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-
-    QString relative = QStringLiteral("Quorvel/") + fileName;
+    QString name = fileName;
     auto lock = std::make_unique<QLockFile>(
         folder + QLatin1Char('/') + fileName + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_logLock = std::move(lock);
     } else {
-        relative = QStringLiteral("Quorvel/%1-%2.%3")
-                       .arg(QFileInfo(fileName).completeBaseName())
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QFileInfo(fileName).suffix());
+        name = QStringLiteral("%1-%2.%3")
+                   .arg(QFileInfo(fileName).completeBaseName())
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(QFileInfo(fileName).suffix());
     }
     toolbox::logger::log::instance().initialize(
-        QFile::encodeName(relative).toStdString(), toolbox::logger::log::Temporary);
+        QFile::encodeName(folder + QLatin1Char('/') + name).toStdString());
 }
 
 void Application::initGui(GlobalInitializer *initializer)

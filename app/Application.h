@@ -51,7 +51,9 @@ private slots:
     void processFile(const QString &path);
 
 private:
+    // Both use the program's private temporary folder, and stay off when it is not safe.
     void openLog(const QString &fileName);
+    static void armCrashReports();
     void initGui(GlobalInitializer *initializer);
 
     std::shared_ptr<GlobalInitializer> m_initializer;

@@ -18,6 +18,7 @@
 #include "fold/engine/DieDrawing.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QDir>
@@ -47,6 +48,20 @@ bool sameFile(const QString &a, const QString &b)
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
         std::filesystem::path(QFile::encodeName(b).toStdString()), error);
+}
+
+// Refuses, before anything is folded, an image file whose header declares more pixels than an
+// image may have.
+void refuseOversizedImage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        toolbox::qt::images::checkSize(toolbox::qt::images::headerSize(file), path);
+    } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
+        throw Exception(tooLarge.message());
+    }
 }
 
 } // namespace
@@ -137,6 +152,7 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
             throw Exception(
                 QStringLiteral("Side image '%1' does not exist.").arg(common.sideImagePath));
         }
+        refuseOversizedImage(common.sideImagePath);
     }
     common.engine
         = engineFromText(options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString());

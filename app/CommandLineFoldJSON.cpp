@@ -114,6 +114,8 @@ bool CommandLineFoldJSON::run()
     const auto drawing = std::make_shared<quorvel::DieDrawing>();
     try {
         app::dieline::json::layoutFromJson(text, drawing.get());
+    } catch (const TooComplexException &) {
+        throw; // a well-formed layout, too large to fold
     } catch (const LoadingException &refused) {
         throw Exception(
             QStringLiteral("Can't parse layout file, make sure it is of a right format: %1")

@@ -1,9 +1,8 @@
 #include "translation/utils.h"
 
-#include <QDir>
+#include "toolbox/qt/files/ReplacementFile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -30,23 +29,13 @@ QByteArray ReadAllFile(const QString &path)
 
 void SaveDataToFile(const QString &path, const QByteArray &data)
 {
-    const QDir folder = QFileInfo(path).absoluteDir();
-    folder.mkpath(QStringLiteral("."));
-    if (!folder.exists())
-        throw std::runtime_error("Can't create directory.");
-    // The saved file is renamed over the target, which must not put a regular file in the
-    // place of a pipe or device node; a link is followed to its target.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        throw std::runtime_error(
-            "Can't write to '" + path.toStdString() + "': it is not a regular file.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Can't open the file.");
-    if (file.write(data) < data.size())
-        throw std::runtime_error("Can't write the data.");
-    if (!file.commit())
-        throw std::runtime_error("Failed to save the data.");
+    try {
+        toolbox::qt::files::ReplacementFile file(path);
+        file.write(data);
+        file.commit();
+    } catch (const toolbox::qt::files::WriteError &error) {
+        throw std::runtime_error(error.message().toStdString());
+    }
 }
 
 } // namespace translation::utils

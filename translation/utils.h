@@ -15,8 +15,8 @@ QString SanitizeFilename(const QString &name, const QString &replacement);
 QByteArray ReadAllFile(const QString &path);
 
 // Writes `data` to `path`, creating the missing folders first. The old file is replaced only by
-// a complete new one. Throws "Can't create directory.", "Can't open the file.", "Can't write
-// the data." or "Failed to save the data.".
+// a complete new one that is on disk: a failed write (a full disk) leaves it as it was. Throws
+// "Can't create directory.", "Can't open the file." or "Can't write the data.".
 void SaveDataToFile(const QString &path, const QByteArray &data);
 
 } // namespace translation::utils

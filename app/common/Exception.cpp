@@ -23,6 +23,11 @@ LoadingException::LoadingException(const QString &message)
 { }
 LoadingException::~LoadingException() = default;
 
+TooComplexException::TooComplexException(const QString &message)
+    : LoadingException(message)
+{ }
+TooComplexException::~TooComplexException() = default;
+
 SavingException::SavingException(const QString &message)
     : Exception(message)
 { }

@@ -35,6 +35,14 @@ public:
     ~LoadingException() override;
 };
 
+// A drawing too complex for any fold engine, refused while its file is read.
+class TooComplexException : public LoadingException
+{
+public:
+    explicit TooComplexException(const QString &message);
+    ~TooComplexException() override;
+};
+
 class SavingException : public Exception
 {
 public:

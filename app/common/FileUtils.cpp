@@ -2,13 +2,13 @@
 
 #include "app/common/Exception.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/logger/privateFolder.h"
 #include "translation/utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace aux {
@@ -30,6 +30,17 @@ QString dataFolder() { return firstLocation(QStandardPaths::AppLocalDataLocation
 QString tempFolder()
 {
     return QDir::toNativeSeparators(firstLocation(QStandardPaths::TempLocation));
+}
+
+QString privateTempFolder()
+{
+    const QString folder = QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("Quorvel"));
+    try {
+        toolbox::logger::makePrivateFolder(QFile::encodeName(folder).toStdString());
+    } catch (const std::exception &refused) {
+        throw FileException(folder, QString::fromLocal8Bit(refused.what()));
+    }
+    return QDir::toNativeSeparators(folder);
 }
 
 QString desktopFolder()
@@ -108,43 +119,26 @@ void ensureDataFolders()
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     const auto file = openReplacement(path);
-    if (file->write(bytes) != bytes.size()) {
-        file->cancelWriting();
-        throw Exception(QStringLiteral("Can't write the data."));
-    }
+    file->write(bytes);
     commitReplacement(*file);
 }
 
-std::unique_ptr<QSaveFile> openReplacement(const QString &path)
+std::unique_ptr<toolbox::qt::files::ReplacementFile> openReplacement(const QString &path)
 {
-    const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists())
-        QDir().mkpath(folder.absolutePath());
-    if (!folder.exists())
-        throw Exception(QStringLiteral("Can't create directory."));
-
-    // A file the user made read-only is not replaced behind their back.
-    if (info.exists() && !info.isWritable())
-        throw Exception(QStringLiteral("Can't open the file."));
-    // The replacement is renamed over the target: over a pipe or a device node (which root
-    // may rename over) that would put a regular file in its place. A link is followed to its
-    // target, which is replaced.
-    if (info.exists() && !info.isFile() && !info.isDir())
-        throw Exception(QStringLiteral("Can't write to '%1': it is not a regular file.").arg(path));
-
-    // The bytes go to a temporary file beside the target that replaces it only once complete,
-    // so a failure at any step leaves the previous file as it was.
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Can't open the file."));
-    return file;
+    try {
+        return std::make_unique<toolbox::qt::files::ReplacementFile>(path);
+    } catch (const toolbox::qt::files::WriteError &error) {
+        throw Exception(error.message());
+    }
 }
 
-void commitReplacement(QSaveFile &file)
+void commitReplacement(toolbox::qt::files::ReplacementFile &file)
 {
-    if (!file.commit())
-        throw Exception(QStringLiteral("Can't write the data."));
+    try {
+        file.commit();
+    } catch (const toolbox::qt::files::WriteError &error) {
+        throw Exception(error.message());
+    }
 }
 
 QByteArray readFile(const QString &path)

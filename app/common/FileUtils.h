@@ -1,7 +1,8 @@
 #pragma once
 
+#include "toolbox/qt/files/ReplacementFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,11 @@ namespace aux {
 // empty; not converted to native separators.
 QString dataFolder();
 QString tempFolder();
+// "Quorvel" in the temporary folder: the program's logs, crash dumps and render jobs. Made
+// private to the user (mode 0700) when missing; throws FileException when it is not a real
+// folder owned by the user, such as a link or a folder another user planted in a temporary
+// folder all users share. Native separators.
+QString privateTempFolder();
 QString desktopFolder();
 // "Side Images" inside the data folder, absolute.
 QString sideImagesFolder();
@@ -31,15 +37,16 @@ QString extensionsFolder();
 void ensureDataFolders();
 
 // Replaces the whole file with `bytes`, creating its folder first. The old file stays intact
-// until the new content is complete on disk. Throws Exception on failure.
+// until the new content is complete on disk; a write that fails (a full disk) leaves it as it
+// was. Throws Exception on failure.
 void writeFile(const QString &path, const QByteArray &bytes);
 // writeFile in steps, for content written piece by piece: the returned device, open for
 // writing, holds the new content in a temporary file beside `path`; commitReplacement puts it
 // in place, and dropping the device without committing leaves the old file as it was. Throws
 // Exception as writeFile does.
-std::unique_ptr<QSaveFile> openReplacement(const QString &path);
+std::unique_ptr<toolbox::qt::files::ReplacementFile> openReplacement(const QString &path);
 // Throws Exception when any write to `file` failed or the file can't be put in place.
-void commitReplacement(QSaveFile &file);
+void commitReplacement(toolbox::qt::files::ReplacementFile &file);
 // The whole file; throws Exception("Can't open the file.").
 QByteArray readFile(const QString &path);
 // The file as UTF-8 up to its first zero byte; a null string when it can't be opened or is

@@ -42,10 +42,9 @@ std::atomic<const sRestart *> s_restart { nullptr };
 // Runs inside the crash handler: async-signal-safe calls only.
 bool FilterCallback(void *)
 {
+    // No dump (and no restart) when the folder is not this user's own any more.
     const sRestart *restart = s_restart.load();
-    if (restart)
-        app::crash::makeFolders(restart->folder.c_str());
-    return restart != nullptr;
+    return restart && app::crash::makeFolders(restart->folder.c_str());
 }
 
 // Runs inside the crash handler: async-signal-safe calls only. The argument

@@ -468,10 +468,12 @@ bool makeFolders(const char *folder)
         ::mkdir(path, S_IRWXU);
         path[i] = kept;
     }
+    // The dump goes only into a real folder of this user: not through a link, nor into a folder
+    // another user made under the name in a shared temporary folder.
     struct stat info
     {
     };
-    return ::stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+    return ::lstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool startDetached(const char *const *argv, const char *const *envp)

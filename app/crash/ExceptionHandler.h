@@ -34,7 +34,8 @@ public:
 };
 
 // Creates `folder` and its missing parents (mode 0700). Async-signal-safe; `folder` must be
-// shorter than 4096 bytes. False when it does not exist afterwards.
+// shorter than 4096 bytes. False when it is not, afterwards, a real folder (no link) of this
+// user.
 bool makeFolders(const char *folder);
 
 // Starts `argv[0]` with `argv` and `envp` in a session of its own, detached from this process:

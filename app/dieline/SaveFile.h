@@ -7,10 +7,10 @@ namespace app::dieline {
 
 enum class eSaveOutcome { Saved, OpenFailed, WriteFailed };
 
-// Replaces the file at `path` with `bytes` through a temporary file beside it that takes the
-// file's place only once every byte is on disk, so a failed save leaves the old file whole.
-// The folder is not created; a file without write permission is not replaced. On failure
-// `reason` (when given) gets the system's explanation. Any thread.
+// Replaces the file at `path` with `bytes` through the checked replacement of every user file
+// (toolbox::qt::files::ReplacementFile): a failed save, a full disk among other causes, leaves
+// the old file whole. The folder is not created; a file without write permission is not
+// replaced. On failure `reason` (when given) gets the system's explanation. Any thread.
 eSaveOutcome saveFileAtomically(
     const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 

@@ -1,5 +1,6 @@
 #include "app/exporter/ExportScene.h"
 
+#include "app/common/Exception.h"
 #include "app/common/Settings.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportMesh.h"
@@ -12,7 +13,10 @@
 #include "fold/engine/Snapshot.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
+#include "translation/translate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace app::exporter {
@@ -22,6 +26,57 @@ namespace {
 QImage imageOf(const toolbox::qt::model::ImageObjectPtr &store)
 {
     return store ? store->get_image() : QImage();
+}
+
+template <typename Vector> bool isFinite(const Vector &v)
+{
+    for (int i = 0; i < Vector::length(); ++i) {
+        if (!std::isfinite(v[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isFinite(const glm::mat4 &m)
+{
+    return isFinite(m[0]) && isFinite(m[1]) && isFinite(m[2]) && isFinite(m[3]);
+}
+
+bool isFinite(const quorvel::LineSet &lines)
+{
+    return std::all_of(lines.points.begin(), lines.points.end(),
+        [](const glm::vec3 &point) { return isFinite(point); });
+}
+
+bool isFinite(const quorvel::Snapshot &snapshot)
+{
+    for (const auto &geometry : snapshot.geometries) {
+        if (!geometry)
+            continue;
+        for (const quorvel::Vertex &vertex : geometry->vertices) {
+            if (!isFinite(vertex.position) || !isFinite(vertex.normal) || !isFinite(vertex.uv))
+                return false;
+        }
+        if (!isFinite(geometry->outlineLines) || !isFinite(geometry->creaseLines))
+            return false;
+    }
+    for (const auto &bone : snapshot.bones) {
+        if (bone && (!isFinite(bone->local) || !isFinite(bone->inverseBind)))
+            return false;
+    }
+    if (snapshot.animation) {
+        for (const auto &channel : snapshot.animation->channels) {
+            for (const auto &key : channel->translationKeys) {
+                if (!std::isfinite(key.time) || !isFinite(key.value))
+                    return false;
+            }
+            for (const auto &key : channel->rotationKeys) {
+                if (!std::isfinite(key.time) || !isFinite(key.rotation))
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -94,6 +149,22 @@ sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &do
         scene.elements.push_back(std::move(entry));
     }
     return scene;
+}
+
+void refuseNonFiniteGeometry(const sExportScene &scene)
+{
+    for (const sElementCapture &element : scene.elements) {
+        if (!element.snapshot)
+            continue;
+        const auto posed = element.snapshot->posedSnapshot();
+        const auto raw = scene.animated ? element.snapshot->rawSnapshot() : nullptr;
+        if ((posed && !isFinite(*posed)) || (raw && !isFinite(*raw))) {
+            throw ExporterException(translate("Export",
+                "The folded model of '%1' holds numbers out of range: its dieline is far "
+                "larger or smaller than a real one. Nothing was exported.")
+                                        .arg(element.name));
+        }
+    }
 }
 
 void forEachSurface(const sElementCapture &element,

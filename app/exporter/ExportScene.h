@@ -82,6 +82,12 @@ struct sExportScene
 sExportScene captureScene(const std::shared_ptr<app::model::QuorvelDocument> &doc,
     const app::model::QuorvelElement *element);
 
+// Throws ExporterException naming the element when what the export reads of it (the posed
+// geometry, and for an animated scene the fold engine's own result with its bones and keys)
+// holds a number that is not finite: a drawing far beyond any real size folds into such
+// numbers, which no file format takes and every reader rejects. Any thread.
+void refuseNonFiniteGeometry(const sExportScene &scene);
+
 // Calls `visit` for each surface of the element's posed geometry that has triangles, in the
 // snapshot's order, cleaned for export (exportGeometry), with its surface kind and captured
 // material (null when it has none).

@@ -1,7 +1,6 @@
 #include "app/exporter/FolderFiles.h"
 
 #include "app/common/Exception.h"
-#include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "translation/translate.h"
 
@@ -9,29 +8,21 @@
 
 namespace app::exporter {
 
+namespace {
+
+// The write error with the system's words, which tell a full disk from a locked folder.
+Exception saveError(const QString &path, const toolbox::qt::files::WriteError &error)
+{
+    return Exception(translate("Export", "Error saving file '%1': %2").arg(path, error.detailed()));
+}
+
+} // namespace
+
 FolderFiles::FolderFiles(const QString &target)
     : m_folder(QFileInfo(target).absoluteDir())
 { }
 
-FolderFiles::~FolderFiles()
-{
-    m_files.clear();
-    // Deepest first; a folder that holds anything now stays.
-    for (auto folder = m_madeFolders.crbegin(); folder != m_madeFolders.crend(); ++folder)
-        QDir().rmdir(*folder);
-}
-
-void FolderFiles::noteMissingFolders(const QString &path)
-{
-    QStringList missing;
-    for (QFileInfo folder(QFileInfo(path).absolutePath()); !folder.exists();
-         folder.setFile(folder.absolutePath())) {
-        if (m_madeFolders.contains(folder.absoluteFilePath()) || folder.isRoot())
-            break;
-        missing.prepend(folder.absoluteFilePath());
-    }
-    m_madeFolders += missing;
-}
+FolderFiles::~FolderFiles() = default;
 
 QString FolderFiles::fullPath(const QString &name) const { return m_folder.filePath(name); }
 
@@ -52,43 +43,34 @@ QString FolderFiles::insideName(const QString &name) const
 
 QIODevice &FolderFiles::create(const QString &requestedName, qint64)
 {
-    const QString name = insideName(requestedName);
-    noteMissingFolders(fullPath(name));
-    auto &file = m_files[name];
-    file.reset();
+    const QString path = fullPath(insideName(requestedName));
     try {
-        file = aux::openReplacement(fullPath(name));
-    } catch (const Exception &e) {
-        m_files.erase(name);
-        throw Exception(
-            translate("Export", "Error saving file '%1': %2").arg(fullPath(name), e.message()));
+        return m_files.create(path);
+    } catch (const toolbox::qt::files::WriteError &e) {
+        throw saveError(path, e);
     }
-    return *file;
 }
 
 QStringList FolderFiles::names() const
 {
     QStringList names;
-    for (const auto &entry : m_files)
-        names.append(entry.first);
+    for (const QString &path : m_files.paths())
+        names.append(m_folder.relativeFilePath(path));
     return names;
 }
 
 void FolderFiles::commit(ILogger *logger)
 {
-    for (auto &[name, file] : m_files) {
-        const QString full = fullPath(name);
-        logger->log(translate("Export", "Saving file '%1'...").arg(full));
-        try {
-            aux::commitReplacement(*file);
-        } catch (const Exception &e) {
-            throw Exception(
-                translate("Export", "Error saving file '%1': %2").arg(full, e.message()));
-        }
+    const auto logSaved = [logger](const QString &path) {
+        logger->log(translate("Export", "Saving file '%1'...").arg(path));
         logger->log(QStringLiteral("  - %1").arg(translate("Export", "done")));
+    };
+    try {
+        m_files.commit(logSaved);
+    } catch (const toolbox::qt::files::WriteError &e) {
+        logger->log(translate("Export", "Saving file '%1'...").arg(e.path()));
+        throw saveError(e.path(), e);
     }
-    m_files.clear();
-    m_madeFolders.clear();
 }
 
 } // namespace app::exporter

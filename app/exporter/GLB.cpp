@@ -102,6 +102,9 @@ private:
     // buffer would be copied into fresh memory again at every doubling.
     void reserveBuffer(size_t extra)
     {
+        // A buffer without bytes is invalid glTF: a model with nothing to store has none.
+        if (extra == 0)
+            return;
         auto &bytes = buffer();
         if (bytes.capacity() - bytes.size() < extra)
             bytes.reserve(std::max(bytes.size() + extra, bytes.capacity() * 2));

@@ -118,8 +118,15 @@ void Manager::run(const Format &format, const sExportScene &scene, const QString
     logger->log(translate("Export", "Creating %1 exporter").arg(format.title));
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
-    guarded([&] { exporter->exportSceneTo(scene, path, std::move(options), logger, files); });
+    exportChecked(*exporter, scene, path, std::move(options), logger, files);
     logger->log(translate("Export", "Export finished"));
+}
+
+void Manager::exportChecked(IExporter &exporter, const sExportScene &scene, const QString &path,
+    QVariantMap options, ILogger *logger, IOutputFiles &files)
+{
+    refuseNonFiniteGeometry(scene);
+    guarded([&] { exporter.exportSceneTo(scene, path, std::move(options), logger, files); });
 }
 
 void Manager::exportInto(
@@ -131,7 +138,7 @@ void Manager::exportInto(
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
     const sExportScene scene = capture(animated);
-    guarded([&] { exporter->exportSceneTo(scene, path, std::move(options), logger, files); });
+    exportChecked(*exporter, scene, path, std::move(options), logger, files);
     logger->log(translate("Export", "Export finished"));
 }
 

@@ -70,6 +70,11 @@ public:
         QVariantMap options, ILogger *logger, IOutputFiles &files);
 
 private:
+    // Runs the exporter on a scene whose numbers are all finite, turning any failure into
+    // Exception; a scene with others is refused before the exporter sees it.
+    static void exportChecked(IExporter &exporter, const sExportScene &scene, const QString &path,
+        QVariantMap options, ILogger *logger, IOutputFiles &files);
+
     const Format &formatFor(const QString &path, bool animated) const;
     sExportScene capture(bool animated) const;
 

@@ -126,6 +126,57 @@ int readPlanBytes(const QString &path, QByteArray *bytes)
     return 0;
 }
 
+// One value of a plan entry: only texts and flags are read. Any other type is refused before
+// its bytes are taken, since Qt would build whatever a stream names (a compressed picture of
+// billions of pixels among them) in this process, which has administrator rights.
+bool readPlanValue(QDataStream &in, QVariant *value)
+{
+    quint32 type = 0;
+    quint8 isNull = 0;
+    in >> type >> isNull;
+    if (type == QMetaType::QString) {
+        QString text;
+        in >> text;
+        *value = text;
+    } else if (type == QMetaType::Bool) {
+        bool flag = false;
+        in >> flag;
+        *value = flag;
+    } else {
+        return false;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+// The plan as the program writes it: a 32-bit count, then one QVariant map each, laid out as
+// Qt streams them (type, null flag, count, then key and value pairs). Read here field by field,
+// so that a forged count reserves no memory and no value of another type is ever built.
+bool readPlanEntries(const QByteArray &bytes, QVariantList *plan)
+{
+    QDataStream in(bytes);
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        quint32 type = 0;
+        quint8 isNull = 0;
+        quint32 members = 0;
+        in >> type >> isNull >> members;
+        if (type != QMetaType::QVariantMap)
+            return false;
+        QVariantMap entry;
+        for (quint32 m = 0; m < members && in.status() == QDataStream::Ok; ++m) {
+            QString key;
+            QVariant value;
+            in >> key;
+            if (!readPlanValue(in, &value))
+                return false;
+            entry.insert(key, value);
+        }
+        plan->append(entry);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
 } // namespace
 
 PluginsInstaller::PluginsInstaller()
@@ -355,17 +406,8 @@ int PluginsInstaller::readPlan(
     QByteArray bytes;
     if (const int refused = readPlanBytes(path, &bytes))
         return refused;
-    // The layout of a QVariantList, read here so that a forged count can't reserve memory.
-    QDataStream in(bytes);
-    quint32 count = 0;
-    in >> count;
     QVariantList plan;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QVariant entry;
-        in >> entry;
-        plan.append(entry);
-    }
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+    if (!readPlanEntries(bytes, &plan)) {
         errorLine() << " - Error: The installation plan can't be read";
         return 2;
     }

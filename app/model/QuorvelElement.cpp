@@ -6,6 +6,7 @@
 #include "app/model/geometry/ElementGeometry.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <QDir>
@@ -93,6 +94,17 @@ bool isFinite(const QuorvelElement::box_t &box)
             return false;
     }
     return true;
+}
+
+// A side image whose header declares too many pixels is left out, with an error in the log.
+QImage loadSideImageFile(const QString &path)
+{
+    try {
+        return toolbox::qt::images::load(path);
+    } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
+        toolbox::logger::errorLine() << tooLarge.message();
+        return QImage();
+    }
 }
 
 } // namespace
@@ -241,7 +253,7 @@ ImageObjectPtr QuorvelElement::loadSideImage(const QString &name) const
     QImage image;
     if (!name.isEmpty()) {
         if (isSideImageFileName(name))
-            image.load(aux::sideImagePath(name));
+            image = loadSideImageFile(aux::sideImagePath(name));
         else
             toolbox::logger::warningLine()
                 << "Side image name refused, not a file name of the side-images folder: " << name;

@@ -247,11 +247,11 @@ bool BaseRenderer::saveResults(const QImage &image)
             if (!writer.write(image))
                 throw Exception(writer.errorString());
             aux::writeFile(m_output, buffer.data());
+            emit log(done);
         } catch (const Exception &e) {
             emit log(translate("Rendering", "ERROR: %1").arg(e.message()));
             saved = false;
         }
-        emit log(done);
     }
     return saved;
 }

@@ -534,6 +534,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folded model of &apos;%1&apos; holds numbers out of range: its dieline is far larger or smaller than a real one. Nothing was exported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>This exporter does not support animation</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1074,6 +1078,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>An image may have at most %1 pixels (such as 16384 x 8192). The images stay in the project as they are; replace them with smaller ones to see them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1127,6 +1135,10 @@ Error description:
     </message>
     <message>
         <source>Save Quorvel Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some images of &apos;%1&apos; are too large to be shown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -535,6 +535,10 @@
         <translation>Сохранение результата</translation>
     </message>
     <message>
+        <source>The folded model of &apos;%1&apos; holds numbers out of range: its dieline is far larger or smaller than a real one. Nothing was exported.</source>
+        <translation>Сложенная модель «%1» содержит числа вне допустимого диапазона: её развёртка намного больше или меньше настоящей. Ничего не экспортировано.</translation>
+    </message>
+    <message>
         <source>This exporter does not support animation</source>
         <translation>Этот модуль экспорта не поддерживает анимацию</translation>
     </message>
@@ -1080,6 +1084,10 @@ Error description:
         <translation>Произошла критическая ошибка, пожалуйста, сообщите о ней по адресу</translation>
     </message>
     <message>
+        <source>An image may have at most %1 pixels (such as 16384 x 8192). The images stay in the project as they are; replace them with smaller ones to see them.</source>
+        <translation>Изображение может содержать не более %1 пикселей (например, 16384 x 8192). Изображения остаются в проекте без изменений; замените их меньшими, чтобы увидеть.</translation>
+    </message>
+    <message>
         <source>Another instance of Quorvel is running but not responding.</source>
         <translation>Другой экземпляр Quorvel запущен, но не отвечает.</translation>
     </message>
@@ -1134,6 +1142,10 @@ Error description:
     <message>
         <source>Save Quorvel Project</source>
         <translation>Сохранить проект Quorvel</translation>
+    </message>
+    <message>
+        <source>Some images of &apos;%1&apos; are too large to be shown</source>
+        <translation>Некоторые изображения «%1» слишком велики для показа</translation>
     </message>
     <message>
         <source>Sorry for the inconvenience.</source>

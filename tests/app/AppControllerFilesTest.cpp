@@ -13,6 +13,7 @@
 #include "app/common/RecentFiles.h"
 #include "app/common/Result.h"
 #include "app/common/Settings.h"
+#include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -22,11 +23,14 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/model/Blob.h"
+#include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -41,6 +45,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -198,6 +204,55 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedOpenTest,
         FailedOpenCase { "not_a_project", "garbage.quorvel3", QByteArray("not a project"), false },
         FailedOpenCase { "empty", "empty.quorvel3", QByteArray(""), false }),
     qv::test::NameFromWhat());
+
+// A project whose artwork declares more pixels than an image may have opens without the picture
+// being decoded (which would take gigabytes): the user is told which image it is and its size,
+// the project keeps its bytes, and what shows the artwork gets no picture.
+class LargeArtworkTest : public ProjectFilesTest, public ::testing::WithParamInterface<quint32>
+{
+};
+
+TEST_P(LargeArtworkTest, opensWithoutDecodingItAndNamesIt)
+{
+    const quint32 side = GetParam();
+    const QByteArray png = qv::test::blackPng(side, side);
+    const auto element = modify();
+    auto artwork
+        = toolbox::qt::model::create<toolbox::qt::model::ImageObject>(controller->document().get());
+    artwork->get_encodedImage()->set_dataProperty(QStringLiteral("data"), png);
+    element->materialFront()->set_rgbImage(artwork);
+    const QString project = path(QStringLiteral("artwork.quorvel3"));
+    ASSERT_TRUE(controller->saveFile(project));
+    controller->newFile();
+    qv::test::reportedEvents().clear();
+
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(controller->openFile(project));
+    const auto opened = elementAt(0)->materialFront()->rgbImage();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->get_image().isNull());
+    const qint64 milliseconds = timer.elapsed();
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(milliseconds, 10000);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 500);
+    EXPECT_EQ(opened->pngData(), png);
+
+    ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
+    const toolbox::error::event &event = qv::test::reportedEvents().front();
+    EXPECT_EQ(event.message,
+        QStringLiteral("Some images of '%1' are too large to be shown").arg(project).toStdString());
+    EXPECT_NE(event.details.find(QStringLiteral("30x30 Pizza Box: front artwork, %1 x %1 pixels")
+                                     .arg(side)
+                                     .toStdString()),
+        std::string::npos)
+        << event.details;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, LargeArtworkTest, ::testing::Values(46000u, 16000u));
 
 TEST_F(ProjectFilesTest, newFileEmptiesTheProjectAndAlwaysAnnouncesItsName)
 {

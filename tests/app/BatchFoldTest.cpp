@@ -16,6 +16,7 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/fold/support/HostileDrawings.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -856,6 +857,101 @@ QByteArray layoutJson(const quorvel::DieDrawing &drawing)
     return app::dieline::json::layoutToJson(std::make_shared<const quorvel::DieDrawing>(drawing));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Folds that make no geometry: the fold fails (exit code 1), and the GLB it still writes is one
+// the Khronos validator accepts. A drawing of numbers so large that its fold holds numbers out
+// of range is not exported at all.
+
+// A closed square of side `side` pt with its lower left corner at (`at`, `at`), and no crease.
+quorvel::DieDrawing square(double side, double at = 0.0)
+{
+    quorvel::DieDrawing drawing;
+    drawing.width = at + side;
+    drawing.height = at + side;
+    const quorvel::Point2 corners[]
+        = { { at, at }, { at + side, at }, { at + side, at + side }, { at, at + side } };
+    for (int i = 0; i < 4; ++i) {
+        const quorvel::Point2 &a = corners[i];
+        const quorvel::Point2 &b = corners[(i + 1) % 4];
+        drawing.cuts.push_back({ { a, a, b, b } });
+    }
+    return drawing;
+}
+
+// The pizza box with every coordinate multiplied by `factor`.
+quorvel::DieDrawing scaledPizzaBox(double factor)
+{
+    quorvel::DieDrawing drawing;
+    app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), &drawing);
+    const auto scale = [factor](quorvel::Path &path) {
+        for (quorvel::CubicSegment &segment : path) {
+            for (quorvel::Point2 *point :
+                { &segment.start, &segment.control1, &segment.control2, &segment.end })
+                *point = *point * factor;
+        }
+    };
+    for (quorvel::Path &cut : drawing.cuts)
+        scale(cut);
+    for (quorvel::Fold &fold : drawing.folds)
+        scale(fold.segments);
+    if (drawing.bottom)
+        drawing.bottom->point = drawing.bottom->point * factor;
+    drawing.width *= factor;
+    drawing.height *= factor;
+    return drawing;
+}
+
+struct NoGeometryCase
+{
+    const char *name;
+    std::function<QByteArray()> layout;
+    const char *line; // in the output
+    bool written; // the GLB is written
+};
+
+void PrintTo(const NoGeometryCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldNoGeometryTest : public ::testing::TestWithParam<NoGeometryCase>
+{
+};
+
+TEST_P(BatchFoldNoGeometryTest, failsAndWritesNothingAReaderRejects)
+{
+    const NoGeometryCase &c = GetParam();
+    const QString cwd = freshFolder(QString::fromLatin1(c.name));
+    const QString input = QDir(cwd).filePath(QStringLiteral("input.json"));
+    aux::writeFile(input, c.layout());
+    const sRun run = runQuorvel({ QStringLiteral("--layout=") + input, kOutRelative }, cwd);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.line))) << run.out.toStdString();
+    const QString glb = QDir(cwd).filePath(QStringLiteral("out/model.glb"));
+    ASSERT_EQ(QFile::exists(glb), c.written) << run.out.toStdString();
+    if (!c.written)
+        return;
+    int exitCode = -1;
+    const QJsonObject report = qv::test::validateGlb(aux::readFile(glb), c.name, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(report.value(QStringLiteral("issues")).toObject().value(QStringLiteral("numErrors")),
+        QJsonValue(0))
+        << QJsonDocument(report).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldNoGeometryTest,
+    ::testing::Values(
+        NoGeometryCase { "openOutline",
+            [] { return aux::readFile(QStringLiteral(QV_TEST_DATA "/fold/open-outline.json")); },
+            " - 2: Can't find main outline", true },
+        NoGeometryCase { "squareOfATrillionthOfATrillionthPoint",
+            [] { return layoutJson(square(1e-30)); }, "Error folding shape", true },
+        NoGeometryCase { "squareFarAway", [] { return layoutJson(square(100, 3e38)); },
+            "Error folding shape", true },
+        NoGeometryCase { "boxOfNumbersOutOfRange",
+            [] { return layoutJson(scaledPizzaBox(1.4e35)); },
+            "The folded model of 'model' holds numbers out of range", false }),
+    [](const ::testing::TestParamInfo<NoGeometryCase> &row) {
+        return std::string(row.param.name);
+    });
+
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
     ::testing::Values(HostileCase { "svgNestedFiftyThousandDeep", "--svg",
                           [](const QString &) {
@@ -917,9 +1013,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
         HostileCase { "jsonCreaseGridOfAMillionCrossingsInV2", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
             " - 1: Dieline is too complex", true, "V2" },
+        // More crease segments than any engine folds: refused while the layout is read.
         HostileCase { "jsonFiveThousandTwoHundredCreases", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(2600)); },
-            " - 1: Dieline is too complex", true, "V1" },
+            "Dieline is too complex: it holds more than 5000 crease segments", false, "V1" },
         // A thousand curves of a few bytes each, flattened into a quarter of a million edges.
         HostileCase { "jsonCurvesFlattenedPastTheEdgeLimit", "--layout",
             [](const QString &) { return layoutJson(foldtest::sheetWithWildCurves(1000)); },
@@ -929,5 +1026,146 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
             [](const QString &) { return layoutJson(foldtest::sheetWithPiledLines(20000)); },
             " - 1: Dieline is too complex", true, "V1" }),
     [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Inputs far larger than any real dieline, each small to store: refused while they are read,
+// within seconds and a bounded amount of memory, with their reason. The bounds are the
+// optimised program's; the sanitizers' instrumentation takes several times as much of both.
+
+#ifdef QV_SANITIZED_HEAP
+constexpr qint64 kBigInputMilliseconds = 60000;
+constexpr qint64 kBigInputMegabytes = 1500;
+#else
+constexpr qint64 kBigInputMilliseconds = 10000;
+constexpr qint64 kBigInputMegabytes = 500;
+#endif
+
+// The program's run measured by the kernel: its peak resident memory and its wall time.
+struct sMeasuredRun
+{
+    int exitCode = -1;
+    QString out;
+    qint64 milliseconds = 0;
+    qint64 peakMegabytes = 0;
+};
+
+sMeasuredRun runMeasured(const QStringList &arguments, const QString &cwd)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QString report = QDir(cwd).filePath(QStringLiteral("measured.txt"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(cwd);
+    process.start(QStringLiteral(QV_MEASURE_RUN),
+        QStringList { report, QStringLiteral(QV_QUORVEL_EXE), QStringLiteral("--fold") }
+            + arguments);
+    // A run past twice the bound has failed already.
+    sMeasuredRun run;
+    if (!process.waitForFinished(int(2 * kBigInputMilliseconds)) || process.exitCode() != 0)
+        return run;
+    run.out = QString::fromUtf8(process.readAll());
+    for (const QByteArray &line : aux::readFile(report).split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2)
+            continue;
+        if (words[0] == "exit")
+            run.exitCode = words[1].toInt();
+        else if (words[0] == "milliseconds")
+            run.milliseconds = words[1].toLongLong();
+        else if (words[0] == "kilobytes")
+            run.peakMegabytes = words[1].toLongLong() / 1024;
+    }
+    return run;
+}
+
+// A layout of `creases` crease segments across a square sheet.
+QByteArray layoutOfCreases(int creases)
+{
+    const QByteArray cut = "{\"path\": [0, 0, 0, 0, 100, 0, 100, 0]}";
+    QByteArray text
+        = "{\"canvas\": {\"width\": 100, \"height\": 100}, \"cuts\": [" + cut + "], \"creases\": [";
+    const QByteArray crease = "{\"path\": [50, 0, 50, 0, 50, 100, 50, 100], \"angle\": 90},";
+    text += crease.repeated(creases);
+    text.chop(1);
+    return text + "]}";
+}
+
+// An SVG file of `paths` small paths.
+QByteArray svgOfPaths(int paths)
+{
+    return kSvgHead + kSvgOpen + QByteArray("<path d='M0 0h1' stroke='red'/>").repeated(paths)
+        + "</svg>";
+}
+
+// A file package whose front artwork is a black picture of `side` x `side` pixels; its path.
+QString packageWithArtwork(const QString &folder, quint32 side)
+{
+    for (const char *name : { "layout.svg", "params.json" }) {
+        const QString file = QString::fromLatin1(name);
+        aux::writeFile(QDir(folder).filePath(file), aux::readFile(QDir(kPackage).filePath(file)));
+    }
+    aux::writeFile(
+        QDir(folder).filePath(QStringLiteral("front-rgb.png")), qv::test::blackPng(side, side));
+    return QDir(folder).filePath(QStringLiteral("layout.svg"));
+}
+
+struct BigInputCase
+{
+    const char *name;
+    const char *option; // "--svg" or "--layout"
+    std::function<QString(const QString &folder)> input; // the path of the input it writes
+    const char *reason; // a line of the output
+};
+
+void PrintTo(const BigInputCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldBigInputTest : public ::testing::TestWithParam<BigInputCase>
+{
+};
+
+TEST_P(BatchFoldBigInputTest, isRefusedQuicklyWithBoundedMemory)
+{
+    const BigInputCase &c = GetParam();
+    const QString cwd = freshFolder(QString::fromLatin1(c.name));
+    const QString input = c.input(cwd);
+    const sMeasuredRun run = runMeasured(
+        { QString::fromLatin1(c.option) + QLatin1Char('=') + input, kOutRelative }, cwd);
+    std::printf("[ measured ] %s: %lld ms, %lld MB at most\n", c.name,
+        static_cast<long long>(run.milliseconds), static_cast<long long>(run.peakMegabytes));
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.reason))) << run.out.toStdString();
+    EXPECT_LE(run.milliseconds, kBigInputMilliseconds);
+    EXPECT_LE(run.peakMegabytes, kBigInputMegabytes);
+    EXPECT_FALSE(QFile::exists(QDir(cwd).filePath(QStringLiteral("out/model.glb"))));
+}
+
+const auto writeInput = [](const char *name, QByteArray (*content)(int), int count) {
+    return [=](const QString &folder) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        aux::writeFile(path, content(count));
+        return path;
+    };
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldBigInputTest,
+    ::testing::Values(BigInputCase { "jsonOfAMillionCreases", "--layout",
+                          writeInput("input.json", &layoutOfCreases, 1000000),
+                          "Dieline is too complex: it holds more than 5000 crease segments" },
+        BigInputCase { "svgOfAMillionPaths", "--svg", writeInput("input.svg", &svgOfPaths, 1000000),
+            "Dieline is too complex: it holds more than 255000 paths" },
+        BigInputCase { "svgOfFourMillionPaths", "--svg",
+            writeInput("input.svg", &svgOfPaths, 4000000),
+            "Dieline is too complex: it holds more than 255000 paths" },
+        BigInputCase { "packageWith46000SquarePixels", "--svg",
+            [](const QString &folder) { return packageWithArtwork(folder, 46000); },
+            "is 46000 x 46000 pixels, more than the 134217728 pixels" },
+        BigInputCase { "packageWith16000SquarePixels", "--svg",
+            [](const QString &folder) { return packageWithArtwork(folder, 16000); },
+            "is 16000 x 16000 pixels, more than the 134217728 pixels" }),
+    [](const ::testing::TestParamInfo<BigInputCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -12,6 +12,10 @@ QByteArray readAll(const QString &path);
 // Writes the file, failing the running test when it cannot.
 void writeAll(const QString &path, const QByteArray &bytes);
 
+// A grey PNG of `width` x `height` pixels, all black, compressed as far as PNG goes: 46000 x
+// 46000 pixels take 2 MB. Made row by row, never whole in memory.
+QByteArray blackPng(quint32 width, quint32 height);
+
 // Lowers the process's file size limit for its lifetime, so writes beyond it fail as on a
 // full disk.
 class FileSizeLimit

@@ -2,6 +2,7 @@
 
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/logger/privateFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,31 +40,6 @@ fs::path standardFolder(log::eStandardFolder folder)
         return dataHome;
     const char *home = std::getenv("HOME");
     return fs::path(home ? home : "") / ".local" / "share";
-}
-
-// Creates the missing folders of `folder`, new ones private to the user.
-void createFolders(const fs::path &folder)
-{
-    if (folder.empty() || fs::exists(fs::symlink_status(folder)))
-        return;
-    createFolders(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throwSystemError(folder.string());
-}
-
-// The log folder may sit in a temporary folder that other users can write to: it must be
-// a real folder (not a planted symbolic link) owned by us, and it is kept private.
-void checkPrivateFolder(const fs::path &folder)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(folder.c_str(), &info) != 0)
-        throwSystemError(folder.string());
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throw error::exception(folder.string() + " is not a folder of this user");
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        throwSystemError(folder.string());
 }
 
 int openPrivateFile(const fs::path &path)
@@ -152,9 +128,7 @@ void log::openFile()
     if (m_file >= 0 || m_filePath.empty())
         return;
     try {
-        const fs::path folder = m_filePath.parent_path();
-        createFolders(folder);
-        checkPrivateFolder(folder);
+        makePrivateFolder(m_filePath.parent_path());
         m_file = openPrivateFile(m_filePath);
         m_fileOpen.store(m_file >= 0, std::memory_order_release);
     } catch (const std::exception &) {

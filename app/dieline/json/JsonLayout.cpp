@@ -1,6 +1,7 @@
 #include "app/dieline/json/JsonLayout.h"
 
 #include "app/common/Exception.h"
+#include "app/dieline/DrawingBudget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace app::dieline::json {
 
@@ -19,6 +22,9 @@ namespace {
 
 constexpr const char *kAnchorKeys[] = { "bottom", "top", "front", "back" };
 constexpr int kMaxLayoutBytes = 64 << 20;
+// Values of all kinds, far above a layout at the drawing limits (ten values a cut, thirteen a
+// crease): members the reader ignores cost the JSON reader memory all the same.
+constexpr std::size_t kMostValues = 4'000'000;
 
 [[noreturn]] void refuse(const QString &reason) { throw LoadingException(reason); }
 
@@ -128,6 +134,152 @@ bool isBlank(const QByteArray &text)
     });
 }
 
+// Walks the text once before Qt's JSON reader builds it, counting the entries of the top-level
+// "cuts" and "creases" arrays into the drawing budget and every value against kMostValues, so a
+// layout too large to fold is refused after reading a little of it. Syntax is not checked
+// here: Qt's reader does that for the layouts that pass.
+class LayoutScan
+{
+public:
+    explicit LayoutScan(const QByteArray &text)
+        : m_text(text)
+    { }
+
+    void run()
+    {
+        const int size = m_text.size();
+        while (m_at < size) {
+            const char c = m_text[m_at];
+            switch (c) {
+            case '{':
+            case '[':
+                valueStarts();
+                // An array right inside the top-level object is the value of the last key.
+                if (c == '[' && m_open.size() == 1 && m_open.back() == '{')
+                    m_counted = kindOf(m_key);
+                m_open.push_back(c);
+                m_expectKey = c == '{';
+                ++m_at;
+                break;
+            case '}':
+            case ']':
+                if (!m_open.empty())
+                    m_open.pop_back();
+                if (m_open.size() < 2)
+                    m_counted = eCounted::Nothing;
+                m_expectKey = false;
+                ++m_at;
+                break;
+            case ',':
+                m_expectKey = !m_open.empty() && m_open.back() == '{';
+                ++m_at;
+                break;
+            case ':':
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                ++m_at;
+                break;
+            case '"':
+                if (m_expectKey)
+                    readKey();
+                else {
+                    valueStarts();
+                    skipString();
+                }
+                break;
+            default:
+                valueStarts();
+                skipScalar();
+                break;
+            }
+        }
+    }
+
+private:
+    enum class eCounted { Nothing, Cuts, Creases };
+
+    static eCounted kindOf(const QString &key)
+    {
+        if (key == QLatin1String("cuts"))
+            return eCounted::Cuts;
+        if (key == QLatin1String("creases"))
+            return eCounted::Creases;
+        return eCounted::Nothing;
+    }
+
+    void valueStarts()
+    {
+        if (++m_values > kMostValues)
+            refuse(QStringLiteral("the layout holds more than %1 values").arg(kMostValues));
+        // An entry of "cuts" or "creases": one path of one segment.
+        if (m_open.size() != 2 || m_counted == eCounted::Nothing)
+            return;
+        m_budget.countPaths();
+        m_budget.countSegments(1);
+        if (m_counted == eCounted::Creases)
+            m_budget.countCreaseSegments(1);
+    }
+
+    // A key of the top-level object is kept, decoded, as long as it could be a member the
+    // budget counts; other keys are only skipped.
+    void readKey()
+    {
+        const bool keep = m_open.size() == 1;
+        m_key.clear();
+        const int size = m_text.size();
+        for (++m_at; m_at < size && m_text[m_at] != '"'; ++m_at) {
+            char c = m_text[m_at];
+            if (c == '\\' && m_at + 1 < size) {
+                c = m_text[++m_at];
+                if (c == 'u' && m_at + 4 < size) {
+                    bool ok = false;
+                    const ushort unit = m_text.mid(m_at + 1, 4).toUShort(&ok, 16);
+                    m_at += 4;
+                    if (keep && m_key.size() <= kLongestCountedKey)
+                        m_key.append(ok ? QChar(unit) : QChar::ReplacementCharacter);
+                    continue;
+                }
+            }
+            if (keep && m_key.size() <= kLongestCountedKey)
+                m_key.append(QLatin1Char(c));
+        }
+        ++m_at;
+    }
+
+    void skipString()
+    {
+        const int size = m_text.size();
+        for (++m_at; m_at < size && m_text[m_at] != '"'; ++m_at) {
+            if (m_text[m_at] == '\\')
+                ++m_at;
+        }
+        ++m_at;
+    }
+
+    void skipScalar()
+    {
+        const int size = m_text.size();
+        while (m_at < size && !std::strchr(",:]}[{\" \t\n\r", m_text[m_at]))
+            ++m_at;
+        // A character that ends nothing (a stray one) must not stop the walk.
+        if (m_at < size && m_text[m_at] == '\0')
+            ++m_at;
+    }
+
+    static constexpr int kLongestCountedKey = 7; // "creases"
+
+    const QByteArray &m_text;
+    int m_at = 0;
+    std::vector<char> m_open; // the containers the walk is in, outermost first
+    bool m_expectKey = false;
+    QString m_key; // the last key of the top-level object
+    eCounted m_counted = eCounted::Nothing;
+    std::size_t m_values = 0;
+    app::dieline::DrawingBudget m_budget;
+};
+
 QJsonObject parseLayout(const QByteArray &text)
 {
     if (isBlank(text))
@@ -136,6 +288,7 @@ QJsonObject parseLayout(const QByteArray &text)
     // with thousands of outlined text paths, stay below a tenth of this.
     if (text.size() > kMaxLayoutBytes)
         refuse(QStringLiteral("the layout is larger than %1 MB").arg(kMaxLayoutBytes >> 20));
+    LayoutScan(text).run();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {

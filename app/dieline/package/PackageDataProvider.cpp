@@ -10,11 +10,11 @@
 #include "app/dieline/svg/SvgExport.h"
 #include "app/model/QuorvelElement.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/FileSet.h"
 #include "translation/translate.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
@@ -32,7 +32,14 @@ QString messageOf(const std::exception &error)
 {
     if (const auto *own = dynamic_cast<const Exception *>(&error))
         return own->message();
+    if (const auto *write = dynamic_cast<const toolbox::qt::files::WriteError *>(&error))
+        return write->detailed();
     return qstringFromStdString(error.what());
+}
+
+void addFile(toolbox::qt::files::FileSet &files, const QString &path, const QByteArray &bytes)
+{
+    files.create(path).write(bytes);
 }
 
 QByteArray pngBytes(const QImage &image)
@@ -107,19 +114,21 @@ void PackageDataProvider::save(
     const QString folder = dielineIdToPath(id);
     const auto drawingStore = element->dieline();
 
-    // A failed layout still leaves the artwork and its templates written; being the first
-    // failure, it stays the answer.
-    std::shared_ptr<aux::Result> result = exportLayout(folder, *drawingStore);
+    // A layout that cannot be made still leaves the artwork and its templates written; being
+    // the first failure, it stays the answer. The files replace the old ones all together.
+    toolbox::qt::files::FileSet files;
+    std::shared_ptr<aux::Result> result = exportLayout(folder, *drawingStore, files);
     try {
         QJsonObject params;
-        writeSideImages(
-            folder, *element, *element->materialFront(), QStringLiteral("front"), params, 0, false);
+        writeSideImages(folder, *element, *element->materialFront(), QStringLiteral("front"),
+            params, 0, false, files);
         writeSideImages(folder, *element, *element->materialBack(), QStringLiteral("back"), params,
-            1, !element->get_backside());
-        aux::writeFile(joinPath(folder, QStringLiteral("params.json")),
+            1, !element->get_backside(), files);
+        addFile(files, joinPath(folder, QStringLiteral("params.json")),
             QJsonDocument(params).toJson(QJsonDocument::Indented));
-        aux::writeFile(joinPath(folder, QStringLiteral("readme.txt")),
+        addFile(files, joinPath(folder, QStringLiteral("readme.txt")),
             aux::readFile(QStringLiteral(":/file-package-readme.txt")));
+        files.commit();
     } catch (const std::exception &error) {
         const QString message = messageOf(error);
         toolbox::logger::warningLine() << "File package push failed: " << message;
@@ -131,12 +140,12 @@ void PackageDataProvider::save(
         pushed(result);
 }
 
-std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(
-    const QString &folder, const app::model::DieDrawing &drawingStore)
+std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(const QString &folder,
+    const app::model::DieDrawing &drawingStore, toolbox::qt::files::FileSet &files)
 {
     try {
         const QByteArray svg = svg::exportLayout(drawingStore.dieline(), markerNamesFromSettings());
-        aux::writeFile(joinPath(folder, QStringLiteral("layout.svg")), svg);
+        addFile(files, joinPath(folder, QStringLiteral("layout.svg")), svg);
     } catch (const std::exception &error) {
         const QString message = messageOf(error);
         toolbox::logger::warningLine() << "File package layout export failed: " << message;
@@ -147,7 +156,7 @@ std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(
 
 void PackageDataProvider::writeSideImages(const QString &folder,
     app::model::QuorvelElement &element, const app::model::Material &material, const QString &side,
-    QJsonObject &params, int sideIndex, bool remove)
+    QJsonObject &params, int sideIndex, bool remove, toolbox::qt::files::FileSet &files)
 {
     const auto drawingStore = element.dieline();
     const QSize size = canvasPixels(*drawingStore);
@@ -157,13 +166,13 @@ void PackageDataProvider::writeSideImages(const QString &folder,
         rgb = image->pngData();
     else if (!remove && !size.isEmpty())
         rgb = pngBytes(aux::blankImage(size.width(), size.height())); // capped for huge canvases
-    writeImageFile(folder, rgb, side + QStringLiteral("-rgb"), remove);
+    writeImageFile(folder, rgb, side + QStringLiteral("-rgb"), remove, files);
     params[side + QStringLiteral("-rgb-color")] = colorText(material.get_rgbTint());
 
     QByteArray foil;
     if (const auto mask = material.foilMask())
         foil = mask->pngData();
-    writeImageFile(folder, foil, side + QStringLiteral("-foil"), remove);
+    writeImageFile(folder, foil, side + QStringLiteral("-foil"), remove, files);
     params[side + QStringLiteral("-foil-tint")] = colorText(material.get_foilTint());
 
     QByteArray templ;
@@ -171,21 +180,18 @@ void PackageDataProvider::writeSideImages(const QString &folder,
         // The thumbnail goes through aux::blankImage too, so a huge canvas stays bounded.
         templ = pngBytes(aux::dielineThumbnail(drawingStore->dieline(), size, sideIndex == 1));
     }
-    writeImageFile(folder, templ, side + QStringLiteral("-template"), remove);
+    writeImageFile(folder, templ, side + QStringLiteral("-template"), remove, files);
 }
 
-void PackageDataProvider::writeImageFile(
-    const QString &folder, const QByteArray &bytes, const QString &name, bool remove)
+void PackageDataProvider::writeImageFile(const QString &folder, const QByteArray &bytes,
+    const QString &name, bool remove, toolbox::qt::files::FileSet &files)
 {
     const QString path = joinPath(folder, name + QStringLiteral(".png"));
-    if (remove || bytes.isEmpty()) {
-        // A stale image left behind would be loaded back as this side's artwork.
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            throw Exception(QStringLiteral("Can't remove the file."));
-        return;
-    }
-    aux::writeFile(path, bytes);
+    // A stale image left behind would be loaded back as this side's artwork.
+    if (remove || bytes.isEmpty())
+        files.remove(path);
+    else
+        addFile(files, path, bytes);
 }
 
 } // namespace app::dieline::package

@@ -7,6 +7,10 @@
 
 class QJsonObject;
 
+namespace toolbox::qt::files {
+class FileSet;
+} // namespace toolbox::qt::files
+
 namespace app::model {
 class DieDrawing;
 class Material;
@@ -34,19 +38,21 @@ public:
         dieline_pulled_func pulled) override;
     bool isEnabled() override;
     bool canSave() override;
-    // Writes the folder, creating it when missing. The first failure (the layout, or else
-    // a parameter, image or note file) is the answer.
+    // Writes the folder, creating it when missing, as one set of files: when one of them
+    // cannot be written (a full disk), every old file stays as it was. A layout that cannot be
+    // made is left out of the set and is the answer; else a failure of the set is.
     void save(app::model::QuorvelElement *element, const DielineId &id,
         dieline_pushed_func pushed) override;
 
 private:
-    std::shared_ptr<aux::Result> exportLayout(
-        const QString &folder, const app::model::DieDrawing &drawingStore);
+    // The files of the package are added to `files`, which the push commits at once.
+    std::shared_ptr<aux::Result> exportLayout(const QString &folder,
+        const app::model::DieDrawing &drawingStore, toolbox::qt::files::FileSet &files);
     void writeSideImages(const QString &folder, app::model::QuorvelElement &element,
         const app::model::Material &material, const QString &side, QJsonObject &params,
-        int sideIndex, bool remove);
-    void writeImageFile(
-        const QString &folder, const QByteArray &bytes, const QString &name, bool remove);
+        int sideIndex, bool remove, toolbox::qt::files::FileSet &files);
+    void writeImageFile(const QString &folder, const QByteArray &bytes, const QString &name,
+        bool remove, toolbox::qt::files::FileSet &files);
 };
 
 } // namespace app::dieline::package

@@ -10,6 +10,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/images/ImageReading.h"
 #include "translation/translate.h"
 
 #include <QDir>
@@ -146,8 +147,16 @@ std::shared_ptr<toolbox::qt::model::ImageObject> PackageDieline::loadImageFile(
     const QString path = imagePath(folder, name);
     if (!QFileInfo::exists(path))
         return nullptr;
-    // A file that does not decode still gives a store, holding an empty image.
-    const auto image = std::make_shared<toolbox::qt::model::ImageObject>(document, QImage(path));
+    // A file that does not decode still gives a store, holding an empty image; one whose header
+    // declares too many pixels refuses the package.
+    QImage decoded;
+    try {
+        decoded = toolbox::qt::images::load(path);
+    } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
+        throw LoadingException(tooLarge.message());
+    }
+    const auto image
+        = std::make_shared<toolbox::qt::model::ImageObject>(document, std::move(decoded));
     document->registerStore(image);
     return image;
 }

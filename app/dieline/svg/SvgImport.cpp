@@ -2,6 +2,7 @@
 
 #include "app/common/CreaseLabel.h"
 #include "app/common/Exception.h"
+#include "app/dieline/DrawingBudget.h"
 #include "app/dieline/svg/BezierSegment.h"
 #include "app/dieline/svg/XmlLimits.h"
 #include "app/dieline/svg/parser/ElementReader.h"
@@ -13,6 +14,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -104,12 +106,13 @@ class ParserHelper : public svgparser::IParserTarget
 {
 public:
     ParserHelper(quorvel::DieDrawing &drawing, const MarkerNames &names, eGenerator generator,
-        const sRootSize &rootSize, bool keepUnpainted)
+        const sRootSize &rootSize, bool keepUnpainted, DrawingBudget &budget)
         : m_drawing(drawing)
         , m_names(names)
         , m_generator(generator)
         , m_rootSize(rootSize)
         , m_keepUnpainted(keepUnpainted)
+        , m_budget(budget)
     { }
     ~ParserHelper() override { }
 
@@ -124,6 +127,7 @@ public:
         if (!path.isEmpty() && setAnchor(path, label))
             return;
         if (style.isDashed()) {
+            m_budget.countCreaseSegments(segments.size());
             quorvel::Fold fold;
             aux::parseCreaseLabel(label, fold);
             fold.segments = std::move(segments);
@@ -236,7 +240,18 @@ private:
     eGenerator m_generator;
     sRootSize m_rootSize;
     bool m_keepUnpainted;
+    DrawingBudget &m_budget;
 };
+
+// Every element that the element reader turns into a path, in any namespace: counted before
+// the document tree is built, whose nodes take far more memory than the text.
+bool isShapeName(const QStringRef &name)
+{
+    static const char *const kShapes[]
+        = { "path", "line", "rect", "circle", "ellipse", "polygon", "polyline" };
+    return std::any_of(std::begin(kShapes), std::end(kShapes),
+        [&name](const char *shape) { return name == QLatin1String(shape); });
+}
 
 } // namespace
 
@@ -244,8 +259,12 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
     const QString &fileName)
 {
     // The document reader builds its tree recursively: a hostile nesting would overflow the
-    // stack, so the bounds are checked by a streaming pass first.
-    QString error = checkXmlLimits(data);
+    // stack, so the bounds are checked by a streaming pass first, which also counts the shapes.
+    DrawingBudget shapes;
+    QString error = checkXmlLimits(data, {}, [&shapes](const QXmlStreamReader &reader) {
+        if (isShapeName(reader.name()))
+            shapes.countPaths();
+    });
     if (!error.isEmpty())
         throw LoadingException(QStringLiteral("Error loading XML:\n%1").arg(error));
     QDomDocument document;
@@ -268,10 +287,12 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
                    .arg(fileLabel(fileName), rule);
     const bool keepUnpainted = !styleSheet.unreadRules().isEmpty();
 
+    DrawingBudget budget;
     ParserHelper helper(drawing, names, detectGenerator(data),
-        { physicalSize(root, "width"), physicalSize(root, "height") }, keepUnpainted);
+        { physicalSize(root, "width"), physicalSize(root, "height") }, keepUnpainted, budget);
     svgparser::ParseContext context(&helper);
     context.styleSheet = &styleSheet;
+    context.budget = &budget;
     // The reader keeps what a path held before data it cannot read; the user must learn that
     // geometry was dropped, and where.
     context.onTruncatedPath = [&fileName, keepUnpainted](const QDomElement &node, int position,
@@ -289,6 +310,8 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
     };
     try {
         svgparser::parseDocument(context, root);
+    } catch (const TooComplexException &) {
+        throw;
     } catch (const Exception &e) {
         throw LoadingException(e.message());
     }

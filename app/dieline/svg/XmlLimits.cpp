@@ -1,12 +1,19 @@
 #include "app/dieline/svg/XmlLimits.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace app::dieline::svg {
 
-QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits)
+QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits,
+    const std::function<void(const QXmlStreamReader &)> &onElement)
 {
-    QXmlStreamReader reader(data);
+    // Read through a device, the text is decoded piece by piece, so a pass that stops early
+    // never decodes the rest; given the bytes directly, the reader decodes them all at once.
+    QBuffer device;
+    device.setData(data);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     int depth = 0;
     qint64 elements = 0;
     while (!reader.atEnd()) {
@@ -34,6 +41,8 @@ QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits)
                         .arg(line)
                         .arg(attribute.name(), reader.name())
                         .arg(limits.maxAttributeLength);
+            if (onElement)
+                onElement(reader);
             break;
         }
         case QXmlStreamReader::EndElement:

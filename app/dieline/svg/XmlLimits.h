@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QXmlStreamReader;
+
 namespace app::dieline::svg {
 
 // Bounds on an SVG document, far above any real dieline (drawings from Illustrator nest a few
@@ -18,7 +22,9 @@ struct sXmlLimits
 
 // Reads the document once with a streaming reader and returns why it cannot be loaded: an XML
 // error (entity expansions beyond the reader's own limit among them) or a bound passed. Empty
-// when the document is within bounds.
-QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits = {});
+// when the document is within bounds. `onElement` (may be empty) sees the reader at every
+// start of an element within the bounds; an exception it throws ends the reading.
+QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits = {},
+    const std::function<void(const QXmlStreamReader &)> &onElement = {});
 
 } // namespace app::dieline::svg

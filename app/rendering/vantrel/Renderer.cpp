@@ -147,15 +147,14 @@ void Renderer::setup()
 
 void Renderer::makeJobFolder()
 {
-    // The program's log folder; job folders inside it are made only by this user.
-    const QString base = QDir(aux::tempFolder()).filePath(QStringLiteral("Quorvel"));
-    if (!QFileInfo(base).isDir() && ::mkdir(QFile::encodeName(base).constData(), S_IRWXU) != 0
-        && errno != EEXIST)
-        throw FileException(
-            QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
-    if (!QFileInfo(base).isDir())
-        throw FileException(
-            QStringLiteral("%TEMP%"), QStringLiteral("Can't get Quorvel temp directory"));
+    // The program's private folder; job folders inside it are made only by this user.
+    QString base;
+    try {
+        base = aux::privateTempFolder();
+    } catch (const FileException &refused) {
+        throw FileException(QStringLiteral("%TEMP%"),
+            QStringLiteral("Can't get Quorvel temp directory: %1").arg(refused.message()));
+    }
 
     for (int attempt = 0; attempt < kJobNames; ++attempt) {
         const QString folder

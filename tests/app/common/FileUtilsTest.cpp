@@ -408,4 +408,72 @@ TEST_F(FileUtilsTest, removeRecursivelyNeverFollowsLinks)
     EXPECT_EQ(modeBits(outsideFile), 0444);
 }
 
+// The program's private temporary folder: made for this user alone, and refused when someone
+// planted a link or a folder of their own under its name in a temporary folder all users share.
+struct PrivateFolderCase
+{
+    const char *what;
+    std::function<void(const QString &path)> plant; // what lies at the folder's name before
+    bool accepted;
+};
+
+class PrivateTempFolderTest : public ::testing::TestWithParam<PrivateFolderCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_oldTemp = qgetenv("TMPDIR");
+        ASSERT_TRUE(m_shared.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_shared.path()));
+    }
+    void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
+
+    QTemporaryDir m_shared { qv::test::privateRoot() + QStringLiteral("/shared-XXXXXX") };
+    QByteArray m_oldTemp;
+};
+
+TEST_P(PrivateTempFolderTest, isTheUsersOwnOrRefused)
+{
+    const QString path = m_shared.filePath(QStringLiteral("Quorvel"));
+    GetParam().plant(path);
+    QString folder;
+    try {
+        folder = aux::privateTempFolder();
+    } catch (const FileException &refused) {
+        EXPECT_FALSE(GetParam().accepted) << refused.message().toStdString();
+        EXPECT_EQ(refused.fileName(), path);
+        return;
+    }
+    EXPECT_TRUE(GetParam().accepted);
+    EXPECT_EQ(folder, QDir::toNativeSeparators(path));
+    EXPECT_EQ(modeBits(path), 0700);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PrivateTempFolderTest,
+    ::testing::Values(PrivateFolderCase { "nothing", [](const QString &) {}, true },
+        PrivateFolderCase { "ownOpenFolder",
+            [](const QString &path) {
+                ASSERT_TRUE(QDir().mkpath(path));
+                ::chmod(QFile::encodeName(path).constData(), 0777);
+            },
+            true },
+        PrivateFolderCase { "linkToAFolder",
+            [](const QString &path) {
+                const QString target = path + QStringLiteral("-target");
+                ASSERT_TRUE(QDir().mkpath(target));
+                ASSERT_TRUE(QFile::link(target, path));
+            },
+            false },
+        PrivateFolderCase { "file", [](const QString &path) { makeFile(path, "planted"); }, false },
+        PrivateFolderCase { "folderOfAnotherUser",
+            [](const QString &path) {
+                ASSERT_TRUE(QDir().mkpath(path));
+                // Only root can give a folder away; others see it as their own plant.
+                if (runningAsRoot())
+                    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+            },
+            !runningAsRoot() }),
+    [](const auto &row) { return std::string(row.param.what); });
+
 } // namespace

@@ -143,12 +143,13 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
         }
         setrlimit(RLIMIT_FSIZE, &normal);
     }
-    EXPECT_EQ(
-        error, QString("Error saving file '%1': Can't write the data.").arg(pathOf("box.obj")));
+    EXPECT_EQ(error,
+        QString("Error saving file '%1': Can't write the data. (File too large)")
+            .arg(pathOf("box.obj")));
     EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
-    // Files are put in place in name order: the library before the failing model is complete.
-    EXPECT_EQ(aux::readFile(pathOf("box.mtl")), "newmtl a\n");
-    EXPECT_EQ(filesInFolder(), (QStringList { "box.mtl", "box.obj" }));
+    // The files are one set: the library, complete before the model failed, did not take its
+    // place either.
+    EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
 }
 
 // The GLB exporter names its file by the target path, other files come by bare name: the same

@@ -149,8 +149,10 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
         Manager::saveFiles({ { blocked, "x" } }, blocked, &logger);
         FAIL() << "no exception";
     } catch (const Exception &e) {
-        EXPECT_EQ(
-            e.message(), QString("Error saving file '%1': Can't open the file.").arg(blocked));
+        EXPECT_EQ(e.message(),
+            QString("Error saving file '%1': Can't open the file. (Filename refers to a "
+                    "directory)")
+                .arg(blocked));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -578,6 +579,22 @@ INSTANTIATE_TEST_SUITE_P(PluginsInstaller, ReadPlanTest,
         ReadCase { "a count far beyond the entries",
             [](const IllustratorTree &, const QString &folder) {
                 writePlanFile(folder + "/plan", QByteArray("\xff\xff\xff\xff", 4));
+                return folder + "/plan";
+            },
+            2, "can't be read" },
+        // The installer runs with administrator rights: a value of any type but a text or a
+        // flag is refused before Qt builds it (a picture would be decoded, of any size).
+        ReadCase { "a picture among the values",
+            [](const IllustratorTree &ft, const QString &folder) {
+                QVariantMap map = entry(ft.linkPath(k2024), build(ft, 28), true);
+                map.insert(QStringLiteral("icon"), QImage(4, 4, QImage::Format_RGB32));
+                writePlanFile(folder + "/plan", planBytes({ map }));
+                return folder + "/plan";
+            },
+            2, "can't be read" },
+        ReadCase { "an entry that is no map",
+            [](const IllustratorTree &ft, const QString &folder) {
+                writePlanFile(folder + "/plan", planBytes({ ft.linkPath(k2024) }));
                 return folder + "/plan";
             },
             2, "can't be read" },

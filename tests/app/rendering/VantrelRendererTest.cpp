@@ -318,8 +318,7 @@ TEST_F(VantrelRendererTest, anImageThatCannotBeSavedEndsTheRenderAsFailed)
     EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
     EXPECT_EQ(renderer->image().size(), QSize(160, 120));
     EXPECT_EQ(recorder.linesFrom("Saving image to '" + output + "'..."),
-        QStringList({ "Saving image to '" + output + "'...", "ERROR: Can't create directory.",
-            "   - done" }));
+        QStringList({ "Saving image to '" + output + "'...", "ERROR: Can't create directory." }));
     EXPECT_EQ(qv::test::childProcesses(), 0);
 }
 

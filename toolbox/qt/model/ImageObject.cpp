@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/ImageObject.h"
 
 #include "toolbox/error/report.h"
+#include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <QBuffer>
@@ -201,9 +202,12 @@ QImage ImageObject::get_image() const
 {
     std::lock_guard<std::mutex> lock(m_imageLock);
     if (m_cachedImage.isNull() && !m_pngBytes.isEmpty()) {
-        QImage decoded;
-        if (decoded.loadFromData(m_pngBytes))
-            m_cachedImage = decoded;
+        try {
+            m_cachedImage = images::decode(m_pngBytes, QString());
+        } catch (const images::ImageTooLarge &) {
+            // Kept undecoded: the document keeps and saves its bytes, and opening the document
+            // named the image to the user (app::model::oversizedImages).
+        }
     }
     return m_cachedImage;
 }

@@ -47,7 +47,8 @@ public:
     void set_image(QImage image);
     // As set_image, with `png` already made from `image` by encodePng. GUI thread.
     void storeEncoded(QImage image, QByteArray png);
-    // A null image when there are no bytes or they do not decode. Any thread.
+    // A null image when there are no bytes, they do not decode or their header declares more
+    // pixels than an image may have (toolbox::qt::images). Any thread.
     QImage get_image() const;
     // Drops the decoded copy; the PNG bytes stay. Any thread.
     void compact();

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -100,23 +101,41 @@ std::optional<sPathToken> GetNextToken(const char *str, int &pos)
     return sPathToken { sPathToken::Number, 0, *value };
 }
 
-std::vector<Command> ParseCommands(const char *all, int *stoppedAt)
+std::vector<Command> ParseCommands(
+    const char *all, int *stoppedAt, std::size_t mostSegments, bool *tooMany)
 {
     std::vector<Command> commands;
     int pos = 0;
     int index = 0;
+    std::size_t segments = 0;
+    if (tooMany)
+        *tooMany = false;
     while (const std::optional<sPathToken> token = GetNextToken(all, pos)) {
         if (token->kind == sPathToken::Comma)
             continue;
         if (token->kind == sPathToken::Command) {
             commands.push_back(Command { token->letter, {} });
+            if (token->letter == 'z' || token->letter == 'Z')
+                ++segments;
         } else if (commands.empty()) {
             throw InvalidParameterException(QStringLiteral("ParseCommands"), QStringLiteral("all"),
                 QStringLiteral("Element at position %1 must be a command. Got '%2' instead")
                     .arg(index)
                     .arg(QVariant(token->number).toString()));
         } else {
-            commands.back().params.push_back(token->number);
+            Command &command = commands.back();
+            command.params.push_back(token->number);
+            const char lower = char(std::tolower(static_cast<unsigned char>(command.name)));
+            const std::size_t size = std::size_t(groupSize(lower));
+            // A completed group is one segment; the first pair of a move is none.
+            if (size > 0 && command.params.size() % size == 0
+                && !(lower == 'm' && command.params.size() == size))
+                segments += lower == 'a' ? 4 : 1;
+        }
+        if (segments > mostSegments) {
+            if (tooMany)
+                *tooMany = true;
+            break;
         }
         ++index;
     }
@@ -127,10 +146,13 @@ std::vector<Command> ParseCommands(const char *all, int *stoppedAt)
 
 CommandRunner::CommandRunner() = default;
 
-CommandRunner::CommandRunner(const char *text)
+CommandRunner::CommandRunner(const char *text, std::size_t mostSegments)
 {
     // Every number is read before the first command runs.
-    const std::vector<Command> commands = ParseCommands(text ? text : "", &stoppedAt);
+    const std::vector<Command> commands
+        = ParseCommands(text ? text : "", &stoppedAt, mostSegments, &tooManySegments);
+    if (tooManySegments)
+        return;
     for (const Command &command : commands)
         ParseCommand(command);
 }

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,8 +35,11 @@ std::optional<sPathToken> GetNextToken(const char *str, int &pos);
 
 // The commands of the whole text `all`, commas dropped; the text must begin with a command.
 // When reading stops early, at a character that starts no token, `stoppedAt` (when given)
-// receives its byte position; otherwise -1.
-std::vector<Command> ParseCommands(const char *all, int *stoppedAt = nullptr);
+// receives its byte position; otherwise -1. Reading also stops, with `tooMany` (when given)
+// set, as soon as the commands would make more than `mostSegments` segments (an arc counted
+// as the four it may become), so a huge path costs no more than that.
+std::vector<Command> ParseCommands(const char *all, int *stoppedAt = nullptr,
+    std::size_t mostSegments = std::numeric_limits<std::size_t>::max(), bool *tooMany = nullptr);
 
 // Reads the text of an SVG path's "d" attribute into cubic segments in the path element's own
 // coordinates: lines with their controls on the end points, quadratics raised to cubics, arcs
@@ -45,8 +50,10 @@ class CommandRunner
 {
 public:
     CommandRunner();
-    // `text` is the UTF-8 attribute text, zero-terminated; null reads as empty.
-    explicit CommandRunner(const char *text);
+    // `text` is the UTF-8 attribute text, zero-terminated; null reads as empty. A text that
+    // would make more than `mostSegments` segments makes none and sets `tooManySegments`.
+    explicit CommandRunner(
+        const char *text, std::size_t mostSegments = std::numeric_limits<std::size_t>::max());
 
     int GetSegmentsCount() const;
     const app::dieline::svg::BezierSegment &GetSegment(int index) const;
@@ -73,6 +80,7 @@ public:
     std::vector<app::dieline::svg::BezierSegment> segments;
     // Where the text stopped being read (a byte position), or -1 when it was read to the end.
     int stoppedAt = -1;
+    bool tooManySegments = false;
 
 private:
     void addLine(const QPointF &from, const QPointF &to);

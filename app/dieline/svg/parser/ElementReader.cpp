@@ -1,6 +1,7 @@
 #include "app/dieline/svg/parser/ElementReader.h"
 
 #include "app/common/Exception.h"
+#include "app/dieline/DrawingBudget.h"
 #include "app/dieline/svg/BezierSegment.h"
 #include "app/dieline/svg/parser/CommandRunner.h"
 #include "app/dieline/svg/parser/IParserTarget.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -67,6 +69,21 @@ void appendLine(Path &path, const QTransform &transform, const QPointF &from, co
     appendMapped(path, transform, from, from, to, to);
 }
 
+// The segments a shape of the document may still add.
+std::size_t segmentsLeft(const ParseContext &context)
+{
+    return context.budget ? context.budget->segmentsLeft()
+                          : std::numeric_limits<std::size_t>::max();
+}
+
+// A point list gives at most one segment a point: one past what the budget takes is refused
+// before the segments are made.
+void refuseMorePointsThanLeft(const ParseContext &context, std::size_t points)
+{
+    if (points > segmentsLeft(context))
+        app::dieline::DrawingBudget::refuse(app::dieline::DrawingBudget::kMostSegments, "segments");
+}
+
 sComputedStyle ownStyle(
     const ParseContext &context, const QDomElement &node, const sComputedStyle &parentStyle)
 {
@@ -76,6 +93,10 @@ sComputedStyle ownStyle(
 void deliver(const ParseContext &context, const QDomElement &node, Path path,
     const sComputedStyle &parentStyle)
 {
+    if (context.budget) {
+        context.budget->countPaths();
+        context.budget->countSegments(std::size_t(path.size()));
+    }
     context.target->addPath(
         std::move(path), elementAttributes(node), ownStyle(context, node, parentStyle));
 }
@@ -202,7 +223,9 @@ void parsePath(const ParseContext &context, const QDomElement &node,
         throw LoadingException(
             QStringLiteral("Can't parse 'path' tag: it contains no 'd' attribute"));
     const QByteArray data = node.attribute(dName).toUtf8();
-    const CommandRunner runner(data.constData());
+    const CommandRunner runner(data.constData(), segmentsLeft(context));
+    if (runner.tooManySegments)
+        app::dieline::DrawingBudget::refuse(app::dieline::DrawingBudget::kMostSegments, "segments");
     if (runner.stoppedAt >= 0 && context.onTruncatedPath)
         context.onTruncatedPath(node, runner.stoppedAt,
             QString::fromUtf8(data.mid(runner.stoppedAt)), ownStyle(context, node, parentStyle));
@@ -287,6 +310,7 @@ void parsePolygon(const ParseContext &context, const QDomElement &node,
         throw LoadingException(
             QStringLiteral("Can't parse 'polygon' tag: standard attributes are missing (points)"));
     const std::vector<QPointF> points = ParsePointsString(node.attribute(pointsName));
+    refuseMorePointsThanLeft(context, points.size());
     Path path;
     for (size_t i = 0; i < points.size(); ++i)
         appendLine(path, transform, points[i], points[(i + 1) % points.size()]);
@@ -302,6 +326,7 @@ void parsePolyline(const ParseContext &context, const QDomElement &node,
         throw LoadingException(
             QStringLiteral("Can't parse 'polyline' tag: standard attributes are missing (points)"));
     const std::vector<QPointF> points = ParsePointsString(node.attribute(pointsName));
+    refuseMorePointsThanLeft(context, points.size());
     Path path;
     for (size_t i = 1; i < points.size(); ++i)
         appendLine(path, transform, points[i - 1], points[i]);

@@ -7,6 +7,10 @@
 class QDomElement;
 class QString;
 
+namespace app::dieline {
+class DrawingBudget;
+} // namespace app::dieline
+
 namespace svgparser {
 
 class IParserTarget;
@@ -26,6 +30,9 @@ struct ParseContext
     IParserTarget *target = nullptr;
     // The rules of the document's "style" elements; none when null. Not owned.
     const StyleSheet *styleSheet = nullptr;
+    // Counts every shape and its segments as they are read, refusing a drawing too complex to
+    // fold before it is complete; nothing is counted when null. Not owned.
+    app::dieline::DrawingBudget *budget = nullptr;
     // Told when a path element's data stops early: the element, the byte position in its "d"
     // text, the ignored rest and the element's style. The path keeps what came before.
     std::function<void(const QDomElement &, int, const QString &, const sComputedStyle &)>

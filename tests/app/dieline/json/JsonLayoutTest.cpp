@@ -170,7 +170,7 @@ struct RefusedCase
 {
     const char *what;
     std::string text;
-    const char *reason;
+    std::string reason;
 };
 
 std::ostream &operator<<(std::ostream &out, const RefusedCase &c)
@@ -199,6 +199,26 @@ TEST_P(LayoutRefused, withAReasonAndTheDrawingUntouched)
 std::string nested(int depth)
 {
     return R"({"canvas": {}, "extra": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+// `count` entries, separated by commas.
+std::string repeated(const std::string &entry, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + entry;
+    return list;
+}
+
+const std::string kCut = R"({"path": [0, 0, 0, 0, 1, 1, 1, 1]})";
+const std::string kCrease = R"({"path": [0, 0, 0, 0, 1, 1, 1, 1], "angle": 90})";
+
+// The refusal of a drawing too complex to fold, for what it holds more of.
+std::string tooComplex(const char *what)
+{
+    return std::string("Dieline is too complex: it holds more than ") + what
+        + ". The dieline has too many curve pieces, crease lines or crossing lines to fold. "
+          "Simplify it or split it into several dielines.";
 }
 
 const RefusedCase kRefusedCases[] = {
@@ -282,10 +302,34 @@ const RefusedCase kRefusedCases[] = {
     { "NaN text", R"({"canvas": {"width": "nan"}})", "\"canvas.width\" is not a finite number" },
     { "infinite text", cutsOf(R"({"path": [0, 0, 0, 0, 1, 1, "-inf", 1]})"),
         "\"cuts[0].path[6]\" is not a finite number" },
+    // More than any fold engine takes: counted before the JSON reader builds the text, so a
+    // layout of a million creases costs only the first few thousand.
+    { "more crease segments than folded", creasesOf(repeated(kCrease, 5001).c_str()),
+        tooComplex("5000 crease segments") },
+    { "creases under an escaped name",
+        R"({"canvas": {}, "cre\u0061ses": [)" + repeated(kCrease, 5001) + "]}",
+        tooComplex("5000 crease segments") },
+    { "more paths than folded", cutsOf(repeated(kCut, 255001).c_str()),
+        tooComplex("255000 paths") },
+    { "more values than a layout holds",
+        R"({"canvas": {}, "ignored": [)" + repeated("0", 4000001) + "]}",
+        "the layout holds more than 4000000 values" },
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutRefused, ::testing::ValuesIn(kRefusedCases), qv::test::NameFromWhat());
+
+// The largest drawings the engines still fold are read: the limits refuse only what no engine
+// takes.
+TEST(LayoutReadLimits, asManySegmentsAsTheEnginesFoldAreRead)
+{
+    DieDrawing drawing;
+    ASSERT_TRUE(reads(bytes(R"({"canvas": {}, "cuts": [)" + repeated(kCut, 250000)
+                          + R"(], "creases": [)" + repeated(kCrease, 5000) + "]}"),
+        &drawing));
+    EXPECT_EQ(drawing.cuts.size(), 250000u);
+    EXPECT_EQ(drawing.folds.size(), 5000u);
+}
 
 TEST(LayoutReadNesting, nestingWithinTheParserLimitIsIgnoredLikeAnyUnknownMember)
 {

@@ -280,8 +280,16 @@ struct ErrorCase
 {
     const char *what;
     QByteArray data;
-    const char *message;
+    std::string message;
 };
+
+// The refusal of a drawing too complex to fold, for what it holds more of.
+std::string tooComplex(const char *what)
+{
+    return std::string("Dieline is too complex: it holds more than ") + what
+        + ". The dieline has too many curve pieces, crease lines or crossing lines to fold. "
+          "Simplify it or split it into several dielines.";
+}
 
 class ImportErrorTest : public ::testing::TestWithParam<ErrorCase>
 {
@@ -332,7 +340,38 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
         ErrorCase { "scaledBeyondSinglePrecision",
             "<svg xmlns='http://www.w3.org/2000/svg' width='1000in' viewBox='0 0 1 1'>"
             "<path d='M 1e35 0 L 0 0'/></svg>",
-            "Invalid coordinate in SVG file: 7.2e+39" }),
+            "Invalid coordinate in SVG file: 7.2e+39" },
+        // More than any fold engine takes, counted as the file is read: shapes before the
+        // document is built, the segments of one path before they are made.
+        ErrorCase { "moreShapesThanFolded",
+            plain(QByteArray("<g><rect width='1' height='1' display='none'/></g>")
+                      .repeated(255001)
+                      .constData()),
+            tooComplex("255000 paths") },
+        ErrorCase { "onePathOfMoreSegmentsThanFolded",
+            plain(("<path stroke='red' d='M0 0" + QByteArray("h1").repeated(255001) + "'/>")
+                      .constData()),
+            tooComplex("255000 segments") },
+        ErrorCase { "arcsCountAsTheirPieces",
+            plain((
+                "<path stroke='red' d='M0 0" + QByteArray("a1 1 0 1 1 0 1").repeated(63751) + "'/>")
+                      .constData()),
+            tooComplex("255000 segments") },
+        ErrorCase { "polygonOfMorePointsThanFolded",
+            plain(
+                ("<polygon stroke='red' points='" + QByteArray("0,0 1,1 ").repeated(127501) + "'/>")
+                    .constData()),
+            tooComplex("255000 segments") },
+        ErrorCase { "shapesOfMoreSegmentsThanFolded",
+            plain(("<path stroke='red' d='M0 0" + QByteArray("h1").repeated(200000)
+                + "'/><path stroke='red' d='M0 0" + QByteArray("v1").repeated(55001) + "'/>")
+                      .constData()),
+            tooComplex("255000 segments") },
+        ErrorCase { "moreCreaseSegmentsThanFolded",
+            plain(("<path stroke='red' stroke-dasharray='4' d='M0 0"
+                + QByteArray("h1").repeated(5001) + "'/>")
+                      .constData()),
+            tooComplex("5000 crease segments") }),
     [](const ::testing::TestParamInfo<ErrorCase> &row) { return row.param.what; });
 
 TEST(SvgImportTest, unreadableXmlNamesTheParserError)

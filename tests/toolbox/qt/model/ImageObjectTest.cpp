@@ -1,4 +1,5 @@
 #include "toolbox/qt/model/ImageObject.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
 #include "toolbox/qt/model/Blob.h"
@@ -73,6 +74,16 @@ protected:
     const QImage red = makeImage(8, 6, qRgb(255, 0, 0));
     const QImage blue = makeImage(5, 9, qRgb(0, 0, 255));
 };
+
+// An image of more pixels than an image may have keeps its bytes, which are saved with the
+// document, and shows no picture: decoding it would take gigabytes.
+TEST_F(ImageObjectTest, anImageOfTooManyPixelsStaysUndecoded)
+{
+    const QByteArray png = qv::test::blackPng(20000, 20000);
+    object->get_encodedImage()->set_dataProperty(QStringLiteral("data"), png);
+    EXPECT_TRUE(object->get_image().isNull());
+    EXPECT_EQ(object->pngData(), png);
+}
 
 } // namespace
 

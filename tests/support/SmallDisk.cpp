@@ -1,0 +1,91 @@
+#include "tests/support/SmallDisk.h"
+
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace qv::test {
+
+namespace {
+
+constexpr qint64 kPage = 4096;
+const QString kFiller = QStringLiteral(".filler");
+
+} // namespace
+
+struct SmallDisk::Room::sState
+{
+    QString filler; // the file that takes the room away; empty where nothing was mounted
+    std::unique_ptr<FileSizeLimit> limit; // where nothing was mounted
+};
+
+SmallDisk::SmallDisk(const QString &path, qint64 bytes)
+    : m_path(path)
+{
+    QDir(path).removeRecursively();
+    EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData())
+        == 0;
+    if (!m_mounted)
+        std::printf("[ SmallDisk ] no tmpfs (%s): writes fail past a file size limit instead\n",
+            std::strerror(errno));
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        EXPECT_EQ(::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH), 0)
+            << std::strerror(errno);
+    QDir(m_path).removeRecursively();
+}
+
+qint64 SmallDisk::pagesOf(qint64 size) { return (size + kPage - 1) / kPage * kPage; }
+
+SmallDisk::Room SmallDisk::leaveRoom(qint64 bytes) const
+{
+    auto state = std::make_unique<Room::sState>();
+    if (!m_mounted) {
+        state->limit = std::make_unique<FileSizeLimit>(rlim_t(bytes));
+        return Room(std::move(state));
+    }
+    struct statvfs disk
+    {
+    };
+    EXPECT_EQ(::statvfs(QFile::encodeName(m_path).constData(), &disk), 0);
+    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    const qint64 taken = available - bytes / kPage * kPage;
+    EXPECT_GE(taken, 0) << "the disk has only " << available << " bytes";
+    state->filler = QDir(m_path).filePath(kFiller);
+    const int fd = ::open(QFile::encodeName(state->filler).constData(),
+        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    if (taken > 0)
+        EXPECT_EQ(::posix_fallocate(fd, 0, off_t(taken)), 0);
+    ::close(fd);
+    return Room(std::move(state));
+}
+
+SmallDisk::Room::Room(std::unique_ptr<sState> state)
+    : m_state(std::move(state))
+{ }
+
+SmallDisk::Room::~Room()
+{
+    if (m_state && !m_state->filler.isEmpty())
+        QFile::remove(m_state->filler);
+}
+
+} // namespace qv::test

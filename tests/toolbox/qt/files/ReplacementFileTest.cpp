@@ -1,0 +1,124 @@
+// The checked replacement of one file: the new content takes the old one's place only when every
+// write, the flush and the sync succeeded; a full disk (here, a file size limit) keeps the old
+// file, says why and leaves no temporary file.
+#include "toolbox/qt/files/ReplacementFile.h"
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using toolbox::qt::files::ReplacementFile;
+using toolbox::qt::files::WriteError;
+
+class ReplacementFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        qv::test::writeAll(path(), "previous content");
+    }
+
+    QString path() const { return m_folder + QStringLiteral("/file.bin"); }
+    QStringList entries() const
+    {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    const QString m_folder = qv::test::privateRoot() + QStringLiteral("/replacement");
+};
+
+struct FailureCase
+{
+    const char *name;
+    int limit; // bytes a file may grow to
+    int size; // bytes written in one call
+};
+
+class ReplacementFailureTest : public ReplacementFileTest,
+                               public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+// A write Qt keeps in its buffer fails only at the last flush, where QSaveFile alone would still
+// rename the empty file over the old one; a long write the disk cuts short comes back as a short
+// count without an error.
+TEST_P(ReplacementFailureTest, keepsTheOldFileAndSaysWhy)
+{
+    QString failure;
+    {
+        const qv::test::FileSizeLimit limit(rlim_t(GetParam().limit));
+        ReplacementFile file(path());
+        file.write(QByteArray(GetParam().size, 'n'));
+        try {
+            file.commit();
+        } catch (const WriteError &error) {
+            EXPECT_EQ(error.kind(), WriteError::Write);
+            EXPECT_EQ(error.path(), path());
+            failure = error.detailed();
+        }
+    }
+    EXPECT_EQ(failure, QStringLiteral("Can't write the data. (File too large)"));
+    EXPECT_EQ(qv::test::readAll(path()), QByteArray("previous content"));
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ReplacementFailureTest,
+    ::testing::Values(FailureCase { "bufferedNothingFits", 0, 100 },
+        FailureCase { "bufferedLastBytesFail", 64, 100 }, FailureCase { "cutShort", 12288, 30000 },
+        FailureCase { "lastByteFails", 29999, 30000 }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(ReplacementFileTest, replacesTheFileOnlyAtCommit)
+{
+    ReplacementFile file(path());
+    file.write("new ");
+    file.write(QByteArray(40000, 'x'));
+    file.finish();
+    EXPECT_EQ(qv::test::readAll(path()), QByteArray("previous content"));
+    file.commit();
+    EXPECT_EQ(qv::test::readAll(path()), "new " + QByteArray(40000, 'x'));
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
+}
+
+TEST_F(ReplacementFileTest, givenUpOrDroppedItLeavesTheOldFile)
+{
+    {
+        ReplacementFile file(path());
+        file.write("dropped");
+    }
+    {
+        ReplacementFile file(path());
+        file.write("given up");
+        file.discard();
+        EXPECT_THROW(file.commit(), WriteError);
+    }
+    EXPECT_EQ(qv::test::readAll(path()), QByteArray("previous content"));
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
+}
+
+TEST_F(ReplacementFileTest, makesMissingFoldersOnlyWhenAsked)
+{
+    const QString deep = m_folder + QStringLiteral("/a/b/file.bin");
+    try {
+        ReplacementFile file(deep, ReplacementFile::eFolders::MustExist);
+        ADD_FAILURE() << "opened in a missing folder";
+    } catch (const WriteError &error) {
+        EXPECT_EQ(error.kind(), WriteError::Open);
+        EXPECT_EQ(error.message(), QStringLiteral("Can't open the file."));
+    }
+    EXPECT_FALSE(QDir(m_folder + QStringLiteral("/a")).exists());
+
+    ReplacementFile file(deep);
+    file.write("deep");
+    file.commit();
+    EXPECT_EQ(qv::test::readAll(deep), QByteArray("deep"));
+}
+
+} // namespace
