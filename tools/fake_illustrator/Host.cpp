@@ -52,6 +52,16 @@ void Host::giveIds(sContent &content)
         swatch.id = m_nextId++;
 }
 
+ArtTree &Host::artTree(sDocument &document)
+{
+    if (!m_artTree || m_artTreeDocument != document.id
+        || &m_artTree->content() != &document.content) {
+        m_artTree = std::make_unique<ArtTree>(document.content);
+        m_artTreeDocument = document.id;
+    }
+    return *m_artTree;
+}
+
 sDocument &Host::openDocument(sDocument document)
 {
     document.id = m_nextId++;

@@ -6,6 +6,7 @@
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
+#include "tools/fake_illustrator/ArtTree.h"
 #include "tools/fake_illustrator/Model.h"
 #include "tools/fake_illustrator/XmlStore.h"
 
@@ -53,6 +54,9 @@ public:
     bool closeDocument(AIDocumentHandle handle);
     sDocument *currentDocument();
     sDocument *findDocument(AIDocumentHandle handle);
+    // The art tree of `document`'s content, kept from call to call: it follows art the suites
+    // add and rebuilds itself after other changes.
+    ArtTree &artTree(sDocument &document);
     AIDocumentHandle handle(const sDocument &document) const;
     // Takes back the current document's last step, or brings it back; the step's menu text,
     // or nothing when there is none.
@@ -175,6 +179,8 @@ private:
     std::map<std::string, int> m_acquired;
     std::vector<std::pair<std::string, std::int32_t>> m_suiteRequests;
     std::vector<std::unique_ptr<sDocument>> m_documents; // the last is current
+    std::unique_ptr<ArtTree> m_artTree;
+    std::uint64_t m_artTreeDocument = 0;
     std::uint64_t m_nextId = 1;
     std::vector<std::string> m_calls;
     std::map<std::string, AIErr> m_failures;
