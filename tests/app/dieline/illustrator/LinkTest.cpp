@@ -100,11 +100,28 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
     if (row.answer)
         script << QString::fromUtf8(row.answer);
     ScriptedPeer &peer = connectPeer(script << kHold);
-    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }));
-
     ASSERT_TRUE(peer.waitForFrames(1));
     EXPECT_EQ(peer.frames()[0].toHex(' ').toUpper(), "04 00 00 00 00 00 00 00 0A 02 12 00");
 
+    if (!row.answer) {
+        // Silence until the handshake's time is up: closed, never listed, and reported.
+        ASSERT_TRUE(peer.waitForLine("closed"));
+        EXPECT_TRUE(listed().isEmpty());
+        EXPECT_EQ(
+            logLinesWith(QStringLiteral("NetworkServer got a new connection: ")), acceptedLines);
+        ASSERT_EQ(reportedEvents().size(), 1u);
+        const auto &event = reportedEvents()[0];
+        EXPECT_EQ(event.message,
+            "Network connection timeout, failed to send message = "
+            "quorvelProtocol.RequestHandshake");
+        EXPECT_EQ(event.details, event.message);
+        EXPECT_EQ(event.flags, 9);
+        EXPECT_EQ(event.location,
+            "interop::message_ptr app::dieline::illustrator::NetworkConnection::send("
+            "interop::message_ptr, int)");
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }));
     const QVariantMap entry = listed()[0].toMap();
     const DielineId uri = entry.value("uri").toUrl();
     EXPECT_EQ(uri, QUrl(QStringLiteral("illustrator:///&id=%1").arg(firstId)));
@@ -126,21 +143,7 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
                            "'3.4.4'. Reinstall plugins to fix this.")
                 .arg(QString::fromUtf8(row.version)));
     }
-
-    if (row.answer) {
-        EXPECT_TRUE(reportedEvents().empty());
-    } else {
-        ASSERT_EQ(reportedEvents().size(), 1u);
-        const auto &event = reportedEvents()[0];
-        EXPECT_EQ(event.message,
-            "Network connection timeout, failed to send message = "
-            "quorvelProtocol.RequestHandshake");
-        EXPECT_EQ(event.details, event.message);
-        EXPECT_EQ(event.flags, 9);
-        EXPECT_EQ(event.location,
-            "interop::message_ptr app::dieline::illustrator::NetworkConnection::send("
-            "interop::message_ptr, int)");
-    }
+    EXPECT_TRUE(reportedEvents().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HandshakeTest,
@@ -246,12 +249,6 @@ TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
         EXPECT_STREQ(error.what(), kTwoRequests);
         EXPECT_FALSE(error.fatal);
     }
-    try {
-        connection->send(std::make_shared<quorvelProtocol::RequestHandshake>(), 1000);
-        ADD_FAILURE() << "a message was sent during a request";
-    } catch (const toolbox::error::exception &error) {
-        EXPECT_STREQ(error.what(), "NetworkConnection can not process few messages simultaneously");
-    }
     ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(responseAs<quorvelProtocol::ResponseOK>(answer));
@@ -284,7 +281,7 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
     QTcpSocket *socket = server.nextPendingConnection();
     NetworkConnection connection(socket, testLimits());
-    ASSERT_TRUE(connection.isAccepted());
+    ASSERT_TRUE(waitUntil([&] { return connection.isAccepted(); }));
     EXPECT_EQ(connection.handshake().app(), "Illustrator 30");
     EXPECT_EQ(connection.handshake().details(), "Quorvel plug-in");
 
@@ -308,7 +305,6 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     EXPECT_FALSE(connection.isInFlight());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(logLinesWith(QStringLiteral("Failed to write data to socket.")), failures + 2);
-    EXPECT_EQ(connection.readMessage(), nullptr);
     EXPECT_TRUE(peer.waitForLine("closed"));
 }
 

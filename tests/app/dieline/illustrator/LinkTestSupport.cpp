@@ -22,7 +22,6 @@ sLinkLimits testLimits()
 {
     sLinkLimits limits;
     limits.handshakeTimeoutMs = 30000;
-    limits.stallTimeoutMs = 500;
     return limits;
 }
 

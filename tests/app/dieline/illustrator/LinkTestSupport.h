@@ -8,8 +8,8 @@
 
 namespace qv::test {
 
-// Waits that keep the tests quick: a generous handshake for peers that answer, a short stall
-// for frames that stop.
+// Waits for peers that answer: a generous handshake, a loaded machine may start a plug-in
+// slowly.
 app::dieline::illustrator::sLinkLimits testLimits();
 
 // A link server on a loopback port that was free a moment ago (tried again if it was taken in
