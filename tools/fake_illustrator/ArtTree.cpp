@@ -93,7 +93,7 @@ void ArtTree::addLayers(std::vector<sLayer> &layers, std::uint64_t parent)
     }
 }
 
-void ArtTree::addArt(std::vector<sArt> &art, std::uint64_t parent, bool parentIsLayer)
+void ArtTree::addArt(ArtList &art, std::uint64_t parent, bool parentIsLayer)
 {
     for (std::size_t i = 0; i < art.size(); ++i) {
         m_art[art[i].id] = { parent, parentIsLayer, art.size() - 1 - i };
@@ -278,7 +278,7 @@ std::uint64_t ArtTree::place(sArt art, short paintOrder, AIArtHandle prep)
 {
     const std::uint64_t placed = art.id;
     // Where it goes: its list, the list's owner, and its place in the list.
-    std::vector<sArt> *list = nullptr;
+    ArtList *list = nullptr;
     std::uint64_t parent = 0;
     bool parentIsLayer = false;
     std::size_t at = 0;

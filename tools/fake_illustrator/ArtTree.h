@@ -33,7 +33,7 @@ public:
         sArt *art = nullptr; // null for a layer's top group
         sLayer *layer = nullptr; // the layer it is on (its own for a top group)
         std::uint64_t parent = 0; // 0 for a top-level layer's top group
-        std::vector<sArt> *list = nullptr; // the list holding `art`
+        ArtList *list = nullptr; // the list holding `art`
         std::size_t index = 0;
     };
     struct sLayerNode
@@ -93,7 +93,7 @@ private:
 
     void rebuild();
     void addLayers(std::vector<sLayer> &layers, std::uint64_t parent);
-    void addArt(std::vector<sArt> &art, std::uint64_t parent, bool parentIsLayer);
+    void addArt(ArtList &art, std::uint64_t parent, bool parentIsLayer);
     // The views of the index's place for an id, checked against the content; none when the
     // index is out of step or does not know the id.
     std::optional<sLayerNode> findLayer(std::uint64_t id) const;

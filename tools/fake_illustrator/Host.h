@@ -79,6 +79,9 @@ public:
     // The call log, and failure injection: every later call of `function` returns `code`.
     const std::vector<std::string> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    // Whether calls are logged (the default). A host that serves a plug-in for long, as the
+    // fake-illustrator program does, keeps no log nobody reads.
+    void setLogCalls(bool log) { m_logCalls = log; }
     void failCalls(const std::string &function, AIErr code);
     void clearFailures() { m_failures.clear(); }
     // Logs a suite call; the error injected for it, 0 when none.
@@ -183,6 +186,7 @@ private:
     std::uint64_t m_artTreeDocument = 0;
     std::uint64_t m_nextId = 1;
     std::vector<std::string> m_calls;
+    bool m_logCalls = true;
     std::map<std::string, AIErr> m_failures;
     std::vector<std::unique_ptr<sPlugin>> m_plugins;
     int m_depth = 0;
@@ -199,8 +203,5 @@ private:
     std::map<void *, std::unique_ptr<char[]>> m_blocks;
     XmlStore m_xml;
 };
-
-// Whether two contents are the same document state.
-bool sameContent(const sContent &a, const sContent &b);
 
 } // namespace fake_illustrator

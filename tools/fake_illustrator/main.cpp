@@ -154,6 +154,7 @@ int main(int argc, char **argv)
         return 2;
     }
     Host host(options->version);
+    host.setLogCalls(false);
     try {
         if (!options->document.empty())
             host.openDocument(readDocumentFile(options->document));
