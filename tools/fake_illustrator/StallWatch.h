@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/fake_illustrator/MainQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/types.h>
+
+namespace fake_illustrator {
+
+// How long the host's main thread keeps its queue waiting, as a user would feel a frozen
+// Illustrator: a watcher thread posts a stamp every 10 ms, one at a time, and the delay until
+// the main thread runs it, less the time the main thread meanwhile waited for a processor (a
+// loaded machine's doing), is a stall. Made, read and destroyed on the main thread.
+class StallWatch
+{
+public:
+    explicit StallWatch(MainQueue &queue);
+    ~StallWatch();
+    StallWatch(const StallWatch &) = delete;
+    StallWatch &operator=(const StallWatch &) = delete;
+
+    // The longest stall since the last call, in ms.
+    std::int64_t takeLongestMs();
+
+private:
+    void watch();
+
+    // Shared with the stamps, which may run after the watch is gone.
+    struct sShared
+    {
+        std::atomic<std::int64_t> longest { 0 }; // ns
+        std::atomic<bool> stampOut { false };
+    };
+
+    MainQueue &m_queue;
+    const pid_t m_mainThread;
+    const std::shared_ptr<sShared> m_shared;
+    std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace fake_illustrator
