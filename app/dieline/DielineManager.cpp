@@ -63,7 +63,7 @@ struct DielineManager::Pending
     DielineId address;
     QPointer<QuorvelElement> element;
     bool forExistingElement = false;
-    // Kept until the answer, so the provider outlives the pull.
+    // Kept until the answer, so the provider outlives the transfer.
     ProviderPtr provider;
     bool finished = false;
 
@@ -186,6 +186,7 @@ void DielineManager::push(LongOperation *operation, DielineId address)
     pending->address = address;
     pending->element = element;
     pending->forExistingElement = true;
+    pending->provider = provider;
     auto completion = [pending](std::shared_ptr<aux::Result> result) {
         if (pending->finished) {
             toolbox::logger::warningLine() << "Late or repeated push answer dropped";
