@@ -15,6 +15,8 @@
 //     fail F CODE    every later call of suite function F ("AIArtSuite::NewArt") returns CODE:
 //                    "failing F"
 //     suites         the suites the plug-in asked for, "name version" joined by ";"
+//     busy MS        the main thread does nothing else for MS milliseconds, as a host in a long
+//                    command does: "busy" when it begins
 //     stalls         the longest time the main thread kept its queue waiting since the last
 //                    time asked, less its waits for a processor: "stall <ms>"
 //     memory         the process's resident memory and the bytes its allocator holds:
@@ -46,6 +48,7 @@
 #include <malloc.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -168,6 +171,9 @@ bool runCommand(Host &host, StallWatch &stalls, const std::string &line)
             for (const auto &[name, version] : host.suiteRequests())
                 text += (text.empty() ? "" : ";") + name + " " + std::to_string(version);
             say(text);
+        } else if (command == "busy") {
+            say("busy");
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
         } else if (command == "stalls") {
             say("stall " + std::to_string(stalls.takeLongestMs()));
         } else if (command == "memory") {
