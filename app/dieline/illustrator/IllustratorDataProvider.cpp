@@ -23,6 +23,8 @@ namespace app::dieline::illustrator {
 namespace {
 
 const char *const kContext = "Illustrator";
+// New connections taken in one turn of the event loop.
+constexpr int kConnectionsPerTurn = 4;
 
 // The setting "NetworkPort3": any integer, of which the port takes the low 16 bits.
 struct sPortSetting
@@ -88,8 +90,12 @@ IllustratorDataProvider::IllustratorDataProvider(const sLinkLimits &limits)
         throw InvalidParameterException(QStringLiteral("NetworkServer::NetworkServer"),
             QStringLiteral("nPort"), QStringLiteral("Can't listen on that port"));
     }
+    // A burst of connections waits in the system's backlog and is taken a few a turn of the
+    // event loop, so that no burst keeps the window from its own events.
+    m_server->setMaxPendingConnections(kConnectionsPerTurn);
     connect(m_server.get(), &QTcpServer::newConnection, this,
         &IllustratorDataProvider::onNewConnection);
+    NetworkConnection::handshakeRequest();
     toolbox::logger::infoLine() << "NetworkServer started at port = " << setting.value;
 }
 
@@ -250,7 +256,20 @@ quint16 IllustratorDataProvider::serverPort() const { return m_server->serverPor
 void IllustratorDataProvider::onNewConnection()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+    if (m_takingScheduled)
+        return;
+    m_takingScheduled = true;
+    QMetaObject::invokeMethod(
+        this, &IllustratorDataProvider::takeConnections, Qt::QueuedConnection);
+}
+
+void IllustratorDataProvider::takeConnections()
+{
+    m_takingScheduled = false;
+    for (int taken = 0; taken < kConnectionsPerTurn; ++taken) {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
         if (m_handshaking.size() >= std::size_t(std::max(m_limits.maxHandshaking, 0))) {
             // A burst of connections must not grow without bound; a plug-in among them
             // connects again a few seconds later.
@@ -273,6 +292,8 @@ void IllustratorDataProvider::onNewConnection()
             &IllustratorDataProvider::onConnectionDestroyed);
         m_handshaking[connection->id()] = connection;
     }
+    if (m_server->hasPendingConnections())
+        onNewConnection();
 }
 
 void IllustratorDataProvider::onHandshakeFinished()

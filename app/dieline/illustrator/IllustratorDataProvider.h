@@ -63,7 +63,10 @@ public:
     quint16 serverPort() const;
 
 private slots:
+    // Schedules `takeConnections` for the next turn of the event loop.
     void onNewConnection();
+    // Takes a few new connections and sends each its handshake request.
+    void takeConnections();
     void onHandshakeFinished();
     void onConnectionDestroyed();
 
@@ -83,6 +86,7 @@ private:
     std::map<std::uint64_t, NetworkConnection *> m_rejected;
     // When the last alert box about a plug-in that did not answer was shown.
     QElapsedTimer m_lastAlert;
+    bool m_takingScheduled = false;
 };
 
 } // namespace app::dieline::illustrator

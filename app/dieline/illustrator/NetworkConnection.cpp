@@ -71,6 +71,13 @@ std::int64_t itemDataAnswerLimit(const quorvelProtocol::RequestItemData &request
     return std::min<std::int64_t>(bitmaps + kDielineRoom, std::numeric_limits<int>::max());
 }
 
+const std::string &NetworkConnection::handshakeRequest()
+{
+    // Packed once: a burst of connections must cost little each.
+    static const std::string body = interop::packMessage(quorvelProtocol::RequestHandshake());
+    return body;
+}
+
 QString NetworkConnection::requiredVersion()
 {
     return QStringLiteral("%1.%2.%3").arg(3).arg(4).arg(4);
@@ -112,7 +119,7 @@ void NetworkConnection::sendHandshake()
     awaited->handshake = true;
     m_awaited.push_back(awaited);
     m_handshakeDeadline.start(m_limits.handshakeTimeoutMs);
-    if (!writeMessage(quorvelProtocol::RequestHandshake()))
+    if (!writeBody(handshakeRequest()))
         close();
 }
 
@@ -135,8 +142,10 @@ void NetworkConnection::request(interop::message_ptr message, reply_func callbac
     m_pending = awaited;
     m_awaited.push_back(awaited);
     // A frame that did not go out gets no answer; the request must not stay in flight.
-    if (!writeBody(body))
+    if (!writeBody(body)) {
         close();
+        failPending(true);
+    }
 }
 
 void NetworkConnection::cancelRequest() { failPending(false); }
@@ -166,23 +175,22 @@ void NetworkConnection::onReadyRead()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     while (m_open && m_socket && m_socket->bytesAvailable() > 0) {
-        if (m_awaited.empty())
-            dropUnsolicited();
-        else if (!readFrameBytes())
+        if (!(m_awaited.empty() ? dropUnsolicited() : readFrameBytes()))
             return;
     }
 }
 
-void NetworkConnection::dropUnsolicited()
+bool NetworkConnection::dropUnsolicited()
 {
     char chunk[kReadChunk];
     const qint64 count = m_socket->read(chunk, sizeof chunk);
     if (count <= 0)
-        return;
+        return false;
     m_saidAnything = true;
     m_unsolicited += count;
     if (m_unsolicited > m_limits.maxUnsolicited)
         failReading(kUnaskedFailure);
+    return m_open;
 }
 
 bool NetworkConnection::readFrameBytes()

@@ -75,6 +75,10 @@ public:
 
     // The version a plug-in must report to be accepted.
     static QString requiredVersion();
+    // The body of the handshake request every new connection sends. The first call sets up
+    // the message schema, which the link server does while it starts rather than when the
+    // first plug-in connects.
+    static const std::string &handshakeRequest();
 
     // Takes over the accepted `socket` and sends the handshake request; a socket that cannot
     // take it leaves the connection closed before this returns.
@@ -134,9 +138,10 @@ private:
     void onHandshakeAnswer(const interop::FrameBody &body);
     void onHandshakeTimeout();
     void onFrameTimeout();
-    // Takes what the socket holds for the frame under way; false once the connection closed.
+    // Each takes a piece of what the socket holds, for the frame under way or to drop it;
+    // false when there was none or the connection closed.
     bool readFrameBytes();
-    void dropUnsolicited();
+    bool dropUnsolicited();
     void onFrame();
     // Hands `reply` to the request of `awaited` unless it was given up or failed meanwhile.
     void deliver(const std::shared_ptr<sAwaited> &awaited, const interop::message_ptr &reply);
