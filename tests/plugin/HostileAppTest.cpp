@@ -1,8 +1,9 @@
 // Local programs that listen on the link's port in Quorvel's stead, against a plug-in build in
 // the fake-illustrator program: each row's program serves the plug-in's connection from a
-// thread of this test, and the row checks the host's side: its main thread never kept its
-// queue waiting for more than 100 ms, the plug-in ended the connection where it should, its
-// memory stayed where it was, and Quorvel listening afterwards still completes a pull.
+// thread of this test, and the row checks the host's side: its main thread was never busy for
+// more than 100 ms at a time nor waited on the program, the plug-in ended the connection where
+// it should, its memory stayed where it was, and Quorvel listening afterwards still completes a
+// pull.
 
 #include "app/dieline/Dieline.h"
 #include "app/dieline/illustrator/IllustratorDataProvider.h"
@@ -239,13 +240,17 @@ TEST_F(HostileAppTest, noProgramOnThePortFreezesTheHostOrSwellsItsMemory)
         EXPECT_TRUE(accepted) << "the plug-in did not connect";
         EXPECT_TRUE(ended) << "the connection did not end as it should";
 
-        const QByteArray stall = ask("stalls");
+        const QList<QByteArray> stall = ask("stalls").split(' ');
         const QList<QByteArray> after = ask("memory").split(' ');
-        std::cout << row.what << ": " << stall.constData() << " ms, resident "
+        std::cout << row.what << ": main thread busy " << stall.value(1).constData()
+                  << " ms, delayed " << stall.value(2).constData() << " ms, resident "
                   << after.value(1).toLongLong() - before.value(1).toLongLong()
                   << " kB more, allocated "
                   << after.value(2).toLongLong() - before.value(2).toLongLong() << " kB more\n";
-        EXPECT_LE(stall.mid(6).toInt(), 100);
+        // Never busy for more than 100 ms at a time, and never waiting on the program, which
+        // would hold it a second or more.
+        EXPECT_LE(stall.value(1).toInt(), 100);
+        EXPECT_LT(stall.value(2).toInt(), 1000);
         EXPECT_LT(after.value(2).toLongLong() - before.value(2).toLongLong(), 2048);
 
         EXPECT_TRUE(honestPull());

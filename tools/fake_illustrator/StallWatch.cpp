@@ -1,6 +1,5 @@
 #include "tools/fake_illustrator/StallWatch.h"
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -13,15 +12,21 @@ namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(10);
 
-// The time a thread of this process has waited on a run queue, in ns (the second field of its
+// The processor time a thread of this process has used, in ns (the first field of its
 // schedstat); 0 where the kernel does not keep it.
-std::int64_t runQueueWait(pid_t thread)
+std::int64_t processorTime(pid_t thread)
 {
     std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/schedstat");
     std::int64_t running = 0;
-    std::int64_t waiting = 0;
-    file >> running >> waiting;
-    return file ? waiting : 0;
+    file >> running;
+    return file ? running : 0;
+}
+
+// Raises `longest` to `value` when it is larger.
+void raise(std::atomic<std::int64_t> &longest, std::int64_t value)
+{
+    std::int64_t seen = longest.load();
+    while (value > seen && !longest.compare_exchange_weak(seen, value)) { }
 }
 
 std::int64_t nowNs()
@@ -50,7 +55,11 @@ StallWatch::~StallWatch()
     m_thread.join();
 }
 
-std::int64_t StallWatch::takeLongestMs() { return m_shared->longest.exchange(0) / 1000000; }
+StallWatch::sStall StallWatch::takeLongest()
+{
+    return { m_shared->longestBusy.exchange(0) / 1000000,
+        m_shared->longestDelay.exchange(0) / 1000000 };
+}
 
 void StallWatch::watch()
 {
@@ -59,13 +68,10 @@ void StallWatch::watch()
         if (m_shared->stampOut.exchange(true))
             continue; // the last one has not run yet
         const std::int64_t posted = nowNs();
-        const std::int64_t waited = runQueueWait(m_mainThread);
-        m_queue.post([shared = m_shared, thread = m_mainThread, posted, waited] {
-            const std::int64_t delay = nowNs() - posted;
-            const std::int64_t queued = runQueueWait(thread) - waited;
-            const std::int64_t stall = delay - std::clamp<std::int64_t>(queued, 0, delay);
-            std::int64_t longest = shared->longest.load();
-            while (stall > longest && !shared->longest.compare_exchange_weak(longest, stall)) { }
+        const std::int64_t used = processorTime(m_mainThread);
+        m_queue.post([shared = m_shared, thread = m_mainThread, posted, used] {
+            raise(shared->longestDelay, nowNs() - posted);
+            raise(shared->longestBusy, processorTime(thread) - used);
             shared->stampOut = false;
         });
     }

@@ -14,9 +14,10 @@
 namespace fake_illustrator {
 
 // How long the host's main thread keeps its queue waiting, as a user would feel a frozen
-// Illustrator: a watcher thread posts a stamp every 10 ms, one at a time, and the delay until
-// the main thread runs it, less the time the main thread meanwhile waited for a processor (a
-// loaded machine's doing), is a stall. Made, read and destroyed on the main thread.
+// Illustrator: a watcher thread posts a stamp every 10 ms, one at a time, and times how long
+// each waits to run, in two readings. The processor time the main thread used meanwhile: its
+// own work, which neither a loaded machine's waits nor the main thread's idle waits count in.
+// And the whole delay, whatever held the thread. Made, read and destroyed on the main thread.
 class StallWatch
 {
 public:
@@ -25,8 +26,13 @@ public:
     StallWatch(const StallWatch &) = delete;
     StallWatch &operator=(const StallWatch &) = delete;
 
-    // The longest stall since the last call, in ms.
-    std::int64_t takeLongestMs();
+    struct sStall
+    {
+        std::int64_t busyMs = 0;
+        std::int64_t delayMs = 0;
+    };
+    // The longest of each reading since the last call.
+    sStall takeLongest();
 
 private:
     void watch();
@@ -34,7 +40,8 @@ private:
     // Shared with the stamps, which may run after the watch is gone.
     struct sShared
     {
-        std::atomic<std::int64_t> longest { 0 }; // ns
+        std::atomic<std::int64_t> longestBusy { 0 }; // ns
+        std::atomic<std::int64_t> longestDelay { 0 }; // ns
         std::atomic<bool> stampOut { false };
     };
 

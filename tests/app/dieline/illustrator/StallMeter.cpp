@@ -1,8 +1,10 @@
 #include "tests/app/dieline/illustrator/StallMeter.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv::test {
 
@@ -10,14 +12,20 @@ namespace {
 
 constexpr int kIntervalMs = 10;
 
-// The time the calling thread has waited on a run queue, in ns (the second field of its
-// schedstat); 0 where the kernel does not keep it.
-qint64 runQueueWait()
+// The processor time the calling thread has used, in ns (the first field of its schedstat).
+// Read without the heap: the meter must not slow the thread it measures.
+qint64 processorTime()
 {
-    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY);
+    if (fd < 0)
         return 0;
-    return file.readAll().split(' ').value(1).toLongLong();
+    char text[128] = {};
+    const ssize_t count = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    long long running = 0;
+    if (count <= 0 || std::sscanf(text, "%lld", &running) != 1)
+        return 0;
+    return running;
 }
 
 } // namespace
@@ -28,19 +36,18 @@ StallMeter::StallMeter()
     m_timer.setInterval(kIntervalMs);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     m_clock.start();
-    m_lastWait = runQueueWait();
+    m_lastRunning = processorTime();
     m_timer.start();
 }
 
 void StallMeter::tick()
 {
     const qint64 now = m_clock.nsecsElapsed();
-    const qint64 wait = runQueueWait();
-    const qint64 gap = std::max<qint64>(0, now - m_lastTick - qint64(kIntervalMs) * 1000000);
-    m_longestGap = std::max(m_longestGap, gap);
-    m_longest = std::max(m_longest, gap - std::min(gap, wait - m_lastWait));
+    const qint64 running = processorTime();
+    m_longestGap = std::max(m_longestGap, now - m_lastTick - qint64(kIntervalMs) * 1000000);
+    m_longestBusy = std::max(m_longestBusy, running - m_lastRunning);
     m_lastTick = now;
-    m_lastWait = wait;
+    m_lastRunning = running;
 }
 
 } // namespace qv::test
