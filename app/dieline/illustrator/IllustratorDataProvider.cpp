@@ -95,6 +95,7 @@ IllustratorDataProvider::IllustratorDataProvider(const sLinkLimits &limits)
     m_server->setMaxPendingConnections(kConnectionsPerTurn);
     connect(m_server.get(), &QTcpServer::newConnection, this,
         &IllustratorDataProvider::onNewConnection);
+    // The message schema is set up now, not when the first plug-in connects.
     NetworkConnection::handshakeRequest();
     toolbox::logger::infoLine() << "NetworkServer started at port = " << setting.value;
 }
