@@ -3,6 +3,7 @@
 #include "tests/app/ControllerFixture.h"
 #include "tests/app/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
