@@ -12,14 +12,15 @@ namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(10);
 
-// The processor time a thread of this process has used, in ns (the first field of its
-// schedstat); 0 where the kernel does not keep it.
-std::int64_t processorTime(pid_t thread)
+// How long a thread of this process has waited for a processor while ready to run, in ns (the
+// second field of its schedstat); 0 where the kernel does not keep it.
+std::int64_t queuedTime(pid_t thread)
 {
     std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/schedstat");
     std::int64_t running = 0;
-    file >> running;
-    return file ? running : 0;
+    std::int64_t queued = 0;
+    file >> running >> queued;
+    return file ? queued : 0;
 }
 
 // Raises `longest` to `value` when it is larger.
@@ -57,7 +58,7 @@ StallWatch::~StallWatch()
 
 StallWatch::sStall StallWatch::takeLongest()
 {
-    return { m_shared->longestBusy.exchange(0) / 1000000,
+    return { m_shared->longestStall.exchange(0) / 1000000,
         m_shared->longestDelay.exchange(0) / 1000000 };
 }
 
@@ -68,10 +69,11 @@ void StallWatch::watch()
         if (m_shared->stampOut.exchange(true))
             continue; // the last one has not run yet
         const std::int64_t posted = nowNs();
-        const std::int64_t used = processorTime(m_mainThread);
-        m_queue.post([shared = m_shared, thread = m_mainThread, posted, used] {
-            raise(shared->longestDelay, nowNs() - posted);
-            raise(shared->longestBusy, processorTime(thread) - used);
+        const std::int64_t queued = queuedTime(m_mainThread);
+        m_queue.post([shared = m_shared, thread = m_mainThread, posted, queued] {
+            const std::int64_t delay = nowNs() - posted;
+            raise(shared->longestDelay, delay);
+            raise(shared->longestStall, delay - (queuedTime(thread) - queued));
             shared->stampOut = false;
         });
     }

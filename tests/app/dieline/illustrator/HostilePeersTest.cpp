@@ -1,9 +1,9 @@
 // Local programs that are no honest plug-in, against Quorvel's real link server: each row's
 // peers run on a thread of their own while this thread's event loop serves the link, and the
-// row checks the window's side: the event loop was never busy for more than 100 ms at a time
-// nor waited on a peer, the hostile connection ended, the log says why, no more than one alert
-// box came, memory stayed where it was, and an honest plug-in connecting afterwards still
-// completes a pull.
+// row checks the window's side: the event loop never stood still for more than 100 ms by its
+// own doing (its work, or a wait on a peer), the hostile connection ended, the log says why, no
+// more than one alert box came, memory stayed where it was, and an honest plug-in connecting
+// afterwards still completes a pull.
 
 #include "app/common/Result.h"
 #include "app/dieline/illustrator/IllustratorDataProvider.h"
@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUndoStack>
 
 #if defined(QV_SANITIZED_HEAP)
@@ -34,6 +36,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -301,24 +304,10 @@ const HostileCase kCases[] = {
         "quorvelProtocol.RequestHandshake" },
 };
 
-// What one run of a row measured.
-struct sRun
-{
-    qint64 busyMs = 0;
-    qint64 gapMs = 0;
-    qint64 heapGrowth = 0;
-    qint64 residentGrowth = 0;
-
-    // This machine may hold a thread that runs for a while (a virtual processor that its host
-    // did not run looks busy to the thread's own account), so a row whose measure exceeds the
-    // bounds once is run again: a stall of the link's own repeats, the machine's rarely does.
-    bool calm() const { return busyMs <= 100 && gapMs < 1000; }
-};
-
 class HostilePeerTest : public ::testing::TestWithParam<HostileCase>
 {
 protected:
-    void startServer()
+    HostilePeerTest()
     {
         sLinkLimits limits;
         limits.handshakeTimeoutMs = kHandshakeMs;
@@ -392,10 +381,9 @@ protected:
         return pulled;
     }
 
-    // One run of `row` against a server of its own, with every check but the measure's bounds.
-    sRun runOnce(const HostileCase &row)
+    // Runs `row` against this test's server.
+    void run(const HostileCase &row)
     {
-        startServer();
         const QString trace = QString::fromLatin1(row.trace);
         reportedEvents().clear();
         const int tracesBefore = traces(trace);
@@ -434,15 +422,15 @@ protected:
         EXPECT_LE(boxes(), 1);
         // What the deleted connections leave goes once the event loop has deleted them.
         waitUntil([] { return false; }, 100);
-        sRun run { meter->longestBusyMs(), meter->longestGapMs(), liveHeapBytes() - heapBefore,
-            residentBytes() - residentBefore };
+        const qint64 heapGrowth = liveHeapBytes() - heapBefore;
+        std::cout << row.what << ": longest stall " << meter->longestStallMs()
+                  << " ms, longest gap " << meter->longestGapMs() << " ms, heap "
+                  << heapGrowth / 1024 << " kB more, resident "
+                  << (residentBytes() - residentBefore) / 1024 << " kB more\n";
+        EXPECT_LE(meter->longestStallMs(), 100);
+        EXPECT_LT(heapGrowth, qint64(2) << 20);
         meter.reset();
-        std::cout << row.what << ": longest busy " << run.busyMs << " ms, longest gap " << run.gapMs
-                  << " ms, heap " << run.heapGrowth / 1024 << " kB more, resident "
-                  << run.residentGrowth / 1024 << " kB more\n";
-        EXPECT_LT(run.heapGrowth, qint64(2) << 20);
         EXPECT_TRUE(honestPull());
-        return run;
     }
 
     const bool typesRegistered = (app::model::registerModelTypes(), true);
@@ -452,15 +440,41 @@ protected:
     std::unique_ptr<IllustratorDataProvider> provider;
 };
 
-TEST_P(HostilePeerTest, neitherFreezesTheWindowNorSwellsItsMemory)
+TEST_P(HostilePeerTest, neitherFreezesTheWindowNorSwellsItsMemory) { run(GetParam()); }
+
+// The processor time the calling thread has used, in ms.
+qint64 threadProcessorMs()
 {
-    sRun run = runOnce(GetParam());
-    if (!run.calm())
-        run = runOnce(GetParam());
-    // Never busy for more than 100 ms at a time, and never waiting on a peer, which would hold
-    // the thread a second or more at a time.
-    EXPECT_LE(run.busyMs, 100);
-    EXPECT_LT(run.gapMs, 1000);
+    timespec used {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
+
+// The meter sees both ways the link could freeze the window, however loaded the machine: work
+// on the thread, and a wait on a peer that says nothing.
+TEST(StallMeterTest, seesWorkAndAWaitOnASilentPeer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+
+    const std::pair<const char *, std::function<void()>> stalls[] = {
+        { "work",
+            [] {
+                const qint64 end = threadProcessorMs() + 300;
+                while (threadProcessorMs() < end) { }
+            } },
+        { "a wait on a silent peer", [&] { silent.waitForReadyRead(300); } },
+    };
+    for (const auto &[what, stall] : stalls) {
+        StallMeter meter;
+        waitUntil([] { return false; }, 50);
+        stall();
+        waitUntil([] { return false; }, 50);
+        EXPECT_GE(meter.longestStallMs(), 250) << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, HostilePeerTest, ::testing::ValuesIn(kCases), NameFromWhat());

@@ -10,11 +10,12 @@ namespace qv::test {
 
 namespace {
 
-constexpr int kIntervalMs = 10;
+constexpr qint64 kIntervalNs = 10 * 1000000;
 
-// The processor time the calling thread has used, in ns (the first field of its schedstat).
-// Read without the heap: the meter must not slow the thread it measures.
-qint64 processorTime()
+// How long the calling thread has waited for a processor while ready to run, in ns (the second
+// field of its schedstat). Read without the heap: the meter must not slow the thread it
+// measures.
+qint64 queuedTime()
 {
     const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY);
     if (fd < 0)
@@ -23,9 +24,10 @@ qint64 processorTime()
     const ssize_t count = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     long long running = 0;
-    if (count <= 0 || std::sscanf(text, "%lld", &running) != 1)
+    long long queued = 0;
+    if (count <= 0 || std::sscanf(text, "%lld %lld", &running, &queued) != 2)
         return 0;
-    return running;
+    return queued;
 }
 
 } // namespace
@@ -33,21 +35,22 @@ qint64 processorTime()
 StallMeter::StallMeter()
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kIntervalMs);
+    m_timer.setInterval(int(kIntervalNs / 1000000));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     m_clock.start();
-    m_lastRunning = processorTime();
+    m_lastQueued = queuedTime();
     m_timer.start();
 }
 
 void StallMeter::tick()
 {
     const qint64 now = m_clock.nsecsElapsed();
-    const qint64 running = processorTime();
-    m_longestGap = std::max(m_longestGap, now - m_lastTick - qint64(kIntervalMs) * 1000000);
-    m_longestBusy = std::max(m_longestBusy, running - m_lastRunning);
+    const qint64 queued = queuedTime();
+    const qint64 gap = now - m_lastTick - kIntervalNs;
+    m_longestGap = std::max(m_longestGap, gap);
+    m_longestStall = std::max(m_longestStall, gap - (queued - m_lastQueued));
     m_lastTick = now;
-    m_lastRunning = running;
+    m_lastQueued = queued;
 }
 
 } // namespace qv::test

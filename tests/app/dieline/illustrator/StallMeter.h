@@ -5,21 +5,21 @@
 
 namespace qv::test {
 
-// How long the calling thread's event loop stood still, from a 10 ms timer on it, in two
-// readings. The stall its own work caused: the most processor time the thread used between two
-// ticks, from the kernel's account of the thread; neither a loaded machine, which makes a
-// thread wait for a processor or wakes it late, nor the waits between turns count there. And
-// the longest gap between two ticks less the interval, whatever held the thread, which a peer
-// the thread waited on would stretch to that peer's pace. Made and read on one thread, whose
-// event loop must run.
+// How long the calling thread's event loop stood still by the thread's own doing, from a 10 ms
+// timer on it: the longest gap between two ticks less the interval and less the time the
+// thread waited for a processor meanwhile, from the kernel's account of the thread. What is
+// left is the thread's own work and any wait it made outside its event loop, such as a wait on
+// a peer; a loaded machine, which keeps a ready thread waiting for a processor, does not count.
+// The whole gap is kept as a second reading. Made and read on one thread, whose event loop must
+// run.
 class StallMeter
 {
 public:
     StallMeter();
 
-    // The most processor time used between two ticks, in ms.
-    qint64 longestBusyMs() const { return m_longestBusy / 1000000; }
-    // The longest gap between two ticks less the interval, in ms.
+    // The longest stall of the thread's own doing, in ms.
+    qint64 longestStallMs() const { return m_longestStall / 1000000; }
+    // The longest gap between two ticks less the interval, whatever held the thread, in ms.
     qint64 longestGapMs() const { return m_longestGap / 1000000; }
 
 private:
@@ -28,8 +28,8 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0; // ns
-    qint64 m_lastRunning = 0; // ns
-    qint64 m_longestBusy = 0;
+    qint64 m_lastQueued = 0; // ns
+    qint64 m_longestStall = 0;
     qint64 m_longestGap = 0;
 };
 
