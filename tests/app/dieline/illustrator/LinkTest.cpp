@@ -15,11 +15,15 @@
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QNetworkInterface>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUndoStack>
 
 using namespace app::dieline;
@@ -216,6 +220,73 @@ TEST_F(LinkFixture, aDisconnectDuringARequestGivesOneNullAnswerThenDisconnected)
     EXPECT_FALSE(provider->isValidId(uri));
     EXPECT_EQ(
         logLinesWith(QStringLiteral("NetworkServer connection terminated: ")), terminated + 1);
+}
+
+// Answers above a megabyte are parsed off the GUI thread; one given up, or whose connection
+// went, while it is parsed reaches no one.
+TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
+{
+    start();
+    quorvelProtocol::Text large;
+    large.set_data(std::string(std::size_t(4) << 20, 'q'));
+    QTemporaryDir folder;
+    const QString answer = folder.filePath(QStringLiteral("answer"));
+    {
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string body = interop::packMessage(large);
+        file.write(body.data(), qint64(body.size()));
+    }
+    const QString sendAnswer = QStringLiteral("frame-file ") + answer;
+    connectListed({ kExpect, sendAnswer, kExpect, sendAnswer, kExpect, sendAnswer });
+    NetworkConnection *connection = provider->findConnection(uriAt(0));
+    ASSERT_TRUE(connection);
+    constexpr std::int64_t kLimit = std::int64_t(64) << 20;
+
+    // As the whole answer is taken, whatever `onWhole` posts runs before the parsed answer comes
+    // back to this thread.
+    int calls = 0;
+    interop::message_ptr reply;
+    const auto ask = [&](std::function<void()> onWhole) {
+        connection->request(
+            std::make_shared<quorvelProtocol::RequestItemData>(),
+            [&](interop::message_ptr answered) {
+                ++calls;
+                reply = std::move(answered);
+            },
+            [onWhole](std::int64_t received, std::int64_t total) {
+                if (received == total && onWhole)
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), onWhole, Qt::QueuedConnection);
+            },
+            kLimit);
+    };
+
+    ask({});
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    const auto text = responseAs<quorvelProtocol::Text>(reply);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->data(), large.data());
+
+    bool whole = false;
+    ask([&] {
+        whole = true;
+        connection->cancelRequest();
+    });
+    ASSERT_TRUE(waitUntil([&] { return whole; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1) << "a given-up answer was handed over";
+
+    whole = false;
+    ask([&] {
+        whole = true;
+        provider.reset();
+    });
+    ASSERT_TRUE(waitUntil([&] { return whole; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1) << "an answer reached a connection that is gone";
 }
 
 TEST_F(LinkFixture, aPlugInThatLeavesDuringItsHandshakeIsNotKept)
