@@ -1,9 +1,9 @@
 // Local programs that listen on the link's port in Quorvel's stead, against a plug-in build in
 // the fake-illustrator program: each row's program serves the plug-in's connection from a
-// thread of this test, and the row checks the host's side: its main thread never kept its queue
-// waiting for more than 100 ms by its own doing (its work, or a wait on the program), the plug-in
-// ended the connection where it should, its memory stayed where it was, and Quorvel listening
-// afterwards still completes a pull.
+// thread of this test, and the row checks the host's side: its main thread was never busy for
+// more than 100 ms at a time nor waited on the program (the plug-in's waits last a second or
+// more), the plug-in ended the connection where it should, its memory stayed where it was, and
+// Quorvel listening afterwards still completes a pull.
 
 #include "app/dieline/Dieline.h"
 #include "app/dieline/illustrator/IllustratorDataProvider.h"
@@ -218,13 +218,13 @@ protected:
 quint16 HostileAppTest::s_port = 0;
 std::unique_ptr<FakeIllustrator> HostileAppTest::s_host;
 
-// The watch sees the host's main thread held, however loaded the machine: a long command
-// stalls it.
+// The watch sees the host's main thread held as long as a wait on the program would hold it,
+// however loaded the machine: a long command stalls it.
 TEST_F(HostileAppTest, aLongCommandShowsAsAStall)
 {
     ask("stalls");
-    EXPECT_EQ(ask("busy 300"), "busy");
-    EXPECT_GE(ask("stalls").split(' ').value(1).toInt(), 250);
+    EXPECT_EQ(ask("busy 1500"), "busy");
+    EXPECT_GE(ask("stalls").split(' ').value(2).toInt(), 1000);
 }
 
 TEST_F(HostileAppTest, noProgramOnThePortFreezesTheHostOrSwellsItsMemory)
@@ -251,12 +251,14 @@ TEST_F(HostileAppTest, noProgramOnThePortFreezesTheHostOrSwellsItsMemory)
 
         const QList<QByteArray> stall = ask("stalls").split(' ');
         const QList<QByteArray> after = ask("memory").split(' ');
-        std::cout << row.what << ": main thread stalled " << stall.value(1).constData()
-                  << " ms, delayed " << stall.value(2).constData() << " ms, resident "
+        std::cout << row.what << ": main thread busy " << stall.value(1).constData()
+                  << " ms, stalled " << stall.value(2).constData() << " ms, delayed "
+                  << stall.value(3).constData() << " ms, resident "
                   << after.value(1).toLongLong() - before.value(1).toLongLong()
                   << " kB more, allocated "
                   << after.value(2).toLongLong() - before.value(2).toLongLong() << " kB more\n";
         EXPECT_LE(stall.value(1).toInt(), 100);
+        EXPECT_LT(stall.value(2).toInt(), 1000);
         EXPECT_LT(after.value(2).toLongLong() - before.value(2).toLongLong(), 2048);
 
         EXPECT_TRUE(honestPull());

@@ -1,9 +1,9 @@
 #include "tools/fake_illustrator/StallWatch.h"
 
 #include <chrono>
-#include <fstream>
-#include <string>
+#include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fake_illustrator {
@@ -12,15 +12,30 @@ namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(10);
 
-// How long a thread of this process has waited for a processor while ready to run, in ns (the
-// second field of its schedstat); 0 where the kernel does not keep it.
-std::int64_t queuedTime(pid_t thread)
+// A thread's account from its schedstat: the processor time it has used and how long it has
+// waited for a processor while ready to run, in ns; zero where the kernel does not keep it.
+struct sAccount
 {
-    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/schedstat");
     std::int64_t running = 0;
     std::int64_t queued = 0;
-    file >> running >> queued;
-    return file ? queued : 0;
+};
+
+// Read without the heap: the main thread's allocations must not wait for the watcher's.
+sAccount accountOf(pid_t thread)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", int(thread));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char text[128] = {};
+    const ssize_t count = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    long long running = 0;
+    long long queued = 0;
+    if (count <= 0 || std::sscanf(text, "%lld %lld", &running, &queued) != 2)
+        return {};
+    return { running, queued };
 }
 
 // Raises `longest` to `value` when it is larger.
@@ -58,7 +73,8 @@ StallWatch::~StallWatch()
 
 StallWatch::sStall StallWatch::takeLongest()
 {
-    return { m_shared->longestStall.exchange(0) / 1000000,
+    return { m_shared->longestBusy.exchange(0) / 1000000,
+        m_shared->longestStall.exchange(0) / 1000000,
         m_shared->longestDelay.exchange(0) / 1000000 };
 }
 
@@ -69,11 +85,13 @@ void StallWatch::watch()
         if (m_shared->stampOut.exchange(true))
             continue; // the last one has not run yet
         const std::int64_t posted = nowNs();
-        const std::int64_t queued = queuedTime(m_mainThread);
-        m_queue.post([shared = m_shared, thread = m_mainThread, posted, queued] {
+        const sAccount before = accountOf(m_mainThread);
+        m_queue.post([shared = m_shared, thread = m_mainThread, posted, before] {
             const std::int64_t delay = nowNs() - posted;
+            const sAccount after = accountOf(thread);
             raise(shared->longestDelay, delay);
-            raise(shared->longestStall, delay - (queuedTime(thread) - queued));
+            raise(shared->longestBusy, after.running - before.running);
+            raise(shared->longestStall, delay - (after.queued - before.queued));
             shared->stampOut = false;
         });
     }

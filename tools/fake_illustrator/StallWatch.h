@@ -15,11 +15,12 @@ namespace fake_illustrator {
 
 // How long the host's main thread keeps its queue waiting, as a user would feel a frozen
 // Illustrator: a watcher thread posts a stamp every 10 ms, one at a time, and times how long
-// each waits to run, in two readings. The stall of the main thread's own doing: the delay less
-// the time the main thread waited for a processor meanwhile, from the kernel's account of the
-// thread, which leaves its work and any wait it made outside its queue, such as a wait on the
-// app, but not a loaded machine's waits. And the whole delay, whatever held the thread. Made,
-// read and destroyed on the main thread.
+// each waits to run, in three readings, each from the kernel's account of the main thread
+// where it is not the clock. The processor time the main thread used meanwhile: its own work.
+// The stall of its own doing: the delay less the time it waited for a processor, which leaves
+// its work and any wait it made outside its queue, such as a wait on the app; on a loaded
+// machine this also holds a wait for a lock whose holder waits for a processor. And the whole
+// delay, whatever held the thread. Made, read and destroyed on the main thread.
 class StallWatch
 {
 public:
@@ -30,6 +31,7 @@ public:
 
     struct sStall
     {
+        std::int64_t busyMs = 0;
         std::int64_t stallMs = 0;
         std::int64_t delayMs = 0;
     };
@@ -42,6 +44,7 @@ private:
     // Shared with the stamps, which may run after the watch is gone.
     struct sShared
     {
+        std::atomic<std::int64_t> longestBusy { 0 }; // ns
         std::atomic<std::int64_t> longestStall { 0 }; // ns
         std::atomic<std::int64_t> longestDelay { 0 }; // ns
         std::atomic<bool> stampOut { false };

@@ -18,8 +18,9 @@
 //     busy MS        the main thread does nothing else for MS milliseconds, as a host in a long
 //                    command does: "busy" when it begins
 //     stalls         the longest time the main thread kept its queue waiting since the last
-//                    time asked: "stall <stall ms> <delay ms>", the delay less the time the
-//                    thread waited for a processor meanwhile, and the whole delay
+//                    time asked: "stall <busy ms> <stall ms> <delay ms>", the processor
+//                    time it used meanwhile, the delay less the time it waited for a
+//                    processor, and the whole delay
 //     memory         the process's resident memory and the bytes its allocator holds:
 //                    "memory <resident kB> <allocated kB>" (-1 where not known)
 //     quit           shut the plug-in down ("shutdown <code>") and end; so does the end of input
@@ -177,7 +178,8 @@ bool runCommand(Host &host, StallWatch &stalls, const std::string &line)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
         } else if (command == "stalls") {
             const StallWatch::sStall longest = stalls.takeLongest();
-            say("stall " + std::to_string(longest.stallMs) + " " + std::to_string(longest.delayMs));
+            say("stall " + std::to_string(longest.busyMs) + " " + std::to_string(longest.stallMs)
+                + " " + std::to_string(longest.delayMs));
         } else if (command == "memory") {
             say(memoryText());
         } else if (command == "undo") {
