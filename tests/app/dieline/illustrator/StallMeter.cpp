@@ -1,9 +1,9 @@
 #include "tests/app/dieline/illustrator/StallMeter.h"
 
-#include <algorithm>
-#include <cstdio>
+#include "tools/fake_illustrator/ThreadAccount.h"
 
-#include <fcntl.h>
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace qv::test {
@@ -12,23 +12,8 @@ namespace {
 
 constexpr qint64 kIntervalNs = 10 * 1000000;
 
-// How long the calling thread has waited for a processor while ready to run, in ns (the second
-// field of its schedstat). Read without the heap: the meter must not slow the thread it
-// measures.
-qint64 queuedTime()
-{
-    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY);
-    if (fd < 0)
-        return 0;
-    char text[128] = {};
-    const ssize_t count = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    long long running = 0;
-    long long queued = 0;
-    if (count <= 0 || std::sscanf(text, "%lld %lld", &running, &queued) != 2)
-        return 0;
-    return queued;
-}
+// How long the calling thread has waited for a processor while ready to run, in ns.
+qint64 queuedTime() { return fake_illustrator::threadAccount(::gettid()).queued; }
 
 } // namespace
 
