@@ -19,7 +19,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,20 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 // Far beyond the plug-in's waits: its 30 s for a frame and 5 s before it connects again.
 constexpr auto kCap = std::chrono::seconds(90);
-
-std::string headerOf(std::int64_t length)
-{
-    const interop::frame_header_t header = interop::frameHeader(std::uint64_t(length));
-    return std::string(header.begin(), header.end());
-}
-
-bool readable(int fd, Clock::time_point end)
-{
-    pollfd entry { fd, POLLIN, 0 };
-    const auto left
-        = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    return ::poll(&entry, 1, int(std::max<std::int64_t>(left, 0))) > 0;
-}
 
 // A program listening on the link's port, used on its own thread: takes the plug-in's
 // connections one at a time.
@@ -82,30 +67,20 @@ public:
     bool accept()
     {
         closeConnection();
-        if (!m_listening || !readable(m_listener, Clock::now() + kCap))
+        if (!m_listening || !readableBefore(m_listener, Clock::now() + kCap))
             return false;
         m_connection = ::accept(m_listener, nullptr, nullptr);
         return m_connection >= 0;
     }
 
     // False once the plug-in dropped the connection.
-    bool send(const std::string &bytes)
-    {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t sent
-                = ::send(m_connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            done += std::size_t(sent);
-        }
-        return true;
-    }
+    bool send(const std::string &bytes) { return sendAll(m_connection, bytes); }
 
     // Whether the plug-in dropped the connection within `cap`.
     bool droppedWithin(Clock::duration cap)
     {
         const auto end = Clock::now() + cap;
-        while (readable(m_connection, end)) {
+        while (readableBefore(m_connection, end)) {
             char chunk[4096];
             if (::recv(m_connection, chunk, sizeof chunk, 0) <= 0)
                 return true;
@@ -139,7 +114,7 @@ const HostileAppCase kCases[] = {
     { "silent", [](RawServer &server) { return !server.droppedWithin(std::chrono::seconds(3)); } },
     { "trickling request",
         [](RawServer &server) {
-            if (!server.send(headerOf(100)))
+            if (!server.send(frameHeaderBytes(100)))
                 return false;
             for (int i = 0; i < 100; ++i) {
                 if (!server.send("x") || server.droppedWithin(std::chrono::seconds(1)))
@@ -148,10 +123,11 @@ const HostileAppCase kCases[] = {
             return false;
         } },
     { "header then close",
-        [](RawServer &server) { return server.send(headerOf(100).substr(0, 5)); } },
+        [](RawServer &server) { return server.send(frameHeaderBytes(100).substr(0, 5)); } },
     { "oversized request",
         [](RawServer &server) {
-            return server.send(headerOf(std::int64_t(1) << 30)) && server.droppedWithin(kCap);
+            return server.send(frameHeaderBytes(std::int64_t(1) << 30))
+                && server.droppedWithin(kCap);
         } },
     { "flood",
         [](RawServer &server) {

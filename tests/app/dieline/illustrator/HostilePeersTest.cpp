@@ -34,7 +34,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -94,12 +93,6 @@ std::string frameOf(const google::protobuf::Message &message)
     return std::string(header.begin(), header.end()) + body;
 }
 
-std::string headerOf(std::int64_t length)
-{
-    const interop::frame_header_t header = interop::frameHeader(std::uint64_t(length));
-    return std::string(header.begin(), header.end());
-}
-
 // One connection of a hostile peer to Quorvel, used on the peer's thread.
 class RawPeer
 {
@@ -132,17 +125,7 @@ public:
     }
 
     // False once Quorvel closed the connection.
-    bool send(const std::string &bytes)
-    {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t sent
-                = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            done += std::size_t(sent);
-        }
-        return true;
-    }
+    bool send(const std::string &bytes) { return sendAll(m_fd, bytes); }
 
     // Answers the handshake as an honest plug-in of the same version does.
     bool shakeHands()
@@ -179,12 +162,7 @@ public:
     }
 
 private:
-    bool readable(Clock::time_point end) const
-    {
-        pollfd entry { m_fd, POLLIN, 0 };
-        const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-        return ::poll(&entry, 1, int(std::max<std::int64_t>(left, 0))) > 0;
-    }
+    bool readable(Clock::time_point end) const { return readableBefore(m_fd, end); }
 
     bool readExactly(std::size_t count, std::string &target)
     {
@@ -229,41 +207,41 @@ const HostileCase kCases[] = {
     { "trickling handshake", eTransfer::None,
         [](quint16 port) {
             RawPeer peer(port);
-            return peer.readFrame() && peer.send(headerOf(100))
+            return peer.readFrame() && peer.send(frameHeaderBytes(100))
                 && peer.trickle(std::string(100, 'x'));
         },
         "Network connection reading error: Can not read from socket." },
     { "trickling pull answer", eTransfer::Pull,
         [](quint16 port) {
             RawPeer peer(port);
-            return requested(peer) && peer.send(headerOf(100))
+            return requested(peer) && peer.send(frameHeaderBytes(100))
                 && peer.trickle(std::string(100, 'x'));
         },
         "Network connection reading error: Can not read from socket." },
     { "header then close", eTransfer::None,
         [](quint16 port) {
             RawPeer peer(port);
-            return peer.readFrame() && peer.send(headerOf(100).substr(0, 5));
+            return peer.readFrame() && peer.send(frameHeaderBytes(100).substr(0, 5));
         },
         "Network connection reading error: Can not read message header." },
     { "oversized handshake answer", eTransfer::None,
         [](quint16 port) {
             RawPeer peer(port);
-            return peer.readFrame() && peer.send(headerOf(std::int64_t(1) << 30))
+            return peer.readFrame() && peer.send(frameHeaderBytes(std::int64_t(1) << 30))
                 && peer.closedWithin(kPeerCap);
         },
         "Network connection reading error: Message length does not match." },
     { "oversized pull answer", eTransfer::Pull,
         [](quint16 port) {
             RawPeer peer(port);
-            return requested(peer) && peer.send(headerOf(std::int64_t(1) << 40))
+            return requested(peer) && peer.send(frameHeaderBytes(std::int64_t(1) << 40))
                 && peer.closedWithin(kPeerCap);
         },
         "Network connection reading error: Message length does not match." },
     { "oversized push answer", eTransfer::Push,
         [](quint16 port) {
             RawPeer peer(port);
-            return requested(peer) && peer.send(headerOf(std::int64_t(16) << 20))
+            return requested(peer) && peer.send(frameHeaderBytes(std::int64_t(16) << 20))
                 && peer.closedWithin(kPeerCap);
         },
         "Network connection reading error: Message length does not match." },
