@@ -1,11 +1,13 @@
 #pragma once
 
-// Included first in every GoogleTest file (see qv_add_test). Qt Test's checks (QVERIFY,
+// Included first in every GoogleTest file (see qv_add_test), with the tests' patience and the
+// printers that show Qt values as text in failure messages. Qt Test's checks (QVERIFY,
 // QCOMPARE, and through them QTRY_VERIFY and QTRY_COMPARE) report to a Qt Test run, which a
 // GoogleTest program never starts: a failed check would only leave the test function early,
 // and the test would pass. Here they report to GoogleTest instead.
 
 #include "tests/support/Patience.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
