@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <thread>
 
 namespace app::dieline {
@@ -59,9 +60,10 @@ QString exceptionText(const std::exception &error)
 struct DielineManager::Pending
 {
     QPointer<LongOperation> operation;
+    DielineId address;
     QPointer<QuorvelElement> element;
     bool forExistingElement = false;
-    // Kept until the answer, so the provider outlives the pull.
+    // Kept until the answer, so the provider outlives the transfer.
     ProviderPtr provider;
     bool finished = false;
 
@@ -119,13 +121,19 @@ DielineManager::DielineManager(
             if (self)
                 emit self->connectionsChanged();
         };
+        entry.second->progressed = [self](const DielineId &address, double fraction) {
+            if (self)
+                self->showProgress(address, fraction);
+        };
     }
 }
 
 DielineManager::~DielineManager()
 {
-    for (auto &entry : m_providers)
+    for (auto &entry : m_providers) {
         entry.second->notifier = nullptr;
+        entry.second->progressed = nullptr;
+    }
 }
 
 bool DielineManager::isValidId(DielineId address)
@@ -175,8 +183,10 @@ void DielineManager::push(LongOperation *operation, DielineId address)
 
     auto pending = std::make_shared<Pending>();
     pending->operation = operation;
+    pending->address = address;
     pending->element = element;
     pending->forExistingElement = true;
+    pending->provider = provider;
     auto completion = [pending](std::shared_ptr<aux::Result> result) {
         if (pending->finished) {
             toolbox::logger::warningLine() << "Late or repeated push answer dropped";
@@ -200,7 +210,7 @@ void DielineManager::push(LongOperation *operation, DielineId address)
             pending->finish(aux::makeResult(kPushFailed, QStringLiteral("Unknown error")), element);
     }
     if (!pending->finished)
-        armTimeout(pending, kPushFailed);
+        watch(pending, kPushFailed);
 }
 
 void DielineManager::pull(LongOperation *operation, DielineId address)
@@ -219,6 +229,7 @@ void DielineManager::pull(LongOperation *operation, DielineId address)
 
     auto pending = std::make_shared<Pending>();
     pending->operation = operation;
+    pending->address = address;
     pending->element = element;
     pending->forExistingElement = operation->forExistingElement();
     pending->provider = provider;
@@ -253,7 +264,7 @@ void DielineManager::pull(LongOperation *operation, DielineId address)
             pending->finish(aux::makeResult(kPullFailed, QStringLiteral("Unknown error")), element);
     }
     if (!pending->finished)
-        armTimeout(pending, kPullFailed);
+        watch(pending, kPullFailed);
 }
 
 DielineManager::ProviderPtr DielineManager::providerFor(const DielineId &address) const
@@ -270,6 +281,39 @@ void DielineManager::fail(LongOperation *operation, const QString &title,
 {
     toolbox::logger::warningLine() << title << ": " << description;
     operation->finish(aux::makeResult(title, description), element);
+}
+
+void DielineManager::watch(const std::shared_ptr<Pending> &pending, const QString &title)
+{
+    m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
+                        [](const std::weak_ptr<Pending> &entry) {
+                            const auto running = entry.lock();
+                            return !running || running->finished;
+                        }),
+        m_running.end());
+    m_running.push_back(pending);
+    const std::weak_ptr<Pending> weak = pending;
+    connect(pending->operation, &LongOperation::canceledChanged, this, [weak] {
+        const auto cancelled = weak.lock();
+        if (!cancelled || cancelled->finished)
+            return;
+        // The operation is done already; the provider need not answer any more.
+        const ProviderPtr provider = std::move(cancelled->provider);
+        cancelled->finished = true;
+        toolbox::logger::infoLine() << "Dieline transfer cancelled by the user";
+        if (provider)
+            provider->cancel(cancelled->address);
+    });
+    armTimeout(pending, title);
+}
+
+void DielineManager::showProgress(const DielineId &address, double fraction)
+{
+    for (const std::weak_ptr<Pending> &entry : m_running) {
+        const auto running = entry.lock();
+        if (running && !running->finished && running->address == address && running->operation)
+            running->operation->setProgress(fraction);
+    }
 }
 
 void DielineManager::armTimeout(const std::shared_ptr<Pending> &pending, const QString &title)

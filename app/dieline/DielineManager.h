@@ -84,6 +84,10 @@ private:
     // Ends `operation` at once with a failure: no provider, a bad operation, a throw.
     void fail(LongOperation *operation, const QString &title, const QString &description,
         app::model::QuorvelElement *element);
+    // Follows a transfer its provider has not answered yet: its progress, the user's cancel
+    // (which the provider hears of) and the timeout.
+    void watch(const std::shared_ptr<Pending> &pending, const QString &title);
+    void showProgress(const DielineId &address, double fraction);
     void armTimeout(const std::shared_ptr<Pending> &pending, const QString &title);
     void completePull(const std::shared_ptr<Pending> &pending,
         const std::shared_ptr<Dieline> &dieline, const std::string &error);
@@ -95,6 +99,8 @@ private:
     DocumentSource m_document;
     aux::ClockPtr m_clock;
     std::map<int, ProviderPtr> m_providers;
+    // The transfers waiting for their providers.
+    std::vector<std::weak_ptr<Pending>> m_running;
     int m_timeoutMs = kDefaultTimeoutMs;
 };
 

@@ -20,4 +20,6 @@ void IDielineDataProvider::save(
         translate("Dielines", "%1 can't save dielines.").arg(m_name)));
 }
 
+void IDielineDataProvider::cancel(const DielineId &) { }
+
 } // namespace app::dieline

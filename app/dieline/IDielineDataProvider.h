@@ -52,11 +52,18 @@ public:
     // dieline went somewhere it did not.
     virtual void save(
         app::model::QuorvelElement *element, const DielineId &id, dieline_pushed_func pushed);
+    // Gives up the push or pull of `id` under way, which the user cancelled: its callback is
+    // not called any more. Providers whose transfers end before `load` or `save` returns keep
+    // this implementation, which does nothing.
+    virtual void cancel(const DielineId &id);
 
     QString name() const { return m_name; }
 
     // Tells the manager that `connections` changed; may be empty.
     std::function<void()> notifier;
+    // Tells the manager how far the transfer of an identifier has come, from 0 to 1; may be
+    // empty.
+    std::function<void(const DielineId &id, double fraction)> progressed;
 
 private:
     QString m_name;

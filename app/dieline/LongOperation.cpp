@@ -36,6 +36,14 @@ void LongOperation::setDescription(const QString &description)
     emit descriptionChanged();
 }
 
+void LongOperation::setProgress(double progress)
+{
+    if (progress == m_progress || m_done)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
 void LongOperation::setCreated(bool created)
 {
     if (created == m_created)

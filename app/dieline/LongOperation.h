@@ -27,6 +27,7 @@ class LongOperation : public QObject
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
     Q_PROPERTY(bool created READ created WRITE setCreated NOTIFY createdChanged)
     Q_PROPERTY(bool canceled READ canceled NOTIFY canceledChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
     explicit LongOperation(app::model::QuorvelElement *element = nullptr);
@@ -45,13 +46,16 @@ public:
     void setCreated(bool created);
     bool canceled() const { return m_canceled; }
     bool isDone() const { return m_done; }
+    // How far the transfer has come, from 0 to 1; -1 while its provider has not said.
+    double progress() const { return m_progress; }
+    void setProgress(double progress);
 
     // Stores the outcome and emits `done`; false, and nothing changes, once the operation is
     // done already (by an earlier completion or by `cancel`).
     bool finish(const std::shared_ptr<aux::Result> &result, app::model::QuorvelElement *element);
 
-    // Ends the operation as cancelled by the user. Does not stop a provider already working:
-    // its later answer is dropped.
+    // Ends the operation as cancelled by the user. The dieline manager then tells the provider
+    // to give the transfer up; a provider that cannot stop has its later answer dropped.
     Q_INVOKABLE void cancel();
 
 signals:
@@ -59,6 +63,7 @@ signals:
     void descriptionChanged();
     void createdChanged();
     void canceledChanged();
+    void progressChanged();
 
 private:
     void setResult(const std::shared_ptr<aux::Result> &result);
@@ -70,6 +75,7 @@ private:
     QString m_description;
     bool m_created = false;
     bool m_canceled = false;
+    double m_progress = -1;
     bool m_done = false;
     bool m_forExistingElement = false;
 };

@@ -215,22 +215,27 @@ void BM_PullIntoElement(benchmark::State &state)
 }
 BENCHMARK(BM_PullIntoElement)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-// The frame read from the plug-in's socket with its parse, timed from the first bytes on.
+// The answer's frame read from the plug-in's socket with its parse, timed from the request on
+// (the scripted plug-in answers at once).
 void BM_ReadFrame(benchmark::State &state)
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     qv::test::ScriptedPeer peer(server.serverPort(), peerScript(int(state.max_iterations)));
     qv::test::waitUntil([&] { return server.hasPendingConnections(); });
-    QTcpSocket *socket = server.nextPendingConnection();
-    NetworkConnection connection(socket);
+    NetworkConnection connection(server.nextPendingConnection());
+    qv::test::waitUntil([&] { return connection.isAccepted(); });
     for (auto _ : state) {
-        state.PauseTiming();
-        connection.writeMessage(quorvelProtocol::RequestItemData());
-        if (socket->bytesAvailable() == 0)
-            waitFor(socket, &QTcpSocket::readyRead);
-        state.ResumeTiming();
-        const interop::message_ptr reply = connection.readMessage();
+        interop::message_ptr reply;
+        QEventLoop loop;
+        connection.request(
+            std::make_shared<quorvelProtocol::RequestItemData>(),
+            [&](interop::message_ptr answer) {
+                reply = std::move(answer);
+                loop.quit();
+            },
+            {}, std::int64_t(1) << 30);
+        loop.exec();
         benchmark::DoNotOptimize(reply.get());
         if (!reply)
             state.SkipWithError("no frame");

@@ -441,6 +441,47 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     page().grab(QStringLiteral("gone"));
 }
 
+TEST_F(DielinePopups, pullCancelledOnItsCardWhileIllustratorIsBusyChangesNothingAndSaysNothing)
+{
+    load();
+    app::dieline::DielineManager *dielines = controller->dielines().get();
+    qv::test::FakeIllustrator host(QStringLiteral("30.1.2"),
+        { QStringLiteral("--document"),
+            QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
+    ASSERT_TRUE(host.waitForLine("startup 0"));
+    const auto plugIns = [&] {
+        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plugIns().size() == 1; }, 30000));
+    qv::test::reportedEvents().clear();
+
+    // Illustrator is in a long command: the pull waits for it, and the user gives up.
+    host.command("busy 3000");
+    ASSERT_TRUE(host.waitForLine("busy"));
+    openPopup("receiveButton", "pullPopup");
+    choose("connection-Illustrator 2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anywhere(QStringLiteral("operationCancel")); }));
+    QQuickItem *cancel = anywhere(QStringLiteral("operationCancel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }));
+    page().grab(QStringLiteral("busy-pull"));
+    page().click(centreOf(cancel));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(elementCount(), 0);
+    EXPECT_EQ(controller->undoStack()->count(), 0);
+
+    // Its answer comes once Illustrator is free, and is dropped; the plug-in still serves.
+    const int lines = int(host.lines().size());
+    host.command("stalls");
+    ASSERT_TRUE(host.waitForLines(lines + 1, 30000));
+    EXPECT_EQ(elementCount(), 0);
+    EXPECT_TRUE(qv::test::reportedEvents().empty()) << "a cancel is not an error";
+    openPopup("receiveButton", "pullPopup");
+    choose("connection-Illustrator 2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elementCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(controller->undoStack()->count(), 1);
+}
+
 // A plug-in of another version is listed with its error, and cannot be chosen.
 TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
 {

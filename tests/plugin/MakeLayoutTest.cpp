@@ -124,7 +124,7 @@ protected:
         throw std::logic_error("no layer " + name);
     }
     // The paths the push drew on the dieline layer, frontmost first.
-    const std::vector<sArt> &drawn() { return layer("Quorvel").art; }
+    const fake_illustrator::ArtList &drawn() { return layer("Quorvel").art; }
     std::vector<const sArt *> pathsStrokedWith(const std::string &color)
     {
         std::vector<const sArt *> paths;

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -226,14 +225,10 @@ TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
     EXPECT_TRUE(dumped.value("undo").toArray().isEmpty());
     EXPECT_EQ(dumped.value("layers").toArray().size(), 3);
 
-    QElapsedTimer quitting;
-    quitting.start();
+    // Quitting stops the link's thread, which gives up its waits at once (the link client's
+    // own tests show the cut with waits of ten minutes).
     host.command("quit");
     ASSERT_TRUE(host.waitForExit());
-    ::testing::Test::RecordProperty("quitMs", int(quitting.elapsed()));
-    // Stopping cuts the link's waits short: without that, quitting would wait out the idle
-    // 1-second wait for a frame and the pause after it.
-    EXPECT_LT(quitting.elapsed(), 1000);
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_TRUE(host.lines().contains("shutdown 0"));
     EXPECT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).isEmpty(); }));

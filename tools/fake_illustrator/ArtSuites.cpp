@@ -20,10 +20,10 @@ namespace {
 Host &host() { return Host::current(); }
 
 // The current document's tree, or null.
-std::unique_ptr<ArtTree> tree()
+ArtTree *tree()
 {
     sDocument *document = host().currentDocument();
-    return document ? std::make_unique<ArtTree>(document->content) : nullptr;
+    return document ? &host().artTree(*document) : nullptr;
 }
 
 // Calls `body` with the node of `art`; the error for no document or an unknown handle.
@@ -31,10 +31,10 @@ template <typename Body> AIErr withArt(const char *function, AIArtHandle art, Bo
 {
     if (AIErr error = host().enter(function))
         return error;
-    const auto found = tree();
+    ArtTree *found = tree();
     if (!found)
         return kNoDocumentErr;
-    ArtTree::sNode *node = found->node(art);
+    auto node = found->node(art);
     if (!node)
         return kBadParameterErr;
     return body(*found, *node);
@@ -44,10 +44,10 @@ template <typename Body> AIErr withLayer(const char *function, AILayerHandle lay
 {
     if (AIErr error = host().enter(function))
         return error;
-    const auto found = tree();
+    ArtTree *found = tree();
     if (!found)
         return kNoDocumentErr;
-    ArtTree::sLayerNode *node = found->layer(layer);
+    auto node = found->layer(layer);
     if (!node)
         return kBadParameterErr;
     return body(*found, *node);
@@ -65,8 +65,9 @@ AIErr getArtParent(AIArtHandle art, AIArtHandle *parent)
 
 AIErr getArtFirstChild(AIArtHandle art, AIArtHandle *child)
 {
-    return withArt("AIArtSuite::GetArtFirstChild", art, [&](ArtTree &, ArtTree::sNode &node) {
-        *child = node.children.empty() ? nullptr : ArtTree::artHandle(node.children.front());
+    return withArt("AIArtSuite::GetArtFirstChild", art, [&](ArtTree &t, ArtTree::sNode &node) {
+        const std::uint64_t first = t.firstChild(node);
+        *child = first ? ArtTree::artHandle(first) : nullptr;
         return kNoErr;
     });
 }
@@ -74,13 +75,8 @@ AIErr getArtFirstChild(AIArtHandle art, AIArtHandle *child)
 AIErr getArtSibling(AIArtHandle art, AIArtHandle *sibling)
 {
     return withArt("AIArtSuite::GetArtSibling", art, [&](ArtTree &t, ArtTree::sNode &node) {
-        *sibling = nullptr;
-        if (node.parent == 0)
-            return kNoErr; // a top-level layer's top group
-        const auto &children = t.node(ArtTree::artHandle(node.parent))->children;
-        const auto at = std::find(children.begin(), children.end(), ArtTree::id(art));
-        if (at + 1 != children.end())
-            *sibling = ArtTree::artHandle(*(at + 1));
+        const std::uint64_t next = t.nextSibling(node);
+        *sibling = next ? ArtTree::artHandle(next) : nullptr;
         return kNoErr;
     });
 }
@@ -193,7 +189,7 @@ AIErr newArt(short type, short paintOrder, AIArtHandle prep, AIArtHandle *made)
         return kBadParameterErr;
     }
     art.id = host().newId();
-    const auto placed = placeArt(document->content, std::move(art), paintOrder, prep);
+    const auto placed = host().artTree(*document).place(std::move(art), paintOrder, prep);
     if (!placed)
         return kBadParameterErr;
     *made = ArtTree::artHandle(placed);
@@ -240,7 +236,7 @@ AIErr duplicateArt(AIArtHandle art, short paintOrder, AIArtHandle prep, AIArtHan
     if (found)
         return found;
     giveNewIds(copy);
-    const auto placed = placeArt(host().currentDocument()->content, copy, paintOrder, prep);
+    const auto placed = host().artTree(*host().currentDocument()).place(copy, paintOrder, prep);
     if (!placed)
         return kBadParameterErr;
     *made = ArtTree::artHandle(placed);
@@ -302,7 +298,7 @@ AIErr layerArtSet(AILayerHandle layer, AIArtSet set)
     if (AIErr error = host().enter("AIArtSetSuite::LayerArtSet"))
         return error;
     std::vector<AIArtHandle> *items = host().artSet(set);
-    const auto found = tree();
+    ArtTree *found = tree();
     if (!found)
         return kNoDocumentErr;
     if (!items || !found->layer(layer))
@@ -479,8 +475,7 @@ AIErr insertLayer(AILayerHandle reference, short paintOrder, AILayerHandle *laye
     if (paintOrder == kPlaceAboveAll && !reference) {
         document->content.layers.insert(document->content.layers.begin(), added);
     } else if (paintOrder == kPlaceAbove && reference) {
-        ArtTree tree(document->content); // the node lives in the tree
-        ArtTree::sLayerNode *node = tree.layer(reference);
+        const auto node = host().artTree(*document).layer(reference);
         if (!node)
             return kBadParameterErr;
         node->list->insert(node->list->begin() + std::ptrdiff_t(node->index), added);
@@ -526,15 +521,15 @@ AIErr insertLayerAtArt(AIArtHandle art, short paintOrder, AILayerHandle *layer)
     added.name = "Layer " + std::to_string(layers.size() + 1);
     std::size_t at = 0;
     if (art) {
-        ArtTree tree(document->content);
-        const ArtTree::sNode *node = tree.node(art);
+        ArtTree &tree = host().artTree(*document);
+        const auto node = tree.node(art);
         if (!node || (paintOrder != kPlaceAbove && paintOrder != kPlaceBelow))
             return kBadParameterErr;
         // The top-level layer that holds the art.
-        std::uint64_t top = node->layer->id;
-        while (tree.layer(ArtTree::layerHandle(top))->parent != 0)
-            top = tree.layer(ArtTree::layerHandle(top))->parent;
-        at = tree.layer(ArtTree::layerHandle(top))->index + (paintOrder == kPlaceBelow ? 1 : 0);
+        auto top = tree.layer(ArtTree::layerHandle(node->layer->id));
+        while (top->parent != 0)
+            top = tree.layer(ArtTree::layerHandle(top->parent));
+        at = top->index + (paintOrder == kPlaceBelow ? 1 : 0);
     } else if (paintOrder != kPlaceAboveAll) {
         return kBadParameterErr;
     }

@@ -9,8 +9,6 @@ namespace fake_illustrator {
 
 Host *Host::s_current = nullptr;
 
-bool sameContent(const sContent &a, const sContent &b) { return toJson(a) == toJson(b); }
-
 Host::Host(const sHostVersion &version)
     : m_version(version)
 {
@@ -32,7 +30,7 @@ const SPBasicSuite *Host::basicSuite() const { return fake_illustrator::basicSui
 
 void Host::giveIds(sContent &content)
 {
-    const auto giveArt = [this](auto &self, std::vector<sArt> &art) -> void {
+    const auto giveArt = [this](auto &self, ArtList &art) -> void {
         for (sArt &a : art) {
             a.id = m_nextId++;
             self(self, a.children);
@@ -50,6 +48,16 @@ void Host::giveIds(sContent &content)
         color.id = m_nextId++;
     for (sSwatch &swatch : content.swatches)
         swatch.id = m_nextId++;
+}
+
+ArtTree &Host::artTree(sDocument &document)
+{
+    if (!m_artTree || m_artTreeDocument != document.id
+        || &m_artTree->content() != &document.content) {
+        m_artTree = std::make_unique<ArtTree>(document.content);
+        m_artTreeDocument = document.id;
+    }
+    return *m_artTree;
 }
 
 sDocument &Host::openDocument(sDocument document)
@@ -157,7 +165,10 @@ void Host::failCalls(const std::string &function, AIErr code) { m_failures[funct
 
 AIErr Host::enter(const char *function)
 {
-    m_calls.emplace_back(function);
+    if (m_logCalls)
+        m_calls.emplace_back(function);
+    if (m_failures.empty())
+        return kNoErr;
     const auto found = m_failures.find(function);
     return found == m_failures.end() ? kNoErr : found->second;
 }

@@ -6,6 +6,7 @@
 #include "plugin/sdk/AITypes.h"
 #include "plugin/sdk/AIUnicodeString.h"
 #include "plugin/sdk/SPBasic.h"
+#include "tools/fake_illustrator/ArtTree.h"
 #include "tools/fake_illustrator/Model.h"
 #include "tools/fake_illustrator/XmlStore.h"
 
@@ -53,6 +54,9 @@ public:
     bool closeDocument(AIDocumentHandle handle);
     sDocument *currentDocument();
     sDocument *findDocument(AIDocumentHandle handle);
+    // The art tree of `document`'s content, kept from call to call: it follows art the suites
+    // add and rebuilds itself after other changes.
+    ArtTree &artTree(sDocument &document);
     AIDocumentHandle handle(const sDocument &document) const;
     // Takes back the current document's last step, or brings it back; the step's menu text,
     // or nothing when there is none.
@@ -75,6 +79,9 @@ public:
     // The call log, and failure injection: every later call of `function` returns `code`.
     const std::vector<std::string> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    // Whether calls are logged (the default). A host that serves a plug-in for long, as the
+    // fake-illustrator program does, keeps no log nobody reads.
+    void setLogCalls(bool log) { m_logCalls = log; }
     void failCalls(const std::string &function, AIErr code);
     void clearFailures() { m_failures.clear(); }
     // Logs a suite call; the error injected for it, 0 when none.
@@ -175,8 +182,11 @@ private:
     std::map<std::string, int> m_acquired;
     std::vector<std::pair<std::string, std::int32_t>> m_suiteRequests;
     std::vector<std::unique_ptr<sDocument>> m_documents; // the last is current
+    std::unique_ptr<ArtTree> m_artTree;
+    std::uint64_t m_artTreeDocument = 0;
     std::uint64_t m_nextId = 1;
     std::vector<std::string> m_calls;
+    bool m_logCalls = true;
     std::map<std::string, AIErr> m_failures;
     std::vector<std::unique_ptr<sPlugin>> m_plugins;
     int m_depth = 0;
@@ -193,8 +203,5 @@ private:
     std::map<void *, std::unique_ptr<char[]>> m_blocks;
     XmlStore m_xml;
 };
-
-// Whether two contents are the same document state.
-bool sameContent(const sContent &a, const sContent &b);
 
 } // namespace fake_illustrator

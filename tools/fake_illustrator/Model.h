@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ struct sSegment
     bool corner = true;
 };
 
+struct sArt;
+// Art in paint order, frontmost first. New art goes first, on top: a deque takes it there
+// without moving the rest, and every other art keeps its address.
+using ArtList = std::deque<sArt>;
+
 struct sArt
 {
     enum eType { Group, Path, CompoundPath, Raster, Text, Placed, Other };
@@ -73,7 +79,7 @@ struct sArt
     sRect bounds;
     std::string text;
     // Group, CompoundPath.
-    std::vector<sArt> children;
+    ArtList children;
 };
 
 struct sLayer
@@ -83,7 +89,7 @@ struct sLayer
     bool visible = true;
     bool locked = false;
     bool printed = true;
-    std::vector<sArt> art; // first is frontmost
+    ArtList art; // first is frontmost
     std::vector<sLayer> sublayers;
 };
 

@@ -224,7 +224,95 @@ json textsJson(const std::vector<sStep> &steps, bool undo)
     return texts;
 }
 
+bool sameColor(const sColor &a, const sColor &b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case sColor::Gray:
+        return a.values.at(0) == b.values.at(0);
+    case sColor::Rgb:
+    case sColor::Cmyk:
+        return a.values == b.values;
+    case sColor::Custom:
+        return a.customName == b.customName && a.tint == b.tint;
+    case sColor::None:
+        break;
+    }
+    return true;
+}
+
+bool sameStyle(const sStyle &a, const sStyle &b)
+{
+    return sameColor(a.fill, b.fill) && sameColor(a.stroke, b.stroke)
+        && a.strokeWidth == b.strokeWidth && a.dash == b.dash && a.dashOffset == b.dashOffset
+        && a.cap == b.cap && a.join == b.join && a.miterLimit == b.miterLimit
+        && a.fillOverprint == b.fillOverprint && a.strokeOverprint == b.strokeOverprint;
+}
+
+bool samePoint(const sPoint &a, const sPoint &b) { return a.x == b.x && a.y == b.y; }
+
+bool sameRect(const sRect &a, const sRect &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+template <typename List, typename Same> bool sameList(const List &a, const List &b, Same same)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+// What artJson writes of each kind of art, compared.
+bool sameArt(const sArt &a, const sArt &b)
+{
+    if (a.type != b.type || a.name != b.name || a.hidden != b.hidden || a.locked != b.locked)
+        return false;
+    switch (a.type) {
+    case sArt::Path:
+        return sameList(a.segments, b.segments,
+                   [](const sSegment &x, const sSegment &y) {
+                       return samePoint(x.p, y.p) && samePoint(x.in, y.in)
+                           && samePoint(x.out, y.out) && x.corner == y.corner;
+                   })
+            && a.closed == b.closed && a.guide == b.guide && sameStyle(a.style, b.style);
+    case sArt::Group:
+    case sArt::CompoundPath:
+        return sameList(a.children, b.children, sameArt);
+    case sArt::Text:
+        return a.text == b.text && sameRect(a.bounds, b.bounds);
+    default:
+        return sameRect(a.bounds, b.bounds);
+    }
+}
+
+bool sameLayer(const sLayer &a, const sLayer &b)
+{
+    return a.name == b.name && a.visible == b.visible && a.locked == b.locked
+        && a.printed == b.printed && sameList(a.art, b.art, sameArt)
+        && sameList(a.sublayers, b.sublayers, sameLayer);
+}
+
 } // namespace
+
+bool sameContent(const sContent &a, const sContent &b)
+{
+    return a.units == b.units && a.scale == b.scale && a.bleeds.top == b.bleeds.top
+        && a.bleeds.left == b.bleeds.left && a.bleeds.bottom == b.bleeds.bottom
+        && a.bleeds.right == b.bleeds.right
+        && sameList(a.artboards, b.artboards,
+            [](const sArtboard &x, const sArtboard &y) {
+                return x.name == y.name && sameRect(x.bounds, y.bounds);
+            })
+        && sameList(a.customColors, b.customColors,
+            [](const sCustomColor &x, const sCustomColor &y) {
+                return x.name == y.name && x.spot == y.spot && sameColor(x.color, y.color);
+            })
+        && sameList(a.swatches, b.swatches,
+            [](const sSwatch &x, const sSwatch &y) {
+                return x.name == y.name && sameColor(x.color, y.color);
+            })
+        && sameList(a.layers, b.layers, sameLayer);
+}
 
 json toJson(const sContent &content)
 {

@@ -13,6 +13,9 @@ namespace fake_illustrator {
 
 nlohmann::json toJson(const sDocument &document);
 nlohmann::json toJson(const sContent &content);
+// Whether two contents are the same document state: whether their JSON forms are equal,
+// without making them.
+bool sameContent(const sContent &a, const sContent &b);
 
 // Throws std::runtime_error naming the fault.
 sDocument documentFromJson(const nlohmann::json &json);

@@ -52,7 +52,7 @@ public:
     sPixels take() { return std::move(m_pixels); }
 
 private:
-    void paintArt(const std::vector<sArt> &art, const std::set<std::uint64_t> &chosen, bool all)
+    void paintArt(const ArtList &art, const std::set<std::uint64_t> &chosen, bool all)
     {
         for (auto a = art.rbegin(); a != art.rend(); ++a) {
             if (a->hidden)

@@ -36,10 +36,10 @@ AIErr computeArtBounds(AIArtSet set, AIRealRect *bounds, AIBoolean)
 {
     return withSet("AIRasterizeSuite::ComputeArtBounds", set,
         [&](std::vector<AIArtHandle> &items, sDocument &document) {
-            ArtTree tree(document.content);
+            ArtTree &tree = host().artTree(document);
             AIRealRect result { 1, -1, -1, 1 };
             for (AIArtHandle art : items) {
-                const ArtTree::sNode *node = tree.node(art);
+                const auto node = tree.node(art);
                 if (!node)
                     return kBadParameterErr;
                 result = unite(result, tree.bounds(*node));
@@ -60,13 +60,10 @@ AIErr rasterize(AIArtSet set, AIRasterizeSettings *settings, AIRealRect *bounds,
                 || bounds->right < bounds->left || bounds->top < bounds->bottom)
                 return kBadParameterErr;
             std::set<std::uint64_t> chosen;
-            {
-                ArtTree tree(document.content);
-                for (AIArtHandle art : items) {
-                    if (!tree.node(art))
-                        return kBadParameterErr;
-                    chosen.insert(ArtTree::id(art));
-                }
+            for (AIArtHandle art : items) {
+                if (!host().artTree(document).node(art))
+                    return kBadParameterErr;
+                chosen.insert(ArtTree::id(art));
             }
             sPixels pixels = paint(document.content, chosen, *bounds, settings->resolution,
                 settings->preserveSpotColors != kAIFalse);
@@ -79,7 +76,7 @@ AIErr rasterize(AIArtSet set, AIRasterizeSettings *settings, AIRealRect *bounds,
             made.id = host().newId();
             made.name = "";
             made.bounds = { bounds->left, bounds->top, bounds->right, bounds->bottom };
-            const std::uint64_t id = placeArt(document.content, made, paintOrder, prep);
+            const std::uint64_t id = host().artTree(document).place(made, paintOrder, prep);
             if (!id)
                 return kBadParameterErr;
             host().setPixels(id, std::move(pixels));
@@ -112,8 +109,7 @@ template <typename Body> AIErr withRaster(const char *function, AIArtHandle art,
     sDocument *document = host().currentDocument();
     if (!document)
         return kNoDocumentErr;
-    ArtTree tree(document->content);
-    ArtTree::sNode *node = tree.node(art);
+    auto node = host().artTree(*document).node(art);
     const sPixels *pixels = host().pixels(ArtTree::id(art));
     if (!node || !node->art || node->art->type != sArt::Raster || !pixels)
         return kBadParameterErr;
@@ -123,12 +119,12 @@ template <typename Body> AIErr withRaster(const char *function, AIArtHandle art,
 // New raster art above `beside` holding `pixels`.
 AIArtHandle addRaster(sDocument &document, AIArtHandle beside, sPixels pixels)
 {
-    ArtTree tree(document.content);
+    ArtTree &tree = host().artTree(document);
     sArt made;
     made.type = sArt::Raster;
     made.id = host().newId();
     made.bounds = tree.node(beside)->art->bounds;
-    const std::uint64_t id = placeArt(document.content, made, kPlaceAbove, beside);
+    const std::uint64_t id = tree.place(made, kPlaceAbove, beside);
     host().setPixels(id, std::move(pixels));
     return ArtTree::artHandle(id);
 }

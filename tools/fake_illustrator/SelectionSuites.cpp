@@ -40,7 +40,7 @@ const AIArtSetGeneratorSuite kArtSetGenerator { generateForNthArtboard };
 // Selecting is a change of the document, taken back with the rest by an undoable scope.
 void selectAll(sContent &content)
 {
-    const auto clear = [](const auto &self, std::vector<sArt> &art) -> void {
+    const auto clear = [](const auto &self, ArtList &art) -> void {
         for (sArt &a : art) {
             a.selected = false;
             self(self, a.children);
@@ -85,7 +85,7 @@ AIErr getSelectedArt(AIMdMemoryHandle *store, std::int32_t *count)
     if (!document)
         return kNoDocumentErr;
     std::vector<AIArtHandle> selected;
-    const auto collect = [&](const auto &self, const std::vector<sArt> &art) -> void {
+    const auto collect = [&](const auto &self, const ArtList &art) -> void {
         for (const sArt &a : art) {
             if (a.selected)
                 selected.push_back(ArtTree::artHandle(a.id));

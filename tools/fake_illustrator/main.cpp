@@ -15,6 +15,14 @@
 //     fail F CODE    every later call of suite function F ("AIArtSuite::NewArt") returns CODE:
 //                    "failing F"
 //     suites         the suites the plug-in asked for, "name version" joined by ";"
+//     busy MS        the main thread does nothing else for MS milliseconds, as a host in a long
+//                    command does: "busy" when it begins
+//     stalls         the longest time the main thread kept its queue waiting since the last
+//                    time asked: "stall <busy ms> <stall ms> <delay ms>", the processor
+//                    time it used meanwhile, the delay less the time it waited for a
+//                    processor, and the whole delay
+//     memory         the process's resident memory and the bytes its allocator holds:
+//                    "memory <resident kB> <allocated kB>" (-1 where not known)
 //     quit           shut the plug-in down ("shutdown <code>") and end; so does the end of input
 //
 // A failing command answers "error: <reason>". Exit code 2 for wrong arguments, a build that
@@ -24,10 +32,27 @@
 #include "tools/fake_illustrator/MainQueue.h"
 #include "tools/fake_illustrator/ModelJson.h"
 #include "tools/fake_illustrator/PluginLoader.h"
+#include "tools/fake_illustrator/StallWatch.h"
 
 #include "plugin/sdk/AINotifier.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_SANITIZED_HEAP 1
+#endif
+#if defined(QV_SANITIZED_HEAP)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -89,6 +114,24 @@ std::optional<sOptions> parseArguments(int argc, char **argv)
     return options;
 }
 
+// "memory <resident kB> <allocated kB>". Under a sanitizer the resident memory also keeps what
+// was freed a while ago, so the allocator's own count is what the process really holds.
+std::string memoryText()
+{
+    long long resident = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            resident = std::stoll(line.substr(6));
+    }
+#if defined(QV_SANITIZED_HEAP)
+    const long long allocated = (long long)(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const long long allocated = (long long)(mallinfo2().uordblks / 1024);
+#endif
+    return "memory " + std::to_string(resident) + " " + std::to_string(allocated);
+}
+
 std::string codeText(SPErr code)
 {
     if (code == 0)
@@ -100,7 +143,7 @@ std::string codeText(SPErr code)
 }
 
 // One command line; false for quit.
-bool runCommand(Host &host, const std::string &line)
+bool runCommand(Host &host, StallWatch &stalls, const std::string &line)
 {
     std::istringstream words(line);
     std::string command;
@@ -130,6 +173,15 @@ bool runCommand(Host &host, const std::string &line)
             for (const auto &[name, version] : host.suiteRequests())
                 text += (text.empty() ? "" : ";") + name + " " + std::to_string(version);
             say(text);
+        } else if (command == "busy") {
+            say("busy");
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
+        } else if (command == "stalls") {
+            const StallWatch::sStall longest = stalls.takeLongest();
+            say("stall " + std::to_string(longest.busyMs) + " " + std::to_string(longest.stallMs)
+                + " " + std::to_string(longest.delayMs));
+        } else if (command == "memory") {
+            say(memoryText());
         } else if (command == "undo") {
             say(host.undo().value_or("nothing to undo"));
         } else if (command == "redo") {
@@ -154,6 +206,7 @@ int main(int argc, char **argv)
         return 2;
     }
     Host host(options->version);
+    host.setLogCalls(false);
     try {
         if (!options->document.empty())
             host.openDocument(readDocumentFile(options->document));
@@ -178,16 +231,18 @@ int main(int argc, char **argv)
     // Standard input is read on a thread of its own; each line runs on the main queue like
     // every other event of the host, which alone writes to standard output.
     std::cin.tie(nullptr);
+    StallWatch stalls(MainQueue::instance());
     bool quit = false;
-    std::thread reader([&quit] {
+    std::thread reader([&quit, &stalls] {
         std::string line;
         bool more = true;
         while (more) {
             more = bool(std::getline(std::cin, line));
             const std::string command = more ? line : std::string("quit");
             more = more && command != "quit";
-            MainQueue::instance().post(
-                [&quit, command] { quit = quit || !runCommand(Host::current(), command); });
+            MainQueue::instance().post([&quit, &stalls, command] {
+                quit = quit || !runCommand(Host::current(), stalls, command);
+            });
         }
     });
     while (!quit)

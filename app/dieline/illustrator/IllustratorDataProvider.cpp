@@ -11,6 +11,7 @@
 #include "toolbox/logger/logstream.h"
 #include "translation/translate.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,6 +23,8 @@ namespace app::dieline::illustrator {
 namespace {
 
 const char *const kContext = "Illustrator";
+// New connections taken in one turn of the event loop.
+constexpr int kConnectionsPerTurn = 4;
 
 // The setting "NetworkPort3": any integer, of which the port takes the low 16 bits.
 struct sPortSetting
@@ -87,14 +90,19 @@ IllustratorDataProvider::IllustratorDataProvider(const sLinkLimits &limits)
         throw InvalidParameterException(QStringLiteral("NetworkServer::NetworkServer"),
             QStringLiteral("nPort"), QStringLiteral("Can't listen on that port"));
     }
+    // A burst of connections waits in the system's backlog and is taken a few a turn of the
+    // event loop, so that no burst keeps the window from its own events.
+    m_server->setMaxPendingConnections(kConnectionsPerTurn);
     connect(m_server.get(), &QTcpServer::newConnection, this,
         &IllustratorDataProvider::onNewConnection);
+    // The message schema is set up now, not when the first plug-in connects.
+    NetworkConnection::handshakeRequest();
     toolbox::logger::infoLine() << "NetworkServer started at port = " << setting.value;
 }
 
 IllustratorDataProvider::~IllustratorDataProvider()
 {
-    for (auto *registry : { &m_accepted, &m_rejected }) {
+    for (auto *registry : { &m_handshaking, &m_accepted, &m_rejected }) {
         for (const auto &entry : *registry) {
             disconnect(entry.second, nullptr, this, nullptr);
             delete entry.second;
@@ -152,7 +160,7 @@ void IllustratorDataProvider::load(
         }
     };
     try {
-        connection->request(request, onReply);
+        connection->request(request, onReply, progressOf(id), itemDataAnswerLimit(*request));
     } catch (const std::exception &error) {
         onPulled(nullptr, error.what());
     }
@@ -187,10 +195,27 @@ void IllustratorDataProvider::save(
     fillMakeLayoutRequest(*request, id, *element);
     try {
         connection->request(
-            request, [onPushed](interop::message_ptr reply) { onPushed(pushOutcome(reply)); });
+            request, [onPushed](interop::message_ptr reply) { onPushed(pushOutcome(reply)); },
+            progressOf(id));
     } catch (const std::exception &error) {
         onPushed(pushFailure(QString::fromStdString(error.what())));
     }
+}
+
+void IllustratorDataProvider::cancel(const DielineId &id)
+{
+    if (NetworkConnection *connection = findConnection(id))
+        connection->cancelRequest();
+}
+
+std::function<void(std::int64_t, std::int64_t)> IllustratorDataProvider::progressOf(
+    const DielineId &id)
+{
+    const QPointer<IllustratorDataProvider> self(this);
+    return [self, id](std::int64_t received, std::int64_t total) {
+        if (self && self->progressed && total > 0)
+            self->progressed(id, double(received) / double(total));
+    };
 }
 
 NetworkConnection *IllustratorDataProvider::findConnection(const DielineId &id) const
@@ -232,22 +257,51 @@ quint16 IllustratorDataProvider::serverPort() const { return m_server->serverPor
 void IllustratorDataProvider::onNewConnection()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    // Plug-ins that connect while a handshake runs wait here as further pending sockets.
-    while (QTcpSocket *socket = m_server->nextPendingConnection())
-        addConnection(new NetworkConnection(socket, m_limits));
+    if (m_takingScheduled)
+        return;
+    m_takingScheduled = true;
+    QMetaObject::invokeMethod(
+        this, &IllustratorDataProvider::takeConnections, Qt::QueuedConnection);
 }
 
-void IllustratorDataProvider::addConnection(NetworkConnection *connection)
+void IllustratorDataProvider::takeConnections()
 {
-    if (!connection->isOpen()) {
-        // Gone during its handshake, before anyone listened to its close.
-        toolbox::logger::infoLine()
-            << "NetworkServer connection terminated: " << static_cast<const void *>(connection);
-        connection->deleteLater();
-        return;
+    m_takingScheduled = false;
+    for (int taken = 0; taken < kConnectionsPerTurn; ++taken) {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
+        if (m_handshaking.size() >= std::size_t(std::max(m_limits.maxHandshaking, 0))) {
+            // A burst of connections must not grow without bound; a plug-in among them
+            // connects again a few seconds later.
+            toolbox::logger::warningLine()
+                << "NetworkServer refused a connection: too many wait for their handshake";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *connection = new NetworkConnection(socket, m_limits);
+        if (!connection->isOpen()) {
+            toolbox::logger::infoLine()
+                << "NetworkServer connection terminated: " << static_cast<const void *>(connection);
+            connection->deleteLater();
+            continue;
+        }
+        connect(connection, &NetworkConnection::handshakeFinished, this,
+            &IllustratorDataProvider::onHandshakeFinished);
+        connect(connection, &NetworkConnection::disconnected, this,
+            &IllustratorDataProvider::onConnectionDestroyed);
+        m_handshaking[connection->id()] = connection;
     }
-    connect(connection, &NetworkConnection::disconnected, this,
-        &IllustratorDataProvider::onConnectionDestroyed);
+    if (m_server->hasPendingConnections())
+        onNewConnection();
+}
+
+void IllustratorDataProvider::onHandshakeFinished()
+{
+    auto *connection = qobject_cast<NetworkConnection *>(sender());
+    if (!connection || !m_handshaking.erase(connection->id()))
+        return;
     if (connection->isAccepted()) {
         toolbox::logger::infoLine()
             << "NetworkServer got a new connection: " << static_cast<const void *>(connection);
@@ -262,14 +316,41 @@ void IllustratorDataProvider::addConnection(NetworkConnection *connection)
 
 void IllustratorDataProvider::onConnectionDestroyed()
 {
-    if (auto *connection = qobject_cast<NetworkConnection *>(sender()))
-        drop(connection);
+    auto *connection = qobject_cast<NetworkConnection *>(sender());
+    if (!connection)
+        return;
+    if (m_handshaking.count(connection->id()))
+        reportFailedHandshake(*connection);
+    drop(connection);
+}
+
+void IllustratorDataProvider::reportFailedHandshake(const NetworkConnection &connection)
+{
+    // A peer that closed before saying anything (a port probe) is no error; one whose answer
+    // was broken or refused has its reading error in the log already.
+    if (!connection.handshakeTimedOut() || connection.saidAnything())
+        return;
+    const std::string text = "Network connection timeout, failed to send message = "
+        + quorvelProtocol::RequestHandshake::descriptor()->full_name();
+    // One alert box for a burst of silent peers; the rest go to the log.
+    if (m_lastAlert.isValid() && !m_lastAlert.hasExpired(m_limits.alertQuietMs)) {
+        toolbox::logger::errorLine() << text;
+        return;
+    }
+    m_lastAlert.start();
+    toolbox::error::report(text, text,
+        toolbox::error::location("interop::message_ptr "
+                                 "app::dieline::illustrator::NetworkConnection::send("
+                                 "interop::message_ptr, int)",
+            std::this_thread::get_id()),
+        toolbox::error::event::kError | toolbox::error::event::kWarning);
 }
 
 void IllustratorDataProvider::drop(NetworkConnection *connection)
 {
     toolbox::logger::infoLine() << "NetworkServer connection terminated: "
                                 << static_cast<const void *>(connection);
+    m_handshaking.erase(connection->id());
     m_accepted.erase(connection->id());
     m_rejected.erase(connection->id());
     disconnect(connection, nullptr, this, nullptr);

@@ -2,15 +2,16 @@
 
 #include "app/dieline/illustrator/ResponseLookup.h"
 #include "toolbox/error/exception.h"
-#include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <new>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -22,19 +23,22 @@ std::atomic<std::uint64_t> s_nextId { 1 };
 
 const char *const kHeaderFailure = "Can not read message header.";
 const char *const kBodyFailure = "Can not read from socket.";
-const char *const kBufferFailure = "Memory buffer failed to write memory chunk, fatal error.";
 const char *const kLengthFailure = "Message length does not match.";
-constexpr std::int64_t kBodyChunk = 4 << 20;
+const char *const kUnaskedFailure = "Data arrived while no answer was awaited.";
 
-// A frame that cannot be read; caught in one place, which logs it and closes the connection.
-class ReadFailure : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// What Qt keeps of the socket's bytes until they are read: the rest waits in the kernel, so a
+// plug-in that sends much makes the link no bigger.
+constexpr qint64 kSocketBufferSize = qint64(1) << 20;
+// Bytes taken from the socket in one go.
+constexpr qint64 kReadChunk = qint64(64) << 10;
+// Answers longer than this are parsed on the thread pool, so the GUI thread never parses
+// hundreds of megabytes of artwork itself.
+constexpr std::int64_t kParseInlineLength = std::int64_t(1) << 20;
+// Room for the dieline and the names of a pull's answer beside its bitmaps.
+constexpr std::int64_t kDielineRoom = std::int64_t(256) << 20;
 
 // Callbacks run from the socket's signals: nothing they throw may escape into the event loop.
-void deliver(const NetworkConnection::reply_func &callback, interop::message_ptr reply)
+void deliverTo(const NetworkConnection::reply_func &callback, interop::message_ptr reply)
 {
     if (!callback)
         return;
@@ -45,7 +49,34 @@ void deliver(const NetworkConnection::reply_func &callback, interop::message_ptr
     }
 }
 
+interop::message_ptr parseBottle(const interop::FrameBody &body)
+{
+    // An empty frame carries no Bottle.
+    if (body.size() == 0)
+        return nullptr;
+    auto bottle = std::make_shared<quorvelProtocol::Bottle>();
+    // A damaged body is used as far as it parsed: lookups find what arrived intact.
+    (void)body.parseInto(*bottle);
+    return bottle;
+}
+
 } // namespace
+
+std::int64_t itemDataAnswerLimit(const quorvelProtocol::RequestItemData &request)
+{
+    const std::int64_t edge = std::int64_t(request.render().maxsize()) + 2; // pixel-grid rounding
+    const std::int64_t sides = request.needbackside() ? 2 : 1;
+    // Per side an RGB bitmap and a foil mask: four bytes a pixel.
+    const std::int64_t bitmaps = sides * edge * edge * 4;
+    return std::min<std::int64_t>(bitmaps + kDielineRoom, std::numeric_limits<int>::max());
+}
+
+const std::string &NetworkConnection::handshakeRequest()
+{
+    // Packed once: a burst of connections must cost little each.
+    static const std::string body = interop::packMessage(quorvelProtocol::RequestHandshake());
+    return body;
+}
 
 QString NetworkConnection::requiredVersion()
 {
@@ -58,17 +89,21 @@ NetworkConnection::NetworkConnection(QTcpSocket *socket, const sLinkLimits &limi
     , m_socket(socket)
 {
     Q_ASSERT_X(socket, "NetworkConnection::NetworkConnection", "pass the accepted socket");
+    socket->setReadBufferSize(kSocketBufferSize);
+    connect(socket, &QTcpSocket::readyRead, this, &NetworkConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &NetworkConnection::onDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, &NetworkConnection::onErrorOccurred);
-    runHandshake();
+    m_handshakeDeadline.setSingleShot(true);
+    connect(&m_handshakeDeadline, &QTimer::timeout, this, &NetworkConnection::onHandshakeTimeout);
+    m_frameDeadline.setSingleShot(true);
+    connect(&m_frameDeadline, &QTimer::timeout, this, &NetworkConnection::onFrameTimeout);
+    sendHandshake();
 }
 
 NetworkConnection::~NetworkConnection()
 {
-    if (m_pending) {
-        QObject::disconnect(*m_pending->readyRead);
-        m_pending.reset();
-    }
+    m_pending.reset();
+    m_awaited.clear();
     if (m_socket) {
         m_socket->disconnect(this);
         // The plug-in learns at once that it is no longer listened to.
@@ -77,43 +112,19 @@ NetworkConnection::~NetworkConnection()
     }
 }
 
-void NetworkConnection::runHandshake()
+void NetworkConnection::sendHandshake()
 {
-    const interop::message_ptr answer
-        = send(std::make_shared<quorvelProtocol::RequestHandshake>(), m_limits.handshakeTimeoutMs);
-    if (const auto reply = responseAs<quorvelProtocol::ResponseHandshake>(answer)) {
-        // Kept whatever the version, so the user can be told which plug-in answered.
-        m_handshake = *reply;
-        m_accepted = QString::fromStdString(reply->version()) == requiredVersion();
-    }
-}
-
-interop::message_ptr NetworkConnection::send(interop::message_ptr message, int timeoutMs)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    Q_ASSERT_X(message, "NetworkConnection::send", "pass a message");
-    if (m_pending)
-        throw toolbox::error::exception(
-            "NetworkConnection can not process few messages simultaneously");
-    if (!writeMessage(*message)) {
+    auto awaited = std::make_shared<sAwaited>();
+    awaited->maxLength = m_limits.maxHandshakeLength;
+    awaited->handshake = true;
+    m_awaited.push_back(awaited);
+    m_handshakeDeadline.start(m_limits.handshakeTimeoutMs);
+    if (!writeBody(handshakeRequest()))
         close();
-        return nullptr;
-    }
-    if (!m_socket->waitForReadyRead(timeoutMs) && m_socket->bytesAvailable() <= 0) {
-        const std::string text = "Network connection timeout, failed to send message = "
-            + message->GetDescriptor()->full_name();
-        toolbox::error::report(text, text,
-            toolbox::error::location("interop::message_ptr "
-                                     "app::dieline::illustrator::NetworkConnection::send("
-                                     "interop::message_ptr, int)",
-                std::this_thread::get_id()),
-            toolbox::error::event::kError | toolbox::error::event::kWarning);
-        return nullptr;
-    }
-    return readMessage();
 }
 
-void NetworkConnection::request(interop::message_ptr message, reply_func callback)
+void NetworkConnection::request(interop::message_ptr message, reply_func callback,
+    progress_func progress, std::int64_t maxLength)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     Q_ASSERT_X(message, "NetworkConnection::request", "pass a message");
@@ -122,41 +133,30 @@ void NetworkConnection::request(interop::message_ptr message, reply_func callbac
                                         "Please allow the first request to complete and try "
                                         "again.");
     }
-    auto pending = std::make_shared<sActiveMessage>();
-    pending->callback = callback;
-    pending->readyRead = std::make_shared<QMetaObject::Connection>(
-        connect(m_socket, &QTcpSocket::readyRead, this, [this, callback] { onReply(callback); }));
-    m_pending = pending;
-
-    bool written = false;
-    try {
-        written = writeMessage(*message);
-    } catch (...) {
-        // Nothing was written: the caller hears of it through the exception alone.
-        failPending(false);
-        throw;
-    }
-    if (!written) {
-        // A frame that did not go out gets no answer; the request must not stay in flight.
+    // Packed first: a message the Bottle cannot carry fails before anything is awaited.
+    const std::string body = interop::packMessage(*message);
+    auto awaited = std::make_shared<sAwaited>();
+    awaited->maxLength = maxLength > 0 ? maxLength : m_limits.maxAnswerLength;
+    awaited->callback = std::move(callback);
+    awaited->progress = std::move(progress);
+    m_pending = awaited;
+    m_awaited.push_back(awaited);
+    // A frame that did not go out gets no answer; the request must not stay in flight.
+    if (!writeBody(body)) {
         close();
         failPending(true);
     }
 }
 
-void NetworkConnection::onReply(const reply_func &callback)
-{
-    const reply_func keep = callback;
-    const interop::message_ptr reply = readMessage();
-    // A reading failure has closed the connection and completed the request already.
-    if (!m_pending)
-        return;
-    failPending(false);
-    deliver(keep, reply);
-}
+void NetworkConnection::cancelRequest() { failPending(false); }
 
 bool NetworkConnection::writeMessage(const google::protobuf::Message &message)
 {
-    const std::string body = interop::packMessage(message);
+    return writeBody(interop::packMessage(message));
+}
+
+bool NetworkConnection::writeBody(const std::string &body)
+{
     const interop::frame_header_t header = interop::frameHeader(body.size());
     bool written = true;
     if (!m_socket
@@ -171,75 +171,164 @@ bool NetworkConnection::writeMessage(const google::protobuf::Message &message)
     return written;
 }
 
-interop::message_ptr NetworkConnection::readMessage()
+void NetworkConnection::onReadyRead()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_open || !m_socket)
-        return nullptr;
-    try {
-        interop::frame_header_t header {};
-        readExactly(reinterpret_cast<char *>(header.data()), qint64(header.size()), kHeaderFailure);
-        const std::int64_t length = interop::frameLength(header);
-        // Refused before anything is allocated: a peer must not make us reserve gigabytes.
-        const std::int64_t cap
-            = std::min<std::int64_t>(m_limits.maxFrameLength, std::numeric_limits<int>::max());
-        if (length < 0 || length > cap)
-            throw ReadFailure(kLengthFailure);
-        if (length == 0)
-            return nullptr;
-        // The body grows as it arrives: a length alone takes no more than one chunk.
-        std::string body;
-        while (std::int64_t(body.size()) < length) {
-            const std::size_t done = body.size();
-            const auto chunk
-                = std::size_t(std::min<std::int64_t>(length - std::int64_t(done), kBodyChunk));
-            try {
-                body.resize(done + chunk);
-            } catch (const std::bad_alloc &) {
-                throw ReadFailure(kBufferFailure);
-            }
-            readExactly(body.data() + done, std::int64_t(chunk), kBodyFailure);
-        }
-        auto bottle = std::make_shared<quorvelProtocol::Bottle>();
-        // A damaged body is used as far as it parsed: lookups find what arrived intact.
-        (void)bottle->ParseFromArray(body.data(), static_cast<int>(length));
-        return bottle;
-    } catch (const ReadFailure &failure) {
-        toolbox::logger::errorLine() << "Network connection reading error: " << failure.what();
-        close();
-        return nullptr;
+    while (m_open && m_socket && m_socket->bytesAvailable() > 0) {
+        if (!(m_awaited.empty() ? dropUnsolicited() : readFrameBytes()))
+            return;
     }
 }
 
-void NetworkConnection::readExactly(char *target, std::int64_t count, const char *failure)
+bool NetworkConnection::dropUnsolicited()
 {
-    std::int64_t done = 0;
-    while (done < count) {
-        if (!m_socket)
-            throw ReadFailure(failure);
-        // Never more than this frame still needs: what follows belongs to the next one.
-        const qint64 n = m_socket->read(target + done, count - done);
-        if (n < 0)
-            throw ReadFailure(failure);
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (!m_socket->waitForReadyRead(m_limits.stallTimeoutMs) && m_socket->bytesAvailable() <= 0)
-            throw ReadFailure(failure);
+    char chunk[kReadChunk];
+    const qint64 count = m_socket->read(chunk, sizeof chunk);
+    if (count <= 0)
+        return false;
+    m_saidAnything = true;
+    m_unsolicited += count;
+    if (m_unsolicited > m_limits.maxUnsolicited)
+        failReading(kUnaskedFailure);
+    return m_open;
+}
+
+bool NetworkConnection::readFrameBytes()
+{
+    sAwaited &next = *m_awaited.front();
+    if (!m_reader.begun()) {
+        m_reader.setLimit(next.maxLength);
+        m_reader.setKeepBody(next.handshake || bool(next.callback));
     }
+    char chunk[kReadChunk];
+    const qint64 count = m_socket->read(chunk, std::min<qint64>(kReadChunk, m_reader.wanted()));
+    if (count <= 0)
+        return false;
+    m_saidAnything = true;
+    if (!m_frameDeadline.isActive())
+        m_frameDeadline.start(m_limits.frameTimeoutMs);
+    switch (m_reader.take(chunk, std::size_t(count))) {
+    case interop::FrameReader::eResult::Refused:
+        failReading(kLengthFailure);
+        return false;
+    case interop::FrameReader::eResult::Partial:
+        reportProgress(next);
+        return true;
+    case interop::FrameReader::eResult::Whole:
+        onFrame();
+        return m_open;
+    }
+    return m_open;
+}
+
+void NetworkConnection::reportProgress(sAwaited &awaited)
+{
+    if (!awaited.progress || !m_reader.headerWhole())
+        return;
+    const std::int64_t total = m_reader.announced();
+    const int percent = total > 0 ? int(m_reader.received() * 100 / total) : 100;
+    if (percent == m_progressShown)
+        return;
+    m_progressShown = percent;
+    awaited.progress(m_reader.received(), total);
+}
+
+void NetworkConnection::onFrame()
+{
+    m_frameDeadline.stop();
+    m_progressShown = -1;
+    const std::shared_ptr<sAwaited> awaited = m_awaited.front();
+    m_awaited.pop_front();
+    interop::FrameBody body = m_reader.takeBody();
+    if (awaited->handshake) {
+        onHandshakeAnswer(body);
+        return;
+    }
+    if (awaited->progress)
+        awaited->progress(body.size(), body.size());
+    if (!awaited->callback)
+        return; // given up: dropped unread
+    if (body.size() <= kParseInlineLength) {
+        deliver(awaited, parseBottle(body));
+        return;
+    }
+    // The body moves to the pool and the Bottle comes back to this thread, where the request
+    // may have been given up or the connection closed meanwhile.
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<NetworkConnection>(this), awaited, body = std::move(body)]() mutable {
+            interop::message_ptr reply = parseBottle(body);
+            body = interop::FrameBody();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self = std::move(self), awaited = std::move(awaited), reply = std::move(reply)] {
+                    if (self)
+                        self->deliver(awaited, reply);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void NetworkConnection::deliver(
+    const std::shared_ptr<sAwaited> &awaited, const interop::message_ptr &reply)
+{
+    // Given up or failed meanwhile: its callback has run or will not.
+    if (m_pending != awaited)
+        return;
+    // Dropped before the callback runs, so the callback may start the next request.
+    m_pending.reset();
+    deliverTo(awaited->callback, reply);
+}
+
+void NetworkConnection::onHandshakeAnswer(const interop::FrameBody &body)
+{
+    m_handshakeDeadline.stop();
+    const interop::message_ptr answer = parseBottle(body);
+    if (const auto reply = responseAs<quorvelProtocol::ResponseHandshake>(answer)) {
+        // Kept whatever the version, so the user can be told which plug-in answered.
+        m_handshake = *reply;
+        m_handshakeState = QString::fromStdString(reply->version()) == requiredVersion()
+            ? eHandshake::Accepted
+            : eHandshake::Rejected;
+    } else {
+        m_handshakeState = eHandshake::Rejected;
+    }
+    emit handshakeFinished();
+}
+
+void NetworkConnection::onHandshakeTimeout()
+{
+    if (!m_open || m_handshakeState != eHandshake::Waiting)
+        return;
+    m_handshakeTimedOut = true;
+    // A peer that began its answer is told apart from a silent one by the reading error.
+    endStream();
+}
+
+void NetworkConnection::onFrameTimeout()
+{
+    if (m_reader.begun())
+        endStream();
+}
+
+void NetworkConnection::failReading(const char *failure)
+{
+    toolbox::logger::errorLine() << "Network connection reading error: " << failure;
+    close();
 }
 
 void NetworkConnection::failPending(bool notify)
 {
     if (!m_pending)
         return;
-    // Dropped before the callback runs, so the callback may start the next request.
-    const std::shared_ptr<sActiveMessage> pending = std::move(m_pending);
+    // Dropped before the callback runs, so the callback may start the next request. The
+    // record stays awaited without its callback: the answer, if it comes, is dropped.
+    const std::shared_ptr<sAwaited> pending = std::move(m_pending);
     m_pending.reset();
-    QObject::disconnect(*pending->readyRead);
+    const reply_func callback = std::move(pending->callback);
+    pending->callback = nullptr;
+    pending->progress = nullptr;
     if (notify)
-        deliver(pending->callback, nullptr);
+        deliverTo(callback, nullptr);
 }
 
 void NetworkConnection::close()
@@ -247,18 +336,37 @@ void NetworkConnection::close()
     if (!m_open)
         return;
     m_open = false;
+    m_handshakeDeadline.stop();
+    m_frameDeadline.stop();
+    if (m_handshakeState == eHandshake::Waiting)
+        m_handshakeState = eHandshake::Failed;
     failPending(true);
     emit disconnected();
 }
 
-void NetworkConnection::onDisconnected() { close(); }
+void NetworkConnection::onDisconnected()
+{
+    // What the plug-in sent before it left is still read.
+    onReadyRead();
+    endStream();
+}
 
 void NetworkConnection::onErrorOccurred(QAbstractSocket::SocketError error)
 {
-    // A wait that ran out reports itself as an error too; the socket is still fine then.
-    if (error == QAbstractSocket::SocketTimeoutError)
+    // The remote end closing is told by `disconnected`, after what it sent was read.
+    if (error == QAbstractSocket::SocketTimeoutError
+        || error == QAbstractSocket::RemoteHostClosedError)
         return;
-    close();
+    endStream();
+}
+
+void NetworkConnection::endStream()
+{
+    // A frame cut short is a frame that could not be read.
+    if (m_open && m_reader.begun())
+        failReading(m_reader.headerWhole() ? kBodyFailure : kHeaderFailure);
+    else
+        close();
 }
 
 } // namespace app::dieline::illustrator

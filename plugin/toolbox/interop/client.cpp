@@ -1,9 +1,11 @@
 #include "plugin/toolbox/interop/client.h"
 
 #include "plugin/toolbox/network/network.h"
+#include "protocol/FrameReader.h"
 #include "protocol/interop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace toolbox::interop {
@@ -77,50 +79,35 @@ void client::connect()
     throw std::runtime_error("Interprocess link failed.");
 }
 
-void client::read(network::ISocket &socket, std::int64_t count, int firstWaitMs,
-    const std::function<void(const char *, int)> &take)
-{
-    char chunk[kChunkSize];
-    int waitMs = firstWaitMs;
-    while (count > 0) {
-        const int got
-            = socket.receive(chunk, int(std::min<std::int64_t>(kChunkSize, count)), waitMs);
-        take(chunk, got);
-        count -= got;
-        waitMs = milliseconds(m_timings.chunkWait);
-    }
-}
-
 std::string client::receive()
 {
     const std::shared_ptr<network::ISocket> current = socket();
     if (!current)
         return std::string();
-    ::interop::frame_header_t header {};
-    std::size_t headerBytes = 0;
-    const auto takeHeader = [&](const char *bytes, int count) {
-        std::copy(bytes, bytes + count, header.begin() + std::ptrdiff_t(headerBytes));
-        headerBytes += std::size_t(count);
-    };
+    ::interop::FrameReader reader(m_timings.maxFrameLength);
+    char chunk[kChunkSize];
     // Only a wait for a frame that has not begun keeps the connection: the stream is still in
     // step. After any other failure the rest of a frame would be read as the next one.
-    bool begun = false;
     try {
-        headerBytes = std::size_t(current->receive(
-            header.data(), int(header.size()), milliseconds(m_timings.firstBytesWait)));
-        begun = true;
-        read(*current, std::int64_t(header.size() - headerBytes), milliseconds(m_timings.chunkWait),
-            takeHeader);
-        const std::int64_t length = ::interop::frameLength(header);
-        if (length < 0 || length > m_timings.maxFrameLength)
-            throw std::runtime_error("Frame length " + std::to_string(length) + " is refused");
-        // The body grows as it arrives, so a length alone allocates nothing.
-        std::string payload;
-        read(*current, length, milliseconds(m_timings.chunkWait),
-            [&](const char *bytes, int count) { payload.append(bytes, std::size_t(count)); });
-        return payload;
+        int got
+            = current->receive(chunk, int(reader.wanted()), milliseconds(m_timings.firstBytesWait));
+        // From its first byte on, the frame has its time in all, however its bytes trickle.
+        const auto deadline = std::chrono::steady_clock::now() + m_timings.frameWait;
+        auto result = reader.take(chunk, std::size_t(got));
+        while (result == ::interop::FrameReader::eResult::Partial) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                throw std::runtime_error("A frame stopped arriving.");
+            got = current->receive(chunk, int(std::min<std::int64_t>(kChunkSize, reader.wanted())),
+                milliseconds(left));
+            result = reader.take(chunk, std::size_t(got));
+        }
+        if (result == ::interop::FrameReader::eResult::Refused)
+            throw std::runtime_error("The frame's length is refused.");
+        return reader.takeBody().toString();
     } catch (const network::timeout_exception &) {
-        if (!begun)
+        if (!reader.begun())
             throw;
         disconnect();
         throw std::runtime_error("A frame stopped arriving.");

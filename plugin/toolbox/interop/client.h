@@ -11,9 +11,11 @@
 namespace toolbox::interop {
 
 // The plug-in's end of the link: a framed connection to Quorvel on the loopback interface
-// (an 8-byte little-endian length, then the body). A read or write failure drops the
-// connection, except a wait for a frame that has not begun. The communicator thread uses it;
-// `interrupt` may come from any thread.
+// (an 8-byte little-endian length, then the body). Every receive asks for at most 4096 bytes
+// and none beyond the frame; a frame that has begun must arrive whole within the frame wait,
+// and one announcing more than the limit is refused on its header. A read or write failure
+// drops the connection, except a wait for a frame that has not begun. The communicator thread
+// uses it; `interrupt` may come from any thread.
 class client
 {
 public:
@@ -37,11 +39,6 @@ public:
 
 private:
     std::shared_ptr<network::ISocket> socket() const;
-    // Reads `count` bytes and hands each piece to `take`: every receive asks for at most 4096
-    // bytes and no more than remain, waiting up to `firstWaitMs` for the first piece and the
-    // chunk wait for each further one.
-    void read(network::ISocket &socket, std::int64_t count, int firstWaitMs,
-        const std::function<void(const char *, int)> &take);
     void sendAll(network::ISocket &socket, const char *data, std::size_t count);
 
     const int m_port;

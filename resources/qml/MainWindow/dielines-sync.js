@@ -101,10 +101,13 @@ function rememberedSource(uri) {
 }
 
 // On failure the element forgets its last identifier and the error is shown; on success
-// `succeeded` runs with the element.
+// `succeeded` runs with the element. A transfer the user cancelled changes nothing and needs no
+// word.
 function whenDone(operation, succeeded) {
     operation.done.connect(function () {
         var element = operation.element
+        if (operation.canceled)
+            return
         if (!operation.result.ok) {
             if (element)
                 element.meta.lastUri = ""

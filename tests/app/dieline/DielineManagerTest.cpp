@@ -134,6 +134,8 @@ public:
         }
     }
 
+    void cancel(const DielineId &id) override { cancelled.push_back(id); }
+
     void save(QuorvelElement *, const DielineId &, dieline_pushed_func pushed) override
     {
         ++saveCalls;
@@ -152,6 +154,7 @@ public:
     int loads = 0;
     int saveCalls = 0;
     dieline_pulled_func kept;
+    std::vector<DielineId> cancelled;
 
 private:
     std::shared_ptr<qv::test::ManualClock> m_clock;
@@ -318,6 +321,42 @@ TEST_F(DielineManagerTest, aPullCancelledWhileTheProviderWorksChangesNothing)
     EXPECT_TRUE(run.operation->canceled());
     EXPECT_EQ(elementCount(), 0);
     delete run.operation;
+}
+
+TEST_F(DielineManagerTest, aTransfersProgressReachesItsOperationAndACancelReachesItsProvider)
+{
+    fake->answer = eAnswer::Never;
+    Run run = start(true, kGenerated);
+    EXPECT_EQ(run.operation->progress(), -1);
+    QSignalSpy progressed(run.operation.data(), &LongOperation::progressChanged);
+    fake->progressed(kGenerated, 0.25);
+    fake->progressed(DielineId(QStringLiteral("generator:///?id=8")), 0.5);
+    EXPECT_EQ(run.operation->progress(), 0.25);
+    EXPECT_EQ(progressed.count(), 1);
+
+    run.operation->cancel();
+    EXPECT_EQ(fake->cancelled, std::vector<DielineId> { kGenerated });
+    EXPECT_EQ(run.done->count(), 1);
+    fake->progressed(kGenerated, 0.75);
+    EXPECT_EQ(run.operation->progress(), 0.25);
+    // An answer the provider could not stop is dropped.
+    std::shared_ptr<Dieline> late;
+    json::JSONDataProvider().load(
+        kPizzaBox, nullptr, [&](std::shared_ptr<Dieline> d, std::string) { late = d; });
+    fake->kept(late, std::string());
+    letTimePass();
+    EXPECT_EQ(elementCount(), 0);
+    EXPECT_EQ(document->undoStack()->count(), 0);
+    EXPECT_EQ(run.done->count(), 1);
+
+    // A push is given up likewise; one that ended is not cancelled any more.
+    Run push = start(false, kGenerated, addBox1());
+    push.operation->cancel();
+    EXPECT_EQ(fake->cancelled.size(), 2u);
+    fake->answer = eAnswer::Now;
+    Run done = finish(true, kGenerated);
+    done.operation->cancel();
+    EXPECT_EQ(fake->cancelled.size(), 2u);
 }
 
 TEST_F(DielineManagerTest, operationPropertiesSignalOnlyRealChanges)

@@ -22,9 +22,9 @@ protected:
 
     AIArtHandle artHandle(const std::string &name) const
     {
-        const auto find =
-            [&](const auto &self,
-                const std::vector<fake_illustrator::sArt> &art) -> const fake_illustrator::sArt * {
+        const auto find
+            = [&](const auto &self,
+                  const fake_illustrator::ArtList &art) -> const fake_illustrator::sArt * {
             for (const auto &a : art) {
                 if (a.name == name)
                     return &a;

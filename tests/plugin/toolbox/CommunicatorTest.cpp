@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 using fake_illustrator::MainQueue;
@@ -24,7 +26,7 @@ sLinkTimings quickTimings()
 {
     sLinkTimings timings;
     timings.firstBytesWait = 50ms;
-    timings.chunkWait = 300ms;
+    timings.frameWait = 300ms;
     timings.pauseConnected = 10ms;
     timings.pauseDisconnected = 10ms;
     timings.maxFrameLength = kMaxFrame;
@@ -186,6 +188,33 @@ INSTANTIATE_TEST_SUITE_P(Frames, CommunicatorBadFrameTest,
         BadFrameCase { "body stops", ScriptedApp::header(100) + std::string(10, 'x') },
         BadFrameCase { "header stops", ScriptedApp::header(4).substr(0, 3) }),
     qv::test::NameFromWhat());
+
+TEST_F(CommunicatorTest, aFrameTricklingPastItsWholeTimeIsDropped)
+{
+    const auto client = start();
+    ASSERT_TRUE(app.accept());
+    // A byte every 50 ms never stalls a chunk wait, but the frame's 300 ms run out long before
+    // its 100 bytes could come.
+    std::atomic<bool> stop { false };
+    const std::string bytes = ScriptedApp::frame(std::string(100, 'x'));
+    std::thread trickle([&] {
+        for (std::size_t i = 0; i < bytes.size() && !stop; ++i) {
+            try {
+                app.send(bytes.substr(i, 1));
+            } catch (const std::runtime_error &) {
+                return; // dropped
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    std::string rest;
+    EXPECT_EQ(app.readFrame(rest), ScriptedApp::Closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
+    stop = true;
+    trickle.join();
+    EXPECT_TRUE(requests.empty());
+}
 
 struct FailureCase
 {

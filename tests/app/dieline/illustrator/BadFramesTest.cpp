@@ -45,7 +45,10 @@ class BadFrameTest : public LinkFixture, public ::testing::WithParamInterface<Ba
 TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
 {
     const BadFrameCase &row = GetParam();
-    start();
+    // A short deadline for the frames that stop.
+    sLinkLimits limits = testLimits();
+    limits.frameTimeoutMs = 500;
+    start(limits);
     ScriptedPeer &bad
         = connectListed({ QStringLiteral("expect"), raw(QByteArray::fromHex(row.bytes)) },
             QStringLiteral("3.4.4"), QString::fromLatin1(row.end));
@@ -123,11 +126,15 @@ INSTANTIATE_TEST_SUITE_P(Frames, BadFrameTest,
             "0102030405060708090A0102030405060708090A",
             "hold", "Communication with the Illustrator instance failed",
             "Can not read from socket.", 0, false },
-        BadFrameCase { "body announcing two gigabytes that stops",
-            "FEFFFF7F00000000"
+        BadFrameCase { "body announcing half a gigabyte that stops",
+            "0000002000000000"
             "0102030405060708090A0102030405060708090A",
             "hold", "Communication with the Illustrator instance failed",
             "Can not read from socket.", 0, false },
+        // More than any pull with the default artwork size can carry.
+        BadFrameCase { "body announcing two gigabytes", "FEFFFF7F00000000", "hold",
+            "Communication with the Illustrator instance failed", "Message length does not match.",
+            0, false },
         BadFrameCase { "garbage body", "0400000000000000FFFFFFFF", "hold",
             "Failed to receive exact error from Illustrator", nullptr, 1, true },
         // Item data without its required fields is still item data.

@@ -7,11 +7,14 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "fold/engine/DieDrawing.h"
+#include "protocol/interop.h"
+#include "protocol/messages.pb.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/ImageObject.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -129,6 +132,47 @@ TEST_F(LinkManagerTest, aPullBecomesOneElementInOneUndoStepAndItsPushIsDrawn)
 
     document->undoStack()->undo();
     EXPECT_EQ(elementCount(), 0);
+    manager.reset();
+    EXPECT_TRUE(peer.waitForLine("closed"));
+}
+
+TEST_F(LinkManagerTest, aPullCancelledWhileItsAnswerArrivesChangesNothingAndTheNextPullWorks)
+{
+    auto manager = makeManager({ { eProviderType::Illustrator,
+        [] { return DielineManager::ProviderPtr(startProvider()); } } });
+    quorvelProtocol::Bottle answer;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(kBoxAnswer, &answer));
+    const std::string body = answer.SerializePartialAsString();
+    const interop::frame_header_t header = interop::frameHeader(body.size());
+    const QByteArray frame
+        = QByteArray(reinterpret_cast<const char *>(header.data()), int(header.size()))
+        + QByteArray::fromStdString(body);
+    // Half the first answer; the rest only once the second pull has come, with its answer.
+    const auto port = app::settings()->get(QStringLiteral("NetworkPort3"), 0).toUInt();
+    ScriptedPeer peer(quint16(port),
+        { kExpect, handshakeReply("3.4.4"), kExpect, raw(frame.left(frame.size() / 2)), kExpect,
+            raw(frame.mid(frame.size() / 2)), reply(kBoxAnswer), kHold });
+    ASSERT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }));
+    const DielineId uri = plugIns(*manager)[0].toMap().value("uri").toUrl();
+    reportedEvents().clear();
+
+    LongOperation *cancelled = manager->prepareOperation(nullptr);
+    QSignalSpy done(cancelled, &LongOperation::done);
+    manager->pull(cancelled, uri);
+    ASSERT_TRUE(waitUntil([&] { return cancelled->progress() > 0; }));
+    EXPECT_LT(cancelled->progress(), 1);
+    cancelled->cancel();
+    EXPECT_EQ(done.count(), 1);
+
+    const auto pulled = run(*manager, true, uri);
+    ASSERT_TRUE(pulled);
+    EXPECT_TRUE(pulled->ok()) << pulled->description().toStdString();
+    // The second answer alone made an element: the first was read and dropped.
+    EXPECT_EQ(elementCount(), 1);
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_TRUE(reportedEvents().empty());
+    delete cancelled;
     manager.reset();
     EXPECT_TRUE(peer.waitForLine("closed"));
 }

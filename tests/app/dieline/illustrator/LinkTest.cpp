@@ -15,11 +15,15 @@
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QNetworkInterface>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUndoStack>
 
 using namespace app::dieline;
@@ -100,11 +104,28 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
     if (row.answer)
         script << QString::fromUtf8(row.answer);
     ScriptedPeer &peer = connectPeer(script << kHold);
-    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }));
-
     ASSERT_TRUE(peer.waitForFrames(1));
     EXPECT_EQ(peer.frames()[0].toHex(' ').toUpper(), "04 00 00 00 00 00 00 00 0A 02 12 00");
 
+    if (!row.answer) {
+        // Silence until the handshake's time is up: closed, never listed, and reported.
+        ASSERT_TRUE(peer.waitForLine("closed"));
+        EXPECT_TRUE(listed().isEmpty());
+        EXPECT_EQ(
+            logLinesWith(QStringLiteral("NetworkServer got a new connection: ")), acceptedLines);
+        ASSERT_EQ(reportedEvents().size(), 1u);
+        const auto &event = reportedEvents()[0];
+        EXPECT_EQ(event.message,
+            "Network connection timeout, failed to send message = "
+            "quorvelProtocol.RequestHandshake");
+        EXPECT_EQ(event.details, event.message);
+        EXPECT_EQ(event.flags, 9);
+        EXPECT_EQ(event.location,
+            "interop::message_ptr app::dieline::illustrator::NetworkConnection::send("
+            "interop::message_ptr, int)");
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }));
     const QVariantMap entry = listed()[0].toMap();
     const DielineId uri = entry.value("uri").toUrl();
     EXPECT_EQ(uri, QUrl(QStringLiteral("illustrator:///&id=%1").arg(firstId)));
@@ -126,21 +147,7 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
                            "'3.4.4'. Reinstall plugins to fix this.")
                 .arg(QString::fromUtf8(row.version)));
     }
-
-    if (row.answer) {
-        EXPECT_TRUE(reportedEvents().empty());
-    } else {
-        ASSERT_EQ(reportedEvents().size(), 1u);
-        const auto &event = reportedEvents()[0];
-        EXPECT_EQ(event.message,
-            "Network connection timeout, failed to send message = "
-            "quorvelProtocol.RequestHandshake");
-        EXPECT_EQ(event.details, event.message);
-        EXPECT_EQ(event.flags, 9);
-        EXPECT_EQ(event.location,
-            "interop::message_ptr app::dieline::illustrator::NetworkConnection::send("
-            "interop::message_ptr, int)");
-    }
+    EXPECT_TRUE(reportedEvents().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HandshakeTest,
@@ -215,6 +222,73 @@ TEST_F(LinkFixture, aDisconnectDuringARequestGivesOneNullAnswerThenDisconnected)
         logLinesWith(QStringLiteral("NetworkServer connection terminated: ")), terminated + 1);
 }
 
+// Answers above a megabyte are parsed off the GUI thread; one given up, or whose connection
+// went, while it is parsed reaches no one.
+TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
+{
+    start();
+    quorvelProtocol::Text large;
+    large.set_data(std::string(std::size_t(4) << 20, 'q'));
+    QTemporaryDir folder;
+    const QString answer = folder.filePath(QStringLiteral("answer"));
+    {
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string body = interop::packMessage(large);
+        file.write(body.data(), qint64(body.size()));
+    }
+    const QString sendAnswer = QStringLiteral("frame-file ") + answer;
+    connectListed({ kExpect, sendAnswer, kExpect, sendAnswer, kExpect, sendAnswer });
+    NetworkConnection *connection = provider->findConnection(uriAt(0));
+    ASSERT_TRUE(connection);
+    constexpr std::int64_t kLimit = std::int64_t(64) << 20;
+
+    // As the whole answer is taken, whatever `onWhole` posts runs before the parsed answer comes
+    // back to this thread.
+    int calls = 0;
+    interop::message_ptr reply;
+    const auto ask = [&](std::function<void()> onWhole) {
+        connection->request(
+            std::make_shared<quorvelProtocol::RequestItemData>(),
+            [&](interop::message_ptr answered) {
+                ++calls;
+                reply = std::move(answered);
+            },
+            [onWhole](std::int64_t received, std::int64_t total) {
+                if (received == total && onWhole)
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), onWhole, Qt::QueuedConnection);
+            },
+            kLimit);
+    };
+
+    ask({});
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    const auto text = responseAs<quorvelProtocol::Text>(reply);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->data(), large.data());
+
+    bool whole = false;
+    ask([&] {
+        whole = true;
+        connection->cancelRequest();
+    });
+    ASSERT_TRUE(waitUntil([&] { return whole; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1) << "a given-up answer was handed over";
+
+    whole = false;
+    ask([&] {
+        whole = true;
+        provider.reset();
+    });
+    ASSERT_TRUE(waitUntil([&] { return whole; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1) << "an answer reached a connection that is gone";
+}
+
 TEST_F(LinkFixture, aPlugInThatLeavesDuringItsHandshakeIsNotKept)
 {
     start();
@@ -245,12 +319,6 @@ TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
     } catch (const toolbox::error::exception &error) {
         EXPECT_STREQ(error.what(), kTwoRequests);
         EXPECT_FALSE(error.fatal);
-    }
-    try {
-        connection->send(std::make_shared<quorvelProtocol::RequestHandshake>(), 1000);
-        ADD_FAILURE() << "a message was sent during a request";
-    } catch (const toolbox::error::exception &error) {
-        EXPECT_STREQ(error.what(), "NetworkConnection can not process few messages simultaneously");
     }
     ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
     EXPECT_EQ(calls, 1);
@@ -284,7 +352,7 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
     QTcpSocket *socket = server.nextPendingConnection();
     NetworkConnection connection(socket, testLimits());
-    ASSERT_TRUE(connection.isAccepted());
+    ASSERT_TRUE(waitUntil([&] { return connection.isAccepted(); }));
     EXPECT_EQ(connection.handshake().app(), "Illustrator 30");
     EXPECT_EQ(connection.handshake().details(), "Quorvel plug-in");
 
@@ -308,7 +376,6 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     EXPECT_FALSE(connection.isInFlight());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(logLinesWith(QStringLiteral("Failed to write data to socket.")), failures + 2);
-    EXPECT_EQ(connection.readMessage(), nullptr);
     EXPECT_TRUE(peer.waitForLine("closed"));
 }
 

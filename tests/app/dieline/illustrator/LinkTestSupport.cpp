@@ -3,6 +3,7 @@
 #include "app/common/Exception.h"
 #include "app/common/Settings.h"
 #include "app/dieline/illustrator/NetworkConnection.h"
+#include "protocol/interop.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/logger/log.h"
 
@@ -13,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
 namespace qv::test {
 
 using app::dieline::illustrator::IllustratorDataProvider;
@@ -22,7 +28,6 @@ sLinkLimits testLimits()
 {
     sLinkLimits limits;
     limits.handshakeTimeoutMs = 30000;
-    limits.stallTimeoutMs = 500;
     return limits;
 }
 
@@ -81,6 +86,32 @@ int logLinesWith(const QString &text)
             ++count;
     }
     return count;
+}
+
+std::string frameHeaderBytes(std::int64_t length)
+{
+    const interop::frame_header_t header = interop::frameHeader(std::uint64_t(length));
+    return std::string(header.begin(), header.end());
+}
+
+bool sendAll(int fd, const std::string &bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        done += std::size_t(sent);
+    }
+    return true;
+}
+
+bool readableBefore(int fd, std::chrono::steady_clock::time_point end)
+{
+    pollfd entry { fd, POLLIN, 0 };
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now())
+                          .count();
+    return ::poll(&entry, 1, int(std::max<std::int64_t>(left, 0))) > 0;
 }
 
 } // namespace qv::test

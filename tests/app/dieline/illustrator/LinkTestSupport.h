@@ -4,12 +4,15 @@
 
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace qv::test {
 
-// Waits that keep the tests quick: a generous handshake for peers that answer, a short stall
-// for frames that stop.
+// Waits for peers that answer: a generous handshake, a loaded machine may start a plug-in
+// slowly.
 app::dieline::illustrator::sLinkLimits testLimits();
 
 // A link server on a loopback port that was free a moment ago (tried again if it was taken in
@@ -26,5 +29,13 @@ int nextConnectionId();
 // The process log, kept in a file of the private folder from the first call on.
 QString logText();
 int logLinesWith(const QString &text);
+
+// For programs that speak to the link through plain sockets, as a hostile one would:
+// the 8 header bytes of a frame that announces `length`;
+std::string frameHeaderBytes(std::int64_t length);
+// writes all of `bytes` to the socket `fd`, false once its other end closed it;
+bool sendAll(int fd, const std::string &bytes);
+// whether `fd` has bytes to read, or its end, before `end`.
+bool readableBefore(int fd, std::chrono::steady_clock::time_point end);
 
 } // namespace qv::test
