@@ -120,6 +120,7 @@ protected:
     {
         scene.reset();
         nodes.clear();
+        front.reset();
         pipeline.reset();
         GLTest::TearDown();
     }
