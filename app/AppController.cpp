@@ -62,6 +62,12 @@ std::shared_ptr<AppController> &instancePointer()
     return pointer;
 }
 
+bool &updateCheckSkipped()
+{
+    static bool skipped = false;
+    return skipped;
+}
+
 // Hands a new object to the QML engine, which deletes it once QML drops it.
 QObject *forQml(QObject *object)
 {
@@ -176,7 +182,8 @@ AppController::AppController()
         m_updatePopupPending = false;
         emit menuHelpCheckForUpdates();
     });
-    m_updateChecker.start();
+    if (!updateCheckSkipped())
+        m_updateChecker.start();
 }
 
 AppController::~AppController()
@@ -198,6 +205,8 @@ AppController::~AppController()
     m_document.reset();
     m_undoStack.reset();
 }
+
+void AppController::skipUpdateCheck() { updateCheckSkipped() = true; }
 
 std::shared_ptr<AppController> AppController::instance()
 {

@@ -12,6 +12,7 @@
 #include "app/renderer/math/rays.h"
 #include "app/renderer/math/transforms.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
@@ -133,7 +134,7 @@ const CameraRays &raysOf(int panels)
 }
 
 // About 10,000 and 100,000 triangles.
-void panels(benchmark::internal::Benchmark *benchmark) { benchmark->Arg(30)->Arg(300); }
+void panels(benchmark::internal::Benchmark *benchmark) { bench::args(benchmark, { 30, 300 }); }
 
 void hierarchyBuild(benchmark::State &state)
 {

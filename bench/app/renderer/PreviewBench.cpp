@@ -13,6 +13,7 @@
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
 #include "app/renderer/glmMetaTypes.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
@@ -126,7 +127,10 @@ void BM_TextureFromImageObject(benchmark::State &state)
     // The longest step's own cost, which a loaded machine does not stretch.
     state.counters["step_cpu_ms_max"] = longestStepCpuMs;
 }
-BENCHMARK(BM_TextureFromImageObject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_TextureFromImageObject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(5))
+    ->UseRealTime();
 
 void BM_CreateMeshFoldedPizzaBox(benchmark::State &state)
 {
