@@ -246,17 +246,6 @@ std::string QuorvelProcess::report()
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 bool hasDrawn(const QImage &picture)
 {
     for (int y = 0; y < picture.height(); ++y) {

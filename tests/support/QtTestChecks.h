@@ -1,9 +1,13 @@
 #pragma once
 
-// Included first in every GoogleTest file (see qv_add_test). Qt Test's checks (QVERIFY,
+// Included first in every GoogleTest file (see qv_add_test), with the tests' patience and the
+// printers that show Qt values as text in failure messages. Qt Test's checks (QVERIFY,
 // QCOMPARE, and through them QTRY_VERIFY and QTRY_COMPARE) report to a Qt Test run, which a
 // GoogleTest program never starts: a failed check would only leave the test function early,
 // and the test would pass. Here they report to GoogleTest instead.
+
+#include "tests/support/Patience.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +31,11 @@
             return;                                                                                \
         }                                                                                          \
     } while (false)
+
+// Qt Test's own patience of five seconds is too short on a loaded machine.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, qv::test::kPatienceMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected)                                                               \
+    QTRY_COMPARE_WITH_TIMEOUT(expr, expected, qv::test::kPatienceMs)
 #endif

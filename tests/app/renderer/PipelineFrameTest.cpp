@@ -116,11 +116,14 @@ protected:
         front = addBox(glm::vec3(0.0f));
     }
 
+    // Whatever holds GL objects goes before the backend that made them.
     void TearDown() override
     {
+        front.reset();
+        target.reset();
         scene.reset();
         nodes.clear();
-        front.reset();
+        environment.reset();
         pipeline.reset();
         GLTest::TearDown();
     }
