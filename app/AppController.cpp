@@ -63,6 +63,12 @@ std::shared_ptr<AppController> &instancePointer()
     return pointer;
 }
 
+bool &updateCheckSkipped()
+{
+    static bool skipped = false;
+    return skipped;
+}
+
 // Hands a new object to the QML engine, which deletes it once QML drops it.
 QObject *forQml(QObject *object)
 {
@@ -196,7 +202,8 @@ AppController::AppController()
         m_updatePopupPending = false;
         emit menuHelpCheckForUpdates();
     });
-    m_updateChecker.start();
+    if (!updateCheckSkipped())
+        m_updateChecker.start();
 }
 
 AppController::~AppController()
@@ -218,6 +225,8 @@ AppController::~AppController()
     m_document.reset();
     m_undoStack.reset();
 }
+
+void AppController::skipUpdateCheck() { updateCheckSkipped() = true; }
 
 std::shared_ptr<AppController> AppController::instance()
 {

@@ -89,6 +89,9 @@ public:
     static std::shared_ptr<AppController> instance();
     // Shuts the instance down, if there is one, and drops the process-wide pointer.
     static void releaseInstance();
+    // For programs that only draw (tools, benchmarks), before the first instance(): their
+    // controller starts no update check, so they make no network access.
+    static void skipUpdateCheck();
 
     // Saves the paper presets when their list was made, releases the main window, then logs
     // "App is closing".

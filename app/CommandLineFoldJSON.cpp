@@ -49,7 +49,8 @@ sArtworks drawArtworks(const std::shared_ptr<const quorvel::DieDrawing> &drawing
     constexpr auto kLineArt = ImageObject::ePngEffort::Fast;
     const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
     sArtworks artworks;
-    artworks.front.image = aux::dielineThumbnail(drawing, size, false);
+    // In the greys it is saved in: a quarter of the memory, filled, drawn and encoded as is.
+    artworks.front.image = aux::dielineThumbnail(drawing, size, false, QImage::Format_Grayscale8);
     artworks.front.png = ImageObject::encodePng(artworks.front.image, kLineArt);
     if (back) {
         artworks.back.image = artworks.front.image.mirrored(true, false);

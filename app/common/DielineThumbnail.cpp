@@ -65,30 +65,32 @@ void strokePath(QPainter &painter, const QTransform &toPixels, const quorvel::Pa
     }
 }
 
-// An uninitialised RGB32 image; a canvas-sized one in large pages, whose first touch is
-// much cheaper on virtual machines.
-QImage canvasImage(int width, int height)
+// An uninitialised RGB32 or Grayscale8 image; a canvas-sized one in large pages, whose first
+// touch is much cheaper on virtual machines.
+QImage canvasImage(int width, int height, QImage::Format format)
 {
     constexpr qint64 kLargeImage = qint64(2) << 20; // bytes
-    const qint64 bytesPerLine = qint64(width) * 4;
+    const int pixelBytes = format == QImage::Format_Grayscale8 ? 1 : 4;
+    // Rows of whole 32-bit words, as QImage lays them out itself.
+    const qint64 bytesPerLine = (qint64(width) * pixelBytes + 3) / 4 * 4;
     const qint64 bytes = bytesPerLine * height;
     if (bytes < kLargeImage || bytesPerLine > std::numeric_limits<int>::max())
-        return QImage(width, height, QImage::Format_RGB32);
+        return QImage(width, height, format);
     void *block = allocateLargePages(std::size_t(bytes));
     if (!block)
-        return QImage(width, height, QImage::Format_RGB32);
-    QImage image(static_cast<uchar *>(block), width, height, int(bytesPerLine),
-        QImage::Format_RGB32, freeLargePages, block);
+        return QImage(width, height, format);
+    QImage image(static_cast<uchar *>(block), width, height, int(bytesPerLine), format,
+        freeLargePages, block);
     if (image.isNull()) { // the buffer was not taken
         freeLargePages(block);
-        return QImage(width, height, QImage::Format_RGB32);
+        return QImage(width, height, format);
     }
     return image;
 }
 
 } // namespace
 
-QImage blankImage(int width, int height)
+QImage blankImage(int width, int height, QImage::Format format)
 {
     const int longer = std::max(width, height);
     if (longer > kMaxBlankSide) {
@@ -99,22 +101,22 @@ QImage blankImage(int width, int height)
         width = std::max(1, int(std::lround(width * scale)));
         height = std::max(1, int(std::lround(height * scale)));
     }
-    QImage image = canvasImage(width, height);
-    // Opaque white in RGB32 is every byte 0xff: one memset, where QImage::fill goes pixel by
-    // pixel and costs tens of milliseconds on a canvas-sized image.
+    QImage image = canvasImage(width, height, format);
+    // Opaque white in RGB32 and in Grayscale8 is every byte 0xff: one memset, where
+    // QImage::fill goes pixel by pixel and costs tens of milliseconds on a canvas-sized image.
     if (!image.isNull())
         std::memset(image.bits(), 0xff, std::size_t(image.sizeInBytes()));
     return image;
 }
 
-QImage dielineThumbnail(
-    const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size, bool mirrored)
+QImage dielineThumbnail(const std::shared_ptr<const quorvel::DieDrawing> &drawing, QSize size,
+    bool mirrored, QImage::Format format)
 {
     const quorvel::DieDrawing *source = drawing.get();
     if (size.width() <= 0 || size.height() <= 0)
         size = canvasPixels(source);
 
-    QImage image = blankImage(size.width(), size.height());
+    QImage image = blankImage(size.width(), size.height(), format);
     if (image.isNull() || !hasCanvas(source))
         return image;
 

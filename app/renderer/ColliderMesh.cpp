@@ -1,22 +1,53 @@
 #include "app/renderer/ColliderMesh.h"
 
+#include "app/renderer/IAABB.h"
 #include "app/renderer/INode.h"
 #include "app/renderer/IStandardGeometry.h"
 #include "app/renderer/IVisualInstance3D.h"
+#include "app/renderer/math/rays.h"
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace app::renderer {
 
-ColliderMesh::ColliderMesh(INode *owner, const MeshSet &meshes, const MeshSet &occluders)
+namespace {
+
+// Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
+// box is behind it or beside it.
+std::optional<glm::vec3> boundsHit(
+    const IMeshData &mesh, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    const std::shared_ptr<IAABB> box = mesh.bounds();
+    if (!box || box->isEmpty())
+        return std::nullopt;
+    const auto span = math::rayAABBInterval(origin, direction, box->min(), box->max());
+    if (!span || span->second < 0.0f)
+        return std::nullopt;
+    return origin + std::max(span->first, 0.0f) * direction;
+}
+
+} // namespace
+
+ColliderMesh::ColliderMesh(
+    INode *owner, const MeshSet &meshes, const MeshSet &occluders, eBuild build)
     : ComponentBase(owner)
     , m_meshes(meshes)
     , m_occluders(occluders)
 {
     m_casters.max_load_factor(1.0f);
+    for (const MeshSet *set : { &m_meshes, &m_occluders }) {
+        for (const MeshDataConstPtr &mesh : *set) {
+            if (mesh->standardGeometry() || m_casters.count(mesh))
+                continue;
+            m_casters.emplace(mesh,
+                build == eBuild::Now ? RaycasterBuild::now(mesh)
+                                     : RaycasterBuild::inBackground(mesh));
+        }
+    }
 }
 
 ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
@@ -41,6 +72,12 @@ const glm::mat4 &ColliderMesh::worldMatrix() const
     if (!placed)
         throw std::runtime_error("ColliderMesh has an owner, but it doesn't provide world matrix.");
     return placed->worldTransform();
+}
+
+bool ColliderMesh::isReady() const
+{
+    return std::all_of(m_casters.begin(), m_casters.end(),
+        [](const auto &entry) { return entry.second->caster() != nullptr; });
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
@@ -73,14 +110,13 @@ std::optional<glm::vec3> ColliderMesh::rayCastSet(
         std::optional<glm::vec3> hit;
         if (const auto shape = mesh->standardGeometry()) {
             hit = shape->intersectRay(localOrigin, localDirection);
-        } else {
-            std::shared_ptr<MeshRaycaster> &caster = m_casters[mesh];
-            if (!caster)
-                caster = std::make_shared<MeshRaycaster>(mesh->vertices(), mesh->indices());
+        } else if (const auto caster = m_casters.at(mesh)->caster()) {
             const MeshRaycaster::sTriangleHit triangle
-                = caster->intersectNode(caster->root(), localOrigin, localDirection);
+                = caster->intersect(localOrigin, localDirection);
             if (triangle.hit)
                 hit = triangle.point;
+        } else {
+            hit = boundsHit(*mesh, localOrigin, localDirection);
         }
         if (!hit)
             continue;

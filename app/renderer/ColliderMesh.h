@@ -3,7 +3,7 @@
 #include "app/renderer/ComponentBase.h"
 #include "app/renderer/ICollider.h"
 #include "app/renderer/IMeshData.h"
-#include "app/renderer/MeshRaycaster.h"
+#include "app/renderer/RaycasterBuild.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -12,15 +12,20 @@
 
 namespace app::renderer {
 
-// Picks the owner's meshes: standard shapes analytically, other meshes through a ray caster
-// built on the first ray that reaches them and kept as long as the collider. Occluders hide
-// the meshes behind them but are never reported. The thread that delivers mouse events.
+// Picks the owner's meshes: standard shapes analytically, other meshes through ray casters
+// made with the collider and kept as long as it. Occluders hide the meshes behind them but are
+// never reported. A ray never waits for a ray caster built in the background: until it is
+// there, the ray meets that mesh's bounds instead. The thread that delivers mouse events.
 class ColliderMesh : public ComponentBase, public virtual ICollider
 {
 public:
     using MeshSet = std::unordered_set<MeshDataConstPtr>;
+    // Where the ray casters are built: on the calling thread before the constructor returns
+    // (small meshes: gizmo handles), or in the background (folded models).
+    enum class eBuild { Now, InBackground };
 
-    ColliderMesh(INode *owner, const MeshSet &meshes, const MeshSet &occluders);
+    ColliderMesh(
+        INode *owner, const MeshSet &meshes, const MeshSet &occluders, eBuild build = eBuild::Now);
     // An empty occluder adds none.
     ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder);
 
@@ -29,6 +34,8 @@ public:
         INode *node, MeshDataConstPtr mesh, MeshDataConstPtr occluder = nullptr);
 
     std::optional<glm::vec3> rayCast(const glm::vec3 &origin, const glm::vec3 &direction) override;
+    // Every ray caster is built: rays meet the triangles, not the bounds.
+    bool isReady() const;
 
     // The owner's world matrix; throws std::runtime_error without owner or for an owner that is
     // not a 3D node.
@@ -40,7 +47,7 @@ public:
 private:
     MeshSet m_meshes;
     MeshSet m_occluders;
-    std::unordered_map<MeshDataConstPtr, std::shared_ptr<MeshRaycaster>> m_casters;
+    std::unordered_map<MeshDataConstPtr, std::shared_ptr<RaycasterBuild>> m_casters;
 };
 
 } // namespace app::renderer

@@ -29,8 +29,9 @@ public:
     virtual void setPixelData(int width, int height, ePixelFormat format, const void *data) = 0;
     // Prepares the image and its reduced levels for a staged upload. Any thread.
     virtual void setImage(const QImage &image, bool singleLevel) = 0;
-    // One upload step: 0 nothing more to do, 2 more remains for a later frame, 3 call again at
-    // once. Render thread.
+    // One upload step: 0 nothing more to do, 1 nothing done, the texture is being made on
+    // another thread (which asks for a frame when it is done), 2 more remains for a later
+    // frame, 3 call again at once. Render thread.
     virtual int uploadStep() = 0;
     virtual std::int64_t idleMilliseconds() const = 0;
     // 0 to 1 over the levels of the current staged load.

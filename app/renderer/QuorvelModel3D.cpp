@@ -300,7 +300,10 @@ void QuorvelModel3D::rebuildCollider()
     }
     if (meshes.empty())
         return;
-    auto collider = std::make_shared<ColliderMesh>(this, meshes, ColliderMesh::MeshSet());
+    // A large fold's hierarchies take a while: they are built off this thread, and picks meet
+    // the model's bounds meanwhile.
+    auto collider = std::make_shared<ColliderMesh>(
+        this, meshes, ColliderMesh::MeshSet(), ColliderMesh::eBuild::InBackground);
     addComponent(collider);
     m_collider = std::move(collider);
 }

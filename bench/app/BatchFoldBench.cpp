@@ -8,6 +8,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/DieDrawing.h"
 #include "fold/quorvel4/engine4/createEngine.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -72,7 +73,11 @@ void BM_BatchFoldSplitEdge(benchmark::State &state)
     QTemporaryDir folder;
     foldLayout(state, writeLayout(folder, bench::splitEdgePanel(int(state.range(0)))));
 }
-BENCHMARK(BM_BatchFoldSplitEdge)->Arg(4)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchFoldSplitEdge)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 4, 1000, 10000 });
+    })
+    ->Unit(benchmark::kMillisecond);
 
 // What the geometry service asks of the engine for the batch fold's element: a new element's
 // level of detail and flute, no thickness, the fold posed when finished.
@@ -101,7 +106,11 @@ void BM_EngineSplitEdge(benchmark::State &state)
     for (auto _ : state)
         foldAlone(drawing);
 }
-BENCHMARK(BM_EngineSplitEdge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSplitEdge)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 1000, 10000 });
+    })
+    ->Unit(benchmark::kMillisecond);
 
 // Reading the layout and folding it, as `fold_inspect` does: what any fold of a layout file
 // takes before the document, the artwork and the files the batch fold adds.
@@ -112,12 +121,17 @@ void BM_ReadAndEngineSplitEdge(benchmark::State &state)
     for (auto _ : state)
         foldAlone(readLayout(path));
 }
-BENCHMARK(BM_ReadAndEngineSplitEdge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndEngineSplitEdge)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 1000, 10000 });
+    })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    AppController::skipUpdateCheck();
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));

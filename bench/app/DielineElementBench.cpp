@@ -20,6 +20,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <benchmark/benchmark.h>
@@ -124,12 +125,14 @@ void undoRedoDieline(benchmark::State &state)
 } // namespace
 
 BENCHMARK(createElementFromJson)
-    ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 } })
+    ->ArgsProduct({ bench::sizes({ 1000, 10000, 100000 }), { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(setDielineAsOneStep)
-    ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 } })
+    ->ArgsProduct({ bench::sizes({ 1000, 10000, 100000 }), { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(undoRedoDieline)->Args({ 100000, 0 })->Args({ 100000, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(undoRedoDieline)
+    ->ArgsProduct({ { bench::measuredOr<std::int64_t>(100000, 1000) }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -16,6 +16,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
+#include "bench/common/Smoke.h"
 #include "protocol/messages.pb.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
@@ -45,7 +46,7 @@ namespace {
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 2600;
-constexpr int kRounds = 3;
+const std::int64_t kRounds = bench::iterations(3);
 
 std::unique_ptr<QTemporaryDir> s_folder;
 

@@ -8,6 +8,7 @@
 #include "app/dieline/LongOperation.h"
 #include "app/dieline/json/JSONDataProvider.h"
 #include "app/registerAppTypes.h"
+#include "bench/common/Smoke.h"
 #include "qmlui/QmlWidget.h"
 #include "tests/app/XDisplay.h"
 
@@ -53,6 +54,7 @@ void BM_StartToFirstBoxFrame(benchmark::State &state)
     for (auto _ : state) {
         qv::test::QuorvelProcess quorvel(display, home.path());
         quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+        quorvel.setSetting(QStringLiteral("UpdateChecker/Disabled"), true);
         QElapsedTimer clock;
         clock.start();
         quorvel.start({ project });
@@ -66,7 +68,10 @@ void BM_StartToFirstBoxFrame(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_StartToFirstBoxFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstBoxFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(5));
 
 // The main window's page built and loaded: theme, QML engine, page components, menu bar.
 void BM_PageLoad(benchmark::State &state)
@@ -80,7 +85,7 @@ void BM_PageLoad(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_PageLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PageLoad)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 } // namespace
 
@@ -92,6 +97,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("TMPDIR", root.path().toLocal8Bit());
     registerAppTypes();
+    AppController::skipUpdateCheck();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));

@@ -10,6 +10,7 @@
 // for the later stages panels, curved windows, engine, level of detail in tenths.
 
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/earlier/finishGeometry.h"
 #include "fold/quorvel1/finishing.h"
 #include "fold/quorvel23/anchors.h"
@@ -267,7 +268,7 @@ void laterSizes(benchmark::internal::Benchmark *b)
     for (int engine : { 2, 3 })
         for (int lod : { 5, 10 })
             for (int curved : { 0, 1 })
-                for (int panels : { 10, 100, 1000 })
+                for (const std::int64_t panels : bench::sizes({ 10, 100, 1000 }))
                     b->Args({ panels, curved, engine, lod });
     b->Unit(benchmark::kMillisecond);
 }
@@ -278,7 +279,7 @@ void sizes(benchmark::internal::Benchmark *b)
     for (int scans : { 0, 1 })
         for (int engine : { 2, 3 })
             for (int curved : { 0, 1 })
-                for (int panels : { 10, 100, 1000 })
+                for (const std::int64_t panels : bench::sizes({ 10, 100, 1000 }))
                     b->Args({ panels, curved, engine, scans });
     b->Unit(benchmark::kMillisecond);
 }

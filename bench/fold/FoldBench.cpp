@@ -9,6 +9,7 @@
 // Arguments: panels, curved windows (0 or 1), level of detail in tenths.
 
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/earlier/finishGeometry.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
@@ -112,8 +113,10 @@ void repose(benchmark::State &state)
     state.counters["vertices"] = double(vertices);
 }
 
-const std::vector<std::vector<std::int64_t>> kSizes { { 10, 100, 1000 }, { 0, 1 }, { 5, 10 } };
-const std::vector<std::vector<std::int64_t>> kV1Sizes { { 10, 100, 1000 }, { 0, 1 }, { 5 } };
+const std::vector<std::vector<std::int64_t>> kSizes { bench::sizes({ 10, 100, 1000 }), { 0, 1 },
+    { 5, 10 } };
+const std::vector<std::vector<std::int64_t>> kV1Sizes { bench::sizes({ 10, 100, 1000 }), { 0, 1 },
+    { 5 } };
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // of bitmap size (at least width x height bytes) per render, which are the output bitmaps
 // alone when each is allocated once.
 
+#include "bench/common/Smoke.h"
 #include "plugin/api/ArtSet.h"
 #include "plugin/api/Layer.h"
 #include "plugin/api/rendering/Rasterizer.h"
@@ -118,9 +119,9 @@ void BM_RenderPage(benchmark::State &state)
 }
 
 BENCHMARK(BM_RenderPage)
-    ->Arg(8192)
-    ->Arg(4096)
-    ->Arg(1024)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 1024, 4096, 8192 });
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

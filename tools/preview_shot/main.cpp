@@ -160,6 +160,7 @@ int run(const sOptions &options, const QString &folder)
     // The picture shows the camera where it is asked to be, not on its way there.
     app::settings()->set(QStringLiteral("SmoothCamera"), false);
 
+    AppController::skipUpdateCheck();
     const std::shared_ptr<AppController> controller = AppController::instance();
     const std::shared_ptr<app::model::QuorvelDocument> document = controller->document();
     bool published = false;

@@ -17,14 +17,17 @@
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
 #include "app/renderer/gl/ImageProcessor.h"
+#include "app/renderer/gl/TextureUploadThread.h"
 #include "app/renderer/gl/textureLimits.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHashFunctions>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QThread>
 
 #include <stdexcept>
 #include <vector>
@@ -88,12 +91,16 @@ size_t GLBackend::ColorHash::operator()(const QColor &color) const
     return qHash(color.rgba64()) ^ qHash(int(color.spec()));
 }
 
-GLBackend::GLBackend(QOpenGLContext *context)
+GLBackend::GLBackend(QOpenGLContext *context, eTextureUploads uploads)
     : m_context(context ? context : QOpenGLContext::currentContext())
 {
     Q_ASSERT_X(m_context, "GLBackend::GLBackend", "make a context current first");
     probeCapabilities();
     probeTextureLimits(*m_context);
+    // Its surface must be made on the GUI thread.
+    if (uploads == eTextureUploads::OnUploadThread && !isES()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        m_textureUploads = std::make_unique<TextureUploadThread>(m_context);
     m_shaderCache = std::make_unique<ShaderCache>(*this);
     m_textureLoader = std::make_shared<GLTextureLoader>(*this);
     m_primitiveDrawer = std::make_shared<GLPrimitiveDrawer>();
@@ -106,6 +113,9 @@ GLBackend::~GLBackend()
     m_imageProcessor.reset();
     m_primitiveDrawer.reset();
     m_textureLoader.reset();
+    // Uploads finishing for nobody hand their textures to the list below.
+    if (m_textureUploads)
+        m_textureUploads->stop();
     m_shaderCache.reset();
     m_colorTextures.clear();
     m_globalUniforms.clear();

@@ -28,6 +28,7 @@ namespace app::renderer::gl {
 
 class GLPrimitiveDrawer;
 class GLTextureLoader;
+class TextureUploadThread;
 class ImageProcessor;
 
 // The graphics backend over one OpenGL context, through Qt's OpenGL classes. Made on the
@@ -54,9 +55,13 @@ public:
     // environment variable replaces the probed tier.
     static constexpr const char *kTierVariable = "QUORVEL_TEST_HARDWARE_TIER";
 
+    // Where staged textures are made.
+    enum class eTextureUploads { OnUploadThread, OnRenderThread };
+
     // Takes the context current on the calling thread when `context` is null. Throws when the
     // screen program or a blend program can't be built.
-    explicit GLBackend(QOpenGLContext *context = nullptr);
+    explicit GLBackend(QOpenGLContext *context = nullptr,
+        eTextureUploads uploads = eTextureUploads::OnUploadThread);
     ~GLBackend() override;
 
     // The tier of a renderer text (GL_RENDERER): software for llvmpipe and Microsoft Basic in
@@ -111,6 +116,9 @@ public:
     bool isES() const;
     // Whether textures may be loaded in stages: the texture loader's answer.
     bool canLoadTextures() const;
+    // Where staged textures are made off the render thread; null on OpenGL ES, for a backend
+    // made off the GUI thread and when asked so: the render thread then uploads them.
+    TextureUploadThread *textureUploads() const { return m_textureUploads.get(); }
     // The texture is freed on the render thread in the next `processPendingWork`. Any thread.
     void scheduleTextureDestruction(std::shared_ptr<QOpenGLTexture> texture);
     // Binds what the sampler shows to texture unit `unit` with its parameters resolved against
@@ -136,6 +144,8 @@ private:
     void drawCopy(const Sampler &source, const FramebufferPtr &destination);
 
     QOpenGLContext *m_context;
+    // First, so that it goes last: textures it made need its context until they are freed.
+    std::unique_ptr<TextureUploadThread> m_textureUploads;
     sCapabilities m_capabilities;
     std::shared_ptr<GLPrimitiveDrawer> m_primitiveDrawer;
     std::unordered_map<QColor, TexturePtr, ColorHash> m_colorTextures;

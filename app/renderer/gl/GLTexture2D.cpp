@@ -1,5 +1,6 @@
 #include "app/renderer/gl/GLTexture2D.h"
 
+#include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/textureLimits.h"
@@ -50,6 +51,20 @@ GLTexture2D::~GLTexture2D()
 {
     replaceFull(nullptr);
     replacePreview(nullptr);
+}
+
+std::shared_ptr<TextureUploadThread::Upload> GLTexture2D::startUpload(
+    const std::vector<QImage> &levels, const sPreparedImage &prepared) const
+{
+    TextureUploadThread *uploads = m_backend->textureUploads();
+    if (!uploads)
+        return nullptr;
+    GLBackend *backend = m_backend;
+    return uploads->start(levels, previewSource(levels),
+        { prepared.textureFormat, prepared.pixelFormat, prepared.pixelType }, [backend] {
+            MessageDispatcher::instance()->send(
+                QString::fromLatin1(Quorvel::kPreviewUdate), backend);
+        });
 }
 
 void GLTexture2D::setAnisotropy(QOpenGLTexture &texture) const
@@ -127,9 +142,13 @@ double GLTexture2D::loadProgress() const
 
 void GLTexture2D::replaceFull(GLTexturePtr texture)
 {
-    if (m_full)
-        m_backend->scheduleTextureDestruction(std::move(m_full));
+    if (m_full) {
+        TextureUploadThread *uploads = m_backend->textureUploads();
+        if (!m_fullUploaded || !uploads || !uploads->dispose(m_full))
+            m_backend->scheduleTextureDestruction(std::move(m_full));
+    }
     m_full = std::move(texture);
+    m_fullUploaded = false;
 }
 
 void GLTexture2D::replacePreview(GLTexturePtr texture)
@@ -142,6 +161,7 @@ void GLTexture2D::replacePreview(GLTexturePtr texture)
 void GLTexture2D::completeWith(GLTexturePtr full)
 {
     replaceFull(std::move(full));
+    m_upload.reset();
     m_pending.clear();
     m_levelCount = 0;
     m_currentLevel = -1;
@@ -259,13 +279,9 @@ GLTexture2D::sPreparedImage GLTexture2D::prepareImage(const QImage &image, int l
         prepared.pixelFormat = QOpenGLTexture::Red;
         prepared.pixelType = QOpenGLTexture::UInt8;
         break;
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        prepared.textureFormat = QOpenGLTexture::RGBA8_UNorm;
-        prepared.pixelFormat = QOpenGLTexture::BGRA;
-        prepared.pixelType = QOpenGLTexture::UInt32_RGBA8_Rev;
-        break;
     default:
+        // Also RGB32 and ARGB32: drivers store RGBA, and levels in their own order are a plain
+        // copy, where a software driver spends a frame's time swizzling a strip.
         source = source.convertToFormat(QImage::Format_RGBA8888);
         prepared.textureFormat = QOpenGLTexture::RGBA8_UNorm;
         prepared.pixelFormat = QOpenGLTexture::RGBA;
@@ -293,8 +309,11 @@ void GLTexture2D::setImage(const QImage &image, bool singleLevel)
                 levels.push_back(level);
         }
     }
+    std::shared_ptr<TextureUploadThread::Upload> upload
+        = singleLevel ? nullptr : startUpload(levels, prepared);
 
     const std::lock_guard lock(m_mutex);
+    m_upload = std::move(upload);
     m_pending = std::move(levels);
     m_levelCount = int(m_pending.size());
     m_textureFormat = prepared.textureFormat;
@@ -329,11 +348,33 @@ int GLTexture2D::uploadStep()
             return 0;
         }
         if (m_stage == eLoadStage::ImageSet) {
-            buildPreview();
+            if (!m_upload) {
+                buildPreview();
+            } else if (!m_upload->isPreviewFinished()) {
+                return 1;
+            } else if (GLTexturePtr preview = m_upload->takePreview()) {
+                replacePreview(std::move(preview));
+            }
             m_stage = eLoadStage::PreviewBuilt;
             if (!m_ready)
                 m_ready = m_preview != nullptr;
             return 2;
+        }
+        if (m_upload) {
+            if (!m_upload->isFinished())
+                return 1;
+            if (GLTexturePtr texture = m_upload->take()) {
+                // Freeing the levels' memory takes the render thread a frame's time on some
+                // systems: they go to the upload thread, which has let go of them already.
+                m_backend->textureUploads()->dispose(nullptr, std::move(m_pending));
+                setAnisotropy(*texture);
+                completeWith(std::move(texture));
+                m_fullUploaded = true;
+                replacePreview(nullptr);
+                return 0;
+            }
+            // It could not be made there: the levels go up from here.
+            m_upload.reset();
         }
         allocateStorage();
         m_currentLevel = int(m_pending.size()) - 1;
@@ -388,18 +429,21 @@ void GLTexture2D::buildPreview()
     if (m_pending.empty())
         throw std::runtime_error(
             "Preview texture construction requested, but there is no source to use.");
-    const QImage &full = m_pending.front();
+    const QImage source = previewSource(m_pending);
+    if (!source.isNull())
+        replacePreview(TextureUploadThread::makePreview(source));
+}
+
+QImage GLTexture2D::previewSource(const std::vector<QImage> &levels) const
+{
+    const QImage &full = levels.front();
     if (!m_backend->canLoadTextures() || full.width() < kStripThreshold
         || full.height() < kStripThreshold)
-        return;
-    const auto small = std::find_if(m_pending.cbegin(), m_pending.cend(), [](const QImage &level) {
+        return QImage();
+    const auto small = std::find_if(levels.cbegin(), levels.cend(), [](const QImage &level) {
         return level.width() <= kPreviewSize && level.height() <= kPreviewSize;
     });
-    const QImage &source = small != m_pending.cend() ? *small : m_pending.back();
-    auto preview = std::make_shared<QOpenGLTexture>(source, QOpenGLTexture::DontGenerateMipMaps);
-    preview->setWrapMode(QOpenGLTexture::ClampToEdge);
-    preview->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
-    replacePreview(std::move(preview));
+    return small != levels.cend() ? *small : levels.back();
 }
 
 void GLTexture2D::allocateStorage()

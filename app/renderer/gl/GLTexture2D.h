@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/renderer/ITexture.h"
+#include "app/renderer/gl/TextureUploadThread.h"
 
 #include <QImage>
 #include <QOpenGLTexture>
@@ -15,12 +16,14 @@ namespace app::renderer::gl {
 class GLBackend;
 
 // An OpenGL 2D texture, made at once or loaded in stages. A staged load prepares the image and
-// its chain of halved levels on a loader thread (`setImage`); the render thread then builds a
-// preview of at most 512 x 512 from a reduced level and uploads the levels smallest first, a
-// level or a strip of a large level per step (`uploadStep`), while the preview stands in. The
-// loader thread only makes images: every OpenGL object is made, swapped and handed to the
-// backend for destruction on the render thread, and a mutex guards the state both threads
-// read. Must not outlive the backend that made it.
+// its chain of halved levels on a loader thread (`setImage`), which hands them to the backend's
+// upload thread where there is one; the render thread then builds a preview of at most
+// 512 x 512 from a reduced level, which stands in until the upload thread's texture is taken
+// (`uploadStep`). Without an upload thread, or where it fails, the render thread uploads the
+// levels smallest first, a level or a strip of a large level per step. The loader thread only
+// makes images: the render thread swaps every OpenGL object in and hands it to the backend for
+// destruction, and a mutex guards the state both threads read. Must not outlive the backend
+// that made it.
 class GLTexture2D : public ITexture
 {
 public:
@@ -83,7 +86,13 @@ private:
     void replacePreview(GLTexturePtr texture);
     void completeWith(GLTexturePtr full);
     void buildPreview();
+    // The level a preview is made of: the first of at most 512 x 512, else the smallest; none
+    // when level 0 is narrower or shorter than 1024.
+    QImage previewSource(const std::vector<QImage> &levels) const;
     void allocateStorage();
+    // The levels made into a texture on the backend's upload thread; empty without one.
+    std::shared_ptr<TextureUploadThread::Upload> startUpload(
+        const std::vector<QImage> &levels, const sPreparedImage &prepared) const;
     int uploadLevel();
     void touch() const;
     // Maximum anisotropy 8 where the driver has it, except on software rasterisers.
@@ -92,7 +101,9 @@ private:
     GLBackend *m_backend;
     mutable std::mutex m_mutex;
     GLTexturePtr m_full;
+    bool m_fullUploaded = false; // made on the upload thread, freed there
     GLTexturePtr m_preview;
+    std::shared_ptr<TextureUploadThread::Upload> m_upload; // of the pending levels
     std::vector<QImage> m_pending; // level 0 first; uploaded from the back
     int m_levelCount = 0;
     eLoadStage m_stage = eLoadStage::Empty;

@@ -3,6 +3,7 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLTexture2D.h"
+#include "app/renderer/gl/TextureUploadThread.h"
 #include "toolbox/error/report.h"
 #include "toolbox/qt/model/ImageObject.h"
 
@@ -117,6 +118,9 @@ void GLTextureLoader::prepare(const OrderPtr &order)
     if (image.isNull() || order->cancelled)
         return;
     order->texture->setImage(image, m_singleLevel);
+    // The decoded image is not needed once its levels are made: its memory goes here rather
+    // than on the render thread when the request ends.
+    order->image->compact();
     if (order->cancelled)
         return;
     m_ready.push(order);
@@ -126,29 +130,47 @@ void GLTextureLoader::prepare(const OrderPtr &order)
 void GLTextureLoader::finishAll()
 {
     m_pool.waitForDone();
-    while (!m_ready.isEmpty())
-        processUploadStep();
+    while (!m_ready.isEmpty()) {
+        if (processUploadStep())
+            continue;
+        // Every ready texture waits for the upload thread.
+        if (TextureUploadThread *uploads = m_backend.textureUploads())
+            uploads->waitUntilIdle();
+    }
 }
 
 bool GLTextureLoader::processUploadStep()
 {
-    const OrderPtr order = m_ready.takeFirst();
-    if (!order || !order->isValid())
-        return false;
-    int result = 0;
-    do
-        result = order->texture->uploadStep();
-    while (result == 3);
-    if (result == 2) {
-        const OrderQueue::Lock locked = m_ready.lock();
-        std::list<OrderPtr> &entries = m_ready.entries();
-        entries.push_back(order);
-        for (const OrderPtr &entry : entries)
-            entry->priority = entry->texture->idleMilliseconds();
-        entries.sort(
-            [this](const OrderPtr &a, const OrderPtr &b) { return compareOrders(*a, *b); });
+    // Textures still being made on the upload thread are passed over and put back: they did
+    // nothing, and the upload thread asks for a frame when it is done.
+    std::vector<OrderPtr> waiting;
+    bool served = false;
+    while (!served) {
+        const OrderPtr order = m_ready.takeFirst();
+        if (!order || !order->isValid())
+            break;
+        int result = 0;
+        do
+            result = order->texture->uploadStep();
+        while (result == 3);
+        if (result == 1) {
+            waiting.push_back(order);
+            continue;
+        }
+        served = true;
+        if (result == 2) {
+            const OrderQueue::Lock locked = m_ready.lock();
+            std::list<OrderPtr> &entries = m_ready.entries();
+            entries.push_back(order);
+            for (const OrderPtr &entry : entries)
+                entry->priority = entry->texture->idleMilliseconds();
+            entries.sort(
+                [this](const OrderPtr &a, const OrderPtr &b) { return compareOrders(*a, *b); });
+        }
     }
-    return true;
+    for (OrderPtr &order : waiting)
+        m_ready.push(std::move(order));
+    return served;
 }
 
 bool GLTextureLoader::hasDisplayableTexture(const ITexture &texture) const

@@ -35,10 +35,10 @@ public:
 
     // Always true: the OpenGL loader accepts work.
     bool canLoadTextures() const;
-    // Serves the first ready request: upload steps until one leaves work for a later frame,
-    // which puts the request back and re-sorts the ready queue. True when a request was
-    // served. A failing upload step propagates and its request is not put back. Render
-    // thread.
+    // Serves the first ready request whose texture is not still being made on the upload
+    // thread: upload steps until one leaves work for a later frame, which puts the request
+    // back and re-sorts the ready queue. True when a request was served. A failing upload step
+    // propagates and its request is not put back. Render thread.
     bool processUploadStep();
     // True once destruction began; tasks that start then drop their request.
     bool isStopping() const { return m_stopping; }

@@ -15,6 +15,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,8 +100,16 @@ void hover(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(paint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(hover)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paint)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 100, 1000, 10000 });
+    })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hover)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 100, 1000, 10000 });
+    })
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -20,12 +20,19 @@ qv::test::GLTestContext &qv::bench::glContext() { return *gContext; }
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+#ifdef QV_BENCH_HARDWARE_TIER
+    // The program measures the Hardware tier's paths, which it takes on any driver.
+    qputenv(app::renderer::gl::GLBackend::kTierVariable, "0");
+#endif
     try {
         gContext = std::make_unique<qv::test::GLTestContext>();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
+#ifdef QV_BENCH_HARDWARE_TIER
+    qunsetenv(app::renderer::gl::GLBackend::kTierVariable);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

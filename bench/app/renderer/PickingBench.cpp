@@ -1,8 +1,9 @@
-// Picking on a generated dieline folded into about 100,000 triangles: building the collider's
-// hierarchy, and the cost of one ray from a camera grid, hitting or missing, through the
-// collider and through a loop over every triangle. Picking runs on every mouse move.
+// Picking on a generated dieline folded into about 10,000 and 100,000 triangles: building the
+// collider's hierarchy (on one thread, the fold made beforehand), and the cost of one ray from
+// a camera grid, hitting or missing, through the collider and through a loop over every
+// triangle. Picking runs on every mouse move.
 //
-// Argument of the folds: panels of the generated dieline (curved windows).
+// Argument of every benchmark: panels of the generated dieline (curved windows), 30 or 300.
 
 #include "app/renderer/AABB.h"
 #include "app/renderer/ColliderMesh.h"
@@ -11,6 +12,7 @@
 #include "app/renderer/math/rays.h"
 #include "app/renderer/math/transforms.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
@@ -20,12 +22,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cfloat>
+#include <map>
 
 using namespace app::renderer;
 
 namespace {
 
-constexpr int kPanels = 300;
 constexpr int kGrid = 48;
 
 struct FoldedModel
@@ -53,10 +55,13 @@ FoldedModel fold(int panels)
     return model;
 }
 
-const FoldedModel &model()
+const FoldedModel &model(int panels)
 {
-    static const FoldedModel folded = fold(kPanels);
-    return folded;
+    static std::map<int, FoldedModel> folded;
+    auto found = folded.find(panels);
+    if (found == folded.end())
+        found = folded.emplace(panels, fold(panels)).first;
+    return found->second;
 }
 
 // The rays under a grid of viewport points of a camera that sees the whole model at an angle,
@@ -90,70 +95,95 @@ std::optional<glm::vec3> bruteForce(const ColliderMesh::MeshSet &meshes,
     return point;
 }
 
-std::vector<std::shared_ptr<MeshRaycaster>> testers()
+std::vector<std::shared_ptr<MeshRaycaster>> testers(const FoldedModel &folded)
 {
     std::vector<std::shared_ptr<MeshRaycaster>> result;
-    for (const auto &mesh : model().meshes)
+    for (const auto &mesh : folded.meshes)
         result.push_back(std::make_shared<MeshRaycaster>(mesh->vertices(), mesh->indices()));
     return result;
 }
 
-const CameraRays &cameraRays()
+CameraRays cameraRays(const FoldedModel &folded)
 {
-    static const CameraRays rays = [] {
-        const AABB &box = model().bounds;
-        const float radius = glm::length(box.max() - box.min()) / 2.0f;
-        const glm::mat4 view = math::orbitViewMatrix(box.center(), 0.6f, 0.5f, radius * 2.5f);
-        const glm::mat4 projection = glm::perspective(0.8f, 1.5f, 1.0f, radius * 10.0f);
-        const auto all = testers();
-        CameraRays result;
-        for (int y = 0; y < kGrid; ++y) {
-            for (int x = 0; x < kGrid; ++x) {
-                const auto [from, to] = math::viewportPointToRay(
-                    { (float(x) + 0.5f) * 1200.0f / kGrid, (float(y) + 0.5f) * 800.0f / kGrid },
-                    { 1200, 800 }, projection * view);
-                const glm::vec3 direction = glm::normalize(to - from);
-                (bruteForce(model().meshes, all, from, direction) ? result.hitting : result.missing)
-                    .emplace_back(from, direction);
-            }
+    const AABB &box = folded.bounds;
+    const float radius = glm::length(box.max() - box.min()) / 2.0f;
+    const glm::mat4 view = math::orbitViewMatrix(box.center(), 0.6f, 0.5f, radius * 2.5f);
+    const glm::mat4 projection = glm::perspective(0.8f, 1.5f, 1.0f, radius * 10.0f);
+    const auto all = testers(folded);
+    CameraRays result;
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            const auto [from, to] = math::viewportPointToRay(
+                { (float(x) + 0.5f) * 1200.0f / kGrid, (float(y) + 0.5f) * 800.0f / kGrid },
+                { 1200, 800 }, projection * view);
+            const glm::vec3 direction = glm::normalize(to - from);
+            (bruteForce(folded.meshes, all, from, direction) ? result.hitting : result.missing)
+                .emplace_back(from, direction);
         }
-        return result;
-    }();
-    return rays;
+    }
+    return result;
 }
+
+const CameraRays &raysOf(int panels)
+{
+    static std::map<int, CameraRays> rays;
+    auto found = rays.find(panels);
+    if (found == rays.end())
+        found = rays.emplace(panels, cameraRays(model(panels))).first;
+    return found->second;
+}
+
+// About 10,000 and 100,000 triangles.
+void panels(benchmark::internal::Benchmark *benchmark) { bench::args(benchmark, { 30, 300 }); }
 
 void hierarchyBuild(benchmark::State &state)
 {
+    const FoldedModel &folded = model(int(state.range(0)));
+    std::size_t references = 0;
     for (auto _ : state) {
-        for (const auto &mesh : model().meshes)
-            benchmark::DoNotOptimize(MeshRaycaster(mesh->vertices(), mesh->indices()).root());
+        references = 0;
+        for (const auto &mesh : folded.meshes) {
+            const MeshRaycaster caster(mesh->vertices(), mesh->indices());
+            references += caster.references().size();
+            benchmark::DoNotOptimize(caster.nodes().data());
+        }
     }
-    state.counters["triangles"] = double(model().triangles);
+    state.counters["triangles"] = double(folded.triangles);
+    state.counters["references"] = double(references);
 }
-BENCHMARK(hierarchyBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(hierarchyBuild)->Apply(panels)->Unit(benchmark::kMillisecond);
 
 void pick(benchmark::State &state, bool hitting, bool loop)
 {
-    const auto &rays = hitting ? cameraRays().hitting : cameraRays().missing;
+    const FoldedModel &folded = model(int(state.range(0)));
+    const auto &rays
+        = hitting ? raysOf(int(state.range(0))).hitting : raysOf(int(state.range(0))).missing;
     const auto owner = std::make_shared<Node3DBase>();
-    ColliderMesh collider(owner.get(), model().meshes, {});
-    collider.rayCast(rays.front().first, rays.front().second); // builds the hierarchy
-    const auto all = testers();
+    ColliderMesh collider(owner.get(), folded.meshes, {});
+    const auto all = testers(folded);
     std::size_t next = 0;
     for (auto _ : state) {
         const auto &[origin, direction] = rays[next++ % rays.size()];
         if (loop)
-            benchmark::DoNotOptimize(bruteForce(model().meshes, all, origin, direction));
+            benchmark::DoNotOptimize(bruteForce(folded.meshes, all, origin, direction));
         else
             benchmark::DoNotOptimize(collider.rayCast(origin, direction));
     }
-    state.counters["triangles"] = double(model().triangles);
+    state.counters["triangles"] = double(folded.triangles);
     state.counters["rays"] = double(rays.size());
 }
-BENCHMARK_CAPTURE(pick, hitting_collider, true, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, missing_collider, false, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, hitting_every_triangle, true, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, missing_every_triangle, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, hitting_collider, true, false)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, missing_collider, false, false)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, hitting_every_triangle, true, true)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, missing_every_triangle, false, true)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

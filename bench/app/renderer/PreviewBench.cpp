@@ -2,7 +2,8 @@
 // display (headless: under xvfb-run with Mesa's llvmpipe):
 //     MESA_SHADER_CACHE_DISABLE=true QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/preview_bench
 // - a 4096 x 4096 artwork from its image object to a complete texture: the loader pool's time,
-//   the render thread's time per upload step (one step a frame) and the frames it takes;
+//   the render thread's time per step (one step a frame, a frame whenever one is asked for)
+//   and the frames it takes;
 // - GPU meshes of the folded pizza box sample and of a million triangles;
 // - screen-space lines of 100,000 segments, made and drawn.
 #include "app/common/MessageDispatcher.h"
@@ -12,6 +13,7 @@
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
 #include "app/renderer/glmMetaTypes.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -48,6 +51,14 @@ gl::GLBackend &backend() { return *qv::bench::glContext().backend(); }
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread: a step's own cost, whatever else runs on the machine.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // A 4096 x 4096 artwork: smooth gradients with fine stripes, so the PNG is neither trivial
@@ -69,16 +80,22 @@ void BM_TextureFromImageObject(benchmark::State &state)
     const auto image = std::make_shared<toolbox::qt::model::ImageObject>(&document, artwork());
     image->compact(); // every run decodes the PNG bytes, as a freshly opened document does
     const auto loader = std::dynamic_pointer_cast<gl::GLTextureLoader>(backend().textureLoader());
+    // A frame runs when one is asked for, as in the preview: by the loader when the image is
+    // prepared, by the backend when a step leaves more for later, by the upload thread when its
+    // texture is there.
     std::atomic<bool> prepared { false };
+    std::atomic<bool> frameAsked { false };
     QObject context;
     MessageDispatcher::instance()->registerListener(&context, Quorvel::kPreviewUdate,
         [&](MessageDispatcher::SenderPtr sender, const QVariant &) {
             if (sender == static_cast<void *>(loader.get()))
                 prepared = true;
+            frameAsked = true;
         });
 
     double poolMs = 0.0;
     std::vector<double> stepMs;
+    double longestStepCpuMs = 0.0;
     for (auto _ : state) {
         const TexturePtr texture = loader->createTexture();
         prepared = false;
@@ -89,9 +106,13 @@ void BM_TextureFromImageObject(benchmark::State &state)
         poolMs += millisecondsSince(start);
         const auto gl = std::dynamic_pointer_cast<gl::GLTexture2D>(texture);
         while (gl->loadStage() != gl::GLTexture2D::eLoadStage::Complete) {
+            while (!frameAsked.exchange(false))
+                QThread::yieldCurrentThread();
             const Clock::time_point frame = Clock::now();
+            const double cpu = threadMilliseconds();
             backend().processPendingWork();
             backend().finish();
+            longestStepCpuMs = std::max(longestStepCpuMs, threadMilliseconds() - cpu);
             stepMs.push_back(millisecondsSince(frame));
         }
     }
@@ -102,10 +123,14 @@ void BM_TextureFromImageObject(benchmark::State &state)
         = std::accumulate(stepMs.begin(), stepMs.end(), 0.0) / double(stepMs.size());
     std::sort(stepMs.begin(), stepMs.end());
     state.counters["step_ms_median"] = stepMs[stepMs.size() / 2];
-    // The step that allocates the storage of the whole mip chain.
     state.counters["step_ms_max"] = stepMs.back();
+    // The longest step's own cost, which a loaded machine does not stretch.
+    state.counters["step_cpu_ms_max"] = longestStepCpuMs;
 }
-BENCHMARK(BM_TextureFromImageObject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_TextureFromImageObject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(5))
+    ->UseRealTime();
 
 void BM_CreateMeshFoldedPizzaBox(benchmark::State &state)
 {

@@ -32,6 +32,7 @@
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "bench/app/renderer/GLBenchContext.h"
 #include "bench/common/Dielines.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -206,7 +207,7 @@ void fit(benchmark::State &state)
 
 BENCHMARK(frames)
     ->ArgNames({ "scene", "profile" })
-    ->ArgsProduct({ { 0, 1 }, { 2, 1, 0 } })
+    ->ArgsProduct({ bench::sizes({ 0, 1 }), { 2, 1, 0 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(fit)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
+#include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 
 namespace dielines {
 
@@ -30,6 +31,7 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> triangles;
     tessellator.result(points, triangles);
+    splitAtOutlinePoints(points, triangles);
 
     const auto base = static_cast<std::uint32_t>(vertices.size());
     vertices.reserve(vertices.size() + points.size());

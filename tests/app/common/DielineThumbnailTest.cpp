@@ -189,6 +189,36 @@ TEST(DielineThumbnailTest, foldsAreDashedLightAndDrawnOverCuts)
     EXPECT_EQ(grey(image, 12, 30), kCut);
 }
 
+// Kept as greys, the drawing has the pixels of the RGB32 one, antialiased edges and dashes
+// included, at a canvas size (its own buffer, rows padded to whole words) and a small one, on
+// both sides.
+TEST(DielineThumbnailTest, greyImageHasTheSamePixels)
+{
+    auto drawing = canvas(1000.0, 700.0);
+    drawing->cuts = { { line(10.0, 10.0, 990.0, 690.0), line(990.0, 690.0, 13.3, 650.7) },
+        { { quorvel::Point2(100.0, 100.0), quorvel::Point2(400.0, 20.0),
+            quorvel::Point2(600.0, 680.0), quorvel::Point2(900.0, 100.0) } } };
+    drawing->folds
+        = { fold(line(500.3, 0.0, 480.7, 700.0)), fold(line(0.0, 333.3, 1000.0, 350.1)) };
+    for (const QSize size : { QSize(2001, 1401), QSize(97, 67) }) {
+        for (const bool mirrored : { false, true }) {
+            const QImage colour = aux::dielineThumbnail(drawing, size, mirrored);
+            const QImage grey
+                = aux::dielineThumbnail(drawing, size, mirrored, QImage::Format_Grayscale8);
+            ASSERT_EQ(grey.format(), QImage::Format_Grayscale8);
+            ASSERT_EQ(grey.size(), size);
+            int differing = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x)
+                    differing += grey.pixel(x, y) == colour.pixel(x, y) ? 0 : 1;
+            }
+            EXPECT_EQ(differing, 0)
+                << size.width() << " x " << size.height() << ", mirrored " << mirrored;
+            EXPECT_FALSE(allWhite(grey));
+        }
+    }
+}
+
 struct SizeCase
 {
     const char *what;

@@ -4,6 +4,7 @@
 #include "app/common/Settings.h"
 #include "app/renderer/Sampler.h"
 #include "app/renderer/binder.h"
+#include "app/renderer/gl/TextureUploadThread.h"
 #include "app/renderer/gl/textureLimits.h"
 
 #include "tests/app/renderer/FakeTextures.h"
@@ -14,6 +15,8 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -65,18 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Images, PrepareImageTest,
         PrepareCase { "RGB888 as it is", QSize(30, 10), QImage::Format_RGB888, 4096, true,
             QSize(30, 10), QOpenGLTexture::RGB8_UNorm, QOpenGLTexture::RGB, QOpenGLTexture::UInt8,
             QImage::Format_RGB888 },
-        PrepareCase { "wide image keeps its aspect and scales to RGB32", QSize(10000, 5000),
-            QImage::Format_RGB888, 4096, true, QSize(4096, 2048), RGBA8, QOpenGLTexture::BGRA,
-            QOpenGLTexture::UInt32_RGBA8_Rev, QImage::Format_RGB32 },
+        PrepareCase { "wide image keeps its aspect, scales to RGB32 and goes up as RGBA",
+            QSize(10000, 5000), QImage::Format_RGB888, 4096, true, QSize(4096, 2048), RGBA8,
+            QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, QImage::Format_RGBA8888 },
         PrepareCase { "tall image", QSize(1000, 8000), QImage::Format_RGB32, 2048, true,
-            QSize(256, 2048), RGBA8, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev,
-            QImage::Format_RGB32 },
+            QSize(256, 2048), RGBA8, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8,
+            QImage::Format_RGBA8888 },
         PrepareCase { "powers of two without NPOT support", QSize(3000, 1000), QImage::Format_RGB32,
-            4096, false, QSize(2048, 1024), RGBA8, QOpenGLTexture::BGRA,
-            QOpenGLTexture::UInt32_RGBA8_Rev, QImage::Format_RGB32 },
-        PrepareCase { "unscaled ARGB32 is uploaded as it is", QSize(30, 10), QImage::Format_ARGB32,
-            4096, true, QSize(30, 10), RGBA8, QOpenGLTexture::BGRA,
-            QOpenGLTexture::UInt32_RGBA8_Rev, QImage::Format_ARGB32 },
+            4096, false, QSize(2048, 1024), RGBA8, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8,
+            QImage::Format_RGBA8888 },
+        PrepareCase { "unscaled ARGB32 goes up as RGBA", QSize(30, 10), QImage::Format_ARGB32, 4096,
+            true, QSize(30, 10), RGBA8, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8,
+            QImage::Format_RGBA8888 },
         PrepareCase { "scaled ARGB32 comes back premultiplied and becomes RGBA", QSize(3000, 10),
             QImage::Format_ARGB32, 2048, true, QSize(2048, 6), RGBA8, QOpenGLTexture::RGBA,
             QOpenGLTexture::UInt8, QImage::Format_RGBA8888 },
@@ -183,7 +186,94 @@ protected:
     }
 };
 
-TEST_F(GLTexture2DTest, aStagedLoadShowsTheDefaultThenThePreviewThenTheFullImage)
+// Staged loads without an upload thread: the render thread uploads the levels itself.
+class StagedOnRenderThreadTest : public GLTexture2DTest
+{
+protected:
+    app::renderer::gl::GLBackend::eTextureUploads textureUploads() const override
+    {
+        return app::renderer::gl::GLBackend::eTextureUploads::OnRenderThread;
+    }
+};
+
+// Upload steps until the texture is complete, waiting while it is made on the upload thread;
+// the results in order, a run of waits counted once.
+std::vector<int> stepsToCompletion(GLTexture2D &texture)
+{
+    std::vector<int> steps;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((steps.empty() || steps.back() != 0) && std::chrono::steady_clock::now() < deadline) {
+        const int result = texture.uploadStep();
+        if (result == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!steps.empty() && steps.back() == 1)
+                continue;
+        }
+        steps.push_back(result);
+    }
+    return steps;
+}
+
+TEST_F(GLTexture2DTest, theUploadThreadMakesThePreviewThenTheFullImageWhichTheRenderThreadTakes)
+{
+    const QImage checker = qv::test::makeImage(QSize(2048, 2048),
+        [](int x, int y) { return (x + y) % 2 ? QColor(Qt::white) : QColor(Qt::black); });
+    const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
+    Sampler sampler(texture);
+    sampler.setParams(nearest());
+    ASSERT_TRUE(backend().textureUploads());
+
+    std::thread loader([&] { texture->setImage(checker, false); });
+    loader.join();
+    QColor shown;
+    ASSERT_TRUE(isUniform(show(sampler, QSize(8, 8)), &shown));
+    EXPECT_EQ(shown, QColor(127, 0, 255)) << "the default before the preview";
+
+    // Waits while the preview is made, takes it, waits for the full image, takes it.
+    std::vector<int> steps;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (texture->loadStage() == GLTexture2D::eLoadStage::ImageSet
+        && std::chrono::steady_clock::now() < deadline)
+        steps.push_back(texture->uploadStep());
+    ASSERT_EQ(steps.back(), 2);
+    EXPECT_TRUE(std::all_of(steps.begin(), steps.end() - 1, [](int step) { return step == 1; }));
+    EXPECT_EQ(texture->size(), QSize(512, 512));
+    ASSERT_TRUE(isUniform(show(sampler, QSize(64, 64)), &shown));
+    EXPECT_TRUE(shown == QColor(Qt::white) || shown == QColor(Qt::black));
+
+    const std::vector<int> rest = stepsToCompletion(*texture);
+    EXPECT_TRUE(rest == std::vector<int> { 0 } || rest == (std::vector<int> { 1, 0 }))
+        << "nothing done on the render thread until the texture is taken";
+    EXPECT_EQ(texture->loadStage(), GLTexture2D::eLoadStage::Complete);
+    EXPECT_TRUE(texture->hasMipmaps());
+    const QImage full = show(sampler, QSize(2048, 2048));
+    saveArtifact(full.copy(0, 0, 64, 64), QStringLiteral("full"));
+    EXPECT_EQ(full, checker.mirrored());
+    backend().processPendingWork();
+    EXPECT_FALSE(GLint(gl().glGetError()));
+}
+
+TEST_F(GLTexture2DTest, aReplacedUploadGivesWayToTheNewImage)
+{
+    const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
+    for (const QColor &colour : { QColor(Qt::blue), QColor(Qt::yellow) }) {
+        QImage image(1536, 1024, QImage::Format_RGB888);
+        image.fill(colour);
+        texture->setImage(image, false);
+    }
+    Sampler sampler(texture);
+    sampler.setParams(nearest());
+    ASSERT_EQ(stepsToCompletion(*texture).back(), 0);
+    QColor shown;
+    ASSERT_TRUE(isUniform(show(sampler, QSize(4, 4)), &shown));
+    EXPECT_EQ(shown, QColor(Qt::yellow));
+    // The first upload's texture, made for nobody, is freed on the upload thread.
+    backend().textureUploads()->waitUntilIdle();
+    backend().processPendingWork();
+    EXPECT_FALSE(GLint(gl().glGetError()));
+}
+
+TEST_F(StagedOnRenderThreadTest, aStagedLoadShowsTheDefaultThenThePreviewThenTheFullImage)
 {
     // A one-pixel checkerboard: every halved level is one colour, level 0 is not.
     const QImage checker = qv::test::makeImage(QSize(2048, 2048),
@@ -227,7 +317,7 @@ TEST_F(GLTexture2DTest, aStagedLoadShowsTheDefaultThenThePreviewThenTheFullImage
     EXPECT_FALSE(GLint(gl().glGetError()));
 }
 
-TEST_F(GLTexture2DTest, aNarrowImageHasNoPreviewSoTheHintDefaultStandsIn)
+TEST_F(StagedOnRenderThreadTest, aNarrowImageHasNoPreviewSoTheHintDefaultStandsIn)
 {
     const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
     QImage image(1023, 4096, QImage::Format_RGB888);
@@ -252,7 +342,7 @@ TEST_F(GLTexture2DTest, aNarrowImageHasNoPreviewSoTheHintDefaultStandsIn)
     EXPECT_EQ(shown, QColor(0, 200, 0));
 }
 
-TEST_F(GLTexture2DTest, aNewImageKeepsShowingTheOldPreviewUntilItsLoadCompletes)
+TEST_F(StagedOnRenderThreadTest, aNewImageKeepsShowingTheOldPreviewUntilItsLoadCompletes)
 {
     const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
     QImage first(1024, 1024, QImage::Format_RGB888);
@@ -272,7 +362,7 @@ TEST_F(GLTexture2DTest, aNewImageKeepsShowingTheOldPreviewUntilItsLoadCompletes)
     EXPECT_EQ(shown, QColor(Qt::yellow));
 }
 
-TEST_F(GLTexture2DTest, loaderThreadsPrepareWhileTheRenderThreadReadsAndUploads)
+TEST_F(StagedOnRenderThreadTest, loaderThreadsPrepareWhileTheRenderThreadReadsAndUploads)
 {
     const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
     QImage image(1200, 1100, QImage::Format_ARGB32);

@@ -155,9 +155,15 @@ private:
     std::vector<toolbox::error::event> m_events;
 };
 
+// The loader's queues and steps, with the levels uploaded on the render thread.
 class TextureLoaderTest : public qv::test::GLTest
 {
 protected:
+    app::renderer::gl::GLBackend::eTextureUploads textureUploads() const override
+    {
+        return app::renderer::gl::GLBackend::eTextureUploads::OnRenderThread;
+    }
+
     void SetUp() override
     {
         ReportedErrors::instance(); // before any loader thread reports
@@ -197,6 +203,24 @@ protected:
         QImage image(size, QImage::Format_RGBA8888);
         image.fill(colour);
         return image;
+    }
+
+    // Three loads finished at once, while most are still pending or being prepared.
+    void expectFinishAllCompletesEveryTexture()
+    {
+        std::vector<TexturePtr> textures;
+        const QColor colours[] = { Qt::red, Qt::yellow, Qt::cyan };
+        for (const QColor &colour : colours) {
+            textures.push_back(loader->createTexture());
+            loader->load(textures.back(), imageObject(filled(QSize(1536, 1200), colour)));
+        }
+        loader->finishAll();
+        for (size_t k = 0; k < textures.size(); ++k) {
+            EXPECT_EQ(std::dynamic_pointer_cast<GLTexture2D>(textures[k])->loadStage(),
+                GLTexture2D::eLoadStage::Complete);
+            EXPECT_EQ(shown(textures[k]), colours[k]);
+        }
+        EXPECT_FALSE(loader->processUploadStep());
     }
 
     // The colour the texture shows, read through a one-pixel copy.
@@ -239,6 +263,41 @@ TEST_F(TextureLoaderTest, preparesOnItsThreadsAndUploadsAStepPerFrame)
     EXPECT_EQ(fromBackend, frames) << "none when nothing was uploaded";
     EXPECT_EQ(fromLoader, 1);
     EXPECT_EQ(shown(texture), QColor(0, 128, 255));
+}
+
+// With an upload thread the render thread runs a frame when one is asked for, as the preview
+// does, and takes finished textures in it.
+class UploadThreadLoaderTest : public TextureLoaderTest
+{
+protected:
+    app::renderer::gl::GLBackend::eTextureUploads textureUploads() const override
+    {
+        return app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread;
+    }
+};
+
+TEST_F(UploadThreadLoaderTest, framesAskedForTakeThePreviewThenTheTexture)
+{
+    const TexturePtr texture = loader->createTexture();
+    const auto gl = std::dynamic_pointer_cast<GLTexture2D>(texture);
+    loader->load(texture, imageObject(filled(QSize(2048, 1024), QColor(0, 128, 255))));
+    int asked = 0, frames = 0;
+    while (gl->loadStage() != GLTexture2D::eLoadStage::Complete) {
+        // The loader after preparing, the upload thread after the preview and the texture.
+        ASSERT_TRUE(waitUntil([&] { return fromLoader + fromBackend > asked; }));
+        asked = fromLoader + fromBackend;
+        backend().processPendingWork();
+        ASSERT_LT(++frames, 10);
+    }
+    EXPECT_EQ(fromLoader, 1);
+    EXPECT_EQ(shown(texture), QColor(0, 128, 255));
+    loader->finishAll();
+    EXPECT_FALSE(loader->processUploadStep());
+}
+
+TEST_F(UploadThreadLoaderTest, finishAllWaitsForTheUploadThread)
+{
+    expectFinishAllCompletesEveryTexture();
 }
 
 TEST_F(TextureLoaderTest, aNewerLoadReplacesTheOlderOne)
@@ -339,20 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, ReadyOrderTest,
 
 TEST_F(TextureLoaderTest, finishAllCompletesEveryTexture)
 {
-    std::vector<TexturePtr> textures;
-    const QColor colours[] = { Qt::red, Qt::yellow, Qt::cyan };
-    for (const QColor &colour : colours) {
-        textures.push_back(loader->createTexture());
-        loader->load(textures.back(), imageObject(filled(QSize(1536, 1200), colour)));
-    }
-    // Most are still pending or being prepared now.
-    loader->finishAll();
-    for (size_t k = 0; k < textures.size(); ++k) {
-        EXPECT_EQ(std::dynamic_pointer_cast<GLTexture2D>(textures[k])->loadStage(),
-            GLTexture2D::eLoadStage::Complete);
-        EXPECT_EQ(shown(textures[k]), colours[k]);
-    }
-    EXPECT_FALSE(loader->processUploadStep());
+    expectFinishAllCompletesEveryTexture();
 }
 
 TEST_F(TextureLoaderTest, droppingDuringTheUploadStopsIt)

@@ -37,4 +37,27 @@ int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint
     return count;
 }
 
+int sidePassings(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const glm::dvec2 a(points.at(indices[i + k])), b(points.at(indices[i + (k + 1) % 3]));
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            for (const glm::vec2 &point : points) {
+                const glm::dvec2 p(point);
+                if (p == a || p == b || length == 0.0)
+                    continue;
+                const double across
+                    = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
+                const double along
+                    = ((b.x - a.x) * (p.x - a.x) + (b.y - a.y) * (p.y - a.y)) / (length * length);
+                if (std::abs(across) <= 1e-3 && along > 0.0 && along < 1.0)
+                    ++count;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace qv::test

@@ -17,4 +17,8 @@ double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uin
 int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
     const glm::vec2 &point);
 
+// How many times a point of the mesh lies strictly inside a triangle's side (a T-junction),
+// within 1e-3.
+int sidePassings(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
+
 } // namespace qv::test

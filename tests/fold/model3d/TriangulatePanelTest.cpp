@@ -5,6 +5,7 @@
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "tests/fold/model3d/MeshChecks.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,56 @@ TEST(TriangulatePanelTest, windowStaysOpen)
         EXPECT_FLOAT_EQ(v.uv.y, 1.0f - v.position.y / 60.0f);
     }
 }
+
+struct CornerCase
+{
+    const char *what;
+    std::vector<std::vector<glm::vec2>> loops;
+    double area;
+};
+
+class TriangulatePanelCornerTest : public testing::TestWithParam<CornerCase>
+{
+};
+
+// What meets a panel along its outline (hinge strips, the triangles around a hole) ends at its
+// outline points: no triangle side may run past one, or the seam shows single background
+// pixels.
+TEST_P(TriangulatePanelCornerTest, trianglesMeetCornerToCorner)
+{
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    dielines::triangulatePanel(
+        vertices, indices, canvas(0, 0, 1000, 1000), panelOf(GetParam().loops));
+    const auto points = positions(vertices);
+    EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
+    EXPECT_NEAR(qv::test::meshArea(points, indices), GetParam().area, 1e-3);
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        EXPECT_NE(qv::test::doubleTriangleArea(
+                      points[indices[i]], points[indices[i + 1]], points[indices[i + 2]]),
+            0.0)
+            << "a triangle without area";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, TriangulatePanelCornerTest,
+    testing::Values(
+        // The floor of a carton: the walls' creases end short of its corners on every side.
+        CornerCase { "crease ends along every side",
+            { { { 0, 0 }, { 9, 0 }, { 870, 0 }, { 879, 0 }, { 879, 9 }, { 879, 870 }, { 879, 879 },
+                { 870, 879 }, { 9, 879 }, { 0, 879 }, { 0, 870 }, { 0, 9 } } },
+            879.0 * 879.0 },
+        CornerCase { "many points in a row",
+            { { { 0, 0 }, { 100, 0 }, { 200, 0 }, { 300, 0 }, { 400, 0 }, { 400, 50 },
+                { 0, 50 } } },
+            400.0 * 50.0 },
+        // A handle of two slots whose lower sides line up.
+        CornerCase { "holes in a row",
+            { { { 0, 0 }, { 800, 0 }, { 800, 300 }, { 0, 300 } },
+                { { 110, 132 }, { 110, 144 }, { 190, 144 }, { 190, 132 } },
+                { { 610, 132 }, { 610, 144 }, { 690, 144 }, { 690, 132 } } },
+            800.0 * 300.0 - 2 * 80.0 * 12.0 }),
+    qv::test::NameFromWhat());
 
 TEST(TriangulatePanelTest, degeneratePanelsGiveNoTriangles)
 {

@@ -2,6 +2,7 @@
 // follow the fold progress, and refused command lines.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,6 +46,22 @@ TEST(PreviewShot, savesThePreviewOfASampleAtTheFoldProgress)
         EXPECT_EQ(pictures[progress].size(), QSize(200, 150));
     }
     EXPECT_GT(differing(pictures[0], pictures[1]), 200 * 150 / 20);
+}
+
+// A tool that draws makes no network access: the application controller it uses starts no
+// update check, whose failure would otherwise be logged a second into the run.
+TEST(PreviewShot, checksForNoUpdates)
+{
+    QTemporaryDir folder;
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = shoot({ QStringLiteral("--sample=30x30 Pizza Box"),
+        QStringLiteral("--output=") + folder.filePath(QStringLiteral("shot.png")),
+        QStringLiteral("--size=64x48") });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("updates"), Qt::CaseInsensitive))
+        << run.err.toStdString();
+    RecordProperty("runMs", int(clock.elapsed()));
 }
 
 TEST(PreviewShot, refusesIncompleteOrUnknownCommandLines)

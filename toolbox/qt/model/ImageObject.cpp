@@ -86,7 +86,7 @@ QImage::Format fastPngFormat(const QImage &image)
 {
     // Line art in greys (a dieline's own drawing) is written as a grey PNG: the same pixels
     // in a third of the bytes, which is most of the encoding time.
-    if (isGrey(image))
+    if (image.format() == QImage::Format_Grayscale8 || isGrey(image))
         return QImage::Format_Grayscale8;
     return image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
 }

@@ -17,8 +17,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 using namespace app::renderer;
 using namespace qv::test;
@@ -60,8 +65,7 @@ TEST_P(TriangleRayTest, isTwoSidedAndKeepsItsOwnNormal)
         expectNear(hit.point, GetParam().origin + hit.distance * GetParam().direction);
     }
     // The hierarchy gives the same answer for a one-triangle mesh.
-    EXPECT_EQ(caster.intersectNode(caster.root(), GetParam().origin, GetParam().direction).hit,
-        GetParam().hit);
+    EXPECT_EQ(caster.intersect(GetParam().origin, GetParam().direction).hit, GetParam().hit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rays, TriangleRayTest,
@@ -82,13 +86,13 @@ TEST(MeshRaycasterTest, degenerateAndMissingTrianglesAreNeverHit)
     const auto flat = MeshData::create(
         { at({ 0, 0, 0 }), at({ 1, 0, 0 }), at({ 2, 0, 0 }) }, { 0, 1, 2, 0, 0, 1 });
     const MeshRaycaster caster(flat->vertices(), flat->indices());
-    EXPECT_FALSE(caster.intersectNode(caster.root(), { 0.5f, 0, 1 }, { 0, 0, -1 }).hit);
+    EXPECT_FALSE(caster.intersect({ 0.5f, 0, 1 }, { 0, 0, -1 }).hit);
 
     const auto none = MeshData::create({ at({ 0, 0, 0 }) }, { 0, 0 });
     const MeshRaycaster empty(none->vertices(), none->indices());
-    EXPECT_TRUE(empty.root()->triangles.empty());
-    EXPECT_FALSE(empty.root()->left);
-    EXPECT_FALSE(empty.intersectNode(empty.root(), { 0, 0, 1 }, { 0, 0, -1 }).hit);
+    EXPECT_TRUE(empty.nodes().empty());
+    EXPECT_TRUE(empty.references().empty());
+    EXPECT_FALSE(empty.intersect({ 0, 0, 1 }, { 0, 0, -1 }).hit);
 }
 
 // Eight triangles whose centroids share x, the longest axis, and differ in y unless `sameY`.
@@ -112,9 +116,9 @@ TEST(MeshRaycasterTest, trianglesWithOneCentroidStayInOneLeaf)
 {
     const auto mesh = centroidsOnOnePlane(true);
     const MeshRaycaster caster(mesh->vertices(), mesh->indices());
-    EXPECT_FALSE(caster.root()->left);
-    EXPECT_EQ(caster.root()->triangles.size(), 8u);
-    EXPECT_TRUE(caster.intersectNode(caster.root(), { 0, 0, 5 }, { 0, 0, -1 }).hit);
+    ASSERT_EQ(caster.nodes().size(), 1u);
+    EXPECT_EQ(caster.nodes().front().count, 8u);
+    EXPECT_TRUE(caster.intersect({ 0, 0, 5 }, { 0, 0, -1 }).hit);
 }
 
 TEST(MeshRaycasterTest, trianglesThatShareTheLongestAxisSplitOnAnother)
@@ -123,9 +127,9 @@ TEST(MeshRaycasterTest, trianglesThatShareTheLongestAxisSplitOnAnother)
     // every ray that meets the panel.
     const auto mesh = centroidsOnOnePlane(false);
     const MeshRaycaster caster(mesh->vertices(), mesh->indices());
-    ASSERT_TRUE(caster.root()->left);
+    ASSERT_FALSE(caster.nodes().front().isLeaf());
     for (int i = 0; i < 8; ++i) {
-        const auto hit = caster.intersectNode(caster.root(), { 0.5f, float(i), 5 }, { 0, 0, -1 });
+        const auto hit = caster.intersect({ 0.5f, float(i), 5 }, { 0, 0, -1 });
         EXPECT_TRUE(hit.hit) << i;
     }
 }
@@ -134,22 +138,24 @@ TEST(MeshRaycasterTest, largeMeshesSplitIntoSmallLeaves)
 {
     const auto sphere = StandardSphere::makeMesh(3, 1);
     const MeshRaycaster caster(sphere->vertices(), sphere->indices());
+    const auto &nodes = caster.nodes();
     std::size_t leaves = 0, triangles = 0, deepest = 0;
-    std::function<void(const std::shared_ptr<MeshRaycaster::BVHNode> &, std::size_t)> walk
-        = [&](const auto &node, std::size_t depth) {
+    std::function<void(std::uint32_t, std::size_t)> walk
+        = [&](std::uint32_t index, std::size_t depth) {
+              ASSERT_LT(index, nodes.size());
+              const MeshRaycaster::BVHNode &node = nodes[index];
               deepest = std::max(deepest, depth);
-              if (!node->left) {
+              if (node.isLeaf()) {
                   ++leaves;
-                  triangles += node->triangles.size();
-                  EXPECT_LT(node->triangles.size(), 5u);
+                  triangles += node.count;
+                  EXPECT_LT(node.count, 5u);
+                  EXPECT_LE(node.first + node.count, caster.references().size());
                   return;
               }
-              ASSERT_TRUE(node->right);
-              EXPECT_TRUE(node->triangles.empty());
-              walk(node->left, depth + 1);
-              walk(node->right, depth + 1);
+              walk(node.first, depth + 1);
+              walk(node.first + 1, depth + 1);
           };
-    walk(caster.root(), 0);
+    walk(0, 0);
     EXPECT_EQ(triangles, sphere->indices().size() / 3);
     EXPECT_GT(leaves, 100u);
     EXPECT_LE(deepest, 17u);
@@ -235,6 +241,85 @@ TEST_F(ColliderTest, itNeedsA3DOwner)
     const auto attached = std::make_shared<ColliderMesh>(node.get(), triangle(), nullptr);
     node->addComponent(attached);
     EXPECT_EQ(node->collider(), attached);
+}
+
+// A mesh whose vertices are handed out only once the test lets them go, counting the reads: a
+// background build of it holds up the picking pool.
+class HeldMeshData : public IMeshData
+{
+public:
+    explicit HeldMeshData(MeshDataConstPtr mesh, bool held = true)
+        : m_mesh(std::move(mesh))
+        , m_held(held)
+    { }
+
+    int kind() const override { return m_mesh->kind(); }
+    std::shared_ptr<IStandardGeometry> standardGeometry() const override { return nullptr; }
+    std::shared_ptr<IAABB> bounds() const override { return m_mesh->bounds(); }
+    const std::vector<quorvel::Vertex> &vertices() const override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_released.wait(lock, [this] { return !m_held; });
+        ++m_reads;
+        return m_mesh->vertices();
+    }
+    const std::vector<std::uint32_t> &indices() const override { return m_mesh->indices(); }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_held = false;
+        m_released.notify_all();
+    }
+    int reads() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_reads;
+    }
+
+private:
+    MeshDataConstPtr m_mesh;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_released;
+    bool m_held;
+    mutable int m_reads = 0;
+};
+
+bool becomesReady(const ColliderMesh &collider)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!collider.isReady() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return collider.isReady();
+}
+
+TEST_F(ColliderTest, aBackgroundBuildNeverHoldsARayUp)
+{
+    using Build = ColliderMesh::eBuild;
+    const auto blocking = std::make_shared<HeldMeshData>(triangle());
+    ColliderMesh first(node.get(), { blocking }, {}, Build::InBackground);
+    ColliderMesh collider(node.get(), { triangle() }, {}, Build::InBackground);
+    const auto unwanted = std::make_shared<HeldMeshData>(triangle(), false);
+    {
+        const ColliderMesh gone(node.get(), { unwanted }, {}, Build::InBackground);
+    }
+    ColliderMesh last(node.get(), { triangle() }, {}, Build::InBackground);
+
+    // Queued behind the held build: the rays meet the triangle's bounds, the square of (0, 0)
+    // to (1, 1) at z = 10.
+    EXPECT_FALSE(collider.isReady());
+    expectNear(*collider.rayCast({ 0.2f, 0.2f, 20 }, { 0, 0, -1 }), { 0.2f, 0.2f, 10 });
+    expectNear(*collider.rayCast({ 0.8f, 0.8f, 20 }, { 0, 0, -1 }), { 0.8f, 0.8f, 10 });
+    EXPECT_FALSE(collider.rayCast({ 3, 3, 20 }, { 0, 0, -1 }));
+    EXPECT_FALSE(collider.rayCast({ 0.2f, 0.2f, 5 }, { 0, 0, -1 })) << "bounds behind the ray";
+
+    blocking->release();
+    ASSERT_TRUE(becomesReady(first));
+    ASSERT_TRUE(becomesReady(collider));
+    ASSERT_TRUE(becomesReady(last));
+    expectNear(*collider.rayCast({ 0.2f, 0.2f, 20 }, { 0, 0, -1 }), { 0.2f, 0.2f, 10 });
+    EXPECT_FALSE(collider.rayCast({ 0.8f, 0.8f, 20 }, { 0, 0, -1 })) << "beside the triangle";
+    EXPECT_EQ(unwanted->reads(), 0) << "the build of a collider gone before its turn ran";
 }
 
 // A loop over every triangle of every mesh with the same two-sided test, occluders applied, in
@@ -328,10 +413,44 @@ MeshDataConstPtr withDegenerateTriangles(const MeshDataConstPtr &mesh)
     return MeshData::create(vertices, indices);
 }
 
+// A square of 100 in a tilted plane, triangulated as a fan from one corner: long slivers, as
+// the fold engine makes of panels with windows.
+MeshDataConstPtr sliverFan()
+{
+    const glm::mat4 tilt = glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(1, 0.4f, 0.2f));
+    const auto point
+        = [&](float x, float y) { return at(glm::vec3(tilt * glm::vec4(x, y, 0.0f, 1.0f))); };
+    std::vector<quorvel::Vertex> vertices { point(0, 0) };
+    std::vector<std::uint32_t> indices;
+    constexpr int kSteps = 40;
+    for (int i = 0; i <= kSteps; ++i)
+        vertices.push_back(point(100.0f * float(i) / kSteps, 100.0f));
+    for (int i = kSteps - 1; i >= 0; --i)
+        vertices.push_back(point(100.0f, 100.0f * float(i) / kSteps));
+    for (std::uint32_t k = 1; k + 1 < std::uint32_t(vertices.size()); ++k)
+        indices.insert(indices.end(), { 0, k, k + 1 });
+    return MeshData::create(vertices, indices);
+}
+
+TEST(MeshRaycasterTest, sliversAreCutIntoPiecesWithTightBoxes)
+{
+    const auto fan = sliverFan();
+    const MeshRaycaster caster(fan->vertices(), fan->indices());
+    const std::size_t triangles = fan->indices().size() / 3;
+    EXPECT_GT(caster.references().size(), triangles + triangles / 4);
+    // Every triangle is still referenced.
+    std::vector<bool> referenced(triangles, false);
+    for (const auto &reference : caster.references())
+        referenced[reference.triangle] = true;
+    EXPECT_TRUE(std::all_of(referenced.begin(), referenced.end(), [](bool b) { return b; }));
+}
+
+enum class eMesh { Sphere, PizzaBox, SliverFan };
+
 struct AgreementCase
 {
     const char *what;
-    bool pizzaBox;
+    eMesh mesh;
     bool moved;
     bool occluder;
 };
@@ -344,13 +463,20 @@ TEST_P(PickingAgreementTest, seededRaysMatchTheLoopOverEveryTriangle)
 {
     const AgreementCase &c = GetParam();
     ColliderMesh::MeshSet meshes;
-    if (c.pizzaBox) {
+    switch (c.mesh) {
+    case eMesh::PizzaBox:
         for (const auto &mesh : pizzaBoxMeshes())
             meshes.insert(withDegenerateTriangles(mesh));
-    } else {
+        break;
+    case eMesh::Sphere: {
         const auto sphere = StandardSphere::makeMesh(3, 10.0f);
         meshes.insert(
             withDegenerateTriangles(MeshData::create(sphere->vertices(), sphere->indices())));
+        break;
+    }
+    case eMesh::SliverFan:
+        meshes.insert(withDegenerateTriangles(sliverFan()));
+        break;
     }
     ColliderMesh::MeshSet occluders;
     if (c.occluder) {
@@ -433,12 +559,14 @@ TEST_P(PickingAgreementTest, seededRaysMatchTheLoopOverEveryTriangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, PickingAgreementTest,
-    testing::Values(AgreementCase { "sphere arrays", false, false, false },
-        AgreementCase { "sphere arrays moved", false, true, false },
-        AgreementCase { "sphere arrays with occluder", false, true, true },
-        AgreementCase { "pizza box", true, false, false },
-        AgreementCase { "pizza box moved", true, true, false },
-        AgreementCase { "pizza box with occluder", true, false, true }),
+    testing::Values(AgreementCase { "sphere arrays", eMesh::Sphere, false, false },
+        AgreementCase { "sphere arrays moved", eMesh::Sphere, true, false },
+        AgreementCase { "sphere arrays with occluder", eMesh::Sphere, true, true },
+        AgreementCase { "pizza box", eMesh::PizzaBox, false, false },
+        AgreementCase { "pizza box moved", eMesh::PizzaBox, true, false },
+        AgreementCase { "pizza box with occluder", eMesh::PizzaBox, false, true },
+        AgreementCase { "sliver fan", eMesh::SliverFan, false, false },
+        AgreementCase { "sliver fan moved", eMesh::SliverFan, true, false }),
     qv::test::NameFromWhat());
 
 } // namespace

@@ -35,7 +35,7 @@ void readAttachment(QOpenGLContext &context, const app::renderer::FramebufferPtr
 
 } // namespace
 
-GLTestContext::GLTestContext()
+GLTestContext::GLTestContext(app::renderer::gl::GLBackend::eTextureUploads uploads)
 {
     if (!m_context.create())
         throw std::runtime_error("no OpenGL context: run the GL tests under xvfb-run on xcb");
@@ -43,7 +43,7 @@ GLTestContext::GLTestContext()
     m_surface.create();
     if (!m_context.makeCurrent(&m_surface))
         throw std::runtime_error("the OpenGL context can't be made current");
-    m_backend = std::make_shared<app::renderer::gl::GLBackend>(&m_context);
+    m_backend = std::make_shared<app::renderer::gl::GLBackend>(&m_context, uploads);
 }
 
 GLTestContext::~GLTestContext()
@@ -84,7 +84,7 @@ sFloatPixels GLTestContext::readFloatPixels(
 void GLTest::SetUp()
 {
     try {
-        m_gl = std::make_unique<GLTestContext>();
+        m_gl = std::make_unique<GLTestContext>(textureUploads());
     } catch (const std::exception &error) {
         FAIL() << error.what();
     }

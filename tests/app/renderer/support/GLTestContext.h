@@ -45,7 +45,8 @@ struct sFloatPixels
 class GLTestContext
 {
 public:
-    GLTestContext();
+    explicit GLTestContext(app::renderer::gl::GLBackend::eTextureUploads uploads
+        = app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread);
     ~GLTestContext();
     GLTestContext(const GLTestContext &) = delete;
     GLTestContext &operator=(const GLTestContext &) = delete;
@@ -72,6 +73,12 @@ class GLTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Where the backend of the next context makes staged textures.
+    virtual app::renderer::gl::GLBackend::eTextureUploads textureUploads() const
+    {
+        return app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread;
+    }
 
     app::renderer::gl::GLBackend &backend() { return *m_gl->backend(); }
     const std::shared_ptr<app::renderer::gl::GLBackend> &backendPtr() { return m_gl->backend(); }

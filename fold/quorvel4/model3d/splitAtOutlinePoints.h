@@ -1,0 +1,19 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace dielines {
+
+// The tessellator fans over points that lie in a straight run of a panel's outline, and lays
+// sides through the corners of holes that line up: a side then passes points where other
+// triangles (a hinge strip, the panel's own triangles around a hole) end, and such T-junctions
+// show as single pixels of background along the seam. Splits every triangle whose side passes
+// one of the points at it, and drops triangles without area, so that triangles meet corner to
+// corner. `triangles` holds three indices into `points` each and is rewritten. Any thread.
+void splitAtOutlinePoints(
+    const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
+
+} // namespace dielines

@@ -1,0 +1,138 @@
+// Hovering over a freshly folded model of about 100,000 triangles on llvmpipe: the model's
+// picking hierarchy is built off the GUI thread, picks meet the model's bounds until it is
+// there, and no pick holds the GUI thread up, before or after.
+#include "app/dieline/DielineId.h"
+#include "app/dieline/json/JSONDieline.h"
+#include "app/dieline/json/JsonLayout.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/SceneParams.h"
+#include "app/model/registerModelTypes.h"
+#include "app/renderer/ColliderMesh.h"
+#include "app/renderer/IMouseEventProcessor.h"
+#include "app/renderer/QuorvelCamera.h"
+#include "app/renderer/QuorvelModel3D.h"
+#include "app/renderer/QuorvelScene.h"
+#include "bench/common/Dielines.h"
+#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/GLTestContext.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+
+using namespace app::renderer;
+
+namespace {
+
+constexpr QSize kView(320, 240);
+constexpr int kPanels = 300; // about 100,000 triangles folded
+
+// Processor time of the calling thread, in milliseconds: what a pick costs the GUI thread,
+// whatever else runs on a loaded machine.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+class HoverStallTest : public qv::test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        app::model::registerModelTypes();
+        document = std::make_shared<app::model::QuorvelDocument>(
+            toolbox::qt::model::UndoStackPtr(new QUndoStack));
+        const QByteArray layout = app::dieline::json::layoutToJson(
+            std::make_shared<const quorvel::DieDrawing>(bench::gridDieline(kPanels, true)));
+        app::dieline::json::JSONDieline dieline(layout, app::dieline::DielineId());
+        element = dieline.createElement(document.get(), nullptr).store;
+        ASSERT_TRUE(qv::test::foldAfter(
+            *document, element, [this] { document->model()->elementsList()->append(element); }));
+        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
+        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
+        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
+        harness->scene->setDocument(document.get());
+    }
+
+    void TearDown() override
+    {
+        harness.reset();
+        GLTest::TearDown();
+    }
+
+    sMouseInfo pointerAt(int step) const
+    {
+        // Back and forth over the middle of the view, where the model is.
+        constexpr int kColumns = 24, kRows = 12;
+        const int column = step % kColumns, row = (step / kColumns) % kRows;
+        sMouseInfo info;
+        info.pointer = glm::vec2(kView.width() * (0.2f + 0.6f * float(column) / kColumns),
+            kView.height() * (0.2f + 0.6f * float(row) / kRows));
+        info.viewport = QSizeF(kView);
+        return info;
+    }
+
+    std::shared_ptr<app::model::QuorvelDocument> document;
+    std::shared_ptr<app::model::QuorvelElement> element;
+    std::shared_ptr<app::model::SceneParams> sceneParams;
+    std::unique_ptr<qv::test::PreviewHarness> harness;
+};
+
+TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
+{
+    // The first frame hands the fold to the scene: the model takes its meshes and collider.
+    harness->synchronize(sceneParams, false);
+    harness->render(makeFramebuffer(kView, true), sceneParams);
+    const std::shared_ptr<QuorvelModel3D> model = harness->scene->modelOf(element.get());
+    ASSERT_TRUE(model);
+    const auto collider = std::dynamic_pointer_cast<ColliderMesh>(model->meshCollider());
+    ASSERT_TRUE(collider);
+
+    // Mouse moves arrive through the event loop, one a millisecond, until 200 of them came
+    // after the hierarchy was there. A pick's stall is the processor time it takes on this
+    // thread: a pick that waited for the build instead would stop the moves while it runs.
+    // (Under AddressSanitizer every allocation takes fresh memory, and mapping it waits for the
+    // build thread's page faults: that wait is the sanitizer's, not picking's.)
+    int step = 0, beforeReady = 0, afterReady = 0, hits = 0;
+    double longest = 0.0;
+    QTimer mover;
+    mover.setInterval(1);
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        const bool ready = collider->isReady();
+        const sMouseInfo info = pointerAt(step++);
+        const double start = threadMilliseconds();
+        harness->scene->processMouseEvent(int(eMouseEvent::Move), info);
+        longest = std::max(longest, threadMilliseconds() - start);
+        (ready ? afterReady : beforeReady) += 1;
+        if (ready && harness->scene->pickAt(info))
+            ++hits;
+    });
+    mover.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (afterReady < 200 && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    mover.stop();
+
+    RecordProperty("longestPickMs", std::to_string(longest));
+    RecordProperty("picksWhileBuilding", beforeReady);
+    EXPECT_GE(beforeReady, 20) << "the moves stopped while the hierarchy was built";
+    ASSERT_GE(afterReady, 200) << "the hierarchy was not built in two minutes";
+    EXPECT_GT(hits, 0) << "no pick met the model";
+    EXPECT_LT(longest, 50.0) << "a pick held the GUI thread up";
+}
+
+} // namespace
