@@ -101,18 +101,20 @@ void ensureDataFolders()
     for (const QFileInfo &image : images) {
         const QString destination
             = QDir::toNativeSeparators(target.absoluteFilePath(image.fileName()));
-        // QFile::copy refuses an existing destination, so a file the user put there (or a
-        // second run racing this one) is never replaced.
+        // A file the user put there is never replaced. Later starts skip what exists, so a
+        // copy is written whole or not at all.
         if (QFileInfo::exists(destination))
             continue;
-        if (!QFile::copy(image.filePath(), destination)) {
+        QFile source(image.filePath());
+        try {
+            if (!source.open(QIODevice::ReadOnly))
+                throw Exception(source.errorString());
+            writeFile(destination, source.readAll());
+        } catch (const std::exception &error) {
             toolbox::logger::errorLine()
-                << QStringLiteral("Failed to copy %1 to %2").arg(image.filePath(), destination);
-            continue;
+                << QStringLiteral("Failed to copy %1 to %2: %3")
+                       .arg(image.filePath(), destination, QString::fromUtf8(error.what()));
         }
-        // Copies of resources inherit their read-only mode; the user may edit these.
-        QFile::setPermissions(destination,
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/Exception.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/logger/log.h"
@@ -328,6 +329,32 @@ TEST_F(FileUtilsTest, ensureDataFoldersCopiesBuiltInImagesOnce)
     EXPECT_EQ(
         QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified(), untouched);
     EXPECT_EQ(aux::sideImageNames(), expected);
+}
+
+// Later starts skip images that exist, so one cut short by a full disk would stay cut.
+TEST_F(FileUtilsTest, ensureDataFoldersCopiesNoImageCutShortOnAFullDisk)
+{
+    qv::test::SmallDisk disk(scratch(QStringLiteral("small-disk")));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk.path()));
+    {
+        // Room for the smaller images, not for the larger ones.
+        const qv::test::SmallDisk::Room room = disk.leaveRoom(24 * 1024);
+        aux::ensureDataFolders();
+    }
+    const QStringList copied = aux::sideImageNames().mid(1);
+    EXPECT_LT(copied.size(), kBuiltInImages.size());
+    for (const QString &name : copied) {
+        EXPECT_EQ(
+            contentOf(aux::sideImagePath(name)), contentOf(QStringLiteral(":/side-images/") + name))
+            << name.toStdString();
+    }
+    EXPECT_EQ(
+        QDir(aux::sideImagesFolder()).entryList(QDir::Hidden | QDir::System | QDir::Files), copied);
+
+    aux::ensureDataFolders();
+    EXPECT_EQ(aux::sideImageNames().mid(1), kBuiltInImages);
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST_F(FileUtilsTest, ensureDataFoldersStopsWhenDataFolderCannotBeMade)
