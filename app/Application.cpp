@@ -126,6 +126,10 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
         stopListening();
     if (mode == CommandLine::CrashReport)
         return;
+    // A second GUI start only hands its project over: nothing before this may log, listen on
+    // the link port or ask the network, all of which belong to the running instance.
+    if (mode == CommandLine::Gui)
+        handOverToRunningInstance();
 
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
@@ -178,6 +182,23 @@ void Application::initGui(GlobalInitializer *initializer)
                 applyUnits(value);
         });
     applyUnits(app::settings()->get(QStringLiteral("Units"), QStringLiteral("cm")));
+}
+
+void Application::handOverToRunningInstance()
+{
+    if (!isRunning())
+        return;
+    const QStringList positionals = CommandLine::instance().arguments()->positionals();
+    const QString path
+        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
+    const bool taken = sendMessage(path, 5000);
+    if (!taken) {
+        // The box speaks the user's language; no handler listens yet, so a language that
+        // cannot be read only leaves it in English.
+        initTranslation();
+        showNotRespondingBox();
+    }
+    throw SecondInstanceException(taken ? 1 : 2);
 }
 
 bool Application::isRunning() { return m_singleInstance && m_singleInstance->isRunning(); }
@@ -239,18 +260,5 @@ std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
     std::shared_ptr<Application> application(
         new Application(initializer, argc, argv), [](Application *object) { delete object; });
     application->init(initializer.get(), application);
-    initializer.reset();
-
-    const CommandLine &commandLine = CommandLine::instance();
-    const QStringList positionals = commandLine.arguments()->positionals();
-    const QString path
-        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
-    if (commandLine.mode() == CommandLine::Gui && application->isRunning()) {
-        const bool taken = application->sendMessage(path, 5000);
-        // The box needs the Qt application object, which goes with the exception.
-        if (!taken)
-            showNotRespondingBox();
-        throw SecondInstanceException(taken ? 1 : 2);
-    }
     return application;
 }

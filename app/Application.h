@@ -51,6 +51,10 @@ private slots:
     void processFile(const QString &path);
 
 private:
+    // In GUI mode, when another instance runs: hands it the first positional argument and
+    // throws SecondInstanceException, 1 when it took it, 2 (after the alert box) when it did
+    // not answer within 5000 ms.
+    void handOverToRunningInstance();
     void openLog(const QString &fileName);
     void initGui(GlobalInitializer *initializer);
 
@@ -61,7 +65,7 @@ private:
     std::unique_ptr<QLockFile> m_logLock;
 };
 
-// Builds GlobalInitializer and Application, runs the start-up steps and, in GUI mode, hands
-// the first positional argument to an instance that is already running: then it throws
-// SecondInstanceException with exit code 1 (taken) or 2 (no answer within 5000 ms).
+// Builds GlobalInitializer and Application and runs the start-up steps; in GUI mode the first
+// step hands the first positional argument to an instance that is already running: then it
+// throws SecondInstanceException with exit code 1 (taken) or 2 (no answer within 5000 ms).
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv);
