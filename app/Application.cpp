@@ -136,7 +136,10 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
     QtErrorHandling::registerHandlers();
     qInstallMessageHandler(&logQtMessage);
     BreakpadLib::SetupHandler(QStringLiteral("Quorvel"));
-    initTranslation();
+    // A batch fold's log is read by scripts: all of it stays in the program's own English,
+    // which its own lines are written in.
+    if (mode != CommandLine::Fold)
+        initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 
     if (mode == CommandLine::Gui)
@@ -235,12 +238,13 @@ void Application::logBanner(const QString &version)
 
 void Application::applyUnits(const QVariant &units)
 {
-    auto unit = toolbox::physical::units::Centimeters;
+    auto unit = toolbox::physical::units::Points;
     try {
         unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
     } catch (const std::exception &e) {
-        // A stored name this version does not know must not end the start.
-        toolbox::logger::warningLine() << e.what() << ", showing lengths in cm";
+        // A stored name this version does not know must not end the start. Points, as the
+        // pages that read the setting themselves (settings, paper types, editor) show them.
+        toolbox::logger::warningLine() << e.what() << ", showing lengths in pt";
     }
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }

@@ -41,7 +41,7 @@ public:
     void initTranslation();
     void logBanner(const QString &version);
     // Sets the display unit of length values from a unit name ("cm", "mm", ...); an unknown
-    // name is logged as a warning and gives centimetres.
+    // name is logged as a warning and gives points.
     static void applyUnits(const QVariant &units);
 
     // The translation machinery: the Language menu and the translation editor use it.

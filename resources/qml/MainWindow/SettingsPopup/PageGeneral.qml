@@ -37,7 +37,7 @@ Column {
         settings: page.settings
         key: "MaxPreviewTextureSize"
         title: qsTranslate("Settings", "Maximum preview texture size")
-        units: "px"
+        units: qsTranslate("Settings", "px")
         from: 512
         to: 16384
         step: 256
