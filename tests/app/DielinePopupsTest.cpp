@@ -263,6 +263,16 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
     ASSERT_TRUE(epsFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(epsFile.readAll().startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
 
+    // An EPS file is no source: the receive button asks for one, and the pull popup does not
+    // offer the file it cannot read.
+    const int beforeReceive = controller->undoStack()->count();
+    QObject *pull = openPopup("receiveButton", "pullPopup");
+    ASSERT_NE(pull, nullptr);
+    EXPECT_FALSE(anywhere(QStringLiteral("lastUsedButton"))->isVisible());
+    QMetaObject::invokeMethod(pull, "close");
+    EXPECT_EQ(controller->undoStack()->count(), beforeReceive);
+    EXPECT_EQ(element->meta()->lastUri().left(7), QStringLiteral("eps:///"));
+
     const QString json = folder.filePath(QStringLiteral("out #3.json"));
     platform.fileAnswers.push_back(json);
     openPopup("sendButton", "pushPopup");

@@ -114,8 +114,9 @@ Item {
     function receive() {
         if (selectionBusy)
             return
-        if (DielinesSync.api.hasLastUri(selection))
-            pullFromUri(selection, DielinesSync.api.lastUri(selection))
+        var last = DielinesSync.api.lastUri(selection)
+        if (DielinesSync.api.hasLastUri(selection) && DielinesSync.api.canPullFrom(last))
+            pullFromUri(selection, last)
         else if (DielinesSync.api.hasSavedGeneratorUri(selection))
             showDielineGenerator(selection, true)
         else
