@@ -2096,8 +2096,24 @@ Error description:
         <translation>Путь к Vantrel</translation>
     </message>
     <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
+    <message>
         <source>dpi</source>
         <translation>dpi</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>дюймы</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>пункты</translation>
     </message>
     <message>
         <source>pts</source>

@@ -12,7 +12,9 @@ Column {
         settings: page.settings
         key: "Units"
         title: qsTranslate("Settings", "Units of measurement")
-        model: ["points", "mm", "cm", "inches"]
+        model: [qsTranslate("Settings", "points"), qsTranslate("Settings", "mm"),
+            qsTranslate("Settings", "cm"), qsTranslate("Settings", "inches")]
+        values: ["points", "mm", "cm", "inches"]
         defaultValue: "cm"
     }
     SettingCheckBox {
