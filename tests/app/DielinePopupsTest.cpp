@@ -6,8 +6,12 @@
 #include "app/common/Settings.h"
 #include "app/dieline/DielineId.h"
 #include "app/dieline/DielineManager.h"
+#include "app/model/Camera.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
+#include "app/model/SceneParams.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/app/support/MainWindowPage.h"
@@ -177,9 +181,21 @@ protected:
     }
 };
 
+// Where the document camera looks from: centre and distance, in centimetres.
+QVector<float> cameraPlace(AppController &controller)
+{
+    const app::model::sCameraInfo info = *controller.document()
+                                              ->model()
+                                              ->submodel<app::model::SceneParams>("sceneParams")
+                                              ->submodel<app::model::Camera>("camera")
+                                              ->cameraInfo();
+    return { info.centerX, info.centerY, info.centerZ, info.distance };
+}
+
 TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUndoRemoves)
 {
     load();
+    const QVector<float> startingPlace = cameraPlace(*controller);
     const QImage before = page().grab(QStringLiteral("empty"));
     QObject *popup = openPopup("receiveButton", "pullPopup");
     ASSERT_NE(popup, nullptr);
@@ -207,6 +223,13 @@ TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUnd
         },
         10000))
         << "the box is not in the preview";
+    // The new dieline is framed: fitting again moves the camera no more.
+    QVector<float> framed;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (framed = cameraPlace(*controller)) != startingPlace; }));
+    QQuickItem *preview = item(QStringLiteral("previewPanel"));
+    controller->zoomCameraToScene(float(preview->width() / preview->height()));
+    EXPECT_EQ(cameraPlace(*controller), framed);
 
     controller->undoStack()->undo();
     EXPECT_EQ(elementCount(), 0);

@@ -17,6 +17,11 @@ Item {
         return width / height
     }
 
+    // Frames every visible element; waits for the folds still running.
+    function zoomToFit() {
+        app.zoomCameraToScene(previewAspect())
+    }
+
     QuorvelPreview {
         id: preview
         objectName: "preview"
@@ -69,7 +74,7 @@ Item {
         enabled: panel.visible
 
         function onMenuSceneZoomToFit() {
-            app.zoomCameraToScene(panel.previewAspect())
+            panel.zoomToFit()
         }
     }
 }
