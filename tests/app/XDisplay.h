@@ -88,7 +88,8 @@ private:
     QProcess m_process;
 };
 
-// Polls `condition` until it holds or `timeoutMs` passes; returns its last value.
+// Polls `condition` until it holds or `timeoutMs` passes, processing this process's events
+// meanwhile; returns its last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatienceMs);
 
 // True when the picture has any pixel that is not black: the window has drawn.
