@@ -53,9 +53,12 @@ endfunction()
 # live on the offscreen platform, so parallel tests keep their own keyboard focus, while the
 # OpenGL contexts are still made on the display: these cases also need it.
 # TIMEOUT: seconds a GoogleTest case may take (120 unless given).
+# PRIVATE_NETWORK: the program runs in a network namespace of its own (tests/support/
+# in-private-network), for cases whose point is a fixed port that a running Quorvel may hold;
+# all its cases are then one CTest test.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI;GL;QUICK;PRIVATE_NETWORK" "KIND;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
@@ -88,19 +91,34 @@ function(qv_add_test name)
     else()
       target_link_libraries(${name} PRIVATE qv::test_main GTest::gtest GTest::gmock)
     endif()
+    # The shared precompiled header holds QtTestChecks.h; the explicit include keeps its checks
+    # in builds without precompiled headers.
+    target_precompile_headers(${name} REUSE_FROM test_pch)
     target_compile_options(${name} PRIVATE
       -include ${PROJECT_SOURCE_DIR}/tests/support/QtTestChecks.h)
-    if(QV_SANITIZE)
+    set(launcher "")
+    if(arg_PRIVATE_NETWORK)
+      set(launcher ${PROJECT_SOURCE_DIR}/tests/support/in-private-network)
+    endif()
+    if(QV_SANITIZE STREQUAL "address")
+      # Leaks fail a program, but those with Qt windows end with Qt's own screens, windows and
+      # QML engines in the leak report, through chains whose first frames Qt's missing frame
+      # pointers hide: a report there could not tell a leak of ours, and the check costs
+      # seconds at each exit, so they go unchecked. Freed memory is kept poisoned for 64 MB of
+      # later frees, not the default 256: the pictures these programs grab and drop would
+      # otherwise have every new allocation fault in fresh pages.
+      set(leaks 1)
+      if(arg_GUI OR arg_GL OR arg_QUICK)
+        set(leaks 0)
+      endif()
+      string(APPEND environment ";ASAN_OPTIONS=detect_leaks=${leaks}:quarantine_size_mb=64"
+        ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+        ";UBSAN_OPTIONS=print_stacktrace=1")
+    endif()
+    if(QV_SANITIZE OR arg_PRIVATE_NETWORK)
       # An instrumented process starts slowly and checks for leaks at its exit: sanitizer trees
       # run each test program once, all its cases in one process.
-      if(arg_GUI OR arg_GL OR arg_QUICK)
-        # Programs with Qt windows end with Qt's own screens, windows and QML engines in the
-        # leak report, through chains whose first frames Qt's missing frame pointers hide: their
-        # leaks are reported, and counted by scripts/test, without failing the program.
-        string(APPEND environment
-          ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:exitcode=0")
-      endif()
-      add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+      add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
     else()
       # A hung test fails on its own instead of stalling the whole run.

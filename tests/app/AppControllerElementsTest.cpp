@@ -3,6 +3,7 @@
 // ends in an error to the dieline editor once per dieline change, and the selection, which
 // never outlives its element's place in the document.
 #include "app/AppController.h"
+#include "tests/support/Patience.h"
 
 #include "app/model/DieDrawing.h"
 #include "app/model/Model.h"
@@ -198,7 +199,7 @@ TEST_F(FoldErrorWatchTest, anElementThatFoldsWithAnErrorGoesToTheEditorOncePerCh
     QSignalSpy editor(controller.get(), &AppController::showDielineEditor);
     pullSample(layout("open-outline.json"));
     const auto element = elementAt(0);
-    ASSERT_TRUE(editor.wait(30000)) << "the first finished fold ends in an error";
+    ASSERT_TRUE(editor.wait(qv::test::kPatienceMs)) << "the first finished fold ends in an error";
     ASSERT_EQ(element->status(), app::model::Error);
     EXPECT_EQ(editor.count(), 1);
     EXPECT_EQ(editor.at(0).at(0).value<app::model::QuorvelElement *>(), element.get());
@@ -212,7 +213,7 @@ TEST_F(FoldErrorWatchTest, anElementThatFoldsWithAnErrorGoesToTheEditorOncePerCh
     // A dieline change that still folds with an error is.
     app::model::DieDrawing *dieline = element->get_dielineRaw();
     dieline->setDieline(dieline->dieline());
-    ASSERT_TRUE(editor.wait(30000));
+    ASSERT_TRUE(editor.wait(qv::test::kPatienceMs));
     EXPECT_EQ(editor.count(), 2);
 }
 
@@ -248,13 +249,13 @@ TEST_F(FoldErrorWatchTest, anOpenedProjectIsWatchedAgain)
 {
     pullSample(layout("open-outline.json"));
     QSignalSpy editor(controller.get(), &AppController::showDielineEditor);
-    ASSERT_TRUE(editor.wait(30000));
+    ASSERT_TRUE(editor.wait(qv::test::kPatienceMs));
     const QString file = qv::test::privateRoot() + QStringLiteral("/watched.quorvel3");
     ASSERT_TRUE(controller->saveFile(file));
 
     ASSERT_TRUE(controller->openFile(file));
     controller->document()->geometryManager();
-    ASSERT_TRUE(editor.wait(30000)) << "the opened element's first fold";
+    ASSERT_TRUE(editor.wait(qv::test::kPatienceMs)) << "the opened element's first fold";
     EXPECT_EQ(editor.count(), 2);
     EXPECT_EQ(editor.at(1).at(0).value<app::model::QuorvelElement *>(), elementAt(0).get());
 }

@@ -15,6 +15,7 @@
 #include "fold/engine/Problem.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QMenu>
@@ -105,10 +106,11 @@ protected:
         leftMenuSelect(2);
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
         presenter = canvas->presenter();
         // The labels' hit areas come with the first paint.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas->labels().isEmpty(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !canvas->labels().isEmpty(); }));
     }
 
     // Pulls the layout of tests/data/fold into the document, folds it to its end and selects
@@ -124,7 +126,8 @@ protected:
         controller->setSelectedElement(element.get());
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
         presenter = canvas->presenter();
     }
 
@@ -243,7 +246,7 @@ protected:
     void settle()
     {
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return element->status() != app::model::Processing; }, 30000));
+            qv::test::waitUntil([&] { return element->status() != app::model::Processing; }));
     }
 
     // The lightest red channel within one pixel of `at`: a white line antialiased over two
@@ -304,8 +307,8 @@ protected:
         leftMenuSelect(2);
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
         presenter = canvas->presenter();
     }
 
@@ -358,7 +361,7 @@ protected:
         const QSizeF before(canvas->width(), canvas->height());
         page().widget().setFixedSize(size);
         page().window().adjustSize();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(qv::test::waitUntil([&] {
             return canvas->width() != before.width() && canvas->height() != before.height();
         }));
     }
@@ -456,13 +459,13 @@ TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
 
     int steps = undoSteps();
     typeInto(QStringLiteral("creaseAngle"), QStringLiteral("30"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return creaseStore(first)->angle() == 30.0; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return creaseStore(first)->angle() == 30.0; }));
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // Ctrl adds a crease of another angle: no common angle to show.
     clickAt(curveMiddle(second), Qt::ControlModifier);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+        qv::test::waitUntil([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
     EXPECT_EQ(presenter->selectedCreases().size(), 2);
     EXPECT_TRUE(item(QStringLiteral("creaseAngle"))
                     ->property("numericField")
@@ -474,7 +477,7 @@ TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
 
     steps = undoSteps();
     typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         return creaseStore(first)->angle() == 45.0 && creaseStore(second)->angle() == 45.0;
     }));
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -484,7 +487,7 @@ TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
     EXPECT_EQ(creaseStore(first)->angle(), 30.0);
     EXPECT_EQ(creaseStore(second)->angle(), secondAngle);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+        qv::test::waitUntil([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
 }
 
 TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
@@ -507,8 +510,9 @@ TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
 
     // A click on empty canvas ends the selection and the panel.
     clickAt(canvas->mapToScene(QPointF(5, 5)).toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->selectedElement() == 0; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return presenter->selectedElement() == 0; }));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
     EXPECT_TRUE(item(QStringLiteral("dielineHint"))->isVisible());
 }
 
@@ -523,19 +527,19 @@ TEST_F(DielineEditorPage, anchorMenuAddsAndRemovesAnAnchorAsSingleUndoSteps)
     EXPECT_EQ(menuEntries,
         QStringList({ QStringLiteral("Move 'Bottom' here"), QStringLiteral("Add 'Front' here"),
             QStringLiteral("Add 'Top' here"), QStringLiteral("Add 'Back' here") }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) != nullptr; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return anchorAt(app::editor::Front) != nullptr; }));
     EXPECT_NEAR(anchorAt(app::editor::Front)->x, model.x(), 0.01);
     EXPECT_NEAR(anchorAt(app::editor::Front)->y, model.y(), 0.01);
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // On a label the menu offers only its removal, once the fold has ended.
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().size() == 2; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->labels().size() == 2; }));
     page().grab(QStringLiteral("front-added"));
     steps = undoSteps();
     ASSERT_TRUE(chooseFromMenu(labelCentre(app::editor::Front), QStringLiteral("Remove 'Front'")));
     EXPECT_EQ(menuEntries, QStringList({ QStringLiteral("Remove 'Front'") }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return anchorAt(app::editor::Front) == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return anchorAt(app::editor::Front) == nullptr; }));
     EXPECT_EQ(undoSteps(), steps + 1);
     ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
 
@@ -558,12 +562,12 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
     ASSERT_DOUBLE_EQ(canvas->zoom(), 2.0);
     // The label's hit area follows the zoom at the next paint.
     const double before = canvas->labels().at(0).rect.width();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->labels().at(0).rect.width() < before; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->labels().at(0).rect.width() < before; }));
 
     const int steps = undoSteps();
     const QPoint from = labelCentre(app::editor::Bottom);
     dragFromTo(from, from + QPoint(10, 0));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qv::test::waitUntil(
         [&] { return std::abs(anchorAt(app::editor::Bottom)->x - (bottom.x + 5)) < 1e-3; }));
     EXPECT_NEAR(anchorAt(app::editor::Bottom)->y, bottom.y, 1e-3);
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -573,7 +577,7 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
     EXPECT_EQ(presenter->selectedElement(), 2);
     ASSERT_NE(waitFor(QStringLiteral("anchorParameters")), nullptr);
     typeInto(QStringLiteral("anchorParameters"), QStringLiteral("base"));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qv::test::waitUntil(
         [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); }));
     EXPECT_EQ(undoSteps(), steps + 2);
 }
@@ -603,7 +607,7 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
     dragFromTo(from, from + (toWindow(target) - toWindow(at)));
     // Where the mouse let go, to a pixel.
     const float pixel = float(1.0 / canvas->zoom());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         const EditorAnchor &moved = *anchorAt(app::editor::Bottom);
         return glm::distance(glm::vec2(moved.x, moved.y), target) < 2.0f * pixel;
     }));
@@ -612,9 +616,9 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
 
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return differingPixels(before, settledPreview(QStringLiteral("base-after"))) > 500; },
-        20000));
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        return differingPixels(before, settledPreview(QStringLiteral("base-after"))) > 500;
+    }));
 }
 
 TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
@@ -624,10 +628,10 @@ TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheF
     // Its two problems have no place: the view fits the whole dieline.
     element = pullSample(foldLayout("open-outline.json"));
     ASSERT_NE(element, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return leftIndex() == 2; }, 30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return leftIndex() == 2; }));
     canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != nullptr; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->presenter() != nullptr; }));
     presenter = canvas->presenter();
     ASSERT_EQ(presenter->status(), app::model::Error);
     ASSERT_NE(waitFor(QStringLiteral("problemsListView")), nullptr);
@@ -637,7 +641,7 @@ TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheF
     EXPECT_EQ(list->property("currentIndex").toInt(), 0);
     EXPECT_EQ(presenter->selectedProblem(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != 1.0; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != 1.0; }));
     const double zoom = canvas->zoom();
     canvas->zoomToFit();
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
@@ -677,7 +681,7 @@ TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelec
         return;
     clickAt(curveMiddle(creases[0]));
     ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
     }));
 }
@@ -709,7 +713,7 @@ TEST_F(DielineEditorPage, zoomToFitFromTheMenuRestoresTheFittedView)
     ASSERT_NE(canvas->zoom(), fitted);
 
     emit controller->menuSceneZoomToFit();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == fitted; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() == fitted; }));
     EXPECT_DOUBLE_EQ(canvas->panX(), panX);
 }
 
@@ -726,7 +730,7 @@ TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFo
     const double angle = store->angle();
 
     controller->setSelectedElement(second.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->presenter() != old.data(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->presenter() != old.data(); }));
     ASSERT_NE(canvas->presenter(), nullptr);
     EXPECT_EQ(root()->property("dielinePresenter").value<QObject *>(), canvas->presenter());
 
@@ -741,7 +745,7 @@ TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFo
     controller->setSelectedElement(first.get());
     EXPECT_TRUE(root()->property("dielinePresenter").value<QObject *>() == nullptr);
     leftMenuSelect(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         auto *shown = qobject_cast<app::editor::Item *>(
             itemNamed(root(), QStringLiteral("dielineEditorItem")));
         return shown && shown->presenter() != nullptr;
@@ -761,12 +765,12 @@ TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
     bool done = false;
     QObject::connect(operation.get(), &app::dieline::LongOperation::done, [&done] { done = true; });
     manager.pull(operation.get(), app::dieline::DielineId(foldLayout("rectangle-crease.json")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return done; }));
     ASSERT_EQ(canvas->presenter(), presenter);
     settle();
     ASSERT_EQ(element->status(), app::model::OK);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != pizzaZoom; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != pizzaZoom; }));
     const double zoom = canvas->zoom();
     canvas->zoomToFit();
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
@@ -792,17 +796,15 @@ TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
 
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return differingPixels(folded, settledPreview(QStringLiteral("at-45"))) > 500; },
-        20000));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("at-45"))) > 500; }));
 
     controller->undoStack()->undo();
     EXPECT_EQ(creaseStore(creases[0])->angle(), first);
     EXPECT_EQ(creaseStore(creases[1])->angle(), second);
     settle();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; },
-        10000));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; }));
 }
 
 TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstReturns)
@@ -834,7 +836,7 @@ TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstRetu
 
     page().click(centreOf(item(QStringLiteral("problem-1"))));
     ASSERT_EQ(presenter->selectedProblem(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->panX() != pan.x(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->panX() != pan.x(); }));
     const QRectF second = expectShown(QStringLiteral("second-problem"));
     EXPECT_GT(QLineF(first.center(), second.center()).length(), 500.0);
     // The first problem's place is out of sight now.
@@ -842,7 +844,7 @@ TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstRetu
 
     page().click(centreOf(item(QStringLiteral("problem-0"))));
     ASSERT_EQ(presenter->selectedProblem(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->panX() == pan.x(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->panX() == pan.x(); }));
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
     EXPECT_DOUBLE_EQ(canvas->panY(), pan.y());
     expectShown(QStringLiteral("first-again"));
@@ -946,7 +948,7 @@ TEST_F(DielineEditorPage, zoomToFitLeavesItsMarginsOnTheTighterSideOfWideAndTall
         const double moved = canvas->zoom();
 
         emit controller->menuSceneZoomToFit();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() != moved; })) << name;
+        ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != moved; })) << name;
         const double zoom = canvas->zoom();
         EXPECT_NEAR(zoom,
             std::min(width / (box.width() + 2 * margin), height / (box.height() + 2 * margin)),

@@ -17,6 +17,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHelpers.h"
 
@@ -90,13 +91,13 @@ protected:
     {
         const QString name = QString::fromLatin1(popupName);
         // The popup closed last is destroyed on a later turn of the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return find(name) == nullptr; }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return find(name) == nullptr; }));
         page().click(
             centreOf(item(QString::fromLatin1(button))), right ? Qt::RightButton : Qt::LeftButton);
         QPointer<QObject> popup = waitFor(name);
         if (popup) {
-            EXPECT_TRUE(
-                QTest::qWaitFor([popup] { return popup && popup->property("opened").toBool(); }));
+            EXPECT_TRUE(qv::test::waitUntil(
+                [popup] { return popup && popup->property("opened").toBool(); }));
         }
         return popup;
     }
@@ -111,13 +112,13 @@ protected:
 
     bool waitForElements(int count)
     {
-        return QTest::qWaitFor([&] { return elementCount() == count; }, 10000);
+        return qv::test::waitUntil([&] { return elementCount() == count; });
     }
 
     bool waitUntilIdle()
     {
-        return QTest::qWaitFor(
-            [&] { return script(QStringLiteral("operations.length")).toInt() == 0; }, 10000);
+        return qv::test::waitUntil(
+            [&] { return script(QStringLiteral("operations.length")).toInt() == 0; });
     }
 
     QObject *selected() { return controller->selectedElement(); }
@@ -216,17 +217,14 @@ TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUnd
     EXPECT_EQ(leftIndex(), 1) << "the scene panel shows the new element";
 
     QImage after;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = page().grab(QStringLiteral("pizza-box"));
-            return changedPixels(before, after, previewArea()) > 2000;
-        },
-        10000))
-        << "the box is not in the preview";
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        after = page().grab(QStringLiteral("pizza-box"));
+        return changedPixels(before, after, previewArea()) > 2000;
+    })) << "the box is not in the preview";
     // The new dieline is framed: fitting again moves the camera no more.
     QVector<float> framed;
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return (framed = cameraPlace(*controller)) != startingPlace; }));
+        qv::test::waitUntil([&] { return (framed = cameraPlace(*controller)) != startingPlace; }));
     QQuickItem *preview = item(QStringLiteral("previewPanel"));
     controller->zoomCameraToScene(float(preview->width() / preview->height()));
     EXPECT_EQ(cameraPlace(*controller), framed);
@@ -261,9 +259,9 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
 
     // The receive button pulls from the last source again at once.
     const int steps = controller->undoStack()->count();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("pullPopup")) == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return find(QStringLiteral("pullPopup")) == nullptr; }));
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack()->count() == steps + 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return controller->undoStack()->count() == steps + 1; }));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(find(QStringLiteral("pullPopup")), nullptr);
     EXPECT_EQ(elementCount(), 1);
@@ -408,7 +406,7 @@ TEST_F(DielinePopups, earlierPlainIdentifierStillPulls)
     const int steps = controller->undoStack()->count();
 
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack()->count() == steps + 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return controller->undoStack()->count() == steps + 1; }));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(qv::test::reportedEvents().empty());
     EXPECT_EQ(element->meta()->lastUri(), plain);
@@ -434,13 +432,10 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
         { QStringLiteral("--document"),
             QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
     ASSERT_TRUE(host.waitForLine("startup 0"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
-                       .size()
-                == 1;
-        },
-        30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull).size()
+            == 1;
+    }));
     const QString uri = dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
                             .at(0)
                             .toMap()
@@ -454,7 +449,7 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     EXPECT_FALSE(anywhere(QStringLiteral("connectButton"))->isVisible());
     page().grab(QStringLiteral("connected"));
     choose("connection-Illustrator 2026");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return elementCount() == 1; }, 30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return elementCount() == 1; }));
     ASSERT_TRUE(waitUntilIdle());
     const auto element = elementAt(0);
     EXPECT_EQ(element->get_name(), QStringLiteral("Carton"));
@@ -463,12 +458,10 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
 
     host.command("quit");
     ASSERT_TRUE(host.waitForExit());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
-                .isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
+            .isEmpty();
+    }));
     EXPECT_EQ(friendlyName(uri), QStringLiteral("Unknown: ") + uri);
 
     // The right button opens the list even with a last source.
@@ -490,13 +483,10 @@ TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
         QStringList { QStringLiteral("expect"),
             qv::test::handshakeReply(QStringLiteral("3.4.3"), QStringLiteral("Illustrator 2024")),
             QStringLiteral("hold") });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
-                       .size()
-                == 1;
-        },
-        30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull).size()
+            == 1;
+    }));
     const QString error = QStringLiteral("Plugin version mismatch: plugin version is '3.4.3', "
                                          "Quorvel version is '3.4.4'. Reinstall plugins to fix "
                                          "this.");
@@ -514,7 +504,9 @@ TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
         QCoreApplication::sendEvent(&page().widget(), &move);
         return textShown(page().widget().quickWindow()->contentItem(), error);
     };
-    EXPECT_TRUE(QTest::qWaitFor(toolTipShown, 5000)) << "the error is the tooltip";
+    // The tooltip shows 200 ms after the pointer comes to rest, for 5 s: the cap is far longer,
+    // for a slow machine.
+    EXPECT_TRUE(qv::test::waitUntil(toolTipShown)) << "the error is the tooltip";
     page().grab(QStringLiteral("plugin-error"));
 
     page().click(centreOf(button));

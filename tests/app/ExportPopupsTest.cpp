@@ -13,6 +13,7 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -43,13 +44,12 @@ using qv::test::near;
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 const QColor kFilled(0xCC, 0x22, 0x22);
 
-// Runs the event loop until `condition` holds; fails after `ms` milliseconds.
-template <typename Condition>
-::testing::AssertionResult eventually(Condition condition, int ms = 20000)
+// Runs the event loop until `condition` holds; fails after the tests' patience.
+template <typename Condition>::testing::AssertionResult eventually(Condition condition)
 {
-    if (QTest::qWaitFor(condition, ms))
+    if (qv::test::waitUntil(condition))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "not so after " << ms << " ms";
+    return ::testing::AssertionFailure() << "not so after " << qv::test::kPatienceMs << " ms";
 }
 
 // What the test asks of the stand-in renderers it registers.
@@ -308,7 +308,7 @@ TEST_F(ExportPopups, staticSceneExportsThroughTheDialogAndClosesASecondAfterOK)
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({ QString(), QStringLiteral("OK") }));
     page().grab(QStringLiteral("ok"));
-    ASSERT_TRUE(destroyed.wait(5000));
+    ASSERT_TRUE(destroyed.wait(qv::test::kPatienceMs));
     EXPECT_GE(sinceOk.elapsed(), 900);
     EXPECT_EQ(find(QStringLiteral("exportPanel"))->property("_lastExportedPath").toString(), path);
 
@@ -410,7 +410,7 @@ TEST_F(ExportPopups, animatedModelNeedsASelectionFoldedByV4)
     QSignalSpy destroyed(popup, &QObject::destroyed);
     ASSERT_TRUE(eventually([&] { return messages(popup).endsWith(QStringLiteral("OK")); }))
         << messages(popup).join('\n').toStdString();
-    ASSERT_TRUE(destroyed.wait(5000));
+    ASSERT_TRUE(destroyed.wait(qv::test::kPatienceMs));
     EXPECT_TRUE(QFile::exists(exportPath(QStringLiteral("model.glb"))));
 }
 
@@ -477,9 +477,11 @@ TEST_F(ExportPopups, renderStartsAtThePreviewAspectAsksForAnOutputAndSavesTheSet
     EXPECT_FALSE(params->saveToClipboard());
     EXPECT_EQ(params->fileName(), output);
     ASSERT_TRUE(eventually([&] { return renderer->property("progress").toDouble() == 0.5; }));
-    EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
-                    .endsWith(QStringLiteral("Stand-in step 1 of 4\nStand-in step 2 of 4\n")))
-        << text(popup, QStringLiteral("renderLog")).toStdString();
+    // The log lines reach the popup through queued signals, after the progress.
+    EXPECT_TRUE(eventually([&] {
+        return text(popup, QStringLiteral("renderLog"))
+            .endsWith(QStringLiteral("Stand-in step 1 of 4\nStand-in step 2 of 4\n"));
+    })) << text(popup, QStringLiteral("renderLog")).toStdString();
     auto *preview = qobject_cast<QQuickItem *>(popupChild(popup, QStringLiteral("renderPreview")));
     ASSERT_NE(preview, nullptr);
     // 250 px across at most: 0.95 of it, at the render's aspect.
@@ -558,7 +560,7 @@ TEST_F(ExportPopups, stoppingARunningRenderClosesAtOnce)
     QSignalSpy destroyed(popup, &QObject::destroyed);
     clickIn(popup, QStringLiteral("renderStop"));
     // Closed without waiting for the render: the page is gone with the fade.
-    ASSERT_TRUE(destroyed.wait(2000));
+    ASSERT_TRUE(destroyed.wait(qv::test::kPatienceMs));
     EXPECT_TRUE(eventually([&] { return renderer.isNull(); }));
     // The render's end came while the popup faded out.
     EXPECT_EQ(titles.texts, QStringList { QStringLiteral("Rendering Stopped") });

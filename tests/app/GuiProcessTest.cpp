@@ -3,6 +3,7 @@
 #include "tests/app/ControllerFixture.h"
 #include "tests/app/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
@@ -68,19 +69,29 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
     EXPECT_EQ(picture.size(), QSize(750, 500));
 }
 
-// The share of the window covered by the quick-start guide's green surround.
-double guideShare(const QImage &picture)
+// The share of the window's pixels within a small distance of `colour`.
+double colourShare(const QImage &picture, QColor colour)
 {
-    int green = 0;
+    int near = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            green += std::abs(colour.red() - 0x92) + std::abs(colour.green() - 0xBE)
-                    + std::abs(colour.blue() - 0x2C)
+            const QColor pixel = picture.pixelColor(x, y);
+            near += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
                 < 30;
         }
     }
-    return double(green) / (picture.width() * picture.height());
+    return double(near) / (picture.width() * picture.height());
+}
+
+// The share of the window covered by the quick-start guide's green surround.
+double guideShare(const QImage &picture) { return colourShare(picture, QColor(0x92, 0xBE, 0x2C)); }
+
+// The guide's white page drawn inside its green surround. The surround alone is drawn first: keys
+// typed then may come before the page takes the focus.
+bool guideDrawn(const QImage &picture)
+{
+    return guideShare(picture) > 0.1 && colourShare(picture, Qt::white) > 0.3;
 }
 
 // The first start shows the quick-start guide over the window. The space bar pages it with
@@ -92,10 +103,10 @@ TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
     quorvel.start({});
     const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
     ASSERT_NE(window, 0u) << quorvel.report();
-    const QImage shown = m_display.waitForPicture(
-        window, [](const QImage &picture) { return guideShare(picture) > 0.3; });
+    const QImage shown = m_display.waitForPicture(window, &guideDrawn);
     qv::test::saveArtifact(shown, QStringLiteral("guide"));
-    ASSERT_GT(guideShare(shown), 0.3);
+    ASSERT_TRUE(guideDrawn(shown))
+        << "green " << guideShare(shown) << ", white " << colourShare(shown, Qt::white);
 
     for (int step = 1; step < 9; ++step)
         m_display.keys(window, QStringLiteral("space"));

@@ -3,6 +3,7 @@
 // submenu and the quality items, which wait for the first preview manager and follow the
 // backend's hardware tier.
 #include "app/MainMenu.h"
+#include "tests/support/Patience.h"
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
@@ -119,7 +120,7 @@ protected:
         window.resize(400, 300);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kPatienceMs));
     }
 
     // The item at "Menu/Submenu/Text".

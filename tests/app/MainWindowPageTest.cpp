@@ -7,6 +7,7 @@
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     QMetaObject::invokeMethod(first, "close");
     QMetaObject::invokeMethod(first, "close");
     // Closed: the first goes at once, the second waits for the fade.
-    ASSERT_TRUE(destroyed.wait());
+    ASSERT_TRUE(destroyed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(find(QStringLiteral("second")), nullptr);
     QTRY_VERIFY(find(QStringLiteral("second")) != nullptr);
     EXPECT_FALSE(menuBar.isEnabled());
@@ -185,11 +186,11 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), 2);
     QObject *settingsPopup = waitFor(QStringLiteral("settingsPopup"));
     ASSERT_NE(settingsPopup, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsPopup->property("opened").toBool(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return settingsPopup->property("opened").toBool(); }));
     EXPECT_FALSE(page().menuBar().isEnabled());
     EXPECT_EQ(errors.lines(), QStringList());
     page().key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
     EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
     EXPECT_EQ(leftIndex(), 2);
 }
@@ -260,7 +261,7 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
 
     QSignalSpy closed(guide, SIGNAL(closed()));
     page().click(centreOf(next));
-    ASSERT_TRUE(closed.wait());
+    ASSERT_TRUE(closed.wait(qv::test::kPatienceMs));
     QObject *about = nullptr;
     QTRY_VERIFY((about = find(QStringLiteral("aboutPopup"))) != nullptr);
     EXPECT_EQ(find(QStringLiteral("quickStartGuide")), nullptr);
@@ -513,7 +514,7 @@ TEST_F(MainWindowPageFiles, dropOpensExactlyOneProjectFile)
 
     QSignalSpy opened(controller.get(), &AppController::filenameChanged);
     EXPECT_TRUE(drop({ QUrl::fromLocalFile(project) }));
-    ASSERT_TRUE(opened.wait());
+    ASSERT_TRUE(opened.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(project));
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -537,7 +538,7 @@ TEST_F(MainWindowPageFiles, dropAsksToSaveChangesFirst)
     platform.boxAnswers = { 1001 };
     QSignalSpy opened(controller.get(), &AppController::filenameChanged);
     EXPECT_TRUE(drop({ QUrl::fromLocalFile(project) }));
-    ASSERT_TRUE(opened.wait());
+    ASSERT_TRUE(opened.wait(qv::test::kPatienceMs));
     EXPECT_EQ(platform.boxes.size(), size_t(2));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(project));
 }
@@ -572,7 +573,7 @@ TEST_F(MainWindowPageFiles, saveOfAnUntitledProjectAsksForAName)
     platform.fileAnswers = { path };
     QSignalSpy saved(controller.get(), &AppController::filenameChanged);
     page().click(centreOf(save));
-    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(saved.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(path));
     EXPECT_TRUE(QFile::exists(path));
 
@@ -586,7 +587,7 @@ TEST_F(MainWindowPageFiles, saveOfAnUntitledProjectAsksForAName)
     const QString second = folder.filePath(QStringLiteral("second.quorvel3"));
     platform.fileAnswers = { second };
     emit controller->menuFileSaveAs();
-    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(saved.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(second));
     EXPECT_EQ(platform.fileCalls.size(), size_t(3));
 }
@@ -602,7 +603,7 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     // Open from the menu: a clean project asks nothing before the dialog.
     platform.fileAnswers = { first };
     emit controller->menuFileOpen();
-    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
     EXPECT_EQ(platform.fileCalls.back().kind, QStringLiteral("open"));
     EXPECT_TRUE(platform.boxes.empty());
@@ -616,7 +617,7 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
     platform.boxAnswers = { 1001 };
     emit controller->menuFileNew();
-    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QString());
 
     // The recent list of the panel's open popup; a click opens the entry.
@@ -634,13 +635,13 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = itemNamed(list, QStringLiteral("mruItem1"))) != nullptr);
     page().click(centreOf(row));
-    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(second));
     QTRY_VERIFY(page().menuBar().isEnabled());
 
     // A recent file from the menu.
     emit controller->menuFileMRU(first);
-    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
 }
 

@@ -3,6 +3,7 @@
 #include "app/common/Settings.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, maximisedWindowKeepsItsNormalFrame)
         MainWindow window;
         window.restoreGeometry();
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
         window.showMaximized();
         QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
     }
@@ -123,7 +124,7 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->setup();
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), qv::test::kPatienceMs));
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "app/common/Settings.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/Patience.h"
 
 #include <QFile>
 #include <QMenu>
@@ -17,7 +18,6 @@
 
 namespace {
 
-using qv::test::eventually;
 using qv::test::itemNamed;
 
 QVariantMap preset(const QString &name, double thickness, const QString &image = QString())
@@ -65,7 +65,7 @@ protected:
         emit controller->menuFilePaperTypes();
         popup = waitFor(QStringLiteral("paperTypesPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
         destroyed = false;
         QObject::connect(popup, &QObject::destroyed, [this] { destroyed = true; });
     }
@@ -86,7 +86,7 @@ protected:
     {
         QMetaObject::invokeMethod(view(), "forceLayout");
         QQuickItem *entry = nullptr;
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(qv::test::waitUntil([&] {
             QMetaObject::invokeMethod(
                 view(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
             return entry != nullptr;
@@ -109,8 +109,8 @@ protected:
             page().click(QPoint(5, 5));
         else
             clickButton(how);
-        EXPECT_TRUE(eventually([&] { return destroyed; })) << how.toStdString();
-        EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return destroyed; })) << how.toStdString();
+        EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
     }
 
     QString fieldText(const QString &name)
@@ -179,7 +179,7 @@ TEST_F(PaperTypesPopup, okKeepsTheEditsAndTheExitWritesThem)
     QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
     auto *editor = itemNamed(row(1), QStringLiteral("renameField"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(eventually([&] { return editor->hasActiveFocus(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->hasActiveFocus(); }));
     QTest::keyClicks(&page().widget(), QStringLiteral("Brown Kraft"));
     // Escape leaves the name alone; Tab commits.
     page().key(Qt::Key_Escape);
@@ -250,14 +250,14 @@ TEST_F(PaperTypesPopup, rowMenuClonesDeletesAndRenames)
             "Clone Ctrl+D" }));
     EXPECT_EQ(namesOf(presets->items()),
         QStringList({ "Folding Board", "Folding Board", "Kraft", "Thin" }));
-    EXPECT_TRUE(eventually([&] { return currentRow() == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return currentRow() == 1; }));
 
     choose(2, 2);
     EXPECT_EQ(namesOf(presets->items()), QStringList({ "Folding Board", "Folding Board", "Thin" }));
 
     choose(2, 1);
     auto *editor = itemNamed(row(2), QStringLiteral("renameField"));
-    ASSERT_TRUE(eventually([&] { return editor->hasActiveFocus(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->hasActiveFocus(); }));
     QTest::keyClicks(&page().widget(), QStringLiteral("Tissue"));
     page().key(Qt::Key_Return);
     EXPECT_EQ(
@@ -333,20 +333,20 @@ TEST_F(PaperTypesPopup, imageMissingFromTheSideImagesShowsNoTexture)
     auto *combo = texture->property("comboBox").value<QQuickItem *>();
     page().click(centreOf(combo));
     auto *popupOfCombo = combo->property("popup").value<QObject *>();
-    ASSERT_TRUE(eventually([&] { return popupOfCombo->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return popupOfCombo->property("opened").toBool(); }));
     auto *list = popupOfCombo->property("contentItem").value<QQuickItem *>();
     const int wanted = images.indexOf("B-Flute.png");
     ASSERT_GE(wanted, 0);
     QMetaObject::invokeMethod(
         list, "positionViewAtIndex", Q_ARG(int, wanted), Q_ARG(int, 0 /* ListView.Beginning */));
     QQuickItem *entry = nullptr;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(qv::test::waitUntil([&] {
         QMetaObject::invokeMethod(
             list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, wanted));
         return entry != nullptr;
     }));
     page().click(centreOf(entry));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         return presets->item(1).value(QStringLiteral("image")).toString()
             == QLatin1String("B-Flute.png");
     }));

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/EventReport.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/log.h"
@@ -106,7 +107,7 @@ protected:
         CommandLine::instance().init({ QStringLiteral("quorvel") });
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kPatienceMs));
     }
 
     void TearDown() override

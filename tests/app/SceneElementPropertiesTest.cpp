@@ -12,6 +12,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/Patience.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 
 #include <QDesktopServices>
@@ -25,7 +26,6 @@
 
 namespace {
 
-using qv::test::eventually;
 using qv::test::itemNamed;
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
@@ -103,7 +103,7 @@ protected:
         auto *content = flickable->property("contentItem").value<QQuickItem *>();
         // Scrolled until it stays in view: the panels above may still be laying out.
         QPointF last(-1, -1);
-        const bool settled = eventually([&] {
+        const bool settled = qv::test::waitUntil([&] {
             flickable->setProperty(
                 "contentY", std::max(0.0, found->mapToItem(content, QPointF(0, 0)).y() - 100));
             const QPointF now = found->mapToScene(QPointF(0, 0));
@@ -153,12 +153,10 @@ protected:
     QImage previewChangedFrom(const QImage &before, const QString &name)
     {
         QImage now;
-        const bool changed = QTest::qWaitFor(
-            [&] {
-                now = preview(page().grab(name));
-                return differingPixels(before, now) > 500;
-            },
-            10000);
+        const bool changed = qv::test::waitUntil([&] {
+            now = preview(page().grab(name));
+            return differingPixels(before, now) > 500;
+        });
         EXPECT_TRUE(changed) << "the preview did not change: " << name.toStdString();
         return now;
     }
@@ -182,17 +180,17 @@ protected:
     {
         page().click(centreOf(combo));
         auto *popup = combo->property("popup").value<QObject *>();
-        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
         auto *list = popup->property("contentItem").value<QQuickItem *>();
         QQuickItem *entry = nullptr;
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(qv::test::waitUntil([&] {
             QMetaObject::invokeMethod(
                 list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, row));
             return entry != nullptr;
         })) << "no row "
             << row << " of " << list->property("count").toInt();
         page().click(centreOf(entry));
-        ASSERT_TRUE(eventually([&] { return !popup->property("visible").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !popup->property("visible").toBool(); }));
     }
 
     std::shared_ptr<app::model::QuorvelElement> element;
@@ -213,7 +211,7 @@ TEST_F(SceneElementProperties, typedCreaseAngleRefoldsTheBoxAsOneUndoStep)
     host();
 
     QQuickItem *walls = nullptr;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(qv::test::waitUntil([&] {
         return (walls = itemNamed(properties, QStringLiteral("crease-walls"))) != nullptr;
     }));
     const QImage folded = settledPreview(QStringLiteral("folded"));
@@ -222,13 +220,13 @@ TEST_F(SceneElementProperties, typedCreaseAngleRefoldsTheBoxAsOneUndoStep)
     for (const auto &crease : element->dieline()->folds()->curves())
         EXPECT_EQ(crease->angle(), 0.0);
     EXPECT_EQ(controller->undoStack()->count(), 1);
-    EXPECT_TRUE(eventually([&] { return fieldText(walls) == QLatin1String("0.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(walls) == QLatin1String("0.00"); }))
         << fieldText(walls).toStdString();
     previewChangedFrom(folded, QStringLiteral("flat"));
 
     controller->undoStack()->undo();
     EXPECT_EQ(element->dieline()->folds()->curves().front()->angle(), 90.0);
-    EXPECT_TRUE(eventually([&] { return fieldText(walls) == QLatin1String("90.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(walls) == QLatin1String("90.00"); }))
         << fieldText(walls).toStdString();
     const QImage refolded = previewChangedFrom(
         preview(page().grab(QStringLiteral("flat"))), QStringLiteral("refolded"));
@@ -260,7 +258,7 @@ TEST_F(SceneElementProperties, offsetTypedInMillimetresIsStoredInCentimetres)
     type(QStringLiteral("offsetX"), QStringLiteral("10"));
     EXPECT_FLOAT_EQ(element->get_transform().m[12], 1.0f);
     EXPECT_EQ(controller->undoStack()->count(), 1);
-    EXPECT_TRUE(eventually([&] { return fieldText(offset) == QLatin1String("10.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(offset) == QLatin1String("10.00"); }))
         << fieldText(offset).toStdString();
     previewChangedFrom(before, QStringLiteral("moved"));
 
@@ -344,15 +342,15 @@ TEST_F(SceneElementProperties, editPresetsAsksForThePaperTypesEditor)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     page().click(centreOf(field(QStringLiteral("paperPresetButton"))));
-    EXPECT_TRUE(eventually([&] { return asked.count() == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return asked.count() == 1; }));
 
     // The main window opens the editor for it.
     QObject *editor = waitFor(QStringLiteral("paperTypesPopup"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(eventually([&] { return editor->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->property("opened").toBool(); }));
     page().grab(QStringLiteral("editor"));
     QMetaObject::invokeMethod(editor, "reject");
-    EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
 }
 
 TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
@@ -380,7 +378,7 @@ TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
         QQuickItem *combo = field(QStringLiteral("engine"));
         ASSERT_NE(combo, nullptr);
         pick(combo, int(c.engine));
-        ASSERT_TRUE(eventually([&] { return element->get_engine() == c.engine; }))
+        ASSERT_TRUE(qv::test::waitUntil([&] { return element->get_engine() == c.engine; }))
             << element->get_engine() << " is not " << c.engine;
         EXPECT_EQ(animation->isVisible(), c.animation) << c.engine;
         EXPECT_EQ(note->isVisible(), c.note) << c.engine;
@@ -433,9 +431,9 @@ TEST_F(SceneElementProperties, sizesShowDashesUntilMeasured)
     page().grab(QStringLiteral("unmeasured"));
 
     field(QStringLiteral("sizeHeight"));
-    ASSERT_TRUE(eventually([&] { return centimetres(meta->height()) > 0.0; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return centimetres(meta->height()) > 0.0; }));
     const auto expected = [](double value) { return QString::number(value, 'f', 2); };
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         return shown("sizeHeight") == expected(centimetres(meta->height()));
     })) << shown("sizeHeight").toStdString();
     EXPECT_EQ(shown("sizeLength"), expected(centimetres(meta->length())));
@@ -457,11 +455,11 @@ TEST_F(SceneElementProperties, paperAndBackFieldsFollowTheElement)
     EXPECT_EQ(
         field(QStringLiteral("thickness"))->property("units").toString(), QStringLiteral("cm"));
     QQuickItem *texture = field(QStringLiteral("sideTexture"));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         return texture->property("currentText").toString() == QLatin1String("B-Flute.png");
     })) << texture->property("currentText").toString().toStdString();
-    EXPECT_TRUE(
-        eventually([&] { return field(QStringLiteral("flute"))->property("currentIndex") == 2; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return field(QStringLiteral("flute"))->property("currentIndex") == 2; }));
 
     // The back's tints follow its switch; the switch is one undo step.
     QQuickItem *backTint = field(QStringLiteral("backDiffuseTint"));

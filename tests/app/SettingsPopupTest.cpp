@@ -10,6 +10,7 @@
 #include "protocol/messages.pb.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QColor>
@@ -34,8 +35,6 @@ using qv::test::near;
 const QString kAbsent = QStringLiteral("(absent)");
 
 // Whether `condition` holds within five seconds, the event loop running meanwhile.
-bool until(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
-
 // Every key the popup edits, the page that shows it, and, on empty settings, the value shown
 // and the value stored by "OK".
 struct sKeyRow
@@ -135,7 +134,7 @@ protected:
         page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(until([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
     }
 
     QQuickItem *content() { return popup->property("contentItem").value<QQuickItem *>(); }
@@ -198,7 +197,7 @@ protected:
         QQuickItem *field = fieldOf(key);
         ASSERT_NE(field, nullptr);
         page().click(centreOf(field));
-        ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return field->hasActiveFocus(); }));
         page().key(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&page().widget(), text);
     }
@@ -207,7 +206,7 @@ protected:
     {
         page().click(centreOf(control(QString::fromLatin1(button))));
 
-        ASSERT_TRUE(until([&] { return page().menuBar().isEnabled(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
         EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
     }
 
@@ -283,7 +282,7 @@ TEST_F(SettingsPopup, storedValuesShowAsThePagesReadThemAndOkKeepsWhatIsShown)
         emit controller->menuFileSettings();
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(until([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
         EXPECT_EQ(shown(QString::fromLatin1(row.key)), QString::fromLatin1(row.shown));
         press("settingsOk");
         EXPECT_TRUE(storedAs(stored(row.key), QString::fromLatin1(row.after)));
@@ -355,10 +354,10 @@ TEST_F(SettingsPopup, inchesRestyleThePaperPageAtOnceAndThePanelsAfterOk)
     ASSERT_NE(combo, nullptr);
     page().click(centreOf(combo));
     auto *dropDown = combo->property("popup").value<QObject *>();
-    ASSERT_TRUE(until([&] { return dropDown->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return dropDown->property("opened").toBool(); }));
     page().key(Qt::Key_Down);
     page().key(Qt::Key_Return);
-    ASSERT_TRUE(until([&] { return !dropDown->property("visible").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !dropDown->property("visible").toBool(); }));
     EXPECT_EQ(shown(QStringLiteral("Units")), QStringLiteral("inches"));
 
     // Restyled before anything is stored: 4.535 pt in inches.

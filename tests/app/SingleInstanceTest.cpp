@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "tests/support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,7 +33,7 @@ protected:
     {
         m_listener.start(
             QStringLiteral(QV_SINGLE_INSTANCE_PEER), { QStringLiteral("listen"), key });
-        ASSERT_TRUE(m_listener.waitForStarted(5000));
+        ASSERT_TRUE(m_listener.waitForStarted(qv::test::kPatienceMs));
         ASSERT_TRUE(readListenerLine().startsWith("listening"));
     }
 

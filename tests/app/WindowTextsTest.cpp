@@ -10,6 +10,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/support/TextLayout.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
 #include "translation/TranslationFile.h"
 #include "translation/TranslationServer.h"
 #include "translation/TranslationsPresenter.h"
@@ -137,18 +138,16 @@ protected:
     void check(const QString &view, bool popup = true)
     {
         if (popup)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return popupsShown(); }, 10000))
+            ASSERT_TRUE(qv::test::waitUntil([&] { return popupsShown(); }))
                 << view.toStdString() << " shows no popup";
         QImage previous;
         QImage now;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                previous = now;
-                now = page().widget().grabFramebuffer();
-                return !previous.isNull() && now == previous;
-            },
-            20000))
-            << view.toStdString() << " keeps changing";
+        ASSERT_TRUE(qv::test::waitUntil([&] {
+            previous = now;
+            now = page().widget().grabFramebuffer();
+            return !previous.isNull() && now == previous;
+        })) << view.toStdString()
+            << " keeps changing";
         page().grab(view);
         const QList<QQuickItem *> popups = openPopups();
         const QList<QQuickItem *> roots
@@ -173,27 +172,25 @@ protected:
             if (QObject *object = popup->parent())
                 QMetaObject::invokeMethod(object, "close");
         }
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openPopups().isEmpty(); }, 10000));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return openPopups().isEmpty(); }));
     }
 
     // The open popup's page stack once it shows `page` (any page when empty).
     QQuickItem *stackShowing(const QString &stackName, const QString &pageName)
     {
         QQuickItem *stack = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                for (QQuickItem *popup : openPopups()) {
-                    if ((stack = itemNamed(popup, stackName)))
-                        break;
-                }
-                QQuickItem *current
-                    = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-                return current && (pageName.isEmpty() || current->objectName() == pageName)
-                    && !stack->property("busy").toBool();
-            },
-            10000);
+        const bool shown = qv::test::waitUntil([&] {
+            for (QQuickItem *popup : openPopups()) {
+                if ((stack = itemNamed(popup, stackName)))
+                    break;
+            }
+            QQuickItem *current
+                = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+            return current && (pageName.isEmpty() || current->objectName() == pageName)
+                && !stack->property("busy").toBool();
+        });
         EXPECT_TRUE(shown) << "no page " << pageName.toStdString();
         return shown ? stack : nullptr;
     }
@@ -266,7 +263,7 @@ TEST_P(WindowTexts, settingsPaperTypesAboutAndTheInstaller)
                 .arg(QLatin1String(name)));
         push.evaluate();
         ASSERT_FALSE(push.hasError()) << push.error().toString().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->property("busy").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !stack->property("busy").toBool(); }));
         check(QStringLiteral("installer-%1").arg(QLatin1String(name)));
     }
 }
@@ -304,7 +301,7 @@ TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
         page().click(centreOf(item(QLatin1String(button))));
         // The pointer leaves the button, whose tooltip would cover the popup.
         QTest::mouseMove(&page().widget(), QPoint(2, 2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups().isEmpty(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
         check(QLatin1String(button));
         closePopups();
     }
@@ -318,7 +315,7 @@ TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
               ->property("currentItem")
               .value<QQuickItem *>();
     ASSERT_NE(selector, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !selector->property("loading").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !selector->property("loading").toBool(); }));
     QMetaObject::invokeMethod(selector, "select", Q_ARG(QVariant, 1), Q_ARG(QVariant, 0));
     QMetaObject::invokeMethod(selector, "next");
     ASSERT_NE(
@@ -338,7 +335,7 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
     loadWithBox();
     leftMenuSelect(0);
     page().click(centreOf(item(QStringLiteral("openButton"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups().isEmpty(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
     check(QStringLiteral("open-project"));
     closePopups();
 
@@ -354,7 +351,7 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
     QObject *presenter = server.makeTranslationPresenter();
     page().widget().setContextProperty(QStringLiteral("testPresenter"), presenter);
     show(TranslationServer::translationEditorUrl(), QStringLiteral("{ presenter: testPresenter }"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups().isEmpty(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
     check(QStringLiteral("translation-editor"));
 }
 

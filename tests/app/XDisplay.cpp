@@ -1,6 +1,5 @@
 #include "tests/app/XDisplay.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -245,19 +244,6 @@ std::string QuorvelProcess::report()
     if (log.open(QIODevice::ReadOnly))
         lines << QString::fromUtf8(log.readAll().right(4000));
     return lines.join(QLatin1Char('\n')).toStdString();
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        // Services the test runs for the program (a stand-in web service) answer meanwhile.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 bool hasDrawn(const QImage &picture)

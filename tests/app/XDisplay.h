@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Patience.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,10 +14,6 @@
 #include <string>
 
 namespace qv::test {
-
-// How long the process tests wait for what they expect: a loaded machine with software
-// OpenGL may take long to start a program, and waiting ends as soon as the condition holds.
-constexpr int kPatienceMs = 120000;
 
 // A private X server (Xvfb) for programs run as processes, read and driven through the X
 // tools: xdotool for windows and keys, xwininfo for geometry, xwd for pixels. Each test gets
@@ -87,10 +85,6 @@ private:
     QString m_home;
     QProcess m_process;
 };
-
-// Polls `condition` until it holds or `timeoutMs` passes, processing this process's events
-// meanwhile; returns its last value.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatienceMs);
 
 // True when the picture has any pixel that is not black: the window has drawn.
 bool hasDrawn(const QImage &picture);

@@ -2,6 +2,7 @@
 
 #include "app/common/Settings.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
+#include "tests/support/Patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +23,15 @@ FakeIllustrator::FakeIllustrator(
         QStringList {
             QStringLiteral("--plugin"), plugin, QStringLiteral("--host-version"), hostVersion }
             + arguments);
-    m_process.waitForStarted(30000);
+    m_process.waitForStarted(kPatienceMs);
 }
 
 FakeIllustrator::~FakeIllustrator()
 {
     endInput();
-    if (!waitForExit(30000)) {
+    if (!waitForExit(kPatienceMs)) {
         m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(kPatienceMs);
     }
 }
 
@@ -77,7 +78,7 @@ int FakeIllustrator::run(const QStringList &arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(QV_FAKE_ILLUSTRATOR), arguments);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    process.waitForFinished(kPatienceMs);
     return process.exitCode();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Patience.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -24,9 +26,9 @@ public:
     void command(const QByteArray &line);
     void endInput();
     // Each waits with the event loop running, up to `capMs`; false when the cap was reached.
-    bool waitForLine(const QByteArray &line, int capMs = 30000);
-    bool waitForLines(int count, int capMs = 30000);
-    bool waitForExit(int capMs = 30000);
+    bool waitForLine(const QByteArray &line, int capMs = kPatienceMs);
+    bool waitForLines(int count, int capMs = kPatienceMs);
+    bool waitForExit(int capMs = kPatienceMs);
 
     QByteArrayList lines();
     int exitCode() const { return m_process.exitCode(); }

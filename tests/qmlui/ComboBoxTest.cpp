@@ -1,5 +1,6 @@
 #include "tests/qmlui/SyncModel.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -126,15 +127,15 @@ TEST_F(ComboBoxTest, secondRowToolTipShowsAtOnce)
     load("model: ['a', 'b', 'c']; toolTipModel: ['tip a', 'tip b']");
     QQuickItem *content = page().widget().quickWindow()->contentItem();
     page().click({ 30, 20 });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return combo->property("popup").value<QObject *>()->property("opened").toBool(); },
-        5000));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return combo->property("popup").value<QObject *>()->property("opened").toBool(); }));
 
     // Rows start 8 px below the box's bottom (y 34), 24 px each.
+    // Checked before any event is processed: on a slow machine the tool-tip's delay may pass
+    // while events are.
     moveMouse({ 30, 54 });
-    settle();
     EXPECT_EQ(openToolTips(content), QStringList()) << "the first tool-tip waits";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openToolTips(content).isEmpty(); }, 5000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !openToolTips(content).isEmpty(); }));
     EXPECT_EQ(openToolTips(content), QStringList { "tip a" });
     page().grab(QStringLiteral("first"));
 

@@ -1,5 +1,6 @@
 #include "qmlui/QmlTheme.h"
 #include "qmlui/QmlWidget.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestHelpers.h"
@@ -25,12 +26,10 @@ QByteArray controlsPage(const char *body)
 QColor waitForPixel(qv::test::QmlPage &page, QPoint at, QColor expected, const QString &name)
 {
     QColor seen;
-    (void)QTest::qWaitFor(
-        [&] {
-            seen = page.widget().grabFramebuffer().pixelColor(at);
-            return near(seen, expected);
-        },
-        5000);
+    (void)qv::test::waitUntil([&] {
+        seen = page.widget().grabFramebuffer().pixelColor(at);
+        return near(seen, expected);
+    });
     page.grab(name);
     return seen;
 }
@@ -131,17 +130,16 @@ TEST_F(ControlPicture, partlyCheckedClassicBoxShowsTheSquareAndNoMark)
         ClassicCheckBox { objectName: "box"; x: 10; y: 10; text: ''; tristate: true
                           checkState: Qt.PartiallyChecked })"));
     QImage partly;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); },
-        5000));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); }));
     EXPECT_EQ(whiteOutsideCentre(partly), 0) << "no check mark";
     EXPECT_TRUE(near(partly.pixelColor(11, 18), QColor("#FF8000")));
 
     page().root()->findChild<QQuickItem *>("box")->setProperty("checkState", Qt::Checked);
     QImage checked;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return whiteOutsideCentre(checked = page().grab("checked")) > 0; }, 5000))
-        << "the check mark reaches beyond the centre";
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        return whiteOutsideCentre(checked = page().grab("checked")) > 0;
+    })) << "the check mark reaches beyond the centre";
 }
 
 TEST_F(ControlPicture, oneThemeChangeRecoloursButtonFieldAndCheckBoxAtOnce)
@@ -187,30 +185,26 @@ TEST_F(ControlPicture, indeterminateBarSweepsAndReturnsToPositionTimesWidth)
     // The sweep passes the left part of the track, then its right end.
     bool seenLeft = false;
     bool seenRight = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<int> lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
-            if (!lit.isEmpty() && lit.first() <= 12 && lit.last() < 110)
-                seenLeft = true;
-            if (seenLeft && !lit.isEmpty() && lit.last() >= 205)
-                seenRight = true;
-            return seenRight;
-        },
-        10000))
-        << "left " << seenLeft;
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        const QList<int> lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
+        if (!lit.isEmpty() && lit.first() <= 12 && lit.last() < 110)
+            seenLeft = true;
+        if (seenLeft && !lit.isEmpty() && lit.last() >= 205)
+            seenRight = true;
+        return seenRight;
+    })) << "left "
+        << seenLeft;
     page().grab("sweeping");
     const QList<int> sweep = columnsOf(page().grab("sweep"), 14, tint);
     EXPECT_LE(sweep.size(), 72) << "the bar is 35 % of the track";
 
     bar->setProperty("indeterminate", false);
     QList<int> lit;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
-            return !lit.isEmpty() && lit.first() <= 12 && lit.last() >= 105 && lit.last() <= 110;
-        },
-        5000))
-        << (lit.isEmpty() ? -1 : lit.first()) << ".." << (lit.isEmpty() ? -1 : lit.last());
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
+        return !lit.isEmpty() && lit.first() <= 12 && lit.last() >= 105 && lit.last() <= 110;
+    })) << (lit.isEmpty() ? -1 : lit.first())
+        << ".." << (lit.isEmpty() ? -1 : lit.last());
     page().grab("determinate");
 }
 

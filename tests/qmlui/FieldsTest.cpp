@@ -1,5 +1,6 @@
 #include "tests/qmlui/SyncModel.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -151,9 +152,8 @@ TEST_F(FieldTest, tabSelectsTheWholeTextAndAClickDoesNot)
     load(QV_TEXT("21", ""));
     other()->forceActiveFocus();
     page().key(Qt::Key_Backtab);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return field()->property("selectedText").toString() == QStringLiteral("hello"); },
-        5000));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return field()->property("selectedText").toString() == QStringLiteral("hello"); }));
     page().grab(QStringLiteral("tabbed"));
 
     page().click({ 30, 70 });

@@ -1,4 +1,5 @@
 #include "qmlui/MsgBox.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"
@@ -122,7 +123,7 @@ TEST(MsgBox, withAParentWindowTheCallReturnsBeforeTheAnswer)
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_TRUE(platform.boxes.front().windowModal);
     EXPECT_EQ(platform.boxes.front().parent, &window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, MsgBox::No);
 }
 
@@ -147,7 +148,7 @@ TEST_P(MsgBoxRealTest, answersByKeyOrClick)
     window.resize(400, 300);
     if (c.withParent) {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
     }
     const QString press = QString::fromUtf8(c.press);
     bool boxWasVisible = false;
@@ -181,7 +182,7 @@ TEST_P(MsgBoxRealTest, answersByKeyOrClick)
         EXPECT_FALSE(answer.has_value()) << "a window-modal box answers after the call";
     else
         EXPECT_TRUE(answer.has_value()) << "a modal box answers inside the call";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(boxWasVisible);
     EXPECT_EQ(*answer, c.result);
 }
@@ -208,12 +209,11 @@ TEST(MsgBox, windowModalBoxGoneWithItsWindowAnswersNoButton)
 {
     auto window = std::make_unique<QMainWindow>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), qv::test::kPatienceMs));
     std::vector<int> answers;
     MsgBox box(QStringLiteral("Quorvel"), QStringLiteral("A question"), QString(), window.get());
     box.yesNo([&](MsgBox::Result result) { answers.push_back(result); });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->findChild<QMessageBox *>() != nullptr; }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return window->findChild<QMessageBox *>() != nullptr; }));
     window.reset();
     EXPECT_EQ(answers, std::vector<int> { MsgBox::NoButton });
 }

@@ -1,6 +1,7 @@
 #include "qmlui/QmlDialog.h"
 #include "qmlui/IQmlDialogSerialization.h"
 #include "qmlui/QmlTheme.h"
+#include "tests/support/Patience.h"
 
 #include "tests/support/TestHelpers.h"
 
@@ -167,7 +168,7 @@ TEST_P(QmlDialogRestoreTest, keepsRectangleOnlyWhenMoreThan50x50PixelsShow)
                                   "property bool resizable: true\nwidth: 640; height: 480"),
         presenter, QmlTheme(), nullptr);
     EXPECT_EQ(presenter->restoredCalls, 0) << "restored from the event loop, not inside load";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->restoredCalls == 1; }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
 
     EXPECT_EQ(presenter->loadedKeys, QStringList { QStringLiteral("dialogs/paper") });
     if (c.kept) {
@@ -196,7 +197,7 @@ TEST(QmlDialog, storedValueThatIsNoRectangleLeavesTheLoadedSize)
         QmlDialog dialog(pages().page("property string serializeTo: \"key\"\n"
                                       "property bool resizable: true\nwidth: 640; height: 480"),
             presenter, QmlTheme(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->restoredCalls == 1; }, 10000));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
         EXPECT_EQ(dialog.size(), QSize(640, 480)) << stored.toString().toStdString();
     }
 }
@@ -209,7 +210,7 @@ TEST(QmlDialog, storesItsRectangleWhenItGoes)
         QmlDialog dialog(pages().page("property string serializeTo: \"key\"\n"
                                       "property bool resizable: true\nwidth: 640; height: 480"),
             presenter, QmlTheme(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->restoredCalls == 1; }, 10000));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
         dialog.setGeometry(QRect(100, 120, 700, 500));
         geometry = dialog.geometry();
     }
@@ -227,11 +228,11 @@ TEST(QmlDialog, closeWithAnOpenMenuOnlyClosesTheMenu)
 {
     QmlDialog dialog(pages().page("width: 500; height: 400"), nullptr, QmlTheme(), nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, qv::test::kPatienceMs));
     QMenu menu(&dialog);
     menu.addAction(QStringLiteral("Copy"));
     menu.popup(dialog.mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return menu.isVisible(); }));
 
     EXPECT_FALSE(dialog.close());
     EXPECT_FALSE(menu.isVisible());
@@ -246,10 +247,10 @@ TEST(QmlDialog, presenterClosesItsDialog)
     const auto presenter = std::make_shared<Presenter>();
     QmlDialog dialog(pages().page("width: 500; height: 400"), presenter, QmlTheme(), nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, qv::test::kPatienceMs));
     emit presenter->closed();
     EXPECT_TRUE(dialog.isVisible()) << "closed from the event loop";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !dialog.isVisible(); }));
 }
 
 TEST(QmlDialog, pageGetsTheGivenTheme)

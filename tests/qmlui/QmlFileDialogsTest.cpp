@@ -1,4 +1,5 @@
 #include "qmlui/QmlFileDialogs.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"
@@ -252,7 +253,7 @@ TEST_F(QmlFileDialogsTest, realDialogAnsweredByATypedPathAndReturn)
     QFile(file).open(QIODevice::WriteOnly);
     QMainWindow window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
 
     qv::test::ModalAnswer answer(
         qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {

@@ -1,5 +1,6 @@
 #include "qmlui/QmlUserInterface.h"
 #include "qmlui/QmlFileDialogs.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"
@@ -95,7 +96,7 @@ protected:
     }
     QStringList settledJournal(const QString &last)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_platform.journal.contains(last); }, 10000))
+        EXPECT_TRUE(qv::test::waitUntil([&] { return m_platform.journal.contains(last); }))
             << last.toStdString() << " never came";
         return m_platform.journal;
     }
@@ -213,8 +214,8 @@ TEST_F(QmlUserInterfaceTest, translatedButtonTitlesReachVersion2Only)
     page().call("askYesNo", false);
     settledJournal(QStringLiteral("yes"));
     page().call("askYesNo", true);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_platform.journal.count(QStringLiteral("yes")) == 2; }, 10000));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return m_platform.journal.count(QStringLiteral("yes")) == 2; }));
 
     ASSERT_EQ(m_platform.boxes.size(), 2u);
     EXPECT_EQ(m_platform.boxes[0].box.buttons[0].title, QStringLiteral("Oui"));
@@ -286,7 +287,7 @@ TEST_P(UiPopupTest, realMenuChosenByKeys)
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown->parent(), &page().widget());
     EXPECT_EQ(shown->pos(), QPoint(40, 40));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return shown.isNull(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, UiPopupTest,

@@ -1,4 +1,5 @@
 #include "qmlui/revealFile.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/TestHelpers.h"
@@ -27,9 +28,9 @@ public:
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"),
                 QStringLiteral("--print-address") });
-        if (!m_daemon.waitForStarted(10000))
+        if (!m_daemon.waitForStarted(qv::test::kPatienceMs))
             return;
-        if (!QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 10000))
+        if (!qv::test::waitUntil([this] { return m_daemon.canReadLine(); }))
             return;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }

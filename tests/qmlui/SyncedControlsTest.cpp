@@ -1,5 +1,6 @@
 #include "tests/qmlui/SyncModel.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ protected:
     }
     bool shows(QPoint at, QColor colour, const QString &name)
     {
-        const bool seen = QTest::qWaitFor(
-            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); }, 5000);
+        const bool seen = qv::test::waitUntil(
+            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); });
         page().grab(name);
         return seen;
     }

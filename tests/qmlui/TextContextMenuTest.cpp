@@ -1,5 +1,6 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,8 @@ Item {
     QQuickItem *field = page.root()->findChild<QQuickItem *>(QStringLiteral("field"));
     if (c.selectAll)
         QMetaObject::invokeMethod(field, "selectAll");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return field->property("canPaste").toBool() == !QString(c.clipboard).isEmpty(); },
-        5000));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return field->property("canPaste").toBool() == !QString(c.clipboard).isEmpty(); }));
 
     QStringList entries;
     qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *menu) {
@@ -78,7 +78,7 @@ Item {
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTest::mouseClick(&page.widget(), Qt::RightButton, Qt::NoModifier, { 40, 20 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.answered(); }, 10000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.answered(); }));
     EXPECT_EQ(entries, c.entries);
     // The open menu took the window's focus; the field keeps the focus of its scope.
     EXPECT_TRUE(field->hasFocus()) << "the press focuses the field";

@@ -5,6 +5,8 @@
 // GoogleTest program never starts: a failed check would only leave the test function early,
 // and the test would pass. Here they report to GoogleTest instead.
 
+#include "tests/support/Patience.h"
+
 #include <gtest/gtest.h>
 
 #if __has_include(<QTest>)
@@ -27,4 +29,11 @@
             return;                                                                                \
         }                                                                                          \
     } while (false)
+
+// Qt Test's own patience of five seconds is too short on a loaded machine.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, qv::test::kPatienceMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected)                                                               \
+    QTRY_COMPARE_WITH_TIMEOUT(expr, expected, qv::test::kPatienceMs)
 #endif

@@ -1,6 +1,6 @@
 // Shared main of the GoogleTest programs. Before any test runs it gives the process a
-// private folder for settings, data and temporary files, makes floating-point faults
-// trap where they happen, and creates the QCoreApplication that Qt classes expect (a
+// private home with folders for settings, data, caches and temporary files, makes floating-point
+// faults trap where they happen, and creates the QCoreApplication that Qt classes expect (a
 // QApplication for widget tests, a QGuiApplication for OpenGL tests).
 
 #include <gtest/gtest.h>
@@ -24,12 +24,18 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString base = root.path();
-    for (const char *sub : { "config", "data", "tmp" })
+    for (const char *sub : { "config", "data", "cache", "tmp", "home" })
         QDir(base).mkpath(QString::fromLatin1(sub));
     qputenv("QV_TEST_ROOT", base.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toLocal8Bit());
     qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
+    // The desktop and documents folders that file dialogs suggest lie under the home: a test
+    // must not see, nor write to, the user's own. The display's key stays where it was.
+    if (qEnvironmentVariableIsEmpty("XAUTHORITY") && !qEnvironmentVariableIsEmpty("HOME"))
+        qputenv("XAUTHORITY", qgetenv("HOME") + "/.Xauthority");
+    qputenv("HOME", (base + QStringLiteral("/home")).toLocal8Bit());
 
 #if defined(QV_TEST_WITH_WIDGETS) || defined(QV_TEST_WITH_GL)
     // Widget tests also run where there is no display at all (a test listing, a plain shell);

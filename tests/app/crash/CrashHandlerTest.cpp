@@ -1,5 +1,6 @@
 #include "app/crash/DumpFile.h"
 #include "tests/app/crash/CrashRun.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 namespace {
 
 using namespace qv::test;
-
-constexpr int kTimeoutMs = 60000;
 
 // One run of the crash probe in a temporary folder of its own: the probe starts as the program
 // does in batch-fold mode, commits `fault`, and its restart records its argument.
@@ -35,7 +34,7 @@ public:
             environment.insert(QStringLiteral("QV_CRASH_PROBE_FOLDER"), dumpFolder);
         const pid_t pid = startProcess(QStringLiteral(QV_CRASH_PROBE), { QStringLiteral("--fold") },
             environment, m_root.filePath(QStringLiteral("output.txt")));
-        end = waitForEnd(pid, kTimeoutMs);
+        end = waitForEnd(pid, kPatienceMs);
     }
 
     QString tmp() const { return m_root.filePath(QStringLiteral("tmp")); }
@@ -44,7 +43,7 @@ public:
     QByteArray output() const { return readAll(m_root.filePath(QStringLiteral("output.txt"))); }
 
     // The restarts' lines "<pid> <argument>", once the first has come.
-    QList<QByteArray> restarts(int timeoutMs = kTimeoutMs) const
+    QList<QByteArray> restarts(int timeoutMs = kPatienceMs) const
     {
         waitUntil([this] { return readAll(recordFile()).endsWith('\n'); }, timeoutMs);
         QList<QByteArray> lines = readAll(recordFile()).split('\n');
@@ -67,7 +66,7 @@ QString restartArgument(const ProbeRun &run)
         return QString();
     }
     const QList<QByteArray> fields = restarts.first().split(' ');
-    const sEnd restartEnd = waitForEnd(static_cast<pid_t>(fields.value(0).toInt()), kTimeoutMs);
+    const sEnd restartEnd = waitForEnd(static_cast<pid_t>(fields.value(0).toInt()), kPatienceMs);
     EXPECT_TRUE(restartEnd.finished && !restartEnd.signalled && restartEnd.code == 0);
     return QString::fromUtf8(fields.value(1));
 }
@@ -126,7 +125,7 @@ TEST_P(CrashFaultTest, writesTheDumpRestartsWithItAndEndsWithTheSignal)
     // library; the reader places it.
     QProcess reader;
     reader.start(QStringLiteral(QV_CRASH_DUMP_READER), { dumpPath });
-    ASSERT_TRUE(reader.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(reader.waitForFinished(kPatienceMs));
     EXPECT_EQ(reader.exitCode(), 0);
     const QByteArray text = reader.readAllStandardOutput();
     EXPECT_TRUE(text.contains("Signal: " + QByteArray(app::crash::signalName(c.signal).c_str())))

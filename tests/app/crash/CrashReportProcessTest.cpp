@@ -6,6 +6,7 @@
 #include "tests/app/XDisplay.h"
 #include "tests/app/crash/CrashRun.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@
 namespace {
 
 using namespace qv::test;
-
-constexpr int kTimeoutMs = 60000;
 
 class CrashReportProcessTest : public ::testing::Test
 {
@@ -78,8 +77,8 @@ protected:
             = "--crashdump=" + QFile::encodeName(folder() + QLatin1Char('/') + dumps.first());
 
         pid_t report = -1;
-        ASSERT_TRUE(
-            waitUntil([&] { return (report = findProcessWithArgument(argument)) > 0; }, kTimeoutMs))
+        ASSERT_TRUE(waitUntil(
+            [&] { return (report = findProcessWithArgument(argument)) > 0; }, kPatienceMs))
             << "no report run\n"
             << readAll(output()).constData();
         closeReport(report, picture);
@@ -91,12 +90,12 @@ protected:
     {
         // The folder opens before the box shows.
         ASSERT_TRUE(
-            waitUntil([this] { return readAll(openerRecord()).endsWith('\n'); }, kTimeoutMs));
+            waitUntil([this] { return readAll(openerRecord()).endsWith('\n'); }, kPatienceMs));
         EXPECT_EQ(readAll(openerRecord()).trimmed(), QUrl::fromLocalFile(folder()).toEncoded());
 
-        const quint64 box = m_display.waitForWindow(QStringLiteral("^Fatal Error$"), kTimeoutMs);
+        const quint64 box = m_display.waitForWindow(QStringLiteral("^Fatal Error$"), kPatienceMs);
         ASSERT_NE(box, 0u) << readAll(output()).constData();
-        const QImage image = m_display.waitForPicture(box, &hasDrawn, kTimeoutMs);
+        const QImage image = m_display.waitForPicture(box, &hasDrawn, kPatienceMs);
         saveArtifact(image, picture);
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 2)
@@ -105,7 +104,7 @@ protected:
         EXPECT_GT(colours.size(), 8) << "the box shows no text";
 
         m_display.keys(box, QStringLiteral("Return"));
-        const sEnd reportEnd = waitForEnd(report, kTimeoutMs);
+        const sEnd reportEnd = waitForEnd(report, kPatienceMs);
         EXPECT_TRUE(reportEnd.finished) << "the box did not close";
         EXPECT_FALSE(reportEnd.signalled);
         EXPECT_EQ(reportEnd.code, 0);
@@ -126,12 +125,12 @@ TEST_F(CrashReportProcessTest, theWindowSentSigsegvIsReported)
     const pid_t gui = start(QStringLiteral(QV_QUORVEL_EXE), {});
     ASSERT_GT(gui, 0);
     const auto stopGui = qScopeGuard([gui] { waitForEnd(gui, 0); });
-    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"), kTimeoutMs);
+    const quint64 window = m_display.waitForWindow(QStringLiteral("Quorvel$"), kPatienceMs);
     ASSERT_NE(window, 0u) << readAll(output()).constData();
-    m_display.waitForPicture(window, &hasDrawn, kTimeoutMs);
+    m_display.waitForPicture(window, &hasDrawn, kPatienceMs);
     ::kill(gui, SIGSEGV);
 
-    expectReportClosedByKey(waitForEnd(gui, kTimeoutMs), SIGSEGV, QStringLiteral("box"));
+    expectReportClosedByKey(waitForEnd(gui, kPatienceMs), SIGSEGV, QStringLiteral("box"));
     EXPECT_TRUE(readAll(log()).contains("Quorvel 3.4.4, running on "));
 }
 
@@ -147,11 +146,11 @@ TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
     // A fold that never reached its layout must not stay behind, waiting for ever.
     const auto stopFold = qScopeGuard([fold] { waitForEnd(fold, 0); });
     ASSERT_TRUE(
-        waitUntil([this] { return readAll(log()).contains("Reading layout..."); }, kTimeoutMs))
+        waitUntil([this] { return readAll(log()).contains("Reading layout..."); }, kPatienceMs))
         << readAll(output()).constData();
     ::kill(fold, SIGABRT);
 
-    expectReportClosedByKey(waitForEnd(fold, kTimeoutMs), SIGABRT, QStringLiteral("box"));
+    expectReportClosedByKey(waitForEnd(fold, kPatienceMs), SIGABRT, QStringLiteral("box"));
 
     // The crashed run's log is left as it was.
     const QByteArray crashedLog = readAll(log());
@@ -169,7 +168,7 @@ TEST_F(CrashReportProcessTest, aFaultOnAPoolThreadIsReportedWithBothFilesNamed)
     const pid_t probe = start(QStringLiteral(QV_CRASH_PROBE), { QStringLiteral("--fold") });
     ASSERT_GT(probe, 0);
 
-    expectReportClosedByKey(waitForEnd(probe, kTimeoutMs), SIGSEGV, QStringLiteral("box"));
+    expectReportClosedByKey(waitForEnd(probe, kPatienceMs), SIGSEGV, QStringLiteral("box"));
 
     const QList<QByteArray> box = readAll(boxes).split('\n');
     ASSERT_GE(box.size(), 4) << readAll(boxes).constData();

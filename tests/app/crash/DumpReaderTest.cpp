@@ -1,4 +1,5 @@
 #include "app/crash/DumpFile.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ protected:
     {
         QProcess reader;
         reader.start(QStringLiteral(QV_CRASH_DUMP_READER), arguments);
-        EXPECT_TRUE(reader.waitForFinished(30000));
+        EXPECT_TRUE(reader.waitForFinished(qv::test::kPatienceMs));
         return { reader.exitCode(),
             reader.readAllStandardOutput() + reader.readAllStandardError() };
     }

@@ -2,6 +2,7 @@
 #include "app/editor/ITool.h"
 #include "app/editor/Item.h"
 #include "app/editor/Ruler.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/QmlPage.h"
 
@@ -409,12 +410,9 @@ protected:
     {
         // Painted items draw on the next frame: wait until the grid's zero line is there.
         const QPoint zero = zeroLinePixel();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return page().widget().grabFramebuffer().pixelColor(zero)
-                    != QColor(0x30, 0x30, 0x30);
-            },
-            5000));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            return page().widget().grabFramebuffer().pixelColor(zero) != QColor(0x30, 0x30, 0x30);
+        }));
         return page().grab(name);
     }
 

@@ -1,5 +1,6 @@
 #include "app/editor/Item.h"
 #include "app/editor/Presenter.h"
+#include "tests/support/Patience.h"
 
 #include "app/model/DieDrawing.h"
 #include "app/model/QuorvelDocument.h"
@@ -181,7 +182,7 @@ protected:
         element = elementAt(0);
         // Presses select only once the element is folded.
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return element->status() != app::model::Processing; }, 30000));
+            qv::test::waitUntil([this] { return element->status() != app::model::Processing; }));
         presenter = std::make_unique<Presenter>(*element);
         m_page = std::make_unique<qv::test::QmlPage>();
         m_page->load("import QtQuick 2.12\nimport QuorvelTest 1.0\n"
@@ -682,11 +683,9 @@ TEST_F(ItemTest, theSelectedProblemIsRedWithItsMarkerUntilSomethingIsSelected)
     // With an anchor selected the problem is not drawn.
     presenter->setAnchorPosition(app::editor::Front, { 20.f, 20.f });
     presenter->selectAnchor(app::editor::Front);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return element->status() != app::model::Processing && presenter->selectedProblem() == 0;
-        },
-        30000));
+    ASSERT_TRUE(qv::test::waitUntil([this] {
+        return element->status() != app::model::Processing && presenter->selectedProblem() == 0;
+    }));
     ASSERT_EQ(presenter->selectedElement(), Presenter::AnchorSelected);
     item->update();
     const QImage withAnchor = render(QStringLiteral("anchor-selected"));

@@ -1,4 +1,5 @@
 #include "app/editor/Presenter.h"
+#include "tests/support/Patience.h"
 
 #include "app/AppController.h"
 #include "app/model/Curve2d.h"
@@ -94,7 +95,7 @@ protected:
         const auto geometry = controller->document()->geometryManager()->geometryFor(element, true);
         ASSERT_TRUE(geometry);
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return element->status() != app::model::Processing; }, 30000));
+            qv::test::waitUntil([this] { return element->status() != app::model::Processing; }));
         QCoreApplication::processEvents();
     }
 
@@ -205,7 +206,7 @@ TEST_F(PresenterTest, theStatusListenerRebuildsProblemsWhenTheFoldEnds)
     Presenter presenter(*element);
     SignalLog log(presenter);
     waitForFold();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.selectedProblem() == 0; }, 30000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return presenter.selectedProblem() == 0; }));
     EXPECT_FALSE(presenter.problems().isEmpty());
     EXPECT_EQ(log.order.mid(log.order.lastIndexOf(QStringLiteral("problemsChanged"))),
         QStringList({ QStringLiteral("problemsChanged"), QStringLiteral("selectedProblemChanged"),
@@ -424,7 +425,7 @@ TEST_F(PresenterTest, aNewDielineEmptiesTheCreaseSelectionAndIsAnnouncedLast)
     // A new pull into the same element replaces the dieline's layers and anchors one by one.
     app::model::DieDrawing &dieline = *element->dieline();
     dieline.setDieline(dieline.dieline());
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(qv::test::kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(received.count(), 1);
     // Announced right after the rebuild; the new dieline's fold may report after it.
@@ -443,7 +444,7 @@ TEST_F(PresenterTest, aNewDielineEmptiesTheCreaseSelectionAndIsAnnouncedLast)
 
     // Undoing the pull brings the old curves back the same way.
     controller->undoStack()->undo();
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(qv::test::kPatienceMs));
     EXPECT_EQ(presenter->curves()[kFirstCrease].store.data(), old);
 }
 

@@ -1,4 +1,5 @@
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
@@ -62,7 +63,8 @@ int runTool(const QString &program, const QStringList &arguments, QString *outpu
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool finished = process.waitForStarted(10000) && process.waitForFinished(120000);
+    const bool finished
+        = process.waitForStarted(qv::test::kPatienceMs) && process.waitForFinished(120000);
     if (!finished)
         process.kill();
     *output = QString::fromUtf8(process.readAll());

@@ -12,6 +12,7 @@
 #include "app/model/geometry/GeometryManager.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ sRendering render(const QString &glb, const QString &png)
     QFile::remove(png);
     QProcess node;
     node.start("node", { QString::fromUtf8(kRenderScript), glb, png });
-    const bool finished = node.waitForStarted(10000) && node.waitForFinished(100000);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(100000);
     if (!finished)
         node.kill();
     result.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
@@ -280,7 +282,8 @@ sPageVisit visitPage(const QString &page, const QString &prefix)
     sPageVisit visit;
     QProcess node;
     node.start("node", { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix });
-    const bool finished = node.waitForStarted(10000) && node.waitForFinished(150000);
+    const bool finished
+        = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(150000);
     if (!finished)
         node.kill();
     visit.exitCode = finished && node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;

@@ -1,4 +1,5 @@
 #include "tests/app/installer/IllustratorTree.h"
+#include "tests/support/Patience.h"
 
 #include "app/AppController.h"
 #include "app/ArgsParser.h"
@@ -107,7 +108,7 @@ protected:
         page().widget().setFixedSize(800, 700);
         page().activate();
         ASSERT_TRUE(page().call("openInstaller").toBool());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return settled() && find("updateButton"); }));
+        ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
     }
 
     QQuickItem *popupItem()
@@ -169,7 +170,7 @@ protected:
     void clickAndSettle(const QString &name, const QString &next)
     {
         click(find(name));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && find(next); }))
+        ASSERT_TRUE(qv::test::waitUntil([&] { return settled() && find(next); }))
             << "no " << next.toStdString() << " after " << name.toStdString();
     }
     // The choice of installation i as the installer holds it.
@@ -226,10 +227,10 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     QQuickItem *row = boxes[1]->parentItem()->parentItem();
     const QPointF path = row->mapToScene(QPointF(row->width() / 2, row->height() - 8));
     page().click(path.toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes[1]->property("checked").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return boxes[1]->property("checked").toBool(); }));
     EXPECT_TRUE(chosen(1));
     click(boxes[2]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen(2); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !chosen(2); }));
 
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     EXPECT_TRUE(find(QStringLiteral("continueButton"))->hasActiveFocus());
@@ -242,7 +243,7 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     page().grab(QStringLiteral("after"));
 
     click(find(QStringLiteral("closeButton")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
 }
 
 TEST_F(PluginsInstallerPopupTest, failedInstallationShowsTheErrorAndOkScansAgain)
@@ -252,9 +253,9 @@ TEST_F(PluginsInstallerPopupTest, failedInstallationShowsTheErrorAndOkScansAgain
     QFile::remove(PluginsInstaller::pluginPath(tree.extensions(), 28));
     open();
     click(checkBoxes()[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen(1); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(1); }));
     click(checkBoxes()[0]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen(0); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(0); }));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     clickAndSettle(QStringLiteral("continueButton"), QStringLiteral("okButton"));
 
@@ -289,7 +290,7 @@ TEST_F(PluginsInstallerPopupTest, withoutInstallationsOnlyTheHintAndManualInstal
 
     platform.boxAnswers = { 1000 };
     click(find(QStringLiteral("manualButton")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !urls.opened.isEmpty(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !urls.opened.isEmpty(); }));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].box.text, QStringLiteral("Quorvel is about to open a folder"));
     EXPECT_EQ(platform.boxes[0].box.informativeText,
@@ -298,7 +299,7 @@ TEST_F(PluginsInstallerPopupTest, withoutInstallationsOnlyTheHintAndManualInstal
     EXPECT_EQ(urls.opened, QList<QUrl> { QUrl::fromLocalFile(tree.extensions()) });
 
     click(find(QStringLiteral("cancelButton")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
 }
 
 TEST_F(PluginsInstallerPopupTest, escapeAndAPressOutsideCloseOnEveryPage)
@@ -306,22 +307,22 @@ TEST_F(PluginsInstallerPopupTest, escapeAndAPressOutsideCloseOnEveryPage)
     tree.addStandardSet();
     open();
     page().key(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
 
     ASSERT_TRUE(page().call("openInstaller").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return settled() && find("updateButton"); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     page().key(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
 
     ASSERT_TRUE(page().call("openInstaller").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return settled() && find("updateButton"); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     // "Cancel" there goes back to the list.
     clickAndSettle(QStringLiteral("backButton"), QStringLiteral("updateButton"));
     EXPECT_TRUE(popupVisible());
     page().click(QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
     EXPECT_TRUE(QFileInfo(tree.linkPath(k2024)).symLinkTarget().isEmpty()) << "nothing ran";
 }
 

@@ -1,4 +1,5 @@
 #include "tests/app/renderer/PreviewHarness.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/ImageLoader.h"
 #include "app/dieline/DielineManager.h"
@@ -147,12 +148,10 @@ bool foldAfter(app::model::QuorvelDocument &document,
     const std::shared_ptr<app::model::GeometryManager> manager = document.geometryManager();
     if (change)
         change();
-    const bool ok = QTest::qWaitFor(
-        [&] {
-            const auto [snapshot, computing] = manager->snapshot(element, false);
-            return published && snapshot && !computing;
-        },
-        30000);
+    const bool ok = qv::test::waitUntil([&] {
+        const auto [snapshot, computing] = manager->snapshot(element, false);
+        return published && snapshot && !computing;
+    });
     QObject::disconnect(connection);
     return ok;
 }

@@ -5,6 +5,7 @@
 // change rebuilds the framebuffer, and a renderer that Qt replaced leaves a working item. The
 // pictures are left in build/test-artifacts/.
 #include "app/renderer/QuorvelPreviewQFO.h"
+#include "tests/support/Patience.h"
 
 #include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
@@ -112,13 +113,11 @@ protected:
     QImage settled(const QString &name)
     {
         const std::shared_ptr<QuorvelCamera> camera = controller->previewManager()->camera();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                page().grab(name);
-                return !camera->smoother().isMoving()
-                    && camera->smoother().current().nearlyEquals(camera->smoother().target());
-            },
-            20000));
+        EXPECT_TRUE(qv::test::waitUntil([&] {
+            page().grab(name);
+            return !camera->smoother().isMoving()
+                && camera->smoother().current().nearlyEquals(camera->smoother().target());
+        }));
         return page().grab(name);
     }
 

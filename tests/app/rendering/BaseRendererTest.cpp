@@ -1,6 +1,7 @@
 // The renderer base: settings and their signals, what `start` accepts, the task on the pool
 // with its stop, and saving the finished image to the clipboard and files.
 #include "app/rendering/BaseRenderer.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/FileUtils.h"
 #include "tests/app/rendering/RenderRecorder.h"
@@ -153,8 +154,8 @@ TEST(BaseRendererTest, aRenderLogsItsSettingsRunsOnceAndEnds)
     QSignalSpy runningChanged(&renderer, &BaseRenderer::runningChanged);
     renderer.start();
     EXPECT_TRUE(recorder.waitDone());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !renderer.running(); }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runningChanged.count() == 2; }, 60000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !renderer.running(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return runningChanged.count() == 2; }));
     EXPECT_EQ(recorder.lines(),
         QStringList({ "Rendering resolution: 8x6", "Rendering passes: 7", "",
             "RENDERING FINISHED, SAVING RESULTS", "" }));
@@ -168,7 +169,7 @@ TEST(BaseRendererTest, startWhileRunningChangesNothingAndStopEndsTheRender)
     qv::test::RenderRecorder recorder(renderer);
     renderer.start();
     ASSERT_TRUE(renderer.running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.renders == 1; }, 60000));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return renderer.renders == 1; }));
     renderer.setImage(ScriptedRenderer::redImage());
     renderer.start();
     EXPECT_EQ(renderer.image(), ScriptedRenderer::redImage());

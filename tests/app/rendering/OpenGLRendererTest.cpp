@@ -4,6 +4,7 @@
 // a render; no preview engine; a stop while the models are computed or before the OpenGL work
 // began; and the silhouette that vantrel-standin draws of the same scene.
 #include "app/rendering/opengl/Renderer.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/Settings.h"
 #include "app/model/QuorvelDocument.h"
@@ -145,8 +146,8 @@ TEST_P(BuiltInImageTest, isThePreviewsOffscreenFrame)
     EXPECT_EQ(recorder.progress(), (std::vector<double> { 0.1, 0.2, 0.3, 0.5, 0.7, 0.9, 1.0 }));
 
     // The clipboard is set on this thread once the event loop gets to it.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return c.suffix || !QGuiApplication::clipboard()->image().isNull(); }, 60000));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return c.suffix || !QGuiApplication::clipboard()->image().isNull(); }));
     const QImage image = c.suffix
         ? QImageReader(output).read().convertToFormat(QImage::Format_ARGB32)
         : QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);

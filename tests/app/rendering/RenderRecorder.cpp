@@ -1,4 +1,5 @@
 #include "tests/app/rendering/RenderRecorder.h"
+#include "tests/support/Patience.h"
 
 #include "app/rendering/BaseRenderer.h"
 
@@ -76,7 +77,7 @@ std::vector<bool> RenderRecorder::ends() const
 
 bool RenderRecorder::waitDone()
 {
-    if (!QTest::qWaitFor([this] { return !ends().empty(); }, 60000))
+    if (!qv::test::waitUntil([this] { return !ends().empty(); }))
         return false;
     return ends().back();
 }

@@ -2,6 +2,7 @@
 // it reads the child's output, the job folder, both command lines and the log of a render,
 // failures, stopping a render and destroying a running renderer.
 #include "app/rendering/vantrel/Renderer.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
@@ -328,12 +329,10 @@ TEST_F(VantrelRendererTest, stopKillsTheRenderingChild)
     auto renderer = makeRenderer();
     qv::test::RenderRecorder recorder(*renderer);
     renderer->start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto progress = recorder.progress();
-            return !progress.empty() && progress.back() > 0.0;
-        },
-        60000));
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        const auto progress = recorder.progress();
+        return !progress.empty() && progress.back() > 0.0;
+    }));
     QElapsedTimer timer;
     timer.start();
     renderer->stop();
@@ -364,7 +363,7 @@ TEST_F(VantrelRendererTest, destroyingARunningRendererWaitsAndRemovesItsJobFolde
     qputenv("VANTREL_STANDIN_STEP_MS", "400");
     recorder = std::make_unique<qv::test::RenderRecorder>(*renderer);
     renderer->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder->progress().empty(); }, 60000));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !recorder->progress().empty(); }));
     const QString second = jobFolderOf(*recorder);
     ASSERT_NE(second, first);
     renderer.reset();

@@ -1,4 +1,5 @@
 #include "tests/app/support/MainWindowPage.h"
+#include "tests/support/Patience.h"
 
 #include "app/common/Settings.h"
 #include "app/model/Model.h"
@@ -118,8 +119,9 @@ QObject *MainWindowPage::waitFor(const QString &name)
         return itemNamed(root(), name);
     };
     QObject *found = nullptr;
-    (void)QTest::qWaitFor([&] { return (found = lookUp()) != nullptr; }, 5000);
-    EXPECT_NE(found, nullptr) << "no " << name.toStdString() << " after five seconds";
+    (void)qv::test::waitUntil([&] { return (found = lookUp()) != nullptr; });
+    EXPECT_NE(found, nullptr) << "no " << name.toStdString() << " after " << qv::test::kPatienceMs
+                              << " ms";
     return found;
 }
 
@@ -161,15 +163,13 @@ bool MainWindowPage::waitForFolds(
     const std::vector<std::shared_ptr<app::model::QuorvelElement>> &elements)
 {
     const auto geometry = controller->document()->geometryManager();
-    return QTest::qWaitFor(
-        [&] {
-            for (const auto &element : elements)
-                geometry->geometryFor(element.get(), true);
-            QCoreApplication::processEvents();
-            return std::none_of(elements.begin(), elements.end(),
-                [](const auto &element) { return element->status() == app::model::Processing; });
-        },
-        30000);
+    return qv::test::waitUntil([&] {
+        for (const auto &element : elements)
+            geometry->geometryFor(element.get(), true);
+        QCoreApplication::processEvents();
+        return std::none_of(elements.begin(), elements.end(),
+            [](const auto &element) { return element->status() == app::model::Processing; });
+    });
 }
 
 int MainWindowPage::elementCount() const

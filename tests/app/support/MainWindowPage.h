@@ -59,7 +59,7 @@ protected:
     }
     // An item of the page's visual tree; a missing one fails the test.
     QQuickItem *item(const QString &name);
-    // The item or popup object called `name`, once it exists (waits up to five seconds).
+    // The item or popup object called `name`, once it exists (waits up to the tests' patience).
     QObject *waitFor(const QString &name);
 
     // Runs JavaScript in the page's root context, with its imports (Utils).

@@ -1,4 +1,5 @@
 #include "app/qml/ImageItem.h"
+#include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestHelpers.h"
@@ -79,8 +80,8 @@ protected:
     // Waits until the picture shows `colour` at `at`.
     bool shows(QPoint at, QColor colour, const QString &name)
     {
-        const bool seen = QTest::qWaitFor(
-            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); }, 5000);
+        const bool seen = qv::test::waitUntil(
+            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); });
         page().grab(name);
         return seen;
     }

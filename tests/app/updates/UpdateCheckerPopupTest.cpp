@@ -6,6 +6,7 @@
 #include "app/common/Settings.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/updates/StubUpdateService.h"
+#include "tests/support/Patience.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -51,7 +52,8 @@ protected:
         emit controller->menuHelpCheckForUpdates();
         QObject *popup = waitFor(QStringLiteral("updateCheckerPopup"));
         if (popup) {
-            EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }));
+            EXPECT_TRUE(
+                qv::test::waitUntil([popup] { return popup->property("opened").toBool(); }));
         }
         return popup;
     }
@@ -59,8 +61,8 @@ protected:
     // The popup's status once it is no longer "checking".
     QString outcome(QObject *popup)
     {
-        (void)QTest::qWaitFor(
-            [popup] { return popup->property("status").toString() != "checking"; }, 10000);
+        (void)qv::test::waitUntil(
+            [popup] { return popup->property("status").toString() != "checking"; });
         return popup->property("status").toString();
     }
     static QQuickItem *part(QObject *popup, const char *name)
@@ -110,7 +112,7 @@ TEST_P(PopupStateTest, showsTitleBodyAndButtons)
     QObject *popup = open();
     ASSERT_NE(popup, nullptr);
     if (c.reply.isEmpty())
-        ASSERT_TRUE(!requested.isEmpty() || requested.wait(10000));
+        ASSERT_TRUE(!requested.isEmpty() || requested.wait(qv::test::kPatienceMs));
     else
         EXPECT_EQ(outcome(popup), QString::fromLatin1(c.name));
     EXPECT_EQ(popup->property("status").toString(), QString::fromLatin1(c.name));
@@ -197,7 +199,7 @@ TEST_F(UpdateCheckerPopupTest, cancelLeavesTheCheckRunningForTheNextPopup)
     load();
     QSignalSpy requested(&stub, &StubUpdateService::requested);
     QObject *popup = open();
-    ASSERT_TRUE(!requested.isEmpty() || requested.wait(10000));
+    ASSERT_TRUE(!requested.isEmpty() || requested.wait(qv::test::kPatienceMs));
     EXPECT_EQ(text(popup, "updateMainButton"), QStringLiteral("Cancel"));
     clickOn(popup, "updateMainButton");
     QTRY_VERIFY(popupGone());
@@ -207,7 +209,7 @@ TEST_F(UpdateCheckerPopupTest, cancelLeavesTheCheckRunningForTheNextPopup)
     UpdateCheckerPresenter *updates = controller->updates().get();
     QSignalSpy changed(updates, &UpdateCheckerPresenter::statusChanged);
     stub.release();
-    ASSERT_TRUE(changed.wait(10000));
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     popup = open();
     EXPECT_EQ(popup->property("status").toString(), QStringLiteral("free"));
     EXPECT_EQ(text(popup, "updateTitle"), QStringLiteral("Update Found"));
@@ -236,7 +238,7 @@ TEST_F(UpdateCheckerPopupTest, foundUpdateOpensThePopupByItselfOnce)
     QSignalSpy notice(controller.get(), &AppController::menuHelpCheckForUpdates);
     load();
     // The start-up check, a second after the controller was made.
-    ASSERT_TRUE(notice.wait(10000));
+    ASSERT_TRUE(notice.wait(qv::test::kPatienceMs));
     QObject *popup = waitFor(QStringLiteral("updateCheckerPopup"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->property("status").toString(), QStringLiteral("free"));
@@ -260,7 +262,7 @@ TEST_F(UpdateCheckerPopupTest, disabledSendsNothingAtStartButTheHelpMenuChecks)
     after.setTimerType(Qt::PreciseTimer);
     QSignalSpy passed(&after, &QTimer::timeout);
     after.start(1200);
-    ASSERT_TRUE(passed.wait(10000));
+    ASSERT_TRUE(passed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->findChild<QNetworkReply *>(), nullptr) << "a request was sent at start";
     EXPECT_EQ(controller->updates()->status(), QStringLiteral("unknown"));
 

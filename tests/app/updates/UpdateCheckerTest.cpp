@@ -10,6 +10,7 @@
 #include "app/updates/VersionChecker.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/Patience.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,7 +161,7 @@ protected:
         QSignalSpy changed(presenter.get(), &UpdateCheckerPresenter::statusChanged);
         presenter->startChecking();
         ASSERT_EQ(presenter->status(), QStringLiteral("checking"));
-        ASSERT_TRUE(changed.wait(10000));
+        ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     }
 
     StubUpdateService stub;
@@ -389,12 +390,12 @@ TEST_F(UpdateCheckerTest, secondStartWhileCheckingSendsNothing)
     QSignalSpy requested(&stub, &StubUpdateService::requested);
     presenter->startChecking();
     presenter->startChecking();
-    ASSERT_TRUE(requested.wait(10000));
+    ASSERT_TRUE(requested.wait(qv::test::kPatienceMs));
     EXPECT_EQ(presenter->status(), QStringLiteral("checking"));
     EXPECT_EQ(bridge->checks, 2);
     QSignalSpy changed(presenter.get(), &UpdateCheckerPresenter::statusChanged);
     stub.release();
-    ASSERT_TRUE(changed.wait(10000));
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(presenter->status(), QStringLiteral("free"));
     EXPECT_EQ(stub.targets.size(), 1);
 }
@@ -476,7 +477,7 @@ TEST_F(UpdateCheckerTest, startUpCheckRunsOnceASecondAfterStart)
     EXPECT_EQ(bridge->checks, 0);
     clock->advance(std::chrono::milliseconds(1));
     EXPECT_EQ(bridge->checks, 1);
-    ASSERT_TRUE(found.wait(10000));
+    ASSERT_TRUE(found.wait(qv::test::kPatienceMs));
     // The outcome waits in the presenter for the popup.
     EXPECT_EQ(own->presenter()->status(), QStringLiteral("free"));
 
@@ -508,7 +509,7 @@ TEST_F(UpdateCheckerTest, disabledSendsNothingAtStartButTheUserMayCheck)
     presenter = own->presenter();
     QSignalSpy changed(presenter.get(), &UpdateCheckerPresenter::statusChanged);
     presenter->startChecking();
-    ASSERT_TRUE(changed.wait(10000));
+    ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(presenter->status(), QStringLiteral("none"));
     EXPECT_EQ(stub.targets.size(), 1);
 }

@@ -582,10 +582,10 @@ void triangulate(const Rules &rules, GenerationInfo &info, std::vector<sEdge> in
     if (!stuck && zeroEdges.empty())
         problems.push_back(quorvel::makeProblem(quorvel::codes::kTriangulationFailed));
     if (rules.triangulationAdjacency) {
-        const std::vector<std::int32_t> slots
+        const std::vector<std::int32_t> appended
             = triangulation::appendedNeighbours(front.neighbours, zeroEdges, firstIndex / 3);
         info.adjacency.resize(firstIndex, -1);
-        info.adjacency.insert(info.adjacency.end(), slots.begin(), slots.end());
+        info.adjacency.insert(info.adjacency.end(), appended.begin(), appended.end());
     }
 }
 

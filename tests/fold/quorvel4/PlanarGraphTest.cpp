@@ -139,12 +139,12 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
 {
     PointsList points(DrawingBounds { 0, 0, 160, 80 });
     EdgesList edges(points, DrawingBounds { 0, 0, 160, 80 });
-    EdgesList::NodeSlots slots;
-    edges.collect(DrawingBounds { -1, -1, 200, 200 }, slots);
-    EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr), 1);
+    EdgesList::NodeSlots nodes;
+    edges.collect(DrawingBounds { -1, -1, 200, 200 }, nodes);
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 1);
     // The wider root splits x at 80; pre-order puts its low child second.
-    EXPECT_EQ(slots[0], edges.root().get());
-    EXPECT_EQ(slots[1], edges.root()->low.get());
+    EXPECT_EQ(nodes[0], edges.root().get());
+    EXPECT_EQ(nodes[1], edges.root()->low.get());
     EXPECT_EQ(edges.root()->low->bounds, (DrawingBounds { 0, 0, 80, 80 }));
     // The square low child splits y.
     EXPECT_EQ(edges.root()->low->low->bounds, (DrawingBounds { 0, 0, 80, 40 }));
@@ -162,8 +162,8 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
     EXPECT_EQ(leaf->edges, (std::vector<EdgeKey> { { c, d } }));
     EXPECT_EQ(edges.size(), 2u);
 
-    edges.collect(c, d, slots);
-    EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr), 32 - 5); // one path to a leaf
+    edges.collect(c, d, nodes);
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 32 - 5); // one path to a leaf
     edges.remove(d, c);
     EXPECT_TRUE(leaf->edges.empty());
     EXPECT_EQ(edges.size(), 1u);
@@ -175,10 +175,10 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
 std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &points,
     const DrawingBounds &nodeBox, const DrawingBounds &near)
 {
-    EdgesList::NodeSlots slots;
-    edges.collect(nodeBox, slots);
+    EdgesList::NodeSlots nodes;
+    edges.collect(nodeBox, nodes);
     std::vector<EdgeKey> found;
-    for (const EdgesList::Node *node : slots) {
+    for (const EdgesList::Node *node : nodes) {
         if (!node)
             break;
         for (const EdgeKey &edge : node->edges) {

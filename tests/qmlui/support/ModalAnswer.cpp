@@ -1,4 +1,5 @@
 #include "tests/qmlui/support/ModalAnswer.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace qv::test {
 namespace {
 
 constexpr int kPollMs = 10;
-constexpr qint64 kCapMs = 20000;
 
 } // namespace
 
@@ -46,7 +46,7 @@ void ModalAnswer::poll()
         m_timer.stop();
         return;
     }
-    if (m_clock.elapsed() > kCapMs) {
+    if (m_clock.elapsed() > kPatienceMs) {
         m_timer.stop();
         ADD_FAILURE() << (m_answered ? "the answer did not close the window"
                                      : "the expected window never showed");

@@ -1,4 +1,5 @@
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Patience.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void QmlPage::load(const QByteArray &qml)
     }();
     m_widget->setFixedSize(kSize);
     m_window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window, qv::test::kPatienceMs));
 }
 
 QQuickItem *QmlPage::root() const { return m_widget->rootObject(); }
@@ -47,9 +48,9 @@ QQuickItem *QmlPage::root() const { return m_widget->rootObject(); }
 void QmlPage::activate()
 {
     m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window, qv::test::kPatienceMs));
     m_widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_widget->hasFocus(); }, 5000));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return m_widget->hasFocus(); }));
 }
 
 QVariant QmlPage::call(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qmlui/QmlWidget.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,6 @@
 class QQuickItem;
 
 namespace qv::test {
-
-// Whether `condition` holds within five seconds, the events processed meanwhile. (QtTest's
-// QTRY macros report nothing outside a QtTest run.)
-template <typename Condition> bool eventually(Condition condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // Whether each channel of the two colours differs by 3 at most.
 inline bool near(QColor a, QColor b)

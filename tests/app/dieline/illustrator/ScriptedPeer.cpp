@@ -1,6 +1,5 @@
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
-
-#include <QTest>
+#include "tests/support/Patience.h"
 
 namespace qv::test {
 
@@ -9,14 +8,14 @@ ScriptedPeer::ScriptedPeer(quint16 port, const QStringList &script)
     // Standard output carries the peer's record; its complaints go to the test's log.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(QV_LINK_PEER), QStringList { QString::number(port) } + script);
-    m_process.waitForStarted(30000);
+    m_process.waitForStarted(kPatienceMs);
 }
 
 ScriptedPeer::~ScriptedPeer()
 {
     if (!waitForExit(30000)) {
         m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(kPatienceMs);
     }
 }
 
@@ -72,11 +71,6 @@ QByteArrayList ScriptedPeer::lines()
 {
     readOutput();
     return m_lines;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int capMs)
-{
-    return QTest::qWaitFor(condition, capMs);
 }
 
 QString handshakeReply(const QString &version, const QString &app, const QString &details)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/messages.pb.h"
+#include "tests/support/Patience.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -23,9 +24,9 @@ public:
     ~ScriptedPeer();
 
     // Each waits with the event loop running, up to `capMs`; false when the cap was reached.
-    bool waitForFrames(int count, int capMs = 30000);
-    bool waitForLine(const QByteArray &line, int capMs = 30000);
-    bool waitForExit(int capMs = 30000);
+    bool waitForFrames(int count, int capMs = kPatienceMs);
+    bool waitForLine(const QByteArray &line, int capMs = kPatienceMs);
+    bool waitForExit(int capMs = kPatienceMs);
 
     // Whole frames the peer received, header included.
     std::vector<QByteArray> frames();
@@ -40,9 +41,6 @@ private:
     QByteArray m_pending;
     QByteArrayList m_lines;
 };
-
-// Waits with the event loop running until `condition` holds, up to `capMs`.
-bool waitUntil(const std::function<bool()> &condition, int capMs = 30000);
 
 // Script steps.
 QString handshakeReply(const QString &version,

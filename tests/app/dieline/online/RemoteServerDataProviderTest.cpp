@@ -10,6 +10,7 @@
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
         Pulled outcome;
         start(id, outcome);
         EXPECT_EQ(outcome.calls, 0) << "the answer comes from the event loop";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, kCapMs));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }));
         EXPECT_TRUE(requestsEnd());
         EXPECT_EQ(outcome.calls, 1);
         return outcome;
@@ -92,16 +93,12 @@ protected:
     // its time-out, so nothing can answer any more.
     bool requestsEnd()
     {
-        return QTest::qWaitFor(
-            [&] {
-                return provider
-                    ->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly)
-                    .isEmpty();
-            },
-            kCapMs);
+        return qv::test::waitUntil([&] {
+            return provider
+                ->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly)
+                .isEmpty();
+        });
     }
-
-    static constexpr int kCapMs = 30000;
 
     toolbox::qt::model::UndoStackPtr stack;
     app::model::QuorvelDocument document;
@@ -313,12 +310,12 @@ TEST_F(OnlineProviderTest, silentServiceTimesOutOnceWithAClearMessage)
     server.respond = [](const Request &) { return Response { 200, {}, true }; };
     Pulled outcome;
     start(generatorId({ { "id", "1" } }), outcome);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, kCapMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !server.requests.empty(); }));
     clock->advance(std::chrono::milliseconds(199));
     QCoreApplication::processEvents();
     EXPECT_EQ(outcome.calls, 0);
     clock->advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, kCapMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.dieline);
@@ -339,7 +336,7 @@ TEST_F(OnlineProviderTest, twoPendingLoadsCompleteIndependently)
     const DielineId firstId = generatorId({ { "id", "1" }, { "name", "First" } });
     start(firstId, first);
     start(generatorId({ { "id", "2" }, { "name", "Second" } }), second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.calls > 0 && second.calls > 0; }, kCapMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return first.calls > 0 && second.calls > 0; }));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(first.calls, 1);
@@ -361,7 +358,7 @@ TEST_F(OnlineProviderTest, destroyingTheProviderDropsPendingPullsWithoutAnAnswer
     provider->load(generatorId({ { "id", "1" } }), nullptr,
         [&outcome, alive](std::shared_ptr<Dieline>, std::string) { ++outcome.calls; });
     alive.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, kCapMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !server.requests.empty(); }));
     provider.reset();
     // Neither the held reply nor the time-out may answer any more.
     clock->advance(std::chrono::seconds(20));
@@ -379,7 +376,7 @@ TEST_F(OnlineProviderTest, throwingCallbackDoesNotReachTheEventLoop)
             ++calls;
             throw std::runtime_error("callback failed");
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kCapMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return calls > 0; }));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(calls, 1);
 }

@@ -4,6 +4,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "fold/engine/DieDrawing.h"
+#include "tests/support/Patience.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -37,8 +39,18 @@ struct EngineLog
     std::atomic<bool> failing { false }; // snapshot() throws
     std::atomic<bool> noEngine { false }; // the factory makes none
     std::atomic<bool> noResult { false }; // snapshot() gives none
-    std::mutex lock;
-    quorvel::FoldingParameters lastParameters;
+    // The parameters of the engine behind each snapshot made: folds may end in any order, so a
+    // test reads those of the snapshot that was published.
+    quorvel::FoldingParameters parametersOf(const quorvel::Snapshot *snapshot)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return snapshotParameters.at(snapshot);
+    }
+    void recordSnapshot(const quorvel::Snapshot *snapshot, const quorvel::FoldingParameters &p)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        snapshotParameters[snapshot] = p;
+    }
 
     void closeGate() { setGate(false); }
     void openGate() { setGate(true); }
@@ -60,6 +72,9 @@ struct EngineLog
 private:
     static constexpr std::chrono::seconds kCap { 30 };
 
+    std::mutex lock;
+    std::map<const quorvel::Snapshot *, quorvel::FoldingParameters> snapshotParameters;
+
     void setGate(bool open)
     {
         std::lock_guard<std::mutex> guard(gateLock);
@@ -76,9 +91,11 @@ private:
 class FakeEngine : public quorvel::IQuorvel
 {
 public:
-    FakeEngine(std::shared_ptr<EngineLog> log, std::shared_ptr<const quorvel::DieDrawing> d)
+    FakeEngine(std::shared_ptr<EngineLog> log, std::shared_ptr<const quorvel::DieDrawing> d,
+        const quorvel::FoldingParameters &parameters)
         : m_log(std::move(log))
         , m_drawing(std::move(d))
+        , m_parameters(parameters)
     { }
     std::shared_ptr<const quorvel::DieDrawing> dieDrawing() const override { return m_drawing; }
     std::shared_ptr<const quorvel::Snapshot> snapshot() override
@@ -89,13 +106,16 @@ public:
             throw std::runtime_error("colon missed");
         if (m_log->noResult)
             return nullptr;
-        return std::make_shared<quorvel::Snapshot>();
+        auto snapshot = std::make_shared<quorvel::Snapshot>();
+        m_log->recordSnapshot(snapshot.get(), m_parameters);
+        return snapshot;
     }
     quorvel::Problems problemsAt(double) const override { return {}; }
 
 private:
     std::shared_ptr<EngineLog> m_log;
     std::shared_ptr<const quorvel::DieDrawing> m_drawing;
+    quorvel::FoldingParameters m_parameters;
 };
 
 EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
@@ -103,18 +123,9 @@ EngineFactory fakeFactory(const std::shared_ptr<EngineLog> &log)
     return [log](quorvel::QuorvelVersion, std::shared_ptr<const quorvel::DieDrawing> drawing,
                const quorvel::FoldingParameters &parameters) {
         ++log->folds;
-        {
-            std::lock_guard<std::mutex> guard(log->lock);
-            log->lastParameters = parameters;
-        }
-        return log->noEngine ? nullptr : std::make_shared<FakeEngine>(log, std::move(drawing));
+        return log->noEngine ? nullptr
+                             : std::make_shared<FakeEngine>(log, std::move(drawing), parameters);
     };
-}
-
-// Runs the event loop until `done` holds; false when a generous cap passes first.
-template <typename Predicate> bool spinUntil(Predicate done)
-{
-    return QTest::qWaitFor(done, 30000);
 }
 
 class GeometryTest : public ::testing::Test
@@ -139,7 +150,7 @@ protected:
     void settle(const QuorvelElementPtr &element)
     {
         QCoreApplication::processEvents();
-        ASSERT_TRUE(spinUntil([&] {
+        ASSERT_TRUE(qv::test::waitUntil([&] {
             auto g = manager->geometryFor(element, false);
             return g && !g->isPending() && element->status() != Processing;
         }));
@@ -252,8 +263,10 @@ TEST_F(GeometryTest, RebuildInputsFoldAgainWithPointThickness)
         c.edit();
         settle(element);
         EXPECT_EQ(log->folds, folds + 1);
-        std::lock_guard<std::mutex> guard(log->lock);
-        EXPECT_NEAR(log->lastParameters.thickness, c.thicknessPt, 1e-9);
+        const auto snapshot = manager->snapshot(element, false).first;
+        ASSERT_TRUE(snapshot);
+        EXPECT_NEAR(
+            log->parametersOf(snapshot->rawSnapshot().get()).thickness, c.thicknessPt, 1e-9);
     }
 }
 
@@ -376,7 +389,7 @@ TEST_F(GeometryTest, GeometriesCanBeReadFromAnotherThread)
         document.model()->elementsList()->erase(1);
     }
     // On a busy machine the reader may not have started yet.
-    EXPECT_TRUE(spinUntil([&] { return reads > 0; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return reads > 0; }));
     stop = true;
     reader.join();
     EXPECT_GT(reads, 0);
@@ -409,7 +422,7 @@ TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
     // Edits for as long as the reader reads, up to a few hundred; then the reader still waiting
     // gets the answer to the last request.
     int edits = 0;
-    EXPECT_TRUE(spinUntil([&] {
+    EXPECT_TRUE(qv::test::waitUntil([&] {
         if (edits < 300) {
             if (edits % 5 == 0)
                 element->set_lod(0.1 + 0.01 * (edits % 50));
@@ -472,7 +485,7 @@ TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
         log->failing = c.failAhead;
         manager->foldAhead(*element, c.read);
         if (c.failAhead) {
-            ASSERT_TRUE(spinUntil([&] { return log->poses == 1; }));
+            ASSERT_TRUE(qv::test::waitUntil([&] { return log->poses == 1; }));
             log->failing = false;
         }
         element->dieline()->setDieline(c.stored);
@@ -490,8 +503,7 @@ TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
         EXPECT_EQ(*snapshot->dieDrawing(), *held);
         EXPECT_EQ(std::signbit(snapshot->dieDrawing()->folds[0].angle),
             std::signbit(held->folds[0].angle));
-        std::lock_guard<std::mutex> guard(log->lock);
-        EXPECT_EQ(log->lastParameters.lod, element->get_lod());
+        EXPECT_EQ(log->parametersOf(snapshot->rawSnapshot().get()).lod, element->get_lod());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "toolbox/qt/ui/LongOperation.h"
+#include "tests/support/Patience.h"
 #include "toolbox/qt/ui/OperationManager.h"
 #include "toolbox/qt/ui/OperationResult.h"
 
@@ -28,8 +29,6 @@ using toolbox::qt::ui::OperationManager;
 using toolbox::qt::ui::OperationResult;
 using toolbox::qt::ui::OperationResultPtr;
 
-constexpr int kTimeoutMs = 30000; // a cap on waits that end as soon as their condition holds
-
 OperationResultPtr success() { return std::make_shared<OperationResult>(); }
 
 // Spins on the worker until `flag` is raised or the time is up; a hung test fails instead of
@@ -38,7 +37,7 @@ void waitOnWorker(const std::function<bool()> &flag)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!flag() && timer.elapsed() < kTimeoutMs)
+    while (!flag() && timer.elapsed() < qv::test::kPatienceMs)
         QThread::msleep(1);
 }
 
@@ -63,7 +62,7 @@ public:
 
     bool wait(const char *name)
     {
-        return QTest::qWaitFor([&] { return names.contains(QLatin1String(name)); }, kTimeoutMs);
+        return qv::test::waitUntil([&] { return names.contains(QLatin1String(name)); });
     }
 
 private:
@@ -134,7 +133,7 @@ TEST(LongOperationTest, estimatesRemainingTimeFromElapsedTime)
     QElapsedTimer outside;
     outside.start();
     operation.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return operation.progress() > 0.0; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return operation.progress() > 0.0; }));
     const double remaining = operation.timeToComplete();
     const qint64 upper = outside.elapsed();
     release = true;
@@ -142,7 +141,7 @@ TEST(LongOperationTest, estimatesRemainingTimeFromElapsedTime)
     // Three quarters to go after a quarter took t: 3 t.
     EXPECT_GE(remaining, 3.0 * double(jobElapsedAtProgress));
     EXPECT_LE(remaining, 3.0 * double(upper));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return operation.isFinished(); }, kTimeoutMs));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return operation.isFinished(); }));
 }
 
 struct ProgressCase
@@ -222,7 +221,7 @@ TEST(LongOperationTest, cancelRaisesTheFlagOnceAndSyncWaitsForTheJob)
     timer.start();
     idle.cancel(true); // never started: nothing to wait for
     idle.cancel();
-    EXPECT_LT(timer.elapsed(), kTimeoutMs);
+    EXPECT_LT(timer.elapsed(), qv::test::kPatienceMs);
     EXPECT_TRUE(idle.canceled());
     EXPECT_EQ(idleCanceled.count(), 1);
 
@@ -237,7 +236,7 @@ TEST(LongOperationTest, cancelRaisesTheFlagOnceAndSyncWaitsForTheJob)
         },
         QStringLiteral("Running"), false);
     running.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return running.progress() > 0.0; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return running.progress() > 0.0; }));
     running.cancel(true);
     EXPECT_TRUE(returned);
     EXPECT_TRUE(running.canceled());
@@ -262,7 +261,7 @@ TEST(LongOperationTest, runsTheJobOnceAndKeepsTheFirstResult)
     ASSERT_TRUE(recorder.wait("finished"));
     // A second run would have been queued on the pool: let the pool and the queued signals
     // drain before counting.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kTimeoutMs));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(operation.result(), own.get());
@@ -307,7 +306,7 @@ TEST_P(LongOperationFailureTest, endsWithFailedResultAndFinished)
     EXPECT_FALSE(operation.result()->ok());
     EXPECT_EQ(operation.result()->description(), QString::fromUtf8(row.description));
     // The job and what it captured are released after the run, not kept until destruction.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return token.use_count() == 1; }, kTimeoutMs));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return token.use_count() == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, LongOperationFailureTest,
@@ -368,7 +367,7 @@ TEST(LongOperationTest, aJobWithoutResultStopsRunning)
         [](LongOperation *) { return OperationResultPtr(); }, QStringLiteral("Nothing"), false);
     QSignalSpy finished(&operation, &LongOperation::finished);
     operation.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return finished.count() == 1; }));
     EXPECT_FALSE(operation.isFinished());
     EXPECT_FALSE(operation.isRunning());
 }
@@ -388,7 +387,7 @@ TEST(LongOperationTest, destructionCancelsAndWaitsForTheJob)
     QSignalSpy destroying(operation, &LongOperation::destroying);
     QSignalSpy canceled(operation, &LongOperation::canceledChanged);
     operation->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return operation->progress() > 0.0; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return operation->progress() > 0.0; }));
     delete operation;
     EXPECT_TRUE(returned);
     EXPECT_EQ(canceled.count(), 1);
@@ -412,7 +411,7 @@ TEST(LongOperationTest, destructionWaitsForAJobThatSetItsResultEarly)
         },
         QStringLiteral("Early result"), false);
     operation->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return operation->isFinished(); }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return operation->isFinished(); }));
     delete operation;
     EXPECT_TRUE(returned);
 }
@@ -442,7 +441,7 @@ TEST(OperationManagerTest, listsOperationsUntilTheyFinishOrDie)
     EXPECT_EQ(listed[1].operation, second);
 
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.operations().size() == 1; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return manager.operations().size() == 1; }));
     EXPECT_EQ(manager.operations().first().operation, second);
 
     delete second;
@@ -469,7 +468,7 @@ TEST(OperationManagerTest, managerDeathCancelsAndCutsOffItsOperations)
     LongOperation *waiting = manager->prepareOperation(
         [](LongOperation *) { return success(); }, QStringLiteral("Waiting"), false);
     running->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return running->progress() > 0.0; }, kTimeoutMs));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return running->progress() > 0.0; }));
 
     manager.reset();
     EXPECT_TRUE(returned);

@@ -1,4 +1,5 @@
 #include "toolbox/qt/ui/Menu.h"
+#include "tests/support/Patience.h"
 #include "toolbox/qt/ui/MenuManager.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST(MenuTest, shortcutFollowsTheLastRefresh)
     action->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_E));
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kPatienceMs));
 
     allowed = true;
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
