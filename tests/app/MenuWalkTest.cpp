@@ -168,6 +168,8 @@ const QRect kPreviewArea(290, kMenuBar + 40, 440, 380);
 const QColor kSlate(0x30, 0x32, 0x38);
 const QColor kHiddenPage(0x2c, 0x2d, 0x31);
 const QColor kGuideGreen(0x92, 0xBE, 0x2C);
+// The window's active tint: the send button, an accented button, the current row.
+const QColor kAccent(0x83, 0xAC, 0x3E);
 
 class MenuWalk : public ::testing::TestWithParam<sLanguage>
 {
@@ -324,6 +326,13 @@ protected:
             || share(shown, corner, kSlate, 12) > 0.9;
     }
     bool noQueuedPopup() const { return !queuedPopupShown(); }
+    // The quick-start guide: its white page drawn inside its green surround.
+    bool guideShown() const
+    {
+        const QImage shown = picture();
+        return share(shown, kWholeWindow, kGuideGreen) > 0.1
+            && share(shown, kWholeWindow, Qt::white) > 0.4;
+    }
     bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
     {
         return changedPixels(m_before, picture(), area) > pixels;
@@ -332,8 +341,7 @@ protected:
     // The send button shows while an element is selected.
     bool sendButtonShown() const
     {
-        return share(picture(), QRect(kSendButton - QPoint(6, 6), QSize(12, 12)),
-                   QColor(0x83, 0xAC, 0x3E), 40)
+        return share(picture(), QRect(kSendButton - QPoint(6, 6), QSize(12, 12)), kAccent, 40)
             > 0.3;
     }
     bool setting(const QString &key, const QVariant &value) const
@@ -359,8 +367,7 @@ protected:
     {
         int lines = 0;
         for (int y = 0; y < picture.height(); ++y)
-            lines
-                += share(picture, QRect(0, y, picture.width(), 1), QColor(0x83, 0xAC, 0x3E)) > 0.9;
+            lines += share(picture, QRect(0, y, picture.width(), 1), kAccent) > 0.9;
         return lines;
     }
 
@@ -417,8 +424,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 
     // The quick-start guide greets a new user; Space presses its focused Next, then Done.
     step(
-        QStringLiteral("guide"), [] {},
-        [&] { return share(picture(), kWholeWindow, kGuideGreen) > 0.3; });
+        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
     step(
         QStringLiteral("guide-done"),
         [&] {
@@ -616,7 +622,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { return opened().size() == 4; });
     step(
         QStringLiteral("help-quick-start-guide"), [&] { choose(Help, { 2 }); },
-        [&] { return share(picture(), kWholeWindow, kGuideGreen) > 0.3; });
+        [&] { return guideShown(); });
     step(
         QStringLiteral("guide-done-again"),
         [&] {
@@ -626,13 +632,13 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
     step(
         QStringLiteral("help-check-for-updates"), [&] { choose(Help, { 3 }); },
-        [&] { return queuedPopupShown() && !m_updates.targets.isEmpty(); });
-    step(
-        QStringLiteral("update-yes"),
         [&] {
-            qv::test::waitUntil([&] { return changed(QRect(200, 150, 350, 200), 500); });
-            m_display.keys(m_window, QStringLiteral("space"));
-        },
+            // The answer offers the new release with its accented Yes.
+            return queuedPopupShown() && !m_updates.targets.isEmpty()
+                && share(picture(), QRect(175, 300, 400, 60), kAccent, 40) > 0.05;
+        });
+    step(
+        QStringLiteral("update-yes"), [&] { m_display.keys(m_window, QStringLiteral("space")); },
         [&] {
             return openedAddress(QStringLiteral("https://www.quillbarrow.com/quorvel/releases/"))
                 && noQueuedPopup();
@@ -712,7 +718,8 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     step(
         QStringLiteral("file-exit"), [&] { choose(File, { 9 }); },
         [&] { return m_quorvel->process().state() == QProcess::NotRunning; });
-    EXPECT_EQ(m_quorvel->waitForExit(), 0) << m_quorvel->report();
+    EXPECT_EQ(m_quorvel->process().exitStatus(), QProcess::NormalExit) << m_quorvel->report();
+    EXPECT_EQ(m_quorvel->process().exitCode(), 0) << m_quorvel->report();
 
     expectSameDielines(project);
 }
