@@ -417,7 +417,7 @@ TEST_F(ScenePanel, clickInThePreviewSelectsTheBoxUnderItAndBesideItNone)
     const QRect area = preview->mapRectToScene(preview->boundingRect()).toRect();
     QImage picture;
     QPoint onBox;
-    ASSERT_TRUE(qv::test::eventually([&] {
+    ASSERT_TRUE(qv::test::waitUntil([&] {
         picture = page().grab(QStringLiteral("box"));
         onBox = pointOnTheBoard(picture, area);
         return !onBox.isNull();
@@ -429,12 +429,12 @@ TEST_F(ScenePanel, clickInThePreviewSelectsTheBoxUnderItAndBesideItNone)
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
 
     page().click(onBox);
-    EXPECT_TRUE(qv::test::eventually([&] { return selected() == elements[0].get(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == elements[0].get(); }));
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-refresh.png"));
 
     page().click(beside);
-    EXPECT_TRUE(qv::test::eventually([&] { return selected() == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == nullptr; }));
     EXPECT_EQ(currentRow(), -1);
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
 }
