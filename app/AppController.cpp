@@ -352,7 +352,7 @@ QString AppController::translationEditorUrl() const
 
 double AppController::unitsScale() const { return 1.0 / currentDisplayUnit().pointsPerUnit; }
 
-QString AppController::unitsName() const { return QString::fromLatin1(currentDisplayUnit().name); }
+QString AppController::unitsName() const { return translate("Units", currentDisplayUnit().name); }
 
 int AppController::unitsPrecision() const { return currentDisplayUnit().precision; }
 
@@ -791,6 +791,11 @@ void AppController::onElementStatusChanged(
 void AppController::onActivateTranslation(QString name)
 {
     settings()->set(QStringLiteral("Language"), name);
+    // The interface keeps the language it started with: only another one needs a restart.
+    const Application *application = Application::instance();
+    if (application && application->translationServer()
+        && application->translationServer()->isShown(name))
+        return;
     if (QmlUserInterface *ui = windowUi()) {
         ui->showInfoMessage(translate("Main Window", "Language Changed"),
             translate("Main Window", "Please restart Quorvel to activate the new language"),

@@ -125,13 +125,20 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
         stopListening();
     if (mode == CommandLine::CrashReport)
         return;
+    // A second GUI start only hands its project over: nothing before this may log, listen on
+    // the link port or ask the network, all of which belong to the running instance.
+    if (mode == CommandLine::Gui)
+        handOverToRunningInstance();
 
     openLog(mode == CommandLine::PluginsInstaller ? QStringLiteral("installation-plugin.txt")
                                                   : QStringLiteral("application.txt"));
     QtErrorHandling::registerHandlers();
     qInstallMessageHandler(&logQtMessage);
     armCrashReports();
-    initTranslation();
+    // A batch fold's log is read by scripts: all of it stays in the program's own English,
+    // which its own lines are written in.
+    if (mode != CommandLine::Fold)
+        initTranslation();
     logBanner(QCoreApplication::applicationVersion());
 
     if (mode == CommandLine::Gui)
@@ -193,6 +200,23 @@ void Application::initGui(GlobalInitializer *initializer)
     applyUnits(app::settings()->get(QStringLiteral("Units"), QStringLiteral("cm")));
 }
 
+void Application::handOverToRunningInstance()
+{
+    if (!isRunning())
+        return;
+    const QStringList positionals = CommandLine::instance().arguments()->positionals();
+    const QString path
+        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
+    const bool taken = sendMessage(path, 5000);
+    if (!taken) {
+        // The box speaks the user's language; no handler listens yet, so a language that
+        // cannot be read only leaves it in English.
+        initTranslation();
+        showNotRespondingBox();
+    }
+    throw SecondInstanceException(taken ? 1 : 2);
+}
+
 bool Application::isRunning() { return m_singleInstance && m_singleInstance->isRunning(); }
 
 bool Application::sendMessage(const QString &message, int timeoutMs)
@@ -227,12 +251,13 @@ void Application::logBanner(const QString &version)
 
 void Application::applyUnits(const QVariant &units)
 {
-    auto unit = toolbox::physical::units::Centimeters;
+    auto unit = toolbox::physical::units::Points;
     try {
         unit = toolbox::physical::units::parseUnits(units.toString().toStdString());
     } catch (const std::exception &e) {
-        // A stored name this version does not know must not end the start.
-        toolbox::logger::warningLine() << e.what() << ", showing lengths in cm";
+        // A stored name this version does not know must not end the start. Points, as the
+        // pages that read the setting themselves (settings, paper types, editor) show them.
+        toolbox::logger::warningLine() << e.what() << ", showing lengths in pt";
     }
     toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(unit);
 }
@@ -252,18 +277,5 @@ std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv)
     std::shared_ptr<Application> application(
         new Application(initializer, argc, argv), [](Application *object) { delete object; });
     application->init(initializer.get(), application);
-    initializer.reset();
-
-    const CommandLine &commandLine = CommandLine::instance();
-    const QStringList positionals = commandLine.arguments()->positionals();
-    const QString path
-        = positionals.isEmpty() ? QString() : QFileInfo(positionals.first()).absoluteFilePath();
-    if (commandLine.mode() == CommandLine::Gui && application->isRunning()) {
-        const bool taken = application->sendMessage(path, 5000);
-        // The box needs the Qt application object, which goes with the exception.
-        if (!taken)
-            showNotRespondingBox();
-        throw SecondInstanceException(taken ? 1 : 2);
-    }
     return application;
 }

@@ -41,7 +41,7 @@ public:
     void initTranslation();
     void logBanner(const QString &version);
     // Sets the display unit of length values from a unit name ("cm", "mm", ...); an unknown
-    // name is logged as a warning and gives centimetres.
+    // name is logged as a warning and gives points.
     static void applyUnits(const QVariant &units);
 
     // The translation machinery: the Language menu and the translation editor use it.
@@ -51,6 +51,10 @@ private slots:
     void processFile(const QString &path);
 
 private:
+    // In GUI mode, when another instance runs: hands it the first positional argument and
+    // throws SecondInstanceException, 1 when it took it, 2 (after the alert box) when it did
+    // not answer within 5000 ms.
+    void handOverToRunningInstance();
     // Both use the program's private temporary folder, and stay off when it is not safe.
     void openLog(const QString &fileName);
     static void armCrashReports();
@@ -63,7 +67,7 @@ private:
     std::unique_ptr<QLockFile> m_logLock;
 };
 
-// Builds GlobalInitializer and Application, runs the start-up steps and, in GUI mode, hands
-// the first positional argument to an instance that is already running: then it throws
-// SecondInstanceException with exit code 1 (taken) or 2 (no answer within 5000 ms).
+// Builds GlobalInitializer and Application and runs the start-up steps; in GUI mode the first
+// step hands the first positional argument to an instance that is already running: then it
+// throws SecondInstanceException with exit code 1 (taken) or 2 (no answer within 5000 ms).
 std::shared_ptr<Application> bootstrapApplication(int &argc, char **argv);

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString desktopFolder()
-{
-    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    return desktops.isEmpty() ? QString() : desktops.first();
-}
-
 // Dialogs are parented to the top window, which they centre on and stay above.
 QWidget *topWindowOf(QWidget *widget)
 {
@@ -62,7 +56,7 @@ QString QmlFileDialogs::openFileDialog(
     const QString filter = openFilterString(filters);
     QString start = loadLastPath(filter, current);
     if (start.isEmpty())
-        start = desktopFolder();
+        start = startFolder();
     const QString answer
         = ui::platformUi().getOpenFileName(topWindowOf(parent), title, start, filter);
     if (answer.isEmpty())
@@ -88,7 +82,7 @@ QString QmlFileDialogs::saveFileDialog(
     if (!path.isEmpty() && path != current)
         path = QFileInfo(path).absolutePath();
     if (path.isEmpty())
-        path = desktopFolder();
+        path = startFolder();
 
     const QString answer = ui::platformUi().getSaveFileName(
         topWindowOf(parent), title, path, filter, &selectedFilter);
@@ -105,6 +99,15 @@ QString QmlFileDialogs::openFolderDialog(
     const QString answer = ui::platformUi().getExistingDirectory(topWindowOf(parent), title,
         current, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     return QDir::toNativeSeparators(answer);
+}
+
+QString QmlFileDialogs::startFolder()
+{
+    // A folder the dialog does not find is taken for a file name in its parent folder.
+    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    if (!desktops.isEmpty() && QFileInfo(desktops.first()).isDir())
+        return desktops.first();
+    return QDir::homePath();
 }
 
 QString QmlFileDialogs::loadLastPath(const QString &key, const QString &current)

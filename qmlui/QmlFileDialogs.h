@@ -27,6 +27,9 @@ public:
     // The chosen folder in native separators, or "" when cancelled; not remembered.
     static QString openFolderDialog(const QString &title, const QString &current, QWidget *parent);
 
+    // Where a dialog starts when neither the caller nor the settings know a path: the user's
+    // desktop folder, or the home folder when there is no desktop folder.
+    static QString startFolder();
     // `current` when it is not empty, else the path stored for `key` ("" when none).
     static QString loadLastPath(const QString &key, const QString &current);
     // Stores `path` for `key`, unless it is a network path ("//" or two backslashes).

@@ -10,7 +10,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -56,12 +55,6 @@ public:
 private:
     QmlWidget *m_widget;
 };
-
-QString firstDesktopFolder()
-{
-    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    return desktops.isEmpty() ? QString() : desktops.first();
-}
 
 // A key of a menu entry read with JavaScript truth rules, or `fallback` when absent.
 bool flagOf(const QJSValue &entry, const QString &key, bool fallback)
@@ -130,7 +123,7 @@ QString QmlUserInterface::saveFileDialog(QString title, QString current, QVarian
 QString QmlUserInterface::openFolderDialog(QString title, QString current) const
 {
     if (current.isEmpty())
-        current = firstDesktopFolder();
+        current = QmlFileDialogs::startFolder();
     const PopupScope popup(m_widget);
     return QmlFileDialogs::openFolderDialog(title, current, m_widget);
 }

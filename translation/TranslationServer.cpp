@@ -34,6 +34,15 @@ TranslationServer::~TranslationServer() = default;
 void TranslationServer::loadTranslation(const QString &name)
 {
     m_manager->activateTranslation(name);
+    if (!name.trimmed().isEmpty())
+        m_installed = name;
+}
+
+bool TranslationServer::isShown(const QString &name) const
+{
+    const QString shown
+        = m_installed.isEmpty() ? m_manager->embeddedTranslations().value(0) : m_installed;
+    return !shown.isEmpty() && name.compare(shown, Qt::CaseInsensitive) == 0;
 }
 
 QString TranslationServer::translationEditorUrl()

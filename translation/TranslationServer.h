@@ -29,6 +29,9 @@ public:
     // Installs the named translation as the application's translator; a blank name installs
     // nothing. Throws std::runtime_error when the translation cannot be read.
     void loadTranslation(const QString &name);
+    // Whether the program shows the translation `name` now (letter case ignored): the one
+    // installed, or, when none is, the first embedded one, whose texts are the program's own.
+    bool isShown(const QString &name) const;
     // The translation editor page.
     static QString translationEditorUrl();
 
@@ -55,4 +58,6 @@ private:
     // Shared with the translation editor's presenters, which also get the help address.
     const std::shared_ptr<translation::TranslationManager> m_manager;
     const QString m_helpUrl;
+    // The translation installed, empty while none is.
+    QString m_installed;
 };

@@ -17,7 +17,7 @@ namespace app::exporter {
 
 namespace {
 
-constexpr const char *kAddress = "https://quorvel.example.com";
+constexpr const char *kAddress = "https://www.quillbarrow.com/quorvel/";
 constexpr const char *kSymbol = "material";
 
 // One COLLADA export: the writer and what has been written of the scene's materials and

@@ -41,7 +41,7 @@ constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
 constexpr int kRepeat = 10497;
 constexpr int kClampToEdge = 33071;
-constexpr const char *kGenerator = "Quorvel 3 (https://quorvel.example.com)";
+constexpr const char *kGenerator = "Quorvel 3 (https://www.quillbarrow.com/quorvel/)";
 
 std::vector<double> matrixValues(const glm::mat4 &m)
 {

@@ -17,7 +17,7 @@ namespace app::exporter {
 
 namespace {
 
-constexpr const char *kAddress = "https://quorvel.example.com";
+constexpr const char *kAddress = "https://www.quillbarrow.com/quorvel/";
 constexpr float kFoilShininess = 1000.0f;
 constexpr float kBoardIndexOfRefraction = 1.5f;
 

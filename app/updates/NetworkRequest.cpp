@@ -29,9 +29,10 @@ QString NetworkRequest::refusal(const QUrl &url, const QUrl &from)
     return {};
 }
 
-NetworkRequest::NetworkRequest(QObject *parent)
+NetworkRequest::NetworkRequest(aux::ClockPtr clock, QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
+    , m_clock(std::move(clock))
 {
     connect(m_manager, &QNetworkAccessManager::finished, this, &NetworkRequest::networkReply);
 }
@@ -59,6 +60,9 @@ void NetworkRequest::start(const QUrl &service, const QString &product, const QS
     url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     m_redirects.clear();
     m_running = true;
+    const int check = ++m_checks;
+    m_clock->callAfter(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout), this,
+        [this, check] { giveUp(check); });
     const QString refused = refusal(url);
     if (!refused.isEmpty()) {
         error(refused);
@@ -72,12 +76,26 @@ void NetworkRequest::get(const QUrl &url)
     QNetworkRequest request(url);
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_manager->get(request);
+    m_reply = m_manager->get(request);
+}
+
+void NetworkRequest::giveUp(int check)
+{
+    if (!m_running || check != m_checks)
+        return;
+    if (QNetworkReply *pending = m_reply.data()) {
+        m_reply = nullptr;
+        pending->abort();
+    }
+    error(QStringLiteral("No answer from the update service within %1 s").arg(kTimeout.count()));
 }
 
 void NetworkRequest::networkReply(QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    m_reply = nullptr;
     try {
         if (reply->error() != QNetworkReply::NoError) {
             error(QStringLiteral("Error code: %1, error message: %2")
@@ -117,5 +135,6 @@ void NetworkRequest::networkReply(QNetworkReply *reply)
 void NetworkRequest::error(const QString &text)
 {
     m_running = false;
+    m_reply = nullptr;
     emit reply(QVariantMap { { QStringLiteral("error"), text } });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/common/Clock.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <QVariantMap>
@@ -11,15 +14,18 @@ class QNetworkReply;
 // One check with the update service: a GET of "/updates" with the product, version, host and
 // system as query items, redirects followed by hand, the JSON reply handed on as a map. Only
 // https addresses are asked, or plain http to a loopback address; a redirect never leads from
-// https to http, and at most kMaxRedirects are followed. GUI thread.
+// https to http, and at most kMaxRedirects are followed. A check that has not ended
+// kTimeout after its start gives up, so a service that accepts and never answers cannot keep
+// it pending; the clock times it (tests pass their own). GUI thread.
 class NetworkRequest : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kMaxRedirects = 10;
+    static constexpr std::chrono::seconds kTimeout { 30 };
 
-    explicit NetworkRequest(QObject *parent = nullptr);
+    explicit NetworkRequest(aux::ClockPtr clock = aux::systemClock(), QObject *parent = nullptr);
     ~NetworkRequest() override;
 
     // Asks `service` (the base address) whether a newer release than `current` of `product`
@@ -39,8 +45,14 @@ private:
     void networkReply(QNetworkReply *reply);
     void get(const QUrl &url);
     void error(const QString &text);
+    void giveUp(int check);
 
     QNetworkAccessManager *m_manager;
+    aux::ClockPtr m_clock;
     QSet<QUrl> m_redirects;
+    // The request of the running check; answers of other requests (one given up) are dropped.
+    QPointer<QNetworkReply> m_reply;
     bool m_running = false;
+    // Counts the checks, so that the time-out of an earlier check never ends a later one.
+    int m_checks = 0;
 };

@@ -27,6 +27,7 @@ UpdateChecker::UpdateChecker(
     , m_appVersion(bridge->applicationVersion())
     , m_presenter(std::make_shared<UpdateCheckerPresenter>(
           m_appName, betaText(m_appVersion, bridge->isBeta())))
+    , m_request(clock)
     , m_bridge(std::move(bridge))
     , m_clock(std::move(clock))
     , m_today(std::move(today))

@@ -15,7 +15,8 @@
 // Asks the update service for a newer release once, a second after `start`, and whenever the
 // presenter asks; shows the outcome through the presenter and says `updateFound` when a found
 // release may open the popup by itself (at most once a week after "Later"). The clock times the
-// start-up check and `today` dates "Later"; tests pass their own. GUI thread.
+// start-up check and the request's time-out, and `today` dates "Later"; tests pass their own.
+// GUI thread.
 class UpdateChecker : public QObject
 {
     Q_OBJECT

@@ -2107,6 +2107,34 @@ Error description:
         <source>Vantrel path</source>
         <translation>Путь к Vantrel</translation>
     </message>
+    <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
+    <message>
+        <source>dpi</source>
+        <translation>dpi</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>дюймы</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>пункты</translation>
+    </message>
+    <message>
+        <source>pts</source>
+        <translation>пт</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>пикс.</translation>
+    </message>
 </context>
 <context>
     <name>Translation Editor</name>
@@ -2337,6 +2365,25 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     <message>
         <source>embedded</source>
         <translation>встроенный</translation>
+    </message>
+</context>
+<context>
+    <name>Units</name>
+    <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>дюйм</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>пт</translation>
     </message>
 </context>
 <context>

@@ -432,7 +432,7 @@ class UnitsTest : public ControllerTest, public ::testing::WithParamInterface<Un
 {
 };
 
-// An unknown stored name no longer stops the start: it gives centimetres.
+// An unknown stored name no longer stops the start: it gives points, as the settings show it.
 TEST_P(UnitsTest, theDisplayUnitFollowsTheSetting)
 {
     const UnitsCase &c = GetParam();
@@ -452,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UnitsTest,
         UnitsCase { "mm", "mm", "mm", 72.0 / 25.4, 2 },
         UnitsCase { "centimeters", "centimeters", "cm", 72.0 / 2.54, 3 },
         UnitsCase { "inches", "inches", "in", 72.0, 3 },
-        UnitsCase { "unknown_gives_cm", "furlongs", "cm", 72.0 / 2.54, 3 },
-        UnitsCase { "wrong_case_gives_cm", "MM", "cm", 72.0 / 2.54, 3 }),
+        UnitsCase { "unknown_gives_points", "furlongs", "pt", 1.0, 2 },
+        UnitsCase { "wrong_case_gives_points", "MM", "pt", 1.0, 2 }),
     qv::test::NameFromWhat());
 
 // What the controller offers QML.

@@ -265,6 +265,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             1, { "Exporting...", "Error saving file '{cwd}/blocker/m.glb': " }, {}, {} }),
     [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
 
+// A batch fold's log is read by scripts: with another language chosen for the window it stays
+// in the program's own English throughout, the exporters' lines too.
+TEST(BatchFoldLanguage, theLogStaysEnglishWhateverTheWindowsLanguage)
+{
+    const QString cwd = freshFolder(QStringLiteral("language"));
+    app::settings()->set(QStringLiteral("Language"), QStringLiteral("Русский"));
+    const sRun run = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd);
+    app::settings()->removeValue(QStringLiteral("Language"));
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Saving file '")));
+    for (const QChar c : run.out)
+        ASSERT_LT(c.unicode(), 0x80) << run.out.toStdString();
+}
+
 TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
 {
     const QString cwd = freshFolder(QStringLiteral("sideFiles"));

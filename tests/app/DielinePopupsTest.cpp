@@ -6,8 +6,12 @@
 #include "app/common/Settings.h"
 #include "app/dieline/DielineId.h"
 #include "app/dieline/DielineManager.h"
+#include "app/model/Camera.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
+#include "app/model/SceneParams.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/app/support/MainWindowPage.h"
@@ -178,9 +182,21 @@ protected:
     }
 };
 
+// Where the document camera looks from: centre and distance, in centimetres.
+QVector<float> cameraPlace(AppController &controller)
+{
+    const app::model::sCameraInfo info = *controller.document()
+                                              ->model()
+                                              ->submodel<app::model::SceneParams>("sceneParams")
+                                              ->submodel<app::model::Camera>("camera")
+                                              ->cameraInfo();
+    return { info.centerX, info.centerY, info.centerZ, info.distance };
+}
+
 TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUndoRemoves)
 {
     load();
+    const QVector<float> startingPlace = cameraPlace(*controller);
     const QImage before = page().grab(QStringLiteral("empty"));
     QObject *popup = openPopup("receiveButton", "pullPopup");
     ASSERT_NE(popup, nullptr);
@@ -205,6 +221,13 @@ TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUnd
         after = page().grab(QStringLiteral("pizza-box"));
         return changedPixels(before, after, previewArea()) > 2000;
     })) << "the box is not in the preview";
+    // The new dieline is framed: fitting again moves the camera no more.
+    QVector<float> framed;
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return (framed = cameraPlace(*controller)) != startingPlace; }));
+    QQuickItem *preview = item(QStringLiteral("previewPanel"));
+    controller->zoomCameraToScene(float(preview->width() / preview->height()));
+    EXPECT_EQ(cameraPlace(*controller), framed);
 
     controller->undoStack()->undo();
     EXPECT_EQ(elementCount(), 0);
@@ -260,6 +283,16 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
     QFile epsFile(eps);
     ASSERT_TRUE(epsFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(epsFile.readAll().startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+
+    // An EPS file is no source: the receive button asks for one, and the pull popup does not
+    // offer the file it cannot read.
+    const int beforeReceive = controller->undoStack()->count();
+    QObject *pull = openPopup("receiveButton", "pullPopup");
+    ASSERT_NE(pull, nullptr);
+    EXPECT_FALSE(anywhere(QStringLiteral("lastUsedButton"))->isVisible());
+    QMetaObject::invokeMethod(pull, "close");
+    EXPECT_EQ(controller->undoStack()->count(), beforeReceive);
+    EXPECT_EQ(element->meta()->lastUri().left(7), QStringLiteral("eps:///"));
 
     const QString json = folder.filePath(QStringLiteral("out #3.json"));
     platform.fileAnswers.push_back(json);

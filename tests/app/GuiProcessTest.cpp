@@ -295,17 +295,19 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
     QuorvelProcess second(m_display, home());
     second.start({ QStringLiteral("other.quorvel3") });
     EXPECT_EQ(second.waitForExit(), 1) << second.report();
+    // The hand-over comes first: the second start neither logs nor listens on the link port.
+    EXPECT_EQ(second.process().readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(second.process().readAllStandardError(), QByteArray());
 
     EXPECT_TRUE(qv::test::waitUntil([&] {
         return m_display.windowName(window) == title(QStringLiteral("other"));
     })) << m_display.windowName(window).toStdString();
     EXPECT_TRUE(qv::test::waitUntil([&] { return m_display.focusedWindow() == window; }))
         << m_display.windowName(m_display.focusedWindow()).toStdString();
-    // The second start logged beside the running window, under a name of its own.
     EXPECT_TRUE(readFile(running.logFile()).startsWith(runningLog));
-    const QStringList ownLogs = QDir(running.tempFolder() + QStringLiteral("/Quorvel"))
-                                    .entryList({ QStringLiteral("application-*.txt") });
-    ASSERT_EQ(ownLogs.size(), 1);
+    EXPECT_EQ(QDir(running.tempFolder() + QStringLiteral("/Quorvel"))
+                  .entryList({ QStringLiteral("application-*.txt") }),
+        QStringList());
     Q_UNUSED(other);
 }
 

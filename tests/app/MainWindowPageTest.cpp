@@ -267,6 +267,36 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     EXPECT_EQ(find(QStringLiteral("quickStartGuide")), nullptr);
 }
 
+// The title above a popup stands on the page: the page is hidden behind the popup, so the title
+// crosses no text of it (the file panel's heading in the corner, say).
+TEST_F(MainWindowPage, aPopupHidesThePageBehindIt)
+{
+    load();
+    QQuickItem *title = item(QStringLiteral("quorvelPanelTitle"));
+    ASSERT_NE(title, nullptr);
+    const QRect area = title->mapRectToScene(title->boundingRect()).toAlignedRect();
+    const auto contrast = [&area](const QImage &picture) {
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int grey = qGray(picture.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+            }
+        }
+        return lightest - darkest;
+    };
+    EXPECT_GT(contrast(page().grab(QStringLiteral("heading"))), 100);
+
+    emit controller->menuHelpAbout();
+    QObject *about = nullptr;
+    QTRY_VERIFY((about = find(QStringLiteral("aboutPopup"))) != nullptr);
+    QTRY_VERIFY(about->property("opened").toBool());
+    QTRY_VERIFY(find<QQuickItem>(QStringLiteral("popupLayer"))->opacity() == 1.0);
+    EXPECT_LT(contrast(page().grab(QStringLiteral("heading-hidden"))), 4);
+}
+
 TEST_F(MainWindowPage, noGuideWhenTurnedOff)
 {
     load();

@@ -381,6 +381,64 @@ TEST_F(ScenePanel, selectionFollowsBothWaysAndAnEmptyClickClearsIt)
     EXPECT_EQ(currentRow(), 2);
 }
 
+// The middle of the points of `area` whose neighbourhood is all near white: on the folded
+// board; a null point when there is none.
+QPoint pointOnTheBoard(const QImage &picture, const QRect &area)
+{
+    const auto white = [&picture](int x, int y) {
+        const QColor colour = picture.pixelColor(x, y);
+        return std::min({ colour.red(), colour.green(), colour.blue() }) > 215;
+    };
+    QPoint sum;
+    int count = 0;
+    for (int y = area.top() + 4; y < area.bottom() - 4; y += 4) {
+        for (int x = area.left() + 4; x < area.right() - 4; x += 4) {
+            bool solid = true;
+            for (int dy = -4; dy <= 4 && solid; ++dy)
+                for (int dx = -4; dx <= 4 && solid; ++dx)
+                    solid = white(x + dx, y + dy);
+            if (solid) {
+                sum += QPoint(x, y);
+                ++count;
+            }
+        }
+    }
+    return count ? sum / count : QPoint();
+}
+
+// A click on the box in the preview selects it, one beside the models selects none; the receive
+// button then makes a new element instead of updating the selected one.
+TEST_F(ScenePanel, clickInThePreviewSelectsTheBoxUnderItAndBesideItNone)
+{
+    loadWith({ QStringLiteral("Box 1") });
+    QQuickItem *preview = item(QStringLiteral("previewPanel"));
+    ASSERT_NE(preview, nullptr);
+    controller->zoomCameraToScene(float(preview->width() / preview->height()));
+    const QRect area = preview->mapRectToScene(preview->boundingRect()).toRect();
+    QImage picture;
+    QPoint onBox;
+    ASSERT_TRUE(qv::test::waitUntil([&] {
+        picture = page().grab(QStringLiteral("box"));
+        onBox = pointOnTheBoard(picture, area);
+        return !onBox.isNull();
+    }));
+    const QPoint beside = area.topLeft() + QPoint(20, 20);
+    ASSERT_TRUE(pointOnTheBoard(picture, QRect(beside - QPoint(6, 6), QSize(13, 13))).isNull());
+    QQuickItem *receive = item(QStringLiteral("receiveButton"));
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
+
+    page().click(onBox);
+    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == elements[0].get(); }));
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-refresh.png"));
+
+    page().click(beside);
+    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == nullptr; }));
+    EXPECT_EQ(currentRow(), -1);
+    EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
+}
+
 TEST_F(ScenePanel, warningSignShowsTheElementInTheDielineEditor)
 {
     loadWith({ QStringLiteral("Box 1") });

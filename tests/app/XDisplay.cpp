@@ -279,10 +279,11 @@ QImage readXwd(const QByteArray &data)
     for (int y = 0; y < height; ++y) {
         const uchar *row
             = reinterpret_cast<const uchar *>(data.constData()) + pixels + qint64(y) * bytesPerLine;
+        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const quint32 value = byteOrder == 0 ? qFromLittleEndian<quint32>(row + x * 4)
                                                  : qFromBigEndian<quint32>(row + x * 4);
-            image.setPixel(x, y, 0xff000000u | (value & 0xffffffu));
+            target[x] = 0xff000000u | (value & 0xffffffu);
         }
     }
     return image;
@@ -291,11 +292,12 @@ QImage readXwd(const QByteArray &data)
 double boardShare(const QImage &picture)
 {
     const QRect area = QRect(300, 40, picture.width() - 310, picture.height() - 100);
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
     int board = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            if (std::min({ colour.red(), colour.green(), colour.blue() }) > 215)
+            if (std::min({ qRed(row[x]), qGreen(row[x]), qBlue(row[x]) }) > 215)
                 ++board;
         }
     }

@@ -29,10 +29,7 @@ QList<QVariant> filterList(std::initializer_list<QStringList> entries)
     return list;
 }
 
-QString desktop()
-{
-    return QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
-}
+QString desktop() { return QmlFileDialogs::startFolder(); }
 
 class QmlFileDialogsTest : public ::testing::Test
 {
@@ -96,7 +93,7 @@ struct SaveCase
     const char *what;
     const char *current;
     const char *remembered; // stored earlier with the same filter list
-    const char *dir; // what the dialog starts at; "desktop" for the desktop folder
+    const char *dir; // what the dialog starts at; "desktop" for the start folder
     const char *selected;
 };
 
@@ -143,6 +140,49 @@ INSTANTIATE_TEST_SUITE_P(Starts, SaveDialogTest,
             "COLLADA (*.dae)" },
         SaveCase { "nothing at all starts at the desktop", "", "", "desktop", "COLLADA (*.dae)" }),
     qv::test::NameFromWhat());
+
+// The desktop folder as the platform names it, through the user's folder list.
+class StartFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_list.setFileName(
+            QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(m_list.open(QIODevice::WriteOnly));
+        m_list.write("XDG_DESKTOP_DIR=\"" + desktop().toLocal8Bit() + "\"\n");
+        m_list.close();
+        ASSERT_EQ(
+            QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0), desktop());
+    }
+    void TearDown() override { m_list.remove(); }
+
+    QString desktop() const { return m_root.filePath(QStringLiteral("Desktop")); }
+
+private:
+    QTemporaryDir m_root;
+    QFile m_list;
+};
+
+// A missing desktop folder would be offered as a file name in the home folder.
+TEST_F(StartFolderTest, isTheDesktopFolderWhenItExistsElseTheHomeFolder)
+{
+    FakePlatformUi platform;
+    platform.fileAnswers = { QString(), QString() };
+    const QList<QVariant> filters = filterList({ { "Projects", "quorvel3" } });
+    QmlFileDialogs::settings()->clear();
+
+    EXPECT_EQ(QmlFileDialogs::startFolder(), QDir::homePath());
+    QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), QString(), filters, nullptr);
+    ASSERT_TRUE(QDir().mkpath(desktop()));
+    EXPECT_EQ(QmlFileDialogs::startFolder(), desktop());
+    QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), QString(), filters, nullptr);
+
+    ASSERT_EQ(platform.fileCalls.size(), 2u);
+    EXPECT_EQ(platform.fileCalls[0].dir, QDir::homePath());
+    EXPECT_EQ(platform.fileCalls[1].dir, desktop());
+}
 
 TEST_F(QmlFileDialogsTest, openDialogRemembersPerFilterList)
 {

@@ -1,4 +1,5 @@
 #include "qmlui/QmlUserInterface.h"
+#include "qmlui/QmlFileDialogs.h"
 #include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTranslator>
 
@@ -246,8 +246,7 @@ TEST_F(QmlUserInterfaceTest, fileDialogsTurnTheMenuBarOffMeanwhile)
         m_platform.fileCalls[0].filter, QStringLiteral("JSON layouts (*.json);;SVG files (*.svg)"));
     EXPECT_EQ(m_platform.fileCalls[0].parent, &page().window());
     EXPECT_FALSE(m_platform.fileCalls[1].menuBarEnabled);
-    EXPECT_EQ(m_platform.fileCalls[1].dir,
-        QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0));
+    EXPECT_EQ(m_platform.fileCalls[1].dir, QmlFileDialogs::startFolder());
     EXPECT_TRUE(page().menuBar().isEnabled());
 }
 

@@ -1,4 +1,5 @@
-// Starts the application the way the program does, in batch mode so no display is needed, then
+// Starts the application the way the program does, in the plug-in installer's mode so no
+// display is needed (a batch fold keeps its log in English and installs no language), then
 // prints what the installed language makes of a known text:
 //   event:FLAGS|LOCATION|MESSAGE|DETAILS   one line per error event of the start-up
 //   translate:TEXT                         translate("Main Window", "Untitled")

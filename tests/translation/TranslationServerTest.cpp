@@ -151,4 +151,26 @@ TEST_F(TranslationServerTest, menuChoicesAreAnnounced)
     EXPECT_EQ(editor.size(), 1);
 }
 
+// Choosing the language shown needs no restart: the first embedded one while none is
+// installed, else the one installed, in any letter case.
+TEST_F(TranslationServerTest, knowsWhichTranslationItShows)
+{
+    TranslationServer server(dataPath(), QString());
+    EXPECT_TRUE(server.isShown(QStringLiteral("English")));
+    EXPECT_TRUE(server.isShown(QStringLiteral("english")));
+    EXPECT_FALSE(server.isShown(QStringLiteral("Русский")));
+    EXPECT_FALSE(server.isShown(QString()));
+
+    server.loadTranslation(QStringLiteral(" "));
+    EXPECT_TRUE(server.isShown(QStringLiteral("English")));
+    EXPECT_THROW(server.loadTranslation(QStringLiteral("Klingon")), std::runtime_error);
+    EXPECT_TRUE(server.isShown(QStringLiteral("English")));
+
+    // A user translation without messages: the process's texts stay as they are.
+    addUserFiles({ "Blank" });
+    server.loadTranslation(QStringLiteral("Blank"));
+    EXPECT_TRUE(server.isShown(QStringLiteral("BLANK")));
+    EXPECT_FALSE(server.isShown(QStringLiteral("English")));
+}
+
 } // namespace

@@ -19,11 +19,11 @@ struct sProbeRun
     QString qmlTranslated;
 };
 
-// Runs the start-up of a batch run in a process of its own and collects what it printed.
+// Runs the start-up of a windowless run in a process of its own and collects what it printed.
 sProbeRun runProbe()
 {
     QProcess process;
-    process.start(QStringLiteral(QV_TRANSLATION_PROBE), { QStringLiteral("--fold") });
+    process.start(QStringLiteral(QV_TRANSLATION_PROBE), { QStringLiteral("--uninstall-plugins") });
     sProbeRun run;
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         ADD_FAILURE() << "the probe failed: " << process.readAllStandardError().constData();

@@ -185,10 +185,16 @@ Popup {
                 Label {
                     text: qsTranslate("Translation Editor", "Translation")
                 }
+                // The combo box (down to its current title) and the filter (down to 60 px) give
+                // up width before the other controls of the bar would be pushed out of a narrow
+                // window.
                 ComboBox {
                     id: translationBox
                     objectName: "translationBox"
                     Layout.preferredWidth: 200
+                    Layout.minimumWidth: Math.min(implicitWidth, 200)
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 200
                     model: root.presenter ? root.presenter.translations : []
                     textRole: "title"
                     enabled: !root.editingMode
@@ -232,6 +238,9 @@ Popup {
                     id: filterField
                     objectName: "filterField"
                     Layout.preferredWidth: 200
+                    Layout.minimumWidth: 60
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 200
                     syncSource: root.presenter
                     syncProperty: "filter"
                     Keys.onReturnPressed: list.forceActiveFocus()

@@ -48,7 +48,9 @@ Popup {
                          error: connection.error || "" }
             })
         var last = DielinesSync.api.lastUri(element)
-        lastUsed = DielinesSync.api.hasLastUri(element) && app.dielines.isValidId(last) ? last : ""
+        var usable = direction === Dielines.Push || DielinesSync.api.canPullFrom(last)
+        lastUsed = DielinesSync.api.hasLastUri(element) && app.dielines.isValidId(last) && usable
+                ? last : ""
     }
 
     x: parent.width - 300 - 60

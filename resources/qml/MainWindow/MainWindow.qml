@@ -257,6 +257,13 @@ Item {
             }
         }
 
+        // Hides the page behind a popup: the title above the popup stands on the page, and
+        // would otherwise cross the page's own texts there (a panel's heading).
+        Rectangle {
+            anchors.fill: parent
+            color: "#303238"
+        }
+
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons

@@ -2,7 +2,8 @@ import QtQuick 2.12
 import Quorvel 1.0
 
 // The 3D preview of the project: mouse and wheel drive its camera and gizmo, Alt held turns
-// the gizmo to the element's own axes.
+// the gizmo to the element's own axes, a click selects the element under the pointer or, beside
+// the models, none.
 Item {
     id: panel
 
@@ -16,11 +17,17 @@ Item {
         return width / height
     }
 
+    // Frames every visible element; waits for the folds still running.
+    function zoomToFit() {
+        app.zoomCameraToScene(previewAspect())
+    }
+
     QuorvelPreview {
         id: preview
         objectName: "preview"
         anchors.fill: parent
         Component.onCompleted: setDocument(app.document)
+        onElementSelected: mainWindow.select(element)
     }
 
     MouseArea {
@@ -67,7 +74,7 @@ Item {
         enabled: panel.visible
 
         function onMenuSceneZoomToFit() {
-            app.zoomCameraToScene(panel.previewAspect())
+            panel.zoomToFit()
         }
     }
 }

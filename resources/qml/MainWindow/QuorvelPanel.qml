@@ -60,6 +60,7 @@ Rectangle {
         spacing: 0
 
         Title {
+            objectName: "quorvelPanelTitle"
             text: "Quorvel"
             Layout.margins: 8
             Layout.bottomMargin: 16

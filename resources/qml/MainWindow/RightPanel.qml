@@ -34,8 +34,11 @@ Item {
         if (element)
             element.meta.currentOperation = operation
         operation.done.connect(function () {
-            if (operation.created && operation.element)
+            if (operation.created && operation.element) {
                 mainWindow.activateScenePanelWithElement(operation.element)
+                // A new dieline, small or large, is framed once it has folded.
+                Qt.callLater(preview.zoomToFit)
+            }
             if (element)
                 element.meta.currentOperation = null
             operations = operations.filter(function (item) { return item !== operation })
@@ -114,8 +117,9 @@ Item {
     function receive() {
         if (selectionBusy)
             return
-        if (DielinesSync.api.hasLastUri(selection))
-            pullFromUri(selection, DielinesSync.api.lastUri(selection))
+        var last = DielinesSync.api.lastUri(selection)
+        if (DielinesSync.api.hasLastUri(selection) && DielinesSync.api.canPullFrom(last))
+            pullFromUri(selection, last)
         else if (DielinesSync.api.hasSavedGeneratorUri(selection))
             showDielineGenerator(selection, true)
         else

@@ -82,6 +82,9 @@ Controls.ScrollView {
             visible: page.creaseList !== null && page.creaseList.items.length > 0
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Crease Lines")
             }
 
@@ -111,6 +114,9 @@ Controls.ScrollView {
             visible: page.engine >= 3
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Folding Animation")
             }
 
@@ -135,6 +141,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Position")
             }
 
@@ -189,6 +198,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Front")
             }
 
@@ -215,6 +227,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Back")
             }
 
@@ -251,6 +266,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Paper")
             }
 
@@ -306,13 +324,16 @@ Controls.ScrollView {
 
             Item {
                 width: column.width
-                height: fluteBox.height
+                height: Math.max(fluteBox.height, fluteLabel.height)
 
                 Label {
+                    id: fluteLabel
                     anchors.left: parent.left
                     anchors.right: fluteBox.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Paper", "Flute direction")
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideNone
                 }
 
                 ComboBox {
@@ -337,6 +358,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Illustrator-specific")
             }
 
@@ -379,6 +403,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Other")
             }
 
@@ -448,6 +475,9 @@ Controls.ScrollView {
             spacing: 8
 
             Title {
+                width: column.width
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
                 text: qsTranslate("Scene", "Information")
             }
 

@@ -73,6 +73,11 @@ function lastUri(element) {
     return element ? element.meta.lastUri : ""
 }
 
+// EPS files are written, never read: a dieline last sent to one has no source to pull again.
+function canPullFrom(uri) {
+    return !startsWith(String(uri), "eps:")
+}
+
 function hasSavedGeneratorUri(element) {
     return !!element && startsWith(element.savedUri, "generator://")
 }
@@ -223,6 +228,7 @@ var api = {
     friendlyName: friendlyName,
     hasLastUri: hasLastUri,
     lastUri: lastUri,
+    canPullFrom: canPullFrom,
     hasSavedGeneratorUri: hasSavedGeneratorUri,
     savedGeneratorUriToMap: savedGeneratorUriToMap,
     pullFromUri: pullFromUri,

@@ -87,7 +87,7 @@ void MainWindowPage::TearDown()
     AppController::releaseInstance();
 }
 
-void MainWindowPage::load()
+void MainWindowPage::load(QSize size)
 {
     QmlWidget &widget = page().widget();
     widget.setContextProperty(QStringLiteral("app"), controller.get());
@@ -98,7 +98,7 @@ void MainWindowPage::load()
             text += error.toString() + QLatin1Char('\n');
         return text.toStdString();
     }();
-    widget.setFixedSize(kWindowSize);
+    widget.setFixedSize(size);
     page().window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window()));
     page().activate();

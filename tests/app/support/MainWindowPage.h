@@ -49,8 +49,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the page as the main window does and waits for its first picture.
-    void load();
+    // Loads the page as the main window does, at `size`, and waits for its first picture.
+    void load(QSize size = kWindowSize);
 
     QQuickItem *root() { return page().root(); }
     template <typename T = QObject> T *find(const QString &name)

@@ -400,6 +400,42 @@ TEST_F(UpdateCheckerTest, secondStartWhileCheckingSendsNothing)
     EXPECT_EQ(stub.targets.size(), 1);
 }
 
+// A service that takes the request and never answers: the check gives up after the time-out,
+// the answer that comes after all is dropped, and the next check is sent.
+TEST_F(UpdateCheckerTest, silentServiceEndsTheCheckAfterTheTimeOut)
+{
+    using std::chrono::milliseconds;
+    stub.reply(release("3.5"));
+    stub.hold();
+    checker();
+    QSignalSpy requested(&stub, &StubUpdateService::requested);
+    presenter->startChecking();
+    ASSERT_TRUE(requested.wait(10000));
+
+    clock->advance(NetworkRequest::kTimeout - milliseconds(1));
+    EXPECT_EQ(presenter->status(), QStringLiteral("checking"));
+    EXPECT_TRUE(bridge->logs.isEmpty());
+    clock->advance(milliseconds(1));
+    EXPECT_EQ(presenter->status(), QStringLiteral("error"));
+    EXPECT_EQ(bridge->logs,
+        QStringList { QStringLiteral(
+            "Error checking for updates: No answer from the update service within 30 s") });
+
+    stub.release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->status(), QStringLiteral("error"));
+    EXPECT_EQ(bridge->logs.size(), 1);
+
+    // The given-up check's time-out never ends the next one, which is answered.
+    stub.reply(release("3.5"));
+    check();
+    EXPECT_EQ(presenter->status(), QStringLiteral("free"));
+    EXPECT_EQ(stub.targets.size(), 2);
+    clock->advance(NetworkRequest::kTimeout);
+    EXPECT_EQ(presenter->status(), QStringLiteral("free"));
+    EXPECT_EQ(bridge->logs.size(), 1);
+}
+
 TEST_F(UpdateCheckerTest, laterSilencesTheNoticeForSixDaysNotSeven)
 {
     stub.reply(release("3.5"));

@@ -7,6 +7,8 @@
 #include "toolbox/qt/ui/DataProvidersManager.h"
 #include "toolbox/qt/ui/DataTransformer.h"
 
+#include <QCoreApplication>
+
 namespace toolbox::qt::ui {
 
 // ---- DataProviderBase ------------------------------------------------------------------
@@ -44,8 +46,10 @@ QString DataProviderBase::getUnits() const
 {
     if (!m_isPaper)
         return QStringLiteral("??");
-    return QString::fromStdString(
-        physical::units::lengthToString(DataProvidersManager::instance()->getCurrentUnits()));
+    // The short names are translated in the application's context "Units".
+    const std::string name
+        = physical::units::lengthToString(DataProvidersManager::instance()->getCurrentUnits());
+    return QCoreApplication::translate("Units", name.c_str());
 }
 
 int DataProviderBase::getPrecision() const

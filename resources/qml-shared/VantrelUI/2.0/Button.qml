@@ -11,7 +11,10 @@ T.Button {
     rightPadding: 16
     topPadding: 4
     bottomPadding: 4
-    implicitHeight: 32
+    // A text too long for the button wraps, and the button grows to hold its lines; one line
+    // keeps the fixed height, so that the button does not move while its text is laid out.
+    implicitHeight: contentItem.lineCount > 1
+                    ? Math.max(32, contentItem.implicitHeight + topPadding + bottomPadding) : 32
     implicitWidth: Math.max(background ? background.implicitWidth : 0,
                             contentItem.implicitWidth + leftPadding + rightPadding)
     font.family: Theme.availableFontName(["Arial", "Helvetica", "Verdana"])
@@ -24,7 +27,7 @@ T.Button {
         color: Theme.buttonText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.WordWrap
     }
 
     background: Rectangle {

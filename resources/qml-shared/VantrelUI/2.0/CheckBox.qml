@@ -12,9 +12,13 @@ T.CheckBox {
     readonly property bool __bound: syncSource !== undefined && syncSource !== null && syncProperty !== ""
 
     text: "checkbox"
+    // The font of a label.
+    font.family: "Arial"
+    font.pixelSize: 12
     padding: 0
     spacing: 6
-    implicitHeight: 12
+    // A text too long for the box wraps, and the box grows to hold its lines.
+    implicitHeight: label.lineCount > 1 ? label.implicitHeight : 12
     implicitWidth: contentItem.implicitWidth
 
     function __take() {
@@ -36,7 +40,9 @@ T.CheckBox {
         width: 20
         height: 12
         radius: 10
-        x: Math.max(control.width - width, label.implicitWidth - label.rightPadding + control.spacing)
+        x: label.lineCount > 1 ? control.width - width
+                               : Math.max(control.width - width,
+                                          label.implicitWidth - label.rightPadding + control.spacing)
         y: (control.height - height) / 2
         color: tint
 
@@ -69,5 +75,7 @@ T.CheckBox {
         verticalAlignment: Text.AlignVCenter
         rightPadding: 20 + control.spacing
         enabled: control.enabled
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
     }
 }

@@ -15,9 +15,13 @@ T.CheckBox {
     readonly property bool __bound: syncSource !== undefined && syncSource !== null && syncProperty !== ""
 
     text: "checkbox"
+    // The font of a label.
+    font.family: "Arial"
+    font.pixelSize: 12
     padding: 0
     spacing: 8
-    implicitHeight: 16
+    // A text too long for the box wraps, and the box grows to hold its lines.
+    implicitHeight: Math.max(16, contentItem.implicitHeight)
     implicitWidth: contentItem.implicitWidth
 
     function __take() {
@@ -69,5 +73,7 @@ T.CheckBox {
         verticalAlignment: Text.AlignVCenter
         leftPadding: 16 + control.spacing
         enabled: control.enabled
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.2 as Controls
 import QtQuick.Layouts 1.3
 import Quorvel 1.0
 import VantrelUI 2.1
+import "../units.js" as Units
 
 // The dieline editor itself: the canvas with its rulers, in the display units of the settings,
 // zoomed to the dieline or to its selected problem whenever the content changes, with the
@@ -16,8 +17,6 @@ Controls.Page {
     property bool newDielineReceived: false
 
     readonly property color editorBackground: "#094C9D"
-    readonly property var unitNames: ["points", "mm", "cm", "inches"]
-    readonly property var pointsPerUnit: [1, 2.83465, 28.3465, 72]
 
     padding: 0
     focus: true
@@ -27,8 +26,7 @@ Controls.Page {
     }
 
     function readUnits() {
-        var index = unitNames.indexOf(String(app.settings.get("Units", "cm")))
-        canvas.unitScale = 1 / pointsPerUnit[Math.max(index, 0)]
+        canvas.unitScale = 1 / Units.of(app.settings.get("Units", "cm")).pointsPerUnit
     }
 
     function zoomToFit() {

@@ -82,6 +82,8 @@ Popup {
                 text: qsTranslate("Welcome", "Show this page at startup")
                 syncSource: popup
                 syncProperty: "showAtStartup"
+                // Wraps before the page dots in the middle.
+                Layout.maximumWidth: (popup.width - pageIndicator.width) / 2 - 16 - 8
             }
 
             Item {
@@ -111,6 +113,7 @@ Popup {
     }
 
     PageIndicator {
+        id: pageIndicator
         objectName: "pageIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

@@ -12,7 +12,9 @@ Column {
         settings: page.settings
         key: "Units"
         title: qsTranslate("Settings", "Units of measurement")
-        model: ["points", "mm", "cm", "inches"]
+        model: [qsTranslate("Settings", "points"), qsTranslate("Settings", "mm"),
+            qsTranslate("Settings", "cm"), qsTranslate("Settings", "inches")]
+        values: ["points", "mm", "cm", "inches"]
         defaultValue: "cm"
     }
     SettingCheckBox {
@@ -37,7 +39,7 @@ Column {
         settings: page.settings
         key: "MaxPreviewTextureSize"
         title: qsTranslate("Settings", "Maximum preview texture size")
-        units: "px"
+        units: qsTranslate("Settings", "px")
         from: 512
         to: 16384
         step: 256

@@ -12,7 +12,7 @@ Column {
         settings: page.settings
         key: "LowQualityDPI"
         title: qsTranslate("Settings", "Low quality artwork DPI")
-        units: "dpi"
+        units: qsTranslate("Settings", "dpi")
         from: 72
         to: 600
         step: 10
@@ -28,7 +28,7 @@ Column {
         settings: page.settings
         key: "HighQualityDPI"
         title: qsTranslate("Settings", "High quality artwork DPI")
-        units: "dpi"
+        units: qsTranslate("Settings", "dpi")
         from: 72
         to: 600
         step: 10
@@ -44,7 +44,7 @@ Column {
         settings: page.settings
         key: "MaxArtworkResolution"
         title: qsTranslate("Settings", "Maximum artwork resolution")
-        units: "px"
+        units: qsTranslate("Settings", "px")
         from: 512
         to: 16384
         step: 512
@@ -78,7 +78,7 @@ Column {
         settings: page.settings
         key: "GeneratedLinesThickness"
         title: qsTranslate("Settings", "Dieline lines thickness")
-        units: "pts"
+        units: qsTranslate("Settings", "pts")
         from: 0.01
         to: 10
         precision: 2

@@ -1,8 +1,9 @@
 import QtQuick 2.12
 import VantrelUI 2.1
 
-// A text setting: a 150 px label and a frameless right-aligned field filling the row. Only
-// text confirmed with Return or Enter is written; an edit left otherwise is not kept.
+// A text setting: a label of 150 px or more and a frameless right-aligned field filling the
+// row. A longer title takes the width it needs while the field keeps 100 px, and wraps beyond.
+// Only text confirmed with Return or Enter is written; an edit left otherwise is not kept.
 Item {
     id: row
 
@@ -19,12 +20,14 @@ Item {
 
     objectName: key
     width: parent ? parent.width : implicitWidth
-    implicitHeight: field.implicitHeight
+    implicitHeight: Math.max(field.implicitHeight, label.height)
 
     Label {
         id: label
-        width: 150
+        width: Math.max(150, Math.min(implicitWidth, row.width - 100))
         anchors.verticalCenter: parent.verticalCenter
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
     }
 
     TextField {

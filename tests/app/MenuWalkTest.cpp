@@ -1,0 +1,732 @@
+// The program itself, run as a process on a private X display, walked through every item of
+// its menu bar and the main button of every popup, once in English and once in Russian. Each
+// step waits for what its item produces (a file written, a setting stored, an address handed to
+// the desktop, a window or popup shown, a picture changed) and leaves the window's picture in
+// build/test-artifacts/. One program runs per language: the steps build on each other.
+
+#include "tests/app/XDisplay.h"
+#include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/updates/StubUpdateService.h"
+#include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
+#include "translation/TranslationFile.h"
+#include "translation/Translator.h"
+#include "translation/utils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// Resource functions live in the global namespace.
+static void registerBuiltInTranslations() { Q_INIT_RESOURCE(translation_resources); }
+
+namespace {
+
+using qv::test::QuorvelProcess;
+using qv::test::XDisplay;
+
+// The menus, by their place on the menu bar.
+enum eMenu { File = 0, Edit, Scene, View, Help };
+
+// Where things are in the window at its first size (750 x 500), in window coordinates: the menu
+// bar takes the top 22 pixels, the left menu 48 and the panel 224 more.
+constexpr int kMenuBar = 22;
+const QPoint kFileMenuTitle(20, 10);
+const QPoint kReceiveButton(718, 468);
+const QPoint kSendButton(718, 428);
+// The pull popup stands 14 px above the bottom, the push popup 55 px; their last choices sit at
+// fixed heights above their bottom edges.
+const QPoint kPizzaBoxChoice(480, 500 - 14 - 26);
+const QPoint kPullPackageChoice(480, 500 - 14 - 206);
+const QPoint kPushPackageChoice(480, 500 - 55 - 96);
+// The plug-in installer's last button, Manual Installation.
+const QPoint kManualInstallationButton(559, 408);
+// A point of the preview beside the models, and a point where no popup opens.
+const QPoint kPreviewBeside(300, 60);
+const QPoint kRestingPointer(740, 40);
+
+struct sLanguage
+{
+    const char *name;
+    const char *setting; // the setting "Language", UTF-8
+    const char *other; // the other built-in language
+    int otherIndex; // its place in Help > Language
+    int ownIndex;
+};
+
+void PrintTo(const sLanguage &language, std::ostream *out) { *out << language.name; }
+
+// The colour distance of two pixels: the sum of their channels' differences.
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+        + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Pixels of `a` and `b` that differ clearly, within `area`.
+int changedPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    if (a.size() != b.size() || a.format() != QImage::Format_RGB32
+        || b.format() != QImage::Format_RGB32)
+        return area.width() * area.height();
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += distance(p[x], q[x]) > 30;
+    }
+    return changed;
+}
+
+// The share of `area` within `tolerance` of `colour`.
+double share(const QImage &picture, const QRect &area, QColor colour, int tolerance = 24)
+{
+    if (picture.format() != QImage::Format_RGB32 || !picture.rect().contains(area))
+        return 0.0;
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            near += distance(row[x], colour.rgb()) <= tolerance;
+    }
+    return double(near) / (area.width() * area.height());
+}
+
+// What a dieline folds by, from an element as the project dump shows it: its size, board and
+// engine, the number of cut lines, the fold angles in order, and the drawn length of each kind.
+struct sFoldShape
+{
+    double width = 0;
+    double height = 0;
+    QString thickness;
+    int engine = 0;
+    size_t cuts = 0;
+    std::vector<double> folds;
+    double cutLength = 0;
+    double foldLength = 0;
+};
+
+// The length of a layer's curves, each segment by its chord.
+double drawnLength(const QJsonArray &curves)
+{
+    double length = 0;
+    for (const QJsonValue &curve : curves) {
+        for (const QJsonValue &segment : curve[QStringLiteral("items")].toArray()) {
+            const QJsonValue from = segment[QStringLiteral("v0")];
+            const QJsonValue to = segment[QStringLiteral("v3")];
+            length += std::hypot(
+                to[QStringLiteral("x")].toDouble() - from[QStringLiteral("x")].toDouble(),
+                to[QStringLiteral("y")].toDouble() - from[QStringLiteral("y")].toDouble());
+        }
+    }
+    return length;
+}
+
+sFoldShape foldShape(const QJsonObject &element)
+{
+    const QJsonObject dieline = element[QStringLiteral("dieline")].toObject();
+    const QJsonArray cuts = dieline[QStringLiteral("cuts")][QStringLiteral("items")].toArray();
+    const QJsonArray folds = dieline[QStringLiteral("folds")][QStringLiteral("items")].toArray();
+    sFoldShape shape;
+    shape.width = dieline[QStringLiteral("width")].toDouble();
+    shape.height = dieline[QStringLiteral("height")].toDouble();
+    shape.thickness = element[QStringLiteral("thickness")][QStringLiteral("value")].toString();
+    shape.engine = element[QStringLiteral("engine")][QStringLiteral("value")].toInt();
+    shape.cuts = size_t(cuts.size());
+    for (const QJsonValue &fold : folds)
+        shape.folds.push_back(fold[QStringLiteral("angle")].toDouble());
+    std::sort(shape.folds.begin(), shape.folds.end());
+    shape.cutLength = drawnLength(cuts);
+    shape.foldLength = drawnLength(folds);
+    return shape;
+}
+
+const QRect kWholeWindow(0, 0, 750, 500);
+const QRect kPreviewArea(290, kMenuBar + 40, 440, 380);
+// The page behind a popup of the queue is hidden under a slate, which a modal popup dims.
+const QColor kSlate(0x30, 0x32, 0x38);
+const QColor kHiddenPage(0x2c, 0x2d, 0x31);
+const QColor kGuideGreen(0x92, 0xBE, 0x2C);
+// The window's active tint: the send button, an accented button, the current row.
+const QColor kAccent(0x83, 0xAC, 0x3E);
+
+class MenuWalk : public ::testing::TestWithParam<sLanguage>
+{
+protected:
+    void SetUp() override
+    {
+        // The texts the program shows, in the test's own process.
+        registerBuiltInTranslations();
+        m_translator.reset(
+            translation::makeTranslator(translation::parse(translation::utils::ReadAllFile(
+                QStringLiteral(":/lang/%1.ts").arg(QString::fromUtf8(GetParam().setting))))));
+        QCoreApplication::installTranslator(m_translator.get());
+        ASSERT_TRUE(m_display.isValid());
+        ASSERT_TRUE(m_home.isValid());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QDir(home()).mkpath(QStringLiteral("bin"));
+        QDir(home()).mkpath(QStringLiteral("out"));
+        QDir(home()).mkpath(QStringLiteral("illustrators"));
+        // The desktop's opener: the program hands every address it opens to xdg-open.
+        const QString opener = home() + QStringLiteral("/bin/xdg-open");
+        qv::test::writeAll(
+            opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit() + "\"\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+        m_quorvel = std::make_unique<QuorvelProcess>(m_display, home());
+        QProcessEnvironment &environment = m_quorvel->environment();
+        environment.insert(QStringLiteral("PATH"),
+            home() + QStringLiteral("/bin:") + environment.value(QStringLiteral("PATH")));
+        // Every profile can be chosen.
+        environment.insert(QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QStringLiteral("0"));
+        m_quorvel->setSetting(QStringLiteral("Language"), QString::fromUtf8(GetParam().setting));
+        m_quorvel->setSetting(QStringLiteral("UpdateChecker/Disabled"), 1);
+        m_quorvel->setSetting(
+            QStringLiteral("UpdateChecker/ServiceAddress"), m_updates.address().toString());
+        m_updates.reply(qv::test::release(QStringLiteral("3.5.0"),
+            QStringLiteral("https://www.quillbarrow.com/quorvel/releases/3.5.0/")));
+        m_quorvel->setSetting(QStringLiteral("OnlineGeneratorUrl"), m_generator.base());
+        m_generator.dielines = { { "box", "Tuck End Box", "Cartons", {} } };
+        m_quorvel->setSetting(
+            QStringLiteral("IllustratorFolders"), QStringList { home() + "/illustrators" });
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(m_translator.get());
+        if (m_quorvel && m_quorvel->process().state() != QProcess::NotRunning)
+            ADD_FAILURE() << "the program still runs after the walk";
+    }
+
+    QString home() const { return m_home.path(); }
+    QString out(const QString &name) const { return home() + QStringLiteral("/out/") + name; }
+    QString openedLog() const { return home() + QStringLiteral("/opened.txt"); }
+    QStringList opened() const
+    {
+        return QString::fromLocal8Bit(qv::test::readAll(openedLog()))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QImage picture() const { return m_display.grab(m_window); }
+    QString title() const { return m_display.windowName(m_window); }
+
+    // Runs one step: `act`, then waits for `done` and leaves the picture of what it made.
+    void step(
+        const QString &name, const std::function<void()> &act, const std::function<bool()> &done)
+    {
+        m_before = picture();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        const bool made = qv::test::waitUntil(done);
+        std::printf("step %s: %lld ms\n", qPrintable(name), timer.elapsed());
+        qv::test::saveArtifact(
+            picture(), QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
+        EXPECT_TRUE(made) << name.toStdString() << ": " << m_quorvel->report();
+    }
+
+    // Chooses a menu item with the keys: the menu `title` opens, then for each level the item
+    // that many enabled items below the first, a submenu opening to the right.
+    void choose(eMenu title, std::vector<int> path)
+    {
+        // A synchronous move waits for the pointer to move: it starts from elsewhere.
+        rest();
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                QString::number(m_window), QString::number(kFileMenuTitle.x()),
+                QString::number(kFileMenuTitle.y()), QStringLiteral("click"),
+                QStringLiteral("1") });
+        // A menu opened by the mouse has no current item: Down makes its first one current, a
+        // menu reached with Right has its first one current already.
+        QStringList keys;
+        for (int i = 0; i < int(title); ++i)
+            keys << QStringLiteral("Right");
+        keys << (title == File ? QStringLiteral("Down") : QStringLiteral("Home"));
+        for (size_t level = 0; level < path.size(); ++level) {
+            if (level > 0)
+                keys << QStringLiteral("Right");
+            for (int i = 0; i < path[level]; ++i)
+                keys << QStringLiteral("Down");
+        }
+        keys << QStringLiteral("Return");
+        // The open menu has the keyboard: the keys go to it as typed, without focusing a window.
+        m_display.tool(QStringLiteral("xdotool"),
+            QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30") }
+                + keys);
+    }
+
+    void click(QPoint at) const { m_display.click(m_window, at); }
+    void rest() const
+    {
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(m_window),
+                QString::number(kRestingPointer.x()), QString::number(kRestingPointer.y()) });
+    }
+
+    // Types `path` into the file dialog named `dialogTitle` and confirms it.
+    bool answerFileDialog(const QString &dialogTitle, const QString &path)
+    {
+        const quint64 dialog = m_display.waitForWindow(
+            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$');
+        if (dialog == 0)
+            return false;
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
+                QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
+                QStringLiteral("--delay"), QStringLiteral("20"), path });
+        m_display.keys(dialog, QStringLiteral("Return"));
+        return qv::test::waitUntil([&] {
+            return m_display
+                .tool(QStringLiteral("xdotool"),
+                    { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"),
+                        QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$' })
+                .isEmpty();
+        });
+    }
+
+    // Answers the program's alert box (titled "Quorvel") with its default button.
+    bool answerBox()
+    {
+        const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
+        if (box == 0)
+            return false;
+        m_display.keys(box, QStringLiteral("Return"));
+        return true;
+    }
+
+    // Whether a popup of the window's queue is up: the page behind it is hidden, also in the
+    // bottom left corner, where no popup reaches.
+    bool queuedPopupShown() const
+    {
+        const QImage shown = picture();
+        const QRect corner(0, 482, 16, 16);
+        return share(shown, corner, kHiddenPage, 12) > 0.9
+            || share(shown, corner, kSlate, 12) > 0.9;
+    }
+    bool noQueuedPopup() const { return !queuedPopupShown(); }
+    // The quick-start guide: its white page drawn inside its green surround.
+    bool guideShown() const
+    {
+        const QImage shown = picture();
+        return share(shown, kWholeWindow, kGuideGreen) > 0.1
+            && share(shown, kWholeWindow, Qt::white) > 0.4;
+    }
+    bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
+    {
+        return changedPixels(m_before, picture(), area) > pixels;
+    }
+    bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
+    // The send button shows while an element is selected.
+    bool sendButtonShown() const
+    {
+        return share(picture(), QRect(kSendButton - QPoint(6, 6), QSize(12, 12)), kAccent, 40)
+            > 0.3;
+    }
+    bool setting(const QString &key, const QVariant &value) const
+    {
+        return m_quorvel->setting(key) == value;
+    }
+    bool openedAddress(const QString &beginning) const
+    {
+        const QStringList addresses = opened();
+        return std::any_of(addresses.begin(), addresses.end(),
+            [&](const QString &address) { return address.startsWith(beginning); });
+    }
+
+    // The text as the program shows it in the walk's language.
+    static QString tr(const char *context, const char *text)
+    {
+        return QCoreApplication::translate(context, text);
+    }
+
+    // The pixel lines across the whole picture in the window's active tint: the translation
+    // editor's current row.
+    static int currentRowLines(const QImage &picture)
+    {
+        int lines = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            lines += share(picture, QRect(0, y, picture.width(), 1), kAccent) > 0.9;
+        return lines;
+    }
+
+    // The project holds the pushed element and the one received from its file package: the
+    // same dieline, folding alike.
+    void expectSameDielines(const QString &project)
+    {
+        QProcess dump;
+        dump.start(QStringLiteral(QV_QV3DUMP_EXE), { project });
+        ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
+        const QJsonArray elements = QJsonDocument::fromJson(dump.readAllStandardOutput())
+                                        .object()
+                                        .value(QStringLiteral("root"))
+                                        .toObject()
+                                        .value(QStringLiteral("elementsList"))
+                                        .toObject()
+                                        .value(QStringLiteral("items"))
+                                        .toArray();
+        ASSERT_EQ(elements.size(), 2) << project.toStdString();
+        const sFoldShape pushed = foldShape(elements[0].toObject());
+        const sFoldShape received = foldShape(elements[1].toObject());
+        EXPECT_GT(pushed.folds.size(), 0u);
+        EXPECT_EQ(received.folds, pushed.folds);
+        EXPECT_EQ(received.cuts, pushed.cuts);
+        EXPECT_EQ(received.thickness, pushed.thickness);
+        EXPECT_EQ(received.engine, pushed.engine);
+        EXPECT_NEAR(received.width, pushed.width, 0.1);
+        EXPECT_NEAR(received.height, pushed.height, 0.1);
+        EXPECT_NEAR(received.cutLength, pushed.cutLength, 0.001 * pushed.cutLength);
+        EXPECT_NEAR(received.foldLength, pushed.foldLength, 0.001 * pushed.foldLength);
+    }
+
+    std::unique_ptr<QTranslator> m_translator;
+    XDisplay m_display;
+    QTemporaryDir m_home { qv::test::privateRoot() + QStringLiteral("/walk-XXXXXX") };
+    std::unique_ptr<QuorvelProcess> m_quorvel;
+    qv::test::StubUpdateService m_updates;
+    qv::test::FakeGenerator m_generator;
+    quint64 m_window = 0;
+    QImage m_before;
+    int m_step = 0;
+};
+
+TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
+{
+    const sLanguage &language = GetParam();
+    m_quorvel->start({});
+    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    ASSERT_NE(m_window, 0u) << m_quorvel->report();
+    const auto windowTitle = [](const QString &document) {
+        return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
+    };
+    const QRect sceneList(52, kMenuBar + 60, 216, 80);
+
+    // The quick-start guide greets a new user; Space presses its focused Next, then Done.
+    step(
+        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
+    step(
+        QStringLiteral("guide-done"),
+        [&] {
+            for (int page = 0; page < 9; ++page)
+                m_display.keys(m_window, QStringLiteral("space"));
+        },
+        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+
+    // Scene > Receive Dieline... opens the pull popup; its sample makes a folded box, selected.
+    step(
+        QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
+        [&] { return changed(QRect(390, 300, 300, 180)); });
+    step(
+        QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
+        [&] { return boardShown() && sendButtonShown(); });
+    rest();
+
+    // A click beside the box deselects it, a click on it selects it again.
+    step(
+        QStringLiteral("preview-click-beside"), [&] { click(kPreviewBeside); },
+        [&] { return !sendButtonShown(); });
+    step(
+        QStringLiteral("preview-click-box"), [&] { click(kPreviewArea.center()); },
+        [&] { return sendButtonShown(); });
+    rest();
+
+    // Edit: Clone adds a row to the scene list, Delete takes it, Undo and Redo follow. The
+    // always disabled Cut, Copy, Paste and Select All are passed over by the keys.
+    step(
+        QStringLiteral("edit-clone"), [&] { choose(Edit, { 3 }); },
+        [&] { return changed(sceneList, 100); });
+    step(
+        QStringLiteral("edit-delete"), [&] { choose(Edit, { 1 }); },
+        [&] { return changed(sceneList, 100); });
+    step(
+        QStringLiteral("edit-undo"), [&] { choose(Edit, { 0 }); },
+        [&] { return changed(sceneList, 100); });
+    step(
+        QStringLiteral("edit-redo"), [&] { choose(Edit, { 1 }); },
+        [&] { return changed(sceneList, 100); });
+    step(
+        QStringLiteral("preview-click-box-again"), [&] { click(kPreviewArea.center()); },
+        [&] { return sendButtonShown(); });
+    rest();
+    step(
+        QStringLiteral("edit-rename"), [&] { choose(Edit, { 2 }); },
+        [&] { return changed(sceneList, 100); });
+    step(
+        QStringLiteral("renamed"),
+        [&] {
+            m_display.tool(QStringLiteral("xdotool"),
+                { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                    QStringLiteral("Walked") });
+            m_display.keys(m_window, QStringLiteral("Return"));
+        },
+        [&] { return changed(sceneList, 50); });
+
+    // Scene: the gizmo modes, X-ray, edge lines and the camera fit change the picture.
+    for (const auto &[name, index] : std::vector<std::pair<const char *, int>> {
+             { "scene-translation", 3 }, { "scene-rotation", 4 }, { "scene-selection", 2 },
+             { "scene-x-ray", 5 }, { "scene-x-ray-off", 5 }, { "scene-edge-lines", 6 } }) {
+        const int item = index;
+        step(
+            QString::fromLatin1(name), [&] { choose(Scene, { item }); },
+            [&] { return changed(kPreviewArea, 200); });
+    }
+    step(
+        QStringLiteral("wheel-away"),
+        [&] {
+            m_display.tool(QStringLiteral("xdotool"),
+                { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                    QString::number(m_window), QStringLiteral("500"), QStringLiteral("200"),
+                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("4"),
+                    QStringLiteral("5") });
+        },
+        [&] { return changed(kPreviewArea, 2000); });
+    rest();
+    step(
+        QStringLiteral("scene-zoom-to-fit"), [&] { choose(Scene, { 7 }); },
+        [&] { return changed(kPreviewArea, 2000); });
+
+    // View: the panels and the quality profiles, remembered in the settings.
+    for (int panel : { 0, 2, 3, 4, 1 }) {
+        step(
+            QStringLiteral("view-panel%1").arg(panel), [&] { choose(View, { panel }); },
+            [&] { return setting(QStringLiteral("LastLeftPanel"), panel); });
+    }
+    for (int profile : { 2, 1, 0 }) {
+        step(
+            QStringLiteral("view-quality%1").arg(profile), [&] { choose(View, { 5 + profile }); },
+            [&] { return setting(QStringLiteral("VisualsController::kProfileKey"), profile); });
+    }
+
+    // File: save as, save, new, open, open recent.
+    const QString project = out(QStringLiteral("walk.quorvel3"));
+    step(
+        QStringLiteral("file-save-as"),
+        [&] {
+            choose(File, { 4 });
+            answerFileDialog(tr("Main Window", "Save Quorvel Project"), project);
+        },
+        [&] { return QFile::exists(project) && title() == windowTitle(QStringLiteral("walk")); });
+    const QDateTime old(QDate(2000, 1, 1), QTime(0, 0));
+    QFile(project).open(QIODevice::ReadWrite)
+        && QFile(project).setFileTime(old, QFileDevice::FileModificationTime);
+    step(
+        QStringLiteral("file-save"), [&] { choose(File, { 3 }); },
+        [&] { return QFileInfo(project).lastModified() > old; });
+    step(
+        QStringLiteral("file-new"), [&] { choose(File, { 0 }); },
+        [&] { return title() == windowTitle(tr("Main Window", "Untitled")); });
+    step(
+        QStringLiteral("file-open"),
+        [&] {
+            choose(File, { 1 });
+            answerFileDialog(tr("Main Window", "Open Quorvel Project"), project);
+        },
+        [&] { return title() == windowTitle(QStringLiteral("walk")); });
+    step(
+        QStringLiteral("file-new-again"), [&] { choose(File, { 0 }); },
+        [&] { return title() == windowTitle(tr("Main Window", "Untitled")); });
+    step(
+        QStringLiteral("file-open-recent"),
+        [&] {
+            choose(File, { 2, 0 });
+        },
+        [&] { return title() == windowTitle(QStringLiteral("walk")) && boardShown(); });
+
+    // File > Export: the static scene, then with the box selected the animated model.
+    const QString scene = out(QStringLiteral("scene.glb"));
+    step(
+        QStringLiteral("file-export-static-scene"),
+        [&] {
+            choose(File, { 5, 0 });
+            answerFileDialog(tr("Export", "Export Static Scene"), scene);
+        },
+        [&] { return QFileInfo(scene).size() > 0 && noQueuedPopup(); });
+    step(
+        QStringLiteral("preview-click-box-to-export"), [&] { click(kPreviewArea.center()); },
+        [&] { return sendButtonShown(); });
+    rest();
+    const QString animated = out(QStringLiteral("animated.glb"));
+    step(
+        QStringLiteral("file-export-animated-model"),
+        [&] {
+            choose(File, { 5, 1 });
+            answerFileDialog(tr("Export", "Export Animated Model"), animated);
+        },
+        [&] { return QFileInfo(animated).size() > 0 && noQueuedPopup(); });
+    step(
+        QStringLiteral("file-render-scene"),
+        [&] {
+            choose(File, { 5, 2 });
+        },
+        [&] { return queuedPopupShown(); });
+    step(
+        QStringLiteral("render-closed"),
+        [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
+        [&] { return noQueuedPopup(); });
+
+    // File: the side images folder, the settings, the Illustrator installer.
+    step(
+        QStringLiteral("file-side-images-folder"), [&] { choose(File, { 6 }); },
+        [&] { return openedAddress(QStringLiteral("file://")) && opened().size() == 1; });
+    step(
+        QStringLiteral("file-settings"), [&] { choose(File, { 7 }); },
+        [&] { return queuedPopupShown(); });
+    step(
+        QStringLiteral("settings-ok"), [&] { click(QPoint(537, 408)); },
+        [&] { return m_quorvel->setting(QStringLiteral("QuorvelBacksideName")).isValid(); });
+    step(
+        QStringLiteral("file-connect-to-illustrator"), [&] { choose(File, { 8 }); },
+        [&] { return queuedPopupShown(); });
+    step(
+        QStringLiteral("installer-manual-installation"),
+        [&] {
+            click(kManualInstallationButton);
+            answerBox();
+        },
+        [&] { return opened().size() == 2; });
+    step(
+        QStringLiteral("installer-closed"),
+        [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
+        [&] { return noQueuedPopup(); });
+
+    // Help: the web pages, the guide, the update check, the languages, the translation editor,
+    // the system folder and About.
+    step(
+        QStringLiteral("help-tutorials"), [&] { choose(Help, { 0 }); },
+        [&] {
+            return openedAddress(QStringLiteral("https://www.quillbarrow.com/quorvel/tutorials/"));
+        });
+    step(
+        QStringLiteral("help-visit-website"), [&] { choose(Help, { 1 }); },
+        [&] { return opened().size() == 4; });
+    step(
+        QStringLiteral("help-quick-start-guide"), [&] { choose(Help, { 2 }); },
+        [&] { return guideShown(); });
+    step(
+        QStringLiteral("guide-done-again"),
+        [&] {
+            for (int page = 0; page < 9; ++page)
+                m_display.keys(m_window, QStringLiteral("space"));
+        },
+        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+    step(
+        QStringLiteral("help-check-for-updates"), [&] { choose(Help, { 3 }); },
+        [&] {
+            // The answer offers the new release with its accented Yes.
+            return queuedPopupShown() && !m_updates.targets.isEmpty()
+                && share(picture(), QRect(175, 300, 400, 60), kAccent, 40) > 0.05;
+        });
+    step(
+        QStringLiteral("update-yes"), [&] { m_display.keys(m_window, QStringLiteral("space")); },
+        [&] {
+            return openedAddress(QStringLiteral("https://www.quillbarrow.com/quorvel/releases/"))
+                && noQueuedPopup();
+        });
+    step(
+        QStringLiteral("help-language-other"),
+        [&] {
+            choose(Help, { 4, language.otherIndex });
+            answerBox();
+        },
+        [&] { return setting(QStringLiteral("Language"), QString::fromUtf8(language.other)); });
+    step(
+        QStringLiteral("help-language-own"),
+        [&] {
+            choose(Help, { 4, language.ownIndex });
+        },
+        [&] { return setting(QStringLiteral("Language"), QString::fromUtf8(language.setting)); });
+    step(
+        QStringLiteral("help-edit-translations"),
+        [&] {
+            choose(Help, { 4, 2 });
+        },
+        [&] { return currentRowLines(picture()) > 10; });
+    step(
+        QStringLiteral("translation-editor-close"),
+        [&] { click(QPoint(750 - 16 - 15, kMenuBar + 24)); },
+        [&] { return currentRowLines(picture()) == 0 && noQueuedPopup(); });
+    step(
+        QStringLiteral("help-open-system-folder"), [&] { choose(Help, { 5 }); },
+        [&] { return opened().size() == 6; });
+    step(
+        QStringLiteral("help-about"), [&] { choose(Help, { 6 }); },
+        [&] { return queuedPopupShown(); });
+    // The language already shown asked for no restart: no box came, and About opened.
+    EXPECT_EQ(m_display.tool(QStringLiteral("xdotool"),
+                  { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^Quorvel$") }),
+        QString());
+    step(
+        QStringLiteral("about-closed"), [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
+        [&] { return noQueuedPopup(); });
+
+    // Scene > Send Dieline... to a file package, and back through Receive as a new element.
+    const QString package = out(QStringLiteral("package"));
+    QDir().mkpath(package);
+    step(
+        QStringLiteral("scene-send"), [&] { choose(Scene, { 1 }); },
+        [&] { return changed(QRect(390, 250, 300, 200)); });
+    step(
+        QStringLiteral("push-file-package"),
+        [&] {
+            click(kPushPackageChoice);
+            answerFileDialog(tr("Dielines", "Select Package Folder"), package);
+        },
+        [&] { return QFile::exists(package + QStringLiteral("/readme.txt")); });
+    step(
+        QStringLiteral("preview-click-beside-to-receive"), [&] { click(kPreviewBeside); },
+        [&] { return !sendButtonShown(); });
+    rest();
+    step(
+        QStringLiteral("scene-receive-package"), [&] { choose(Scene, { 0 }); },
+        [&] { return changed(QRect(390, 250, 300, 200)); });
+    step(
+        QStringLiteral("pull-file-package"),
+        [&] {
+            click(kPullPackageChoice);
+            answerFileDialog(tr("Dielines", "Select Package Folder"), package);
+        },
+        [&] { return changed(sceneList, 100) && sendButtonShown(); });
+    rest();
+    const QDateTime saved = QFileInfo(project).lastModified();
+    step(
+        QStringLiteral("file-save-both"), [&] { choose(File, { 3 }); },
+        [&] { return QFileInfo(project).lastModified() > saved; });
+
+    // File > Exit ends the program.
+    step(
+        QStringLiteral("file-exit"), [&] { choose(File, { 9 }); },
+        [&] { return m_quorvel->process().state() == QProcess::NotRunning; });
+    EXPECT_EQ(m_quorvel->process().exitStatus(), QProcess::NormalExit) << m_quorvel->report();
+    EXPECT_EQ(m_quorvel->process().exitCode(), 0) << m_quorvel->report();
+
+    expectSameDielines(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk,
+    ::testing::Values(sLanguage { "English", "English", "Русский", 1, 0 },
+        sLanguage { "Russian", "Русский", "English", 0, 1 }),
+    [](const ::testing::TestParamInfo<sLanguage> &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,361 @@
+// Every panel, popup and popup page of the main window in English and in Russian, at the size
+// the window first opens with: no text is elided, cut off or run into another text or control.
+// The pictures are left in build/test-artifacts/.
+
+#include "app/AppController.h"
+#include "app/common/Settings.h"
+#include "app/model/QuorvelElement.h"
+#include "app/updates/UpdateCheckerPresenter.h"
+#include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/support/MainWindowPage.h"
+#include "tests/app/support/TextLayout.h"
+#include "tests/qmlui/support/FakePlatformUi.h"
+#include "tests/support/Patience.h"
+#include "translation/TranslationFile.h"
+#include "translation/TranslationServer.h"
+#include "translation/TranslationsPresenter.h"
+#include "translation/Translator.h"
+#include "translation/utils.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// Resource functions live in the global namespace.
+static void registerBuiltInTranslations() { Q_INIT_RESOURCE(translation_resources); }
+
+namespace {
+
+using qv::test::itemNamed;
+
+// The main window's page at the window's first size (750 x 500) less its menu bar.
+constexpr QSize kFirstPageSize { 750, 478 };
+
+const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
+
+QTranslator &russian()
+{
+    static QTranslator *translator = [] {
+        registerBuiltInTranslations();
+        return translation::makeTranslator(translation::parse(
+            translation::utils::ReadAllFile(QStringLiteral(":/lang/Русский.ts"))));
+    }();
+    return *translator;
+}
+
+// One language of the program: the page and the controller are made after it is installed.
+class WindowTexts : public qv::test::MainWindowPage,
+                    public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        if (isRussian())
+            QCoreApplication::installTranslator(&russian());
+        qv::test::MainWindowPage::SetUp();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        // The dieline manager's link server, on a port that was free a moment ago.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        settings->set(QStringLiteral("NetworkPort3"), probe.serverPort());
+        settings->set(QStringLiteral("OnlineGeneratorUrl"), generator.base());
+        settings->removeValue(QStringLiteral("Units"));
+        generator.dielines = { { "box", "Tuck End Box", "Folding Cartons",
+            { QJsonObject { { "type", "length" }, { "name", "Width" }, { "value", 100 },
+                  { "min", 10 }, { "max", 1000 } },
+                QJsonObject { { "type", "bool" }, { "name", "Lid" }, { "value", true },
+                    { "title", "With lid" } },
+                QJsonObject { { "type", "length" }, { "name", "Paper Thickness" }, { "value", 1 },
+                    { "min", 0.5 }, { "max", 3 } } } } };
+    }
+
+    void TearDown() override
+    {
+        settings->removeValue(QStringLiteral("OnlineGeneratorUrl"));
+        settings->removeValue(QStringLiteral("NetworkPort3"));
+        qv::test::MainWindowPage::TearDown();
+        QCoreApplication::removeTranslator(&russian());
+    }
+
+    bool isRussian() const { return QByteArray(GetParam()) == "Russian"; }
+
+    // The page as the window first shows it, with the pizza box selected.
+    void loadWithBox()
+    {
+        settings->set(QStringLiteral("LastLeftPanel"), 1);
+        load(kFirstPageSize);
+        box = pullSample(kPizza);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitForFolds({ box }));
+        controller->setSelectedElement(box.get());
+    }
+
+    // The popups open now, topmost last.
+    QList<QQuickItem *> openPopups()
+    {
+        QList<QQuickItem *> popups;
+        for (QQuickItem *layer : page().widget().quickWindow()->contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (QQuickItem *item : layer->childItems()) {
+                if (item->inherits("QQuickPopupItem") && item->isVisible())
+                    popups << item;
+            }
+        }
+        return popups;
+    }
+
+    // Whether the popups are all open, faded in, and the popup layer too.
+    bool popupsShown()
+    {
+        const QList<QQuickItem *> popups = openPopups();
+        const QQuickItem *layer = item(QStringLiteral("popupLayer"));
+        return !popups.isEmpty()
+            && std::all_of(popups.begin(), popups.end(),
+                [](QQuickItem *popup) {
+                    return popup->parent() && popup->parent()->property("opened").toBool()
+                        && popup->opacity() == 1.0;
+                })
+            && (!layer->isVisible() || layer->opacity() == 1.0);
+    }
+
+    // Waits until the page has stopped moving (popups fading, pages sliding), then checks the
+    // texts of the open popups, or of the page when none is open, and leaves the picture. A
+    // view of a popup waits for it first.
+    void check(const QString &view, bool popup = true)
+    {
+        if (popup)
+            ASSERT_TRUE(qv::test::waitUntil([&] { return popupsShown(); }))
+                << view.toStdString() << " shows no popup";
+        QImage previous;
+        QImage now;
+        ASSERT_TRUE(qv::test::waitUntil([&] {
+            previous = now;
+            now = page().widget().grabFramebuffer();
+            return !previous.isNull() && now == previous;
+        })) << view.toStdString()
+            << " keeps changing";
+        page().grab(view);
+        const QList<QQuickItem *> popups = openPopups();
+        const QList<QQuickItem *> roots
+            = popups.isEmpty() ? QList<QQuickItem *> { root() } : popups;
+        const QRectF window(QPointF(0, 0), QSizeF(page().widget().size()));
+        QStringList problems;
+        for (QQuickItem *checked : roots)
+            problems += qv::test::textLayoutProblems(checked, window);
+        EXPECT_TRUE(problems.isEmpty())
+            << view.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    void show(const QString &qml, const QString &properties = QStringLiteral("{}"))
+    {
+        evaluate(QStringLiteral("Utils.popups.show(\"%1\", %2)").arg(qml, properties));
+    }
+
+    // Closes the popups and waits until the queue is empty.
+    void closePopups()
+    {
+        for (QQuickItem *popup : openPopups()) {
+            if (QObject *object = popup->parent())
+                QMetaObject::invokeMethod(object, "close");
+        }
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return openPopups().isEmpty(); }));
+    }
+
+    // The open popup's page stack once it shows `page` (any page when empty).
+    QQuickItem *stackShowing(const QString &stackName, const QString &pageName)
+    {
+        QQuickItem *stack = nullptr;
+        const bool shown = qv::test::waitUntil([&] {
+            for (QQuickItem *popup : openPopups()) {
+                if ((stack = itemNamed(popup, stackName)))
+                    break;
+            }
+            QQuickItem *current
+                = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+            return current && (pageName.isEmpty() || current->objectName() == pageName)
+                && !stack->property("busy").toBool();
+        });
+        EXPECT_TRUE(shown) << "no page " << pageName.toStdString();
+        return shown ? stack : nullptr;
+    }
+
+    qv::test::FakePlatformUi platform;
+    qv::test::FakeGenerator generator;
+    std::shared_ptr<app::model::QuorvelElement> box;
+};
+
+TEST_P(WindowTexts, panels)
+{
+    loadWithBox();
+    const char *const names[] = { "file", "scene", "dieline", "camera", "export" };
+    for (int index = 0; index < 5; ++index) {
+        leftMenuSelect(index);
+        check(QStringLiteral("panel-%1").arg(QLatin1String(names[index])), false);
+    }
+    // An earlier engine shows its note instead of the fold progress.
+    leftMenuSelect(1);
+    box->set_engine(quorvel::QuorvelVersion(2));
+    check(QStringLiteral("panel-scene-earlier-engine"), false);
+}
+
+TEST_P(WindowTexts, quickStartGuide)
+{
+    loadWithBox();
+    controller->menuHelpQuickStartGuide();
+    QObject *guide = waitFor(QStringLiteral("quickStartGuide"));
+    ASSERT_NE(guide, nullptr);
+    QObject *steps = guide->findChild<QObject *>(QStringLiteral("steps"));
+    ASSERT_NE(steps, nullptr);
+    for (int step = 0; step < 9; ++step) {
+        steps->setProperty("currentIndex", step);
+        check(QStringLiteral("guide-step%1").arg(step + 1));
+    }
+}
+
+TEST_P(WindowTexts, settingsPaperTypesAboutAndTheInstaller)
+{
+    loadWithBox();
+    controller->menuFileSettings();
+    ASSERT_NE(waitFor(QStringLiteral("settingsPopup")), nullptr);
+    check(QStringLiteral("settings"));
+    closePopups();
+
+    controller->menuFilePaperTypes();
+    QObject *paperTypes = waitFor(QStringLiteral("paperTypesPopup"));
+    ASSERT_NE(paperTypes, nullptr);
+    check(QStringLiteral("paper-types"));
+    QQuickItem *list = nullptr;
+    for (QQuickItem *popup : openPopups())
+        list = list ? list : itemNamed(popup, QStringLiteral("paperTypesView"));
+    ASSERT_NE(list, nullptr);
+    list->setProperty("currentIndex", 0);
+    check(QStringLiteral("paper-types-preset"));
+    closePopups();
+
+    controller->menuHelpAbout();
+    ASSERT_NE(waitFor(QStringLiteral("aboutPopup")), nullptr);
+    check(QStringLiteral("about"));
+    closePopups();
+
+    controller->menuFilePluginsInstaller();
+    QQuickItem *stack = stackShowing(QStringLiteral("installerStack"), QString());
+    ASSERT_NE(stack, nullptr);
+    check(QStringLiteral("installer-selector"));
+    for (const char *name : { "BeforeInstallPage", "AfterInstallPage", "ErrorInstallPage" }) {
+        QQmlExpression push(qmlContext(stack), stack,
+            QStringLiteral("push(\"qrc:/qml/MainWindow/PluginsInstaller/%1.qml\")")
+                .arg(QLatin1String(name)));
+        push.evaluate();
+        ASSERT_FALSE(push.hasError()) << push.error().toString().toStdString();
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !stack->property("busy").toBool(); }));
+        check(QStringLiteral("installer-%1").arg(QLatin1String(name)));
+    }
+}
+
+TEST_P(WindowTexts, updates)
+{
+    loadWithBox();
+    UpdateCheckerPresenter *updates = controller->updates().get();
+    struct sState
+    {
+        const char *status;
+        const char *error;
+    };
+    const sState states[] = { { "checking", "" }, { "free", "" },
+        { "error",
+            "Quorvel failed to check for updates.\nTry again later or see logs for more "
+            "information." },
+        { "none", "" } };
+    updates->setVersionNew(QStringLiteral("3.5.0 (beta)"));
+    updates->setUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/"));
+    for (const sState &state : states) {
+        updates->setError(QString::fromUtf8(state.error));
+        updates->setStatus(QString::fromLatin1(state.status));
+        controller->menuHelpCheckForUpdates();
+        ASSERT_NE(waitFor(QStringLiteral("updateCheckerPopup")), nullptr);
+        check(QStringLiteral("update-%1").arg(QLatin1String(state.status)));
+        closePopups();
+    }
+}
+
+TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
+{
+    loadWithBox();
+    for (const char *button : { "receiveButton", "sendButton" }) {
+        page().click(centreOf(item(QLatin1String(button))));
+        // The pointer leaves the button, whose tooltip would cover the popup.
+        QTest::mouseMove(&page().widget(), QPoint(2, 2));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+        check(QLatin1String(button));
+        closePopups();
+    }
+
+    show(QStringLiteral("DielineGenerator/DielineGeneratorPopup.qml"));
+    ASSERT_NE(
+        stackShowing(QStringLiteral("generatorStack"), QStringLiteral("dielineSelector")), nullptr);
+    check(QStringLiteral("generator-selector"));
+    QQuickItem *selector
+        = stackShowing(QStringLiteral("generatorStack"), QStringLiteral("dielineSelector"))
+              ->property("currentItem")
+              .value<QQuickItem *>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !selector->property("loading").toBool(); }));
+    QMetaObject::invokeMethod(selector, "select", Q_ARG(QVariant, 1), Q_ARG(QVariant, 0));
+    QMetaObject::invokeMethod(selector, "next");
+    ASSERT_NE(
+        stackShowing(QStringLiteral("generatorStack"), QStringLiteral("dielineOptions")), nullptr);
+    check(QStringLiteral("generator-options"));
+    closePopups();
+
+    settings->set(QStringLiteral("OnlineGeneratorUrl"), QStringLiteral("http://127.0.0.1:9/api"));
+    show(QStringLiteral("DielineGenerator/DielineGeneratorPopup.qml"));
+    ASSERT_NE(
+        stackShowing(QStringLiteral("generatorStack"), QStringLiteral("dielineError")), nullptr);
+    check(QStringLiteral("generator-error"));
+}
+
+TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
+{
+    loadWithBox();
+    leftMenuSelect(0);
+    page().click(centreOf(item(QStringLiteral("openButton"))));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+    check(QStringLiteral("open-project"));
+    closePopups();
+
+    controller->menuFileRenderScene();
+    QObject *rendering = waitFor(QStringLiteral("renderingPopup"));
+    ASSERT_NE(rendering, nullptr);
+    check(QStringLiteral("rendering-renderers"));
+    QMetaObject::invokeMethod(rendering, "selectRenderer", Q_ARG(QVariant, 0));
+    check(QStringLiteral("rendering-options"));
+    closePopups();
+
+    TranslationServer server(QStringLiteral(QV_TEST_DATA), QStringLiteral("https://example.com"));
+    QObject *presenter = server.makeTranslationPresenter();
+    page().widget().setContextProperty(QStringLiteral("testPresenter"), presenter);
+    show(TranslationServer::translationEditorUrl(), QStringLiteral("{ presenter: testPresenter }"));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+    check(QStringLiteral("translation-editor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("English", "Russian"),
+    [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
+
+} // namespace
