@@ -17,6 +17,7 @@
 #include "bench/common/Dielines.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/support/Sanitizers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,14 @@ namespace {
 
 constexpr QSize kView(320, 240);
 constexpr int kPanels = 300; // about 100,000 triangles folded
+// The longest a pick may take on the GUI thread. Under the sanitizer a pick's fresh memory costs
+// page faults and shadow, which a busy machine stretches: still far below the seconds a hierarchy
+// build takes there, which is what a pick must never do.
+#if defined(QV_SANITIZED_HEAP)
+constexpr double kLongestPickMs = 200.0;
+#else
+constexpr double kLongestPickMs = 50.0;
+#endif
 
 // Processor time of the calling thread, in milliseconds: what a pick costs the GUI thread,
 // whatever else runs on a loaded machine.
@@ -104,8 +113,6 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     // Mouse moves arrive through the event loop, one a millisecond, until 200 of them came
     // after the hierarchy was there. A pick's stall is the processor time it takes on this
     // thread: a pick that waited for the build instead would stop the moves while it runs.
-    // (Under AddressSanitizer every allocation takes fresh memory, and mapping it waits for the
-    // build thread's page faults: that wait is the sanitizer's, not picking's.)
     int step = 0, beforeReady = 0, afterReady = 0, hits = 0;
     double longest = 0.0;
     QTimer mover;
@@ -132,7 +139,7 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     EXPECT_GE(beforeReady, 20) << "the moves stopped while the hierarchy was built";
     ASSERT_GE(afterReady, 200) << "the hierarchy was not built in two minutes";
     EXPECT_GT(hits, 0) << "no pick met the model";
-    EXPECT_LT(longest, 50.0) << "a pick held the GUI thread up";
+    EXPECT_LT(longest, kLongestPickMs) << "a pick held the GUI thread up";
 }
 
 } // namespace
