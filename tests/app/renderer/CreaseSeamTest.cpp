@@ -114,10 +114,7 @@ class CreaseSeamTest : public qv::test::GLTest, public ::testing::WithParamInter
 protected:
     void SetUp() override
     {
-        if (GetParam().tier)
-            qputenv(gl::GLBackend::kTierVariable, GetParam().tier);
-        GLTest::SetUp();
-        qunsetenv(gl::GLBackend::kTierVariable);
+        setUpAtTier(GetParam().tier);
         if (HasFatalFailure())
             return;
 

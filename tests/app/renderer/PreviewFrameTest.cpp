@@ -82,10 +82,7 @@ class PreviewFrameTest : public qv::test::GLTest, public ::testing::WithParamInt
 protected:
     void SetUp() override
     {
-        if (GetParam().tier)
-            qputenv(gl::GLBackend::kTierVariable, GetParam().tier);
-        GLTest::SetUp();
-        qunsetenv(gl::GLBackend::kTierVariable);
+        setUpAtTier(GetParam().tier);
         if (HasFatalFailure())
             return;
 

@@ -92,12 +92,15 @@ void GLTest::SetUp()
 
 void GLTest::TearDown() { m_gl.reset(); }
 
-void HardwareTierGLTest::SetUp()
+void GLTest::setUpAtTier(const char *tier)
 {
-    qputenv(app::renderer::gl::GLBackend::kTierVariable, "0");
+    if (tier)
+        qputenv(app::renderer::gl::GLBackend::kTierVariable, tier);
     GLTest::SetUp();
     qunsetenv(app::renderer::gl::GLBackend::kTierVariable);
 }
+
+void HardwareTierGLTest::SetUp() { setUpAtTier("0"); }
 
 app::renderer::FramebufferPtr GLTest::makeFramebuffer(const QSize &size, bool depth)
 {

@@ -73,6 +73,9 @@ class GLTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp with the test-only hardware tier override `tier` while the backend is made; no
+    // override when `tier` is null.
+    void setUpAtTier(const char *tier);
 
     // Where the backend of the next context makes staged textures.
     virtual app::renderer::gl::GLBackend::eTextureUploads textureUploads() const
