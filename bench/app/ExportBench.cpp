@@ -14,6 +14,7 @@
 #include "app/exporter/OBJ.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "bench/common/Meshes.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/fold/support/FixedEngine.h"
 
@@ -29,16 +30,19 @@
 
 namespace {
 
+const int kArtworkSide = bench::measuredOr(4096, 512);
+const int kLargeScene = bench::measuredOr(1000000, 10000);
+
 QImage artwork()
 {
-    QImage image(4096, 4096, QImage::Format_RGB32);
+    QImage image(kArtworkSide, kArtworkSide, QImage::Format_RGB32);
     image.fill(QColor(240, 235, 220));
     QPainter painter(&image);
     for (int i = 0; i < 64; ++i)
         painter.fillRect(i * 64, (i * 97) % 4000, 60, 96, QColor::fromHsv(i * 5, 160, 200));
     painter.setPen(QPen(Qt::darkBlue, 3));
-    for (int i = 0; i < 4096; i += 37)
-        painter.drawLine(0, i, 4096 - i, 4096);
+    for (int i = 0; i < kArtworkSide; i += 37)
+        painter.drawLine(0, i, kArtworkSide - i, kArtworkSide);
     return image;
 }
 
@@ -48,7 +52,7 @@ app::exporter::sExportScene sceneOf(int triangles, bool withArtwork)
     snapshot->geometries = { bench::wavedSheet(triangles) };
     app::exporter::sExportScene scene;
     scene.camera.distance = 60;
-    scene.maxTextureSize = 4096;
+    scene.maxTextureSize = kArtworkSide;
     app::exporter::sElementCapture element;
     element.name = QStringLiteral("Sheet");
     foldtest::FixedEngine engine(snapshot);
@@ -128,7 +132,7 @@ void BM_Export(benchmark::State &state)
 }
 // Formats: 0 COLLADA, 1 OBJ, 2 web page, 3 GLB.
 BENCHMARK(BM_Export)
-    ->ArgsProduct({ { 0, 1, 2, 3 }, { 10000, 100000, 1000000 } })
+    ->ArgsProduct({ { 0, 1, 2, 3 }, bench::sizes({ 10000, 100000, 1000000 }) })
     ->Unit(benchmark::kMillisecond);
 
 // The same exports written to disk, the files replaced on every round.
@@ -147,7 +151,7 @@ void BM_ExportToFiles(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 BENCHMARK(BM_ExportToFiles)
-    ->ArgsProduct({ { 0, 1, 2, 3 }, { 10000, 100000, 1000000 } })
+    ->ArgsProduct({ { 0, 1, 2, 3 }, bench::sizes({ 10000, 100000, 1000000 }) })
     ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeArtwork(benchmark::State &state)
@@ -161,7 +165,7 @@ BENCHMARK(BM_EncodeArtwork)->Unit(benchmark::kMillisecond);
 void BM_ExportWithArtwork(benchmark::State &state)
 {
     const int format = int(state.range(0));
-    const auto scene = sceneOf(1000000, true);
+    const auto scene = sceneOf(kLargeScene, true);
     exporterFor(format)->exportScene(scene, kTargets[format], {}, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(

@@ -44,8 +44,8 @@ using namespace app::dieline::illustrator;
 
 namespace {
 
-constexpr int kWidth = 4000;
-constexpr int kHeight = 2600;
+const int kWidth = bench::measuredOr(4000, 400);
+const int kHeight = bench::measuredOr(2600, 260);
 const std::int64_t kRounds = bench::iterations(3);
 
 std::unique_ptr<QTemporaryDir> s_folder;

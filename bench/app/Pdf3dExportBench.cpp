@@ -13,6 +13,7 @@
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "bench/common/Meshes.h"
+#include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/fold/support/FixedEngine.h"
 
@@ -24,8 +25,9 @@
 
 namespace {
 
-constexpr int kArtworkSide = 8192;
+const int kArtworkSide = bench::measuredOr(8192, 2048);
 constexpr int kTileSize = 1024;
+const int kLargeScene = bench::measuredOr(1000000, 10000);
 
 const QImage &artwork()
 {
@@ -34,8 +36,8 @@ const QImage &artwork()
         art.fill(QColor(240, 235, 220));
         QPainter painter(&art);
         for (int i = 0; i < 128; ++i)
-            painter.fillRect(
-                i * 64, (i * 197) % 8000, 60, 192, QColor::fromHsv((i * 3) % 360, 160, 200));
+            painter.fillRect(i * 64, (i * 197) % (kArtworkSide - 192), 60, 192,
+                QColor::fromHsv((i * 3) % 360, 160, 200));
         painter.setPen(QPen(Qt::darkBlue, 5));
         for (int i = 0; i < kArtworkSide; i += 61)
             painter.drawLine(0, i, kArtworkSide - i, kArtworkSide);
@@ -90,8 +92,9 @@ void BM_SplitMesh(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SplitMesh)
-    ->RangeMultiplier(2)
-    ->Range(125000, 1000000)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        bench::args(b, { 125000, 250000, 500000, 1000000 });
+    })
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
@@ -138,12 +141,12 @@ void BM_WriteStream(benchmark::State &state)
         bytes = writer.save().size();
     state.counters["MB"] = double(bytes) / 1e6;
 }
-BENCHMARK(BM_WriteStream)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStream)->Arg(kLargeScene)->Unit(benchmark::kMillisecond);
 
 // 0: U3D, 1: 3D PDF.
 void BM_Export(benchmark::State &state)
 {
-    const auto scene = sceneOf(1000000);
+    const auto scene = sceneOf(kLargeScene);
     qint64 bytes = 0;
     for (auto _ : state) {
         const auto files = state.range(0) == 0

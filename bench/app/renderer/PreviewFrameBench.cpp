@@ -57,7 +57,7 @@ using namespace app::renderer;
 namespace {
 
 constexpr QSize kFrame(800, 600);
-constexpr int kLargePanels = 1000;
+const int kLargePanels = bench::measuredOr(1000, 30);
 
 // A document with one folded element, as the preview shows it.
 struct sScene
