@@ -44,6 +44,16 @@ function(qv_add_resources name qrc)
   target_link_libraries(${name} PRIVATE Qt5::Core)
 endfunction()
 
+# In the address-sanitizer tree the product's code is checked for undefined behaviour as well,
+# but the test cases are checked for addresses only: the undefined-behaviour checks add half
+# again to the compile time of test code, the larger part of all code compiled. The shared precompiled
+# header of the tests is built the same way, as it must be to be reused.
+function(qv_test_code_sanitizers name)
+  if(QV_SANITIZE STREQUAL "address")
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # KIND gtest (default): GoogleTest cases, one CTest test each, run by the shared test main
 # that gives every test process private XDG folders and TMPDIR. GUI: the main makes a
 # QApplication (widgets, menus) instead of a QCoreApplication. GL: the main makes a
@@ -63,6 +73,7 @@ function(qv_add_test name)
     set(arg_TIMEOUT 120)
   endif()
   add_executable(${name} ${arg_SOURCES})
+  qv_test_code_sanitizers(${name})
   if(QV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A batch includes its test files, so gcc takes them for headers and warns when a test
