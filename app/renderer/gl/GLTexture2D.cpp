@@ -140,27 +140,34 @@ double GLTexture2D::loadProgress() const
     return 1.0 - double(m_pending.size()) / double(m_levelCount);
 }
 
-void GLTexture2D::replaceFull(GLTexturePtr texture)
+void GLTexture2D::release(GLTexturePtr texture, bool uploaded) const
 {
-    if (m_full) {
-        TextureUploadThread *uploads = m_backend->textureUploads();
-        if (!m_fullUploaded || !uploads || !uploads->dispose(m_full))
-            m_backend->scheduleTextureDestruction(std::move(m_full));
-    }
+    if (!texture)
+        return;
+    // Freeing a texture's memory makes the render thread wait while the upload thread maps
+    // or unmaps a large one: what the upload thread made, it frees.
+    TextureUploadThread *uploads = m_backend->textureUploads();
+    if (!uploaded || !uploads || !uploads->dispose(texture))
+        m_backend->scheduleTextureDestruction(std::move(texture));
+}
+
+void GLTexture2D::replaceFull(GLTexturePtr texture, bool uploaded)
+{
+    release(std::move(m_full), m_fullUploaded);
     m_full = std::move(texture);
-    m_fullUploaded = false;
+    m_fullUploaded = m_full && uploaded;
 }
 
-void GLTexture2D::replacePreview(GLTexturePtr texture)
+void GLTexture2D::replacePreview(GLTexturePtr texture, bool uploaded)
 {
-    if (m_preview)
-        m_backend->scheduleTextureDestruction(std::move(m_preview));
+    release(std::move(m_preview), m_previewUploaded);
     m_preview = std::move(texture);
+    m_previewUploaded = m_preview && uploaded;
 }
 
-void GLTexture2D::completeWith(GLTexturePtr full)
+void GLTexture2D::completeWith(GLTexturePtr full, bool uploaded)
 {
-    replaceFull(std::move(full));
+    replaceFull(std::move(full), uploaded);
     m_upload.reset();
     m_pending.clear();
     m_levelCount = 0;
@@ -353,7 +360,7 @@ int GLTexture2D::uploadStep()
             } else if (!m_upload->isPreviewFinished()) {
                 return 1;
             } else if (GLTexturePtr preview = m_upload->takePreview()) {
-                replacePreview(std::move(preview));
+                replacePreview(std::move(preview), true);
             }
             m_stage = eLoadStage::PreviewBuilt;
             if (!m_ready)
@@ -368,8 +375,7 @@ int GLTexture2D::uploadStep()
                 // systems: they go to the upload thread, which has let go of them already.
                 m_backend->textureUploads()->dispose(nullptr, std::move(m_pending));
                 setAnisotropy(*texture);
-                completeWith(std::move(texture));
-                m_fullUploaded = true;
+                completeWith(std::move(texture), true);
                 replacePreview(nullptr);
                 return 0;
             }
