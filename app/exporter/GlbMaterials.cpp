@@ -117,11 +117,13 @@ int GlbMaterials::embedTexture(QImage image, const QByteArray &encoded)
 {
     if (image.isNull())
         return -1;
-    // One image per picture, however many materials show it.
-    const QByteArray key = pictureKey(image);
-    if (const auto known = m_imageIndex.find(key); known != m_imageIndex.end())
-        return known->second;
-    m_imageIndex.emplace(key, int(m_images.size()));
+    // One image per picture, however many materials show it. Compared rather than hashed:
+    // a canvas-sized picture rarely meets another of its size.
+    for (const auto &[picture, index] : m_imageIndex) {
+        if (samePicture(picture, image))
+            return index;
+    }
+    m_imageIndex.emplace_back(image, int(m_images.size()));
     const int limit = std::clamp(m_maxTextureSize, 512, 16384);
     if (std::max(image.width(), image.height()) > limit) {
         image = image.width() > image.height()

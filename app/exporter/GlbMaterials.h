@@ -3,10 +3,12 @@
 #include "app/exporter/ExportScene.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QVariantMap>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::exporter {
@@ -53,7 +55,7 @@ private:
     std::map<const sMaterialCapture *, int> m_materialIndex;
     std::map<std::string, int> m_lineMaterials;
     std::vector<QByteArray> m_images;
-    std::map<QByteArray, int> m_imageIndex; // by pictureKey
+    std::vector<std::pair<QImage, int>> m_imageIndex; // each distinct picture, its image
 };
 
 } // namespace app::exporter

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cstring>
+
 namespace app::exporter {
 
 QByteArray pictureKey(const QImage &image)
@@ -18,6 +20,18 @@ QByteArray pictureKey(const QImage &image)
     for (int y = 0; y < image.height(); ++y)
         hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
     return hash.result();
+}
+
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const int lineBytes = (a.width() * a.depth() + 7) / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(lineBytes)) != 0)
+            return false;
+    }
+    return true;
 }
 
 TextureFiles::TextureFiles(Write write)

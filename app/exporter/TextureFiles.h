@@ -14,6 +14,9 @@ namespace app::exporter {
 // A key that is equal for equal pictures (size, format and pixels), whichever object or image
 // store holds them. Any thread.
 QByteArray pictureKey(const QImage &image);
+// True when the two pictures have equal keys: the same size, format and pixels. Looks at the
+// pixels only when size and format agree, where a key hashes every pixel.
+bool samePicture(const QImage &a, const QImage &b);
 
 // The picture files of one export: each distinct picture is written once, under the first
 // name proposed for it, made unique among the pictures' names ("%1_%2.%3" with the proposed

@@ -31,11 +31,8 @@ QString NetworkRequest::refusal(const QUrl &url, const QUrl &from)
 
 NetworkRequest::NetworkRequest(aux::ClockPtr clock, QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
     , m_clock(std::move(clock))
-{
-    connect(m_manager, &QNetworkAccessManager::finished, this, &NetworkRequest::networkReply);
-}
+{ }
 
 NetworkRequest::~NetworkRequest() = default;
 
@@ -76,6 +73,12 @@ void NetworkRequest::get(const QUrl &url)
     QNetworkRequest request(url);
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Made at the first request: a network manager starts threads and asks the system's
+    // network services, which a run that never checks (a batch fold) has no use for.
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &NetworkRequest::networkReply);
+    }
     m_reply = m_manager->get(request);
 }
 

@@ -47,7 +47,7 @@ private:
     void error(const QString &text);
     void giveUp(int check);
 
-    QNetworkAccessManager *m_manager;
+    QNetworkAccessManager *m_manager = nullptr; // made by the first request
     aux::ClockPtr m_clock;
     QSet<QUrl> m_redirects;
     // The request of the running check; answers of other requests (one given up) are dropped.

@@ -137,30 +137,39 @@ double GLTexture2D::loadProgress() const
     const std::lock_guard lock(m_mutex);
     if (m_levelCount <= 0)
         return 1.0;
-    return 1.0 - double(m_pending.size()) / double(m_levelCount);
+    // The upload thread's levels count as left until its texture is taken.
+    const std::size_t left = m_upload ? std::size_t(m_levelCount) : m_pending.size();
+    return 1.0 - double(left) / double(m_levelCount);
 }
 
-void GLTexture2D::replaceFull(GLTexturePtr texture)
+void GLTexture2D::release(GLTexturePtr texture, bool uploaded) const
 {
-    if (m_full) {
-        TextureUploadThread *uploads = m_backend->textureUploads();
-        if (!m_fullUploaded || !uploads || !uploads->dispose(m_full))
-            m_backend->scheduleTextureDestruction(std::move(m_full));
-    }
+    if (!texture)
+        return;
+    // Freeing a texture's memory makes the render thread wait while the upload thread maps
+    // or unmaps a large one: what the upload thread made, it frees.
+    TextureUploadThread *uploads = m_backend->textureUploads();
+    if (!uploaded || !uploads || !uploads->dispose(texture))
+        m_backend->scheduleTextureDestruction(std::move(texture));
+}
+
+void GLTexture2D::replaceFull(GLTexturePtr texture, bool uploaded)
+{
+    release(std::move(m_full), m_fullUploaded);
     m_full = std::move(texture);
-    m_fullUploaded = false;
+    m_fullUploaded = m_full && uploaded;
 }
 
-void GLTexture2D::replacePreview(GLTexturePtr texture)
+void GLTexture2D::replacePreview(GLTexturePtr texture, bool uploaded)
 {
-    if (m_preview)
-        m_backend->scheduleTextureDestruction(std::move(m_preview));
+    release(std::move(m_preview), m_previewUploaded);
     m_preview = std::move(texture);
+    m_previewUploaded = m_preview && uploaded;
 }
 
-void GLTexture2D::completeWith(GLTexturePtr full)
+void GLTexture2D::completeWith(GLTexturePtr full, bool uploaded)
 {
-    replaceFull(std::move(full));
+    replaceFull(std::move(full), uploaded);
     m_upload.reset();
     m_pending.clear();
     m_levelCount = 0;
@@ -314,8 +323,9 @@ void GLTexture2D::setImage(const QImage &image, bool singleLevel)
 
     const std::lock_guard lock(m_mutex);
     m_upload = std::move(upload);
-    m_pending = std::move(levels);
-    m_levelCount = int(m_pending.size());
+    m_levelCount = int(levels.size());
+    // An upload under way holds the levels and frees them on its thread once they are up.
+    m_pending = m_upload ? std::vector<QImage>() : std::move(levels);
     m_textureFormat = prepared.textureFormat;
     m_pixelFormat = prepared.pixelFormat;
     m_pixelType = prepared.pixelType;
@@ -341,7 +351,7 @@ int GLTexture2D::uploadStep()
         return 0;
     }
     if (m_currentLevel < 0) {
-        if (m_pending.empty()) {
+        if (m_pending.empty() && !m_upload) {
             m_ready = true;
             m_stage = eLoadStage::Complete;
             replacePreview(nullptr);
@@ -353,7 +363,7 @@ int GLTexture2D::uploadStep()
             } else if (!m_upload->isPreviewFinished()) {
                 return 1;
             } else if (GLTexturePtr preview = m_upload->takePreview()) {
-                replacePreview(std::move(preview));
+                replacePreview(std::move(preview), true);
             }
             m_stage = eLoadStage::PreviewBuilt;
             if (!m_ready)
@@ -364,17 +374,16 @@ int GLTexture2D::uploadStep()
             if (!m_upload->isFinished())
                 return 1;
             if (GLTexturePtr texture = m_upload->take()) {
-                // Freeing the levels' memory takes the render thread a frame's time on some
-                // systems: they go to the upload thread, which has let go of them already.
-                m_backend->textureUploads()->dispose(nullptr, std::move(m_pending));
                 setAnisotropy(*texture);
-                completeWith(std::move(texture));
-                m_fullUploaded = true;
+                completeWith(std::move(texture), true);
                 replacePreview(nullptr);
                 return 0;
             }
             // It could not be made there: the levels go up from here.
+            m_pending = m_upload->takeLevels();
             m_upload.reset();
+            if (m_pending.empty())
+                throw std::runtime_error("Texture levels were lost by the upload thread.");
         }
         allocateStorage();
         m_currentLevel = int(m_pending.size()) - 1;

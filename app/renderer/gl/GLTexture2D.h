@@ -82,9 +82,11 @@ private:
 
     // These run with the mutex held.
     QOpenGLTexture *displayable() const;
-    void replaceFull(GLTexturePtr texture);
-    void replacePreview(GLTexturePtr texture);
-    void completeWith(GLTexturePtr full);
+    // `uploaded`: made on the upload thread, and freed there.
+    void release(GLTexturePtr texture, bool uploaded) const;
+    void replaceFull(GLTexturePtr texture, bool uploaded = false);
+    void replacePreview(GLTexturePtr texture, bool uploaded = false);
+    void completeWith(GLTexturePtr full, bool uploaded = false);
     void buildPreview();
     // The level a preview is made of: the first of at most 512 x 512, else the smallest; none
     // when level 0 is narrower or shorter than 1024.
@@ -103,6 +105,7 @@ private:
     GLTexturePtr m_full;
     bool m_fullUploaded = false; // made on the upload thread, freed there
     GLTexturePtr m_preview;
+    bool m_previewUploaded = false; // made on the upload thread, freed there
     std::shared_ptr<TextureUploadThread::Upload> m_upload; // of the pending levels
     std::vector<QImage> m_pending; // level 0 first; uploaded from the back
     int m_levelCount = 0;

@@ -47,6 +47,14 @@ std::shared_ptr<QOpenGLTexture> TextureUploadThread::Upload::take()
     return std::move(m_texture);
 }
 
+std::vector<QImage> TextureUploadThread::Upload::takeLevels()
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_finished || m_texture)
+        return {};
+    return std::move(m_levels);
+}
+
 std::shared_ptr<QOpenGLTexture> TextureUploadThread::makePreview(const QImage &source)
 {
     auto preview = std::make_shared<QOpenGLTexture>(source, QOpenGLTexture::DontGenerateMipMaps);
@@ -173,14 +181,14 @@ void TextureUploadThread::serve(sQueued &job, bool current)
     if (job.finished)
         job.finished();
     std::shared_ptr<QOpenGLTexture> texture = current ? make(*upload) : nullptr;
-    std::vector<QImage> uploaded;
     {
+        std::vector<QImage> uploaded;
         const std::lock_guard lock(upload->m_lock);
         if (texture)
             uploaded.swap(upload->m_levels);
         upload->m_texture = std::move(texture);
         upload->m_finished = true;
-    }
+    } // the levels' memory goes before the render thread is asked for the frame that takes it
     if (job.finished)
         job.finished();
 }

@@ -54,12 +54,14 @@ public:
         // could not be made.
         std::shared_ptr<QOpenGLTexture> takePreview();
         std::shared_ptr<QOpenGLTexture> take();
+        // The levels, once finished without a texture; empty otherwise.
+        std::vector<QImage> takeLevels();
 
     private:
         friend class TextureUploadThread;
 
         TextureUploadThread &m_thread;
-        std::vector<QImage> m_levels; // level 0 first; dropped once uploaded
+        std::vector<QImage> m_levels; // level 0 first; freed on the thread once uploaded
         const QImage m_previewSource;
         const sFormat m_format;
         mutable std::mutex m_lock;

@@ -259,6 +259,18 @@ FileMap objOf(const sExportScene &scene, const QString &path = "/out/my box.obj"
     return app::exporter::OBJ().exportScene(scene, path, {}, logger);
 }
 
+// The scene exported as GLB and read back; an empty model when it cannot be read.
+tinygltf::Model glbOf(const sExportScene &scene)
+{
+    tinygltf::Model model;
+    std::string error;
+    EXPECT_TRUE(qv::test::loadGlb(
+        app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb"), &model,
+        &error))
+        << error;
+    return model;
+}
+
 QDomDocument domOf(const QByteArray &text)
 {
     QDomDocument document;
@@ -499,12 +511,7 @@ TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
     const auto obj = objOf(scene);
     EXPECT_EQ(pictures(obj), (QStringList { "my-box-Box-Front.png", "my-box-Box-Side.png" }));
     EXPECT_EQ(QString::fromUtf8(obj.value("my-box.mtl")).count(" my-box-Box-Front.png\n"), 2);
-    tinygltf::Model model;
-    std::string error;
-    ASSERT_TRUE(qv::test::loadGlb(
-        app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb"), &model,
-        &error))
-        << error;
+    const tinygltf::Model model = glbOf(scene);
     EXPECT_EQ(model.images.size(), 2u);
     const auto imageOf = [&](const std::string &material) {
         for (const auto &m : model.materials) {
@@ -515,6 +522,19 @@ TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
     };
     EXPECT_EQ(imageOf("Front"), imageOf("Front 1"));
     EXPECT_GE(imageOf("Front"), 0);
+}
+
+// Pictures of one size and format that differ in a single pixel stay two embedded images.
+TEST(ExportTextures, PicturesOfOneSizeThatDifferInAPixelAreEmbeddedApart)
+{
+    auto scene = qv::test::handmadeScene(2);
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->foilMask = QImage();
+    scene.elements[0].materials[0] = front;
+    QImage other = front->rgbImage.copy();
+    other.setPixelColor(other.width() - 1, other.height() - 1, QColor(1, 2, 3));
+    scene.elements[1].materials[0] = qv::test::materialOf(Qt::white, other, 9);
+    EXPECT_EQ(glbOf(scene).images.size(), 3u);
 }
 
 // ---- The meshes every format writes ----

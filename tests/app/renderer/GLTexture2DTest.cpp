@@ -273,6 +273,25 @@ TEST_F(GLTexture2DTest, aReplacedUploadGivesWayToTheNewImage)
     EXPECT_FALSE(GLint(gl().glGetError()));
 }
 
+TEST_F(GLTexture2DTest, levelsTheUploadThreadCouldNotMakeGoUpFromTheRenderThread)
+{
+    // A stopped upload thread refuses the upload and hands the levels back.
+    backend().textureUploads()->stop();
+    const QImage checker = qv::test::makeImage(QSize(2048, 2048),
+        [](int x, int y) { return (x + y) % 2 ? QColor(Qt::white) : QColor(Qt::black); });
+    const auto texture = std::dynamic_pointer_cast<GLTexture2D>(backend().createTexture());
+    texture->setImage(checker, false);
+    EXPECT_DOUBLE_EQ(texture->loadProgress(), 0.0);
+    Sampler sampler(texture);
+    sampler.setParams(nearest());
+    ASSERT_EQ(stepsToCompletion(*texture).back(), 0);
+    EXPECT_EQ(texture->loadStage(), GLTexture2D::eLoadStage::Complete);
+    EXPECT_TRUE(texture->hasMipmaps());
+    EXPECT_EQ(show(sampler, QSize(2048, 2048)), checker.mirrored());
+    backend().processPendingWork();
+    EXPECT_FALSE(GLint(gl().glGetError()));
+}
+
 TEST_F(StagedOnRenderThreadTest, aStagedLoadShowsTheDefaultThenThePreviewThenTheFullImage)
 {
     // A one-pixel checkerboard: every halved level is one colour, level 0 is not.
