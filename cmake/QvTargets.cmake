@@ -46,7 +46,7 @@ endfunction()
 
 # In the address-sanitizer tree the product's code is checked for undefined behaviour as well,
 # but the test cases are checked for addresses only: the undefined-behaviour checks add half
-# again to the compile time of test code, the larger part of all code compiled. The shared precompiled
+# again to the compile time of test code, nearly half of all code compiled. The shared precompiled
 # header of the tests is built the same way, as it must be to be reused.
 function(qv_test_code_sanitizers name)
   if(QV_SANITIZE STREQUAL "address")
