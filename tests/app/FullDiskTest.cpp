@@ -403,14 +403,17 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------------
-// A fold stopped at any point of its export, by a signal it may catch (a terminal's Ctrl-C or
-// `kill`) or not (SIGKILL), leaves the old set of files or the new one, never a mix: the files are
-// put in place only once all are complete, and a catchable signal waits for the last of them.
+// A fold stopped at any point of its export by a signal it may catch (a terminal's Ctrl-C or
+// `kill`) leaves the old set of files or the new one, never a mix: the files are put in place
+// only once all are complete, and the signal waits for the last of them. SIGKILL cannot be
+// held, and may land between two of the set's renames: then every file is still whole, the old
+// one or the new one, and no temporary file is left.
 
 struct KillCase
 {
     const char *name;
     int signal;
+    bool setHeld; // the signal waits for the whole set
 };
 
 void PrintTo(const KillCase &c, std::ostream *out) { *out << c.name; }
@@ -426,6 +429,18 @@ Files foldInto(const QString &folder, const QString &layout)
     QDir().mkpath(folder);
     EXPECT_EQ(batchFold(layout, QDir(folder).filePath(QStringLiteral("box.obj"))), QString());
     return filesIn(folder);
+}
+
+// The same names as both sets, each file's bytes those of the old set or of the new one.
+bool eachFileOldOrNew(const Files &now, const Files &oldSet, const Files &newSet)
+{
+    if (namesOf(now) != namesOf(oldSet))
+        return false;
+    for (const auto &[name, bytes] : now) {
+        if (bytes != oldSet.at(name) && bytes != newSet.at(name))
+            return false;
+    }
+    return true;
 }
 
 // Starts the fold of the pizza box over `folder` and waits until it announces its export.
@@ -483,13 +498,17 @@ TEST_P(ExportKillTest, leavesTheOldOrTheNewSetNeverAMix)
         SCOPED_TRACE("stopped " + std::to_string(delay) + " ms into the export");
         stopped += foldStopped(folder, GetParam().signal, delay);
         const Files now = filesIn(folder);
-        EXPECT_TRUE(now == oldSet || now == newSet) << namesOf(now).join(' ').toStdString();
+        if (GetParam().setHeld)
+            EXPECT_TRUE(now == oldSet || now == newSet) << namesOf(now).join(' ').toStdString();
+        else
+            EXPECT_TRUE(eachFileOldOrNew(now, oldSet, newSet))
+                << namesOf(now).join(' ').toStdString();
     }
     EXPECT_GT(stopped, 0) << "every fold ended before its signal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ExportKillTest,
-    ::testing::Values(KillCase { "terminate", SIGTERM }, KillCase { "kill", SIGKILL }),
+    ::testing::Values(KillCase { "terminate", SIGTERM, true }, KillCase { "kill", SIGKILL, false }),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -52,6 +52,8 @@ enum eMenu { File = 0, Edit, Scene, View, Help };
 // bar takes the top 22 pixels, the left menu 48 and the panel 224 more.
 constexpr int kMenuBar = 22;
 const QPoint kFileMenuTitle(20, 10);
+// Where the File menu drops down, over the window's top left.
+const QRect kFileMenuDropDown(0, kMenuBar, 120, 60);
 const QPoint kReceiveButton(718, 468);
 const QPoint kSendButton(718, 428);
 // The pull popup stands 14 px above the bottom, the push popup 55 px; their last choices sit at
@@ -252,11 +254,17 @@ protected:
     {
         // A synchronous move waits for the pointer to move: it starts from elsewhere.
         rest();
+        const QImage closed = picture();
         m_display.tool(QStringLiteral("xdotool"),
             { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
                 QString::number(m_window), QString::number(kFileMenuTitle.x()),
                 QString::number(kFileMenuTitle.y()), QStringLiteral("click"),
                 QStringLiteral("1") });
+        // Keys typed before the menu has opened (and taken the keyboard) reach the window.
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return changedPixels(closed, picture(), kFileMenuDropDown) > 300; },
+            qv::test::kPatienceMs))
+            << "the File menu did not open";
         // A menu opened by the mouse has no current item: Down makes its first one current, a
         // menu reached with Right has its first one current already.
         QStringList keys;
