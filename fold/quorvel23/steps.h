@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fold/quorvel1/finishing.h"
 #include "fold/quorvel23/Rules.h"
+#include "fold/quorvel23/anchors.h"
 #include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/cutEdges.h"
 #include "fold/quorvel23/foldTree.h"
@@ -9,6 +11,7 @@
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/loops.h"
 #include "fold/quorvel23/outlineSteps.h"
+#include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/triangulate.h"
 
@@ -41,6 +44,20 @@ template <const Rules &kRules> struct Steps
             double height)
         {
             return quorvel23::group(kRules, info, outline, problems, creaseEdges, width, height);
+        }
+
+        // The overlap sweep and check are the same for both engines.
+        template <class Segment>
+        static std::vector<Segment> splitOverlaps(std::vector<Segment> queue,
+            quorvel::Problems &problems, const ProblemFactory &makeProblem)
+        {
+            return quorvel23::splitOverlaps(std::move(queue), problems, makeProblem);
+        }
+
+        static void checkForOverlapping(const std::vector<CutEdge> &cuts,
+            const std::vector<sFoldEdge> &creases, quorvel::Problems &problems)
+        {
+            quorvel23::checkForOverlapping(cuts, creases, problems);
         }
     };
 
@@ -95,10 +112,36 @@ template <const Rules &kRules> struct Steps
 
 } // namespace quorvel23
 
+// Each engine's records and steps under the engine's own names (quorvel2::lines::create,
+// quorvel3::foldEdges::group, quorvel2::generate...).
+#define QV_ENGINE_STEP_NAMES(kEngineRules)                                                         \
+    using Steps = quorvel23::Steps<kEngineRules>;                                                  \
+    using quorvel23::CutEdge;                                                                      \
+    using quorvel23::GenerationInfo;                                                               \
+    using quorvel23::Loop;                                                                         \
+    using quorvel23::sEdge;                                                                        \
+    using quorvel23::sFoldEdge;                                                                    \
+    using lines = Steps::lines;                                                                    \
+    using foldEdges = Steps::foldEdges;                                                            \
+    using quorvel1::compactVertices;                                                               \
+    using quorvel1::flipVertices;                                                                  \
+    using quorvel23::applyAnchors;                                                                 \
+    using quorvel23::deadEnds;                                                                     \
+    inline constexpr auto &collectEdges = Steps::collectEdges;                                     \
+    inline constexpr auto &buildLoops = Steps::buildLoops;                                         \
+    inline constexpr auto &checkHoles = Steps::checkHoles;                                         \
+    inline constexpr auto &prepare = Steps::prepare;                                               \
+    inline constexpr auto &triangulate = Steps::triangulate;                                       \
+    inline constexpr auto &buildFoldTree = Steps::buildFoldTree;                                   \
+    inline constexpr auto &generate = Steps::generate;                                             \
+    inline constexpr auto &generateOutline = Steps::generateOutline;
+
 namespace quorvel2 {
-using Steps = quorvel23::Steps<quorvel23::kV2Rules>;
+QV_ENGINE_STEP_NAMES(quorvel23::kV2Rules)
 } // namespace quorvel2
 
 namespace quorvel3 {
-using Steps = quorvel23::Steps<quorvel23::kV3Rules>;
+QV_ENGINE_STEP_NAMES(quorvel23::kV3Rules)
 } // namespace quorvel3
+
+#undef QV_ENGINE_STEP_NAMES

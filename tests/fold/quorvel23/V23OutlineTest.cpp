@@ -422,23 +422,23 @@ TEST(V23Generation, eachEnginesNamedStepsRunItsOwnRules)
     quorvel23::GenerationInfo info2;
     quorvel23::GenerationInfo info3;
     quorvel::Problems v2, v3;
-    const auto steps2 = quorvel2::Steps::generateOutline(drawing, 0.5, info2, v2);
-    const auto steps3 = quorvel3::Steps::generateOutline(drawing, 0.5, info3, v3);
+    const auto steps2 = quorvel2::generateOutline(drawing, 0.5, info2, v2);
+    const auto steps3 = quorvel3::generateOutline(drawing, 0.5, info3, v3);
     EXPECT_EQ(codes(v2), Codes {});
     EXPECT_EQ(codes(v3), Codes { kAlmostVertical });
     EXPECT_EQ(steps2.loops, steps3.loops);
 
     // The step entries under the engines' own names.
     v2.clear();
-    std::vector<quorvel23::CutEdge> edges = quorvel2::Steps::lines::create(drawing.cuts, v2, 0.5);
-    const auto folds = quorvel2::Steps::collectEdges(drawing.folds, v2);
+    std::vector<quorvel23::CutEdge> edges = quorvel2::lines::create(drawing.cuts, v2, 0.5);
+    const auto folds = quorvel2::collectEdges(drawing.folds, v2);
     quorvel23::checkForOverlapping(edges, folds, v2);
-    const auto loops = quorvel2::Steps::buildLoops(edges, v2);
+    const auto loops = quorvel2::buildLoops(edges, v2);
     EXPECT_TRUE(quorvel23::deadEnds(loops.front()).empty());
-    EXPECT_TRUE(quorvel2::Steps::checkHoles({ kOutline }, v2).empty());
-    EXPECT_EQ(quorvel2::Steps::prepare(loops, info2, v2, 200, 200).size(), 4u);
+    EXPECT_TRUE(quorvel2::checkHoles({ kOutline }, v2).empty());
+    EXPECT_EQ(quorvel2::prepare(loops, info2, v2, 200, 200).size(), 4u);
     v3.clear();
-    quorvel23::checkAlmostAxisAligned(quorvel3::Steps::collectEdges(drawing.folds, v3), v3);
+    quorvel23::checkAlmostAxisAligned(quorvel3::collectEdges(drawing.folds, v3), v3);
     EXPECT_EQ(codes(v3), Codes { kAlmostVertical });
     EXPECT_TRUE(v2.empty()) << describe(v2);
 }
