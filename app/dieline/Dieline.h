@@ -1,12 +1,9 @@
 #pragma once
 
+#include "app/common/Result.h"
 #include "app/dieline/DielineId.h"
 
 #include <memory>
-
-namespace aux {
-class Result;
-}
 
 namespace app::model {
 class QuorvelDocument;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Clock.h"
+#include "app/common/Result.h"
 #include "app/dieline/DielineId.h"
 
 #include <QObject>
@@ -11,10 +12,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-namespace aux {
-class Result;
-}
 
 namespace app::model {
 class QuorvelDocument;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Result.h"
 #include "app/dieline/DielineId.h"
 
 #include <QVariantList>
@@ -7,10 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace aux {
-class Result;
-}
 
 namespace app::model {
 class QuorvelElement;

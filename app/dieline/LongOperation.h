@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/Result.h"
 #include "app/model/QuorvelElement.h"
 
 #include <QObject>
@@ -8,10 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace aux {
-class Result;
-}
 
 namespace app::dieline {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/common/Result.h"
+
 #include <QString>
 
 #include <memory>
 #include <string>
 
 namespace aux {
-
-class Result;
 
 // A failure result for a provider's callback: not ok, with these texts and code (the
 // providers pass 0 and an empty url).

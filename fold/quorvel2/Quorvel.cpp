@@ -1,6 +1,6 @@
 #include "fold/quorvel2/Quorvel.h"
 
-#include "fold/quorvel2/steps.h"
+#include "fold/quorvel23/steps.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@ namespace quorvel2 {
 
 Quorvel::Quorvel(std::shared_ptr<const quorvel::DieDrawing> drawing,
     const quorvel::FoldingParameters &parameters)
-    : quorvel23::Engine(kRules, std::move(drawing), parameters)
+    : quorvel23::Engine(Steps::rules, std::move(drawing), parameters)
 { }
 
 } // namespace quorvel2

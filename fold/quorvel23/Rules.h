@@ -35,9 +35,9 @@ struct Rules
     bool turnsOver;
 };
 
-constexpr Rules kV2Rules { quorvel::ePointTest::PerAxis, true, false, true, false, true,
+inline constexpr Rules kV2Rules { quorvel::ePointTest::PerAxis, true, false, true, false, true,
     0.2834645778382366, false, true, true };
-constexpr Rules kV3Rules { quorvel::ePointTest::Distance, false, true, false, true, false, 0.01,
-    true, false, false };
+inline constexpr Rules kV3Rules { quorvel::ePointTest::Distance, false, true, false, true, false,
+    0.01, true, false, false };
 
 } // namespace quorvel23

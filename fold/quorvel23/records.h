@@ -8,8 +8,7 @@
 #include <vector>
 
 // The working records of engines V2 and V3, in drawing points with double precision. The two
-// engines are one pipeline whose differences are the rules of Rules.h; quorvel2:: and quorvel3::
-// name these records for their own engine.
+// engines are one pipeline whose differences are the rules of Rules.h; both use these records.
 namespace quorvel23 {
 
 using quorvel::Point2;

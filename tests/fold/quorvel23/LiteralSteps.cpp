@@ -40,10 +40,69 @@ bool misses(const Point2 &a, const Point2 &b)
 
 CutEdge reversed(const CutEdge &edge) { return { edge.end, edge.start }; }
 
+// P passes within 0.1 mm of the edge without being one of its ends or lying on it; an edge
+// without length has no direction, and nothing passes beside it.
+bool passesBeside(const Point2 &p, const CutEdge &edge)
+{
+    const double length = glm::length(edge.end - edge.start);
+    const Point2 along = (edge.end - edge.start) / length;
+    const double off = std::abs(quorvel::cross(p - edge.start, along));
+    const double at = glm::dot(p - edge.start, along);
+    const bool near = off <= kTolerance && at >= -kTolerance && at <= length + kTolerance;
+    const bool isEnd = squared(edge.start - p) <= 1e-4 || squared(edge.end - p) <= 1e-4;
+    const bool onIt = off <= 0.01 && at >= -0.01 && at <= length + 0.01;
+    return near && !isEnd && !onIt;
+}
+
+// A stretch of a segment, of the same kind (and angle).
+template <class Segment> Segment piece(Segment whole, const Point2 &start, const Point2 &end)
+{
+    whole.start = start;
+    whole.end = end;
+    return whole;
+}
+
+// Where the loop turns back on itself: both ends of a lone edge, else the start of every edge
+// that runs exactly back along the edge before it.
+std::vector<Point2> turningPoints(const Loop &loop)
+{
+    if (loop.size() == 1)
+        return { loop[0].start, loop[0].end };
+    std::vector<Point2> points;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const CutEdge &before = i > 0 ? loop[i - 1] : loop.back();
+        if (before == reversed(loop[i]))
+            points.push_back(loop[i].start);
+    }
+    return points;
+}
+
+// The area a loop walked clockwise (y up) encloses, negative when walked the other way: half
+// the sum of every edge's triangle with the first corner, signed by its turn.
+double clockwiseArea(const Loop &loop)
+{
+    double area = 0.0;
+    for (const CutEdge &edge : loop) {
+        const Point2 a = edge.start - loop[0].start, b = edge.end - loop[0].start;
+        const double size = 0.5
+            * std::sqrt(std::max(0.0, squared(a) * squared(b) - glm::dot(a, b) * glm::dot(a, b)));
+        area += quorvel::cross(a, b) < 0.0 ? size : -size;
+    }
+    return area;
+}
+
+Loop walkedBack(const Loop &loop)
+{
+    Loop back;
+    for (std::size_t i = loop.size(); i > 0; --i)
+        back.push_back(reversed(loop[i - 1]));
+    return back;
+}
+
 quorvel::ProblemPtr openPath(const Loop &loop)
 {
     auto problem = quorvel::makeProblem(quorvel::codes::kPathNotClosed);
-    problem->addPoints(quorvel23::deadEnds(loop));
+    problem->addPoints(turningPoints(loop));
     for (const CutEdge &edge : loop)
         problem->addSegment(edge.start, edge.end);
     return problem;
@@ -94,11 +153,12 @@ void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges)
     }
 }
 
-std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems &problems)
+template <class Segment>
+std::vector<Segment> splitOverlaps(std::vector<Segment> queue, quorvel::Problems &problems)
 {
-    std::vector<CutEdge> accepted;
+    std::vector<Segment> accepted;
     for (std::size_t c = 0; c < queue.size(); ++c) {
-        const CutEdge item = queue[c];
+        const Segment item = queue[c];
         const Point2 s = item.start, e = item.end;
         const double f = glm::length(e - s);
         if (accepted.empty() || !(f > 0.0)) {
@@ -108,7 +168,7 @@ std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems
         const Point2 u = (e - s) / f;
         bool overlaps = false;
         double lo = 0.0, hi = 0.0;
-        for (const CutEdge &other : accepted) {
+        for (const Segment &other : accepted) {
             const Point2 a = other.start - s, b = other.end - s;
             if (std::abs(quorvel::cross(u, a)) > 0.008726646259971648
                 || std::abs(quorvel::cross(u, b)) > 0.008726646259971648)
@@ -131,12 +191,16 @@ std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems
             problem->addPoint(p);
         problems.push_back(problem);
         if (lo > 0.01)
-            queue.push_back({ s, s + u * lo });
+            queue.push_back(piece(item, s, s + u * lo));
         if (hi < f - 0.01)
-            queue.push_back({ s + u * hi, e });
+            queue.push_back(piece(item, s + u * hi, e));
     }
     return accepted;
 }
+
+template std::vector<CutEdge> splitOverlaps(std::vector<CutEdge>, quorvel::Problems &);
+template std::vector<quorvel23::sFoldEdge> splitOverlaps(
+    std::vector<quorvel23::sFoldEdge>, quorvel::Problems &);
 
 void checkForOverlapping(const std::vector<CutEdge> &cuts,
     const std::vector<quorvel23::sFoldEdge> &creases, quorvel::Problems &problems)
@@ -246,18 +310,7 @@ void reportEndsBesideEdges(
     quorvel::ProblemPtr problem;
     for (const Point2 &p : ends) {
         for (const CutEdge &edge : edges) {
-            const Point2 g = edge.start, h = edge.end;
-            const double m = glm::length(h - g);
-            if (!(m > 0.0))
-                continue;
-            const Point2 u = (h - g) / m;
-            const double d = std::abs(quorvel::cross(p - g, u));
-            const double s = glm::dot(p - g, u);
-            if (d > kTolerance || s < -kTolerance || s > m + kTolerance)
-                continue;
-            if (squared(g - p) <= 1e-4 || squared(h - p) <= 1e-4)
-                continue;
-            if (d <= 0.01 && s >= -0.01 && s <= m + 0.01)
+            if (!passesBeside(p, edge))
                 continue;
             if (!problem) {
                 problem = quorvel::makeProblem(quorvel::codes::kMisalignedElements);
@@ -372,12 +425,12 @@ std::vector<Loop> buildLoops(
         problems.push_back(quorvel::makeProblem(quorvel::codes::kPathNotClosed));
         return loops;
     }
-    if (loops.front().empty() || quorvel23::signedArea(loops.front()) < 100.0)
+    if (loops.front().empty() || clockwiseArea(loops.front()) < 100.0)
         problems.push_back(openPath(loops.front()));
     for (std::size_t i = 0; i < loops.size(); ++i) {
-        const double area = quorvel23::signedArea(loops[i]);
+        const double area = clockwiseArea(loops[i]);
         if (i == 0 ? area < 0.0 : area > 0.0)
-            quorvel23::reverseLoop(loops[i]);
+            loops[i] = walkedBack(loops[i]);
     }
     return loops;
 }

@@ -17,7 +17,9 @@ using quorvel23::Rules;
 using Point2 = quorvel::Point2;
 
 void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges);
-std::vector<CutEdge> splitOverlaps(std::vector<CutEdge> queue, quorvel::Problems &problems);
+// Cut edges or crease lines; a piece cut from a crease line keeps its angle.
+template <class Segment>
+std::vector<Segment> splitOverlaps(std::vector<Segment> queue, quorvel::Problems &problems);
 std::vector<Point2> misalignedEnds(const std::vector<quorvel::Path> &cuts);
 std::vector<quorvel::CubicSegment> distinctPieces(
     const Rules &rules, const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems);

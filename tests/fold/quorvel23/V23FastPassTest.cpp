@@ -255,8 +255,14 @@ TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
     EXPECT_EQ(outline, outlineByScan);
     EXPECT_EQ(info.positions, infoByScan.positions);
     ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
-    for (std::size_t v = 0; v < info.vertices.size(); ++v)
-        EXPECT_EQ(info.vertices[v].position, infoByScan.vertices[v].position) << v;
+    for (std::size_t v = 0; v < info.vertices.size(); ++v) {
+        const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
+        EXPECT_EQ(made.position, scan.position) << v;
+        EXPECT_EQ(made.normal, scan.normal) << v;
+        EXPECT_EQ(made.edgeNormal, scan.edgeNormal) << v;
+        EXPECT_EQ(made.uv, scan.uv) << v;
+        EXPECT_EQ(made.flatEdgeNormal, scan.flatEdgeNormal) << v;
+    }
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 

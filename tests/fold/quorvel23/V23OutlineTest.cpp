@@ -1,10 +1,11 @@
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel2/steps.h"
+#include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/holes.h"
 #include "fold/quorvel23/loops.h"
 #include "fold/quorvel23/outlineSteps.h"
+#include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/prepare.h"
-#include "fold/quorvel3/steps.h"
+#include "fold/quorvel23/steps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 
 #include <gtest/gtest.h>
@@ -418,8 +419,8 @@ TEST(V23Generation, eachEnginesNamedStepsRunItsOwnRules)
     drawing.width = drawing.height = 200;
     drawing.cuts = { rectangle(0, 0, 200, 200) };
     drawing.folds = { crease({ 100, 0 }, { 100.5, 100 }) };
-    quorvel2::GenerationInfo info2;
-    quorvel3::GenerationInfo info3;
+    quorvel23::GenerationInfo info2;
+    quorvel23::GenerationInfo info3;
     quorvel::Problems v2, v3;
     const auto steps2 = quorvel2::generateOutline(drawing, 0.5, info2, v2);
     const auto steps3 = quorvel3::generateOutline(drawing, 0.5, info3, v3);
@@ -429,15 +430,15 @@ TEST(V23Generation, eachEnginesNamedStepsRunItsOwnRules)
 
     // The step entries under the engines' own names.
     v2.clear();
-    std::vector<quorvel2::CutEdge> edges = quorvel2::lines::create(drawing.cuts, v2, 0.5);
+    std::vector<quorvel23::CutEdge> edges = quorvel2::lines::create(drawing.cuts, v2, 0.5);
     const auto folds = quorvel2::collectEdges(drawing.folds, v2);
-    quorvel2::foldEdges::checkForOverlapping(edges, folds, v2);
+    quorvel23::checkForOverlapping(edges, folds, v2);
     const auto loops = quorvel2::buildLoops(edges, v2);
-    EXPECT_TRUE(quorvel2::deadEnds(loops.front()).empty());
+    EXPECT_TRUE(quorvel23::deadEnds(loops.front()).empty());
     EXPECT_TRUE(quorvel2::checkHoles({ kOutline }, v2).empty());
     EXPECT_EQ(quorvel2::prepare(loops, info2, v2, 200, 200).size(), 4u);
     v3.clear();
-    quorvel3::checkAlmostAxisAligned(quorvel3::collectEdges(drawing.folds, v3), v3);
+    quorvel23::checkAlmostAxisAligned(quorvel3::collectEdges(drawing.folds, v3), v3);
     EXPECT_EQ(codes(v3), Codes { kAlmostVertical });
     EXPECT_TRUE(v2.empty()) << describe(v2);
 }

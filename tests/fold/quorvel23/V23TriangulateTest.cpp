@@ -254,6 +254,12 @@ TEST_P(V23MadeUpFront, reportsWhatItCannotFill)
         if (!problems.empty()) {
             EXPECT_EQ(problems[0]->points.size(), c.highlightPoints);
         }
+        GenerationInfo byScan = pointsInfo(c.points);
+        quorvel::Problems scanned;
+        literal::triangulate(*engine.rules, byScan, c.front, {}, scanned);
+        EXPECT_EQ(info.indices, byScan.indices);
+        EXPECT_EQ(info.adjacency, byScan.adjacency);
+        EXPECT_TRUE(sameProblems(problems, scanned));
         if (engine.rules == &kV2Rules) {
             // Only the kept triangles have slots, each naming a kept one that names it back.
             ASSERT_EQ(info.adjacency.size(), info.indices.size());
@@ -277,6 +283,13 @@ INSTANTIATE_TEST_SUITE_P(Fronts, V23MadeUpFront,
         MadeUpFrontCase { "edgeShorterThanTheTolerance",
             { { 0, 0 }, { 0, 100 }, { 100, 100 }, { 100, 0 }, { 0.1, 0 } },
             { { 0, 1, -1 }, { 1, 2, -1 }, { 2, 3, -1 }, { 3, 4, -1 }, { 4, 0, -1 } }, {}, 2, 0 },
+        // The first edge taken is shorter than the tolerance: the triangle made on it is left
+        // out, and the others fill the rest.
+        MadeUpFrontCase { "shortEdgeTakenFirst",
+            { { 0, 0 }, { 0, 100 }, { 50, 150 }, { 100, 100 }, { 100, 0 }, { 50.1, 0 }, { 50, 0 } },
+            { { 6, 0, -1 }, { 0, 1, -1 }, { 1, 2, -1 }, { 2, 3, -1 }, { 3, 4, -1 }, { 4, 5, -1 },
+                { 5, 6, -1 } },
+            {}, 4, 0 },
         // Lone points on a line through an edge's ends offer themselves again and again.
         MadeUpFrontCase { "lonePointsInLineWithAnEdge", { { 0, 0 }, { 200, 200 }, { 150, 150 } },
             { { 2, 2, -1 }, { 2, 1, -1 }, { 1, 1, -1 }, { 0, 0, -1 }, { 0, 1, -1 } },

@@ -15,4 +15,10 @@ OperationResult::OperationResult(
 
 OperationResult::~OperationResult() = default;
 
+bool OperationResult::operator==(const OperationResult &other) const
+{
+    return m_code == other.m_code && m_ok == other.m_ok && m_title == other.m_title
+        && m_description == other.m_description && m_url == other.m_url;
+}
+
 } // namespace toolbox::qt::ui

@@ -7,9 +7,10 @@
 
 namespace toolbox::qt::ui {
 
-// The outcome of a long operation as the user interface shows it: a success flag and texts.
-// Made by the operation's job on its worker thread, then read-only, so any thread may read it.
-// Held by a shared pointer, usually only the operation's.
+// The outcome of an operation as the user interface shows it: success, or a failure with a
+// code, a title, a description and an optional link for the user. Made by the operation that
+// reports (a long operation's job on its worker thread), then read-only through constant
+// properties, so any thread may read it. Held by a shared pointer; compared by value.
 class OperationResult : public QObject
 {
     Q_OBJECT
@@ -19,19 +20,24 @@ class OperationResult : public QObject
     Q_PROPERTY(QString url READ url CONSTANT)
 
 public:
-    // A successful result.
+    // Success: code -1 and empty texts.
     OperationResult();
-    // A failed result.
+    // Failure.
     OperationResult(int code, const QString &title, const QString &description, const QString &url);
     ~OperationResult() override;
 
+    // Not a property: QML sees no code.
+    int code() const { return m_code; }
     bool ok() const { return m_ok; }
     QString title() const { return m_title; }
     QString description() const { return m_description; }
     QString url() const { return m_url; }
 
+    bool operator==(const OperationResult &other) const;
+    bool operator!=(const OperationResult &other) const { return !(*this == other); }
+
 private:
-    int m_code = -1; // kept with the outcome; nothing reads it
+    int m_code = -1;
     bool m_ok = true;
     QString m_title;
     QString m_description;
