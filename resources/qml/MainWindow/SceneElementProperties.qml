@@ -437,7 +437,7 @@ Controls.ScrollView {
                 visible: page.engine !== 3
                 font.family: "Arial"
                 font.pixelSize: 10
-                color: "#999"
+                color: Theme.textHint
                 wrapMode: Text.WordWrap
                 textFormat: Text.RichText
                 text: qsTranslate("Scene", "This folding engine is deprecated and kept for backward compatibility. It may not support every feature; the latest engine gives the best results.")

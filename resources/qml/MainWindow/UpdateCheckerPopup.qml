@@ -60,7 +60,7 @@ Popup {
             objectName: "updateTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            color: "#17181A"
+            color: Theme.textPrimary
             text: popup.status === "checking" ? qsTranslate("Updates", "Checking for Updates")
                 : popup.status === "free" ? qsTranslate("Updates", "Update Found")
                 : popup.status === "error" ? qsTranslate("Updates", "Error Checking Updates")
@@ -181,7 +181,7 @@ Popup {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         textFormat: Text.PlainText
-        color: "#17181A"
+        color: Theme.textPrimary
         font.pixelSize: 12
     }
 }

@@ -5,7 +5,7 @@ import VantrelUI 2.0
 Button {
     id: control
 
-    property color color: "#FFFFFF"
+    property color color: Theme.surface
     property var syncSource
     property string syncProperty: ""
     readonly property var syncValue: __bound ? syncSource[syncProperty] : undefined

@@ -40,7 +40,7 @@ Column {
     QtObject {
         id: standby
         readonly property real thickness: 0
-        readonly property color tint: "#ffffff"
+        readonly property color tint: Theme.surface
         readonly property string image: ""
         readonly property string name: ""
         readonly property int flute: 0

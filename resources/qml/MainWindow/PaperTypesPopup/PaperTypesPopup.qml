@@ -159,7 +159,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#E1E2E5"
+            color: Theme.separator
         }
 
         RowLayout {

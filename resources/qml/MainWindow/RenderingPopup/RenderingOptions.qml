@@ -103,7 +103,7 @@ Item {
             verticalAlignment: Text.AlignBottom
             text: qsTranslate("Rendering", "Output")
             font.bold: true
-            color: page.highlightOutput ? "#600" : Theme.labelColor
+            color: page.highlightOutput ? Theme.attentionText : Theme.labelColor
         }
 
         Item {
@@ -115,7 +115,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: -8
                 radius: 4
-                color: "#FDD"
+                color: Theme.attentionBack
                 visible: page.highlightOutput
             }
 
