@@ -192,7 +192,8 @@ Rectangle {
                         radius: 4
                         color: Theme.textFieldBack
                         border.width: filterField.activeFocus ? 2 : 1
-                        border.color: filterField.activeFocus ? Theme.activeTint : Theme.panelSeparator
+                        border.color: filterField.activeFocus ? Theme.activeTint
+                                                              : Theme.panelSeparator
                     }
 
                     Keys.onPressed: {

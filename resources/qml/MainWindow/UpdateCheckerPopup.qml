@@ -150,7 +150,7 @@ Popup {
 
             Button {
                 objectName: "updateMainButton"
-                width: 100
+                width: Math.max(100, implicitWidth)
                 focus: true
                 text: popup.status === "checking" ? qsTranslate("Updates", "Cancel")
                     : popup.status === "free" ? qsTranslate("Updates", "Yes")
@@ -165,7 +165,7 @@ Popup {
 
             Button {
                 objectName: "updateLaterButton"
-                width: 100
+                width: Math.max(100, implicitWidth)
                 visible: popup.status === "free"
                 text: qsTranslate("Updates", "Later")
                 onClicked: {

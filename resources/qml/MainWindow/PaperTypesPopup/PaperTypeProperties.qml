@@ -118,7 +118,7 @@ Column {
             id: fluteBox
             objectName: "flute"
             anchors.right: parent.right
-            width: 110
+            width: Math.max(110, fittingWidth)
             model: [
                 qsTranslate("Paper", "Off", "Flute"),
                 qsTranslate("Paper", "Horizontal", "Flute"),
