@@ -1,6 +1,7 @@
 // Every panel, popup and popup page of the main window in English and in Russian, at the size
 // the window first opens with: no text is elided, cut off or run into another text or control.
-// The pictures are left in build/test-artifacts/.
+// The pictures are left in build/test-artifacts/. The controls sized for the English texts grow
+// with longer ones.
 
 #include "app/AppController.h"
 #include "app/common/Settings.h"
@@ -18,6 +19,7 @@
 #include "translation/utils.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -26,6 +28,7 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextLayout>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,77 @@ QTranslator &russian()
     return *translator;
 }
 
+// A made-up language whose texts are each the English text twice ("Start Start"): longer than
+// any shipped translation of the short texts.
+class StretchingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        const QString text = QString::fromUtf8(sourceText);
+        return text + QLatin1Char(' ') + text;
+    }
+};
+
+// The translator of `language`, none for English.
+QTranslator *translatorOf(const QByteArray &language)
+{
+    static StretchingTranslator stretched;
+    if (language == "Russian")
+        return &russian();
+    return language == "Stretched" ? &stretched : nullptr;
+}
+
+// The width `text` takes in `font`, laid out on one line as Qt Quick lays out its texts.
+qreal textWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+// Whether `control` (a label, button or combo box) is wide enough for its text, for a combo box
+// for each of its entries, with its paddings; otherwise what is cut.
+QString cutTextNow(QQuickItem *control)
+{
+    QStringList texts;
+    const int count = control->property("count").toInt();
+    for (int row = 0; row < count; ++row) {
+        QString text;
+        QMetaObject::invokeMethod(control, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, row));
+        texts << text;
+    }
+    if (!control->property("count").isValid())
+        texts << control->property("text").toString();
+    const qreal paddings
+        = control->property("leftPadding").toReal() + control->property("rightPadding").toReal();
+    for (const QString &text : texts) {
+        const qreal needed = textWidth(text, control->property("font").value<QFont>()) + paddings;
+        if (control->width() < needed)
+            return QStringLiteral("%1: \"%2\" needs %3 px, has %4 px")
+                .arg(control->objectName(), text)
+                .arg(needed)
+                .arg(control->width());
+    }
+    return QString();
+}
+
+// What cutTextNow says once the control's layout has taken its new text.
+QString cutText(QQuickItem *control)
+{
+    if (!control)
+        return QStringLiteral("a control is missing");
+    (void)qv::test::waitUntil([&] { return cutTextNow(control).isEmpty(); });
+    return cutTextNow(control);
+}
+
 // One language of the program: the page and the controller are made after it is installed.
 class WindowTexts : public qv::test::MainWindowPage,
                     public ::testing::WithParamInterface<const char *>
@@ -63,8 +137,8 @@ class WindowTexts : public qv::test::MainWindowPage,
 protected:
     void SetUp() override
     {
-        if (isRussian())
-            QCoreApplication::installTranslator(&russian());
+        if (QTranslator *translator = translatorOf(GetParam()))
+            QCoreApplication::installTranslator(translator);
         qv::test::MainWindowPage::SetUp();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         // The dieline manager's link server, on a port that was free a moment ago.
@@ -87,10 +161,9 @@ protected:
         settings->removeValue(QStringLiteral("OnlineGeneratorUrl"));
         settings->removeValue(QStringLiteral("NetworkPort3"));
         qv::test::MainWindowPage::TearDown();
-        QCoreApplication::removeTranslator(&russian());
+        if (QTranslator *translator = translatorOf(GetParam()))
+            QCoreApplication::removeTranslator(translator);
     }
-
-    bool isRussian() const { return QByteArray(GetParam()) == "Russian"; }
 
     // The page as the window first shows it, with the pizza box selected.
     void loadWithBox()
@@ -175,6 +248,21 @@ protected:
         ASSERT_TRUE(qv::test::waitUntil(
             [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
         ASSERT_TRUE(qv::test::waitUntil([&] { return openPopups().isEmpty(); }));
+    }
+
+    // The item named `name` in an open popup, once there is one.
+    QQuickItem *popupItem(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        (void)qv::test::waitUntil([&] {
+            for (QQuickItem *popup : openPopups()) {
+                if ((found = itemNamed(popup, name)))
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_NE(found, nullptr) << "no popup shows " << name.toStdString();
+        return found;
     }
 
     // The open popup's page stack once it shows `page` (any page when empty).
@@ -356,6 +444,50 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("English", "Russian"),
+    [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
+
+// The labels, buttons and combo boxes that keep a fixed width for the English texts.
+using GrowingControls = WindowTexts;
+
+TEST_P(GrowingControls, areAsWideAsTheirTexts)
+{
+    loadWithBox();
+    QStringList cut;
+    leftMenuSelect(1);
+    cut << cutText(qobject_cast<QQuickItem *>(waitFor(QStringLiteral("flute"))));
+
+    controller->menuFileRenderScene();
+    QObject *rendering = waitFor(QStringLiteral("renderingPopup"));
+    ASSERT_NE(rendering, nullptr);
+    QMetaObject::invokeMethod(rendering, "selectRenderer", Q_ARG(QVariant, 0));
+    for (const char *name : { "outputFileNameLabel", "renderStart" })
+        cut << cutText(popupItem(QLatin1String(name)));
+    closePopups();
+
+    controller->updates()->setStatus(QStringLiteral("free"));
+    controller->menuHelpCheckForUpdates();
+    for (const char *name : { "updateMainButton", "updateLaterButton" })
+        cut << cutText(popupItem(QLatin1String(name)));
+    closePopups();
+
+    controller->menuFilePaperTypes();
+    for (const char *name : { "addOrCloneButton", "deleteButton", "resetButton", "flute" })
+        cut << cutText(popupItem(QLatin1String(name)));
+    if (QQuickItem *list = popupItem(QStringLiteral("paperTypesView")))
+        list->setProperty("currentIndex", 0);
+    cut << cutText(popupItem(QStringLiteral("addOrCloneButton")));
+    closePopups();
+
+    controller->menuFileSettings();
+    for (const char *key : { "Units", "DefaultPaperFluteDirection" }) {
+        QQuickItem *row = popupItem(QLatin1String(key));
+        cut << cutText(row ? row->property("comboBox").value<QQuickItem *>() : nullptr);
+    }
+    cut.removeAll(QString());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GrowingControls, ::testing::Values("Russian", "Stretched"),
     [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
 
 } // namespace

@@ -76,6 +76,27 @@ TEST_F(ComboBoxTest, followsAndWritesTheBoundIndex)
     EXPECT_GT(dark, 5) << "the chosen text is not drawn";
 }
 
+// A box made as wide as its `fittingWidth` shows its widest entry whole, also after a new model
+// of as many entries.
+TEST_F(ComboBoxTest, fittingWidthShowsTheWidestEntryWhole)
+{
+    load("model: ['short', 'a somewhat longer entry']");
+    const auto *text = combo->property("contentItem").value<QQuickItem *>();
+    const auto widestShownWhole = [&] {
+        combo->setProperty("currentIndex", 1);
+        combo->setProperty("width", combo->property("fittingWidth"));
+        return text->property("contentWidth").toReal() <= text->width();
+    };
+    EXPECT_TRUE(widestShownWhole());
+    const qreal before = combo->property("fittingWidth").toReal();
+
+    combo->setProperty("model",
+        QStringList {
+            QStringLiteral("short"), QStringLiteral("an entry longer than the one before") });
+    EXPECT_GT(combo->property("fittingWidth").toReal(), before + 20);
+    EXPECT_TRUE(widestShownWhole());
+}
+
 TEST_F(ComboBoxTest, replacedModelKeepsTheBoundValue)
 {
     store.put(1);

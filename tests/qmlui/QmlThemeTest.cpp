@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QMetaProperty>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +19,45 @@ namespace {
 class QmlThemeTest : public qv::test::QmlPageTest
 {
 };
+
+// A colour written as "#RGB", "#RRGGBB" or "#AARRGGBB" in QML.
+const QRegularExpression kHexColour(
+    QStringLiteral(R"(["']#(?:[0-9A-Fa-f]{8}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{3})["'])"));
+
+// The hex colours written in `file`, one "path:line: literal" each.
+QStringList hexColoursIn(const QString &file)
+{
+    QFile source(file);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
+    QStringList found;
+    int line = 0;
+    while (!source.atEnd()) {
+        ++line;
+        const QString text = QString::fromUtf8(source.readLine());
+        for (auto match = kHexColour.globalMatch(text); match.hasNext();)
+            found << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(match.next().captured());
+    }
+    return found;
+}
+
+// The QML files of the source tree, leaving out build trees and installed node modules.
+QStringList sourceQmlFiles()
+{
+    const QDir root(QStringLiteral(QV_TEST_DATA "/../.."));
+    QStringList files;
+    for (const QString &top : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFile::exists(root.filePath(top + QStringLiteral("/CMakeCache.txt"))))
+            continue;
+        QDirIterator it(root.filePath(top), { QStringLiteral("*.qml") }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = QDir::cleanPath(it.next());
+            if (!file.contains(QStringLiteral("/node_modules/")))
+                files << file;
+        }
+    }
+    return files;
+}
 
 TEST(QmlTheme, hasNineteenReadOnlyColoursWithTheirDefaults)
 {
@@ -30,6 +74,36 @@ TEST(QmlTheme, hasNineteenReadOnlyColoursWithTheirDefaults)
     EXPECT_EQ(theme.inactiveSelection, QColor(QStringLiteral("#808080")));
     EXPECT_EQ(
         theme.property("textFieldPlaceholder").value<QColor>(), QColor(QStringLiteral("#EEEEEE")));
+}
+
+// Every colour of the QML pages comes from the Theme singleton's palette, which writes each
+// colour value once.
+TEST(QmlTheme, qmlFilesTakeTheirColoursFromThePalette)
+{
+    const QStringList files = sourceQmlFiles();
+    ASSERT_GT(files.size(), 100);
+    QString theme;
+    QStringList literals;
+    for (const QString &file : files) {
+        if (file.endsWith(QStringLiteral("/VantrelUI/2.0/Theme.qml")))
+            theme = file;
+        else
+            literals += hexColoursIn(file);
+    }
+    EXPECT_TRUE(literals.isEmpty()) << "colours outside the Theme:\n"
+                                    << literals.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_FALSE(theme.isEmpty());
+    QMap<QRgb, QString> palette;
+    for (const QString &entry : hexColoursIn(theme)) {
+        const QString literal = entry.section(QLatin1Char(' '), -1).mid(1).chopped(1);
+        const QColor colour(literal);
+        ASSERT_TRUE(colour.isValid()) << entry.toStdString();
+        EXPECT_FALSE(palette.contains(colour.rgba()))
+            << entry.toStdString() << " repeats " << palette.value(colour.rgba()).toStdString();
+        palette.insert(colour.rgba(), entry);
+    }
+    EXPECT_GT(palette.size(), 30);
 }
 
 TEST(QmlTheme, copiesEveryColourAndTellsOnce)

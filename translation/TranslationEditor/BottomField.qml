@@ -22,7 +22,7 @@ Column {
 
     Text {
         text: field.title
-        color: "#666666"
+        color: Theme.textDimmed
         font.family: "Arial"
         font.pixelSize: 12
     }

@@ -9,7 +9,7 @@ Rectangle {
 
     readonly property bool current: ListView.isCurrentItem
     readonly property color textColor: current ? Theme.selectionTextColor
-                                     : model.ok ? "#17181A" : "#EA0613"
+                                     : model.ok ? Theme.textPrimary : Theme.textInvalid
 
     width: ListView.view ? ListView.view.width : 0
     height: 25

@@ -18,7 +18,7 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    Overlay.modal: Rectangle { color: "#20000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     background: Rectangle { radius: 8 }
 

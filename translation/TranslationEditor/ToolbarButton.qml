@@ -23,7 +23,7 @@ AbstractButton {
     ToolTip.timeout: 5000
 
     background: Rectangle {
-        color: "#c8cace"
+        color: Theme.toolbarButtonBack
         visible: control.title === ""
     }
 

@@ -174,7 +174,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
-            color: "#ddd"
+            color: Theme.placeholderBack
 
             RowLayout {
                 anchors.fill: parent
@@ -275,7 +275,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E1E2E5"
+            color: Theme.separator
         }
 
         Header {
@@ -285,7 +285,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E1E2E5"
+            color: Theme.separator
         }
 
         ListView {
@@ -319,13 +319,13 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E1E2E5"
+            color: Theme.separator
         }
 
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: bottomPanel.implicitHeight + 32
-            color: "#F2F2F2"
+            color: Theme.panelBack
 
             ColumnLayout {
                 id: bottomPanel

@@ -55,7 +55,7 @@ Popup {
         x: 100
         y: 20
         text: "Quorvel"
-        color: "#83AC3E"
+        color: Theme.accent
         font.pixelSize: 32
     }
 
@@ -64,7 +64,7 @@ Popup {
         x: 104
         y: 64
         text: qsTranslate("About", "Version %1").arg(app.about.version)
-        color: "#4E5562"
+        color: Theme.textSecondary
         font.pixelSize: 12
     }
 
@@ -73,7 +73,7 @@ Popup {
         x: 20
         y: 152
         text: qsTranslate("About", "Fold up die drawings easily!")
-        color: "#17181A"
+        color: Theme.textPrimary
     }
 
     Row {
@@ -86,7 +86,7 @@ Popup {
             objectName: "notice"
             y: (16 - height) / 2
             text: qsTranslate("About", "© 2005-%1").arg(app.about.year)
-            color: "#17181A"
+            color: Theme.textPrimary
             font.pixelSize: 12
         }
 
@@ -98,7 +98,7 @@ Popup {
         Label {
             y: (16 - height) / 2
             text: "Quillbarrow"
-            color: "#17181A"
+            color: Theme.textPrimary
             font.pixelSize: 12
         }
     }

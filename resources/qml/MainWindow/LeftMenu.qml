@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 
 // The column of panel icons at the window's left edge. `currentIndex` is the panel shown, -1
 // for none; it survives restarts as the setting "LastLeftPanel".
@@ -44,7 +45,7 @@ Rectangle {
     }
 
     width: 48
-    color: "#494C54"
+    color: Theme.menuBack
 
     Column {
         width: parent.width

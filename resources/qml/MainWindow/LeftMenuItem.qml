@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 
 // One icon of the left menu: green and tinted while its panel is shown, green while hovered.
 Item {
@@ -14,7 +15,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#83AC3E"
+        color: Theme.accent
         opacity: 0.2
         visible: item.active
     }

@@ -261,7 +261,7 @@ Item {
         // would otherwise cross the page's own texts there (a panel's heading).
         Rectangle {
             anchors.fill: parent
-            color: "#303238"
+            color: Theme.popupBackdrop
         }
 
         MouseArea {

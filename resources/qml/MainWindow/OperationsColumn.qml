@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtGraphicalEffects 1.0
+import VantrelUI 2.1
 
 // One card per running dieline operation, right-aligned, showing what it does, how far a
 // transfer has come and a button that cancels it.
@@ -26,7 +27,7 @@ Column {
             Rectangle {
                 id: card
                 anchors.fill: parent
-                color: "#F0F0F0"
+                color: Theme.cardBack
                 radius: 4
             }
 
@@ -50,7 +51,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 font.pixelSize: 12
-                color: "#17181A"
+                color: Theme.textPrimary
             }
         
             Rectangle {
@@ -61,7 +62,7 @@ Column {
                 height: 2
                 width: (parent.width - 4) * Math.max(0, Math.min(1, parent.progress))
                 visible: parent.progress >= 0
-                color: "#4A90E2"
+                color: Theme.operationProgress
             }
 
             Text {
@@ -74,7 +75,7 @@ Column {
                 horizontalAlignment: Text.AlignHCenter
                 text: "\u2715"
                 font.pixelSize: 12
-                color: cancelArea.containsMouse ? "#17181A" : "#80838A"
+                color: cancelArea.containsMouse ? Theme.textPrimary : Theme.textInactive
 
                 MouseArea {
                     id: cancelArea

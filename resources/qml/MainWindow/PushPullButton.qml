@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 4
-        color: area.containsMouse && button.enabled ? "#EBFCCF" : "transparent"
+        color: area.containsMouse && button.enabled ? Theme.accentHoverBack : "transparent"
     }
 
     Text {
@@ -28,9 +28,9 @@ Item {
         elide: Text.ElideMiddle
         font.bold: true
         text: button.text
-        color: !button.enabled ? "#666"
+        color: !button.enabled ? Theme.textDimmed
              : area.pressed ? Theme.activeTintPressed
-             : area.containsMouse ? "#83AC3E" : "#17181A"
+             : area.containsMouse ? Theme.accent : Theme.textPrimary
     }
 
     MouseArea {

@@ -117,7 +117,7 @@ Rectangle {
         Label {
             objectName: "versionLabel"
             text: qsTranslate("Left Panel", "Version %1").arg(app.about.version)
-            color: "#9198A7"
+            color: Theme.textCaption
             Layout.leftMargin: 9
             Layout.topMargin: 16
             Layout.fillWidth: true

@@ -26,7 +26,7 @@ Button {
             height: parent.height
             text: control.text
             font: control.font
-            color: control.hovered ? "#83AC3E" : "#17181A"
+            color: control.hovered ? Theme.accent : Theme.textPrimary
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -47,7 +47,7 @@ Button {
     background: Rectangle {
         implicitWidth: 40
         radius: 4
-        color: control.hovered ? "#EBFCCF" : "transparent"
+        color: control.hovered ? Theme.accentHoverBack : "transparent"
     }
 
     MouseArea {

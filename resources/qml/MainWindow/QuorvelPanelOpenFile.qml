@@ -77,7 +77,7 @@ Popup {
         Text {
             objectName: "noRecentProjects"
             text: qsTranslate("Left Panel", "no recent projects")
-            color: "#d0d0d0"
+            color: Theme.textEmpty
             horizontalAlignment: Text.AlignHCenter
             visible: popup.recent.length === 0
             Layout.fillWidth: true

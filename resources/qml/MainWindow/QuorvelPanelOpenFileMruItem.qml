@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 
 // One recent project in the open-project popup.
 Rectangle {
@@ -10,7 +11,7 @@ Rectangle {
 
     height: 24
     radius: 4
-    color: area.containsMouse ? "#EBFCCF" : "transparent"
+    color: area.containsMouse ? Theme.accentHoverBack : "transparent"
 
     Text {
         anchors.fill: parent
@@ -20,7 +21,7 @@ Rectangle {
         text: item.name
         elide: Text.ElideMiddle
         font.pixelSize: 12
-        color: area.containsMouse ? "#83AC3E" : "#17181A"
+        color: area.containsMouse ? Theme.accent : Theme.textPrimary
     }
 
     MouseArea {

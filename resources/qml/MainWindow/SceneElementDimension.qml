@@ -28,7 +28,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 50
         horizontalAlignment: Text.AlignRight
-        color: "#17181A"
+        color: Theme.textPrimary
         text: row.value < 0 ? "---" : row.value.toFixed(2)
     }
 

@@ -168,7 +168,7 @@ FocusScope {
             width: 16
             height: 16
             radius: 8
-            color: "#ddd"
+            color: Theme.placeholderBack
             visible: row.element !== undefined && row.element !== null
                      && row.element.status === Model.Processing
         }

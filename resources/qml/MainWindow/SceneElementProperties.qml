@@ -340,7 +340,7 @@ Controls.ScrollView {
                     id: fluteBox
                     objectName: "flute"
                     anchors.right: parent.right
-                    width: 110
+                    width: Math.max(110, fittingWidth)
                     model: [
                         qsTranslate("Paper", "Off", "Flute"),
                         qsTranslate("Paper", "Horizontal", "Flute"),
@@ -437,7 +437,7 @@ Controls.ScrollView {
                 visible: page.engine !== 3
                 font.family: "Arial"
                 font.pixelSize: 10
-                color: "#999"
+                color: Theme.textHint
                 wrapMode: Text.WordWrap
                 textFormat: Text.RichText
                 text: qsTranslate("Scene", "This folding engine is deprecated and kept for backward compatibility. It may not support every feature; the latest engine gives the best results.")

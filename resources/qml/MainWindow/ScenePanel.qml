@@ -153,7 +153,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E1E2E6"
+            color: Theme.panelSeparator
         }
 
         Controls.SplitView {
@@ -171,7 +171,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     height: 1
-                    color: "#e1e2e6"
+                    color: Theme.panelSeparator
                 }
             }
 
@@ -192,7 +192,8 @@ Rectangle {
                         radius: 4
                         color: Theme.textFieldBack
                         border.width: filterField.activeFocus ? 2 : 1
-                        border.color: filterField.activeFocus ? Theme.activeTint : "#E1E2E6"
+                        border.color: filterField.activeFocus ? Theme.activeTint
+                                                              : Theme.panelSeparator
                     }
 
                     Keys.onPressed: {
@@ -212,7 +213,7 @@ Rectangle {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
-                    color: "#E1E2E6"
+                    color: Theme.panelSeparator
                     visible: filterField.visible
                 }
 

@@ -60,7 +60,7 @@ Popup {
             objectName: "updateTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            color: "#17181A"
+            color: Theme.textPrimary
             text: popup.status === "checking" ? qsTranslate("Updates", "Checking for Updates")
                 : popup.status === "free" ? qsTranslate("Updates", "Update Found")
                 : popup.status === "error" ? qsTranslate("Updates", "Error Checking Updates")
@@ -150,7 +150,7 @@ Popup {
 
             Button {
                 objectName: "updateMainButton"
-                width: 100
+                width: Math.max(100, implicitWidth)
                 focus: true
                 text: popup.status === "checking" ? qsTranslate("Updates", "Cancel")
                     : popup.status === "free" ? qsTranslate("Updates", "Yes")
@@ -165,7 +165,7 @@ Popup {
 
             Button {
                 objectName: "updateLaterButton"
-                width: 100
+                width: Math.max(100, implicitWidth)
                 visible: popup.status === "free"
                 text: qsTranslate("Updates", "Later")
                 onClicked: {
@@ -181,7 +181,7 @@ Popup {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         textFormat: Text.PlainText
-        color: "#17181A"
+        color: Theme.textPrimary
         font.pixelSize: 12
     }
 }

@@ -41,7 +41,7 @@ T.CheckBox {
         radius: 4
         y: (control.height - height) / 2
         color: !control.enabled ? Theme.disabledTint
-             : control.inverted ? (control.pressed ? Theme.inactiveClassicCheckBoxBackPressed : "#FFFFFF")
+             : control.inverted ? (control.pressed ? Theme.inactiveClassicCheckBoxBackPressed : Theme.surface)
              : control.checkState !== Qt.Unchecked ? (control.pressed ? Theme.activeTintPressed : Theme.activeTint)
              : (control.pressed ? Theme.inactiveClassicCheckBoxBackPressed : Theme.inactiveClassicCheckBoxBack)
 
@@ -62,7 +62,7 @@ T.CheckBox {
             width: 6
             height: 6
             radius: 1
-            color: control.inverted ? Theme.activeTint : "#FFFFFF"
+            color: control.inverted ? Theme.activeTint : Theme.surface
             visible: control.checkState === Qt.PartiallyChecked
         }
     }

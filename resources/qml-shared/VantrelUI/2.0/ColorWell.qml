@@ -5,11 +5,14 @@ import VantrelUI 2.0
 Button {
     id: control
 
-    property color color: "#FFFFFF"
+    property color color: Theme.surface
     property var syncSource
     property string syncProperty: ""
     readonly property var syncValue: __bound ? syncSource[syncProperty] : undefined
     readonly property bool __bound: syncSource !== undefined && syncSource !== null && syncProperty !== ""
+    // The default colour is a binding, set while the well is made, maybe after the bound value was
+    // taken: only the changes after that are written back.
+    property bool __made: false
 
     text: ""
     padding: 0
@@ -21,9 +24,12 @@ Button {
             color = syncValue
     }
     onSyncValueChanged: __take()
-    Component.onCompleted: __take()
+    Component.onCompleted: {
+        __made = true
+        __take()
+    }
     onColorChanged: {
-        if (__bound && !Qt.colorEqual(syncSource[syncProperty], color))
+        if (__made && __bound && !Qt.colorEqual(syncSource[syncProperty], color))
             syncSource[syncProperty] = color
     }
     onClicked: {

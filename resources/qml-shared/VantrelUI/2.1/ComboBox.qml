@@ -15,6 +15,10 @@ T.ComboBox {
     property var syncSource
     property string syncProperty: ""
     readonly property var syncValue: priv.bound ? syncSource[syncProperty] : undefined
+    // The width that shows the widest entry whole: `width: Math.max(110, fittingWidth)` keeps a
+    // box 110 px wide until a translation needs more.
+    readonly property real fittingWidth: leftPadding + rightPadding
+                                         + priv.widestText(model, textRole, count, metrics.font)
 
     implicitWidth: Math.max(background.implicitWidth, leftPadding + rightPadding)
     implicitHeight: 24
@@ -75,16 +79,19 @@ T.ComboBox {
         function resume() {
             suspended = false
         }
-        function measure() {
+        // The arguments are what the texts depend on, so that a binding follows them.
+        function widestText(model, textRole, count, font) {
             var widest = 0
-            for (var i = 0; i < control.count; ++i) {
-                metrics.text = control.textAt(i)
-                widest = Math.max(widest, metrics.advanceWidth)
-            }
-            widestRow = widest + 16
+            for (var i = 0; i < count; ++i)
+                widest = Math.max(widest, metrics.advanceWidth(control.textAt(i)))
+            return widest
+        }
+        function measure() {
+            widestRow = 16 + widestText(control.model, control.textRole, control.count,
+                                        metrics.font)
         }
     }
-    TextMetrics {
+    FontMetrics {
         id: metrics
         font: control.font
     }

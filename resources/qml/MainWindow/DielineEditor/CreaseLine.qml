@@ -88,7 +88,7 @@ Controls.ScrollView {
                 width: column.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTranslate("Editor", "Read more about animation...")
-                color: "#aaa"
+                color: Theme.textFootnote
                 font.pixelSize: 10
                 font.underline: true
 

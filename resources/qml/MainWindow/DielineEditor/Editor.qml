@@ -16,7 +16,7 @@ Controls.Page {
     Rectangle {
         objectName: "nothingSelectedPlaceholder"
         anchors.fill: parent
-        color: "#E8E8E8"
+        color: Theme.emptyPageBack
         visible: !editor.presenter
 
         Label {

@@ -10,12 +10,12 @@ Rectangle {
     property var presenter
 
     readonly property bool current: ListView.isCurrentItem
-    readonly property color textColor: current ? "#222" : Theme.labelColor
+    readonly property color textColor: current ? Theme.textOnWarning : Theme.labelColor
 
     width: ListView.view ? ListView.view.width : 0
     height: content.implicitHeight + 12
     radius: 4
-    color: current ? "#FECD0A" : "#F0F0F0"
+    color: current ? Theme.warningBack : Theme.cardBack
 
     MouseArea {
         anchors.fill: parent

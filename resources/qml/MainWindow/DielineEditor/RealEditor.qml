@@ -16,7 +16,7 @@ Controls.Page {
     // Set while a new dieline is being folded: when the fold ends well, the view fits it.
     property bool newDielineReceived: false
 
-    readonly property color editorBackground: "#094C9D"
+    readonly property color editorBackground: Theme.editorBack
 
     padding: 0
     focus: true
@@ -130,7 +130,7 @@ Controls.Page {
     // The blue behind the cells shows through as their separators.
     Rectangle {
         anchors.fill: parent
-        color: "#5483BB"
+        color: Theme.editorGrid
 
         GridLayout {
             anchors.fill: parent
@@ -177,7 +177,7 @@ Controls.Page {
                     id: canvas
                     objectName: "dielineEditorItem"
                     anchors.fill: parent
-                    background: "#094C9D"
+                    background: Theme.editorBack
                     presenter: page.presenter || null
                 }
             }

@@ -342,7 +342,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 radius: 4
-                color: "#F0F0F0"
+                color: Theme.cardBack
 
                 Flickable {
                     id: previewView
@@ -370,7 +370,7 @@ Item {
                     objectName: "previewError"
                     anchors.centerIn: parent
                     visible: page.variablesShown && page.pending === 0 && page.previewData === ""
-                    color: "#800"
+                    color: Theme.errorText
                     font.pixelSize: 12
                     text: qsTranslate("Generator", "ERROR LOADING PREVIEW")
                 }
@@ -395,7 +395,7 @@ Item {
                                 verticalOffset: 2
                                 radius: 4
                                 samples: 9
-                                color: "#60000000"
+                                color: Theme.shadow
                             }
 
                             Rectangle {
@@ -403,7 +403,7 @@ Item {
                                 width: Math.min(400, errorText.implicitWidth + 16)
                                 height: errorText.implicitHeight + 16
                                 radius: 5
-                                color: "#BB372A"
+                                color: Theme.errorBubble
 
                                 Label {
                                     id: errorText

@@ -42,7 +42,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 4
-                color: "#ddd"
+                color: Theme.placeholderBack
                 visible: image.status !== Image.Ready
             }
 
@@ -60,7 +60,7 @@ Item {
                 visible: image.status === Image.Error
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 10
-                color: "#800"
+                color: Theme.errorText
                 text: qsTranslate("Generator", "ERROR\nLOADING\nIMAGE")
             }
         }

@@ -40,7 +40,7 @@ Column {
     QtObject {
         id: standby
         readonly property real thickness: 0
-        readonly property color tint: "#ffffff"
+        readonly property color tint: Theme.surface
         readonly property string image: ""
         readonly property string name: ""
         readonly property int flute: 0
@@ -118,7 +118,7 @@ Column {
             id: fluteBox
             objectName: "flute"
             anchors.right: parent.right
-            width: 110
+            width: Math.max(110, fittingWidth)
             model: [
                 qsTranslate("Paper", "Off", "Flute"),
                 qsTranslate("Paper", "Horizontal", "Flute"),

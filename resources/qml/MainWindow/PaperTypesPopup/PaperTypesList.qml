@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import VantrelUI 2.1
 
 // The presets of `app.paperTypes`; the current row's model object is `paperType`.
 Rectangle {
@@ -44,7 +45,7 @@ Rectangle {
     color: "transparent"
     radius: 3
     border.width: 1
-    border.color: "#E1E2E5"
+    border.color: Theme.separator
 
     ListView {
         id: view

@@ -101,7 +101,7 @@ Popup {
 
                     Button {
                         objectName: "addOrCloneButton"
-                        Layout.maximumWidth: 80
+                        Layout.minimumWidth: implicitWidth
                         implicitHeight: 24
                         leftPadding: 4
                         rightPadding: 4
@@ -115,7 +115,7 @@ Popup {
 
                     Button {
                         objectName: "deleteButton"
-                        Layout.maximumWidth: 80
+                        Layout.minimumWidth: implicitWidth
                         implicitHeight: 24
                         leftPadding: 4
                         rightPadding: 4
@@ -132,7 +132,7 @@ Popup {
 
                     Button {
                         objectName: "resetButton"
-                        Layout.maximumWidth: 80
+                        Layout.minimumWidth: implicitWidth
                         implicitHeight: 24
                         leftPadding: 4
                         rightPadding: 4
@@ -159,7 +159,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#E1E2E5"
+            color: Theme.separator
         }
 
         RowLayout {

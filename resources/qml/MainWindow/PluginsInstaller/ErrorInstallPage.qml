@@ -21,7 +21,7 @@ Item {
         Title {
             objectName: "resultTitle"
             Layout.alignment: Qt.AlignHCenter
-            color: "#B02020"
+            color: Theme.alertText
             text: qsTranslate("Installer", "Installation failed")
         }
 

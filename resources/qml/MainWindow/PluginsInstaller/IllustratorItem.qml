@@ -11,7 +11,7 @@ Rectangle {
     property bool installed
 
     implicitHeight: column.implicitHeight + 2 * 8 + 4
-    color: "#F2F3F6"
+    color: Theme.itemBack
     radius: 4
 
     MouseArea {

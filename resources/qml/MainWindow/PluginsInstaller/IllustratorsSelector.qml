@@ -72,7 +72,7 @@ Item {
             elide: Text.ElideNone
             horizontalAlignment: Text.AlignHCenter
             font.bold: true
-            color: "#800"
+            color: Theme.errorText
             text: qsTranslate("Installer", "Make sure you completely quit Illustrator first, as otherwise the installation will fail.")
         }
 
@@ -83,7 +83,7 @@ Item {
             Layout.fillHeight: true
             wrapMode: Text.WordWrap
             elide: Text.ElideNone
-            color: "#B02020"
+            color: Theme.alertText
             text: qsTranslate("Installer", "No Adobe Illustrator installations found. Please make sure you have Adobe Illustrator installed.")
         }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 
 // A paragraph of the guide; <b> marks bold words.
 Text {
@@ -8,5 +9,5 @@ Text {
     lineHeight: 24
     wrapMode: Text.WordWrap
     textFormat: Text.StyledText
-    color: "#17181A"
+    color: Theme.textPrimary
 }

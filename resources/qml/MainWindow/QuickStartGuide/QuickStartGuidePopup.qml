@@ -35,7 +35,7 @@ Popup {
     margins: 0
 
     Overlay.modal: Rectangle {
-        color: "#92BE2C"
+        color: Theme.guideBackdrop
     }
 
     background: Rectangle {

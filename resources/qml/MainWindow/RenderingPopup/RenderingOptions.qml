@@ -103,7 +103,7 @@ Item {
             verticalAlignment: Text.AlignBottom
             text: qsTranslate("Rendering", "Output")
             font.bold: true
-            color: page.highlightOutput ? "#600" : Theme.labelColor
+            color: page.highlightOutput ? Theme.attentionText : Theme.labelColor
         }
 
         Item {
@@ -115,7 +115,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: -8
                 radius: 4
-                color: "#FDD"
+                color: Theme.attentionBack
                 visible: page.highlightOutput
             }
 
@@ -147,7 +147,9 @@ Item {
                     height: 16
 
                     Label {
-                        width: 100
+                        id: outputFileNameLabel
+                        objectName: "outputFileNameLabel"
+                        width: Math.max(100, implicitWidth)
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTranslate("Rendering", "Output file name")
                         color: page.__fileLabelColor
@@ -155,7 +157,7 @@ Item {
 
                     Label {
                         objectName: "outputFileName"
-                        width: 300
+                        width: parent.width - outputFileNameLabel.width
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.renderer.output !== "" ? page.fileName(page.renderer.output)
                                                           : qsTranslate("Rendering", "Click to set")
@@ -180,7 +182,7 @@ Item {
 
         Button {
             objectName: "renderStart"
-            width: 200
+            width: Math.max(200, implicitWidth)
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTranslate("Rendering", "Start")
             onClicked: page.start()

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 
 // A page's small grey note.
 Text {
@@ -6,5 +7,5 @@ Text {
     wrapMode: Text.WordWrap
     font.family: "Arial"
     font.pixelSize: 11
-    color: "#C8CACF"
+    color: Theme.textNote
 }

@@ -1,7 +1,8 @@
 import QtQuick 2.12
 import VantrelUI 2.1
 
-// A setting chosen from a list: a label with a 150 px combo box on the right. `values` are
+// A setting chosen from a list: a label with a combo box on the right, 150 px wide or as wide as
+// its longest entry needs. `values` are
 // stored (the texts shown, unless given); a stored value that is not among them shows the
 // first entry. Reads the key once made, then writes each change.
 Item {
@@ -38,7 +39,7 @@ Item {
     ComboBox {
         id: combo
         anchors.right: parent.right
-        width: 150
+        width: Math.max(150, fittingWidth)
         model: row.model
         onCurrentIndexChanged: {
             if (row.__ready && currentIndex >= 0)

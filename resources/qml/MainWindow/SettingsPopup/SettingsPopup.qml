@@ -101,7 +101,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E1E2E5"
+            color: V.Theme.separator
         }
 
         RowLayout {
