@@ -4,7 +4,7 @@
 #include "app/MainMenu.h"
 #include "app/common/Settings.h"
 #include "app/common/WindowPlacement.h"
-#include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "qmlui/MacUtils.h"
 #include "qmlui/QmlTheme.h"
 #include "qmlui/QmlUserInterface.h"

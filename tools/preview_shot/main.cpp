@@ -19,7 +19,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QApplication>

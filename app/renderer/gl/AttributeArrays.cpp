@@ -1,4 +1,5 @@
 #include "app/renderer/gl/AttributeArrays.h"
+#include "app/renderer/gl/glErrors.h"
 
 namespace app::renderer::gl {
 
@@ -8,6 +9,7 @@ AttributeArrays::AttributeArrays(
     , m_program(program)
 {
     m_gl.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+    checkGlErrors("AttributeArrays: bind the vertex buffer");
 }
 
 AttributeArrays::~AttributeArrays()
@@ -16,6 +18,7 @@ AttributeArrays::~AttributeArrays()
         m_program.disableAttributeArray(location);
     m_gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    checkGlErrors("AttributeArrays: release the attribute arrays");
 }
 
 bool AttributeArrays::enable(const char *name, int components, int offset, int stride)

@@ -1,10 +1,10 @@
 #include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include "app/common/ImageLoader.h"
 #include "app/common/MessageDispatcher.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/ShaderCache.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/gl/GLFramebufferFormat.h"
@@ -19,6 +19,7 @@
 #include "app/renderer/gl/ImageProcessor.h"
 #include "app/renderer/gl/TextureUploadThread.h"
 #include "app/renderer/gl/textureLimits.h"
+#include "app/renderer/shaders/ShaderCache.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
 
@@ -137,6 +138,7 @@ void GLBackend::probeCapabilities()
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_SHADING_LANGUAGE_VERSION)));
     m_capabilities.tier = withTierOverride(
         tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER)))));
+    checkGlErrors("GLBackend::probeCapabilities");
 }
 
 eHardwareTier GLBackend::tierOf(const QString &renderer)
@@ -402,6 +404,7 @@ void GLBackend::clear(const glm::vec4 &rgba, eClearFlags flags)
     if (flags & eClearFlags::Stencil)
         bits |= GL_STENCIL_BUFFER_BIT;
     gl->glClear(bits);
+    checkGlErrors("GLBackend::clear");
 }
 
 void GLBackend::drawScreenQuad(const ShaderProgramPtr &program)
@@ -419,6 +422,7 @@ void GLBackend::drawScreenQuad(const ShaderProgramPtr &program)
     gl->glDisable(GL_CULL_FACE);
     gl->glDepthMask(GL_FALSE);
     gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+    checkGlErrors("GLBackend::drawScreenQuad");
 }
 
 void GLBackend::processPendingWork()
@@ -438,6 +442,7 @@ void GLBackend::finish()
 {
     functions()->glFinish();
     functions()->glFlush();
+    checkGlErrors("GLBackend::finish");
 }
 
 void GLBackend::scheduleTextureDestruction(std::shared_ptr<QOpenGLTexture> texture)
@@ -462,6 +467,7 @@ QSize GLBackend::bindSampler(const Sampler &sampler, int unit, const SamplerPara
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(params.wrap[1]));
     if (!isES())
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, wrapMode(params.wrap[2]));
+    checkGlErrors("GLBackend::bindSampler");
     return size;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IBackend.h"
+#include "app/renderer/core/IBackend.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,4 +1,5 @@
 #include "app/renderer/gl/GLFramebuffer.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebufferFormat.h"
@@ -35,6 +36,7 @@ void GLFramebuffer::bind(IBackend *backend)
         buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
     glBackend->extraFunctions()->glDrawBuffers(GLsizei(buffers.size()), buffers.data());
     glBackend->functions()->glViewport(0, 0, fbo->width(), fbo->height());
+    checkGlErrors("GLFramebuffer::bind");
 }
 
 void GLFramebuffer::unbind() { object()->release(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IFramebufferFormat.h"
+#include "app/renderer/core/IFramebufferFormat.h"
 
 #include <QOpenGLFramebufferObjectFormat>
 

@@ -1,10 +1,11 @@
 #include "app/renderer/gl/GLLines3D.h"
+#include "app/renderer/gl/glErrors.h"
 
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include <QOpenGLContext>
 
@@ -96,6 +97,7 @@ void GLLines3D::prepareBuffers()
         GLsizeiptr(m_geometry.indices.size() * sizeof(std::uint32_t)), m_geometry.indices.data(),
         GL_STATIC_DRAW);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    checkGlErrors("GLLines3D::prepareBuffers");
 }
 
 void GLLines3D::releaseBuffers()
@@ -104,6 +106,7 @@ void GLLines3D::releaseBuffers()
         return;
     const GLuint buffers[] = { m_vertexBuffer, m_indexBuffer };
     currentFunctions().glDeleteBuffers(2, buffers);
+    checkGlErrors("GLLines3D::releaseBuffers");
     m_vertexBuffer = 0;
     m_indexBuffer = 0;
 }
@@ -196,6 +199,7 @@ void GLLines3D::draw(const RenderingParamsPtr &params, const sDrawItem &item)
             item.setupUniforms(program);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         gl.glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+        checkGlErrors("GLLines3D::draw");
     }
     material->setProgramOverride(nullptr);
 }

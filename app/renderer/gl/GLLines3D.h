@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/renderer/ILines3D.h"
-#include "app/renderer/IMaterial.h"
-#include "app/renderer/IRenderStateOwner.h"
-#include "app/renderer/IRendererDependable.h"
+#include "app/renderer/core/ILines3D.h"
+#include "app/renderer/core/IRenderStateOwner.h"
+#include "app/renderer/core/IRendererDependable.h"
+#include "app/renderer/materials/IMaterial.h"
 
 #include <QOpenGLFunctions>
 

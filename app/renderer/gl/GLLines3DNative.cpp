@@ -1,10 +1,11 @@
 #include "app/renderer/gl/GLLines3DNative.h"
+#include "app/renderer/gl/glErrors.h"
 
-#include "app/renderer/IMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/materials/IMaterial.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include <stdexcept>
 
@@ -47,6 +48,7 @@ void GLLines3DNative::draw(const RenderingParamsPtr &params, const sDrawItem &it
     gl.glLineWidth(m_width);
     gl.glDrawArrays(m_topology != eLineTopology::Segments ? GL_LINE_STRIP : GL_LINES, 0,
         GLsizei(m_points.size()));
+    checkGlErrors("GLLines3DNative::draw");
 }
 
 } // namespace app::renderer::gl

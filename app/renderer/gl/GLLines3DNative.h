@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/ILines3D.h"
+#include "app/renderer/core/ILines3D.h"
 
 #include <glm/glm.hpp>
 

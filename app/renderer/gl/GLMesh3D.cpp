@@ -1,9 +1,10 @@
 #include "app/renderer/gl/GLMesh3D.h"
+#include "app/renderer/gl/glErrors.h"
 
-#include "app/renderer/IMaterial.h"
 #include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/materials/IMaterial.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include <QOpenGLContext>
 
@@ -34,6 +35,7 @@ GLMesh3D::GLMesh3D(MeshDataConstPtr meshData)
     gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
         indices.data(), GL_STATIC_DRAW);
     gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    checkGlErrors("GLMesh3D: upload the buffers");
 }
 
 GLMesh3D::~GLMesh3D()
@@ -41,6 +43,7 @@ GLMesh3D::~GLMesh3D()
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     const GLuint buffers[] = { m_vertexBuffer, m_indexBuffer };
     gl->glDeleteBuffers(2, buffers);
+    checkGlErrors("GLMesh3D: delete the buffers");
 }
 
 MeshDataConstPtr GLMesh3D::meshData() const { return m_meshData; }
@@ -60,6 +63,7 @@ void GLMesh3D::draw(const RenderingParamsPtr &params, const sDrawItem &item)
         item.setupUniforms(program);
     gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     gl->glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+    checkGlErrors("GLMesh3D::draw");
 }
 
 } // namespace app::renderer::gl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IMesh3D.h"
+#include "app/renderer/core/IMesh3D.h"
 
 #include <QOpenGLFunctions>
 

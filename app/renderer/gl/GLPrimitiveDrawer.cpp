@@ -1,10 +1,11 @@
 #include "app/renderer/gl/GLPrimitiveDrawer.h"
+#include "app/renderer/gl/glErrors.h"
 
-#include "app/renderer/IMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/AttributeArrays.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/materials/IMaterial.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include <stdexcept>
 
@@ -43,6 +44,7 @@ void GLPrimitiveDrawer::draw(const RenderingParamsPtr &params, const std::vector
     if (mode != GL_TRIANGLES)
         gl.glLineWidth(2.0f);
     gl.glDrawArrays(mode, 0, GLsizei(points.size()));
+    checkGlErrors("GLPrimitiveDrawer::draw");
 }
 
 } // namespace app::renderer::gl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IPrimitiveDrawer.h"
+#include "app/renderer/core/IPrimitiveDrawer.h"
 
 #include <QOpenGLFunctions>
 

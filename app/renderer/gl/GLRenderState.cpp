@@ -1,4 +1,5 @@
 #include "app/renderer/gl/GLRenderState.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include <stdexcept>
 
@@ -71,6 +72,7 @@ void applyRenderState(QOpenGLFunctions &functions, const sShaderRenderState &sta
     }
     functions.glFrontFace(frontFace(state.frontFace));
     functions.glDepthMask(state.writeDepth);
+    checkGlErrors("applyRenderState");
 }
 
 } // namespace app::renderer::gl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/sShaderRenderState.h"
+#include "app/renderer/core/sShaderRenderState.h"
 
 #include <QOpenGLFunctions>
 

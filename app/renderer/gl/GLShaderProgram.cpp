@@ -1,4 +1,5 @@
 #include "app/renderer/gl/GLShaderProgram.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include "app/renderer/gl/GLBackend.h"
 
@@ -21,6 +22,7 @@ void GLShaderProgram::bind(IBackend *backend)
 {
     ShaderProgramBase::bind(backend);
     m_program->bind();
+    checkGlErrors("GLShaderProgram::bind");
 }
 
 void GLShaderProgram::unbind()
@@ -31,6 +33,7 @@ void GLShaderProgram::unbind()
         functions->glBindTexture(GL_TEXTURE_2D, 0);
     }
     m_program->release();
+    checkGlErrors("GLShaderProgram::unbind");
     releaseBinding();
 }
 

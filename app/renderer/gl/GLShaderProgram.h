@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/ShaderProgramBase.h"
+#include "app/renderer/shaders/ShaderProgramBase.h"
 
 #include <QOpenGLShaderProgram>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/ITexture.h"
+#include "app/renderer/core/ITexture.h"
 #include "app/renderer/gl/TextureUploadThread.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/TextureLoaderBase.h"
+#include "app/renderer/core/TextureLoaderBase.h"
 
 #include <QThreadPool>
 

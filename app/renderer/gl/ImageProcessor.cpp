@@ -1,9 +1,9 @@
 #include "app/renderer/gl/ImageProcessor.h"
 
-#include "app/renderer/IBackend.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/core/IBackend.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include <stdexcept>
 

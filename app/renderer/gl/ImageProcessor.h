@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IImageProcessor.h"
+#include "app/renderer/core/IImageProcessor.h"
 
 #include <array>
 

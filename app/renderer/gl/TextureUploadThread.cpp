@@ -1,4 +1,5 @@
 #include "app/renderer/gl/TextureUploadThread.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -213,6 +214,7 @@ std::shared_ptr<QOpenGLTexture> TextureUploadThread::make(const Upload &upload)
     }
     // The render thread binds the texture after this and then sees all of it.
     QOpenGLContext::currentContext()->functions()->glFinish();
+    checkGlErrors("TextureUploadThread: upload a texture");
     return texture;
 }
 

@@ -1,4 +1,5 @@
 #include "app/renderer/gl/textureLimits.h"
+#include "app/renderer/gl/glErrors.h"
 
 #include "toolbox/logger/logstream.h"
 
@@ -18,6 +19,7 @@ void probeTextureLimits(QOpenGLContext &context)
     QOpenGLFunctions *functions = context.functions();
     GLint size = 0;
     functions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    checkGlErrors("probeTextureLimits");
     if (size <= 1023) {
         size = 1024;
         toolbox::logger::errorLine() << "Unable to get max texture size, using 1024";

@@ -1,10 +1,10 @@
 #include "app/renderer/scene/traversal.h"
 
-#include "app/renderer/AABB.h"
-#include "app/renderer/IComponent.h"
-#include "app/renderer/IGizmo.h"
-#include "app/renderer/IRenderable.h"
-#include "app/renderer/IVisualInstance3D.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/scene/IComponent.h"
+#include "app/renderer/scene/IGizmo.h"
+#include "app/renderer/scene/IRenderable.h"
+#include "app/renderer/scene/IVisualInstance3D.h"
 
 #include <glm/matrix.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/INode.h"
+#include "app/renderer/scene/INode.h"
 
 #include <functional>
 #include <memory>

@@ -6,10 +6,10 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "app/renderer/IPreviewHost.h"
-#include "app/renderer/PreviewManager.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
+#include "app/renderer/manager/PreviewManager.h"
+#include "app/renderer/preview/IPreviewHost.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QCoreApplication>

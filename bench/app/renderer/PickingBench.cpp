@@ -5,12 +5,12 @@
 //
 // Argument of every benchmark: panels of the generated dieline (curved windows), 30 or 300.
 
-#include "app/renderer/AABB.h"
-#include "app/renderer/ColliderMesh.h"
-#include "app/renderer/MeshData.h"
-#include "app/renderer/Node3DBase.h"
+#include "app/renderer/core/AABB.h"
 #include "app/renderer/math/rays.h"
 #include "app/renderer/math/transforms.h"
+#include "app/renderer/scene/ColliderMesh.h"
+#include "app/renderer/scene/MeshData.h"
+#include "app/renderer/scene/Node3DBase.h"
 #include "bench/common/Dielines.h"
 #include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"

@@ -8,10 +8,10 @@
 // - the 15 x 15 box blur, the Gaussian blur of radius 3 and the dilation by 6 of a mask;
 // - the soft selection outline (mask, dilation, subtract, mixer) at resolution scales 1 and 0.5;
 // - ambient occlusion with 16 samples at downsampling 0.5 with its blur of radius 3.
-#include "app/renderer/ImageEffects.h"
-#include "app/renderer/OutlinerSoft.h"
-#include "app/renderer/SSAO.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/post/ImageEffects.h"
+#include "app/renderer/post/OutlinerSoft.h"
+#include "app/renderer/post/SSAO.h"
 
 #include "bench/app/renderer/GLBenchContext.h"
 #include "tests/app/renderer/SceneDoubles.h"

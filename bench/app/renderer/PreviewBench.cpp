@@ -7,12 +7,12 @@
 // - GPU meshes of the folded pizza box sample and of a million triangles;
 // - screen-space lines of 100,000 segments, made and drawn.
 #include "app/common/MessageDispatcher.h"
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/glmMetaTypes.h"
 #include "app/renderer/gl/GLLines3D.h"
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
-#include "app/renderer/glmMetaTypes.h"
+#include "app/renderer/materials/ColorMaterial.h"
 #include "bench/common/Smoke.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"

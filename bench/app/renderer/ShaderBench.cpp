@@ -2,8 +2,8 @@
 // on a display (headless: under xvfb-run with Mesa's llvmpipe):
 //     MESA_SHADER_CACHE_DISABLE=true QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/shader_bench
 // The driver's own shader cache must be off, or later runs measure the cache instead.
-#include "app/renderer/ShaderCache.h"
 #include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/shaders/ShaderCache.h"
 #include "bench/app/renderer/GLBenchContext.h"
 
 #include <benchmark/benchmark.h>

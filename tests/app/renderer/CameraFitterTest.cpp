@@ -1,7 +1,7 @@
 // The camera fit: every point ends up inside the view with the margin, centred, from the
 // camera's own direction; degenerate and huge point sets end with a finite answer, and parallel
 // blocks give the same result as one.
-#include "app/renderer/CameraFitter.h"
+#include "app/renderer/camera/CameraFitter.h"
 
 #include "app/renderer/math/transforms.h"
 #include "fold/engine/Snapshot.h"

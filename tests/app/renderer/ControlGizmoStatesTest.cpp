@@ -1,7 +1,7 @@
 // The control gizmo's handle states: which handles each mode shows, what grabbing each kind of
 // handle shows, dims and highlights, how hovering and releasing change that, and the colour of
 // every state.
-#include "app/renderer/ControlGizmoStates.h"
+#include "app/renderer/gizmos/ControlGizmoStates.h"
 
 #include "tests/support/TestHelpers.h"
 

@@ -2,8 +2,8 @@
 // that decodes to a float image, uploads as a texture and reaches the surface programs as the
 // global uniform "uEnvironment".
 #include "app/common/ImageLoader.h"
-#include "app/renderer/QuorvelEnvironment.h"
-#include "app/renderer/Sampler.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/preview/QuorvelEnvironment.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 
 #include <gtest/gtest.h>

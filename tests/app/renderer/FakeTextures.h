@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/renderer/IStandardTextureProvider.h"
-#include "app/renderer/ITexture.h"
+#include "app/renderer/core/IStandardTextureProvider.h"
+#include "app/renderer/core/ITexture.h"
 
 #include <QColor>
 #include <QList>

@@ -4,8 +4,8 @@
 // folded, the standing panel is seen edge-on and its colour is gone while the base panel stays.
 // The engine's front faces run clockwise seen from the side their normals face, as the default
 // render state expects, so seen from behind the sheet is culled.
-#include "app/renderer/TextureMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/materials/TextureMaterial.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"

@@ -1,10 +1,10 @@
 #include "app/renderer/gl/GLBackend.h"
 
-#include "app/renderer/Sampler.h"
-#include "app/renderer/ShaderProgramBase.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/textureLimits.h"
+#include "app/renderer/shaders/ShaderProgramBase.h"
 
 #include "toolbox/error/exception.h"
 

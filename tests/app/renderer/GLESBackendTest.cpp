@@ -1,11 +1,11 @@
 // The backend on an OpenGL ES context (Mesa offers one under Xvfb): precision lines in every
 // program, pixel formats it can render, textures uploaded without a staged mip chain, and the
 // drawing paths working there too.
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/glmMetaTypes.h"
 #include "app/renderer/gl/GLTexture2D.h"
-#include "app/renderer/glmMetaTypes.h"
+#include "app/renderer/materials/ColorMaterial.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
 

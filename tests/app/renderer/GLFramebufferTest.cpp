@@ -1,7 +1,7 @@
 #include "app/renderer/gl/GLFramebuffer.h"
 
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/GLFramebufferFormat.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"

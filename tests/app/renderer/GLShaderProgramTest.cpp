@@ -3,11 +3,11 @@
 #include "app/renderer/gl/GLTexture2D.h"
 
 #include "app/common/ColorSpaceConverter.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
-#include "app/renderer/drawToFramebuffer.h"
-#include "app/renderer/glmMetaTypes.h"
-#include "app/renderer/setStandardMatrices.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/drawToFramebuffer.h"
+#include "app/renderer/core/glmMetaTypes.h"
+#include "app/renderer/shaders/setStandardMatrices.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"

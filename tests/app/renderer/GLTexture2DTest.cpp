@@ -2,8 +2,8 @@
 
 #include "app/common/ImageLoader.h"
 #include "app/common/Settings.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 #include "app/renderer/gl/TextureUploadThread.h"
 #include "app/renderer/gl/textureLimits.h"
 

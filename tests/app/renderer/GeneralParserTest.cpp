@@ -1,4 +1,4 @@
-#include "app/renderer/GeneralParser.h"
+#include "app/renderer/shaders/GeneralParser.h"
 
 #include "tests/support/TestHelpers.h"
 

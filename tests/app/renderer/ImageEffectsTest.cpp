@@ -1,7 +1,7 @@
 // The image filters of the post-processing stages, checked pixel by pixel against values worked
 // out here from the filters' definitions.
-#include "app/renderer/ImageEffects.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/post/ImageEffects.h"
+#include "app/renderer/core/binder.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"

@@ -1,6 +1,6 @@
 // Full-screen passes of the image processor, checked pixel by pixel.
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"

@@ -1,10 +1,10 @@
 // The material family drawn through meshes on llvmpipe and read back pixel by pixel.
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/GradientMaterial.h"
-#include "app/renderer/RendererBase.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/TextureMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/materials/GradientMaterial.h"
+#include "app/renderer/materials/TextureMaterial.h"
+#include "app/renderer/preview/RendererBase.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"

@@ -1,9 +1,9 @@
 // Meshes, screen-space lines, native lines and the primitive drawer drawn on llvmpipe into a
 // 64 x 64 target through a camera that maps x and y from -1 to 1 onto it (32 pixels a unit).
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/glmMetaTypes.h"
 #include "app/renderer/gl/GLLines3D.h"
-#include "app/renderer/glmMetaTypes.h"
+#include "app/renderer/materials/ColorMaterial.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"

@@ -1,9 +1,9 @@
 // Selection outlines over a grey picture, checked pixel by pixel against the colours worked out
 // here from each outliner's passes: mask, dilation, subtract and mixer, blur, blending.
-#include "app/renderer/OutlinerBlurred.h"
-#include "app/renderer/OutlinerHard.h"
-#include "app/renderer/OutlinerSoft.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/post/OutlinerBlurred.h"
+#include "app/renderer/post/OutlinerHard.h"
+#include "app/renderer/post/OutlinerSoft.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/GLTestContext.h"

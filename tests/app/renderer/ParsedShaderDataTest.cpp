@@ -1,4 +1,4 @@
-#include "app/renderer/IShaderProgram.h"
+#include "app/renderer/core/IShaderProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/QuorvelModel3D.h"
-#include "app/renderer/QuorvelScene.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
+#include "app/renderer/preview/QuorvelModel3D.h"
+#include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IFramebuffer.h"
+#include "app/renderer/core/IFramebuffer.h"
 
 #include <QString>
 

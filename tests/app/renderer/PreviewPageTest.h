@@ -8,7 +8,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/qmlui/support/QmlPage.h"
 

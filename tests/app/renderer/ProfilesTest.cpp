@@ -1,8 +1,8 @@
 // The quality presets, the visual profile with its pixel sizes by device pixel ratio, and the
 // environment's starting switches.
-#include "app/renderer/QuorvelEnvironment.h"
-#include "app/renderer/RendererProfile.h"
-#include "app/renderer/VisualProfile.h"
+#include "app/renderer/preview/QuorvelEnvironment.h"
+#include "app/renderer/preview/RendererProfile.h"
+#include "app/renderer/preview/VisualProfile.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The dieline lines of a folded element on llvmpipe: cut and crease segments of every geometry
 // of the posed snapshot in order, the profile's line styles, materials from the pipeline, and
 // the lines drawn where the snapshot puts them.
-#include "app/renderer/QuorvelDieline3D.h"
+#include "app/renderer/preview/QuorvelDieline3D.h"
 #include "app/model/geometry/ElementSnapshot.h"
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/LinesComponent.h"
-#include "app/renderer/VisualProfile.h"
-#include "app/renderer/drawToFramebuffer.h"
+#include "app/renderer/core/drawToFramebuffer.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/preview/VisualProfile.h"
+#include "app/renderer/scene/LinesComponent.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"

@@ -1,6 +1,6 @@
 // The document's camera store as the preview camera reads and writes it: each write lands in
 // its property in centimetres or degrees, within the store's bounds, and reads back as a pose.
-#include "app/renderer/QuorvelDocumentCamera.h"
+#include "app/renderer/camera/QuorvelDocumentCamera.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/SceneParams.h"
 #include "app/model/registerModelTypes.h"

@@ -2,7 +2,7 @@
 // records for the next synchronisation (the pending targets), which texture slots it reloads,
 // hiding and showing, the order in which targets are applied and a request that arrives while
 // one is applied.
-#include "app/renderer/QuorvelModel3D.h"
+#include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
@@ -10,10 +10,10 @@
 #include "app/model/SceneParams.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
-#include "app/renderer/GizmoControl.h"
-#include "app/renderer/ISurface3D.h"
-#include "app/renderer/QuorvelScene.h"
-#include "app/renderer/SurfaceMaterial.h"
+#include "app/renderer/gizmos/GizmoControl.h"
+#include "app/renderer/materials/SurfaceMaterial.h"
+#include "app/renderer/preview/QuorvelScene.h"
+#include "app/renderer/scene/ISurface3D.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"

@@ -4,10 +4,10 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
-#include "app/renderer/QuorvelModel3D.h"
-#include "app/renderer/RendererFlat.h"
-#include "app/renderer/RendererProfile.h"
-#include "app/renderer/VisualProfile.h"
+#include "app/renderer/preview/QuorvelModel3D.h"
+#include "app/renderer/preview/RendererFlat.h"
+#include "app/renderer/preview/RendererProfile.h"
+#include "app/renderer/preview/VisualProfile.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 
 #include <QUndoStack>

@@ -4,7 +4,7 @@
 // it, the mouse orbits, pans, zooms and picks through the item without undo steps, a profile
 // change rebuilds the framebuffer, and a renderer that Qt replaced leaves a working item. The
 // pictures are left in build/test-artifacts/.
-#include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "tests/support/Patience.h"
 
 #include "app/AppController.h"
@@ -14,14 +14,14 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/ISceneStages.h"
-#include "app/renderer/Node3DBase.h"
-#include "app/renderer/PreviewManager.h"
-#include "app/renderer/QuorvelCamera.h"
-#include "app/renderer/QuorvelScene.h"
+#include "app/renderer/camera/QuorvelCamera.h"
+#include "app/renderer/core/sRenderingParams.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
-#include "app/renderer/sRenderingParams.h"
+#include "app/renderer/manager/PreviewManager.h"
+#include "app/renderer/preview/QuorvelScene.h"
+#include "app/renderer/scene/ISceneStages.h"
+#include "app/renderer/scene/Node3DBase.h"
 #include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 

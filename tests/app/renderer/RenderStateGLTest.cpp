@@ -1,5 +1,5 @@
-#include "app/renderer/binder.h"
-#include "app/renderer/sShaderRenderState.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/sShaderRenderState.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"

@@ -1,5 +1,5 @@
-#include "app/renderer/IRenderStateOwner.h"
-#include "app/renderer/sShaderRenderState.h"
+#include "app/renderer/core/IRenderStateOwner.h"
+#include "app/renderer/core/sShaderRenderState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // seen from a fixed camera: the G-buffer against positions and normals worked out here from the
 // camera, the occlusion buffers, the kernel against the generator written out here, and the
 // buffer sizes and blurs against the downsampling.
-#include "app/renderer/SSAO.h"
+#include "app/renderer/post/SSAO.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"

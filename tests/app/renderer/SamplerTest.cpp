@@ -1,4 +1,4 @@
-#include "app/renderer/Sampler.h"
+#include "app/renderer/core/Sampler.h"
 
 #include "tests/app/renderer/FakeTextures.h"
 

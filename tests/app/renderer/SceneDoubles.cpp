@@ -1,6 +1,6 @@
 #include "tests/app/renderer/SceneDoubles.h"
 
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
 
 #include <algorithm>
 #include <limits>

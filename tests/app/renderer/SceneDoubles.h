@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/renderer/ComponentBase.h"
-#include "app/renderer/ICollider.h"
-#include "app/renderer/IGizmo.h"
-#include "app/renderer/IMaterial.h"
-#include "app/renderer/IMesh3D.h"
-#include "app/renderer/IRenderable.h"
-#include "app/renderer/IScene.h"
-#include "app/renderer/IVisualInstance3D.h"
-#include "app/renderer/NodeBase.h"
-#include "app/renderer/QuorvelScene.h"
-#include "app/renderer/SceneBase.h"
+#include "app/renderer/core/IMesh3D.h"
+#include "app/renderer/materials/IMaterial.h"
+#include "app/renderer/preview/QuorvelScene.h"
+#include "app/renderer/scene/ComponentBase.h"
+#include "app/renderer/scene/ICollider.h"
+#include "app/renderer/scene/IGizmo.h"
+#include "app/renderer/scene/IRenderable.h"
+#include "app/renderer/scene/IScene.h"
+#include "app/renderer/scene/IVisualInstance3D.h"
+#include "app/renderer/scene/NodeBase.h"
+#include "app/renderer/scene/SceneBase.h"
 
 #include <atomic>
 #include <memory>

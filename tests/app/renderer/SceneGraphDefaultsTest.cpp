@@ -2,8 +2,8 @@
 // doubles: a scene with an address-keyed registry, nodes, components, colliders and a gizmo.
 #include "tests/app/renderer/SceneDoubles.h"
 
-#include "app/renderer/IRenderer.h"
-#include "app/renderer/RendererBase.h"
+#include "app/renderer/core/IRenderer.h"
+#include "app/renderer/preview/RendererBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/renderer/ShaderCache.h"
+#include "app/renderer/shaders/ShaderCache.h"
 
 #include "tests/app/renderer/FakeTextures.h"
 #include "tests/support/TestHelpers.h"

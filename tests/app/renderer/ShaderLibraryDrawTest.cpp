@@ -1,5 +1,5 @@
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"

@@ -1,10 +1,10 @@
 // The folded models' surface material on llvmpipe: the uniforms it sets from a document
 // material, which changes reload a texture and which do not, the edge band's u scale, released
 // textures, the program of a new pipeline, and cloning.
-#include "app/renderer/SurfaceMaterial.h"
+#include "app/renderer/materials/SurfaceMaterial.h"
 #include "app/model/Material.h"
-#include "app/renderer/Sampler.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/Sampler.h"
+#include "app/renderer/core/binder.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"

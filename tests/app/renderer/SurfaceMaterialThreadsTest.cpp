@@ -2,8 +2,8 @@
 // thread sources, loads, binds and releases: every invalidation is either taken by a later
 // sourcing or still pending. Also run under ThreadSanitizer.
 #include "app/model/Material.h"
-#include "app/renderer/SurfaceMaterial.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/materials/SurfaceMaterial.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 #include "toolbox/qt/model/Document.h"

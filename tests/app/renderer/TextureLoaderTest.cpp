@@ -2,7 +2,7 @@
 // redraw messages, replacement and dropping, finishAll, destruction while tasks run, and a
 // preparation that fails. Also run under ThreadSanitizer.
 #include "app/common/MessageDispatcher.h"
-#include "app/renderer/Sampler.h"
+#include "app/renderer/core/Sampler.h"
 #include "app/renderer/gl/GLTexture2D.h"
 #include "app/renderer/gl/GLTextureLoader.h"
 #include "toolbox/error/dispatcher.h"

@@ -7,7 +7,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "app/registerAppTypes.h"
-#include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "tests/app/ControllerFixture.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 

@@ -1,8 +1,8 @@
 // The orbit controllers: the rigid mapping of pointer travel to angles, and the reactive one,
 // whose angles follow the same travel while its smoothing time drops for fast pointer events.
 // Time comes from a clock the tests step by hand.
-#include "app/renderer/CameraMotionControllerReactive.h"
-#include "app/renderer/CameraMotionControllerRigid.h"
+#include "app/renderer/camera/CameraMotionControllerReactive.h"
+#include "app/renderer/camera/CameraMotionControllerRigid.h"
 
 #include "tests/support/ManualClock.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/renderer/IDocumentCamera.h"
-#include "app/renderer/IFramebuffer.h"
-#include "app/renderer/sRenderingParams.h"
+#include "app/renderer/camera/IDocumentCamera.h"
+#include "app/renderer/core/IFramebuffer.h"
+#include "app/renderer/core/sRenderingParams.h"
 
 #include <QSize>
 

@@ -1,11 +1,11 @@
 // The preview camera on a clock the tests step by hand: the glide to the document camera and
 // its end, the yaw seam, drags and the wheel writing the document camera, the clip-plane fit
 // and the view-space bounds of boxes.
-#include "app/renderer/QuorvelCamera.h"
-#include "app/renderer/AABB.h"
-#include "app/renderer/CameraMotionControllerReactive.h"
-#include "app/renderer/CameraMotionControllerRigid.h"
-#include "app/renderer/IMouseEventProcessor.h"
+#include "app/renderer/camera/QuorvelCamera.h"
+#include "app/renderer/camera/CameraMotionControllerReactive.h"
+#include "app/renderer/camera/CameraMotionControllerRigid.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/scene/IMouseEventProcessor.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/camera/CameraTestKit.h"

@@ -1,6 +1,6 @@
 // The preview camera's global uniforms reach a program that declares them when it is bound.
-#include "app/renderer/QuorvelCamera.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/camera/QuorvelCamera.h"
+#include "app/renderer/core/binder.h"
 
 #include "tests/app/renderer/camera/CameraTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"

@@ -1,9 +1,9 @@
 // The gizmo base (follow modes, constant screen size, extent), the box gizmo and the
 // transform-control gizmo's edits through its target's hooks, in a scene under a root node.
-#include "app/renderer/AABB.h"
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/GizmoBox.h"
-#include "app/renderer/LinesComponent.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/gizmos/GizmoBox.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/scene/LinesComponent.h"
 
 #include "tests/app/renderer/gizmo/GizmoTestKit.h"
 #include "tests/app/renderer/scene/SceneTestKit.h"

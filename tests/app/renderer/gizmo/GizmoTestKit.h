@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/renderer/GizmoControl.h"
-#include "app/renderer/HandleBase.h"
-#include "app/renderer/Node3DBase.h"
-#include "app/renderer/StandardShapes.h"
+#include "app/renderer/gizmos/GizmoControl.h"
+#include "app/renderer/gizmos/HandleBase.h"
 #include "app/renderer/math/transforms.h"
+#include "app/renderer/scene/Node3DBase.h"
+#include "app/renderer/scene/StandardShapes.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"

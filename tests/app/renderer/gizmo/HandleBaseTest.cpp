@@ -2,9 +2,9 @@
 // edit of the gizmo's target, the drag snapshot, the refusal of nearly transparent handles,
 // colour fades on the scene's hand-stepped clock, the errors, and that a dropped gizmo frees
 // its handles and units.
-#include "app/renderer/IAnimationCenter.h"
-#include "app/renderer/IShaderProgram.h"
-#include "app/renderer/ISurface3D.h"
+#include "app/renderer/core/IShaderProgram.h"
+#include "app/renderer/scene/IAnimationCenter.h"
+#include "app/renderer/scene/ISurface3D.h"
 
 #include "tests/app/renderer/gizmo/GizmoTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"

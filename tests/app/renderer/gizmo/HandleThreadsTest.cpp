@@ -1,7 +1,7 @@
 // Hover fades and drags of a handle while another thread ticks the scene as the preview's
 // update worker does: the fades advance there and are applied by the frames. Also run under
 // ThreadSanitizer.
-#include "app/renderer/IAnimationCenter.h"
+#include "app/renderer/scene/IAnimationCenter.h"
 
 #include "tests/app/renderer/gizmo/GizmoTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"

@@ -1,6 +1,6 @@
 // The colour fade's animation on a hand-stepped clock: values along the way, the finish that
 // writes exactly the end value, and what an empty callback does.
-#include "app/renderer/Tween.h"
+#include "app/renderer/scene/Tween.h"
 
 #include "tests/support/ManualClock.h"
 

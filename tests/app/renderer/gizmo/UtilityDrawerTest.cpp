@@ -1,9 +1,9 @@
 // The utility drawer: the arc construction, the material it picks by alpha, and its shapes
 // drawn for real into a 64 x 64 target seen through a camera that maps x and y from -1 to 1
 // onto it.
-#include "app/renderer/UtilityDrawer.h"
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/drawToFramebuffer.h"
+#include "app/renderer/scene/UtilityDrawer.h"
+#include "app/renderer/core/drawToFramebuffer.h"
+#include "app/renderer/materials/ColorMaterial.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/GLTestContext.h"

@@ -1,6 +1,6 @@
 // The animation centre: one animation per owner and property, advanced by the tick, applied
 // and dropped by the frame.
-#include "app/renderer/AnimationCenter.h"
+#include "app/renderer/scene/AnimationCenter.h"
 
 #include <gtest/gtest.h>
 

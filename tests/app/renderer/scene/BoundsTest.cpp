@@ -1,7 +1,7 @@
 // Boxes and the frustum: the empty convention, growth, overlap, the closed-form transform and
 // the plane test with its edge cases.
-#include "app/renderer/AABB.h"
-#include "app/renderer/Frustum.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/core/Frustum.h"
 
 #include "tests/support/TestHelpers.h"
 

@@ -3,13 +3,13 @@
 // and screen-space quads on the Hardware tier, new points and topologies reaching the GPU.
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/LinesComponent.h"
-#include "app/renderer/Surface3D.h"
-#include "app/renderer/drawToFramebuffer.h"
+#include "app/renderer/core/drawToFramebuffer.h"
+#include "app/renderer/core/glmMetaTypes.h"
 #include "app/renderer/gl/GLLines3D.h"
 #include "app/renderer/gl/GLLines3DNative.h"
-#include "app/renderer/glmMetaTypes.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/scene/LinesComponent.h"
+#include "app/renderer/scene/Surface3D.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"

@@ -2,10 +2,10 @@
 // surface and its bounds, the line set's box, and the ground grid's four line sets.
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/GeometryAux.h"
-#include "app/renderer/LinesComponent.h"
-#include "app/renderer/ShaderMaterial.h"
-#include "app/renderer/Surface3D.h"
+#include "app/renderer/materials/ShaderMaterial.h"
+#include "app/renderer/scene/GeometryAux.h"
+#include "app/renderer/scene/LinesComponent.h"
+#include "app/renderer/scene/Surface3D.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/support/TestHelpers.h"
 

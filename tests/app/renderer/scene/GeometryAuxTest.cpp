@@ -1,6 +1,6 @@
 // Grid and box lines as segment lists.
-#include "app/renderer/GeometryAux.h"
-#include "app/renderer/AABB.h"
+#include "app/renderer/scene/GeometryAux.h"
+#include "app/renderer/core/AABB.h"
 
 #include "tests/support/TestHelpers.h"
 

@@ -1,6 +1,6 @@
 // Mouse sequences through the processor: clicks, drags, hover, enter and leave, with and without
 // capture.
-#include "app/renderer/MouseEventProcessor.h"
+#include "app/renderer/scene/MouseEventProcessor.h"
 
 #include "tests/support/TestHelpers.h"
 

@@ -2,9 +2,9 @@
 // shapes and their errors, and seeded rays that must agree with a loop over every triangle.
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/ColliderMesh.h"
-#include "app/renderer/MeshData.h"
-#include "app/renderer/StandardShapes.h"
+#include "app/renderer/scene/ColliderMesh.h"
+#include "app/renderer/scene/MeshData.h"
+#include "app/renderer/scene/StandardShapes.h"
 #include "fold/engine/FoldingParameters.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"

@@ -1,10 +1,10 @@
 // The standard primitives, a grid and box lines drawn on llvmpipe into a 96 x 96 target through
 // a camera that maps x and y from -1 to 1 onto it: the meshes cover their silhouettes with
 // their front faces, and the lines run where their points say.
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/GeometryAux.h"
-#include "app/renderer/StandardShapes.h"
-#include "app/renderer/binder.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/scene/GeometryAux.h"
+#include "app/renderer/scene/StandardShapes.h"
 
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"

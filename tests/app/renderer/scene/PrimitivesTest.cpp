@@ -1,7 +1,7 @@
 // The standard primitives: vertex and index counts, the first vertices of each builder, the
 // winding, and the analytic ray tests.
-#include "app/renderer/AABB.h"
-#include "app/renderer/StandardShapes.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/scene/StandardShapes.h"
 
 #include "tests/app/renderer/scene/SceneTestKit.h"
 #include "tests/support/TestHelpers.h"

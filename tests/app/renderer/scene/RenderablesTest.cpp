@@ -2,9 +2,9 @@
 // camera, and mesh data.
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/MeshData.h"
-#include "app/renderer/ShaderMaterial.h"
-#include "app/renderer/StandardShapes.h"
+#include "app/renderer/materials/ShaderMaterial.h"
+#include "app/renderer/scene/MeshData.h"
+#include "app/renderer/scene/StandardShapes.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
 

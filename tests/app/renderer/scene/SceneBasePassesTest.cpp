@@ -2,17 +2,17 @@
 // camera that maps x and y from -1 to 1 onto it, looking down -z (z = 1 nearest): which
 // renderables each pass draws, the overlay pass's depth clears, the override material's
 // "uSSAOFactor" and the own depth state of renderables drawn without depth test.
-#include "app/renderer/AABB.h"
-#include "app/renderer/ColorMaterial.h"
-#include "app/renderer/ComponentRenderable.h"
-#include "app/renderer/IEnvironment.h"
-#include "app/renderer/ILineSet.h"
-#include "app/renderer/IMesh3D.h"
-#include "app/renderer/Node3DBase.h"
-#include "app/renderer/ShaderMaterial.h"
-#include "app/renderer/binder.h"
-#include "app/renderer/glmMetaTypes.h"
-#include "app/renderer/sDrawItem.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/core/IMesh3D.h"
+#include "app/renderer/core/binder.h"
+#include "app/renderer/core/glmMetaTypes.h"
+#include "app/renderer/core/sDrawItem.h"
+#include "app/renderer/materials/ColorMaterial.h"
+#include "app/renderer/materials/ShaderMaterial.h"
+#include "app/renderer/scene/ComponentRenderable.h"
+#include "app/renderer/scene/IEnvironment.h"
+#include "app/renderer/scene/ILineSet.h"
+#include "app/renderer/scene/Node3DBase.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"

@@ -4,13 +4,13 @@
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
 #include "app/common/MessageDispatcher.h"
-#include "app/renderer/ColliderMesh.h"
-#include "app/renderer/IAnimationCenter.h"
-#include "app/renderer/LinesComponent.h"
-#include "app/renderer/MouseEventProcessor.h"
-#include "app/renderer/StandardShapes.h"
+#include "app/renderer/core/sRenderingParams.h"
 #include "app/renderer/math/transforms.h"
-#include "app/renderer/sRenderingParams.h"
+#include "app/renderer/scene/ColliderMesh.h"
+#include "app/renderer/scene/IAnimationCenter.h"
+#include "app/renderer/scene/LinesComponent.h"
+#include "app/renderer/scene/MouseEventProcessor.h"
+#include "app/renderer/scene/StandardShapes.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
 

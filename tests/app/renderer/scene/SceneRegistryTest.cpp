@@ -3,7 +3,7 @@
 // nodes up and flips their visibility. Also run under ThreadSanitizer and AddressSanitizer.
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/ISceneStages.h"
+#include "app/renderer/scene/ISceneStages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/renderer/AABB.h"
-#include "app/renderer/ComponentRenderable.h"
-#include "app/renderer/Node3DBase.h"
+#include "app/renderer/core/AABB.h"
+#include "app/renderer/scene/ComponentRenderable.h"
+#include "app/renderer/scene/Node3DBase.h"
 
 #include "tests/app/renderer/SceneDoubles.h"
 

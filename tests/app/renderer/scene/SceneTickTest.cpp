@@ -5,9 +5,9 @@
 #include "tests/app/renderer/camera/CameraTestKit.h"
 #include "tests/app/renderer/scene/SceneTestKit.h"
 
-#include "app/renderer/CameraMotionControllerReactive.h"
-#include "app/renderer/IAnimationCenter.h"
-#include "app/renderer/QuorvelCamera.h"
+#include "app/renderer/camera/CameraMotionControllerReactive.h"
+#include "app/renderer/camera/QuorvelCamera.h"
+#include "app/renderer/scene/IAnimationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/app/renderer/support/FixedCamera.h"
 
-#include "app/renderer/AABB.h"
+#include "app/renderer/core/AABB.h"
 
 #include <glm/gtc/matrix_access.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/ICamera3D.h"
+#include "app/renderer/core/ICamera3D.h"
 
 namespace qv::test {
 

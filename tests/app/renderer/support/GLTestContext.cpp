@@ -1,6 +1,7 @@
 #include "tests/app/renderer/support/GLTestContext.h"
 
 #include "app/renderer/gl/GLFramebuffer.h"
+#include "app/renderer/gl/glErrors.h"
 #include "tests/app/renderer/support/FixedCamera.h"
 
 #include <QDir>
@@ -83,6 +84,9 @@ sFloatPixels GLTestContext::readFloatPixels(
 
 void GLTest::SetUp()
 {
+#ifndef QT_NO_DEBUG
+    m_glErrorsAtStart = app::renderer::gl::glErrorsRead();
+#endif
     try {
         m_gl = std::make_unique<GLTestContext>(textureUploads());
     } catch (const std::exception &error) {
@@ -90,7 +94,14 @@ void GLTest::SetUp()
     }
 }
 
-void GLTest::TearDown() { m_gl.reset(); }
+void GLTest::TearDown()
+{
+#ifndef QT_NO_DEBUG
+    EXPECT_EQ(app::renderer::gl::glErrorsRead(), m_glErrorsAtStart)
+        << "OpenGL errors were raised; the log names the backend calls after which they were read";
+#endif
+    m_gl.reset();
+}
 
 void GLTest::setUpAtTier(const char *tier)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/renderer/IFramebuffer.h"
-#include "app/renderer/IRenderer.h"
-#include "app/renderer/IShaderProgram.h"
+#include "app/renderer/core/IFramebuffer.h"
+#include "app/renderer/core/IRenderer.h"
+#include "app/renderer/core/IShaderProgram.h"
+#include "app/renderer/core/sRenderingParams.h"
 #include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/sRenderingParams.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,9 @@ protected:
     void saveArtifact(const QImage &image, const QString &suffix = QString());
 
     std::unique_ptr<GLTestContext> m_gl;
+    // The backend's debug checks take OpenGL errors off the context and count them: a test that
+    // leaves the count where SetUp found it raised none.
+    int m_glErrorsAtStart = 0;
 };
 
 // GL tests of the paths of the `Hardware` tier on any driver (llvmpipe is the Software tier):

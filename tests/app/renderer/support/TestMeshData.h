@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/MeshData.h"
+#include "app/renderer/scene/MeshData.h"
 
 #include <glm/glm.hpp>
 

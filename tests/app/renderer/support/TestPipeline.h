@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/renderer/IBackend.h"
-#include "app/renderer/RendererBase.h"
+#include "app/renderer/core/IBackend.h"
+#include "app/renderer/preview/RendererBase.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer/IPreviewHost.h"
+#include "app/renderer/preview/IPreviewHost.h"
 
 namespace qv::test {
 

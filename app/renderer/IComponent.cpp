@@ -1,7 +1,0 @@
-#include "app/renderer/IComponent.h"
-
-namespace app::renderer {
-
-const INode *IComponent::owner() const { return const_cast<IComponent *>(this)->owner(); }
-
-} // namespace app::renderer

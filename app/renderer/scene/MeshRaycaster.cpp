@@ -1,0 +1,190 @@
+#include "app/renderer/scene/MeshRaycaster.h"
+
+#include "app/renderer/scene/buildBVH.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace app::renderer {
+
+namespace {
+
+constexpr float kParallel = 1e-6f;
+// Slabs of direction components smaller than this count as parallel to the ray: their
+// parameters become huge instead of infinite, which keeps the box test free of 0 x infinity.
+constexpr float kTinyComponent = 1e-20f;
+// Deeper than the hierarchy goes (buildBVH stops at 48 levels).
+constexpr int kStackSize = 64;
+
+// The box test and the triangle test round differently: boxes are entered with this margin,
+// relative to the parameter, so that a hit right at a box's edge is never lost.
+float withMargin(float t) { return t + 1e-4f * std::max(1.0f, std::fabs(t)); }
+
+struct sRay
+{
+    sRay(const glm::vec3 &from, const glm::vec3 &towards)
+        : origin(from)
+        , direction(towards)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = direction[axis];
+            inverse[axis]
+                = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
+        }
+    }
+
+    // Where the ray enters the node's box, when it does before `limit` and not only behind the
+    // origin.
+    bool enters(const MeshRaycaster::BVHNode &node, float limit, float &entry) const
+    {
+        const glm::vec3 t0 = (node.min - origin) * inverse;
+        const glm::vec3 t1 = (node.max - origin) * inverse;
+        const glm::vec3 low = glm::min(t0, t1);
+        const glm::vec3 high = glm::max(t0, t1);
+        entry = std::max(low.x, std::max(low.y, low.z));
+        const float exit = withMargin(std::min(high.x, std::min(high.y, high.z)));
+        return entry <= exit && exit >= 0.0f && entry <= limit;
+    }
+
+    glm::vec3 origin;
+    glm::vec3 direction;
+    glm::vec3 inverse;
+};
+
+// Moller-Trumbore on both faces: the ray parameter of the hit, or nothing.
+bool hitTriangle(const glm::vec3 &a, const glm::vec3 &e1, const glm::vec3 &e2,
+    const glm::vec3 &origin, const glm::vec3 &direction, float &t)
+{
+    const glm::vec3 p = glm::cross(direction, e2);
+    const float det = glm::dot(e1, p);
+    if (std::fabs(det) < kParallel)
+        return false;
+    const glm::vec3 s = origin - a;
+    const float u = glm::dot(s, p) / det;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(direction, q) / det;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    t = glm::dot(e2, q) / det;
+    return t >= kParallel;
+}
+
+} // namespace
+
+bool hasNormal(const glm::vec3 &e1, const glm::vec3 &e2)
+{
+    const glm::vec3 normal = glm::cross(e1, e2);
+    return glm::dot(normal, normal) > 0.0f;
+}
+
+namespace {
+
+MeshRaycaster::sTriangleHit makeHit(const glm::vec3 &e1, const glm::vec3 &e2,
+    const glm::vec3 &origin, const glm::vec3 &direction, float t)
+{
+    MeshRaycaster::sTriangleHit hit;
+    hit.point = origin + t * direction;
+    hit.normal = glm::normalize(glm::cross(e1, e2));
+    hit.distance = t;
+    hit.hit = true;
+    return hit;
+}
+
+} // namespace
+
+MeshRaycaster::MeshRaycaster(
+    const std::vector<quorvel::Vertex> &vertices, const std::vector<std::uint32_t> &indices)
+    : m_vertices(&vertices)
+{
+    sBVH bvh = buildBVH(vertices, indices);
+    m_nodes = std::move(bvh.nodes);
+    m_references = std::move(bvh.references);
+}
+
+MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
+    const glm::vec3 &origin, const glm::vec3 &direction) const
+{
+    if (m_nodes.empty())
+        return {};
+    const sRay ray(origin, direction);
+    float nearest = FLT_MAX;
+    float limit = FLT_MAX; // boxes entered beyond this hold nothing nearer
+    const sReference *found = nullptr;
+
+    struct sPending
+    {
+        std::uint32_t node;
+        float entry;
+    };
+    sPending stack[kStackSize];
+    int pending = 0;
+    float entry = 0.0f;
+    if (!ray.enters(m_nodes.front(), limit, entry))
+        return {};
+    std::uint32_t current = 0;
+    for (;;) {
+        const BVHNode &node = m_nodes[current];
+        bool descend = false;
+        if (node.isLeaf()) {
+            for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+                const sReference &reference = m_references[i];
+                float t = 0.0f;
+                if (hitTriangle(reference.a, reference.e1, reference.e2, origin, direction, t)
+                    && t < nearest) {
+                    nearest = t;
+                    limit = withMargin(t);
+                    found = &reference;
+                }
+            }
+        } else {
+            // Each child's box is tested here once; the nearer is entered first and the other
+            // waits with its entry, which a nearer hit found meanwhile may rule out.
+            std::uint32_t first = node.first, second = node.first + 1;
+            float firstEntry = 0.0f, secondEntry = 0.0f;
+            const bool enterFirst = ray.enters(m_nodes[first], limit, firstEntry);
+            const bool enterSecond = ray.enters(m_nodes[second], limit, secondEntry);
+            if (enterFirst && enterSecond) {
+                if (secondEntry < firstEntry) {
+                    std::swap(first, second);
+                    std::swap(firstEntry, secondEntry);
+                }
+                stack[pending++] = { second, secondEntry };
+                current = first;
+                descend = true;
+            } else if (enterFirst || enterSecond) {
+                current = enterFirst ? first : second;
+                descend = true;
+            }
+        }
+        if (descend)
+            continue;
+        while (pending > 0 && stack[pending - 1].entry > limit)
+            --pending;
+        if (pending == 0)
+            break;
+        current = stack[--pending].node;
+    }
+    if (!found)
+        return {};
+    return makeHit(found->e1, found->e2, origin, direction, nearest);
+}
+
+MeshRaycaster::sTriangleHit MeshRaycaster::intersectTriangle(std::uint32_t i0, std::uint32_t i1,
+    std::uint32_t i2, const glm::vec3 &origin, const glm::vec3 &direction) const
+{
+    const glm::vec3 &a = (*m_vertices)[i0].position;
+    const glm::vec3 e1 = (*m_vertices)[i1].position - a;
+    const glm::vec3 e2 = (*m_vertices)[i2].position - a;
+    float t = 0.0f;
+    if (!hasNormal(e1, e2) || !hitTriangle(a, e1, e2, origin, direction, t))
+        return {};
+    return makeHit(e1, e2, origin, direction, t);
+}
+
+} // namespace app::renderer

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "app/renderer/scene/Node.h"
