@@ -33,6 +33,7 @@
 
 namespace {
 
+using qv::test::differingPixels;
 using qv::test::itemNamed;
 using qv::test::near;
 using ElementPtr = std::shared_ptr<app::model::QuorvelElement>;
@@ -271,27 +272,11 @@ protected:
         auto *panel = find<QQuickItem>(QStringLiteral("rightPanel"));
         return picture.copy(QRect(int(panel->x()), 0, int(panel->width()), int(panel->height())));
     }
-    static int differingPixels(const QImage &a, const QImage &b)
-    {
-        int count = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-                count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
-        }
-        return count;
-    }
-    // The 3D preview once it has stopped changing (polled, as frames come when they come).
+    // The 3D preview once it has stopped changing.
     QImage settledPreview(const QString &name)
     {
-        QImage last = rightArea(page().grab(name));
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            const QImage now = rightArea(page().grab(name));
-            if (differingPixels(last, now) == 0)
-                return now;
-            last = now;
-        }
-        return last;
+        return qv::test::settledPicture([&] { return rightArea(page().grab(name)); },
+            QStringLiteral("the 3D preview ") + name, qv::test::kPatienceMs);
     }
 
     // The settled 3D preview, switched to with the editor's button.

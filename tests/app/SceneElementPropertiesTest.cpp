@@ -26,6 +26,7 @@
 
 namespace {
 
+using qv::test::differingPixels;
 using qv::test::itemNamed;
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
@@ -139,16 +140,6 @@ protected:
             QRect(int(panel->x()), 0, int(panel->width()), int(panel->height()) - 100));
     }
 
-    // How many pixels two pictures of the preview differ in.
-    static int differingPixels(const QImage &a, const QImage &b)
-    {
-        int count = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-                count += qv::test::near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
-        return count;
-    }
-
     // Waits until the preview differs from `before` in many pixels, then grabs it as `name`.
     QImage previewChangedFrom(const QImage &before, const QString &name)
     {
@@ -164,15 +155,8 @@ protected:
     // The preview once it has stopped changing.
     QImage settledPreview(const QString &name)
     {
-        QImage last = preview(page().grab(name));
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            const QImage now = preview(page().grab(name));
-            if (differingPixels(last, now) == 0)
-                return now;
-            last = now;
-        }
-        return last;
+        return qv::test::settledPicture([&] { return preview(page().grab(name)); },
+            QStringLiteral("the preview ") + name, qv::test::kPatienceMs);
     }
 
     // Opens the combo box by a click and clicks its row `row`.

@@ -12,6 +12,7 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
@@ -58,6 +59,37 @@ QQuickItem *itemNamed(QQuickItem *from, const QString &name)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
         << a.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
+    }
+    return count;
+}
+
+QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs)
+{
+    QImage last = grab();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    const bool settled = waitUntil(
+        [&] {
+            if (sinceLast.elapsed() < kSettleMs)
+                return false;
+            const QImage now = grab();
+            sinceLast.restart();
+            const bool same = now.size() == last.size() && differingPixels(last, now) == 0;
+            last = now;
+            return same;
+        },
+        capMs);
+    EXPECT_TRUE(settled) << what.toStdString() << " did not settle: grabs " << kSettleMs
+                         << " ms apart still differed after " << capMs << " ms";
+    return last;
 }
 
 void MainWindowPage::SetUp()
