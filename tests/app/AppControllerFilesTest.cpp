@@ -252,7 +252,8 @@ TEST_P(LargeArtworkTest, opensWithoutDecodingItAndNamesIt)
         << event.details;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, LargeArtworkTest, ::testing::Values(46000u, 16000u));
+INSTANTIATE_TEST_SUITE_P(Sides, LargeArtworkTest, ::testing::Values(46000u, 16000u),
+    ::testing::PrintToStringParamName());
 
 TEST_F(ProjectFilesTest, newFileEmptiesTheProjectAndAlwaysAnnouncesItsName)
 {

@@ -104,7 +104,8 @@ TEST_P(AcceptedPortTest, connectsToTheEdgePorts)
     EXPECT_EQ(pluginLogLinesWith(QStringLiteral("ERROR:")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, AcceptedPortTest, ::testing::Values(1024, 65534));
+INSTANTIATE_TEST_SUITE_P(Ports, AcceptedPortTest, ::testing::Values(1024, 65534),
+    ::testing::PrintToStringParamName());
 
 TEST(FakeIllustratorTest, runsDocumentCommandsFromItsInput)
 {

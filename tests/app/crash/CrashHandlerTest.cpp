@@ -166,7 +166,8 @@ TEST_P(CrashAllocatorTest, restartsWhileAnotherThreadHoldsTheAllocatorLock)
                     .complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(Repeated, CrashAllocatorTest, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Repeated, CrashAllocatorTest, ::testing::Range(0, 5),
+    ::testing::PrintToStringParamName());
 
 TEST(CrashHandlerTest, twoThreadsCrashingTogetherGiveOneDumpAndOneRestart)
 {

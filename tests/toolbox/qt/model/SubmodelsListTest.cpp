@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, EraseTest,
     ::testing::Values(EraseCase { 0, 0, "abcde" }, EraseCase { 1, -3, "abcde" },
         EraseCase { 5, 1, "abcde" }, EraseCase { -1, 2, "abcde" }, EraseCase { 0, 1, "bcde" },
         EraseCase { 1, 2, "ade" }, EraseCase { 2, 10, "ab" }, EraseCase { 4, 1, "abcd" },
-        EraseCase { 0, 5, "" }));
+        EraseCase { 0, 5, "" }),
+    qv::test::NameFromIndexAnd<&EraseCase::index, &EraseCase::count>());
 
 struct InsertCase
 {
@@ -264,7 +265,8 @@ TEST_P(InsertAfterTest, insertsAtTheNextPositionAndUndoesInOneStep)
 INSTANTIATE_TEST_SUITE_P(Positions, InsertAfterTest,
     ::testing::Values(InsertCase { -1, "xabc" }, InsertCase { -7, "xabc" },
         InsertCase { 0, "axbc" }, InsertCase { 1, "abxc" }, InsertCase { 2, "abcx" },
-        InsertCase { 99, "abcx" }));
+        InsertCase { 99, "abcx" }),
+    qv::test::NameFromIndexAnd<&InsertCase::index>());
 
 struct BulkCase
 {
@@ -709,3 +711,4 @@ TEST_F(SubmodelsListTest, resetEmptiesTheListInOneUndoStep)
 } // namespace
 
 #include "SubmodelsListTest.moc"
+#include "tests/support/TestHelpers.h"
