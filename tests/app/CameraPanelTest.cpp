@@ -69,12 +69,16 @@ TEST_F(CameraPanel, yawTypedWithReturnTurnsThePreviewWithoutAnUndoStep)
     typeInto(QStringLiteral("cameraYaw"), QStringLiteral("200"));
     EXPECT_DOUBLE_EQ(camera->ypr()->x(), 200);
     EXPECT_EQ(undoSteps(), steps);
-    QTRY_VERIFY(qv::test::differingPixels(before, preview(QStringLiteral("yaw-200"))) > 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("yaw-200"))) > 5000,
+        qv::test::kPatienceMs);
 
     // The picture was the camera's: back at 75 degrees it is the first one again, once the
     // preview's camera has glided there.
     camera->ypr()->set_x(75);
-    QTRY_VERIFY(qv::test::differingPixels(before, preview(QStringLiteral("yaw-75-again"))) < 100);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("yaw-75-again"))) < 100,
+        qv::test::kPatienceMs);
     EXPECT_EQ(
         item(QStringLiteral("cameraYaw"))->property("text").toString(), QStringLiteral("75.00"));
 }
@@ -128,14 +132,17 @@ TEST_F(CameraPanel, backgroundColourIsOneUndoStepAndACancelledDialogNone)
     page().click(centreOf(item(QStringLiteral("backgroundFrom"))));
     EXPECT_EQ(params->backgroundFrom(), QColor(QStringLiteral("#204080")));
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTRY_VERIFY(qv::test::differingPixels(before, preview(QStringLiteral("blue"))) > 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("blue"))) > 5000,
+        qv::test::kPatienceMs);
 
     controller->undoStack()->undo();
     EXPECT_EQ(params->backgroundFrom(), original);
     EXPECT_TRUE(
         near(item(QStringLiteral("backgroundFrom"))->property("color").value<QColor>().rgb(),
             original, 0));
-    QTRY_COMPARE(qv::test::differingPixels(before, preview(QStringLiteral("undone"))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(qv::test::differingPixels(before, preview(QStringLiteral("undone"))),
+        0, qv::test::kPatienceMs);
 }
 
 TEST_F(CameraPanel, showGridTogglesTheGridAsAnUndoStep)
@@ -148,11 +155,15 @@ TEST_F(CameraPanel, showGridTogglesTheGridAsAnUndoStep)
     page().click(centreOf(box));
     EXPECT_FALSE(params->drawGrid());
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTRY_VERIFY(qv::test::differingPixels(before, preview(QStringLiteral("no-grid"))) > 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("no-grid"))) > 1000,
+        qv::test::kPatienceMs);
 
     page().click(centreOf(box));
     EXPECT_TRUE(params->drawGrid());
-    QTRY_COMPARE(qv::test::differingPixels(before, preview(QStringLiteral("grid-again"))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("grid-again"))), 0,
+        qv::test::kPatienceMs);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
-#include "tests/translation/TranslationRows.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/translation/TranslationRows.h"
 
 #include <gtest/gtest.h>
 

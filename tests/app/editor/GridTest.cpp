@@ -412,9 +412,12 @@ protected:
     {
         // Painted items draw on the next frame: wait until the grid's zero line is there.
         const QPoint zero = zeroLinePixel();
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            return page().widget().grabFramebuffer().pixelColor(zero) != QColor(0x30, 0x30, 0x30);
-        }));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                return page().widget().grabFramebuffer().pixelColor(zero)
+                    != QColor(0x30, 0x30, 0x30);
+            },
+            qv::test::kPatienceMs));
         return page().grab(name);
     }
 

@@ -21,8 +21,8 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
-#include "toolbox/qt/model/ImageObject.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/model/ImageObject.h"
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE

@@ -6,8 +6,8 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/app/exporter/ExportFixtures.h"
-#include "tools/u3d_reader/U3dReader.h"
 #include "tests/support/TestHelpers.h"
+#include "tools/u3d_reader/U3dReader.h"
 
 #include <gtest/gtest.h>
 

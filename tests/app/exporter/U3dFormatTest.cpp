@@ -1,7 +1,7 @@
 // The U3D stream writer read back by our ECMA-363 reader (tools/u3d_reader).
 #include "app/exporter/pdf3d/U3dFormat.h"
-#include "tools/u3d_reader/U3dReader.h"
 #include "tests/support/TestHelpers.h"
+#include "tools/u3d_reader/U3dReader.h"
 
 #include <gtest/gtest.h>
 

@@ -132,7 +132,7 @@ void MainWindowPage::load(QSize size)
     }();
     widget.setFixedSize(size);
     page().window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window(), qv::test::kPatienceMs));
     page().activate();
 }
 
@@ -151,7 +151,7 @@ QObject *MainWindowPage::waitFor(const QString &name)
         return itemNamed(root(), name);
     };
     QObject *found = nullptr;
-    (void)qv::test::waitUntil([&] { return (found = lookUp()) != nullptr; });
+    (void)qv::test::waitUntil([&] { return (found = lookUp()) != nullptr; }, qv::test::kPatienceMs);
     EXPECT_NE(found, nullptr) << "no " << name.toStdString() << " after " << qv::test::kPatienceMs
                               << " ms";
     return found;
@@ -195,13 +195,15 @@ bool MainWindowPage::waitForFolds(
     const std::vector<std::shared_ptr<app::model::QuorvelElement>> &elements)
 {
     const auto geometry = controller->document()->geometryManager();
-    return qv::test::waitUntil([&] {
-        for (const auto &element : elements)
-            geometry->geometryFor(element.get(), true);
-        QCoreApplication::processEvents();
-        return std::none_of(elements.begin(), elements.end(),
-            [](const auto &element) { return element->status() == app::model::Processing; });
-    });
+    return qv::test::waitUntil(
+        [&] {
+            for (const auto &element : elements)
+                geometry->geometryFor(element.get(), true);
+            QCoreApplication::processEvents();
+            return std::none_of(elements.begin(), elements.end(),
+                [](const auto &element) { return element->status() == app::model::Processing; });
+        },
+        qv::test::kPatienceMs);
 }
 
 int MainWindowPage::elementCount() const

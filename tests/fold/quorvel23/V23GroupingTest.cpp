@@ -189,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Creases, V23Validation,
         ValidationCase { "overlappingStretch",
             { crease({ 0, 50 }, { 200, 50 }), crease({ 50, 50 }, { 150, 50 }, 45) }, 0, 0,
             { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine, kInvalidCreaseLine },
-            { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine,
-                kInvalidCreaseLine } }),
+            { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine, kInvalidCreaseLine } }),
     qv::test::NameFromField<&ValidationCase::name>());
 
 TEST(V23Validation, nearMissesCarryTheirEngineHighlights)

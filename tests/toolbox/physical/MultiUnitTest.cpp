@@ -1,7 +1,7 @@
 #include "toolbox/paper/paper.h"
 
-#include "toolbox/error/exception.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "toolbox/physical/units.h"
 
-#include "toolbox/error/exception.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "tests/support/TestHelpers.h"
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include "tests/support/TestHelpers.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ ToolRun inspect(const QString &layout, const QStringList &options = {})
 {
     QProcess tool;
     tool.start(QStringLiteral(FOLD_INSPECT), QStringList { layout } + options);
-    EXPECT_TRUE(tool.waitForFinished());
+    EXPECT_TRUE(tool.waitForFinished(qv::test::kPatienceMs));
     return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
         QString::fromUtf8(tool.readAllStandardError()) };
 }

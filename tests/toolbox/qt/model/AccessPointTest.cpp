@@ -1,7 +1,7 @@
+#include "tests/support/TestHelpers.h"
 #include "tests/toolbox/qt/model/TestStores.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/access_point.h"
-#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

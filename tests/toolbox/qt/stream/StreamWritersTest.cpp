@@ -1,6 +1,6 @@
+#include "tests/support/TestHelpers.h"
 #include "toolbox/qt/stream/base64_writer.h"
 #include "toolbox/qt/stream/zlib_writer.h"
-#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
