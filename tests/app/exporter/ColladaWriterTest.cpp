@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Models, ColladaShadingTest,
             QStringList { "emission", "ambient", "diffuse", "specular", "shininess" } + kTail },
         sShadingCase { 9, "phong",
             QStringList { "emission", "ambient", "diffuse", "specular", "shininess" } + kTail }),
-    qv::test::NameFromIndexAnd<&sShadingCase::shading, &sShadingCase::element>());
+    (qv::test::NameFromIndexAnd<&sShadingCase::shading, &sShadingCase::element>()));
 
 TEST(ColladaWriter, TexturedChannelsAndImagePaths)
 {

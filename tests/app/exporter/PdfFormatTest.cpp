@@ -32,7 +32,7 @@ TEST_P(CameraDirectionTest, pointsFromTheCentreToTheCamera)
 INSTANTIATE_TEST_SUITE_P(Angles, CameraDirectionTest,
     ::testing::Values(DirectionCase { 0, 0, { -1, 0, 0 } }, DirectionCase { 0, 90, { 0, 0, 1 } },
         DirectionCase { 90, 0, { 0, -1, 0 } }, DirectionCase { 180, -90, { 0, 0, -1 } }),
-    qv::test::NameFromIndexAnd<&DirectionCase::yaw, &DirectionCase::pitch>());
+    (qv::test::NameFromIndexAnd<&DirectionCase::yaw, &DirectionCase::pitch>()));
 
 TEST(PdfFormat, libharuErrorsBecomeExceptionsWithTheirNumbers)
 {

@@ -263,7 +263,7 @@ TEST_P(OptimizeTest, givesTheSameMeshAsTheLiteralMerge)
 INSTANTIATE_TEST_SUITE_P(RandomMeshes, OptimizeTest,
     ::testing::Values(MergeCase { 1, 50, 0.0f }, MergeCase { 2, 400, 2e-4f },
         MergeCase { 3, 2000, 1e-4f }, MergeCase { 4, 2000, 1e-3f }),
-    qv::test::NameFromIndexAnd<&MergeCase::seed, &MergeCase::vertices>());
+    (qv::test::NameFromIndexAnd<&MergeCase::seed, &MergeCase::vertices>()));
 
 // ---- Pool ----
 
@@ -294,7 +294,7 @@ TEST_P(ParallelizeLoopTest, runsEveryIndexOnce)
 INSTANTIATE_TEST_SUITE_P(Ranges, ParallelizeLoopTest,
     ::testing::Values(LoopCase { 0, 0, 0 }, LoopCase { 0, 2, 0 }, LoopCase { 0, 100, 0 },
         LoopCase { 5, 17, 4 }, LoopCase { 3, 4, 8 }, LoopCase { 0, 1000, 7 }),
-    qv::test::NameFromIndexAnd<&LoopCase::first, &LoopCase::end, &LoopCase::blocks>());
+    (qv::test::NameFromIndexAnd<&LoopCase::first, &LoopCase::end, &LoopCase::blocks>()));
 
 TEST(ThreadPool, hasAWorkerWhateverItIsAskedFor)
 {

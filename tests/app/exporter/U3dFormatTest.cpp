@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Names, CutUtf8Test,
         CutCase { "a\xC3\xA9", 2, "a" }, CutCase { "a\xC3\xA9", 3, "a\xC3\xA9" },
         CutCase { "\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC" },
         CutCase { "\xF0\x9F\x93\xA6", 3, "" }),
-    qv::test::NameFromIndexAnd<&CutCase::text, &CutCase::bytes>());
+    (qv::test::NameFromIndexAnd<&CutCase::text, &CutCase::bytes>()));
 
 TEST(U3dFormat, cutsNamesLongerThanAStringHolds)
 {

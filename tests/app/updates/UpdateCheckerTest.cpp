@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NeedUpdateTest,
         VersionCase { "3.4.4", "3.4.4.1", false }, VersionCase { "3.4.4", "3.4", false },
         VersionCase { "3.4.4", "3.4.3", false }, VersionCase { "3.10.0", "3.9.99", false },
         VersionCase { "3.4.4", " 3.4.5 ", true }, VersionCase { "3.4.4", "3.4.5.beta", true }),
-    qv::test::NameFromIndexAnd<&VersionCase::current, &VersionCase::latest>());
+    (qv::test::NameFromIndexAnd<&VersionCase::current, &VersionCase::latest>()));
 
 TEST(NeedUpdate, aPartThatIsNoNumberThrows)
 {

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Canvases, V1CanvasUvTest,
     ::testing::Values(UvCase { 10, 5, { 2.5, 1 }, { 0.25f, 0.8f } },
         UvCase { 0, 5, { 2.5, 1 }, { 0.0f, 0.8f } }, UvCase { 10, 0, { 2.5, 1 }, { 0.25f, 0.0f } },
         UvCase { -10, 5, { 2.5, 1 }, { 0.0f, 0.8f } }),
-    qv::test::NameFromIndexAnd<&UvCase::width, &UvCase::height>());
+    (qv::test::NameFromIndexAnd<&UvCase::width, &UvCase::height>()));
 
 TEST(V1Units, aCanvasWithoutExtentGivesFiniteTexturesAndNoAnchorTurn)
 {

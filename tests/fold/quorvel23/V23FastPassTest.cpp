@@ -296,6 +296,6 @@ std::vector<FastCase> cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, V23FastPassTest, ::testing::ValuesIn(cases()),
-    qv::test::NameFromIndexAnd<&FastCase::engine, &FastCase::seed>());
+    (qv::test::NameFromIndexAnd<&FastCase::engine, &FastCase::seed>()));
 
 } // namespace

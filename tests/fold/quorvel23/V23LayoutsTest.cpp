@@ -249,6 +249,6 @@ std::vector<LayoutCase> layouts()
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, V23LayoutTest, ::testing::ValuesIn(layouts()),
-    qv::test::NameFromIndexAnd<&LayoutCase::engine, &LayoutCase::layout>());
+    (qv::test::NameFromIndexAnd<&LayoutCase::engine, &LayoutCase::layout>()));
 
 } // namespace

@@ -264,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, RenderFailureTest,
             "AIArtSuite::DisposeArt() failed in api::testRenderParams()" },
         sRenderFailure { "AIDocumentListSuite::Close", true,
             "AIDocumentListSuite::Close() failed in api::testRenderParams()" }),
-    qv::test::NameFromIndexAnd<&sRenderFailure::hostFunction, &sRenderFailure::probe>());
+    (qv::test::NameFromIndexAnd<&sRenderFailure::hostFunction, &sRenderFailure::probe>()));
 
 } // namespace

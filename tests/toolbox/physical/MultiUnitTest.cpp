@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseErrorTest,
         ErrorCase { false, "1_furlong", "Incorrect size units specified (furlong)" },
         ErrorCase { false, "1_CM", "Incorrect size units specified (CM)" },
         ErrorCase { true, "1_cm;2_inch", "Incorrect size units specified (inch)" }),
-    qv::test::NameFromIndexAnd<&ErrorCase::multi, &ErrorCase::text>());
+    (qv::test::NameFromIndexAnd<&ErrorCase::multi, &ErrorCase::text>()));
 
 struct CompareCase
 {
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, UniversalCompareTest,
         CompareCase { universal_t(), universal_t(3, units::Millimeters), false, false },
         CompareCase { universal_t(3, units::Millimeters), universal_t(), false, false },
         CompareCase { universal_t(), universal_t(), false, true }),
-    qv::test::NameFromIndexAnd<&CompareCase::less, &CompareCase::equal>());
+    (qv::test::NameFromIndexAnd<&CompareCase::less, &CompareCase::equal>()));
 
 // Lengths are compared from several threads: a comparison must leave both operands as they
 // were, with no converted values left in their slots.

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
         FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
         FixedFactor { units::Inches, units::Millimeters, 25.4 },
         FixedFactor { units::Inches, units::Centimeters, 2.54 }),
-    qv::test::NameFromIndexAnd<&FixedFactor::larger, &FixedFactor::smaller>());
+    (qv::test::NameFromIndexAnd<&FixedFactor::larger, &FixedFactor::smaller>()));
 
 TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 {

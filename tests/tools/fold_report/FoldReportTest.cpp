@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectStepsTest,
             { "loops: 2\n", "outline vertices: 4\n", "0x30006 level 2 Outside hole or cut" } },
         StepsCase { "--engine=v2", "open-outline.json",
             { "loop 0: 6 edges, signed area 0\n", "0x40013 level 2 Path is not closed" } }),
-    qv::test::NameFromIndexAnd<&StepsCase::engine, &StepsCase::layout>());
+    (qv::test::NameFromIndexAnd<&StepsCase::engine, &StepsCase::layout>()));
 
 TEST(FoldInspect, stepsOnlyForTheEnginesThatHaveThem)
 {

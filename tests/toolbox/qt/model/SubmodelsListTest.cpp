@@ -1,5 +1,6 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
+#include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/registerMetaTypes.h"
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, EraseTest,
         EraseCase { 5, 1, "abcde" }, EraseCase { -1, 2, "abcde" }, EraseCase { 0, 1, "bcde" },
         EraseCase { 1, 2, "ade" }, EraseCase { 2, 10, "ab" }, EraseCase { 4, 1, "abcd" },
         EraseCase { 0, 5, "" }),
-    qv::test::NameFromIndexAnd<&EraseCase::index, &EraseCase::count>());
+    (qv::test::NameFromIndexAnd<&EraseCase::index, &EraseCase::count>()));
 
 struct InsertCase
 {
@@ -711,4 +712,3 @@ TEST_F(SubmodelsListTest, resetEmptiesTheListInOneUndoStep)
 } // namespace
 
 #include "SubmodelsListTest.moc"
-#include "tests/support/TestHelpers.h"

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StreamWritersTest,
         sStreamCase { 3, 0 }, sStreamCase { 4, 1 }, sStreamCase { 5, 2 }, sStreamCase { 400000, 0 },
         sStreamCase { 400000, 1 }, sStreamCase { 400000, 7 }, sStreamCase { 400001, 65537 },
         sStreamCase { 400002, 49152 }),
-    qv::test::NameFromIndexAnd<&sStreamCase::size, &sStreamCase::piece>());
+    (qv::test::NameFromIndexAnd<&sStreamCase::size, &sStreamCase::piece>()));
 
 // A target that takes nothing.
 class RefusingDevice : public QIODevice

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumberTextTest,
         NumberTextCase { "+7E+2,", 0, "+7E+2", 5 }, NumberTextCase { "1e2e3", 0, "1e2", 3 },
         NumberTextCase { "- 5", 0, "-", 1 }, NumberTextCase { "e", 0, "e", 1 },
         NumberTextCase { "x1", 0, nullptr, 0 }, NumberTextCase { "12", 2, nullptr, 2 }),
-    qv::test::NameFromIndexAnd<&NumberTextCase::text, &NumberTextCase::start>());
+    (qv::test::NameFromIndexAnd<&NumberTextCase::text, &NumberTextCase::start>()));
 
 struct PointsCase
 {
