@@ -132,8 +132,11 @@ function(qv_add_test name)
       add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
     else()
-      # A hung test fails on its own instead of stalling the whole run.
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      # A hung test fails on its own instead of stalling the whole run. A test's name is
+      # GoogleTest's own (a table row's name comes from the suite's name generator), not the
+      # printed parameter, which for a struct without a printer is its raw bytes, pointers
+      # included, and so differs from run to run.
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                            PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})
     endif()
   endif()

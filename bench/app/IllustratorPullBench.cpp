@@ -185,10 +185,16 @@ void BM_PullIntoElement(benchmark::State &state)
     qv::test::ScriptedPeer peer(
         quint16(app::settings()->get(QStringLiteral("NetworkPort3"), 0).toUInt()),
         peerScript(int(state.max_iterations)));
-    qv::test::waitUntil([&] {
-        return manager.providerConnections(eProviderType::Illustrator, eDirection::Pull).size()
-            == 1;
-    });
+    if (!qv::test::waitUntil(
+            [&] {
+                return manager.providerConnections(eProviderType::Illustrator, eDirection::Pull)
+                           .size()
+                    == 1;
+            },
+            qv::test::kPatienceMs)) {
+        state.SkipWithError("the scripted plug-in's pull connection never came");
+        return;
+    }
     const DielineId uri = manager.providerConnections(eProviderType::Illustrator, eDirection::Pull)
                               .value(0)
                               .toMap()
@@ -223,9 +229,16 @@ void BM_ReadFrame(benchmark::State &state)
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     qv::test::ScriptedPeer peer(server.serverPort(), peerScript(int(state.max_iterations)));
-    qv::test::waitUntil([&] { return server.hasPendingConnections(); });
+    if (!qv::test::waitUntil(
+            [&] { return server.hasPendingConnections(); }, qv::test::kPatienceMs)) {
+        state.SkipWithError("the scripted plug-in never connected");
+        return;
+    }
     NetworkConnection connection(server.nextPendingConnection());
-    qv::test::waitUntil([&] { return connection.isAccepted(); });
+    if (!qv::test::waitUntil([&] { return connection.isAccepted(); }, qv::test::kPatienceMs)) {
+        state.SkipWithError("the scripted plug-in's handshake was never accepted");
+        return;
+    }
     for (auto _ : state) {
         interop::message_ptr reply;
         QEventLoop loop;

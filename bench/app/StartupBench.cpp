@@ -58,9 +58,11 @@ void BM_StartToFirstBoxFrame(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         quorvel.start({ project });
-        const quint64 window = display.waitForWindow(QStringLiteral(" Quorvel$"));
+        const quint64 window
+            = display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
         const QImage shown = display.waitForPicture(
-            window, [](const QImage &picture) { return qv::test::boardShare(picture) > 0.2; });
+            window, [](const QImage &picture) { return qv::test::boardShare(picture) > 0.2; },
+            qv::test::kPatienceMs);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (qv::test::boardShare(shown) <= 0.2) {
             state.SkipWithError("the box never showed");

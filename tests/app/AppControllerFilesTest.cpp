@@ -252,7 +252,8 @@ TEST_P(LargeArtworkTest, opensWithoutDecodingItAndNamesIt)
         << event.details;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, LargeArtworkTest, ::testing::Values(46000u, 16000u));
+INSTANTIATE_TEST_SUITE_P(Sides, LargeArtworkTest, ::testing::Values(46000u, 16000u),
+    ::testing::PrintToStringParamName());
 
 TEST_F(ProjectFilesTest, newFileEmptiesTheProjectAndAlwaysAnnouncesItsName)
 {
@@ -640,7 +641,7 @@ TEST_F(ControllerTest, theWindowShowsTheLanguageBoxAndTheProjectDialogs)
     EXPECT_EQ(call.box.text, QStringLiteral("Language Changed"));
     EXPECT_EQ(call.box.informativeText,
         QStringLiteral("Please restart Quorvel to activate the new language"));
-    QTRY_COMPARE(platform.openBoxes, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.openBoxes, 0, qv::test::kPatienceMs);
     app::settings()->removeValue(QStringLiteral("Language"));
 
     EXPECT_EQ(controller->askForProjectSavingName(), QString());

@@ -40,21 +40,6 @@ protected:
         const int left = 48 + 224;
         return page().grab(name).copy(left, 0, kWindowSize.width() - left, 520);
     }
-    // Pixels that differ by more than a little in a channel.
-    static int differing(const QImage &a, const QImage &b)
-    {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p(a.pixel(x, y));
-                const QColor q(b.pixel(x, y));
-                if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8
-                    || std::abs(p.blue() - q.blue()) > 8)
-                    ++count;
-            }
-        }
-        return count;
-    }
     // Clicks the numeric field of the composite field `name`, types `text` over its value and
     // presses Return.
     void typeInto(const QString &name, const QString &text)
@@ -84,12 +69,16 @@ TEST_F(CameraPanel, yawTypedWithReturnTurnsThePreviewWithoutAnUndoStep)
     typeInto(QStringLiteral("cameraYaw"), QStringLiteral("200"));
     EXPECT_DOUBLE_EQ(camera->ypr()->x(), 200);
     EXPECT_EQ(undoSteps(), steps);
-    QTRY_VERIFY(differing(before, preview(QStringLiteral("yaw-200"))) > 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("yaw-200"))) > 5000,
+        qv::test::kPatienceMs);
 
     // The picture was the camera's: back at 75 degrees it is the first one again, once the
     // preview's camera has glided there.
     camera->ypr()->set_x(75);
-    QTRY_VERIFY(differing(before, preview(QStringLiteral("yaw-75-again"))) < 100);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("yaw-75-again"))) < 100,
+        qv::test::kPatienceMs);
     EXPECT_EQ(
         item(QStringLiteral("cameraYaw"))->property("text").toString(), QStringLiteral("75.00"));
 }
@@ -143,14 +132,17 @@ TEST_F(CameraPanel, backgroundColourIsOneUndoStepAndACancelledDialogNone)
     page().click(centreOf(item(QStringLiteral("backgroundFrom"))));
     EXPECT_EQ(params->backgroundFrom(), QColor(QStringLiteral("#204080")));
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTRY_VERIFY(differing(before, preview(QStringLiteral("blue"))) > 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("blue"))) > 5000,
+        qv::test::kPatienceMs);
 
     controller->undoStack()->undo();
     EXPECT_EQ(params->backgroundFrom(), original);
     EXPECT_TRUE(
         near(item(QStringLiteral("backgroundFrom"))->property("color").value<QColor>().rgb(),
             original, 0));
-    QTRY_COMPARE(differing(before, preview(QStringLiteral("undone"))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(qv::test::differingPixels(before, preview(QStringLiteral("undone"))),
+        0, qv::test::kPatienceMs);
 }
 
 TEST_F(CameraPanel, showGridTogglesTheGridAsAnUndoStep)
@@ -163,11 +155,15 @@ TEST_F(CameraPanel, showGridTogglesTheGridAsAnUndoStep)
     page().click(centreOf(box));
     EXPECT_FALSE(params->drawGrid());
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTRY_VERIFY(differing(before, preview(QStringLiteral("no-grid"))) > 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("no-grid"))) > 1000,
+        qv::test::kPatienceMs);
 
     page().click(centreOf(box));
     EXPECT_TRUE(params->drawGrid());
-    QTRY_COMPARE(differing(before, preview(QStringLiteral("grid-again"))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        qv::test::differingPixels(before, preview(QStringLiteral("grid-again"))), 0,
+        qv::test::kPatienceMs);
 }
 
 } // namespace

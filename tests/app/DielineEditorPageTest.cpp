@@ -33,6 +33,7 @@
 
 namespace {
 
+using qv::test::differingPixels;
 using qv::test::itemNamed;
 using qv::test::near;
 using ElementPtr = std::shared_ptr<app::model::QuorvelElement>;
@@ -106,11 +107,12 @@ protected:
         leftMenuSelect(2);
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(
-            qv::test::waitUntil([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return canvas->presenter() && canvas->zoom() != 1.0; }, qv::test::kPatienceMs));
         presenter = canvas->presenter();
         // The labels' hit areas come with the first paint.
-        ASSERT_TRUE(qv::test::waitUntil([&] { return !canvas->labels().isEmpty(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return !canvas->labels().isEmpty(); }, qv::test::kPatienceMs));
     }
 
     // Pulls the layout of tests/data/fold into the document, folds it to its end and selects
@@ -126,8 +128,8 @@ protected:
         controller->setSelectedElement(element.get());
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(
-            qv::test::waitUntil([&] { return canvas->presenter() && canvas->zoom() != 1.0; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return canvas->presenter() && canvas->zoom() != 1.0; }, qv::test::kPatienceMs));
         presenter = canvas->presenter();
     }
 
@@ -245,8 +247,8 @@ protected:
     // Waits until the element's fold has ended.
     void settle()
     {
-        ASSERT_TRUE(
-            qv::test::waitUntil([&] { return element->status() != app::model::Processing; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return element->status() != app::model::Processing; }, qv::test::kPatienceMs));
     }
 
     // The lightest red channel within one pixel of `at`: a white line antialiased over two
@@ -271,27 +273,11 @@ protected:
         auto *panel = find<QQuickItem>(QStringLiteral("rightPanel"));
         return picture.copy(QRect(int(panel->x()), 0, int(panel->width()), int(panel->height())));
     }
-    static int differingPixels(const QImage &a, const QImage &b)
-    {
-        int count = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-                count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
-        }
-        return count;
-    }
-    // The 3D preview once it has stopped changing (polled, as frames come when they come).
+    // The 3D preview once it has stopped changing.
     QImage settledPreview(const QString &name)
     {
-        QImage last = rightArea(page().grab(name));
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            const QImage now = rightArea(page().grab(name));
-            if (differingPixels(last, now) == 0)
-                return now;
-            last = now;
-        }
-        return last;
+        return qv::test::settledPicture([&] { return rightArea(page().grab(name)); },
+            QStringLiteral("the 3D preview ") + name, qv::test::kPatienceMs);
     }
 
     // The settled 3D preview, switched to with the editor's button.
@@ -307,8 +293,9 @@ protected:
         leftMenuSelect(2);
         canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
         ASSERT_NE(canvas, nullptr);
-        ASSERT_TRUE(qv::test::waitUntil(
-            [&] { return canvas->presenter() && !canvas->labels().isEmpty(); }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return canvas->presenter() && !canvas->labels().isEmpty(); },
+                qv::test::kPatienceMs));
         presenter = canvas->presenter();
     }
 
@@ -361,9 +348,11 @@ protected:
         const QSizeF before(canvas->width(), canvas->height());
         page().widget().setFixedSize(size);
         page().window().adjustSize();
-        ASSERT_TRUE(qv::test::waitUntil([&] {
-            return canvas->width() != before.width() && canvas->height() != before.height();
-        }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] {
+                return canvas->width() != before.width() && canvas->height() != before.height();
+            },
+            qv::test::kPatienceMs));
     }
 
     QRect canvasArea()
@@ -459,13 +448,14 @@ TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
 
     int steps = undoSteps();
     typeInto(QStringLiteral("creaseAngle"), QStringLiteral("30"));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return creaseStore(first)->angle() == 30.0; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return creaseStore(first)->angle() == 30.0; }, qv::test::kPatienceMs));
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // Ctrl adds a crease of another angle: no common angle to show.
     clickAt(curveMiddle(second), Qt::ControlModifier);
-    EXPECT_TRUE(
-        qv::test::waitUntil([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }, qv::test::kPatienceMs));
     EXPECT_EQ(presenter->selectedCreases().size(), 2);
     EXPECT_TRUE(item(QStringLiteral("creaseAngle"))
                     ->property("numericField")
@@ -477,17 +467,17 @@ TEST_F(DielineEditorPage, creaseAnglesTypedForOneOrTwoCreasesAreSingleUndoSteps)
 
     steps = undoSteps();
     typeInto(QStringLiteral("creaseAngle"), QStringLiteral("45"));
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return creaseStore(first)->angle() == 45.0 && creaseStore(second)->angle() == 45.0;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return creaseStore(first)->angle() == 45.0 && creaseStore(second)->angle() == 45.0; },
+        qv::test::kPatienceMs));
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(fieldText(QStringLiteral("creaseAngle")), QStringLiteral("45.00"));
 
     controller->undoStack()->undo();
     EXPECT_EQ(creaseStore(first)->angle(), 30.0);
     EXPECT_EQ(creaseStore(second)->angle(), secondAngle);
-    EXPECT_TRUE(
-        qv::test::waitUntil([&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return fieldText(QStringLiteral("creaseAngle")).isEmpty(); }, qv::test::kPatienceMs));
 }
 
 TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
@@ -510,9 +500,10 @@ TEST_F(DielineEditorPage, creaseNameAndAnimationAreWrittenOnReturn)
 
     // A click on empty canvas ends the selection and the panel.
     clickAt(canvas->mapToScene(QPointF(5, 5)).toPoint());
-    EXPECT_TRUE(qv::test::waitUntil([&] { return presenter->selectedElement() == 0; }));
-    EXPECT_TRUE(
-        qv::test::waitUntil([&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return presenter->selectedElement() == 0; }, qv::test::kPatienceMs));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return !itemNamed(root(), QStringLiteral("creaseLine")); }, qv::test::kPatienceMs));
     EXPECT_TRUE(item(QStringLiteral("dielineHint"))->isVisible());
 }
 
@@ -527,19 +518,22 @@ TEST_F(DielineEditorPage, anchorMenuAddsAndRemovesAnAnchorAsSingleUndoSteps)
     EXPECT_EQ(menuEntries,
         QStringList({ QStringLiteral("Move 'Bottom' here"), QStringLiteral("Add 'Front' here"),
             QStringLiteral("Add 'Top' here"), QStringLiteral("Add 'Back' here") }));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return anchorAt(app::editor::Front) != nullptr; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return anchorAt(app::editor::Front) != nullptr; }, qv::test::kPatienceMs));
     EXPECT_NEAR(anchorAt(app::editor::Front)->x, model.x(), 0.01);
     EXPECT_NEAR(anchorAt(app::editor::Front)->y, model.y(), 0.01);
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // On a label the menu offers only its removal, once the fold has ended.
     settle();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->labels().size() == 2; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return canvas->labels().size() == 2; }, qv::test::kPatienceMs));
     page().grab(QStringLiteral("front-added"));
     steps = undoSteps();
     ASSERT_TRUE(chooseFromMenu(labelCentre(app::editor::Front), QStringLiteral("Remove 'Front'")));
     EXPECT_EQ(menuEntries, QStringList({ QStringLiteral("Remove 'Front'") }));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return anchorAt(app::editor::Front) == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return anchorAt(app::editor::Front) == nullptr; }, qv::test::kPatienceMs));
     EXPECT_EQ(undoSteps(), steps + 1);
     ASSERT_NE(anchorAt(app::editor::Bottom), nullptr);
 
@@ -562,13 +556,15 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
     ASSERT_DOUBLE_EQ(canvas->zoom(), 2.0);
     // The label's hit area follows the zoom at the next paint.
     const double before = canvas->labels().at(0).rect.width();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->labels().at(0).rect.width() < before; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return canvas->labels().at(0).rect.width() < before; }, qv::test::kPatienceMs));
 
     const int steps = undoSteps();
     const QPoint from = labelCentre(app::editor::Bottom);
     dragFromTo(from, from + QPoint(10, 0));
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return std::abs(anchorAt(app::editor::Bottom)->x - (bottom.x + 5)) < 1e-3; }));
+        [&] { return std::abs(anchorAt(app::editor::Bottom)->x - (bottom.x + 5)) < 1e-3; },
+        qv::test::kPatienceMs));
     EXPECT_NEAR(anchorAt(app::editor::Bottom)->y, bottom.y, 1e-3);
     EXPECT_EQ(undoSteps(), steps + 1);
     page().grab(QStringLiteral("dragged"));
@@ -578,7 +574,8 @@ TEST_F(DielineEditorPage, bottomLabelDraggedTenPixelsAtZoomTwoMovesTheAnchorFive
     ASSERT_NE(waitFor(QStringLiteral("anchorParameters")), nullptr);
     typeInto(QStringLiteral("anchorParameters"), QStringLiteral("base"));
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); }));
+        [&] { return anchorAt(app::editor::Bottom)->parameters == QStringLiteral("base"); },
+        qv::test::kPatienceMs));
     EXPECT_EQ(undoSteps(), steps + 2);
 }
 
@@ -607,18 +604,20 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
     dragFromTo(from, from + (toWindow(target) - toWindow(at)));
     // Where the mouse let go, to a pixel.
     const float pixel = float(1.0 / canvas->zoom());
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        const EditorAnchor &moved = *anchorAt(app::editor::Bottom);
-        return glm::distance(glm::vec2(moved.x, moved.y), target) < 2.0f * pixel;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            const EditorAnchor &moved = *anchorAt(app::editor::Bottom);
+            return glm::distance(glm::vec2(moved.x, moved.y), target) < 2.0f * pixel;
+        },
+        qv::test::kPatienceMs));
     EXPECT_EQ(undoSteps(), steps + 1);
     page().grab(QStringLiteral("base-moved"));
 
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return differingPixels(before, settledPreview(QStringLiteral("base-after"))) > 500;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return differingPixels(before, settledPreview(QStringLiteral("base-after"))) > 500; },
+        qv::test::kPatienceMs));
 }
 
 TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheFirstChosen)
@@ -628,10 +627,11 @@ TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheF
     // Its two problems have no place: the view fits the whole dieline.
     element = pullSample(foldLayout("open-outline.json"));
     ASSERT_NE(element, nullptr);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return leftIndex() == 2; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return leftIndex() == 2; }, qv::test::kPatienceMs));
     canvas = qobject_cast<app::editor::Item *>(waitFor(QStringLiteral("dielineEditorItem")));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->presenter() != nullptr; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return canvas->presenter() != nullptr; }, qv::test::kPatienceMs));
     presenter = canvas->presenter();
     ASSERT_EQ(presenter->status(), app::model::Error);
     ASSERT_NE(waitFor(QStringLiteral("problemsListView")), nullptr);
@@ -641,7 +641,7 @@ TEST_F(DielineEditorPage, aFailingFoldOpensTheEditorWithItsProblemsListedAndTheF
     EXPECT_EQ(list->property("currentIndex").toInt(), 0);
     EXPECT_EQ(presenter->selectedProblem(), 0);
 
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != 1.0; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != 1.0; }, qv::test::kPatienceMs));
     const double zoom = canvas->zoom();
     canvas->zoomToFit();
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
@@ -681,9 +681,11 @@ TEST_F(DielineEditorPage, aWarningShowsItsLocatedProblemInRedUntilACreaseIsSelec
         return;
     clickAt(curveMiddle(creases[0]));
     ASSERT_NE(waitFor(QStringLiteral("creaseLine")), nullptr);
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            return redPixels(page().grab(QStringLiteral("crease-selected")), canvasArea()) == 0;
+        },
+        qv::test::kPatienceMs));
 }
 
 TEST_F(DielineEditorPage, unitsFromTheSettingsChangeTheGridAtOnce)
@@ -713,7 +715,8 @@ TEST_F(DielineEditorPage, zoomToFitFromTheMenuRestoresTheFittedView)
     ASSERT_NE(canvas->zoom(), fitted);
 
     emit controller->menuSceneZoomToFit();
-    EXPECT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() == fitted; }));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return canvas->zoom() == fitted; }, qv::test::kPatienceMs));
     EXPECT_DOUBLE_EQ(canvas->panX(), panX);
 }
 
@@ -730,7 +733,8 @@ TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFo
     const double angle = store->angle();
 
     controller->setSelectedElement(second.get());
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->presenter() != old.data(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return canvas->presenter() != old.data(); }, qv::test::kPatienceMs));
     ASSERT_NE(canvas->presenter(), nullptr);
     EXPECT_EQ(root()->property("dielinePresenter").value<QObject *>(), canvas->presenter());
 
@@ -745,11 +749,13 @@ TEST_F(DielineEditorPage, anotherSelectionGetsItsOwnPresenterAndTheOldOneStopsFo
     controller->setSelectedElement(first.get());
     EXPECT_TRUE(root()->property("dielinePresenter").value<QObject *>() == nullptr);
     leftMenuSelect(2);
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        auto *shown = qobject_cast<app::editor::Item *>(
-            itemNamed(root(), QStringLiteral("dielineEditorItem")));
-        return shown && shown->presenter() != nullptr;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            auto *shown = qobject_cast<app::editor::Item *>(
+                itemNamed(root(), QStringLiteral("dielineEditorItem")));
+            return shown && shown->presenter() != nullptr;
+        },
+        qv::test::kPatienceMs));
 }
 
 TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
@@ -765,12 +771,13 @@ TEST_F(DielineEditorPage, aNewDielineForTheShownElementIsFittedOnceFolded)
     bool done = false;
     QObject::connect(operation.get(), &app::dieline::LongOperation::done, [&done] { done = true; });
     manager.pull(operation.get(), app::dieline::DielineId(foldLayout("rectangle-crease.json")));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return done; }, qv::test::kPatienceMs));
     ASSERT_EQ(canvas->presenter(), presenter);
     settle();
     ASSERT_EQ(element->status(), app::model::OK);
 
-    EXPECT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != pizzaZoom; }));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return canvas->zoom() != pizzaZoom; }, qv::test::kPatienceMs));
     const double zoom = canvas->zoom();
     canvas->zoomToFit();
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
@@ -797,14 +804,16 @@ TEST_F(DielineEditorPage, twoCreasesSetTo45RefoldThePreviewAndUndoFoldsItBack)
     page().click(centreOf(item(QStringLiteral("switchTo3DButton"))));
     settle();
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return differingPixels(folded, settledPreview(QStringLiteral("at-45"))) > 500; }));
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("at-45"))) > 500; },
+        qv::test::kPatienceMs));
 
     controller->undoStack()->undo();
     EXPECT_EQ(creaseStore(creases[0])->angle(), first);
     EXPECT_EQ(creaseStore(creases[1])->angle(), second);
     settle();
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; }));
+        [&] { return differingPixels(folded, settledPreview(QStringLiteral("undone"))) < 200; },
+        qv::test::kPatienceMs));
 }
 
 TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstReturns)
@@ -836,7 +845,8 @@ TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstRetu
 
     page().click(centreOf(item(QStringLiteral("problem-1"))));
     ASSERT_EQ(presenter->selectedProblem(), 1);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->panX() != pan.x(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return canvas->panX() != pan.x(); }, qv::test::kPatienceMs));
     const QRectF second = expectShown(QStringLiteral("second-problem"));
     EXPECT_GT(QLineF(first.center(), second.center()).length(), 500.0);
     // The first problem's place is out of sight now.
@@ -844,7 +854,8 @@ TEST_F(DielineEditorPage, choosingAnotherProblemZoomsToItAndChoosingTheFirstRetu
 
     page().click(centreOf(item(QStringLiteral("problem-0"))));
     ASSERT_EQ(presenter->selectedProblem(), 0);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->panX() == pan.x(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return canvas->panX() == pan.x(); }, qv::test::kPatienceMs));
     EXPECT_DOUBLE_EQ(canvas->zoom(), zoom);
     EXPECT_DOUBLE_EQ(canvas->panY(), pan.y());
     expectShown(QStringLiteral("first-again"));
@@ -948,7 +959,9 @@ TEST_F(DielineEditorPage, zoomToFitLeavesItsMarginsOnTheTighterSideOfWideAndTall
         const double moved = canvas->zoom();
 
         emit controller->menuSceneZoomToFit();
-        ASSERT_TRUE(qv::test::waitUntil([&] { return canvas->zoom() != moved; })) << name;
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return canvas->zoom() != moved; }, qv::test::kPatienceMs))
+            << name;
         const double zoom = canvas->zoom();
         EXPECT_NEAR(zoom,
             std::min(width / (box.width() + 2 * margin), height / (box.height() + 2 * margin)),

@@ -80,7 +80,8 @@ protected:
                 .arg(properties));
         popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
         if (popup) {
-            EXPECT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
+            EXPECT_TRUE(qv::test::waitUntil(
+                [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
         }
         return popup;
     }
@@ -92,10 +93,13 @@ protected:
             = popup ? popup->findChild<QQuickItem *>(QStringLiteral("generatorStack")) : nullptr;
         EXPECT_NE(stack, nullptr);
         QQuickItem *current = nullptr;
-        const bool shown = qv::test::waitUntil([&] {
-            current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-            return current && current->objectName() == name && !stack->property("busy").toBool();
-        });
+        const bool shown = qv::test::waitUntil(
+            [&] {
+                current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+                return current && current->objectName() == name
+                    && !stack->property("busy").toBool();
+            },
+            qv::test::kPatienceMs);
         EXPECT_TRUE(shown) << "no page " << name.toStdString() << ", but "
                            << (current ? current->objectName().toStdString() : "none") << " "
                            << (current ? current->property("error").toString().toStdString() : "");
@@ -114,7 +118,8 @@ protected:
     {
         QQuickItem *page = pageNamed(QStringLiteral("dielineSelector"));
         if (page) {
-            EXPECT_TRUE(qv::test::waitUntil([&] { return !page->property("loading").toBool(); }));
+            EXPECT_TRUE(qv::test::waitUntil(
+                [&] { return !page->property("loading").toBool(); }, qv::test::kPatienceMs));
         }
         return page;
     }
@@ -124,12 +129,14 @@ protected:
     {
         QQuickItem *page = pageNamed(QStringLiteral("dielineOptions"));
         if (page) {
-            EXPECT_TRUE(qv::test::waitUntil([&] {
-                return page->property("variablesShown").toBool()
-                    && page->property("pending").toInt() == 0
-                    && (!page->property("previewData").toString().isEmpty()
-                        || !page->property("previewErrors").toList().isEmpty());
-            }));
+            EXPECT_TRUE(qv::test::waitUntil(
+                [&] {
+                    return page->property("variablesShown").toBool()
+                        && page->property("pending").toInt() == 0
+                        && (!page->property("previewData").toString().isEmpty()
+                            || !page->property("previewErrors").toList().isEmpty());
+                },
+                qv::test::kPatienceMs));
         }
         return page;
     }
@@ -200,10 +207,12 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
     QQuickItem *box = within(page, QStringLiteral("dieline-1-0"));
     QQuickItem *mailer = within(page, QStringLiteral("dieline-1-1"));
     ASSERT_TRUE(box && mailer);
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return itemNamed(box, QStringLiteral("thumbnail"))->property("status").toInt() == 1
-            && itemNamed(mailer, QStringLiteral("thumbnail"))->property("status").toInt() == 3;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            return itemNamed(box, QStringLiteral("thumbnail"))->property("status").toInt() == 1
+                && itemNamed(mailer, QStringLiteral("thumbnail"))->property("status").toInt() == 3;
+        },
+        qv::test::kPatienceMs));
     const QImage picture = this->page().grab(QStringLiteral("selector"));
     EXPECT_TRUE(
         near(picture.pixel(centreOf(itemNamed(box, QStringLiteral("thumbnail")))), Qt::darkCyan));
@@ -240,8 +249,8 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
 
     // The next opening starts with the stored favourites.
     this->page().key(Qt::Key_Escape);
-    ASSERT_TRUE(
-        waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+        qv::test::kPatienceMs));
     open();
     page = selector();
     ASSERT_NE(page, nullptr);
@@ -249,7 +258,8 @@ TEST_F(DielineGenerator, groupsFollowTheCollectionsAndStarsKeepTheFavourites)
     EXPECT_EQ(within(page, QStringLiteral("dieline-0-0"))->property("name").toString(),
         QStringLiteral("Tuck Box"));
     QQuickItem *thumbnail = itemNamed(within(page, QStringLiteral("dieline-1-1")), "thumbnail");
-    ASSERT_TRUE(waitUntil([&] { return thumbnail->property("status").toInt() == 3; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return thumbnail->property("status").toInt() == 3; }, qv::test::kPatienceMs));
     EXPECT_EQ(this->page().dropWarnings(QStringLiteral("thumbnails/mailer.png")), 2)
         << "the Image reports each missing thumbnail";
 }
@@ -297,7 +307,8 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
 
     // The preview at half its pixel size, centred.
     QQuickItem *preview = within(page, QStringLiteral("previewImage"));
-    ASSERT_TRUE(waitUntil([&] { return preview->property("status").toInt() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return preview->property("status").toInt() == 1; }, qv::test::kPatienceMs));
     EXPECT_EQ(preview->width(), 120);
     EXPECT_EQ(preview->height(), 80);
     EXPECT_EQ(preview->opacity(), 1.0);
@@ -311,16 +322,16 @@ TEST_F(DielineGenerator, optionsFollowTheVariablesAndPreviewsSendTheParameters)
 
     // Each change sends the parameters again; values are kept within their range.
     type(page, QStringLiteral("length-Width"), QStringLiteral("20.25"));
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 1)["Width"], QStringLiteral("20.25"));
     type(page, QStringLiteral("length-Height"), QStringLiteral("500"));
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 3; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 2)["Height"], QStringLiteral("100"));
     click(lid);
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 4; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 3)["Lid"], QStringLiteral("false"));
     type(page, QStringLiteral("paperThickness"), QStringLiteral("0.75"));
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 5; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 4)["Paper Thickness"], QStringLiteral("0.75"));
 }
 
@@ -338,9 +349,11 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
     EXPECT_TRUE(within(page, QStringLiteral("previewError"))->isVisible());
     QQuickItem *errors = within(page, QStringLiteral("previewErrors"));
     QQuickItem *firstText = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (firstText = itemNamed(errors, QStringLiteral("previewErrorText"))) != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return (firstText = itemNamed(errors, QStringLiteral("previewErrorText"))) != nullptr;
+        },
+        qv::test::kPatienceMs));
     EXPECT_EQ(firstText->property("text"), QStringLiteral("Too <b>wide</b> & tall"));
     EXPECT_EQ(firstText->property("textFormat").toInt(), Qt::PlainText);
     const QImage picture = this->page().grab(QStringLiteral("preview-errors"));
@@ -355,7 +368,7 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
         return response;
     };
     click(within(page, QStringLiteral("flipH")));
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 1)["FlipH"], QStringLiteral("true"));
     EXPECT_EQ(page->property("pending").toInt(), 1);
     EXPECT_TRUE(within(page, QStringLiteral("previewLoading"))->isVisible());
@@ -364,8 +377,8 @@ TEST_F(DielineGenerator, previewErrorsShowAsPlainTextAndPendingPreviewsFade)
 
     // Closed meanwhile: the reply that never comes changes nothing.
     this->page().key(Qt::Key_Escape);
-    ASSERT_TRUE(
-        waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+        qv::test::kPatienceMs));
 }
 
 // The parameters of a "generator:///?" id, decoded.
@@ -389,7 +402,8 @@ TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper
     emit controller->menuScenePull();
     QObject *pull = waitFor(QStringLiteral("pullPopup"));
     ASSERT_NE(pull, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return pull->property("opened").toBool(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return pull->property("opened").toBool(); }, qv::test::kPatienceMs));
     click(within(
         page().widget().quickWindow()->contentItem(), QStringLiteral("onlineGeneratorButton")));
     popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
@@ -402,7 +416,7 @@ TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper
 
     const int before = elementCount();
     click(within(page, QStringLiteral("generateButton")));
-    ASSERT_TRUE(waitUntil([&] { return elementCount() == before + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return elementCount() == before + 1; }, qv::test::kPatienceMs));
     EXPECT_EQ(find(QStringLiteral("dielineGeneratorPopup")), nullptr);
     const auto element = elementAt(before);
     const QString id = element->get_savedUri();
@@ -437,11 +451,11 @@ TEST_F(DielineGenerator, generatedElementReopensItsOptionsWithEverySavedValue)
     click(style->property("comboBox").value<QQuickItem *>());
     this->page().key(Qt::Key_Up);
     this->page().key(Qt::Key_Return);
-    ASSERT_TRUE(
-        waitUntil([&] { return style->property("currentText") == QStringLiteral("Plain"); }));
+    ASSERT_TRUE(waitUntil([&] { return style->property("currentText") == QStringLiteral("Plain"); },
+        qv::test::kPatienceMs));
     type(page, QStringLiteral("paperThickness"), QStringLiteral("2.5"));
     click(within(page, QStringLiteral("generateButton")));
-    ASSERT_TRUE(waitUntil([&] { return elementCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return elementCount() == 1; }, qv::test::kPatienceMs));
     const auto element = elementAt(0);
     const std::map<QString, QString> saved = itemsOf(element->get_savedUri());
     EXPECT_EQ(saved.at("Width"), QStringLiteral("20.25"));
@@ -449,13 +463,15 @@ TEST_F(DielineGenerator, generatedElementReopensItsOptionsWithEverySavedValue)
     EXPECT_EQ(saved.at("Style"), QStringLiteral("Plain"));
     EXPECT_EQ(saved.at("Paper Thickness"), QStringLiteral("2.5"));
     EXPECT_EQ(saved.at("internalPaperThickness"), QStringLiteral("2.5"));
-    ASSERT_TRUE(waitUntil([&] { return controller->selectedElementStore() == element.get(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->selectedElementStore() == element.get(); },
+        qv::test::kPatienceMs));
 
     // Pulling the generated element again opens its options at once, in today's unit, with
     // every saved value and the element's paper.
     settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
     ASSERT_TRUE(
-        waitUntil([&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
+        waitUntil([&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); },
+            qv::test::kPatienceMs));
     emit controller->menuScenePull();
     popup = waitFor(QStringLiteral("dielineGeneratorPopup"));
     page = options();
@@ -512,8 +528,8 @@ TEST_F(DielineGenerator, unreachableServiceShowsTheErrorPage)
             "Unknown error. Make sure your Internet connection works fine and try again"));
     this->page().grab(QStringLiteral("error"));
     click(within(page, QStringLiteral("closeButton")));
-    ASSERT_TRUE(
-        waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+        qv::test::kPatienceMs));
 }
 
 TEST_F(DielineGenerator, listArrivingAfterTheCloseIsIgnored)
@@ -527,13 +543,13 @@ TEST_F(DielineGenerator, listArrivingAfterTheCloseIsIgnored)
     open();
     QQuickItem *page = pageNamed(QStringLiteral("dielineSelector"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return service.count("/dielines") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("/dielines") == 1; }, qv::test::kPatienceMs));
     EXPECT_TRUE(within(page, QStringLiteral("loadingDielines"))->isVisible());
     this->page().grab(QStringLiteral("loading"));
 
     this->page().key(Qt::Key_Escape);
-    ASSERT_TRUE(
-        waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+        qv::test::kPatienceMs));
     service.respond
         = [this](const qv::test::GeneratorRequest &request) { return service.serve(request); };
     service.release();
@@ -566,12 +582,13 @@ TEST_F(DielineGenerator, paperPresetSetsThePaperWithinTheBounds)
     click(within(page, QStringLiteral("presetsButton")));
     ASSERT_TRUE(answer.answered());
     EXPECT_TRUE(names.contains(QStringLiteral("B flute"))) << names.join(", ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return page->property("paperThickness").toDouble() == 0.5; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->property("paperThickness").toDouble() == 0.5; }, qv::test::kPatienceMs));
     EXPECT_EQ(
         within(page, QStringLiteral("paperThickness"))->property("text"), QStringLiteral("0.50"));
     EXPECT_EQ(page->property("sideTint").value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(page->property("sideImage").toString(), QString());
-    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("preview4") == 2; }, qv::test::kPatienceMs));
     EXPECT_EQ(service.queryOf("preview4", 1).at("Paper Thickness"), QStringLiteral("0.5"));
 }
 

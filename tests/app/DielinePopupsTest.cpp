@@ -91,13 +91,15 @@ protected:
     {
         const QString name = QString::fromLatin1(popupName);
         // The popup closed last is destroyed on a later turn of the event loop.
-        EXPECT_TRUE(qv::test::waitUntil([&] { return find(name) == nullptr; }));
+        EXPECT_TRUE(
+            qv::test::waitUntil([&] { return find(name) == nullptr; }, qv::test::kPatienceMs));
         page().click(
             centreOf(item(QString::fromLatin1(button))), right ? Qt::RightButton : Qt::LeftButton);
         QPointer<QObject> popup = waitFor(name);
         if (popup) {
-            EXPECT_TRUE(qv::test::waitUntil(
-                [popup] { return popup && popup->property("opened").toBool(); }));
+            EXPECT_TRUE(
+                qv::test::waitUntil([popup] { return popup && popup->property("opened").toBool(); },
+                    qv::test::kPatienceMs));
         }
         return popup;
     }
@@ -112,13 +114,14 @@ protected:
 
     bool waitForElements(int count)
     {
-        return qv::test::waitUntil([&] { return elementCount() == count; });
+        return qv::test::waitUntil([&] { return elementCount() == count; }, qv::test::kPatienceMs);
     }
 
     bool waitUntilIdle()
     {
         return qv::test::waitUntil(
-            [&] { return script(QStringLiteral("operations.length")).toInt() == 0; });
+            [&] { return script(QStringLiteral("operations.length")).toInt() == 0; },
+            qv::test::kPatienceMs);
     }
 
     QObject *selected() { return controller->selectedElement(); }
@@ -217,14 +220,18 @@ TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUnd
     EXPECT_EQ(leftIndex(), 1) << "the scene panel shows the new element";
 
     QImage after;
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        after = page().grab(QStringLiteral("pizza-box"));
-        return changedPixels(before, after, previewArea()) > 2000;
-    })) << "the box is not in the preview";
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            after = page().grab(QStringLiteral("pizza-box"));
+            return changedPixels(before, after, previewArea()) > 2000;
+        },
+        qv::test::kPatienceMs))
+        << "the box is not in the preview";
     // The new dieline is framed: fitting again moves the camera no more.
     QVector<float> framed;
     EXPECT_TRUE(
-        qv::test::waitUntil([&] { return (framed = cameraPlace(*controller)) != startingPlace; }));
+        qv::test::waitUntil([&] { return (framed = cameraPlace(*controller)) != startingPlace; },
+            qv::test::kPatienceMs));
     QQuickItem *preview = item(QStringLiteral("previewPanel"));
     controller->zoomCameraToScene(float(preview->width() / preview->height()));
     EXPECT_EQ(cameraPlace(*controller), framed);
@@ -259,9 +266,11 @@ TEST_F(DielinePopups, jsonFileThroughTheDialogThenPushesToEpsAndJsonOfferTheLast
 
     // The receive button pulls from the last source again at once.
     const int steps = controller->undoStack()->count();
-    EXPECT_TRUE(qv::test::waitUntil([&] { return find(QStringLiteral("pullPopup")) == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return find(QStringLiteral("pullPopup")) == nullptr; }, qv::test::kPatienceMs));
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return controller->undoStack()->count() == steps + 1; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return controller->undoStack()->count() == steps + 1; }, qv::test::kPatienceMs));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(find(QStringLiteral("pullPopup")), nullptr);
     EXPECT_EQ(elementCount(), 1);
@@ -406,7 +415,8 @@ TEST_F(DielinePopups, earlierPlainIdentifierStillPulls)
     const int steps = controller->undoStack()->count();
 
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return controller->undoStack()->count() == steps + 1; }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return controller->undoStack()->count() == steps + 1; }, qv::test::kPatienceMs));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(qv::test::reportedEvents().empty());
     EXPECT_EQ(element->meta()->lastUri(), plain);
@@ -431,11 +441,14 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     qv::test::FakeIllustrator host(QStringLiteral("30.1.2"),
         { QStringLiteral("--document"),
             QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
-    ASSERT_TRUE(host.waitForLine("startup 0"));
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull).size()
-            == 1;
-    }));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
+                       .size()
+                == 1;
+        },
+        qv::test::kPatienceMs));
     const QString uri = dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
                             .at(0)
                             .toMap()
@@ -449,7 +462,7 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     EXPECT_FALSE(anywhere(QStringLiteral("connectButton"))->isVisible());
     page().grab(QStringLiteral("connected"));
     choose("connection-Illustrator 2026");
-    ASSERT_TRUE(qv::test::waitUntil([&] { return elementCount() == 1; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return elementCount() == 1; }, qv::test::kPatienceMs));
     ASSERT_TRUE(waitUntilIdle());
     const auto element = elementAt(0);
     EXPECT_EQ(element->get_name(), QStringLiteral("Carton"));
@@ -457,11 +470,13 @@ TEST_F(DielinePopups, connectedIllustratorIsListedPullsAnElementAndIsGoneOnceItQ
     EXPECT_EQ(selected(), element.get());
 
     host.command("quit");
-    ASSERT_TRUE(host.waitForExit());
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
-            .isEmpty();
-    }));
+    ASSERT_TRUE(host.waitForExit(qv::test::kPatienceMs));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
+                .isEmpty();
+        },
+        qv::test::kPatienceMs));
     EXPECT_EQ(friendlyName(uri), QStringLiteral("Unknown: ") + uri);
 
     // The right button opens the list even with a last source.
@@ -481,7 +496,7 @@ TEST_F(DielinePopups, pullCancelledOnItsCardWhileIllustratorIsBusyChangesNothing
     qv::test::FakeIllustrator host(QStringLiteral("30.1.2"),
         { QStringLiteral("--document"),
             QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
-    ASSERT_TRUE(host.waitForLine("startup 0"));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
     const auto plugIns = [&] {
         return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull);
     };
@@ -490,12 +505,13 @@ TEST_F(DielinePopups, pullCancelledOnItsCardWhileIllustratorIsBusyChangesNothing
 
     // Illustrator is in a long command: the pull waits for it, and the user gives up.
     host.command("busy 3000");
-    ASSERT_TRUE(host.waitForLine("busy"));
+    ASSERT_TRUE(host.waitForLine("busy", qv::test::kPatienceMs));
     openPopup("receiveButton", "pullPopup");
     choose("connection-Illustrator 2026");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return anywhere(QStringLiteral("operationCancel")); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return anywhere(QStringLiteral("operationCancel")); }, qv::test::kPatienceMs));
     QQuickItem *cancel = anywhere(QStringLiteral("operationCancel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }, qv::test::kPatienceMs));
     page().grab(QStringLiteral("busy-pull"));
     page().click(centreOf(cancel));
     ASSERT_TRUE(waitUntilIdle());
@@ -524,10 +540,13 @@ TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
         QStringList { QStringLiteral("expect"),
             qv::test::handshakeReply(QStringLiteral("3.4.3"), QStringLiteral("Illustrator 2024")),
             QStringLiteral("hold") });
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull).size()
-            == 1;
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            return dielines->providerConnections(eProviderType::Illustrator, eDirection::Pull)
+                       .size()
+                == 1;
+        },
+        qv::test::kPatienceMs));
     const QString error = QStringLiteral("Plugin version mismatch: plugin version is '3.4.3', "
                                          "Quorvel version is '3.4.4'. Reinstall plugins to fix "
                                          "this.");
@@ -547,7 +566,8 @@ TEST_F(DielinePopups, pluginThatCannotBeUsedShowsItsErrorAndCannotBeChosen)
     };
     // The tooltip shows 200 ms after the pointer comes to rest, for 5 s: the cap is far longer,
     // for a slow machine.
-    EXPECT_TRUE(qv::test::waitUntil(toolTipShown)) << "the error is the tooltip";
+    EXPECT_TRUE(qv::test::waitUntil(toolTipShown, qv::test::kPatienceMs))
+        << "the error is the tooltip";
     page().grab(QStringLiteral("plugin-error"));
 
     page().click(centreOf(button));

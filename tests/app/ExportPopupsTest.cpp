@@ -47,7 +47,7 @@ const QColor kFilled(0xCC, 0x22, 0x22);
 // Runs the event loop until `condition` holds; fails after the tests' patience.
 template <typename Condition>::testing::AssertionResult eventually(Condition condition)
 {
-    if (qv::test::waitUntil(condition))
+    if (qv::test::waitUntil(condition, qv::test::kPatienceMs))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not so after " << qv::test::kPatienceMs << " ms";
 }

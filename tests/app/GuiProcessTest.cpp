@@ -60,11 +60,13 @@ TEST_F(GuiProcessTest, firstStartShowsAnUntitledWindowAtTheDefaultFrame)
 {
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u) << quorvel.report();
     EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(m_display.windowGeometry(window), QRect(50, 50, 750, 500));
-    const QImage picture = m_display.waitForPicture(window, &qv::test::hasDrawn);
+    const QImage picture
+        = m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
     qv::test::saveArtifact(picture, QStringLiteral("window"));
     EXPECT_EQ(picture.size(), QSize(750, 500));
 }
@@ -101,9 +103,10 @@ TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
 {
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u) << quorvel.report();
-    const QImage shown = m_display.waitForPicture(window, &guideDrawn);
+    const QImage shown = m_display.waitForPicture(window, &guideDrawn, qv::test::kPatienceMs);
     qv::test::saveArtifact(shown, QStringLiteral("guide"));
     ASSERT_TRUE(guideDrawn(shown))
         << "green " << guideShare(shown) << ", white " << colourShare(shown, Qt::white);
@@ -112,21 +115,27 @@ TEST_F(GuiProcessTest, quickStartGuidePagesByKeysClosesAndStoresItsTick)
         m_display.keys(window, QStringLiteral("space"));
     m_display.keys(window, QStringLiteral("shift+Tab shift+Tab space"));
     const QString key = QStringLiteral("ShowQuickStartGuideAtStartup");
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        const QVariant stored = quorvel.setting(key);
-        return stored.isValid() && !stored.toBool();
-    })) << quorvel.setting(key).toString().toStdString();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            const QVariant stored = quorvel.setting(key);
+            return stored.isValid() && !stored.toBool();
+        },
+        qv::test::kPatienceMs))
+        << quorvel.setting(key).toString().toStdString();
 
     m_display.keys(window, QStringLiteral("Tab Tab space"));
     const QImage closed = m_display.waitForPicture(
-        window, [](const QImage &picture) { return guideShare(picture) < 0.01; });
+        window, [](const QImage &picture) { return guideShare(picture) < 0.01; },
+        qv::test::kPatienceMs);
     qv::test::saveArtifact(closed, QStringLiteral("guide-closed"));
     EXPECT_LT(guideShare(closed), 0.01);
     // The menu bar takes its shortcuts again a moment after the guide has faded.
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        m_display.keys(window, QStringLiteral("ctrl+q"));
-        return quorvel.process().waitForFinished(1000);
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            m_display.keys(window, QStringLiteral("ctrl+q"));
+            return quorvel.process().waitForFinished(1000);
+        },
+        qv::test::kPatienceMs));
     EXPECT_EQ(quorvel.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(quorvel.process().exitCode(), 0);
 }
@@ -155,15 +164,18 @@ TEST_F(GuiProcessTest, helpLanguageEditTranslationsOpensTheTranslationEditor)
     QuorvelProcess quorvel(m_display, home());
     quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u) << quorvel.report();
-    const QImage before = m_display.waitForPicture(window, &qv::test::hasDrawn);
+    const QImage before
+        = m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
     EXPECT_EQ(currentRowLines(before), 0);
 
     m_display.click(window, QPoint(200, 10));
     m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
     const QImage shown = m_display.waitForPicture(
-        window, [](const QImage &picture) { return currentRowLines(picture) > 10; });
+        window, [](const QImage &picture) { return currentRowLines(picture) > 10; },
+        qv::test::kPatienceMs);
     qv::test::saveArtifact(shown, QStringLiteral("translation-editor"));
     EXPECT_GT(currentRowLines(shown), 10);
 }
@@ -185,16 +197,17 @@ TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo
     QuorvelProcess quorvel(m_display, home());
     quorvel.start({ QStringLiteral("box.quorvel3") });
     // The hand-over waits 5 s for an answer before the box comes.
-    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
+    const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(box, 0u) << quorvel.report();
     qv::test::saveArtifact(
-        m_display.waitForPicture(box, &qv::test::hasDrawn), QStringLiteral("box"));
+        m_display.waitForPicture(box, &qv::test::hasDrawn, qv::test::kPatienceMs),
+        QStringLiteral("box"));
     m_display.keys(box, QStringLiteral("Return"));
-    EXPECT_EQ(quorvel.waitForExit(), 2);
+    EXPECT_EQ(quorvel.waitForExit(qv::test::kPatienceMs), 2);
 
     ::kill(pid_t(peer.processId()), SIGCONT);
     peer.kill();
-    peer.waitForFinished();
+    peer.waitForFinished(qv::test::kPatienceMs);
 }
 
 struct QualityCase
@@ -221,19 +234,23 @@ TEST_P(GuiProcessBoxTest, projectOnTheCommandLineShowsTheFoldedBox)
             QStringLiteral("QUORVEL_TEST_HARDWARE_TIER"), QLatin1String(c.tier));
     // A project path ends the options: what follows is no mode option.
     quorvel.start({ QStringLiteral("box.quorvel3"), QStringLiteral("--fold") });
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u) << quorvel.report();
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return m_display.windowName(window) == title(QStringLiteral("box")); }));
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box")); },
+        qv::test::kPatienceMs));
 
     const QImage picture = m_display.waitForPicture(
-        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; }, qv::test::kPatienceMs);
     qv::test::saveArtifact(picture, QStringLiteral("box"));
     EXPECT_GT(boardShare(picture), 0.2);
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return quorvel.setting(QStringLiteral("VisualsController::kProfileKey")).toInt()
-            == c.profile;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            return quorvel.setting(QStringLiteral("VisualsController::kProfileKey")).toInt()
+                == c.profile;
+        },
+        qv::test::kPatienceMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Quality, GuiProcessBoxTest,
@@ -245,11 +262,13 @@ TEST_F(GuiProcessTest, untitledProjectShowsNoBoard)
     QuorvelProcess quorvel(m_display, home());
     quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
     quorvel.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u);
     // The floor's light grid shows once the preview has drawn its first frame.
     const QImage picture = m_display.waitForPicture(
-        window, [](const QImage &shown) { return boardShare(shown) > 0.02; });
+        window, [](const QImage &shown) { return boardShare(shown) > 0.02; },
+        qv::test::kPatienceMs);
     qv::test::saveArtifact(picture, QStringLiteral("empty"));
     EXPECT_GT(boardShare(picture), 0.02);
     EXPECT_LT(boardShare(picture), 0.12);
@@ -266,11 +285,12 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
     const QString other = makeBoxProject(QStringLiteral("other.quorvel3"));
     QuorvelProcess running(m_display, home());
     running.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u) << running.report();
     // A second start waits 5 s for an answer: the running window gives one once it has started,
     // which on a loaded machine can be long after its window shows.
-    m_display.waitForPicture(window, &qv::test::hasDrawn);
+    m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
     // The window is not the one with the keyboard: without a window manager nothing gave it
     // the focus, and the root window takes it here.
     const quint64 root
@@ -294,15 +314,17 @@ TEST_F(GuiProcessTest, secondStartHandsItsProjectToTheRunningWindow)
 
     QuorvelProcess second(m_display, home());
     second.start({ QStringLiteral("other.quorvel3") });
-    EXPECT_EQ(second.waitForExit(), 1) << second.report();
+    EXPECT_EQ(second.waitForExit(qv::test::kPatienceMs), 1) << second.report();
     // The hand-over comes first: the second start neither logs nor listens on the link port.
     EXPECT_EQ(second.process().readAllStandardOutput(), QByteArray());
     EXPECT_EQ(second.process().readAllStandardError(), QByteArray());
 
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return m_display.windowName(window) == title(QStringLiteral("other"));
-    })) << m_display.windowName(window).toStdString();
-    EXPECT_TRUE(qv::test::waitUntil([&] { return m_display.focusedWindow() == window; }))
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("other")); },
+        qv::test::kPatienceMs))
+        << m_display.windowName(window).toStdString();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.focusedWindow() == window; }, qv::test::kPatienceMs))
         << m_display.windowName(m_display.focusedWindow()).toStdString();
     EXPECT_TRUE(readFile(running.logFile()).startsWith(runningLog));
     EXPECT_EQ(QDir(running.tempFolder() + QStringLiteral("/Quorvel"))
@@ -315,7 +337,8 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
 {
     QuorvelProcess running(m_display, home());
     running.start({});
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u);
 
     QuorvelProcess fold(m_display, home());
@@ -323,7 +346,7 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
     fold.start(
         { QStringLiteral("--fold"), QStringLiteral("--layout=" QV_SAMPLES "/30x30 Pizza Box.json"),
             QStringLiteral("--output=") + output });
-    EXPECT_EQ(fold.waitForExit(), 0) << fold.report();
+    EXPECT_EQ(fold.waitForExit(qv::test::kPatienceMs), 0) << fold.report();
     EXPECT_TRUE(QFile::exists(output));
     EXPECT_EQ(m_display.windowName(window), title(QStringLiteral("Untitled")));
     EXPECT_EQ(running.process().state(), QProcess::Running);
@@ -338,15 +361,17 @@ protected:
         makeBoxProject(name + QStringLiteral(".quorvel3"));
         quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
         quorvel.start({ name + QStringLiteral(".quorvel3") });
-        const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+        const quint64 window
+            = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
         if (window == 0) {
             ADD_FAILURE() << "no window: " << quorvel.report();
             return 0;
         }
-        EXPECT_TRUE(
-            qv::test::waitUntil([&] { return m_display.windowName(window) == title(name); }));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return m_display.windowName(window) == title(name); }, qv::test::kPatienceMs));
         m_display.waitForPicture(
-            window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+            window, [](const QImage &shown) { return boardShare(shown) > 0.2; },
+            qv::test::kPatienceMs);
         return window;
     }
 };
@@ -359,22 +384,28 @@ TEST_F(GuiProcessKeysTest, controlAndADigitSwitchTheLeftPanel)
     // The left menu marks the open panel (only the file panel has contents so far).
     const QRect panel(0, 22, 48, 250);
     std::vector<QImage> panels;
-    QImage before
-        = m_display.waitForPicture(window, [](const QImage &) { return true; }).copy(panel);
+    QImage before = m_display
+                        .waitForPicture(
+                            window, [](const QImage &) { return true; }, qv::test::kPatienceMs)
+                        .copy(panel);
     for (int index : { 1, 2, 3, 4, 0 }) {
         m_display.keys(window, QStringLiteral("ctrl+%1").arg(index + 1));
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            return quorvel.setting(QStringLiteral("LastLeftPanel")).toInt() == index;
-        })) << index;
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return quorvel.setting(QStringLiteral("LastLeftPanel")).toInt() == index; },
+            qv::test::kPatienceMs))
+            << index;
         // The menu marks the new panel a moment after the setting is written, and the panel
         // slides in: wait until the menu differs from before and two grabs in a row agree.
         QImage previous;
-        const QImage shown = m_display.waitForPicture(window, [&](const QImage &picture) {
-            const QImage now = picture.copy(panel);
-            const bool still = now == previous && now != before;
-            previous = now;
-            return still;
-        });
+        const QImage shown = m_display.waitForPicture(
+            window,
+            [&](const QImage &picture) {
+                const QImage now = picture.copy(panel);
+                const bool still = now == previous && now != before;
+                previous = now;
+                return still;
+            },
+            qv::test::kPatienceMs);
         before = shown.copy(panel);
         qv::test::saveArtifact(shown, QStringLiteral("panel%1").arg(index));
         panels.push_back(shown.copy(panel));
@@ -394,9 +425,11 @@ TEST_F(GuiProcessKeysTest, altOneSwitchesToHighWhereTheHardwareHasIt)
     ASSERT_NE(window, 0u);
     const QString key = QStringLiteral("VisualsController::kProfileKey");
     m_display.keys(window, QStringLiteral("alt+3"));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 2; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return quorvel.setting(key).toInt() == 2; }, qv::test::kPatienceMs));
     m_display.keys(window, QStringLiteral("alt+1"));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return quorvel.setting(key).toInt() == 0; }))
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return quorvel.setting(key).toInt() == 0; }, qv::test::kPatienceMs))
         << quorvel.setting(key).toInt();
 }
 
@@ -416,32 +449,36 @@ TEST_F(GuiProcessKeysTest, saveAsIntoATypedPathRetitlesAndTheProjectOpensAgain)
         const quint64 window = startWithBox(quorvel);
         ASSERT_NE(window, 0u);
         m_display.keys(window, QStringLiteral("ctrl+shift+s"));
-        const quint64 dialog = m_display.waitForWindow(QStringLiteral("^Save Quorvel Project$"));
+        const quint64 dialog = m_display.waitForWindow(
+            QStringLiteral("^Save Quorvel Project$"), qv::test::kPatienceMs);
         ASSERT_NE(dialog, 0u);
         m_display.tool(QStringLiteral("xdotool"),
             { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
                 QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
                 QStringLiteral("--delay"), QStringLiteral("20"), path });
         m_display.keys(dialog, QStringLiteral("Return"));
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            return m_display.windowName(window) == title(QStringLiteral("box2"));
-        })) << m_display.windowName(window).toStdString();
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return m_display.windowName(window) == title(QStringLiteral("box2")); },
+            qv::test::kPatienceMs))
+            << m_display.windowName(window).toStdString();
         ASSERT_TRUE(QFile::exists(path));
         // Nothing changed since the save: Exit closes without asking.
         m_display.keys(window, QStringLiteral("ctrl+q"));
-        EXPECT_EQ(quorvel.waitForExit(), 0);
+        EXPECT_EQ(quorvel.waitForExit(qv::test::kPatienceMs), 0);
     }
     EXPECT_EQ(dump(path), dump(home() + QStringLiteral("/box.quorvel3")));
     EXPECT_FALSE(dump(path).isEmpty());
 
     QuorvelProcess again(m_display, home());
     again.start({ path });
-    const quint64 window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return m_display.windowName(window) == title(QStringLiteral("box2")); }));
+        [&] { return m_display.windowName(window) == title(QStringLiteral("box2")); },
+        qv::test::kPatienceMs));
     const QImage picture = m_display.waitForPicture(
-        window, [](const QImage &shown) { return boardShare(shown) > 0.2; });
+        window, [](const QImage &shown) { return boardShare(shown) > 0.2; }, qv::test::kPatienceMs);
     qv::test::saveArtifact(picture, QStringLiteral("again"));
     EXPECT_GT(boardShare(picture), 0.2);
 }
@@ -456,7 +493,8 @@ TEST_F(GuiProcessKeysTest, xShowsTheBoxInXRay)
     m_display.keys(window, QStringLiteral("x"));
     // The see-through board no longer covers the floor with white.
     const QImage xray = m_display.waitForPicture(
-        window, [](const QImage &shown) { return boardShare(shown) < 0.15; });
+        window, [](const QImage &shown) { return boardShare(shown) < 0.15; },
+        qv::test::kPatienceMs);
     qv::test::saveArtifact(xray, QStringLiteral("xray"));
     EXPECT_GT(boardShare(solid), 0.2);
     EXPECT_LT(boardShare(xray), 0.15);

@@ -23,6 +23,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,11 +88,11 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     // Closed: the first goes at once, the second waits for the fade.
     ASSERT_TRUE(destroyed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(find(QStringLiteral("second")), nullptr);
-    QTRY_VERIFY(find(QStringLiteral("second")) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("second")) != nullptr, qv::test::kPatienceMs);
     EXPECT_FALSE(menuBar.isEnabled());
 
     QMetaObject::invokeMethod(find(QStringLiteral("second")), "close");
-    QTRY_VERIFY(menuBar.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(menuBar.isEnabled(), qv::test::kPatienceMs);
     EXPECT_FALSE(find<QQuickItem>(QStringLiteral("popupLayer"))->isVisible());
     EXPECT_FALSE(evaluate(QStringLiteral("Utils.popups.isShown()")).toBool());
 
@@ -99,7 +100,7 @@ TEST_F(MainWindowPage, queueShowsTheSecondPopupOnlyAfterTheFirstClosed)
     showTestPopup(QStringLiteral("third"));
     EXPECT_FALSE(menuBar.isEnabled());
     QMetaObject::invokeMethod(find(QStringLiteral("third")), "close");
-    QTRY_VERIFY(menuBar.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(menuBar.isEnabled(), qv::test::kPatienceMs);
 }
 
 TEST_F(MainWindowPage, popupThatFailsToLoadIsReportedAndLetsTheNextThrough)
@@ -111,13 +112,13 @@ TEST_F(MainWindowPage, popupThatFailsToLoadIsReportedAndLetsTheNextThrough)
     showTestPopup(QStringLiteral("third"));
 
     QMetaObject::invokeMethod(find(QStringLiteral("first")), "close");
-    QTRY_VERIFY(find(QStringLiteral("third")) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("third")) != nullptr, qv::test::kPatienceMs);
     EXPECT_TRUE(errors.lines().contains(QStringLiteral("Unable to load Missing/MissingPopup.qml")))
         << errors.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(page().menuBar().isEnabled());
 
     QMetaObject::invokeMethod(find(QStringLiteral("third")), "close");
-    QTRY_VERIFY(page().menuBar().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().menuBar().isEnabled(), qv::test::kPatienceMs);
 }
 
 TEST_F(MainWindowPage, escapeTogglesTheLeftPanelUnlessAPopupIsShown)
@@ -134,7 +135,7 @@ TEST_F(MainWindowPage, escapeTogglesTheLeftPanelUnlessAPopupIsShown)
     page().key(Qt::Key_Escape);
     EXPECT_EQ(leftIndex(), 0);
     QMetaObject::invokeMethod(find(QStringLiteral("first")), "close");
-    QTRY_VERIFY(page().menuBar().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().menuBar().isEnabled(), qv::test::kPatienceMs);
     page().key(Qt::Key_Escape);
     EXPECT_EQ(leftIndex(), -1);
 }
@@ -151,7 +152,7 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), 0);
     EXPECT_EQ(settings->get(QStringLiteral("LastLeftPanel"), 99).toInt(), 0);
     EXPECT_TRUE(find<QQuickItem>(QStringLiteral("quorvelPanel"))->isVisible());
-    QTRY_COMPARE(rightPanel->x(), 48.0 + 224);
+    QTRY_COMPARE_WITH_TIMEOUT(rightPanel->x(), 48.0 + 224, qv::test::kPatienceMs);
     const QImage shown = page().grab(QStringLiteral("panel-shown"));
     EXPECT_TRUE(near(shown.pixel(24, 400), QColor(QStringLiteral("#494C54"))));
     // The active icon's cell: the green tint at 0.2 over the menu colour.
@@ -163,7 +164,7 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), -1);
     EXPECT_EQ(settings->get(QStringLiteral("LastLeftPanel"), 99).toInt(), -1);
     EXPECT_FALSE(find<QQuickItem>(QStringLiteral("quorvelPanel"))->isVisible());
-    QTRY_COMPARE(rightPanel->x(), 48.0);
+    QTRY_COMPARE_WITH_TIMEOUT(rightPanel->x(), 48.0, qv::test::kPatienceMs);
     EXPECT_EQ(rightPanel->width(), kWindowSize.width() - 48);
     const QImage hidden = page().grab(QStringLiteral("panel-hidden"));
     EXPECT_TRUE(near(hidden.pixel(3, 3), QColor(QStringLiteral("#494C54"))));
@@ -176,7 +177,8 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_TRUE(find<QQuickItem>(QStringLiteral("dielineEditorSlot"))->isVisible());
     EXPECT_EQ(settings->get(QStringLiteral("LastLeftPanel"), 99).toInt(), 2);
     // The scene panel moves beside the menu with the next layout pass.
-    QTRY_COMPARE(find<QQuickItem>(QStringLiteral("scenePanelSlot"))->x(), 48.0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        find<QQuickItem>(QStringLiteral("scenePanelSlot"))->x(), 48.0, qv::test::kPatienceMs);
 
     // The settings icon opens the settings popup and is never the active one.
     ConsoleErrors errors;
@@ -186,11 +188,13 @@ TEST_F(MainWindowPage, leftMenuSwitchesHidesAndRemembersPanels)
     EXPECT_EQ(leftIndex(), 2);
     QObject *settingsPopup = waitFor(QStringLiteral("settingsPopup"));
     ASSERT_NE(settingsPopup, nullptr);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return settingsPopup->property("opened").toBool(); }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return settingsPopup->property("opened").toBool(); }, qv::test::kPatienceMs));
     EXPECT_FALSE(page().menuBar().isEnabled());
     EXPECT_EQ(errors.lines(), QStringList());
     page().key(Qt::Key_Escape);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
     EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
     EXPECT_EQ(leftIndex(), 2);
 }
@@ -224,8 +228,9 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     settings->set(QStringLiteral("ShowQuickStartGuideAtStartup"), true);
     load();
     QObject *guide = nullptr;
-    QTRY_VERIFY((guide = find(QStringLiteral("quickStartGuide"))) != nullptr);
-    QTRY_VERIFY(guide->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (guide = find(QStringLiteral("quickStartGuide"))) != nullptr, qv::test::kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(guide->property("opened").toBool(), qv::test::kPatienceMs);
     auto *steps = guide->findChild<QObject *>(QStringLiteral("steps"));
     auto *title = guide->findChild<QObject *>(QStringLiteral("stepTitle"));
     auto *back = guide->findChild<QQuickItem *>(QStringLiteral("backButton"));
@@ -245,9 +250,11 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     // The focused Next button pages with the space bar.
     for (int step = 1; step < 9; ++step) {
         page().key(Qt::Key_Space);
-        QTRY_COMPARE(steps->property("currentIndex").toInt(), step);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            steps->property("currentIndex").toInt(), step, qv::test::kPatienceMs);
         // The swipe has settled on the step.
-        QTRY_COMPARE(view->property("contentX").toReal(), view->property("width").toReal() * step);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("contentX").toReal(),
+            view->property("width").toReal() * step, qv::test::kPatienceMs);
         if (step == 1)
             page().grab(QStringLiteral("step2"));
     }
@@ -263,7 +270,8 @@ TEST_F(MainWindowPage, guidePagesClosesWithDoneAndStoresItsTick)
     page().click(centreOf(next));
     ASSERT_TRUE(closed.wait(qv::test::kPatienceMs));
     QObject *about = nullptr;
-    QTRY_VERIFY((about = find(QStringLiteral("aboutPopup"))) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (about = find(QStringLiteral("aboutPopup"))) != nullptr, qv::test::kPatienceMs);
     EXPECT_EQ(find(QStringLiteral("quickStartGuide")), nullptr);
 }
 
@@ -291,9 +299,11 @@ TEST_F(MainWindowPage, aPopupHidesThePageBehindIt)
 
     emit controller->menuHelpAbout();
     QObject *about = nullptr;
-    QTRY_VERIFY((about = find(QStringLiteral("aboutPopup"))) != nullptr);
-    QTRY_VERIFY(about->property("opened").toBool());
-    QTRY_VERIFY(find<QQuickItem>(QStringLiteral("popupLayer"))->opacity() == 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (about = find(QStringLiteral("aboutPopup"))) != nullptr, qv::test::kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(about->property("opened").toBool(), qv::test::kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        find<QQuickItem>(QStringLiteral("popupLayer"))->opacity() == 1.0, qv::test::kPatienceMs);
     EXPECT_LT(contrast(page().grab(QStringLiteral("heading-hidden"))), 4);
 }
 
@@ -310,8 +320,9 @@ TEST_F(MainWindowPage, aboutShowsNameVersionTaglineAndNotice)
     load();
     emit controller->menuHelpAbout();
     QObject *about = nullptr;
-    QTRY_VERIFY((about = find(QStringLiteral("aboutPopup"))) != nullptr);
-    QTRY_VERIFY(about->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (about = find(QStringLiteral("aboutPopup"))) != nullptr, qv::test::kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(about->property("opened").toBool(), qv::test::kPatienceMs);
     const auto text = [about](const char *name) {
         QObject *label = about->findChild<QObject *>(QString::fromLatin1(name));
         return label ? label->property("text").toString() : QStringLiteral("(missing)");
@@ -325,7 +336,7 @@ TEST_F(MainWindowPage, aboutShowsNameVersionTaglineAndNotice)
     page().grab(QStringLiteral("about"));
 
     page().key(Qt::Key_Escape);
-    QTRY_VERIFY(page().menuBar().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().menuBar().isEnabled(), qv::test::kPatienceMs);
     EXPECT_EQ(find(QStringLiteral("aboutPopup")), nullptr);
     EXPECT_EQ(leftIndex(), 0);
 }
@@ -343,7 +354,7 @@ TEST_F(MainWindowPage, pullsListTheirOperationsAndSelectTheNewElement)
     // list when done; its element is selected and shown in the scene panel.
     QSignalSpy listed(rightPanel, SIGNAL(operationsChanged()));
     evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, %1)").arg(pizza));
-    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->selectedElementStore() != nullptr, qv::test::kPatienceMs);
     EXPECT_EQ(listed.count(), 2);
     EXPECT_EQ(leftIndex(), 1);
     EXPECT_EQ(evaluate(QStringLiteral("rightPanel.operations.length")).toInt(), 0);
@@ -356,7 +367,7 @@ TEST_F(MainWindowPage, pullsListTheirOperationsAndSelectTheNewElement)
     QSignalSpy marked(meta, SIGNAL(currentOperationChanged()));
     evaluate(
         QStringLiteral("mainWindow.dielineGeneratorFinished(app.selectedElement, %1)").arg(pizza));
-    QTRY_COMPARE(marked.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(marked.count(), 2, qv::test::kPatienceMs);
     EXPECT_EQ(meta->property("currentOperation").value<QObject *>(), nullptr);
     EXPECT_EQ(controller->selectedElementStore(), selected);
 }
@@ -366,7 +377,7 @@ TEST_F(MainWindowPage, busySelectionTurnsTheButtonsOffAndOperationsShowAsCards)
     load();
     evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, "
                             "'qrcjson:///samples/30x30 Pizza Box.json')"));
-    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->selectedElementStore() != nullptr, qv::test::kPatienceMs);
     auto *receive = item(QStringLiteral("receiveButton"));
     auto *send = item(QStringLiteral("sendButton"));
     EXPECT_TRUE(receive->isEnabled());
@@ -395,9 +406,9 @@ TEST_F(MainWindowPage, receiveAndSendOpenTheirPopupsFromTheRightPanel)
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
     QObject *pull = waitFor(QStringLiteral("pullPopup"));
     ASSERT_NE(pull, nullptr);
-    QTRY_VERIFY(pull->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(pull->property("opened").toBool(), qv::test::kPatienceMs);
     QMetaObject::invokeMethod(pull, "close");
-    QTRY_VERIFY(find(QStringLiteral("pullPopup")) == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("pullPopup")) == nullptr, qv::test::kPatienceMs);
     // Sending needs a selection.
     emit controller->menuScenePush();
     EXPECT_EQ(find(QStringLiteral("pushPopup")), nullptr);
@@ -427,7 +438,7 @@ TEST_F(MainWindowPage, foldErrorsOpenTheDielineEditorWhenAllowed)
     load();
     evaluate(QStringLiteral("mainWindow.dielineGeneratorFinished(null, "
                             "'qrcjson:///samples/30x30 Pizza Box.json')"));
-    QTRY_VERIFY(controller->selectedElementStore() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->selectedElementStore() != nullptr, qv::test::kPatienceMs);
     auto *element = qobject_cast<app::model::QuorvelElement *>(controller->selectedElementStore());
     ASSERT_NE(element, nullptr);
     controller->setSelectedElement(nullptr);
@@ -529,7 +540,7 @@ TEST_F(MainWindowPageFiles, dropAsksToSaveChangesFirst)
     // Cancel keeps the project.
     platform.boxAnswers = { 1002 };
     EXPECT_TRUE(drop({ QUrl::fromLocalFile(project) }));
-    QTRY_COMPARE(platform.boxes.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(platform.boxes.size(), size_t(1), qv::test::kPatienceMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->filename(), QString());
     EXPECT_EQ(platform.boxes[0].box.text, QStringLiteral("Project 'Untitled' has been changed."));
@@ -553,7 +564,7 @@ TEST_F(MainWindowPageFiles, dropIsRefusedWhileAPopupIsShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->filename(), QString());
     QMetaObject::invokeMethod(find(QStringLiteral("first")), "close");
-    QTRY_VERIFY(page().menuBar().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().menuBar().isEnabled(), qv::test::kPatienceMs);
 }
 
 TEST_F(MainWindowPageFiles, saveOfAnUntitledProjectAsksForAName)
@@ -565,7 +576,7 @@ TEST_F(MainWindowPageFiles, saveOfAnUntitledProjectAsksForAName)
     // A cancelled dialog changes nothing.
     platform.fileAnswers = { QString() };
     page().click(centreOf(save));
-    QTRY_COMPARE(platform.fileCalls.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(platform.fileCalls.size(), size_t(1), qv::test::kPatienceMs);
     EXPECT_EQ(platform.fileCalls[0].kind, QStringLiteral("save"));
     EXPECT_EQ(controller->filename(), QString());
 
@@ -580,7 +591,7 @@ TEST_F(MainWindowPageFiles, saveOfAnUntitledProjectAsksForAName)
     // A titled project saves under its name without asking.
     modify();
     emit controller->menuFileSave();
-    QTRY_VERIFY(controller->undoStack()->isClean());
+    QTRY_VERIFY_WITH_TIMEOUT(controller->undoStack()->isClean(), qv::test::kPatienceMs);
     EXPECT_EQ(platform.fileCalls.size(), size_t(2));
 
     // Save As always asks.
@@ -612,7 +623,7 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     modify();
     platform.boxAnswers = { 1002 };
     emit controller->menuFileNew();
-    QTRY_COMPARE(platform.boxes.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(platform.boxes.size(), size_t(1), qv::test::kPatienceMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
     platform.boxAnswers = { 1001 };
@@ -623,7 +634,7 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     // The recent list of the panel's open popup; a click opens the entry.
     page().click(centreOf(find<QQuickItem>(QStringLiteral("openButton"))));
     QObject *popup = find(QStringLiteral("openFilePopup"));
-    QTRY_VERIFY(popup->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), qv::test::kPatienceMs);
     EXPECT_FALSE(page().menuBar().isEnabled());
     const QVariantList recent = popup->property("recent").toList();
     ASSERT_GE(recent.size(), 2);
@@ -633,16 +644,48 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     auto *list = popup->findChild<QQuickItem *>(QStringLiteral("recentList"));
     ASSERT_NE(list, nullptr);
     QQuickItem *row = nullptr;
-    QTRY_VERIFY((row = itemNamed(list, QStringLiteral("mruItem1"))) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (row = itemNamed(list, QStringLiteral("mruItem1"))) != nullptr, qv::test::kPatienceMs);
     page().click(centreOf(row));
     ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(second));
-    QTRY_VERIFY(page().menuBar().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().menuBar().isEnabled(), qv::test::kPatienceMs);
 
     // A recent file from the menu.
     emit controller->menuFileMRU(first);
     ASSERT_TRUE(changed.wait(qv::test::kPatienceMs));
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
+}
+
+// A plain picture of 4 x 4 pixels in one colour.
+QImage plain(QColor colour)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+TEST(SettledPicture, isTheGrabThatAgreesWithTheOneBefore)
+{
+    int grabs = 0;
+    const QImage settled = qv::test::settledPicture(
+        [&] {
+            const int grab = grabs++;
+            return plain(grab < 3 ? QColor(80 * grab, 0, 0) : QColor(Qt::white));
+        },
+        QStringLiteral("the fading picture"), qv::test::kPatienceMs);
+    EXPECT_EQ(settled.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(grabs, 5) << "three changing grabs, then two alike";
+}
+
+TEST(SettledPicture, thatNeverSettlesFailsTheTestNamingIt)
+{
+    int grabs = 0;
+    EXPECT_NONFATAL_FAILURE(
+        qv::test::settledPicture([&] { return plain(grabs++ % 2 ? Qt::black : Qt::white); },
+            QStringLiteral("the blinking picture"), 5 * qv::test::kSettleMs),
+        "the blinking picture did not settle");
+    EXPECT_GE(grabs, 3);
 }
 
 } // namespace

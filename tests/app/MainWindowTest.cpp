@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, maximisedWindowKeepsItsNormalFrame)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
         window.showMaximized();
-        QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowState() & Qt::WindowMaximized, qv::test::kPatienceMs);
     }
     EXPECT_EQ(savedFrame(), QRect(70, 60, 680, 420));
     EXPECT_TRUE(savedState().toInt() & Qt::WindowMaximized);
@@ -150,11 +150,12 @@ TEST_F(MainWindowControllerTest, titleNamesTheProjectAndMarksChanges)
     EXPECT_FALSE(m_window->isWindowModified());
 
     pullSample(QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json"));
-    QTRY_COMPARE(shownTitle(), title(QStringLiteral("Untitled*")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownTitle(), title(QStringLiteral("Untitled*")), qv::test::kPatienceMs);
 
     const QString path = m_folder.filePath(QStringLiteral("box.v2.quorvel3"));
     ASSERT_TRUE(controller->saveFile(path));
-    QTRY_COMPARE(shownTitle(), title(QStringLiteral("box.v2")));
+    QTRY_COMPARE_WITH_TIMEOUT(shownTitle(), title(QStringLiteral("box.v2")), qv::test::kPatienceMs);
     EXPECT_EQ(m_window->windowFilePath(), path);
     EXPECT_FALSE(m_window->isWindowModified());
 }
@@ -178,7 +179,7 @@ TEST_F(MainWindowControllerTest, closingWhileAMenuIsOpenOnlyClosesTheMenu)
     QMenu menu;
     menu.addAction(QStringLiteral("Rename"));
     menu.popup(m_window->geometry().center());
-    QTRY_VERIFY(menu.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), qv::test::kPatienceMs);
 
     EXPECT_FALSE(m_window->close());
     EXPECT_FALSE(menu.isVisible());

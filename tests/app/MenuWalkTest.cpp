@@ -241,7 +241,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         act();
-        const bool made = qv::test::waitUntil(done);
+        const bool made = qv::test::waitUntil(done, qv::test::kPatienceMs);
         std::printf("step %s: %lld ms\n", qPrintable(name), timer.elapsed());
         qv::test::saveArtifact(
             picture(), QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
@@ -296,7 +296,8 @@ protected:
     bool answerFileDialog(const QString &dialogTitle, const QString &path)
     {
         const quint64 dialog = m_display.waitForWindow(
-            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$');
+            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$',
+            qv::test::kPatienceMs);
         if (dialog == 0)
             return false;
         m_display.tool(QStringLiteral("xdotool"),
@@ -304,20 +305,23 @@ protected:
                 QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
                 QStringLiteral("--delay"), QStringLiteral("20"), path });
         m_display.keys(dialog, QStringLiteral("Return"));
-        return qv::test::waitUntil([&] {
-            return m_display
-                .tool(QStringLiteral("xdotool"),
-                    { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"),
-                        QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$' })
-                .isEmpty();
-        });
+        return qv::test::waitUntil(
+            [&] {
+                return m_display
+                    .tool(QStringLiteral("xdotool"),
+                        { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"),
+                            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$' })
+                    .isEmpty();
+            },
+            qv::test::kPatienceMs);
     }
 
     // Answers the program's alert box (titled "Quorvel") with its default button.
     bool answerBox()
     {
-        const quint64 box = m_display.waitForWindow(QStringLiteral("^Quorvel$"));
+        const quint64 box
+            = m_display.waitForWindow(QStringLiteral("^Quorvel$"), qv::test::kPatienceMs);
         if (box == 0)
             return false;
         m_display.keys(box, QStringLiteral("Return"));
@@ -423,7 +427,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 {
     const sLanguage &language = GetParam();
     m_quorvel->start({});
-    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"));
+    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
     ASSERT_NE(m_window, 0u) << m_quorvel->report();
     const auto windowTitle = [](const QString &document) {
         return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));

@@ -65,7 +65,8 @@ protected:
         emit controller->menuFilePaperTypes();
         popup = waitFor(QStringLiteral("paperTypesPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
         destroyed = false;
         QObject::connect(popup, &QObject::destroyed, [this] { destroyed = true; });
     }
@@ -86,12 +87,14 @@ protected:
     {
         QMetaObject::invokeMethod(view(), "forceLayout");
         QQuickItem *entry = nullptr;
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            QMetaObject::invokeMethod(
-                view(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
-            return entry != nullptr;
-        })) << "no row "
-            << index;
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                QMetaObject::invokeMethod(
+                    view(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+                return entry != nullptr;
+            },
+            qv::test::kPatienceMs))
+            << "no row " << index;
         return entry;
     }
 
@@ -109,8 +112,10 @@ protected:
             page().click(QPoint(5, 5));
         else
             clickButton(how);
-        EXPECT_TRUE(qv::test::waitUntil([&] { return destroyed; })) << how.toStdString();
-        EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return destroyed; }, qv::test::kPatienceMs))
+            << how.toStdString();
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
     }
 
     QString fieldText(const QString &name)
@@ -179,7 +184,8 @@ TEST_F(PaperTypesPopup, okKeepsTheEditsAndTheExitWritesThem)
     QTest::mouseRelease(&page().widget(), Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
     auto *editor = itemNamed(row(1), QStringLiteral("renameField"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->hasActiveFocus(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return editor->hasActiveFocus(); }, qv::test::kPatienceMs));
     QTest::keyClicks(&page().widget(), QStringLiteral("Brown Kraft"));
     // Escape leaves the name alone; Tab commits.
     page().key(Qt::Key_Escape);
@@ -250,14 +256,15 @@ TEST_F(PaperTypesPopup, rowMenuClonesDeletesAndRenames)
             "Clone Ctrl+D" }));
     EXPECT_EQ(namesOf(presets->items()),
         QStringList({ "Folding Board", "Folding Board", "Kraft", "Thin" }));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return currentRow() == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return currentRow() == 1; }, qv::test::kPatienceMs));
 
     choose(2, 2);
     EXPECT_EQ(namesOf(presets->items()), QStringList({ "Folding Board", "Folding Board", "Thin" }));
 
     choose(2, 1);
     auto *editor = itemNamed(row(2), QStringLiteral("renameField"));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->hasActiveFocus(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return editor->hasActiveFocus(); }, qv::test::kPatienceMs));
     QTest::keyClicks(&page().widget(), QStringLiteral("Tissue"));
     page().key(Qt::Key_Return);
     EXPECT_EQ(
@@ -333,23 +340,28 @@ TEST_F(PaperTypesPopup, imageMissingFromTheSideImagesShowsNoTexture)
     auto *combo = texture->property("comboBox").value<QQuickItem *>();
     page().click(centreOf(combo));
     auto *popupOfCombo = combo->property("popup").value<QObject *>();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return popupOfCombo->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return popupOfCombo->property("opened").toBool(); }, qv::test::kPatienceMs));
     auto *list = popupOfCombo->property("contentItem").value<QQuickItem *>();
     const int wanted = images.indexOf("B-Flute.png");
     ASSERT_GE(wanted, 0);
     QMetaObject::invokeMethod(
         list, "positionViewAtIndex", Q_ARG(int, wanted), Q_ARG(int, 0 /* ListView.Beginning */));
     QQuickItem *entry = nullptr;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        QMetaObject::invokeMethod(
-            list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, wanted));
-        return entry != nullptr;
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            QMetaObject::invokeMethod(
+                list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, wanted));
+            return entry != nullptr;
+        },
+        qv::test::kPatienceMs));
     page().click(centreOf(entry));
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return presets->item(1).value(QStringLiteral("image")).toString()
-            == QLatin1String("B-Flute.png");
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            return presets->item(1).value(QStringLiteral("image")).toString()
+                == QLatin1String("B-Flute.png");
+        },
+        qv::test::kPatienceMs));
     closeWith(QStringLiteral("okButton"));
 }
 

@@ -26,6 +26,7 @@
 
 namespace {
 
+using qv::test::differingPixels;
 using qv::test::itemNamed;
 
 const QString kPizzaBox = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
@@ -103,16 +104,18 @@ protected:
         auto *content = flickable->property("contentItem").value<QQuickItem *>();
         // Scrolled until it stays in view: the panels above may still be laying out.
         QPointF last(-1, -1);
-        const bool settled = qv::test::waitUntil([&] {
-            flickable->setProperty(
-                "contentY", std::max(0.0, found->mapToItem(content, QPointF(0, 0)).y() - 100));
-            const QPointF now = found->mapToScene(QPointF(0, 0));
-            const QRectF page = properties->mapRectToScene(
-                QRectF(0, 0, properties->width(), properties->height()));
-            const bool stable = now == last && page.contains(centreOf(found));
-            last = now;
-            return stable;
-        });
+        const bool settled = qv::test::waitUntil(
+            [&] {
+                flickable->setProperty(
+                    "contentY", std::max(0.0, found->mapToItem(content, QPointF(0, 0)).y() - 100));
+                const QPointF now = found->mapToScene(QPointF(0, 0));
+                const QRectF page = properties->mapRectToScene(
+                    QRectF(0, 0, properties->width(), properties->height()));
+                const bool stable = now == last && page.contains(centreOf(found));
+                last = now;
+                return stable;
+            },
+            qv::test::kPatienceMs);
         EXPECT_TRUE(settled) << name.toStdString() << " never settled in view";
         return found;
     }
@@ -139,24 +142,16 @@ protected:
             QRect(int(panel->x()), 0, int(panel->width()), int(panel->height()) - 100));
     }
 
-    // How many pixels two pictures of the preview differ in.
-    static int differingPixels(const QImage &a, const QImage &b)
-    {
-        int count = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-                count += qv::test::near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
-        return count;
-    }
-
     // Waits until the preview differs from `before` in many pixels, then grabs it as `name`.
     QImage previewChangedFrom(const QImage &before, const QString &name)
     {
         QImage now;
-        const bool changed = qv::test::waitUntil([&] {
-            now = preview(page().grab(name));
-            return differingPixels(before, now) > 500;
-        });
+        const bool changed = qv::test::waitUntil(
+            [&] {
+                now = preview(page().grab(name));
+                return differingPixels(before, now) > 500;
+            },
+            qv::test::kPatienceMs);
         EXPECT_TRUE(changed) << "the preview did not change: " << name.toStdString();
         return now;
     }
@@ -164,15 +159,8 @@ protected:
     // The preview once it has stopped changing.
     QImage settledPreview(const QString &name)
     {
-        QImage last = preview(page().grab(name));
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            const QImage now = preview(page().grab(name));
-            if (differingPixels(last, now) == 0)
-                return now;
-            last = now;
-        }
-        return last;
+        return qv::test::settledPicture([&] { return preview(page().grab(name)); },
+            QStringLiteral("the preview ") + name, qv::test::kPatienceMs);
     }
 
     // Opens the combo box by a click and clicks its row `row`.
@@ -180,17 +168,21 @@ protected:
     {
         page().click(centreOf(combo));
         auto *popup = combo->property("popup").value<QObject *>();
-        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
         auto *list = popup->property("contentItem").value<QQuickItem *>();
         QQuickItem *entry = nullptr;
-        ASSERT_TRUE(qv::test::waitUntil([&] {
-            QMetaObject::invokeMethod(
-                list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, row));
-            return entry != nullptr;
-        })) << "no row "
-            << row << " of " << list->property("count").toInt();
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] {
+                QMetaObject::invokeMethod(
+                    list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, row));
+                return entry != nullptr;
+            },
+            qv::test::kPatienceMs))
+            << "no row " << row << " of " << list->property("count").toInt();
         page().click(centreOf(entry));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return !popup->property("visible").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return !popup->property("visible").toBool(); }, qv::test::kPatienceMs));
     }
 
     std::shared_ptr<app::model::QuorvelElement> element;
@@ -211,22 +203,24 @@ TEST_F(SceneElementProperties, typedCreaseAngleRefoldsTheBoxAsOneUndoStep)
     host();
 
     QQuickItem *walls = nullptr;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        return (walls = itemNamed(properties, QStringLiteral("crease-walls"))) != nullptr;
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return (walls = itemNamed(properties, QStringLiteral("crease-walls"))) != nullptr; },
+        qv::test::kPatienceMs));
     const QImage folded = settledPreview(QStringLiteral("folded"));
 
     type(QStringLiteral("crease-walls"), QStringLiteral("0"));
     for (const auto &crease : element->dieline()->folds()->curves())
         EXPECT_EQ(crease->angle(), 0.0);
     EXPECT_EQ(controller->undoStack()->count(), 1);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(walls) == QLatin1String("0.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return fieldText(walls) == QLatin1String("0.00"); }, qv::test::kPatienceMs))
         << fieldText(walls).toStdString();
     previewChangedFrom(folded, QStringLiteral("flat"));
 
     controller->undoStack()->undo();
     EXPECT_EQ(element->dieline()->folds()->curves().front()->angle(), 90.0);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(walls) == QLatin1String("90.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return fieldText(walls) == QLatin1String("90.00"); }, qv::test::kPatienceMs))
         << fieldText(walls).toStdString();
     const QImage refolded = previewChangedFrom(
         preview(page().grab(QStringLiteral("flat"))), QStringLiteral("refolded"));
@@ -258,7 +252,8 @@ TEST_F(SceneElementProperties, offsetTypedInMillimetresIsStoredInCentimetres)
     type(QStringLiteral("offsetX"), QStringLiteral("10"));
     EXPECT_FLOAT_EQ(element->get_transform().m[12], 1.0f);
     EXPECT_EQ(controller->undoStack()->count(), 1);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return fieldText(offset) == QLatin1String("10.00"); }))
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return fieldText(offset) == QLatin1String("10.00"); }, qv::test::kPatienceMs))
         << fieldText(offset).toStdString();
     previewChangedFrom(before, QStringLiteral("moved"));
 
@@ -342,15 +337,17 @@ TEST_F(SceneElementProperties, editPresetsAsksForThePaperTypesEditor)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     page().click(centreOf(field(QStringLiteral("paperPresetButton"))));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return asked.count() == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return asked.count() == 1; }, qv::test::kPatienceMs));
 
     // The main window opens the editor for it.
     QObject *editor = waitFor(QStringLiteral("paperTypesPopup"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return editor->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return editor->property("opened").toBool(); }, qv::test::kPatienceMs));
     page().grab(QStringLiteral("editor"));
     QMetaObject::invokeMethod(editor, "reject");
-    EXPECT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
 }
 
 TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
@@ -378,7 +375,8 @@ TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
         QQuickItem *combo = field(QStringLiteral("engine"));
         ASSERT_NE(combo, nullptr);
         pick(combo, int(c.engine));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return element->get_engine() == c.engine; }))
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return element->get_engine() == c.engine; }, qv::test::kPatienceMs))
             << element->get_engine() << " is not " << c.engine;
         EXPECT_EQ(animation->isVisible(), c.animation) << c.engine;
         EXPECT_EQ(note->isVisible(), c.note) << c.engine;
@@ -431,11 +429,13 @@ TEST_F(SceneElementProperties, sizesShowDashesUntilMeasured)
     page().grab(QStringLiteral("unmeasured"));
 
     field(QStringLiteral("sizeHeight"));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return centimetres(meta->height()) > 0.0; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return centimetres(meta->height()) > 0.0; }, qv::test::kPatienceMs));
     const auto expected = [](double value) { return QString::number(value, 'f', 2); };
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return shown("sizeHeight") == expected(centimetres(meta->height()));
-    })) << shown("sizeHeight").toStdString();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return shown("sizeHeight") == expected(centimetres(meta->height())); },
+        qv::test::kPatienceMs))
+        << shown("sizeHeight").toStdString();
     EXPECT_EQ(shown("sizeLength"), expected(centimetres(meta->length())));
     EXPECT_EQ(shown("sizeWidth"), expected(centimetres(meta->width())));
     EXPECT_EQ(
@@ -455,11 +455,13 @@ TEST_F(SceneElementProperties, paperAndBackFieldsFollowTheElement)
     EXPECT_EQ(
         field(QStringLiteral("thickness"))->property("units").toString(), QStringLiteral("cm"));
     QQuickItem *texture = field(QStringLiteral("sideTexture"));
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        return texture->property("currentText").toString() == QLatin1String("B-Flute.png");
-    })) << texture->property("currentText").toString().toStdString();
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return field(QStringLiteral("flute"))->property("currentIndex") == 2; }));
+        [&] { return texture->property("currentText").toString() == QLatin1String("B-Flute.png"); },
+        qv::test::kPatienceMs))
+        << texture->property("currentText").toString().toStdString();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return field(QStringLiteral("flute"))->property("currentIndex") == 2; },
+        qv::test::kPatienceMs));
 
     // The back's tints follow its switch; the switch is one undo step.
     QQuickItem *backTint = field(QStringLiteral("backDiffuseTint"));

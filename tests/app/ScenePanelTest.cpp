@@ -188,7 +188,7 @@ TEST_F(ScenePanel, menuDeleteTakesTheCurrentRowAndIgnoresAHiddenSelection)
 
     // The row menu's Delete removes the right-clicked row's element.
     chooseFromRowMenu(0, QStringLiteral("Delete"));
-    QTRY_COMPARE(elementCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(elementCount(), 1, qv::test::kPatienceMs);
     EXPECT_EQ(elementAt(0), elements[1]);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ScenePanel, returnInTheFilterSelectsTheOnlyMatchAndEscapeClearsItFirst)
     EXPECT_EQ(shownNames(), QStringList { QStringLiteral("Tray") });
     page().key(Qt::Key_Return);
     EXPECT_TRUE(list->hasActiveFocus());
-    QTRY_COMPARE(selected(), elements[1].get());
+    QTRY_COMPARE_WITH_TIMEOUT(selected(), elements[1].get(), qv::test::kPatienceMs);
     EXPECT_EQ(currentRow(), 0);
 
     // Escape with a filter clears it and stays in the panel; with none the page has it.
@@ -312,7 +312,7 @@ TEST_F(ScenePanel, cloneFromTheMenuSelectsTheCloneAndFromTheRowMenuKeepsTheSelec
     EXPECT_EQ(menuEntries,
         QStringList({ QStringLiteral("Toggle Space"), QStringLiteral("Rename F2"),
             QStringLiteral("Delete Del"), QStringLiteral("-"), QStringLiteral("Clone Ctrl+D") }));
-    QTRY_COMPARE(elementCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(elementCount(), 4, qv::test::kPatienceMs);
     EXPECT_EQ(elementAt(1)->get_name(), QStringLiteral("Box 1 clone #1"));
     EXPECT_EQ(selected(), elements[0].get());
     EXPECT_EQ(currentRow(), 0);
@@ -338,7 +338,7 @@ TEST_F(ScenePanel, visibilityBoxSpaceAndMenuToggleAsOneUndoStepEach)
     EXPECT_FALSE(elements[1]->get_visible());
     EXPECT_EQ(undoSteps(), steps + 1);
     chooseFromRowMenu(1, QStringLiteral("Toggle"));
-    QTRY_VERIFY(elements[1]->get_visible());
+    QTRY_VERIFY_WITH_TIMEOUT(elements[1]->get_visible(), qv::test::kPatienceMs);
     EXPECT_EQ(undoSteps(), steps + 2);
 }
 
@@ -417,11 +417,13 @@ TEST_F(ScenePanel, clickInThePreviewSelectsTheBoxUnderItAndBesideItNone)
     const QRect area = preview->mapRectToScene(preview->boundingRect()).toRect();
     QImage picture;
     QPoint onBox;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        picture = page().grab(QStringLiteral("box"));
-        onBox = pointOnTheBoard(picture, area);
-        return !onBox.isNull();
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            picture = page().grab(QStringLiteral("box"));
+            onBox = pointOnTheBoard(picture, area);
+            return !onBox.isNull();
+        },
+        qv::test::kPatienceMs));
     const QPoint beside = area.topLeft() + QPoint(20, 20);
     ASSERT_TRUE(pointOnTheBoard(picture, QRect(beside - QPoint(6, 6), QSize(13, 13))).isNull());
     QQuickItem *receive = item(QStringLiteral("receiveButton"));
@@ -429,12 +431,13 @@ TEST_F(ScenePanel, clickInThePreviewSelectsTheBoxUnderItAndBesideItNone)
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
 
     page().click(onBox);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == elements[0].get(); }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return selected() == elements[0].get(); }, qv::test::kPatienceMs));
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-refresh.png"));
 
     page().click(beside);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == nullptr; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return selected() == nullptr; }, qv::test::kPatienceMs));
     EXPECT_EQ(currentRow(), -1);
     EXPECT_EQ(receive->property("image").toString(), QStringLiteral("images/button-add.png"));
 }
@@ -491,5 +494,6 @@ TEST_F(ScenePanel, splitPositionIsKeptInTheSettings)
     page().widget().setSource(QUrl());
     EXPECT_TRUE(settings->get(QStringLiteral("ScenePanelSplitView"), QVariant()).isValid());
     load();
-    QTRY_COMPARE(item(QStringLiteral("sceneListPane"))->height(), 160.0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        item(QStringLiteral("sceneListPane"))->height(), 160.0, qv::test::kPatienceMs);
 }

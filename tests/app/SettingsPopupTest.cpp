@@ -134,7 +134,8 @@ protected:
         page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
     }
 
     QQuickItem *content() { return popup->property("contentItem").value<QQuickItem *>(); }
@@ -197,7 +198,8 @@ protected:
         QQuickItem *field = fieldOf(key);
         ASSERT_NE(field, nullptr);
         page().click(centreOf(field));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return field->hasActiveFocus(); }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return field->hasActiveFocus(); }, qv::test::kPatienceMs));
         page().key(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&page().widget(), text);
     }
@@ -206,7 +208,8 @@ protected:
     {
         page().click(centreOf(control(QString::fromLatin1(button))));
 
-        ASSERT_TRUE(qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
         EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
     }
 
@@ -282,7 +285,8 @@ TEST_F(SettingsPopup, storedValuesShowAsThePagesReadThemAndOkKeepsWhatIsShown)
         emit controller->menuFileSettings();
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return popup->property("opened").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
         EXPECT_EQ(shown(QString::fromLatin1(row.key)), QString::fromLatin1(row.shown));
         press("settingsOk");
         EXPECT_TRUE(storedAs(stored(row.key), QString::fromLatin1(row.after)));
@@ -354,10 +358,12 @@ TEST_F(SettingsPopup, inchesRestyleThePaperPageAtOnceAndThePanelsAfterOk)
     ASSERT_NE(combo, nullptr);
     page().click(centreOf(combo));
     auto *dropDown = combo->property("popup").value<QObject *>();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return dropDown->property("opened").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return dropDown->property("opened").toBool(); }, qv::test::kPatienceMs));
     page().key(Qt::Key_Down);
     page().key(Qt::Key_Return);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !dropDown->property("visible").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !dropDown->property("visible").toBool(); }, qv::test::kPatienceMs));
     EXPECT_EQ(shown(QStringLiteral("Units")), QStringLiteral("inches"));
 
     // Restyled before anything is stored: 4.535 pt in inches.

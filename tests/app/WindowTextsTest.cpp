@@ -211,16 +211,18 @@ protected:
     void check(const QString &view, bool popup = true)
     {
         if (popup)
-            ASSERT_TRUE(qv::test::waitUntil([&] { return popupsShown(); }))
+            ASSERT_TRUE(qv::test::waitUntil([&] { return popupsShown(); }, qv::test::kPatienceMs))
                 << view.toStdString() << " shows no popup";
         QImage previous;
         QImage now;
-        ASSERT_TRUE(qv::test::waitUntil([&] {
-            previous = now;
-            now = page().widget().grabFramebuffer();
-            return !previous.isNull() && now == previous;
-        })) << view.toStdString()
-            << " keeps changing";
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] {
+                previous = now;
+                now = page().widget().grabFramebuffer();
+                return !previous.isNull() && now == previous;
+            },
+            qv::test::kPatienceMs))
+            << view.toStdString() << " keeps changing";
         page().grab(view);
         const QList<QQuickItem *> popups = openPopups();
         const QList<QQuickItem *> roots
@@ -246,8 +248,10 @@ protected:
                 QMetaObject::invokeMethod(object, "close");
         }
         ASSERT_TRUE(qv::test::waitUntil(
-            [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); }));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return openPopups().isEmpty(); }));
+            [&] { return !evaluate(QStringLiteral("Utils.popups.isShown()")).toBool(); },
+            qv::test::kPatienceMs));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return openPopups().isEmpty(); }, qv::test::kPatienceMs));
     }
 
     // The item named `name` in an open popup, once there is one.
@@ -269,16 +273,18 @@ protected:
     QQuickItem *stackShowing(const QString &stackName, const QString &pageName)
     {
         QQuickItem *stack = nullptr;
-        const bool shown = qv::test::waitUntil([&] {
-            for (QQuickItem *popup : openPopups()) {
-                if ((stack = itemNamed(popup, stackName)))
-                    break;
-            }
-            QQuickItem *current
-                = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-            return current && (pageName.isEmpty() || current->objectName() == pageName)
-                && !stack->property("busy").toBool();
-        });
+        const bool shown = qv::test::waitUntil(
+            [&] {
+                for (QQuickItem *popup : openPopups()) {
+                    if ((stack = itemNamed(popup, stackName)))
+                        break;
+                }
+                QQuickItem *current
+                    = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+                return current && (pageName.isEmpty() || current->objectName() == pageName)
+                    && !stack->property("busy").toBool();
+            },
+            qv::test::kPatienceMs);
         EXPECT_TRUE(shown) << "no page " << pageName.toStdString();
         return shown ? stack : nullptr;
     }
@@ -351,7 +357,8 @@ TEST_P(WindowTexts, settingsPaperTypesAboutAndTheInstaller)
                 .arg(QLatin1String(name)));
         push.evaluate();
         ASSERT_FALSE(push.hasError()) << push.error().toString().toStdString();
-        ASSERT_TRUE(qv::test::waitUntil([&] { return !stack->property("busy").toBool(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return !stack->property("busy").toBool(); }, qv::test::kPatienceMs));
         check(QStringLiteral("installer-%1").arg(QLatin1String(name)));
     }
 }
@@ -389,7 +396,8 @@ TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
         page().click(centreOf(item(QLatin1String(button))));
         // The pointer leaves the button, whose tooltip would cover the popup.
         QTest::mouseMove(&page().widget(), QPoint(2, 2));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return !openPopups().isEmpty(); }, qv::test::kPatienceMs));
         check(QLatin1String(button));
         closePopups();
     }
@@ -403,7 +411,8 @@ TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
               ->property("currentItem")
               .value<QQuickItem *>();
     ASSERT_NE(selector, nullptr);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !selector->property("loading").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !selector->property("loading").toBool(); }, qv::test::kPatienceMs));
     QMetaObject::invokeMethod(selector, "select", Q_ARG(QVariant, 1), Q_ARG(QVariant, 0));
     QMetaObject::invokeMethod(selector, "next");
     ASSERT_NE(
@@ -423,7 +432,8 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
     loadWithBox();
     leftMenuSelect(0);
     page().click(centreOf(item(QStringLiteral("openButton"))));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !openPopups().isEmpty(); }, qv::test::kPatienceMs));
     check(QStringLiteral("open-project"));
     closePopups();
 
@@ -439,7 +449,8 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
     QObject *presenter = server.makeTranslationPresenter();
     page().widget().setContextProperty(QStringLiteral("testPresenter"), presenter);
     show(TranslationServer::translationEditorUrl(), QStringLiteral("{ presenter: testPresenter }"));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !openPopups().isEmpty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !openPopups().isEmpty(); }, qv::test::kPatienceMs));
     check(QStringLiteral("translation-editor"));
 }
 

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -120,12 +122,14 @@ QImage XDisplay::waitForPicture(
     quint64 window, const std::function<bool(const QImage &)> &shows, int timeoutMs) const
 {
     QImage picture;
-    waitUntil(
+    const bool shown = waitUntil(
         [&] {
             picture = grab(window);
             return !picture.isNull() && shows(picture);
         },
         timeoutMs);
+    EXPECT_TRUE(shown) << "window " << window << " did not show the awaited picture within "
+                       << timeoutMs << " ms";
     return picture;
 }
 

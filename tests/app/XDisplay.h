@@ -34,7 +34,7 @@ public:
 
     // The visible top-level window whose name matches the regular expression, waiting up to
     // `timeoutMs` for it; 0 when there is none by then.
-    quint64 waitForWindow(const QString &nameRegex, int timeoutMs = kPatienceMs) const;
+    quint64 waitForWindow(const QString &nameRegex, int timeoutMs) const;
     QString windowName(quint64 window) const;
     // Position on the screen and size of the window's inside.
     QRect windowGeometry(quint64 window) const;
@@ -42,10 +42,10 @@ public:
     quint64 focusedWindow() const;
     // The window's pixels as the X server holds them.
     QImage grab(quint64 window) const;
-    // The window's pixels once `shows` accepts them, waiting up to `timeoutMs`; the last
-    // picture when it never does.
-    QImage waitForPicture(quint64 window, const std::function<bool(const QImage &)> &shows,
-        int timeoutMs = kPatienceMs) const;
+    // The window's pixels once `shows` accepts them, waiting up to `timeoutMs`; when it never
+    // does, the test fails and the last picture is returned.
+    QImage waitForPicture(
+        quint64 window, const std::function<bool(const QImage &)> &shows, int timeoutMs) const;
     // Gives the window the keyboard focus and types keys (xdotool names, "ctrl+s"; several
     // separated by blanks).
     void keys(quint64 window, const QString &keys) const;
@@ -67,7 +67,7 @@ public:
 
     void start(const QStringList &arguments);
     // The exit code; -1000 when it did not end within `timeoutMs` or crashed.
-    int waitForExit(int timeoutMs = kPatienceMs);
+    int waitForExit(int timeoutMs);
     QProcess &process() { return m_process; }
     QProcessEnvironment &environment() { return m_environment; }
     // Writes a setting where the program reads it, before it starts.

@@ -59,7 +59,7 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
     QSettings().sync();
     {
         FakeIllustrator refused(QStringLiteral("%1.0.0").arg(row.major + 1), {}, plugin);
-        ASSERT_TRUE(refused.waitForExit());
+        ASSERT_TRUE(refused.waitForExit(qv::test::kPatienceMs));
         EXPECT_EQ(refused.exitCode(), 1);
         EXPECT_TRUE(refused.lines().contains("startup 559301970 '!VER'"));
     }
@@ -75,8 +75,10 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
     auto provider = startProvider();
     QSettings().sync();
     FakeIllustrator host(QStringLiteral("%1.2.0").arg(row.major), {}, plugin);
-    ASSERT_TRUE(host.waitForLine("startup 0")) << host.lines().join('\n').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; }));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs))
+        << host.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; },
+        qv::test::kPatienceMs));
     const QVariantMap info = provider->connections(eDirection::Pull)[0].toMap();
     EXPECT_EQ(info.value("name").toString(), QString::fromLatin1(row.handshakeName));
     EXPECT_TRUE(info.value("details").toString().startsWith(QString::fromLatin1(row.handshakeName)
@@ -89,7 +91,7 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
         1);
 
     host.command("suites");
-    ASSERT_TRUE(host.waitForLines(2));
+    ASSERT_TRUE(host.waitForLines(2, qv::test::kPatienceMs));
     const auto suites = importedSuites(host.lines()[1]);
     EXPECT_EQ(int(suites.size()), row.imported);
     EXPECT_EQ(suites.at("AI Art Suite"), row.artSuite);
@@ -103,7 +105,7 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
         EXPECT_EQ(suites.count("AI Assertion Suite"), 0u);
     }
     host.command("quit");
-    ASSERT_TRUE(host.waitForExit());
+    ASSERT_TRUE(host.waitForExit(qv::test::kPatienceMs));
     EXPECT_EQ(host.exitCode(), 0);
 }
 

@@ -26,9 +26,9 @@ public:
     void command(const QByteArray &line);
     void endInput();
     // Each waits with the event loop running, up to `capMs`; false when the cap was reached.
-    bool waitForLine(const QByteArray &line, int capMs = kPatienceMs);
-    bool waitForLines(int count, int capMs = kPatienceMs);
-    bool waitForExit(int capMs = kPatienceMs);
+    bool waitForLine(const QByteArray &line, int capMs);
+    bool waitForLines(int count, int capMs);
+    bool waitForExit(int capMs);
 
     QByteArrayList lines();
     int exitCode() const { return m_process.exitCode(); }

@@ -156,7 +156,7 @@ protected:
         s_host = std::make_unique<FakeIllustrator>(QStringLiteral("30.1.2"),
             QStringList { QStringLiteral("--document"),
                 QStringLiteral(QV_TEST_DATA "/fake_illustrator/box.json") });
-        ASSERT_TRUE(s_host->waitForLine("startup 0"));
+        ASSERT_TRUE(s_host->waitForLine("startup 0", qv::test::kPatienceMs));
     }
     static void TearDownTestSuite() { s_host.reset(); }
 
@@ -165,7 +165,7 @@ protected:
     {
         const int before = int(s_host->lines().size());
         s_host->command(command);
-        EXPECT_TRUE(s_host->waitForLines(before + 1));
+        EXPECT_TRUE(s_host->waitForLines(before + 1, qv::test::kPatienceMs));
         return s_host->lines().value(before);
     }
 
@@ -183,7 +183,8 @@ protected:
                 answered = true;
                 pulled = dieline != nullptr;
             });
-        waitUntil([&] { return answered; }, 60000);
+        EXPECT_TRUE(waitUntil([&] { return answered; }, 60000))
+            << "the pull from the plug-in was never answered";
         return pulled;
     }
 

@@ -71,8 +71,10 @@ TEST(LargePushTest, twentyThousandPathsArePushedAndPulledBack)
     auto provider = startProvider();
     QSettings().sync();
     FakeIllustrator host(QStringLiteral("30.1.2"));
-    ASSERT_TRUE(host.waitForLine("startup 0")) << host.lines().join('\n').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; }));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs))
+        << host.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; },
+        qv::test::kPatienceMs));
     NetworkConnection *connection = provider->findConnection(
         provider->connections(eDirection::Pull)[0].toMap().value("uri").toUrl());
     ASSERT_TRUE(connection);

@@ -185,7 +185,7 @@ protected:
             pulled = dieline;
             failure = text;
         });
-        EXPECT_TRUE(waitUntil([&] { return answered; }));
+        EXPECT_TRUE(waitUntil([&] { return answered; }, qv::test::kPatienceMs));
         EXPECT_TRUE(pulled) << failure;
         return pulled;
     }
@@ -195,7 +195,7 @@ protected:
     {
         std::shared_ptr<aux::Result> outcome;
         provider.save(element, uri, [&](std::shared_ptr<aux::Result> result) { outcome = result; });
-        EXPECT_TRUE(waitUntil([&] { return outcome != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return outcome != nullptr; }, qv::test::kPatienceMs));
         return outcome;
     }
 };
@@ -216,8 +216,10 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
     FakeIllustrator host(QString::fromLatin1(row.hostVersion),
         { QStringLiteral("--document"), pizzaDocument(sample) },
         pluginBuild(QString::fromLatin1(row.label)));
-    ASSERT_TRUE(host.waitForLine("startup 0")) << host.lines().join('\n').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; }));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs))
+        << host.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; },
+        qv::test::kPatienceMs));
     const QUrl uri = provider->connections(eDirection::Pull)[0].toMap().value("uri").toUrl();
 
     // Pull: the element of the dieline layer and the artwork.
@@ -252,7 +254,8 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
     document->model()->elementsList()->append(element);
     const auto [snapshot, computing] = document->geometryManager()->snapshot(element, true);
     ASSERT_TRUE(snapshot);
-    EXPECT_TRUE(waitUntil([&] { return element->status() != app::model::Processing; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return element->status() != app::model::Processing; }, qv::test::kPatienceMs));
     EXPECT_EQ(element->status(), app::model::OK);
     const auto &box = snapshot->boundingBox();
     EXPECT_NEAR(box[3] - box[0], 31.0, 2.0);
@@ -261,7 +264,7 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
 
     // Push into a new document, the host's one closed first.
     host.command("close");
-    ASSERT_TRUE(host.waitForLine("closed"));
+    ASSERT_TRUE(host.waitForLine("closed", qv::test::kPatienceMs));
     const auto pushed = push(*provider, uri, element.get());
     ASSERT_TRUE(pushed);
     EXPECT_TRUE(pushed->ok()) << pushed->description().toStdString();
@@ -277,7 +280,7 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
     // A push the host refuses changes nothing and tells the user.
     host.command("dump");
     host.command("fail AIArtSuite::NewArt 1128353364");
-    ASSERT_TRUE(host.waitForLine("failing AIArtSuite::NewArt"));
+    ASSERT_TRUE(host.waitForLine("failing AIArtSuite::NewArt", qv::test::kPatienceMs));
     const QByteArray before = host.lines()[host.lines().size() - 2];
     const auto refused = push(*provider, uri, element.get());
     ASSERT_TRUE(refused);
@@ -288,7 +291,8 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
                        "'CANT')")))
         << refused->description().toStdString();
     host.command("dump");
-    ASSERT_TRUE(waitUntil([&] { return host.lines().last().startsWith('{'); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return host.lines().last().startsWith('{'); }, qv::test::kPatienceMs));
     EXPECT_EQ(host.lines().last(), before);
 }
 

@@ -52,12 +52,13 @@ TEST_P(StartupTest, refusesWrongHostsAndBadPortsWithOneErrorLine)
         storeSetting(QStringLiteral("NetworkPort3"), app.serverPort());
     }
     FakeIllustrator host(QString::fromLatin1(row.hostVersion));
-    ASSERT_TRUE(host.waitForLine(row.startupLine)) << host.lines().join('\n').toStdString();
+    ASSERT_TRUE(host.waitForLine(row.startupLine, qv::test::kPatienceMs))
+        << host.lines().join('\n').toStdString();
     if (row.exitCode < 0) {
         host.command("quit");
-        ASSERT_TRUE(host.waitForLine("shutdown 0"));
+        ASSERT_TRUE(host.waitForLine("shutdown 0", qv::test::kPatienceMs));
     }
-    ASSERT_TRUE(host.waitForExit());
+    ASSERT_TRUE(host.waitForExit(qv::test::kPatienceMs));
     EXPECT_EQ(host.exitCode(), row.exitCode < 0 ? 0 : row.exitCode);
     EXPECT_EQ(pluginLogLinesWith(QStringLiteral("ERROR:")), 1) << pluginLogText().toStdString();
     EXPECT_EQ(pluginLogLinesWith(QStringLiteral("ERROR:       ") + row.errorLine), 1)
@@ -96,15 +97,17 @@ TEST_P(AcceptedPortTest, connectsToTheEdgePorts)
     const bool listening = app.listen(QHostAddress::LocalHost, quint16(GetParam()));
     storeSetting(QStringLiteral("NetworkPort3"), GetParam());
     FakeIllustrator host(QStringLiteral("30.1.2"));
-    ASSERT_TRUE(host.waitForLine("startup 0"));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
     if (listening) {
-        EXPECT_TRUE(waitUntil([&] { return app.hasPendingConnections(); }));
+        EXPECT_TRUE(waitUntil([&] { return app.hasPendingConnections(); }, qv::test::kPatienceMs));
     }
-    EXPECT_TRUE(waitUntil([] { return pluginLogLinesWith(kThreadStarted) == 1; }));
+    EXPECT_TRUE(
+        waitUntil([] { return pluginLogLinesWith(kThreadStarted) == 1; }, qv::test::kPatienceMs));
     EXPECT_EQ(pluginLogLinesWith(QStringLiteral("ERROR:")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, AcceptedPortTest, ::testing::Values(1024, 65534));
+INSTANTIATE_TEST_SUITE_P(
+    Ports, AcceptedPortTest, ::testing::Values(1024, 65534), ::testing::PrintToStringParamName());
 
 TEST(FakeIllustratorTest, runsDocumentCommandsFromItsInput)
 {
@@ -112,12 +115,12 @@ TEST(FakeIllustratorTest, runsDocumentCommandsFromItsInput)
     const QByteArray box = QByteArray(QV_TEST_DATA) + "/fake_illustrator/box.json";
     FakeIllustrator host(
         QStringLiteral("30.1.2"), { QStringLiteral("--document"), QString::fromUtf8(box) });
-    ASSERT_TRUE(host.waitForLine("startup 0"));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
     const QByteArrayList commands { "dump", "undo", "redo", "open " + box, "close", "close",
         "close", "dump", "open /nonexistent.json", "frobnicate" };
     for (const QByteArray &line : commands)
         host.command(line);
-    ASSERT_TRUE(host.waitForLines(11));
+    ASSERT_TRUE(host.waitForLines(11, qv::test::kPatienceMs));
     const QByteArrayList lines = host.lines();
     const QJsonObject dumped = QJsonDocument::fromJson(lines[1]).object();
     EXPECT_EQ(dumped.value("name").toString(), QStringLiteral("Box.ai"));
@@ -128,7 +131,7 @@ TEST(FakeIllustratorTest, runsDocumentCommandsFromItsInput)
             "error: no document is open", "error: no document is open",
             "error: Cannot open /nonexistent.json", "error: unknown command 'frobnicate'" }));
     host.endInput();
-    ASSERT_TRUE(host.waitForExit());
+    ASSERT_TRUE(host.waitForExit(qv::test::kPatienceMs));
     EXPECT_EQ(host.lines().last(), QByteArray("shutdown 0"));
     EXPECT_EQ(host.exitCode(), 0);
 }
@@ -159,8 +162,9 @@ TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
     FakeIllustrator host(QStringLiteral("30.1.2"),
         { QStringLiteral("--document"),
             QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });
-    ASSERT_TRUE(host.waitForLine("startup 0"));
-    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; }));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
+    ASSERT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).size() == 1; },
+        qv::test::kPatienceMs));
     const QVariantMap info = provider->connections(eDirection::Pull)[0].toMap();
     EXPECT_EQ(info.value("name").toString(), QStringLiteral("Illustrator 2026"));
     EXPECT_EQ(info.value("details").toString(),
@@ -181,7 +185,7 @@ TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
         pulled = dieline;
         failure = text;
     });
-    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(waitUntil([&] { return answered; }, qv::test::kPatienceMs));
     ASSERT_TRUE(pulled) << failure;
 
     app::model::QuorvelDocument document(
@@ -219,7 +223,7 @@ TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
 
     // The pull left the document as it was.
     host.command("dump");
-    ASSERT_TRUE(waitUntil([&] { return host.lines().size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return host.lines().size() >= 2; }, qv::test::kPatienceMs));
     const QJsonObject dumped = QJsonDocument::fromJson(host.lines().last()).object();
     EXPECT_FALSE(dumped.value("modified").toBool());
     EXPECT_TRUE(dumped.value("undo").toArray().isEmpty());
@@ -228,10 +232,11 @@ TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
     // Quitting stops the link's thread, which gives up its waits at once (the link client's
     // own tests show the cut with waits of ten minutes).
     host.command("quit");
-    ASSERT_TRUE(host.waitForExit());
+    ASSERT_TRUE(host.waitForExit(qv::test::kPatienceMs));
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_TRUE(host.lines().contains("shutdown 0"));
-    EXPECT_TRUE(waitUntil([&] { return provider->connections(eDirection::Pull).isEmpty(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return provider->connections(eDirection::Pull).isEmpty(); }, qv::test::kPatienceMs));
     EXPECT_EQ(
         pluginLogLinesWith(QStringLiteral("Client's background thread has safely finished")), 1);
 }

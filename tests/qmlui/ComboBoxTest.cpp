@@ -149,14 +149,16 @@ TEST_F(ComboBoxTest, secondRowToolTipShowsAtOnce)
     QQuickItem *content = page().widget().quickWindow()->contentItem();
     page().click({ 30, 20 });
     ASSERT_TRUE(qv::test::waitUntil(
-        [&] { return combo->property("popup").value<QObject *>()->property("opened").toBool(); }));
+        [&] { return combo->property("popup").value<QObject *>()->property("opened").toBool(); },
+        qv::test::kPatienceMs));
 
     // Rows start 8 px below the box's bottom (y 34), 24 px each.
     // Checked before any event is processed: on a slow machine the tool-tip's delay may pass
     // while events are.
     moveMouse({ 30, 54 });
     EXPECT_EQ(openToolTips(content), QStringList()) << "the first tool-tip waits";
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !openToolTips(content).isEmpty(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !openToolTips(content).isEmpty(); }, qv::test::kPatienceMs));
     EXPECT_EQ(openToolTips(content), QStringList { "tip a" });
     page().grab(QStringLiteral("first"));
 

@@ -26,10 +26,12 @@ QByteArray controlsPage(const char *body)
 QColor waitForPixel(qv::test::QmlPage &page, QPoint at, QColor expected, const QString &name)
 {
     QColor seen;
-    (void)qv::test::waitUntil([&] {
-        seen = page.widget().grabFramebuffer().pixelColor(at);
-        return near(seen, expected);
-    });
+    (void)qv::test::waitUntil(
+        [&] {
+            seen = page.widget().grabFramebuffer().pixelColor(at);
+            return near(seen, expected);
+        },
+        qv::test::kPatienceMs);
     page.grab(name);
     return seen;
 }
@@ -131,15 +133,17 @@ TEST_F(ControlPicture, partlyCheckedClassicBoxShowsTheSquareAndNoMark)
                           checkState: Qt.PartiallyChecked })"));
     QImage partly;
     ASSERT_TRUE(qv::test::waitUntil(
-        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); }));
+        [&] { return near((partly = page().grab("partly")).pixelColor(18, 18), Qt::white); },
+        qv::test::kPatienceMs));
     EXPECT_EQ(whiteOutsideCentre(partly), 0) << "no check mark";
     EXPECT_TRUE(near(partly.pixelColor(11, 18), QColor("#FF8000")));
 
     page().root()->findChild<QQuickItem *>("box")->setProperty("checkState", Qt::Checked);
     QImage checked;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        return whiteOutsideCentre(checked = page().grab("checked")) > 0;
-    })) << "the check mark reaches beyond the centre";
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return whiteOutsideCentre(checked = page().grab("checked")) > 0; },
+        qv::test::kPatienceMs))
+        << "the check mark reaches beyond the centre";
 }
 
 TEST_F(ControlPicture, oneThemeChangeRecoloursButtonFieldAndCheckBoxAtOnce)
@@ -185,26 +189,30 @@ TEST_F(ControlPicture, indeterminateBarSweepsAndReturnsToPositionTimesWidth)
     // The sweep passes the left part of the track, then its right end.
     bool seenLeft = false;
     bool seenRight = false;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        const QList<int> lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
-        if (!lit.isEmpty() && lit.first() <= 12 && lit.last() < 110)
-            seenLeft = true;
-        if (seenLeft && !lit.isEmpty() && lit.last() >= 205)
-            seenRight = true;
-        return seenRight;
-    })) << "left "
-        << seenLeft;
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            const QList<int> lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
+            if (!lit.isEmpty() && lit.first() <= 12 && lit.last() < 110)
+                seenLeft = true;
+            if (seenLeft && !lit.isEmpty() && lit.last() >= 205)
+                seenRight = true;
+            return seenRight;
+        },
+        qv::test::kPatienceMs))
+        << "left " << seenLeft;
     page().grab("sweeping");
     const QList<int> sweep = columnsOf(page().grab("sweep"), 14, tint);
     EXPECT_LE(sweep.size(), 72) << "the bar is 35 % of the track";
 
     bar->setProperty("indeterminate", false);
     QList<int> lit;
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
-        return !lit.isEmpty() && lit.first() <= 12 && lit.last() >= 105 && lit.last() <= 110;
-    })) << (lit.isEmpty() ? -1 : lit.first())
-        << ".." << (lit.isEmpty() ? -1 : lit.last());
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            lit = columnsOf(page().widget().grabFramebuffer(), 14, tint);
+            return !lit.isEmpty() && lit.first() <= 12 && lit.last() >= 105 && lit.last() <= 110;
+        },
+        qv::test::kPatienceMs))
+        << (lit.isEmpty() ? -1 : lit.first()) << ".." << (lit.isEmpty() ? -1 : lit.last());
     page().grab("determinate");
 }
 

@@ -153,7 +153,8 @@ TEST_F(FieldTest, tabSelectsTheWholeTextAndAClickDoesNot)
     other()->forceActiveFocus();
     page().key(Qt::Key_Backtab);
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return field()->property("selectedText").toString() == QStringLiteral("hello"); }));
+        [&] { return field()->property("selectedText").toString() == QStringLiteral("hello"); },
+        qv::test::kPatienceMs));
     page().grab(QStringLiteral("tabbed"));
 
     page().click({ 30, 70 });

@@ -123,7 +123,7 @@ TEST(MsgBox, withAParentWindowTheCallReturnsBeforeTheAnswer)
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_TRUE(platform.boxes.front().windowModal);
     EXPECT_EQ(platform.boxes.front().parent, &window);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }, qv::test::kPatienceMs));
     EXPECT_EQ(*answer, MsgBox::No);
 }
 
@@ -182,7 +182,7 @@ TEST_P(MsgBoxRealTest, answersByKeyOrClick)
         EXPECT_FALSE(answer.has_value()) << "a window-modal box answers after the call";
     else
         EXPECT_TRUE(answer.has_value()) << "a modal box answers inside the call";
-    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.has_value(); }, qv::test::kPatienceMs));
     EXPECT_TRUE(boxWasVisible);
     EXPECT_EQ(*answer, c.result);
 }
@@ -213,7 +213,8 @@ TEST(MsgBox, windowModalBoxGoneWithItsWindowAnswersNoButton)
     std::vector<int> answers;
     MsgBox box(QStringLiteral("Quorvel"), QStringLiteral("A question"), QString(), window.get());
     box.yesNo([&](MsgBox::Result result) { answers.push_back(result); });
-    ASSERT_TRUE(qv::test::waitUntil([&] { return window->findChild<QMessageBox *>() != nullptr; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return window->findChild<QMessageBox *>() != nullptr; }, qv::test::kPatienceMs));
     window.reset();
     EXPECT_EQ(answers, std::vector<int> { MsgBox::NoButton });
 }

@@ -168,7 +168,8 @@ TEST_P(QmlDialogRestoreTest, keepsRectangleOnlyWhenMoreThan50x50PixelsShow)
                                   "property bool resizable: true\nwidth: 640; height: 480"),
         presenter, QmlTheme(), nullptr);
     EXPECT_EQ(presenter->restoredCalls, 0) << "restored from the event loop, not inside load";
-    ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }, qv::test::kPatienceMs));
 
     EXPECT_EQ(presenter->loadedKeys, QStringList { QStringLiteral("dialogs/paper") });
     if (c.kept) {
@@ -197,7 +198,8 @@ TEST(QmlDialog, storedValueThatIsNoRectangleLeavesTheLoadedSize)
         QmlDialog dialog(pages().page("property string serializeTo: \"key\"\n"
                                       "property bool resizable: true\nwidth: 640; height: 480"),
             presenter, QmlTheme(), nullptr);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return presenter->restoredCalls == 1; }, qv::test::kPatienceMs));
         EXPECT_EQ(dialog.size(), QSize(640, 480)) << stored.toString().toStdString();
     }
 }
@@ -210,7 +212,8 @@ TEST(QmlDialog, storesItsRectangleWhenItGoes)
         QmlDialog dialog(pages().page("property string serializeTo: \"key\"\n"
                                       "property bool resizable: true\nwidth: 640; height: 480"),
             presenter, QmlTheme(), nullptr);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return presenter->restoredCalls == 1; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return presenter->restoredCalls == 1; }, qv::test::kPatienceMs));
         dialog.setGeometry(QRect(100, 120, 700, 500));
         geometry = dialog.geometry();
     }
@@ -232,7 +235,7 @@ TEST(QmlDialog, closeWithAnOpenMenuOnlyClosesTheMenu)
     QMenu menu(&dialog);
     menu.addAction(QStringLiteral("Copy"));
     menu.popup(dialog.mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return menu.isVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return menu.isVisible(); }, qv::test::kPatienceMs));
 
     EXPECT_FALSE(dialog.close());
     EXPECT_FALSE(menu.isVisible());
@@ -250,7 +253,7 @@ TEST(QmlDialog, presenterClosesItsDialog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, qv::test::kPatienceMs));
     emit presenter->closed();
     EXPECT_TRUE(dialog.isVisible()) << "closed from the event loop";
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !dialog.isVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !dialog.isVisible(); }, qv::test::kPatienceMs));
 }
 
 TEST(QmlDialog, pageGetsTheGivenTheme)

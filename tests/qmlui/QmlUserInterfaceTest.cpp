@@ -96,7 +96,8 @@ protected:
     }
     QStringList settledJournal(const QString &last)
     {
-        EXPECT_TRUE(qv::test::waitUntil([&] { return m_platform.journal.contains(last); }))
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return m_platform.journal.contains(last); }, qv::test::kPatienceMs))
             << last.toStdString() << " never came";
         return m_platform.journal;
     }
@@ -215,7 +216,8 @@ TEST_F(QmlUserInterfaceTest, translatedButtonTitlesReachVersion2Only)
     settledJournal(QStringLiteral("yes"));
     page().call("askYesNo", true);
     ASSERT_TRUE(
-        qv::test::waitUntil([&] { return m_platform.journal.count(QStringLiteral("yes")) == 2; }));
+        qv::test::waitUntil([&] { return m_platform.journal.count(QStringLiteral("yes")) == 2; },
+            qv::test::kPatienceMs));
 
     ASSERT_EQ(m_platform.boxes.size(), 2u);
     EXPECT_EQ(m_platform.boxes[0].box.buttons[0].title, QStringLiteral("Oui"));
@@ -287,7 +289,7 @@ TEST_P(UiPopupTest, realMenuChosenByKeys)
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown->parent(), &page().widget());
     EXPECT_EQ(shown->pos(), QPoint(40, 40));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return shown.isNull(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return shown.isNull(); }, qv::test::kPatienceMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, UiPopupTest,

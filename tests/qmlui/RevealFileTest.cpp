@@ -30,7 +30,7 @@ public:
                 QStringLiteral("--print-address") });
         if (!m_daemon.waitForStarted(qv::test::kPatienceMs))
             return;
-        if (!qv::test::waitUntil([this] { return m_daemon.canReadLine(); }))
+        if (!qv::test::waitUntil([this] { return m_daemon.canReadLine(); }, qv::test::kPatienceMs))
             return;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
@@ -85,7 +85,8 @@ protected:
     {
         if (m_fileManagerThread.isRunning()) {
             m_fileManagerThread.quit();
-            m_fileManagerThread.wait();
+            EXPECT_TRUE(m_fileManagerThread.wait(qv::test::kPatienceMs))
+                << "the file manager's thread did not end";
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("qv-app"));
         QDBusConnection::disconnectFromBus(QStringLiteral("qv-file-manager"));

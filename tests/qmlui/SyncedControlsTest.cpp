@@ -31,7 +31,8 @@ protected:
     bool shows(QPoint at, QColor colour, const QString &name)
     {
         const bool seen = qv::test::waitUntil(
-            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); });
+            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); },
+            qv::test::kPatienceMs);
         page().grab(name);
         return seen;
     }

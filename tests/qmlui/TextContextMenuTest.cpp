@@ -67,7 +67,8 @@ Item {
     if (c.selectAll)
         QMetaObject::invokeMethod(field, "selectAll");
     ASSERT_TRUE(qv::test::waitUntil(
-        [&] { return field->property("canPaste").toBool() == !QString(c.clipboard).isEmpty(); }));
+        [&] { return field->property("canPaste").toBool() == !QString(c.clipboard).isEmpty(); },
+        qv::test::kPatienceMs));
 
     QStringList entries;
     qv::test::ModalAnswer answer(qv::test::ModalAnswer::ofClass<QMenu>(), [&](QWidget *menu) {
@@ -78,7 +79,7 @@ Item {
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTest::mouseClick(&page.widget(), Qt::RightButton, Qt::NoModifier, { 40, 20 });
-    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.answered(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return answer.answered(); }, qv::test::kPatienceMs));
     EXPECT_EQ(entries, c.entries);
     // The open menu took the window's focus; the field keeps the focus of its scope.
     EXPECT_TRUE(field->hasFocus()) << "the press focuses the field";

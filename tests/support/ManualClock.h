@@ -34,8 +34,7 @@ public:
     std::uint64_t sleepsBegun() const;
     // Waits until `count` sleeps have begun (the last one is then under way); false when the
     // generous cap passes first.
-    bool waitForSleeps(
-        std::uint64_t count, std::chrono::milliseconds cap = std::chrono::seconds(30));
+    bool waitForSleeps(std::uint64_t count, std::chrono::milliseconds cap);
     // How far ahead the earliest sleep under way ends; zero when nobody sleeps.
     Duration nextWakeUpIn() const;
     // Timers neither fired nor dropped yet.

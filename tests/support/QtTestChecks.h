@@ -32,10 +32,9 @@
         }                                                                                          \
     } while (false)
 
-// Qt Test's own patience of five seconds is too short on a loaded machine.
+// Qt Test's own patience of five seconds is too short on a loaded machine, so a retried check
+// names its limit: QTRY_VERIFY_WITH_TIMEOUT(expr, qv::test::kPatienceMs). The forms with Qt's
+// default are gone.
 #undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, qv::test::kPatienceMs)
 #undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected)                                                               \
-    QTRY_COMPARE_WITH_TIMEOUT(expr, expected, qv::test::kPatienceMs)
 #endif

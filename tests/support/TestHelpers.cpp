@@ -29,6 +29,8 @@ std::string errorOf(const std::function<void()> &call)
     return "no error";
 }
 
+std::string fieldText(const char *text) { return text ? text : "null"; }
+
 std::string NameFromWhat::sanitized(std::string text)
 {
     for (char &ch : text) {

@@ -2,6 +2,8 @@
 
 #include "toolbox/error/event.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,37 @@ struct NameFromWhat
         return sanitized(info.param.what);
     }
     static std::string sanitized(std::string text);
+};
+
+// The text of a table row's field in a test-case name: the text itself ("null" for none), else
+// as GoogleTest prints the value (numbers, true or false, types with a PrintTo).
+std::string fieldText(const char *text);
+template <typename Value> std::string fieldText(const Value &value)
+{
+    return ::testing::PrintToString(value);
+}
+
+// A test-case name made of a field that names each row of the table, as NameFromWhat does with
+// `what`: NameFromField<&Case::name>.
+template <auto Field> struct NameFromField
+{
+    template <typename Info> std::string operator()(const Info &info) const
+    {
+        return NameFromWhat::sanitized(fieldText(info.param.*Field));
+    }
+};
+
+// A test-case name for a table whose rows have no name: the row's number, then the given fields
+// (inputs, which may repeat or be empty), each sanitized as NameFromWhat does:
+// NameFromIndexAnd<&Case::text, &Case::start> names a row "2_10_5_1".
+template <auto... Fields> struct NameFromIndexAnd
+{
+    template <typename Info> std::string operator()(const Info &info) const
+    {
+        std::string name = std::to_string(info.index);
+        ((name += '_' + NameFromWhat::sanitized(fieldText(info.param.*Fields))), ...);
+        return name;
+    }
 };
 
 } // namespace qv::test

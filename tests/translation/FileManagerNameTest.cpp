@@ -2,6 +2,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileManagerNameTest,
             { { "data/applications/nameless.desktop", "[Desktop Entry]\nType=Application\n" },
                 { "config/mimeapps.list",
                     "[Default Applications]\ninode/directory=nameless.desktop\n" } },
-            "" }));
+            "" }),
+    qv::test::NameFromWhat());
 
 } // namespace

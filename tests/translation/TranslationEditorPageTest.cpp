@@ -114,7 +114,8 @@ protected:
         page().widget().setFixedSize(kEditorSize);
         page().activate();
         ASSERT_TRUE(
-            qv::test::waitUntil([this] { return page().root()->width() == kEditorSize.width(); }));
+            qv::test::waitUntil([this] { return page().root()->width() == kEditorSize.width(); },
+                qv::test::kPatienceMs));
         m_editor = page().root()->property("editor").value<QObject *>();
         ASSERT_NE(m_editor, nullptr);
         ASSERT_NE(presenter(), nullptr);
@@ -208,7 +209,7 @@ protected:
             m.close();
         });
         clickOn(QStringLiteral("translationBox"), Qt::RightButton);
-        EXPECT_TRUE(qv::test::waitUntil([&] { return menu.answered(); }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return menu.answered(); }, qv::test::kPatienceMs));
         // The offscreen platform leaves the closed menu the active window.
         page().activate();
         settle();
@@ -223,7 +224,8 @@ protected:
     }
     void expectBox(const QString &title, const QString &text)
     {
-        ASSERT_TRUE(qv::test::waitUntil([this] { return !m_platform.boxes.empty(); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [this] { return !m_platform.boxes.empty(); }, qv::test::kPatienceMs));
         const FakePlatformUi::sBoxCall &box = m_platform.boxes.back();
         EXPECT_EQ(box.box.text, title);
         EXPECT_EQ(box.box.informativeText, text);
@@ -285,13 +287,15 @@ TEST_F(TranslationEditorPageTest, builtInTranslationsHaveNoMenuAndOfferACloneFor
     EXPECT_FALSE(menuShown);
 
     clickOn(QStringLiteral("editButton"));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return hasFocus(QStringLiteral("offerNameField")); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return hasFocus(QStringLiteral("offerNameField")); }, qv::test::kPatienceMs));
     EXPECT_FALSE(page().menuBar().isEnabled()) << "the offer is a page-level popup";
     page().grab(QStringLiteral("clone-offer"));
     type(QStringLiteral("Mine"));
     key(Qt::Key_Return);
 
-    ASSERT_TRUE(qv::test::waitUntil([&] { return editor().property("editingMode").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return editor().property("editingMode").toBool(); }, qv::test::kPatienceMs));
     EXPECT_EQ(currentName(), QStringLiteral("Mine"));
     EXPECT_TRUE(page().menuBar().isEnabled());
     EXPECT_FALSE(item(QStringLiteral("translationBox"))->isEnabled());
@@ -403,13 +407,15 @@ TEST_F(TranslationEditorPageTest, theMenuOfAUserTranslationRevealsRenamesMergesA
             QStringLiteral("Delete"), QString(), QStringLiteral("Merge..."), QString(),
             QStringLiteral("Reveal in Test Files") }));
     // No file manager on the test's bus: the folder opens.
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !m_platform.openedUrls.empty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !m_platform.openedUrls.empty(); }, qv::test::kPatienceMs));
     EXPECT_EQ(
         m_platform.openedUrls.back(), QUrl::fromLocalFile(dataPath() + QStringLiteral("/lang")));
 
     // Rename through its popup.
     translationMenu([](QMenu &menu) { choose(menu, QStringLiteral("Rename...")); });
-    ASSERT_TRUE(qv::test::waitUntil([&] { return hasFocus(QStringLiteral("nameField")); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return hasFocus(QStringLiteral("nameField")); }, qv::test::kPatienceMs));
     type(QStringLiteral("Ours"));
     key(Qt::Key_Return);
     EXPECT_EQ(currentName(), QStringLiteral("Ours"));
@@ -423,7 +429,8 @@ TEST_F(TranslationEditorPageTest, theMenuOfAUserTranslationRevealsRenamesMergesA
     qv::test::writeAll(merged, translation::make(incoming));
     m_platform.fileAnswers = { merged };
     translationMenu([](QMenu &menu) { choose(menu, QStringLiteral("Merge...")); });
-    ASSERT_TRUE(qv::test::waitUntil([&] { return editor().property("editingMode").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return editor().property("editingMode").toBool(); }, qv::test::kPatienceMs));
     ASSERT_EQ(m_platform.fileCalls.size(), 1u);
     EXPECT_EQ(m_platform.fileCalls.front().title, QStringLiteral("Load Translation File"));
     EXPECT_EQ(row(0, TranslationModel::TranslationRole), QStringLiteral("Gemischt"));
@@ -434,8 +441,8 @@ TEST_F(TranslationEditorPageTest, theMenuOfAUserTranslationRevealsRenamesMergesA
     // Delete after Yes.
     m_platform.boxAnswers = { 1000 };
     translationMenu([](QMenu &menu) { choose(menu, QStringLiteral("Delete")); });
-    ASSERT_TRUE(
-        qv::test::waitUntil([&] { return !QFile::exists(userFile(QStringLiteral("Ours"))); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !QFile::exists(userFile(QStringLiteral("Ours"))); }, qv::test::kPatienceMs));
     EXPECT_EQ(m_platform.boxes.back().box.text, QStringLiteral("Deleting translation \"Ours\""));
     EXPECT_EQ(currentName(), QStringLiteral("Русский"));
 }

@@ -6,6 +6,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/translation/TranslationRows.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameTest,
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } },
         TranslationNameCase { "renaming what is not there", "p.rename('Delta', 'Mine')",
             "Can't rename \"Delta\": no such translation found!", "Gamma",
-            { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } }));
+            { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } }),
+    qv::test::NameFromWhat());
 
 TEST_F(PresenterTest, aRenamedTranslationKeepsItsUnsavedEditsAndAClonePicksTheStoredMap)
 {
@@ -434,7 +436,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MergeTest,
             "unfinished over another unfinished", "Нет", false, "Да", false, "Да", false, true },
         MergeCase {
             "unfinished never over finished", "Нет", true, "Да", false, "Нет", true, false },
-        MergeCase { "the same entry", "Да", true, "Да", true, "Да", true, false }));
+        MergeCase { "the same entry", "Да", true, "Да", true, "Да", true, false }),
+    qv::test::NameFromWhat());
 
 TEST_F(PresenterTest, mergingAFileThatCannotBeReadSaysWhy)
 {
@@ -514,6 +517,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterTest,
         FilterCase { "a comment", "MENU", false, { "Save" } },
         FilterCase { "hiding finished rows", "", true, { "Export scene", "Save" } },
         FilterCase { "both", "sav", true, { "Save" } },
-        FilterCase { "nothing found", "zzz", false, {} }));
+        FilterCase { "nothing found", "zzz", false, {} }),
+    qv::test::NameFromWhat());
 
 } // namespace

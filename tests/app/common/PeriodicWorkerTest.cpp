@@ -101,7 +101,7 @@ protected:
         calls->clock = clock;
         const std::uint64_t before = clock->sleepsBegun();
         worker->start(period, calls->callback(calls), steps);
-        ASSERT_TRUE(clock->waitForSleeps(before + 1));
+        ASSERT_TRUE(clock->waitForSleeps(before + 1, qv::test::kPatience));
     }
 
     // Moves the clock on by `step` and waits until the worker has made its calls and sleeps
@@ -110,7 +110,7 @@ protected:
     {
         const std::uint64_t pass = clock->sleepsBegun();
         const int woken = clock->advance(duration);
-        EXPECT_TRUE(clock->waitForSleeps(pass + std::uint64_t(woken)));
+        EXPECT_TRUE(clock->waitForSleeps(pass + std::uint64_t(woken), qv::test::kPatience));
         return pass;
     }
 

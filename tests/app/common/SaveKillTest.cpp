@@ -50,7 +50,7 @@ TEST_P(SaveKillTest, leavesTheOldOrTheNewFileWhole)
     for (int round = 0; round < 12; ++round) {
         QProcess saver;
         saver.start(QStringLiteral(QV_SAVE_LOOP), { QString::fromLatin1(GetParam()), path });
-        ASSERT_TRUE(saver.waitForStarted());
+        ASSERT_TRUE(saver.waitForStarted(qv::test::kPatienceMs));
         // Killed after a few whole saves, at a moment that falls anywhere in the next one.
         const int saves = 1 + int(random() % 3);
         int seen = 0;
@@ -60,7 +60,7 @@ TEST_P(SaveKillTest, leavesTheOldOrTheNewFileWhole)
         // Not a wait for anything: it moves the kill to a random point of the save under way.
         QThread::usleep(random() % 20000);
         saver.kill();
-        ASSERT_TRUE(saver.waitForFinished());
+        ASSERT_TRUE(saver.waitForFinished(qv::test::kPatienceMs));
         EXPECT_TRUE(isWhole(path)) << "round " << round;
         // Qt links the finished content under a temporary name just before renaming it into
         // place: a kill between the two leaves that whole copy, never a partial file.

@@ -43,7 +43,7 @@ public:
     QByteArray output() const { return readAll(m_root.filePath(QStringLiteral("output.txt"))); }
 
     // The restarts' lines "<pid> <argument>", once the first has come.
-    QList<QByteArray> restarts(int timeoutMs = kPatienceMs) const
+    QList<QByteArray> restarts(int timeoutMs) const
     {
         waitUntil([this] { return readAll(recordFile()).endsWith('\n'); }, timeoutMs);
         QList<QByteArray> lines = readAll(recordFile()).split('\n');
@@ -60,7 +60,7 @@ private:
 // The restart's argument, after checking that the restarted program ended with 0.
 QString restartArgument(const ProbeRun &run)
 {
-    const QList<QByteArray> restarts = run.restarts();
+    const QList<QByteArray> restarts = run.restarts(kPatienceMs);
     if (restarts.size() != 1) {
         ADD_FAILURE() << "restarts: " << restarts.size() << "\n" << run.output().constData();
         return QString();
@@ -166,7 +166,8 @@ TEST_P(CrashAllocatorTest, restartsWhileAnotherThreadHoldsTheAllocatorLock)
                     .complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(Repeated, CrashAllocatorTest, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(
+    Repeated, CrashAllocatorTest, ::testing::Range(0, 5), ::testing::PrintToStringParamName());
 
 TEST(CrashHandlerTest, twoThreadsCrashingTogetherGiveOneDumpAndOneRestart)
 {

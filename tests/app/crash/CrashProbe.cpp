@@ -12,6 +12,7 @@
 #include "app/crash/ExceptionHandler.h"
 #include "qmlui/QtPlatformUi.h"
 #include "qmlui/platformUi.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Sanitizers.h"
 
 #include <QCoreApplication>
@@ -165,7 +166,7 @@ void closeAllocatorGate()
         std::exit(recurse(0));
     if (fault == "pool_segv") {
         QThreadPool::globalInstance()->start([] { writeNowhere(); });
-        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs);
     }
     if (fault == "two_threads") {
         std::atomic<int> ready { 0 };
@@ -176,7 +177,7 @@ void closeAllocatorGate()
                 writeNowhere();
             });
         }
-        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs);
     }
     if (fault == "allocator_held") {
         closeAllocatorGate();

@@ -5,6 +5,7 @@
 #include "tests/support/Patience.h"
 
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatLabelTest,
     ::testing::Values(LabelCase { 2.5, "2.5" }, LabelCase { 10.0, "10" },
         LabelCase { 0.000001, "0" }, LabelCase { -0.000001, "0" }, LabelCase { -0.125, "-0.125" },
         LabelCase { 0.005, "0.005" }, LabelCase { 0.2 + 0.1, "0.3" }, LabelCase { 1000.0, "1000" },
-        LabelCase { 1.0004, "1" }, LabelCase { -50.0, "-50" }, LabelCase { 0.0, "0" }));
+        LabelCase { 1.0004, "1" }, LabelCase { -50.0, "-50" }, LabelCase { 0.0, "0" }),
+    qv::test::NameFromIndexAnd<&LabelCase::value>());
 
 TEST(Ruler, masterSignalsAndPropertiesChangeOnce)
 {
@@ -410,9 +412,12 @@ protected:
     {
         // Painted items draw on the next frame: wait until the grid's zero line is there.
         const QPoint zero = zeroLinePixel();
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            return page().widget().grabFramebuffer().pixelColor(zero) != QColor(0x30, 0x30, 0x30);
-        }));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                return page().widget().grabFramebuffer().pixelColor(zero)
+                    != QColor(0x30, 0x30, 0x30);
+            },
+            qv::test::kPatienceMs));
         return page().grab(name);
     }
 

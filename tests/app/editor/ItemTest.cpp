@@ -181,8 +181,8 @@ protected:
         pullSample(address);
         element = elementAt(0);
         // Presses select only once the element is folded.
-        ASSERT_TRUE(
-            qv::test::waitUntil([this] { return element->status() != app::model::Processing; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [this] { return element->status() != app::model::Processing; }, qv::test::kPatienceMs));
         presenter = std::make_unique<Presenter>(*element);
         m_page = std::make_unique<qv::test::QmlPage>();
         m_page->load("import QtQuick 2.12\nimport QuorvelTest 1.0\n"
@@ -683,9 +683,11 @@ TEST_F(ItemTest, theSelectedProblemIsRedWithItsMarkerUntilSomethingIsSelected)
     // With an anchor selected the problem is not drawn.
     presenter->setAnchorPosition(app::editor::Front, { 20.f, 20.f });
     presenter->selectAnchor(app::editor::Front);
-    ASSERT_TRUE(qv::test::waitUntil([this] {
-        return element->status() != app::model::Processing && presenter->selectedProblem() == 0;
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [this] {
+            return element->status() != app::model::Processing && presenter->selectedProblem() == 0;
+        },
+        qv::test::kPatienceMs));
     ASSERT_EQ(presenter->selectedElement(), Presenter::AnchorSelected);
     item->update();
     const QImage withAnchor = render(QStringLiteral("anchor-selected"));

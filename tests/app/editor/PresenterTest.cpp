@@ -94,8 +94,8 @@ protected:
     {
         const auto geometry = controller->document()->geometryManager()->geometryFor(element, true);
         ASSERT_TRUE(geometry);
-        ASSERT_TRUE(
-            qv::test::waitUntil([this] { return element->status() != app::model::Processing; }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [this] { return element->status() != app::model::Processing; }, qv::test::kPatienceMs));
         QCoreApplication::processEvents();
     }
 
@@ -206,7 +206,8 @@ TEST_F(PresenterTest, theStatusListenerRebuildsProblemsWhenTheFoldEnds)
     Presenter presenter(*element);
     SignalLog log(presenter);
     waitForFold();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return presenter.selectedProblem() == 0; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return presenter.selectedProblem() == 0; }, qv::test::kPatienceMs));
     EXPECT_FALSE(presenter.problems().isEmpty());
     EXPECT_EQ(log.order.mid(log.order.lastIndexOf(QStringLiteral("problemsChanged"))),
         QStringList({ QStringLiteral("problemsChanged"), QStringLiteral("selectedProblemChanged"),

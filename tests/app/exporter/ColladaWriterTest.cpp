@@ -1,4 +1,5 @@
 #include "app/exporter/writers/ColladaWriter.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ColladaContributorTest,
         sContributorCase {
             "Quorvel", "web", { "authoring_tool", "comments" }, "QuorvelScene", "Quorvel_Scene" },
         sContributorCase {
-            "My Tool\nX", "", { "authoring_tool" }, "MyToolXScene", "My_Tool_X_Scene" }));
+            "My Tool\nX", "", { "authoring_tool" }, "MyToolXScene", "My_Tool_X_Scene" }),
+    qv::test::NameFromIndexAnd<&sContributorCase::tool>());
 
 struct sNameCase
 {
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ColladaSanitizeNameTest,
         sNameCase { "!\"#$%&'()*+,/:;<=>?@[\\]^`{|}~", "_____________________________" },
         sNameCase { "tab\there", "tab_here" }, sNameCase { "line\r\nfeed", "line__feed" },
         sNameCase { "Schachtel Größe", "Schachtel_Größe" }, sNameCase { "盒子", "盒子" },
-        sNameCase { "box\xF0\x9F\x93\xA6", "box__" }, sNameCase { "a\x01z", "a_z" }));
+        sNameCase { "box\xF0\x9F\x93\xA6", "box__" }, sNameCase { "a\x01z", "a_z" }),
+    qv::test::NameFromIndexAnd<&sNameCase::in>());
 
 TEST(ColladaWriter, IdsCountPerKindAndLibrariesSortAsText)
 {
@@ -285,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ColladaShadingTest,
         sShadingCase { 3, "blinn",
             QStringList { "emission", "ambient", "diffuse", "specular", "shininess" } + kTail },
         sShadingCase { 9, "phong",
-            QStringList { "emission", "ambient", "diffuse", "specular", "shininess" } + kTail }));
+            QStringList { "emission", "ambient", "diffuse", "specular", "shininess" } + kTail }),
+    (qv::test::NameFromIndexAnd<&sShadingCase::shading, &sShadingCase::element>()));
 
 TEST(ColladaWriter, TexturedChannelsAndImagePaths)
 {

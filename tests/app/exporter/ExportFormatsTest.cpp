@@ -21,6 +21,7 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/ImageObject.h"
 
 #define TINYGLTF_NO_STB_IMAGE
@@ -436,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ObjNameTest,
         sObjNameCase { "tab\there", "tab-here-Front" },
         sObjNameCase { "Box #1 ©", "Box--1---Front" },
         sObjNameCase { "Größe 10%?", "Größe-10---Front" },
-        sObjNameCase { "Коробка_2.b", "Коробка_2.b-Front" }));
+        sObjNameCase { "Коробка_2.b", "Коробка_2.b-Front" }),
+    qv::test::NameFromIndexAnd<&sObjNameCase::element>());
 
 // Readers split statements at blanks, take "#" for a comment and load the files they name as
 // addresses: every name the OBJ and MTL texts hold is safe, and names a file of the export.
@@ -633,7 +635,8 @@ TEST_P(HtmlProgressTest, ClampedPercentAndLineStyles)
 
 INSTANTIATE_TEST_SUITE_P(Progress, HtmlProgressTest,
     ::testing::Values(sProgressCase { 0.37, 37.0 }, sProgressCase { 1.2, 100.0 },
-        sProgressCase { -0.1, 0.0 }, sProgressCase { std::nan(""), 0.0 }));
+        sProgressCase { -0.1, 0.0 }, sProgressCase { std::nan(""), 0.0 }),
+    qv::test::NameFromIndexAnd<&sProgressCase::animation>());
 
 const app::exporter::HTML::sPageResources kStubResources {
     "<title>{TITLE}</title><p>{BGFROM} {BGTO} {UNKNOWN} {GLB</p>"
@@ -667,7 +670,8 @@ TEST_P(HtmlTitleTest, TitleIsEscapedText)
 INSTANTIATE_TEST_SUITE_P(Titles, HtmlTitleTest,
     ::testing::Values(sTitleCase { "Scene", "Scene" },
         sTitleCase { "<b>Box</b> & \"Lid\"", "&lt;b&gt;Box&lt;/b&gt; &amp; &quot;Lid&quot;" },
-        sTitleCase { "{GLB}{SCRIPT}", "{GLB}{SCRIPT}" }, sTitleCase { "Größe", "Größe" }));
+        sTitleCase { "{GLB}{SCRIPT}", "{GLB}{SCRIPT}" }, sTitleCase { "Größe", "Größe" }),
+    qv::test::NameFromIndexAnd<&sTitleCase::title>());
 
 TEST(HtmlExport, AnEmptyGlbOrAPageThatCannotBeWrittenFails)
 {
@@ -903,6 +907,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BatchFoldFormatTest,
         sBatchCase { "box.dae", { "box.dae", "box-box-Front.png", "box-box-Front-foil.png" } },
         sBatchCase {
             "box.obj", { "box.obj", "box.mtl", "box-box-Front.png", "box-box-Front-foil.png" } },
-        sBatchCase { "box.html", { "box.html" } }));
+        sBatchCase { "box.html", { "box.html" } }),
+    qv::test::NameFromIndexAnd<&sBatchCase::output>());
 
 } // namespace

@@ -2,6 +2,7 @@
 // The failures run under AddressSanitizer's leak check too (scripts/test).
 #include "app/exporter/pdf3d/PdfFormat.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ TEST_P(CameraDirectionTest, pointsFromTheCentreToTheCamera)
 
 INSTANTIATE_TEST_SUITE_P(Angles, CameraDirectionTest,
     ::testing::Values(DirectionCase { 0, 0, { -1, 0, 0 } }, DirectionCase { 0, 90, { 0, 0, 1 } },
-        DirectionCase { 90, 0, { 0, -1, 0 } }, DirectionCase { 180, -90, { 0, 0, -1 } }));
+        DirectionCase { 90, 0, { 0, -1, 0 } }, DirectionCase { 180, -90, { 0, 0, -1 } }),
+    (qv::test::NameFromIndexAnd<&DirectionCase::yaw, &DirectionCase::pitch>()));
 
 TEST(PdfFormat, libharuErrorsBecomeExceptionsWithTheirNumbers)
 {

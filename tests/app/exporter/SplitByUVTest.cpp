@@ -2,6 +2,7 @@
 // computes the tiles.
 #include "app/exporter/pdf3d/SplitByUV.h"
 #include "app/exporter/pdf3d/ThreadPool.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,8 @@ TEST_P(OptimizeTest, givesTheSameMeshAsTheLiteralMerge)
 
 INSTANTIATE_TEST_SUITE_P(RandomMeshes, OptimizeTest,
     ::testing::Values(MergeCase { 1, 50, 0.0f }, MergeCase { 2, 400, 2e-4f },
-        MergeCase { 3, 2000, 1e-4f }, MergeCase { 4, 2000, 1e-3f }));
+        MergeCase { 3, 2000, 1e-4f }, MergeCase { 4, 2000, 1e-3f }),
+    (qv::test::NameFromIndexAnd<&MergeCase::seed, &MergeCase::vertices>()));
 
 // ---- Pool ----
 
@@ -291,7 +293,8 @@ TEST_P(ParallelizeLoopTest, runsEveryIndexOnce)
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ParallelizeLoopTest,
     ::testing::Values(LoopCase { 0, 0, 0 }, LoopCase { 0, 2, 0 }, LoopCase { 0, 100, 0 },
-        LoopCase { 5, 17, 4 }, LoopCase { 3, 4, 8 }, LoopCase { 0, 1000, 7 }));
+        LoopCase { 5, 17, 4 }, LoopCase { 3, 4, 8 }, LoopCase { 0, 1000, 7 }),
+    (qv::test::NameFromIndexAnd<&LoopCase::first, &LoopCase::end, &LoopCase::blocks>()));
 
 TEST(ThreadPool, hasAWorkerWhateverItIsAskedFor)
 {

@@ -6,6 +6,7 @@
 #include "app/model/geometry/ElementSnapshot.h"
 #include "fold/engine/Snapshot.h"
 #include "tests/app/exporter/ExportFixtures.h"
+#include "tests/support/TestHelpers.h"
 #include "tools/u3d_reader/U3dReader.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,8 @@ TEST_P(U3DTextureFormatTest, encodesPngOnlyWhenAskedFor)
 
 INSTANTIATE_TEST_SUITE_P(Settings, U3DTextureFormatTest,
     ::testing::Values(FormatCase { "PNG", 2 }, FormatCase { "png", 2 }, FormatCase { "JPG", 1 },
-        FormatCase { "jpeg", 1 }, FormatCase { "", 1 }));
+        FormatCase { "jpeg", 1 }, FormatCase { "", 1 }),
+    qv::test::NameFromIndexAnd<&FormatCase::setting>());
 
 TEST(U3DExporter, anEmptySceneIsAValidStream)
 {

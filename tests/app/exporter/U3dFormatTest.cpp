@@ -1,5 +1,6 @@
 // The U3D stream writer read back by our ECMA-363 reader (tools/u3d_reader).
 #include "app/exporter/pdf3d/U3dFormat.h"
+#include "tests/support/TestHelpers.h"
 #include "tools/u3d_reader/U3dReader.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CutUtf8Test,
     ::testing::Values(CutCase { "abc", 3, "abc" }, CutCase { "abc", 2, "ab" },
         CutCase { "a\xC3\xA9", 2, "a" }, CutCase { "a\xC3\xA9", 3, "a\xC3\xA9" },
         CutCase { "\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC" },
-        CutCase { "\xF0\x9F\x93\xA6", 3, "" }));
+        CutCase { "\xF0\x9F\x93\xA6", 3, "" }),
+    (qv::test::NameFromIndexAnd<&CutCase::text, &CutCase::bytes>()));
 
 TEST(U3dFormat, cutsNamesLongerThanAStringHolds)
 {

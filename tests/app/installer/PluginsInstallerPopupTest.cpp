@@ -108,7 +108,8 @@ protected:
         page().widget().setFixedSize(800, 700);
         page().activate();
         ASSERT_TRUE(page().call("openInstaller").toBool());
-        ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [this] { return settled() && find("updateButton"); }, qv::test::kPatienceMs));
     }
 
     QQuickItem *popupItem()
@@ -170,7 +171,8 @@ protected:
     void clickAndSettle(const QString &name, const QString &next)
     {
         click(find(name));
-        ASSERT_TRUE(qv::test::waitUntil([&] { return settled() && find(next); }))
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return settled() && find(next); }, qv::test::kPatienceMs))
             << "no " << next.toStdString() << " after " << name.toStdString();
     }
     // The choice of installation i as the installer holds it.
@@ -227,10 +229,11 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     QQuickItem *row = boxes[1]->parentItem()->parentItem();
     const QPointF path = row->mapToScene(QPointF(row->width() / 2, row->height() - 8));
     page().click(path.toPoint());
-    ASSERT_TRUE(qv::test::waitUntil([&] { return boxes[1]->property("checked").toBool(); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return boxes[1]->property("checked").toBool(); }, qv::test::kPatienceMs));
     EXPECT_TRUE(chosen(1));
     click(boxes[2]);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !chosen(2); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !chosen(2); }, qv::test::kPatienceMs));
 
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     EXPECT_TRUE(find(QStringLiteral("continueButton"))->hasActiveFocus());
@@ -243,7 +246,7 @@ TEST_F(PluginsInstallerPopupTest, listsInstallationsAndInstallsTheChosenOnes)
     page().grab(QStringLiteral("after"));
 
     click(find(QStringLiteral("closeButton")));
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));
 }
 
 TEST_F(PluginsInstallerPopupTest, failedInstallationShowsTheErrorAndOkScansAgain)
@@ -253,9 +256,9 @@ TEST_F(PluginsInstallerPopupTest, failedInstallationShowsTheErrorAndOkScansAgain
     QFile::remove(PluginsInstaller::pluginPath(tree.extensions(), 28));
     open();
     click(checkBoxes()[1]);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(1); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(1); }, qv::test::kPatienceMs));
     click(checkBoxes()[0]);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(0); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return chosen(0); }, qv::test::kPatienceMs));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     clickAndSettle(QStringLiteral("continueButton"), QStringLiteral("okButton"));
 
@@ -290,7 +293,8 @@ TEST_F(PluginsInstallerPopupTest, withoutInstallationsOnlyTheHintAndManualInstal
 
     platform.boxAnswers = { 1000 };
     click(find(QStringLiteral("manualButton")));
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !urls.opened.isEmpty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([this] { return !urls.opened.isEmpty(); }, qv::test::kPatienceMs));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].box.text, QStringLiteral("Quorvel is about to open a folder"));
     EXPECT_EQ(platform.boxes[0].box.informativeText,
@@ -299,7 +303,7 @@ TEST_F(PluginsInstallerPopupTest, withoutInstallationsOnlyTheHintAndManualInstal
     EXPECT_EQ(urls.opened, QList<QUrl> { QUrl::fromLocalFile(tree.extensions()) });
 
     click(find(QStringLiteral("cancelButton")));
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));
 }
 
 TEST_F(PluginsInstallerPopupTest, escapeAndAPressOutsideCloseOnEveryPage)
@@ -307,22 +311,24 @@ TEST_F(PluginsInstallerPopupTest, escapeAndAPressOutsideCloseOnEveryPage)
     tree.addStandardSet();
     open();
     page().key(Qt::Key_Escape);
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));
 
     ASSERT_TRUE(page().call("openInstaller").toBool());
-    ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [this] { return settled() && find("updateButton"); }, qv::test::kPatienceMs));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     page().key(Qt::Key_Escape);
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));
 
     ASSERT_TRUE(page().call("openInstaller").toBool());
-    ASSERT_TRUE(qv::test::waitUntil([this] { return settled() && find("updateButton"); }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [this] { return settled() && find("updateButton"); }, qv::test::kPatienceMs));
     clickAndSettle(QStringLiteral("updateButton"), QStringLiteral("continueButton"));
     // "Cancel" there goes back to the list.
     clickAndSettle(QStringLiteral("backButton"), QStringLiteral("updateButton"));
     EXPECT_TRUE(popupVisible());
     page().click(QPoint(20, 20));
-    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }));
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));
     EXPECT_TRUE(QFileInfo(tree.linkPath(k2024)).symLinkTarget().isEmpty()) << "nothing ran";
 }
 

@@ -139,7 +139,7 @@ TEST(QuorvelDocument, newProjectDumpsTypeVersionAndNoElements)
 
     QProcess dump;
     dump.start(QStringLiteral(QV3DUMP), { path });
-    ASSERT_TRUE(dump.waitForFinished());
+    ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject map = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
     EXPECT_EQ(map["type"].toString(), "app::model::QuorvelDocument");

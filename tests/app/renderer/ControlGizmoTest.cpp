@@ -73,7 +73,7 @@ protected:
         manager->scene()->setDocument(document.get());
         target = makeFramebuffer(QSize(kWidth, kHeight), true);
         frame();
-        ASSERT_TRUE(clock->waitForSleeps(1));
+        ASSERT_TRUE(clock->waitForSleeps(1, qv::test::kPatience));
         host.selected = element.get();
         MessageDispatcher::instance()->send(QString::fromLatin1(Quorvel::kSelectionChanged), &host);
     }
@@ -106,7 +106,7 @@ protected:
         for (auto passed = 0ms; passed < span; passed += 17ms) {
             const std::uint64_t begun = clock->sleepsBegun();
             clock->advance(17ms);
-            ASSERT_TRUE(clock->waitForSleeps(begun + 1));
+            ASSERT_TRUE(clock->waitForSleeps(begun + 1, qv::test::kPatience));
         }
     }
 

@@ -163,7 +163,8 @@ TEST_P(GaussianBlurTest, weighsTheLitTapsWithTheKernel)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Radii, GaussianBlurTest, ::testing::Values(2, 3));
+INSTANTIATE_TEST_SUITE_P(
+    Radii, GaussianBlurTest, ::testing::Values(2, 3), ::testing::PrintToStringParamName());
 
 TEST(GaussianKernel, followsTheFormula)
 {

@@ -163,7 +163,8 @@ TEST_P(PresetSupportTest, theTierDecidesWhichPresetsRun)
 
 INSTANTIATE_TEST_SUITE_P(Tiers, PresetSupportTest,
     ::testing::Values(SupportCase { "0", true, true }, SupportCase { "1", false, false },
-        SupportCase { "2", false, false }));
+        SupportCase { "2", false, false }),
+    qv::test::NameFromIndexAnd<&SupportCase::tier>());
 
 class DocumentPipelinesTest : public qv::test::HardwareTierGLTest
 {

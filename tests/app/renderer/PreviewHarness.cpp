@@ -148,10 +148,12 @@ bool foldAfter(app::model::QuorvelDocument &document,
     const std::shared_ptr<app::model::GeometryManager> manager = document.geometryManager();
     if (change)
         change();
-    const bool ok = qv::test::waitUntil([&] {
-        const auto [snapshot, computing] = manager->snapshot(element, false);
-        return published && snapshot && !computing;
-    });
+    const bool ok = qv::test::waitUntil(
+        [&] {
+            const auto [snapshot, computing] = manager->snapshot(element, false);
+            return published && snapshot && !computing;
+        },
+        qv::test::kPatienceMs);
     QObject::disconnect(connection);
     return ok;
 }

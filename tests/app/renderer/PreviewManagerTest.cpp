@@ -229,7 +229,7 @@ TEST_P(ManagerTickTest, theSceneTicksOncePerScreenRefresh)
 
     // Each whole period ends the worker's sleep at once and makes one call.
     for (int tick = 1; tick <= 2; ++tick) {
-        ASSERT_TRUE(clock->waitForSleeps(std::uint64_t(tick)));
+        ASSERT_TRUE(clock->waitForSleeps(std::uint64_t(tick), qv::test::kPatience));
         clock->advance(std::chrono::milliseconds(c.period));
         EXPECT_EQ(recorder->waitFor(std::size_t(tick)),
             std::vector<std::int64_t>(std::size_t(tick), c.period));

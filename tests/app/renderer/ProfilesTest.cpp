@@ -156,7 +156,8 @@ TEST_P(VisualProfileRatioTest, pixelSizesFollowTheDevicePixelRatio)
 INSTANTIATE_TEST_SUITE_P(Ratios, VisualProfileRatioTest,
     ::testing::Values(RatioCase { 1.0, 3, 1, { 1, 2, 2, 2 }, 1, 3 },
         RatioCase { 1.5, 3, 1, { 1, 2, 2, 2 }, 2, 5 },
-        RatioCase { 2.0, 4, 2, { 1, 2, 3, 3 }, 2, 6 }));
+        RatioCase { 2.0, 4, 2, { 1, 2, 3, 3 }, 2, 6 }),
+    qv::test::NameFromIndexAnd<&RatioCase::ratio>());
 
 TEST(QuorvelEnvironmentTest, startsInteractiveOpaqueWithGridWithoutLinesOrTexture)
 {

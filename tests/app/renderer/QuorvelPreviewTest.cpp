@@ -113,11 +113,13 @@ protected:
     QImage settled(const QString &name)
     {
         const std::shared_ptr<QuorvelCamera> camera = controller->previewManager()->camera();
-        EXPECT_TRUE(qv::test::waitUntil([&] {
-            page().grab(name);
-            return !camera->smoother().isMoving()
-                && camera->smoother().current().nearlyEquals(camera->smoother().target());
-        }));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                page().grab(name);
+                return !camera->smoother().isMoving()
+                    && camera->smoother().current().nearlyEquals(camera->smoother().target());
+            },
+            qv::test::kPatienceMs));
         return page().grab(name);
     }
 

@@ -154,8 +154,9 @@ TEST(BaseRendererTest, aRenderLogsItsSettingsRunsOnceAndEnds)
     QSignalSpy runningChanged(&renderer, &BaseRenderer::runningChanged);
     renderer.start();
     EXPECT_TRUE(recorder.waitDone());
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !renderer.running(); }));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return runningChanged.count() == 2; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !renderer.running(); }, qv::test::kPatienceMs));
+    EXPECT_TRUE(
+        qv::test::waitUntil([&] { return runningChanged.count() == 2; }, qv::test::kPatienceMs));
     EXPECT_EQ(recorder.lines(),
         QStringList({ "Rendering resolution: 8x6", "Rendering passes: 7", "",
             "RENDERING FINISHED, SAVING RESULTS", "" }));
@@ -169,7 +170,7 @@ TEST(BaseRendererTest, startWhileRunningChangesNothingAndStopEndsTheRender)
     qv::test::RenderRecorder recorder(renderer);
     renderer.start();
     ASSERT_TRUE(renderer.running());
-    EXPECT_TRUE(qv::test::waitUntil([&] { return renderer.renders == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return renderer.renders == 1; }, qv::test::kPatienceMs));
     renderer.setImage(ScriptedRenderer::redImage());
     renderer.start();
     EXPECT_EQ(renderer.image(), ScriptedRenderer::redImage());
@@ -201,7 +202,7 @@ TEST(BaseRendererTest, stopDropsATaskThatHasNotBegun)
         EXPECT_FALSE(renderer.running());
         EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
         gRelease = true;
-        pool->waitForDone();
+        EXPECT_TRUE(pool->waitForDone(qv::test::kPatienceMs)) << "the held render did not end";
         EXPECT_EQ(renderer.renders, 0);
     }
     pool->setMaxThreadCount(threads);

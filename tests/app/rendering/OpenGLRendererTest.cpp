@@ -147,7 +147,8 @@ TEST_P(BuiltInImageTest, isThePreviewsOffscreenFrame)
 
     // The clipboard is set on this thread once the event loop gets to it.
     EXPECT_TRUE(qv::test::waitUntil(
-        [&] { return c.suffix || !QGuiApplication::clipboard()->image().isNull(); }));
+        [&] { return c.suffix || !QGuiApplication::clipboard()->image().isNull(); },
+        qv::test::kPatienceMs));
     const QImage image = c.suffix
         ? QImageReader(output).read().convertToFormat(QImage::Format_ARGB32)
         : QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);

@@ -77,7 +77,7 @@ std::vector<bool> RenderRecorder::ends() const
 
 bool RenderRecorder::waitDone()
 {
-    if (!qv::test::waitUntil([this] { return !ends().empty(); }))
+    if (!qv::test::waitUntil([this] { return !ends().empty(); }, qv::test::kPatienceMs))
         return false;
     return ends().back();
 }

@@ -328,10 +328,12 @@ TEST_F(VantrelRendererTest, stopKillsTheRenderingChild)
     auto renderer = makeRenderer();
     qv::test::RenderRecorder recorder(*renderer);
     renderer->start();
-    ASSERT_TRUE(qv::test::waitUntil([&] {
-        const auto progress = recorder.progress();
-        return !progress.empty() && progress.back() > 0.0;
-    }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            const auto progress = recorder.progress();
+            return !progress.empty() && progress.back() > 0.0;
+        },
+        qv::test::kPatienceMs));
     QElapsedTimer timer;
     timer.start();
     renderer->stop();
@@ -362,7 +364,8 @@ TEST_F(VantrelRendererTest, destroyingARunningRendererWaitsAndRemovesItsJobFolde
     qputenv("VANTREL_STANDIN_STEP_MS", "400");
     recorder = std::make_unique<qv::test::RenderRecorder>(*renderer);
     renderer->start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !recorder->progress().empty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !recorder->progress().empty(); }, qv::test::kPatienceMs));
     const QString second = jobFolderOf(*recorder);
     ASSERT_NE(second, first);
     renderer.reset();

@@ -12,6 +12,7 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
@@ -60,6 +61,37 @@ QQuickItem *itemNamed(QQuickItem *from, const QString &name)
         << a.name().toStdString() << " is not " << expected.name().toStdString();
 }
 
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            count += near(a.pixel(x, y), QColor(b.pixel(x, y)), 8) ? 0 : 1;
+    }
+    return count;
+}
+
+QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs)
+{
+    QImage last = grab();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    const bool settled = waitUntil(
+        [&] {
+            if (sinceLast.elapsed() < kSettleMs)
+                return false;
+            const QImage now = grab();
+            sinceLast.restart();
+            const bool same = now.size() == last.size() && differingPixels(last, now) == 0;
+            last = now;
+            return same;
+        },
+        capMs);
+    EXPECT_TRUE(settled) << what.toStdString() << " did not settle: grabs " << kSettleMs
+                         << " ms apart still differed after " << capMs << " ms";
+    return last;
+}
+
 void MainWindowPage::SetUp()
 {
     static const bool registered = [] {
@@ -100,7 +132,7 @@ void MainWindowPage::load(QSize size)
     }();
     widget.setFixedSize(size);
     page().window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page().window(), qv::test::kPatienceMs));
     page().activate();
 }
 
@@ -119,7 +151,7 @@ QObject *MainWindowPage::waitFor(const QString &name)
         return itemNamed(root(), name);
     };
     QObject *found = nullptr;
-    (void)qv::test::waitUntil([&] { return (found = lookUp()) != nullptr; });
+    (void)qv::test::waitUntil([&] { return (found = lookUp()) != nullptr; }, qv::test::kPatienceMs);
     EXPECT_NE(found, nullptr) << "no " << name.toStdString() << " after " << qv::test::kPatienceMs
                               << " ms";
     return found;
@@ -163,13 +195,15 @@ bool MainWindowPage::waitForFolds(
     const std::vector<std::shared_ptr<app::model::QuorvelElement>> &elements)
 {
     const auto geometry = controller->document()->geometryManager();
-    return qv::test::waitUntil([&] {
-        for (const auto &element : elements)
-            geometry->geometryFor(element.get(), true);
-        QCoreApplication::processEvents();
-        return std::none_of(elements.begin(), elements.end(),
-            [](const auto &element) { return element->status() == app::model::Processing; });
-    });
+    return qv::test::waitUntil(
+        [&] {
+            for (const auto &element : elements)
+                geometry->geometryFor(element.get(), true);
+            QCoreApplication::processEvents();
+            return std::none_of(elements.begin(), elements.end(),
+                [](const auto &element) { return element->status() == app::model::Processing; });
+        },
+        qv::test::kPatienceMs);
 }
 
 int MainWindowPage::elementCount() const

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,18 @@ QQuickItem *itemNamed(QQuickItem *from, const QString &name);
 
 // Whether `actual` is within `tolerance` of `expected` in each channel.
 ::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance = 3);
+
+// How many pixels of the overlap of the two pictures differ by more than 8 in a channel.
+int differingPixels(const QImage &a, const QImage &b);
+
+// How long a picture must stay the same to count as settled: longer than a frame, so a grab
+// that merely came before the next frame does not pass for a still picture.
+constexpr int kSettleMs = 100;
+
+// The picture `grab` takes once two grabs kSettleMs apart agree (animations, frames that come
+// when they come). When none agree within `capMs` the test fails, naming `what`, and the last
+// grab is returned.
+QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs);
 
 // The main window's page as the window shows it: hosted in a QmlWidget with the application
 // controller as `app`, the program's types registered, 800 x 600, no quick-start guide.

@@ -52,8 +52,8 @@ protected:
         emit controller->menuHelpCheckForUpdates();
         QObject *popup = waitFor(QStringLiteral("updateCheckerPopup"));
         if (popup) {
-            EXPECT_TRUE(
-                qv::test::waitUntil([popup] { return popup->property("opened").toBool(); }));
+            EXPECT_TRUE(qv::test::waitUntil(
+                [popup] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
         }
         return popup;
     }
@@ -61,8 +61,10 @@ protected:
     // The popup's status once it is no longer "checking".
     QString outcome(QObject *popup)
     {
-        (void)qv::test::waitUntil(
-            [popup] { return popup->property("status").toString() != "checking"; });
+        EXPECT_TRUE(qv::test::waitUntil(
+            [popup] { return popup->property("status").toString() != "checking"; },
+            qv::test::kPatienceMs))
+            << "the update check was still checking";
         return popup->property("status").toString();
     }
     static QQuickItem *part(QObject *popup, const char *name)
@@ -125,8 +127,9 @@ TEST_P(PopupStateTest, showsTitleBodyAndButtons)
 
     // Centred 400 x 190 with rounded corners over the dimmed window: white at the top left
     // inside, the window at the very corner, dark title letters.
-    QTRY_COMPARE(find<QQuickItem>(QStringLiteral("popupLayer"))->opacity(), 1.0);
-    QTRY_COMPARE(popup->property("opacity").toDouble(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        find<QQuickItem>(QStringLiteral("popupLayer"))->opacity(), 1.0, qv::test::kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->property("opacity").toDouble(), 1.0, qv::test::kPatienceMs);
     const QImage shot = page().grab(QString::fromLatin1(c.name));
     const QPoint corner(200, 205);
     EXPECT_TRUE(near(shot.pixel(corner + QPoint(6, 6)), Qt::white, 8));
@@ -165,7 +168,7 @@ TEST_F(UpdateCheckerPopupTest, yesOpensTheReleasePageAndTheNextPopupChecksAgain)
     EXPECT_EQ(text(popup, "updateYourVersion"), QStringLiteral("Your version is 3.4.4 (beta)"));
     clickOn(popup, "updateMainButton");
     EXPECT_EQ(urls.opened, QList<QUrl> { QUrl(QStringLiteral("https://example.com/3.5.0")) });
-    QTRY_VERIFY(popupGone());
+    QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
     EXPECT_FALSE(
         settings->get(QStringLiteral("UpdateChecker/LastUpdateChecked"), QVariant()).isValid());
 
@@ -174,7 +177,7 @@ TEST_F(UpdateCheckerPopupTest, yesOpensTheReleasePageAndTheNextPopupChecksAgain)
     EXPECT_EQ(outcome(popup), QStringLiteral("none"));
     EXPECT_EQ(stub.targets.size(), 2);
     clickOn(popup, "updateMainButton");
-    QTRY_VERIFY(popupGone());
+    QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
     EXPECT_EQ(urls.opened.size(), 1);
 }
 
@@ -185,7 +188,7 @@ TEST_F(UpdateCheckerPopupTest, laterStoresTodayAndOpensNothing)
     QObject *popup = open();
     ASSERT_EQ(outcome(popup), QStringLiteral("free"));
     clickOn(popup, "updateLaterButton");
-    QTRY_VERIFY(popupGone());
+    QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
     EXPECT_EQ(
         Settings().get(QStringLiteral("UpdateChecker/LastUpdateChecked"), QVariant()).toDate(),
         QDate::currentDate());
@@ -202,7 +205,7 @@ TEST_F(UpdateCheckerPopupTest, cancelLeavesTheCheckRunningForTheNextPopup)
     ASSERT_TRUE(!requested.isEmpty() || requested.wait(qv::test::kPatienceMs));
     EXPECT_EQ(text(popup, "updateMainButton"), QStringLiteral("Cancel"));
     clickOn(popup, "updateMainButton");
-    QTRY_VERIFY(popupGone());
+    QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
     EXPECT_TRUE(urls.opened.isEmpty());
 
     // The answer comes while no popup is open and waits for the next one.

@@ -11,6 +11,7 @@
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NeedUpdateTest,
         VersionCase { "3.4.4", "4", true }, VersionCase { "3.4.4", "3.4.4", false },
         VersionCase { "3.4.4", "3.4.4.1", false }, VersionCase { "3.4.4", "3.4", false },
         VersionCase { "3.4.4", "3.4.3", false }, VersionCase { "3.10.0", "3.9.99", false },
-        VersionCase { "3.4.4", " 3.4.5 ", true }, VersionCase { "3.4.4", "3.4.5.beta", true }));
+        VersionCase { "3.4.4", " 3.4.5 ", true }, VersionCase { "3.4.4", "3.4.5.beta", true }),
+    (qv::test::NameFromIndexAnd<&VersionCase::current, &VersionCase::latest>()));
 
 TEST(NeedUpdate, aPartThatIsNoNumberThrows)
 {
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTest,
         AddressCase { "file:///etc/passwd", "", false },
         AddressCase { "https://b.example.com/updates", "http://127.0.0.1/updates", true },
         AddressCase { "http://127.0.0.1/updates", "https://a.example.com/updates", false },
-        AddressCase { "http://b.example.com/updates", "https://a.example.com/updates", false }));
+        AddressCase { "http://b.example.com/updates", "https://a.example.com/updates", false }),
+    qv::test::NameFromIndexAnd<&AddressCase::url>());
 
 // ---- Checks against the stub
 

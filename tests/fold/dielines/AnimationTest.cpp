@@ -1,6 +1,7 @@
 #include "fold/quorvel4/dielines/Animation.h"
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Times, AngleAt,
         AngleCase { 0.5f, 45.0f }, AngleCase { 1.0f, 90.0f }, AngleCase { 2.0f, 30.0f },
         AngleCase { 3.0f, -30.0f }, AngleCase { 7.0f, -30.0f },
         // no place on the time line: the start pose
-        AngleCase { std::numeric_limits<float>::quiet_NaN(), 0.0f }));
+        AngleCase { std::numeric_limits<float>::quiet_NaN(), 0.0f }),
+    qv::test::NameFromIndexAnd<&AngleCase::time>());
 
 TEST(AngleAt, onTwoKeyframesAtOneTimeJumpsWithoutDividingByZero)
 {

@@ -61,6 +61,7 @@ TEST_P(FastPassTest, hashedPassesEqualTheLiteralScans)
     ASSERT_EQ(hashed.vertices.size(), scanned.vertices.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FastPassTest, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, FastPassTest, ::testing::Range(1u, 41u), ::testing::PrintToStringParamName());
 
 } // namespace

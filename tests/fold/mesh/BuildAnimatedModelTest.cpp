@@ -6,6 +6,7 @@
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,8 @@ TEST_P(StripRowTest, rowLeansFromPanelAOverTheHingesToPanelB)
 INSTANTIATE_TEST_SUITE_P(Rows, StripRowTest,
     ::testing::Values(StripRowCase { 1, { 0.36f, 0.56f, 0.08f, 0.0f } },
         StripRowCase { 4, { 0.0f, 0.5f, 0.5f, 0.0f } },
-        StripRowCase { 7, { 0.0f, 0.08f, 0.56f, 0.36f } }));
+        StripRowCase { 7, { 0.0f, 0.08f, 0.56f, 0.36f } }),
+    qv::test::NameFromIndexAnd<&StripRowCase::row>());
 
 struct KeyCase
 {
@@ -155,7 +157,8 @@ const float kHalf = std::sqrt(0.5f);
 INSTANTIATE_TEST_SUITE_P(Angles, KeyframeTest,
     ::testing::Values(KeyCase { 0.0f, { 0, 0, 0, 1 }, 0.0f },
         KeyCase { 90.0f, { 0, kHalf, 0, kHalf }, 1.0f }, KeyCase { 180.0f, { 0, 1, 0, 0 }, 2.0f },
-        KeyCase { 270.0f, { 0, 1, 0, 0 }, 2.0f }, KeyCase { -200.0f, { 0, -1, 0, 0 }, 2.0f }));
+        KeyCase { 270.0f, { 0, 1, 0, 0 }, 2.0f }, KeyCase { -200.0f, { 0, -1, 0, 0 }, 2.0f }),
+    qv::test::NameFromIndexAnd<&KeyCase::angle>());
 
 TEST(BuildAnimatedModel, childOnPanelASideTurnsByTheNegatedAngle)
 {

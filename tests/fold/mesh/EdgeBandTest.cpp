@@ -5,6 +5,7 @@
 #include "fold/quorvel4/mesh/prepareThickAnimatedSnapshot.h"
 #include "fold/quorvel4/model3d/buildModel3d.h"
 #include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,8 @@ TEST_P(EdgeBandFluteTest, uRunsAlongTheEdgeOnlyAcrossTheFlutes)
 
 INSTANTIATE_TEST_SUITE_P(Flutes, EdgeBandFluteTest,
     ::testing::Values(FluteCase { quorvel::Off, 300.0f }, FluteCase { quorvel::Horizontal, 100.0f },
-        FluteCase { quorvel::Vertical, 200.0f }));
+        FluteCase { quorvel::Vertical, 200.0f }),
+    qv::test::NameFromIndexAnd<&FluteCase::flute>());
 
 TEST(EdgeBand, windowGivesASecondChainStartingAtZero)
 {

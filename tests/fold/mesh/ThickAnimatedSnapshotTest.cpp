@@ -259,6 +259,13 @@ TEST_P(DegenerateCanvasTest, textureCoordinatesStayFinite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvases, DegenerateCanvasTest,
-    ::testing::Values(rect(0, 0, 0, 50), rect(0, 0, 200, 0), rect(5, 5, 5, 5), dielines::Rect {}));
+    ::testing::Values(rect(0, 0, 0, 50), rect(0, 0, 200, 0), rect(5, 5, 5, 5), dielines::Rect {}),
+    [](const ::testing::TestParamInfo<dielines::Rect> &info) {
+        const dielines::Rect &box = info.param;
+        if (box.max.x < box.min.x)
+            return std::string("unset");
+        return std::to_string(int(box.max.x - box.min.x)) + "x"
+            + std::to_string(int(box.max.y - box.min.y));
+    });
 
 } // namespace

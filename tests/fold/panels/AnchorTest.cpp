@@ -7,6 +7,7 @@
 #include "fold/quorvel4/panels/PanelMaker.h"
 
 #include "fold/engine/problemCodes.h"
+#include "tests/support/TestHelpers.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AnchorParameters,
         TextCase { "   rY\t\t-45 \n RZ   180  ", { { 1, -45 * kDegree }, { 2, 180 * kDegree } } },
         // The token after an axis is its angle; one that holds no finite number adds nothing.
         TextCase { "rx ry 90", {} }, TextCase { "rx abc rz 10", { { 2, 10 * kDegree } } },
-        TextCase { "rx 1e999", {} }, TextCase { "rx nan ry inf", {} }));
+        TextCase { "rx 1e999", {} }, TextCase { "rx nan ry inf", {} }),
+    qv::test::NameFromIndexAnd<&TextCase::text>());
 
 // ---- anchors on a drawing ----
 

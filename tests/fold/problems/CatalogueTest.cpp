@@ -1,6 +1,7 @@
 #include "fold/problems/catalogue.h"
 
 #include "fold/engine/Problem.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,8 @@ TEST_P(CatalogueEntryTest, holdsLevelTextsAndLink)
     EXPECT_EQ(level(quorvel::makeProblem(expected.code)), expected.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, CatalogueEntryTest, ::testing::ValuesIn(kEntries));
+INSTANTIATE_TEST_SUITE_P(AllCodes, CatalogueEntryTest, ::testing::ValuesIn(kEntries),
+    qv::test::NameFromIndexAnd<&EntryCase::name>());
 
 TEST(Catalogue, holdsExactlyTheKnownCodesInOrder)
 {

@@ -8,6 +8,7 @@
 #include "fold/quorvel1/triangulate.h"
 #include "tests/fold/quorvel1/V1Drawings.h"
 #include "tests/fold/support/Drawings.h"
+#include "tests/support/TestHelpers.h"
 
 #include <glm/geometric.hpp>
 
@@ -78,7 +79,8 @@ TEST_P(V1CanvasUvTest, texturesSpanTheCanvasAndAFlatAxisMapsToZero)
 INSTANTIATE_TEST_SUITE_P(Canvases, V1CanvasUvTest,
     ::testing::Values(UvCase { 10, 5, { 2.5, 1 }, { 0.25f, 0.8f } },
         UvCase { 0, 5, { 2.5, 1 }, { 0.0f, 0.8f } }, UvCase { 10, 0, { 2.5, 1 }, { 0.25f, 0.0f } },
-        UvCase { -10, 5, { 2.5, 1 }, { 0.0f, 0.8f } }));
+        UvCase { -10, 5, { 2.5, 1 }, { 0.0f, 0.8f } }),
+    (qv::test::NameFromIndexAnd<&UvCase::width, &UvCase::height>()));
 
 TEST(V1Units, aCanvasWithoutExtentGivesFiniteTexturesAndNoAnchorTurn)
 {
@@ -227,7 +229,8 @@ TEST_P(V1PointInLoopTest, clockwiseLoopHoldsInnerPointsAndItsCorners)
 INSTANTIATE_TEST_SUITE_P(Points, V1PointInLoopTest,
     ::testing::Values(PointCase { { 0.5, 0.5 }, true }, PointCase { { 1.5, 0.5 }, false },
         PointCase { { 1.0, 0.0 }, true }, PointCase { { 0.0, 0.0 }, true },
-        PointCase { { 0.5, -0.5 }, false }));
+        PointCase { { 0.5, -0.5 }, false }),
+    qv::test::NameFromIndexAnd<&PointCase::inside>());
 
 TEST(V1Holes, aHoleTouchingTheOutlineAlongAnEdgeDoesNotCrossIt)
 {

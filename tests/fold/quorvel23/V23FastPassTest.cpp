@@ -11,6 +11,7 @@
 #include "fold/quorvel23/triangulate.h"
 #include "tests/fold/quorvel23/LiteralSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,7 @@ std::vector<FastCase> cases()
     return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, V23FastPassTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Seeds, V23FastPassTest, ::testing::ValuesIn(cases()),
+    (qv::test::NameFromIndexAnd<&FastCase::engine, &FastCase::seed>()));
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "fold/quorvel23/outlineSteps.h"
 #include "fold/quorvel23/triangulate.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Creases, V23Shape,
         ShapeCase { "quarterTurnsBothWays", 90, -90, true },
         // No board folds this way, but the quarter-turned panels only part in z there.
         ShapeCase { "halfTurnAcrossAQuarterTurn", 180, 90, false },
-        ShapeCase { "halfTurns", 180, 180, false }, ShapeCase { "flat", 0, 0, false }));
+        ShapeCase { "halfTurns", 180, 180, false }, ShapeCase { "flat", 0, 0, false }),
+    qv::test::NameFromField<&ShapeCase::name>());
 
 TEST(V23FoldTree, anIsolatedTriangleIsCopiedFlat)
 {
@@ -346,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(Anchors, V23Anchor,
         AnchorCase { "bottomFacingUp", kUp, Point2(50, 50), std::nullopt, { -100, 100, 0 }, kDown },
         // The front turn follows the bottom one: a quarter turn about x.
         AnchorCase { "bottomThenFront", kUp, Point2(50, 50), Point2(50, 50), { -100, 0, -100 },
-            { 0, -1, 0 } }));
+            { 0, -1, 0 } }),
+    qv::test::NameFromField<&AnchorCase::name>());
 
 TEST(V23FinalPasses, dropUnusedVerticesAndTurnOnlyV2Over)
 {

@@ -2,6 +2,7 @@
 #include "fold/quorvel23/grouping.h"
 #include "fold/quorvel23/outlineSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Creases, V23Merge,
         MergeCase { "threeThroughOnePoint",
             { crease({ 50, 0 }, { 50, 100 }), crease({ 0, 50 }, { 200, 50 }),
                 crease({ 0, 0 }, { 100, 100 }) },
-            3, 10, 1 }));
+            3, 10, 1 }),
+    qv::test::NameFromField<&MergeCase::name>());
 
 TEST(V23Grouping, keepsSeedOrderAndStoresAnglesInRadians)
 {
@@ -187,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Creases, V23Validation,
         ValidationCase { "overlappingStretch",
             { crease({ 0, 50 }, { 200, 50 }), crease({ 50, 50 }, { 150, 50 }, 45) }, 0, 0,
             { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine, kInvalidCreaseLine },
-            { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine,
-                kInvalidCreaseLine } }));
+            { kOverlappingElements, kInvalidCreaseLine, kInvalidCreaseLine, kInvalidCreaseLine } }),
+    qv::test::NameFromField<&ValidationCase::name>());
 
 TEST(V23Validation, nearMissesCarryTheirEngineHighlights)
 {

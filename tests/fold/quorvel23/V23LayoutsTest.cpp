@@ -4,6 +4,7 @@
 #include "fold/quorvel23/outlineSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 #include "tests/fold/support/Drawings.h"
+#include "tests/support/TestHelpers.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -247,6 +248,7 @@ std::vector<LayoutCase> layouts()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, V23LayoutTest, ::testing::ValuesIn(layouts()));
+INSTANTIATE_TEST_SUITE_P(Layouts, V23LayoutTest, ::testing::ValuesIn(layouts()),
+    (qv::test::NameFromIndexAnd<&LayoutCase::engine, &LayoutCase::layout>()));
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "fold/quorvel23/prepare.h"
 #include "fold/quorvel23/steps.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, V23Loops,
         LoopCase { "degenerateEdgesOnly", { { { 0, 0 }, { 0.1, 0.1 } }, { { 5, 5 }, { 5, 5.2 } } },
             {}, {}, {}, {}, { kPathNotClosed }, { kPathNotClosed } },
         LoopCase { "quarterPointGap", quarterPointGap(), { 4 }, { 8 }, { 5000 - 0.25 * 50 / 2 },
-            { 0 }, { kPathNotClosed }, { kPathNotClosed } }));
+            { 0 }, { kPathNotClosed }, { kPathNotClosed } }),
+    qv::test::NameFromField<&LoopCase::name>());
 
 TEST(V23Loops, startAtTheLeftmostPointAndWalkClockwise)
 {
@@ -215,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Loops, V23Holes,
         HoleCase { "holeInsideTwoLaterHoles",
             { kOutline, square(30, 30, 5), square(25, 25, 20), square(20, 20, 40) }, { 1, 1, 2 },
             { kIntersectingHoles, kIntersectingHoles, kIntersectingHoles }, 1 },
-        HoleCase { "emptyLoop", { kOutline, {}, square(20, 20, 10) }, { 1 }, {}, 0 }));
+        HoleCase { "emptyLoop", { kOutline, {}, square(20, 20, 10) }, { 1 }, {}, 0 }),
+    qv::test::NameFromField<&HoleCase::name>());
 
 TEST(V23Holes, containmentCountsCornersWithinAHundredthOfAPoint)
 {
@@ -288,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Loops, V23Prepare,
         OutlineCase { "nestedHolesRemovedOnce",
             { loopThrough(kOutline), loopThrough(square(30, 30, 5)),
                 loopThrough(square(25, 25, 20)), loopThrough(square(20, 20, 40)) },
-            8, 8, 8, 8 }));
+            8, 8, 8, 8 }),
+    qv::test::NameFromField<&OutlineCase::name>());
 
 TEST(V23Prepare, sharedCornersTakeTheEarlierLoopsCoordinates)
 {
@@ -366,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(Canvas, V23PrepareUv,
         UvCase { "bottomRight", 200, 100, { 200, 0 }, { 1.0f, 1.0f } },
         UvCase { "zeroWidth", 0, 100, { 0, 50 }, { 0.0f, 0.5f } },
         UvCase { "zeroHeight", 200, 0, { 100, 0 }, { 0.5f, 0.0f } },
-        UvCase { "noCanvas", 0, 0, { 10, 10 }, { 0.0f, 0.0f } }));
+        UvCase { "noCanvas", 0, 0, { 10, 10 }, { 0.0f, 0.0f } }),
+    qv::test::NameFromField<&UvCase::name>());
 
 TEST(V23PrepareUv, edgeNormalsAreTheLeftNormalsOfTheEdgesEndingThere)
 {

@@ -1,6 +1,7 @@
 #include "fold/quorvel23/primitives.h"
 #include "fold/quorvel4/CurveFlattener.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Points, V23SamePoint,
             "oneAxisAtTheMainTolerance", { 0, 5 }, { kTolerance, 5 }, kTolerance, false, true },
         SamePointCase { "quarterPointBothAxes", { 0, 0 }, { 0.25, 0.25 }, kTolerance, true, false },
         SamePointCase { "justBeyond", { 0, 0 }, { 0.0101, 0 }, 0.01, false, false },
-        SamePointCase { "identical", { 3, 4 }, { 3, 4 }, 0.0, false, true }));
+        SamePointCase { "identical", { 3, 4 }, { 3, 4 }, 0.0, false, true }),
+    qv::test::NameFromField<&SamePointCase::name>());
 
 struct IntersectCase
 {
@@ -108,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, V23IntersectEdges,
         IntersectCase { "wellBeyondTheEnd", { 0, 0 }, { 10, 10 }, { 10.5, 0 }, { 10.5, 20 },
             std::nullopt, std::nullopt },
         IntersectCase { "boxesApart", { 0, 0 }, { 10, 0 }, { 10.02, -5 }, { 10.02, 5 },
-            std::nullopt, std::nullopt }));
+            std::nullopt, std::nullopt }),
+    qv::test::NameFromField<&IntersectCase::name>());
 
 TEST(V23IntersectEdges, leavesThePointAloneForParallelEdges)
 {
@@ -136,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Turns, V23SignedAngle,
         AngleCase { { 1, 0 }, { 0, -1 }, -kPi / 2 }, AngleCase { { 1, 0 }, { -1, 0 }, kPi },
         AngleCase { { 2, 0 }, { 3, 0 }, 0.0 },
         // A direction without length counts as length 1: the dot product is 0.
-        AngleCase { { 0, 0 }, { 0, 5 }, kPi / 2 }));
+        AngleCase { { 0, 0 }, { 0, 5 }, kPi / 2 }),
+    qv::test::NameFromIndexAnd<&AngleCase::angle>());
 
 struct CrossCase
 {
@@ -173,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, V23EdgesCross,
             0.01, false, false },
         CrossCase {
             "touchingBoxes", { 0, 0 }, { 10, 0 }, { 10, -5 }, { 10, 5 }, 0.01, false, false },
-        CrossCase { "parallel", { 0, 0 }, { 10, 10 }, { 0, 1 }, { 10, 11 }, 0.01, false, false }));
+        CrossCase { "parallel", { 0, 0 }, { 10, 10 }, { 0, 1 }, { 10, 11 }, 0.01, false, false }),
+    qv::test::NameFromField<&CrossCase::name>());
 
 struct AlongCase
 {
@@ -200,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, V23EdgeAlongEdge,
         AlongCase { "pastTheEndBy0.3", { 10, 0 }, { 100.3, 0 }, false },
         AlongCase { "beforeTheStartBy0.3", { -0.3, 0 }, { 50, 0 }, false },
         AlongCase { "offTheLineBy0.28", { 10, 0.28 }, { 90, -0.28 }, true },
-        AlongCase { "offTheLineBy0.29", { 10, 0 }, { 90, 0.29 }, false }));
+        AlongCase { "offTheLineBy0.29", { 10, 0 }, { 90, 0.29 }, false }),
+    qv::test::NameFromField<&AlongCase::name>());
 
 TEST(V23EdgeAlongEdge, neverAlongAnEdgeWithoutLength)
 {
@@ -245,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Curves, V23ContainsCurve,
         CurveCase {
             "shiftedBothAxesJustInside", kCurve, shifted(kCurve, { 0.009, 0.009 }), true, false },
         CurveCase { "shiftedExactlyOnOneAxis", kCurve, shifted(kCurve, { 0.01, 0 }), false, true },
-        CurveCase { "shiftedBeyond", kCurve, shifted(kCurve, { 0.011, 0 }), false, false }));
+        CurveCase { "shiftedBeyond", kCurve, shifted(kCurve, { 0.011, 0 }), false, false }),
+    qv::test::NameFromField<&CurveCase::name>());
 
 TEST(V23CurveLists, boundsAndDegeneratePieces)
 {
@@ -310,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Segments, V23Flattening,
         FlattenCase {
             "shortChordCurved", { { 0, 0 }, { 0, 5 }, { 0.9, 5 }, { 0.9, 0 } }, 1.0, 2, 2 },
         FlattenCase { "quarterCircleCoarse", quarterCircle(100), 0.0, 3, 20 },
-        FlattenCase { "quarterCircleFinest", quarterCircle(100), 1.0, 100, 257 }));
+        FlattenCase { "quarterCircleFinest", quarterCircle(100), 1.0, 100, 257 }),
+    qv::test::NameFromField<&FlattenCase::name>());
 
 TEST(V23Flattening, finerLevelsGiveMorePoints)
 {

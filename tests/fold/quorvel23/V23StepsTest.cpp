@@ -3,6 +3,7 @@
 #include "fold/quorvel23/cutEdges.h"
 #include "fold/quorvel23/overlaps.h"
 #include "tests/fold/quorvel23/V23Support.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Folds, V23CreaseEdges,
                 crease({ 0, 50 }, { 100, 50 }) },
             1, 1, { kCreaseNotStraight }, { kCreaseNotStraight } },
         CreaseCase { "withoutSegmentsOrOnlyPoints",
-            { foldOf({}), foldOf({ line({ 5, 5 }, { 5, 5 }) }) }, 0, 0, {}, {} }));
+            { foldOf({}), foldOf({ line({ 5, 5 }, { 5, 5 }) }) }, 0, 0, {}, {} }),
+    qv::test::NameFromField<&CreaseCase::name>());
 
 TEST(V23CreaseEdges, keepFoldOrderAndAngleAndReportWhatTheyDrop)
 {
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Creases, V23NearAxis,
         AxisCase { "halfADegreeOffHorizontal", 100, 89.5, { kAlmostHorizontal } },
         AxisCase { "exactlyVertical", 100, 0.0, {} },
         AxisCase { "exactlyHorizontal", 100, 90.0, {} }, AxisCase { "nineLong", 9, 0.5, {} },
-        AxisCase { "twoDegreesOff", 100, 2.0, {} }));
+        AxisCase { "twoDegreesOff", 100, 2.0, {} }),
+    qv::test::NameFromField<&AxisCase::name>());
 
 // The overlap check of cuts and creases.
 
@@ -200,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, V23Overlaps,
             { { 0, 0 }, { 50, 0 }, { 0, 20 }, { 50, 20 } }, {} },
         OverlapCase { "creaseOverTwoCuts", { { { 0, 0 }, { 40, 0 } }, { { 60, 0 }, { 100, 0 } } },
             { creaseEdge({ 0, 0 }, { 100, 0 }) }, { { 0, 0 }, { 40, 0 }, { 60, 0 }, { 100, 0 } },
-            {} }));
+            {} }),
+    qv::test::NameFromField<&OverlapCase::name>());
 
 TEST(V23Overlaps, splitPiecesKeepTheirCreaseAngle)
 {
@@ -293,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Cuts, V23CutEdges,
             4, 4, { kElementsTooSmall }, { kElementsTooSmall }, { { 0.6, 0 } }, { { 0.6, 0 } } },
         CutCase { "noCuts", {}, 0, 0, { kLayoutIsEmpty }, { kLayoutIsEmpty }, {}, {} },
         CutCase { "onlyPoints", { { line({ 5, 5 }, { 5, 5 }) }, {} }, 0, 0, { kLayoutIsEmpty },
-            { kLayoutIsEmpty }, {}, {} }));
+            { kLayoutIsEmpty }, {}, {} }),
+    qv::test::NameFromField<&CutCase::name>());
 
 TEST(V23CutEdges, splitAtTheMeetingPointAndEndExactlyAtEachPiece)
 {

@@ -7,6 +7,7 @@
 #include "tests/fold/quorvel23/LiteralSteps.h"
 #include "tests/fold/quorvel23/V23Support.h"
 #include "tests/fold/support/Drawings.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Fronts, V23MadeUpFront,
         // Lone points on a line through an edge's ends offer themselves again and again.
         MadeUpFrontCase { "lonePointsInLineWithAnEdge", { { 0, 0 }, { 200, 200 }, { 150, 150 } },
             { { 2, 2, -1 }, { 2, 1, -1 }, { 1, 1, -1 }, { 0, 0, -1 }, { 0, 1, -1 } },
-            { kTriangleLimit }, 0, 0 }));
+            { kTriangleLimit }, 0, 0 }),
+    qv::test::NameFromField<&MadeUpFrontCase::name>());
 
 TEST(V23EdgeTree, answersAsAScanOverEveryStoredEdge)
 {

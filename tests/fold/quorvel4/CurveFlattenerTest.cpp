@@ -1,6 +1,7 @@
 #include "DrawingBuilder.h"
 
 #include "fold/quorvel4/CurveFlattener.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(PerLevelOfDetail, FlatteningTolerance,
     ::testing::Values(ToleranceCase { 1.0, 0.0001 }, ToleranceCase { 0.75, 0.00107646484375 },
         ToleranceCase { 0.5, 0.031346875 }, ToleranceCase { 0.25, 0.23738095703125 },
         ToleranceCase { 0.0, 1.0 }, ToleranceCase { -3.0, 1.0 }, ToleranceCase { 7.0, 0.0001 },
-        ToleranceCase { std::numeric_limits<double>::quiet_NaN(), 1.0 }));
+        ToleranceCase { std::numeric_limits<double>::quiet_NaN(), 1.0 }),
+    qv::test::NameFromIndexAnd<&ToleranceCase::lod>());
 
 TEST(CurveFlattener, evaluatesTheCubic)
 {

@@ -3,6 +3,7 @@
 #include "fold/quorvel4/EdgesList.h"
 #include "fold/quorvel4/PointsList.h"
 #include "fold/quorvel4/planarGeometry.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_P(Snapping, mergesPointsCloserThanOneHundredthOfAPoint)
 
 INSTANTIATE_TEST_SUITE_P(Distances, Snapping,
     ::testing::Values(SnapCase { 0.0, true }, SnapCase { 0.009, true }, SnapCase { -0.009, true },
-        SnapCase { 0.011, false }, SnapCase { -0.011, false }));
+        SnapCase { 0.011, false }, SnapCase { -0.011, false }),
+    qv::test::NameFromIndexAnd<&SnapCase::offset>());
 
 TEST(PointsTree, splitsAFullLeafAndFindsPointsNearTheSplitFromBothSides)
 {
@@ -298,7 +300,8 @@ TEST_P(TurnAngles, areSignedCounterClockwise)
 INSTANTIATE_TEST_SUITE_P(Directions, TurnAngles,
     ::testing::Values(TurnCase { { 1, 0 }, { 1, 0 }, 0.0 },
         TurnCase { { 1, 0 }, { 0, 1 }, kPi / 2 }, TurnCase { { 1, 0 }, { 0, -1 }, -kPi / 2 },
-        TurnCase { { 1, 0 }, { -1, 0 }, kPi }, TurnCase { { 0, 1 }, { 1, 0 }, -kPi / 2 }));
+        TurnCase { { 1, 0 }, { -1, 0 }, kPi }, TurnCase { { 0, 1 }, { 1, 0 }, -kPi / 2 }),
+    qv::test::NameFromIndexAnd<&TurnCase::angle>());
 
 TEST(PlanarGraph, mergesDuplicatesAndOverlaps)
 {

@@ -263,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, RenderFailureTest,
         sRenderFailure { "AIArtSuite::DisposeArt", true,
             "AIArtSuite::DisposeArt() failed in api::testRenderParams()" },
         sRenderFailure { "AIDocumentListSuite::Close", true,
-            "AIDocumentListSuite::Close() failed in api::testRenderParams()" }));
+            "AIDocumentListSuite::Close() failed in api::testRenderParams()" }),
+    (qv::test::NameFromIndexAnd<&sRenderFailure::hostFunction, &sRenderFailure::probe>()));
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "plugin/api/PathArt.h"
 #include "plugin/api/raiseOnError.h"
 #include "tests/plugin/api/ApiFixture.h"
+#include "tests/support/TestHelpers.h"
 
 #include <functional>
 
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WrapperFailureTest,
             "AIArtSuite::DisposeArt() failed in ArtHandleDeleter::destroy() (error code "
             "'PARM')" },
         sFailureCase { "none", [](F &) { api::raiseOnError(kCantHappenErr, "it failed"); },
-            "it failed (error code 'CANT')" }));
+            "it failed (error code 'CANT')" }),
+    qv::test::NameFromIndexAnd<&sFailureCase::hostFunction>());
 
 } // namespace

@@ -50,7 +50,8 @@ void QmlPage::activate()
     m_window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window, qv::test::kPatienceMs));
     m_widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(qv::test::waitUntil([this] { return m_widget->hasFocus(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([this] { return m_widget->hasFocus(); }, qv::test::kPatienceMs));
 }
 
 QVariant QmlPage::call(

@@ -1,5 +1,6 @@
 #include "toolbox/paper/paper.h"
 
+#include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, UniversalParseTest,
         ParseCase { "0.3_cm", units::Centimeters, 0.3L },
         ParseCase { "2_inches", units::Inches, 2 }, ParseCase { "4_points", units::Points, 4 },
         ParseCase { "7_", units::Points, 7 }, ParseCase { "abc_cm", units::Centimeters, 0 },
-        ParseCase { "2.5_in_ignored", units::Inches, 2.5L }));
+        ParseCase { "2.5_in_ignored", units::Inches, 2.5L }),
+    qv::test::NameFromIndexAnd<&ParseCase::text>());
 
 TEST(MultiUnitTest, multiReadsEveryPartLaterOnesWinning)
 {
@@ -224,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseErrorTest,
             "1_cm;2_mm" },
         ErrorCase { false, "1_furlong", "Incorrect size units specified (furlong)" },
         ErrorCase { false, "1_CM", "Incorrect size units specified (CM)" },
-        ErrorCase { true, "1_cm;2_inch", "Incorrect size units specified (inch)" }));
+        ErrorCase { true, "1_cm;2_inch", "Incorrect size units specified (inch)" }),
+    (qv::test::NameFromIndexAnd<&ErrorCase::multi, &ErrorCase::text>()));
 
 struct CompareCase
 {
@@ -262,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, UniversalCompareTest,
             universal_t(3, units::Millimeters), universal_t(4, units::Millimeters), true, false },
         CompareCase { universal_t(), universal_t(3, units::Millimeters), false, false },
         CompareCase { universal_t(3, units::Millimeters), universal_t(), false, false },
-        CompareCase { universal_t(), universal_t(), false, true }));
+        CompareCase { universal_t(), universal_t(), false, true }),
+    (qv::test::NameFromIndexAnd<&CompareCase::less, &CompareCase::equal>()));
 
 // Lengths are compared from several threads: a comparison must leave both operands as they
 // were, with no converted values left in their slots.

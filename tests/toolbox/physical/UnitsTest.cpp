@@ -1,5 +1,6 @@
 #include "toolbox/physical/units.h"
 
+#include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitNamesTest,
     ::testing::Values(UnitNames { units::Points, "pt", "points" },
         UnitNames { units::Millimeters, "mm", "millimeters" },
         UnitNames { units::Centimeters, "cm", "centimeters" },
-        UnitNames { units::Inches, "in", "inches" }));
+        UnitNames { units::Inches, "in", "inches" }),
+    qv::test::NameFromField<&UnitNames::longName>());
 
 TEST(UnitsTest, enumeratorValuesAreFixed)
 {
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
         FixedFactor { units::Inches, units::Points, 72.0 },
         FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
         FixedFactor { units::Inches, units::Millimeters, 25.4 },
-        FixedFactor { units::Inches, units::Centimeters, 2.54 }));
+        FixedFactor { units::Inches, units::Centimeters, 2.54 }),
+    (qv::test::NameFromIndexAnd<&FixedFactor::larger, &FixedFactor::smaller>()));
 
 TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/support/TestHelpers.h"
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ ToolRun inspect(const QString &layout, const QStringList &options = {})
 {
     QProcess tool;
     tool.start(QStringLiteral(FOLD_INSPECT), QStringList { layout } + options);
-    EXPECT_TRUE(tool.waitForFinished());
+    EXPECT_TRUE(tool.waitForFinished(qv::test::kPatienceMs));
     return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
         QString::fromUtf8(tool.readAllStandardError()) };
 }
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectEngineTest,
             "0x30006 level 2 Outside hole or cut" },
         EngineCase { "--engine=v3", "snapshot (thickness 2 pt): 3 geometries, 0 bones",
             "0x30006 level 2 Outside hole or cut" },
-        EngineCase { "--engine=v4", "snapshot (thickness 2 pt):", "0x0 level 0 Bounds" }));
+        EngineCase { "--engine=v4", "snapshot (thickness 2 pt):", "0x0 level 0 Bounds" }),
+    qv::test::NameFromIndexAnd<&EngineCase::option>());
 
 TEST(FoldInspect, refusesAnUnknownEngine)
 {
@@ -242,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, FoldInspectStepsTest,
         StepsCase { "--engine=v3", "two-shapes.json",
             { "loops: 2\n", "outline vertices: 4\n", "0x30006 level 2 Outside hole or cut" } },
         StepsCase { "--engine=v2", "open-outline.json",
-            { "loop 0: 6 edges, signed area 0\n", "0x40013 level 2 Path is not closed" } }));
+            { "loop 0: 6 edges, signed area 0\n", "0x40013 level 2 Path is not closed" } }),
+    (qv::test::NameFromIndexAnd<&StepsCase::engine, &StepsCase::layout>()));
 
 TEST(FoldInspect, stepsOnlyForTheEnginesThatHaveThem)
 {

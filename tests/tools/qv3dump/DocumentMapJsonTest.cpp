@@ -59,7 +59,7 @@ TEST(DocumentMapJson, toolPrintsAStoredProjectAndFailsClearlyOnDamage)
     QProcess dump;
     dump.start(
         QStringLiteral(QV3DUMP), { QStringLiteral(QV_TEST_DATA "/toolbox/sample.quorvel3") });
-    ASSERT_TRUE(dump.waitForFinished());
+    ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject document = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
     EXPECT_EQ(document.value("type").toString(), "app::model::QuorvelDocument");
@@ -77,7 +77,7 @@ TEST(DocumentMapJson, toolPrintsAStoredProjectAndFailsClearlyOnDamage)
     cut.write(whole.readAll().left(100));
     cut.close();
     dump.start(QStringLiteral(QV3DUMP), { cut.fileName() });
-    ASSERT_TRUE(dump.waitForFinished());
+    ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
     EXPECT_EQ(dump.exitCode(), 1);
     EXPECT_TRUE(dump.readAllStandardError().contains("damaged or incomplete"));
 }

@@ -70,7 +70,7 @@ TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
         answer = std::move(dieline);
         text = std::move(message);
     });
-    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }, qv::test::kPatienceMs));
     // What a frame announces is not reserved before it arrives.
     EXPECT_LT(peakAddressSpace() - peakBefore, qint64(256) << 20);
     EXPECT_EQ(text, row.pullText);
@@ -86,7 +86,8 @@ TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
     EXPECT_EQ(provider->isValidId(badUri), row.staysOpen);
     // A peer that holds sees Quorvel close; one that closed itself has ended.
     if (!row.staysOpen) {
-        EXPECT_TRUE(bad.waitForLine(qstrcmp(row.end, "hold") == 0 ? "closed" : "done"));
+        EXPECT_TRUE(bad.waitForLine(
+            qstrcmp(row.end, "hold") == 0 ? "closed" : "done", qv::test::kPatienceMs));
     }
 
     // The other plug-in still answers, and a new one is still let in.
@@ -96,7 +97,7 @@ TEST_P(BadFrameTest, endsThePullOnceAndLeavesTheServerAndOtherPlugInsAlone)
         ++goodCalls;
         pulled = std::move(dieline);
     });
-    ASSERT_TRUE(waitUntil([&] { return goodCalls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return goodCalls > 0; }, qv::test::kPatienceMs));
     EXPECT_TRUE(pulled);
     const int listedBefore = int(listed().size());
     connectListed();

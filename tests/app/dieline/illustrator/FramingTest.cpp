@@ -140,7 +140,8 @@ TEST(FramingTest, framesArrivingInPiecesAreCompletedAndTheNextFrameIsLeftWhole)
         sLinkLimits limits = qv::test::testLimits();
         limits.frameTimeoutMs = 30000;
         NetworkConnection connection(socket, limits);
-        ASSERT_TRUE(qv::test::waitUntil([&] { return connection.isAccepted(); }));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return connection.isAccepted(); }, qv::test::kPatienceMs));
         EXPECT_EQ(connection.handshake().details(), "in pieces");
 
         // The first request is given up; its answer is read and dropped, the second's comes.
@@ -151,7 +152,7 @@ TEST(FramingTest, framesArrivingInPiecesAreCompletedAndTheNextFrameIsLeftWhole)
         interop::message_ptr reply;
         connection.request(std::make_shared<quorvelProtocol::RequestMakeLayout>(),
             [&](interop::message_ptr answer) { reply = std::move(answer); });
-        ASSERT_TRUE(qv::test::waitUntil([&] { return reply != nullptr; }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return reply != nullptr; }, qv::test::kPatienceMs));
         EXPECT_TRUE(responseAs<quorvelProtocol::ResponseOK>(reply));
         EXPECT_TRUE(connection.isOpen());
     }

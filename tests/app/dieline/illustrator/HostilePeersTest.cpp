@@ -316,7 +316,7 @@ protected:
     {
         if (transfer == eTransfer::None)
             return [] { return true; };
-        EXPECT_TRUE(waitUntil([&] { return listed() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return listed() == 1; }, qv::test::kPatienceMs));
         const DielineId uri
             = provider->connections(eDirection::Pull).value(0).toMap().value("uri").toUrl();
         const QString failed = QStringLiteral("Communication with the Illustrator instance failed");
@@ -344,7 +344,7 @@ protected:
                 reply(QStringLiteral("response { itemData { name: \"Box.ai\" fullname: "
                                      "\"/Box.ai\" status: OK } }")),
                 QStringLiteral("hold") });
-        if (!waitUntil([&] { return listed() == 1; }))
+        if (!waitUntil([&] { return listed() == 1; }, qv::test::kPatienceMs))
             return false;
         bool pulled = false;
         bool answered = false;
@@ -354,7 +354,8 @@ protected:
                 answered = true;
                 pulled = dieline != nullptr;
             });
-        waitUntil([&] { return answered; });
+        EXPECT_TRUE(waitUntil([&] { return answered; }, qv::test::kPatienceMs))
+            << "the honest peer's dieline was never answered";
         provider.reset(); // the honest peer ends with the server
         return pulled;
     }
@@ -392,10 +393,12 @@ protected:
         peer.join();
         EXPECT_TRUE(ended) << "the peer did not end";
         EXPECT_TRUE(peerSawEnd) << "Quorvel did not end the hostile connection";
-        EXPECT_TRUE(waitUntil([&] { return listed() == 0; })) << "a hostile peer stays listed";
-        EXPECT_TRUE(waitUntil(transferFailed)) << "the transfer did not fail as the link's";
+        EXPECT_TRUE(waitUntil([&] { return listed() == 0; }, qv::test::kPatienceMs))
+            << "a hostile peer stays listed";
+        EXPECT_TRUE(waitUntil(transferFailed, qv::test::kPatienceMs))
+            << "the transfer did not fail as the link's";
         // The log line may follow the peer's end by a turn of the event loop.
-        EXPECT_TRUE(waitUntil([&] { return traces(trace) > tracesBefore; }))
+        EXPECT_TRUE(waitUntil([&] { return traces(trace) > tracesBefore; }, qv::test::kPatienceMs))
             << row.trace << " was not traced";
         EXPECT_LE(boxes(), 1);
         // What the deleted connections leave goes once the event loop has deleted them.
@@ -436,7 +439,7 @@ TEST(StallMeterTest, seesWorkAndAWaitOnASilentPeer)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QTcpSocket silent;
     silent.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, qv::test::kPatienceMs));
 
     const std::pair<const char *, std::function<void()>> stalls[] = {
         { "work",

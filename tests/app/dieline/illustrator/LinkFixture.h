@@ -43,7 +43,8 @@ protected:
         ScriptedPeer &peer
             = connectPeer(QStringList { QStringLiteral("expect"), handshakeReply(version) } + steps
                 + QStringList { end });
-        EXPECT_TRUE(waitUntil([&] { return int(listed().size()) == before + 1; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return int(listed().size()) == before + 1; }, qv::test::kPatienceMs));
         return peer;
     }
 

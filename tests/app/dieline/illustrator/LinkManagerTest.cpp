@@ -79,7 +79,7 @@ protected:
             manager.pull(operation, id);
         else
             manager.push(operation, id);
-        EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
+        EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }, qv::test::kPatienceMs));
         EXPECT_EQ(done.count(), 1);
         const std::shared_ptr<aux::Result> result = operation->resultPtr();
         delete operation;
@@ -99,7 +99,7 @@ TEST_F(LinkManagerTest, aPullBecomesOneElementInOneUndoStepAndItsPushIsDrawn)
     ScriptedPeer peer(quint16(port),
         { kExpect, handshakeReply("3.4.4"), kExpect, reply(kBoxAnswer), kExpect,
             reply("response { ok { } }"), kHold });
-    ASSERT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }, qv::test::kPatienceMs));
     const DielineId uri = plugIns(*manager)[0].toMap().value("uri").toUrl();
     EXPECT_TRUE(manager->isValidId(uri));
 
@@ -124,7 +124,7 @@ TEST_F(LinkManagerTest, aPullBecomesOneElementInOneUndoStepAndItsPushIsDrawn)
     const auto pushed = run(*manager, false, uri, element);
     ASSERT_TRUE(pushed);
     EXPECT_TRUE(pushed->ok()) << pushed->description().toStdString();
-    ASSERT_TRUE(peer.waitForFrames(3));
+    ASSERT_TRUE(peer.waitForFrames(3, qv::test::kPatienceMs));
     const auto layout = peer.bottle(2).request().makelayout();
     EXPECT_EQ(layout.name(), "Box");
     EXPECT_EQ(layout.dieline().frame().right(), 100.0);
@@ -133,7 +133,7 @@ TEST_F(LinkManagerTest, aPullBecomesOneElementInOneUndoStepAndItsPushIsDrawn)
     document->undoStack()->undo();
     EXPECT_EQ(elementCount(), 0);
     manager.reset();
-    EXPECT_TRUE(peer.waitForLine("closed"));
+    EXPECT_TRUE(peer.waitForLine("closed", qv::test::kPatienceMs));
 }
 
 TEST_F(LinkManagerTest, aPullCancelledWhileItsAnswerArrivesChangesNothingAndTheNextPullWorks)
@@ -152,14 +152,14 @@ TEST_F(LinkManagerTest, aPullCancelledWhileItsAnswerArrivesChangesNothingAndTheN
     ScriptedPeer peer(quint16(port),
         { kExpect, handshakeReply("3.4.4"), kExpect, raw(frame.left(frame.size() / 2)), kExpect,
             raw(frame.mid(frame.size() / 2)), reply(kBoxAnswer), kHold });
-    ASSERT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }, qv::test::kPatienceMs));
     const DielineId uri = plugIns(*manager)[0].toMap().value("uri").toUrl();
     reportedEvents().clear();
 
     LongOperation *cancelled = manager->prepareOperation(nullptr);
     QSignalSpy done(cancelled, &LongOperation::done);
     manager->pull(cancelled, uri);
-    ASSERT_TRUE(waitUntil([&] { return cancelled->progress() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return cancelled->progress() > 0; }, qv::test::kPatienceMs));
     EXPECT_LT(cancelled->progress(), 1);
     cancelled->cancel();
     EXPECT_EQ(done.count(), 1);
@@ -174,7 +174,7 @@ TEST_F(LinkManagerTest, aPullCancelledWhileItsAnswerArrivesChangesNothingAndTheN
     EXPECT_TRUE(reportedEvents().empty());
     delete cancelled;
     manager.reset();
-    EXPECT_TRUE(peer.waitForLine("closed"));
+    EXPECT_TRUE(peer.waitForLine("closed", qv::test::kPatienceMs));
 }
 
 // "NetworkPort3" as stored, the port the server listens on and the value it logs.
@@ -211,9 +211,10 @@ TEST_F(LinkManagerTest, theDefaultProvidersListenOnTheLowSixteenBitsOfThePortSet
         EXPECT_EQ(logLinesWith(QStringLiteral("NetworkPort3 value 107536")),
             warnings + (row.warned ? 1 : 0));
         ScriptedPeer peer(row.port, { kExpect, handshakeReply("3.4.4"), kHold });
-        EXPECT_TRUE(waitUntil([&] { return plugIns(*manager).size() == 1; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return plugIns(*manager).size() == 1; }, qv::test::kPatienceMs));
         manager.reset();
-        EXPECT_TRUE(peer.waitForLine("closed"));
+        EXPECT_TRUE(peer.waitForLine("closed", qv::test::kPatienceMs));
     }
 }
 

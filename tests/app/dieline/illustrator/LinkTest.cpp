@@ -104,12 +104,12 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
     if (row.answer)
         script << QString::fromUtf8(row.answer);
     ScriptedPeer &peer = connectPeer(script << kHold);
-    ASSERT_TRUE(peer.waitForFrames(1));
+    ASSERT_TRUE(peer.waitForFrames(1, qv::test::kPatienceMs));
     EXPECT_EQ(peer.frames()[0].toHex(' ').toUpper(), "04 00 00 00 00 00 00 00 0A 02 12 00");
 
     if (!row.answer) {
         // Silence until the handshake's time is up: closed, never listed, and reported.
-        ASSERT_TRUE(peer.waitForLine("closed"));
+        ASSERT_TRUE(peer.waitForLine("closed", qv::test::kPatienceMs));
         EXPECT_TRUE(listed().isEmpty());
         EXPECT_EQ(
             logLinesWith(QStringLiteral("NetworkServer got a new connection: ")), acceptedLines);
@@ -125,7 +125,7 @@ TEST_P(HandshakeTest, acceptsOnlyTheSameVersionAndKeepsEveryAnswer)
             "interop::message_ptr, int)");
         return;
     }
-    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 1; }, qv::test::kPatienceMs));
     const QVariantMap entry = listed()[0].toMap();
     const DielineId uri = entry.value("uri").toUrl();
     EXPECT_EQ(uri, QUrl(QStringLiteral("illustrator:///&id=%1").arg(firstId)));
@@ -215,7 +215,7 @@ TEST_F(LinkFixture, aDisconnectDuringARequestGivesOneNullAnswerThenDisconnected)
     connection->request(std::make_shared<quorvelProtocol::RequestItemData>(),
         [&](interop::message_ptr reply) { events << (reply ? "reply" : "null"); });
     EXPECT_TRUE(connection->isInFlight());
-    ASSERT_TRUE(waitUntil([&] { return listed().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return listed().isEmpty(); }, qv::test::kPatienceMs));
     EXPECT_EQ(events, QStringList({ "null", "disconnected" }));
     EXPECT_FALSE(provider->isValidId(uri));
     EXPECT_EQ(
@@ -263,7 +263,7 @@ TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
     };
 
     ask({});
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, qv::test::kPatienceMs));
     const auto text = responseAs<quorvelProtocol::Text>(reply);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->data(), large.data());
@@ -273,8 +273,9 @@ TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
         whole = true;
         connection->cancelRequest();
     });
-    ASSERT_TRUE(waitUntil([&] { return whole; }));
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return whole; }, qv::test::kPatienceMs));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs))
+        << "the pool's jobs did not end";
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1) << "a given-up answer was handed over";
 
@@ -283,8 +284,9 @@ TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
         whole = true;
         provider.reset();
     });
-    ASSERT_TRUE(waitUntil([&] { return whole; }));
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return whole; }, qv::test::kPatienceMs));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs))
+        << "the pool's jobs did not end";
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1) << "an answer reached a connection that is gone";
 }
@@ -293,8 +295,8 @@ TEST_F(LinkFixture, aPlugInThatLeavesDuringItsHandshakeIsNotKept)
 {
     start();
     ScriptedPeer &peer = connectPeer({ kExpect, handshakeReply("3.4.4"), kClose });
-    ASSERT_TRUE(peer.waitForExit());
-    EXPECT_TRUE(waitUntil([&] { return listed().isEmpty(); }));
+    ASSERT_TRUE(peer.waitForExit(qv::test::kPatienceMs));
+    EXPECT_TRUE(waitUntil([&] { return listed().isEmpty(); }, qv::test::kPatienceMs));
 }
 
 TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
@@ -320,7 +322,7 @@ TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
         EXPECT_STREQ(error.what(), kTwoRequests);
         EXPECT_FALSE(error.fatal);
     }
-    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }, qv::test::kPatienceMs));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(responseAs<quorvelProtocol::ResponseOK>(answer));
     EXPECT_FALSE(connection->isInFlight());
@@ -334,9 +336,9 @@ TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
     std::shared_ptr<const quorvelProtocol::Text> text;
     connection->request(std::make_shared<quorvelProtocol::RequestMakeLayout>(),
         [&](interop::message_ptr reply) { text = responseAs<quorvelProtocol::Text>(reply); });
-    ASSERT_TRUE(waitUntil([&] { return text != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return text != nullptr; }, qv::test::kPatienceMs));
     EXPECT_EQ(text->data(), "drawn");
-    ASSERT_TRUE(peer.waitForFrames(3));
+    ASSERT_TRUE(peer.waitForFrames(3, qv::test::kPatienceMs));
     const auto frames = peer.frames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_TRUE(peer.bottle(1).request().has_itemdata());
@@ -349,10 +351,10 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     ScriptedPeer peer(server.serverPort(), { "expect", handshakeReply("3.4.4"), "hold" });
-    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, qv::test::kPatienceMs));
     QTcpSocket *socket = server.nextPendingConnection();
     NetworkConnection connection(socket, testLimits());
-    ASSERT_TRUE(waitUntil([&] { return connection.isAccepted(); }));
+    ASSERT_TRUE(waitUntil([&] { return connection.isAccepted(); }, qv::test::kPatienceMs));
     EXPECT_EQ(connection.handshake().app(), "Illustrator 30");
     EXPECT_EQ(connection.handshake().details(), "Quorvel plug-in");
 
@@ -376,7 +378,7 @@ TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsT
     EXPECT_FALSE(connection.isInFlight());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(logLinesWith(QStringLiteral("Failed to write data to socket.")), failures + 2);
-    EXPECT_TRUE(peer.waitForLine("closed"));
+    EXPECT_TRUE(peer.waitForLine("closed", qv::test::kPatienceMs));
 }
 
 TEST_F(LinkFixture, theOldestRejectedPlugInIsClosedBeyondTheLimit)
@@ -388,7 +390,7 @@ TEST_F(LinkFixture, theOldestRejectedPlugInIsClosedBeyondTheLimit)
     ScriptedPeer &oldest = connectListed({}, QStringLiteral("3.4.3"));
     connectListed({}, QStringLiteral("3.4.3"));
     connectPeer({ kExpect, handshakeReply("3.4.3"), kHold });
-    ASSERT_TRUE(oldest.waitForLine("closed"));
+    ASSERT_TRUE(oldest.waitForLine("closed", qv::test::kPatienceMs));
     QStringList uris;
     for (const QVariant &entry : listed())
         uris << entry.toMap().value("uri").toUrl().toString();
@@ -429,7 +431,7 @@ TEST_F(LinkFixture, pullsAndPushesWithTheRequestsTheTablesDescribe)
     Pulled pulled;
     provider->load(uri, nullptr, recordInto(pulled));
     EXPECT_EQ(pulled.calls, 0) << "the answer comes later";
-    ASSERT_TRUE(waitUntil([&] { return pulled.calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return pulled.calls > 0; }, qv::test::kPatienceMs));
     ASSERT_TRUE(pulled.dieline) << pulled.text;
     EXPECT_TRUE(pulled.text.empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<IllustratorDieline>(pulled.dieline));
@@ -442,13 +444,13 @@ TEST_F(LinkFixture, pullsAndPushesWithTheRequestsTheTablesDescribe)
 
     Pushed pushed;
     provider->save(built.store.get(), uri, recordInto(pushed));
-    ASSERT_TRUE(waitUntil([&] { return pushed.calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return pushed.calls > 0; }, qv::test::kPatienceMs));
     ASSERT_TRUE(pushed.result);
     EXPECT_TRUE(pushed.result->ok());
     EXPECT_EQ(pushed.result->code(), -1);
 
     // What went over the wire is exactly what the request builders make.
-    ASSERT_TRUE(peer.waitForFrames(3));
+    ASSERT_TRUE(peer.waitForFrames(3, qv::test::kPatienceMs));
     quorvelProtocol::RequestItemData pull;
     fillItemDataRequest(pull, uri, nullptr);
     quorvelProtocol::RequestMakeLayout push;
@@ -492,18 +494,18 @@ TEST_P(AnswerTest, eachAnswerEndsThePullAndThePushOnce)
     const int sceneErrors = logLinesWith(QStringLiteral("Failed to receive scene error"));
     Pulled pulled;
     provider->load(uriAt(0), nullptr, recordInto(pulled));
-    ASSERT_TRUE(waitUntil([&] { return pulled.calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return pulled.calls > 0; }, qv::test::kPatienceMs));
     EXPECT_EQ(pulled.text, row.pullText);
     EXPECT_EQ(pulled.dieline != nullptr, std::string(row.pullText).empty());
     EXPECT_EQ(logLinesWith(QStringLiteral("Failed to receive scene error")),
         sceneErrors + row.sceneErrorLines);
 
-    ASSERT_TRUE(waitUntil([&] { return listed().isEmpty() == closes; }));
+    ASSERT_TRUE(waitUntil([&] { return listed().isEmpty() == closes; }, qv::test::kPatienceMs));
     connectListed(steps, QStringLiteral("3.4.4"), end);
     // The newest plug-in is listed last.
     Pushed pushed;
     provider->save(element.get(), uriAt(int(listed().size()) - 1), recordInto(pushed));
-    ASSERT_TRUE(waitUntil([&] { return pushed.calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return pushed.calls > 0; }, qv::test::kPatienceMs));
     ASSERT_TRUE(pushed.result);
     EXPECT_EQ(pushed.result->ok(), row.pushOk);
     if (!row.pushOk) {
@@ -568,7 +570,7 @@ TEST_F(LinkFixture, aGoneOrBusyPlugInIsReportedAtOnce)
     ASSERT_EQ(busy.calls, 1);
     EXPECT_EQ(busy.result->title(), QStringLiteral("Communication failed"));
     EXPECT_EQ(busy.result->description(), QString::fromUtf8(kTwoRequests));
-    ASSERT_TRUE(waitUntil([&] { return first.calls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return first.calls > 0; }, qv::test::kPatienceMs));
     ASSERT_TRUE(first.dieline);
     const ElementResult built = first.dieline->createElement(&document, nullptr);
     EXPECT_FALSE(built.store);

@@ -24,9 +24,9 @@ public:
     ~ScriptedPeer();
 
     // Each waits with the event loop running, up to `capMs`; false when the cap was reached.
-    bool waitForFrames(int count, int capMs = kPatienceMs);
-    bool waitForLine(const QByteArray &line, int capMs = kPatienceMs);
-    bool waitForExit(int capMs = kPatienceMs);
+    bool waitForFrames(int count, int capMs);
+    bool waitForLine(const QByteArray &line, int capMs);
+    bool waitForExit(int capMs);
 
     // Whole frames the peer received, header included.
     std::vector<QByteArray> frames();

@@ -83,7 +83,7 @@ protected:
         Pulled outcome;
         start(id, outcome);
         EXPECT_EQ(outcome.calls, 0) << "the answer comes from the event loop";
-        EXPECT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }, qv::test::kPatienceMs));
         EXPECT_TRUE(requestsEnd());
         EXPECT_EQ(outcome.calls, 1);
         return outcome;
@@ -93,11 +93,13 @@ protected:
     // its time-out, so nothing can answer any more.
     bool requestsEnd()
     {
-        return qv::test::waitUntil([&] {
-            return provider
-                ->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly)
-                .isEmpty();
-        });
+        return qv::test::waitUntil(
+            [&] {
+                return provider
+                    ->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly)
+                    .isEmpty();
+            },
+            qv::test::kPatienceMs);
     }
 
     toolbox::qt::model::UndoStackPtr stack;
@@ -310,12 +312,13 @@ TEST_F(OnlineProviderTest, silentServiceTimesOutOnceWithAClearMessage)
     server.respond = [](const Request &) { return Response { 200, {}, true }; };
     Pulled outcome;
     start(generatorId({ { "id", "1" } }), outcome);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !server.requests.empty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !server.requests.empty(); }, qv::test::kPatienceMs));
     clock->advance(std::chrono::milliseconds(199));
     QCoreApplication::processEvents();
     EXPECT_EQ(outcome.calls, 0);
     clock->advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return outcome.calls > 0; }, qv::test::kPatienceMs));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.dieline);
@@ -336,7 +339,8 @@ TEST_F(OnlineProviderTest, twoPendingLoadsCompleteIndependently)
     const DielineId firstId = generatorId({ { "id", "1" }, { "name", "First" } });
     start(firstId, first);
     start(generatorId({ { "id", "2" }, { "name", "Second" } }), second);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return first.calls > 0 && second.calls > 0; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return first.calls > 0 && second.calls > 0; }, qv::test::kPatienceMs));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(first.calls, 1);
@@ -358,7 +362,8 @@ TEST_F(OnlineProviderTest, destroyingTheProviderDropsPendingPullsWithoutAnAnswer
     provider->load(generatorId({ { "id", "1" } }), nullptr,
         [&outcome, alive](std::shared_ptr<Dieline>, std::string) { ++outcome.calls; });
     alive.reset();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return !server.requests.empty(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !server.requests.empty(); }, qv::test::kPatienceMs));
     provider.reset();
     // Neither the held reply nor the time-out may answer any more.
     clock->advance(std::chrono::seconds(20));
@@ -376,7 +381,7 @@ TEST_F(OnlineProviderTest, throwingCallbackDoesNotReachTheEventLoop)
             ++calls;
             throw std::runtime_error("callback failed");
         });
-    ASSERT_TRUE(qv::test::waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return calls > 0; }, qv::test::kPatienceMs));
     EXPECT_TRUE(requestsEnd());
     EXPECT_EQ(calls, 1);
 }

@@ -1,4 +1,5 @@
 #include "app/dieline/svg/MarkerNames.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, MatchMarkerTest,
         MatchCase { "Bottom", Bottom, true, "" }, MatchCase { "Bot", Bottom, false, "" },
         MatchCase { "Backflap", Back, true, "flap" },
         MatchCase { "FRONT  a b ", Front, true, "a b" }, MatchCase { "", Top, false, "" },
-        MatchCase { "Top", Bottom, false, "" }, MatchCase { "anything", 9, false, "" }));
+        MatchCase { "Top", Bottom, false, "" }, MatchCase { "anything", 9, false, "" }),
+    qv::test::NameFromIndexAnd<&MatchCase::label>());
 
 TEST(MarkerNamesTest, configuredNamesReplaceTheDefault)
 {
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Names, EscapeIdTest,
         IdCase { "`~!@#$%^&*()", "_x60__x7E__x21__x40__x23__x24__x25__x5E__x26__x2A__x28__x29_" },
         IdCase {
             "=+[]{}/|?,.<>", "_x3D__x2B__x5B__x5D__x7B__x7D__x2F__x7C__x3F__x2C__x2E__x3C__x3E_" },
-        IdCase { "Ära ö", "Ära_ö" }));
+        IdCase { "Ära ö", "Ära_ö" }),
+    qv::test::NameFromIndexAnd<&IdCase::name>());
 
 TEST(MarkerNamesTest, leadingNonAsciiDigitComesBackAsAsciiDigit)
 {

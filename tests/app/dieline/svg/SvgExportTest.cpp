@@ -28,7 +28,8 @@ void svgtest::expectRenders(const QByteArray &svg, const QString &name)
     QProcess rsvg;
     rsvg.start(QStringLiteral("rsvg-convert"),
         { QStringLiteral("-o"), path + QStringLiteral(".png"), path });
-    ASSERT_TRUE(rsvg.waitForStarted()) << "rsvg-convert is missing (package librsvg2-bin)";
+    ASSERT_TRUE(rsvg.waitForStarted(qv::test::kPatienceMs))
+        << "rsvg-convert is missing (package librsvg2-bin)";
     ASSERT_TRUE(rsvg.waitForFinished(60000));
     EXPECT_EQ(rsvg.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();

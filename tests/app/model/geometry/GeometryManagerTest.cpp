@@ -150,10 +150,12 @@ protected:
     void settle(const QuorvelElementPtr &element)
     {
         QCoreApplication::processEvents();
-        ASSERT_TRUE(qv::test::waitUntil([&] {
-            auto g = manager->geometryFor(element, false);
-            return g && !g->isPending() && element->status() != Processing;
-        }));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] {
+                auto g = manager->geometryFor(element, false);
+                return g && !g->isPending() && element->status() != Processing;
+            },
+            qv::test::kPatienceMs));
     }
 
     std::shared_ptr<EngineLog> log = std::make_shared<EngineLog>();
@@ -389,7 +391,7 @@ TEST_F(GeometryTest, GeometriesCanBeReadFromAnotherThread)
         document.model()->elementsList()->erase(1);
     }
     // On a busy machine the reader may not have started yet.
-    EXPECT_TRUE(qv::test::waitUntil([&] { return reads > 0; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return reads > 0; }, qv::test::kPatienceMs));
     stop = true;
     reader.join();
     EXPECT_GT(reads, 0);
@@ -422,16 +424,18 @@ TEST_F(GeometryTest, WaitingReadersOnOtherThreadsGetWholePublishedResults)
     // Edits for as long as the reader reads, up to a few hundred; then the reader still waiting
     // gets the answer to the last request.
     int edits = 0;
-    EXPECT_TRUE(qv::test::waitUntil([&] {
-        if (edits < 300) {
-            if (edits % 5 == 0)
-                element->set_lod(0.1 + 0.01 * (edits % 50));
-            else
-                element->set_animation((edits % 100) / 100.0);
-            ++edits;
-        }
-        return reads == kReads;
-    }));
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            if (edits < 300) {
+                if (edits % 5 == 0)
+                    element->set_lod(0.1 + 0.01 * (edits % 50));
+                else
+                    element->set_animation((edits % 100) / 100.0);
+                ++edits;
+            }
+            return reads == kReads;
+        },
+        qv::test::kPatienceMs));
     reader.join();
     EXPECT_EQ(reads, kReads);
     settle(element);
@@ -485,7 +489,8 @@ TEST_F(GeometryTest, AFoldAheadAnswersANewElementOnlyWhenItAsksForThatVeryFold)
         log->failing = c.failAhead;
         manager->foldAhead(*element, c.read);
         if (c.failAhead) {
-            ASSERT_TRUE(qv::test::waitUntil([&] { return log->poses == 1; }));
+            ASSERT_TRUE(
+                qv::test::waitUntil([&] { return log->poses == 1; }, qv::test::kPatienceMs));
             log->failing = false;
         }
         element->dieline()->setDieline(c.stored);

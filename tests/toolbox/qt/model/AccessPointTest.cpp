@@ -1,3 +1,4 @@
+#include "tests/support/TestHelpers.h"
 #include "tests/toolbox/qt/model/TestStores.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/access_point.h"
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, KeyPathTest,
         PathCase {
             "folds.items<qv::test::testleaf>[*].name", 2, false, { "shelf:folds", "folds:items" } },
         PathCase { "folds.items<Other>[1].name", 2, true,
-            { "shelf:folds", "folds:items", "leaf1:name" } }));
+            { "shelf:folds", "folds:items", "leaf1:name" } }),
+    qv::test::NameFromIndexAnd<&PathCase::path>());
 
 TEST(KeyPath, typeFilterPicksEntriesByExactClassName)
 {

@@ -504,7 +504,7 @@ TEST(DataStoreThreadDeathTest, writeFromAPoolThreadStopsWithTheFix)
             TestDocument t;
             QThreadPool::globalInstance()->start(
                 [&] { t.root->child()->set_dataProperty("angle", 12.0); });
-            QThreadPool::globalInstance()->waitForDone();
+            QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs);
         },
         "DataStore::set_dataProperty.*another thread.*queue the write to the store's thread");
     // On its own thread the same write is fine.

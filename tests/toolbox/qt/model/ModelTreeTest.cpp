@@ -221,7 +221,7 @@ TEST(ModelTree, dumpToolPrintsTheSavedFile)
 
     QProcess dump;
     dump.start(QStringLiteral(QV3DUMP), { path });
-    ASSERT_TRUE(dump.waitForFinished());
+    ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const QJsonObject map = QJsonDocument::fromJson(dump.readAllStandardOutput()).object();
     const QJsonObject twig = map["root"]["branch"]["leaves"]["items"][1].toObject();

@@ -1,5 +1,6 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
+#include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/registerMetaTypes.h"
@@ -213,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, EraseTest,
     ::testing::Values(EraseCase { 0, 0, "abcde" }, EraseCase { 1, -3, "abcde" },
         EraseCase { 5, 1, "abcde" }, EraseCase { -1, 2, "abcde" }, EraseCase { 0, 1, "bcde" },
         EraseCase { 1, 2, "ade" }, EraseCase { 2, 10, "ab" }, EraseCase { 4, 1, "abcd" },
-        EraseCase { 0, 5, "" }));
+        EraseCase { 0, 5, "" }),
+    (qv::test::NameFromIndexAnd<&EraseCase::index, &EraseCase::count>()));
 
 struct InsertCase
 {
@@ -264,7 +266,8 @@ TEST_P(InsertAfterTest, insertsAtTheNextPositionAndUndoesInOneStep)
 INSTANTIATE_TEST_SUITE_P(Positions, InsertAfterTest,
     ::testing::Values(InsertCase { -1, "xabc" }, InsertCase { -7, "xabc" },
         InsertCase { 0, "axbc" }, InsertCase { 1, "abxc" }, InsertCase { 2, "abcx" },
-        InsertCase { 99, "abcx" }));
+        InsertCase { 99, "abcx" }),
+    qv::test::NameFromIndexAnd<&InsertCase::index>());
 
 struct BulkCase
 {

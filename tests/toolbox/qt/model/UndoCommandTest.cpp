@@ -77,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, UndoMergeTest,
             { { "child.count", 2 }, { "child.angle", 5 }, { "child.count", 3 } }, false, 3 },
         MergeCase { "property that does not merge", { { "child.angle", 2 }, { "child.angle", 3 } },
             false, 2 },
-        MergeCase { "merge flag cleared on top", { { "child.count", 2 }, { "child.count", 3 } },
-            true, 2 }));
+        MergeCase {
+            "merge flag cleared on top", { { "child.count", 2 }, { "child.count", 3 } }, true, 2 }),
+    qv::test::NameFromWhat());
 
 TEST(UndoCommand, aTargetThatVanishedIsReportedAndTheStackStaysUsable)
 {

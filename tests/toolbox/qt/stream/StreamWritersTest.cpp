@@ -1,3 +1,4 @@
+#include "tests/support/TestHelpers.h"
 #include "toolbox/qt/stream/base64_writer.h"
 #include "toolbox/qt/stream/zlib_writer.h"
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StreamWritersTest,
     ::testing::Values(sStreamCase { 0, 0 }, sStreamCase { 1, 0 }, sStreamCase { 2, 1 },
         sStreamCase { 3, 0 }, sStreamCase { 4, 1 }, sStreamCase { 5, 2 }, sStreamCase { 400000, 0 },
         sStreamCase { 400000, 1 }, sStreamCase { 400000, 7 }, sStreamCase { 400001, 65537 },
-        sStreamCase { 400002, 49152 }));
+        sStreamCase { 400002, 49152 }),
+    (qv::test::NameFromIndexAnd<&sStreamCase::size, &sStreamCase::piece>()));
 
 // A target that takes nothing.
 class RefusingDevice : public QIODevice

@@ -62,7 +62,8 @@ public:
 
     bool wait(const char *name)
     {
-        return qv::test::waitUntil([&] { return names.contains(QLatin1String(name)); });
+        return qv::test::waitUntil(
+            [&] { return names.contains(QLatin1String(name)); }, qv::test::kPatienceMs);
     }
 
 private:
@@ -133,7 +134,8 @@ TEST(LongOperationTest, estimatesRemainingTimeFromElapsedTime)
     QElapsedTimer outside;
     outside.start();
     operation.start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return operation.progress() > 0.0; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return operation.progress() > 0.0; }, qv::test::kPatienceMs));
     const double remaining = operation.timeToComplete();
     const qint64 upper = outside.elapsed();
     release = true;
@@ -141,7 +143,7 @@ TEST(LongOperationTest, estimatesRemainingTimeFromElapsedTime)
     // Three quarters to go after a quarter took t: 3 t.
     EXPECT_GE(remaining, 3.0 * double(jobElapsedAtProgress));
     EXPECT_LE(remaining, 3.0 * double(upper));
-    EXPECT_TRUE(qv::test::waitUntil([&] { return operation.isFinished(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return operation.isFinished(); }, qv::test::kPatienceMs));
 }
 
 struct ProgressCase
@@ -236,7 +238,8 @@ TEST(LongOperationTest, cancelRaisesTheFlagOnceAndSyncWaitsForTheJob)
         },
         QStringLiteral("Running"), false);
     running.start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return running.progress() > 0.0; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return running.progress() > 0.0; }, qv::test::kPatienceMs));
     running.cancel(true);
     EXPECT_TRUE(returned);
     EXPECT_TRUE(running.canceled());
@@ -306,7 +309,7 @@ TEST_P(LongOperationFailureTest, endsWithFailedResultAndFinished)
     EXPECT_FALSE(operation.result()->ok());
     EXPECT_EQ(operation.result()->description(), QString::fromUtf8(row.description));
     // The job and what it captured are released after the run, not kept until destruction.
-    EXPECT_TRUE(qv::test::waitUntil([&] { return token.use_count() == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return token.use_count() == 1; }, qv::test::kPatienceMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, LongOperationFailureTest,
@@ -367,7 +370,7 @@ TEST(LongOperationTest, aJobWithoutResultStopsRunning)
         [](LongOperation *) { return OperationResultPtr(); }, QStringLiteral("Nothing"), false);
     QSignalSpy finished(&operation, &LongOperation::finished);
     operation.start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return finished.count() == 1; }, qv::test::kPatienceMs));
     EXPECT_FALSE(operation.isFinished());
     EXPECT_FALSE(operation.isRunning());
 }
@@ -387,7 +390,8 @@ TEST(LongOperationTest, destructionCancelsAndWaitsForTheJob)
     QSignalSpy destroying(operation, &LongOperation::destroying);
     QSignalSpy canceled(operation, &LongOperation::canceledChanged);
     operation->start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return operation->progress() > 0.0; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return operation->progress() > 0.0; }, qv::test::kPatienceMs));
     delete operation;
     EXPECT_TRUE(returned);
     EXPECT_EQ(canceled.count(), 1);
@@ -411,7 +415,8 @@ TEST(LongOperationTest, destructionWaitsForAJobThatSetItsResultEarly)
         },
         QStringLiteral("Early result"), false);
     operation->start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return operation->isFinished(); }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return operation->isFinished(); }, qv::test::kPatienceMs));
     delete operation;
     EXPECT_TRUE(returned);
 }
@@ -441,7 +446,8 @@ TEST(OperationManagerTest, listsOperationsUntilTheyFinishOrDie)
     EXPECT_EQ(listed[1].operation, second);
 
     release = true;
-    ASSERT_TRUE(qv::test::waitUntil([&] { return manager.operations().size() == 1; }));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return manager.operations().size() == 1; }, qv::test::kPatienceMs));
     EXPECT_EQ(manager.operations().first().operation, second);
 
     delete second;
@@ -468,7 +474,8 @@ TEST(OperationManagerTest, managerDeathCancelsAndCutsOffItsOperations)
     LongOperation *waiting = manager->prepareOperation(
         [](LongOperation *) { return success(); }, QStringLiteral("Waiting"), false);
     running->start();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return running->progress() > 0.0; }));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return running->progress() > 0.0; }, qv::test::kPatienceMs));
 
     manager.reset();
     EXPECT_TRUE(returned);

@@ -1,6 +1,7 @@
 #include "app/dieline/svg/parser/CommandRunner.h"
 
 #include "tests/app/dieline/svg/parser/ParserTestSupport.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, PathDataTest,
             { 20, 0 } },
         PathCase { "M 0 0 A 0 10 0 0 1 20 0", { line({ 0, 0 }, { 20, 0 }) }, { 20, 0 } },
         PathCase { "M 5 5 A 10 10 0 0 1 5 5", { line({ 5, 5 }, { 5, 5 }) }, { 5, 5 } },
-        PathCase { "M 5 5 a 10 0 0 0 1 5 5", { line({ 5, 5 }, { 10, 10 }) }, { 10, 10 } }));
+        PathCase { "M 5 5 a 10 0 0 0 1 5 5", { line({ 5, 5 }, { 10, 10 }) }, { 10, 10 } }),
+    qv::test::NameFromIndexAnd<&PathCase::d>());
 
 struct PathDataErrorCase
 {
@@ -140,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, PathDataErrorTest,
             "M 0 0 1e999 0", "GetNextToken", "str", "Can't parse number in SVG path" },
         // The whole text is read before the first command runs.
         PathDataErrorCase { "M 0 0 L 5 5 L 1 ,", kRun, "cmd",
-            "Command 'L' has 1 arguments, should be multiple of 2" }));
+            "Command 'L' has 1 arguments, should be multiple of 2" }),
+    qv::test::NameFromIndexAnd<&PathDataErrorCase::d>());
 
 TEST(PathDataTest, unknownCommandsAreRefusedWhenRunDirectly)
 {
@@ -239,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Arcs, PathDataArcFlagsTest,
         ArcCase { "M 0 0 A 10 10 0 0 1 20 0", { 10, 0 }, 10, { 10, -10 } },
         ArcCase { "M 0 0 A 10 10 0 1 1 20 0", { 10, 0 }, 10, { 10, -10 } },
         ArcCase { "M 0 0 A 10 10 0 0 0 20 0", { 10, 0 }, 10, { 10, 10 } },
-        ArcCase { "M 0 0 A 10 10 0 1 0 20 0", { 10, 0 }, 10, { 10, 10 } }));
+        ArcCase { "M 0 0 A 10 10 0 1 0 20 0", { 10, 0 }, 10, { 10, 10 } }),
+    qv::test::NameFromIndexAnd<&ArcCase::d>());
 
 TEST(PathDataArcTest, rotationTurnsTheEllipseAxes)
 {

@@ -3,6 +3,7 @@
 #include "app/dieline/svg/parser/StyleSheet.h"
 
 #include "tests/app/dieline/svg/parser/ParserTestSupport.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, DashListTest,
         DashCase { "", false }, DashCase { "0", false }, DashCase { "0, 0 0", false },
         DashCase { "4,-2", false }, DashCase { "4 x", false }, DashCase { "4", true },
         DashCase { "0 1", true }, DashCase { "4mm, 2mm", true }, DashCase { "1.5,1.5", true },
-        DashCase { "10%", true }, DashCase { "1e-1", true }));
+        DashCase { "10%", true }, DashCase { "1e-1", true }),
+    qv::test::NameFromIndexAnd<&DashCase::dashes>());
 
 TEST(StyleTest, paintedWhenStrokeOrFillIsNotNone)
 {
@@ -191,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Units, PhysicalLengthTest,
         LengthCase { "100px", std::nullopt }, LengthCase { "100", std::nullopt },
         LengthCase { "100%", std::nullopt }, LengthCase { "", std::nullopt },
         LengthCase { "mm", std::nullopt }, LengthCase { "10 mm", std::nullopt },
-        LengthCase { "10em", std::nullopt }));
+        LengthCase { "10em", std::nullopt }),
+    qv::test::NameFromIndexAnd<&LengthCase::text>());
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/dieline/svg/parser/ParseContext.h"
 
 #include "tests/app/dieline/svg/parser/ParserTestSupport.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QDomDocument>
 #include <QLineF>
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ElementReaderShapeTest,
         ShapeCase { "<switch><line x1='0' y1='0' x2='1' y2='0'/>"
                     "<g><line x1='0' y1='0' x2='2' y2='0'/></g></switch>",
             { { line({ 0, 0 }, { 1, 0 }) }, { line({ 0, 0 }, { 2, 0 }) } } },
-        ShapeCase { "<circle r='0'/><circle r='-1'/><ellipse rx='1' ry='0'/>", {} }));
+        ShapeCase { "<circle r='0'/><circle r='-1'/><ellipse rx='1' ry='0'/>", {} }),
+    qv::test::NameFromIndexAnd<&ShapeCase::body>());
 
 TEST(ElementReaderTest, elementsAreKnownByNamespaceAndLocalName)
 {
@@ -284,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ElementReaderViewBoxTest,
         ViewBoxCase { "viewBox='0 0 100 100'", true, QRectF(0, 0, 100, 100) },
         ViewBoxCase { "viewBox='0,0,100,100'", true, QRectF(0, 0, 100, 100) },
         ViewBoxCase { "viewBox=' 100, 50  200 ,300 '", true, QRectF(100, 50, 200, 300) },
-        ViewBoxCase { "viewBox='-5.5 -1 0 -2'", true, QRectF(-5.5, -1, 0, -2) }));
+        ViewBoxCase { "viewBox='-5.5 -1 0 -2'", true, QRectF(-5.5, -1, 0, -2) }),
+    qv::test::NameFromIndexAnd<&ViewBoxCase::rootAttributes>());
 
 struct ElementErrorCase
 {
@@ -368,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, ElementReaderErrorTest,
         ElementErrorCase {
             "<line x1='0' y1='0' x2='1' y2='1'/>", "viewBox='0 0 1e+3 100'", kViewBox, 1 },
         ElementErrorCase { "", "viewBox='0 0 a 100'",
-            invalidParameter("ParseNumbers", "p", "Can't convert 2 parameter (a) to double"), 0 }));
+            invalidParameter("ParseNumbers", "p", "Can't convert 2 parameter (a) to double"), 0 }),
+    qv::test::NameFromIndexAnd<&ElementErrorCase::body>());
 
 TEST(ElementReaderTest, elementTransformIsIdentityWithoutTheAttribute)
 {

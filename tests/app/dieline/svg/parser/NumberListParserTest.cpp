@@ -1,6 +1,7 @@
 #include "app/dieline/svg/parser/NumberListParser.h"
 
 #include "tests/app/dieline/svg/parser/ParserTestSupport.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumberTextTest,
         NumberTextCase { "2e-3", 0, "2e-3", 4 }, NumberTextCase { "1e5.5", 0, "1e5", 3 },
         NumberTextCase { "+7E+2,", 0, "+7E+2", 5 }, NumberTextCase { "1e2e3", 0, "1e2", 3 },
         NumberTextCase { "- 5", 0, "-", 1 }, NumberTextCase { "e", 0, "e", 1 },
-        NumberTextCase { "x1", 0, nullptr, 0 }, NumberTextCase { "12", 2, nullptr, 2 }));
+        NumberTextCase { "x1", 0, nullptr, 0 }, NumberTextCase { "12", 2, nullptr, 2 }),
+    (qv::test::NameFromIndexAnd<&NumberTextCase::text, &NumberTextCase::start>()));
 
 struct PointsCase
 {
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, PointsTest,
         PointsCase { "-1-2", { { -1, -2 } } }, PointsCase { "1e2,3", { { 100, 3 } } },
         PointsCase { "1.5.5", { { 1.5, 0.5 } } }, PointsCase { "", {} },
         PointsCase { " \t\r\n", {} }, PointsCase { ",,1,,2,", { { 1, 2 } } },
-        PointsCase { "0,0\n10,0\t10,10", { { 0, 0 }, { 10, 0 }, { 10, 10 } } }));
+        PointsCase { "0,0\n10,0\t10,10", { { 0, 0 }, { 10, 0 }, { 10, 10 } } }),
+    qv::test::NameFromIndexAnd<&PointsCase::text>());
 
 struct PointsErrorCase
 {
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, PointsErrorTest,
         PointsErrorCase { "10 20\f30 40", "Can't get next number from a non-empty string" },
         PointsErrorCase { "10,-", "Can't parse number in SVG path" },
         PointsErrorCase { "1e", "Can't parse number in SVG path" },
-        PointsErrorCase { "1e999 0", "Can't parse number in SVG path" }));
+        PointsErrorCase { "1e999 0", "Can't parse number in SVG path" }),
+    qv::test::NameFromIndexAnd<&PointsErrorCase::text>());
 
 TEST(NumberListTest, convertsInOrderAndNamesTheFirstBadText)
 {

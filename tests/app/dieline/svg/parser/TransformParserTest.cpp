@@ -1,6 +1,7 @@
 #include "app/dieline/svg/parser/TransformParser.h"
 
 #include "tests/app/dieline/svg/parser/ParserTestSupport.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Items, TransformMapTest,
         MapCase { "  \t ", { 7, 8 }, { 7, 8 } }, MapCase { "", { 7, 8 }, { 7, 8 } },
         // Items the pattern does not take are skipped inside a longer list.
         MapCase { "translate(10) scale(.5)", { 1, 1 }, { 11, 1 } },
-        MapCase { "translate(-3.5 4.)", { 0, 0 }, { -3.5, 4 } }));
+        MapCase { "translate(-3.5 4.)", { 0, 0 }, { -3.5, 4 } }),
+    qv::test::NameFromIndexAnd<&MapCase::text>());
 
 struct TransformErrorCase
 {
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Items, TransformErrorTest,
         TransformErrorCase { "skewX(1 2)", "TransformParser::ParseSkewX", "p",
             "skewX() transformation needs to have exactly 1 parameter" },
         TransformErrorCase { "skewY(1 2)", "TransformParser::ParseSkewY", "p",
-            "skewY() transformation needs to have exactly 1 parameter" }));
+            "skewY() transformation needs to have exactly 1 parameter" }),
+    qv::test::NameFromIndexAnd<&TransformErrorCase::text>());
 
 TEST(TransformParserTest, itemFunctionsCheckTheCountBeforeTheNumbers)
 {
