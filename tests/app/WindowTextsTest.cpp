@@ -126,7 +126,7 @@ QString cutText(QQuickItem *control)
 {
     if (!control)
         return QStringLiteral("a control is missing");
-    (void)qv::test::waitUntil([&] { return cutTextNow(control).isEmpty(); });
+    (void)qv::test::waitUntil([&] { return cutTextNow(control).isEmpty(); }, qv::test::kPatienceMs);
     return cutTextNow(control);
 }
 
@@ -258,13 +258,15 @@ protected:
     QQuickItem *popupItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        (void)qv::test::waitUntil([&] {
-            for (QQuickItem *popup : openPopups()) {
-                if ((found = itemNamed(popup, name)))
-                    return true;
-            }
-            return false;
-        });
+        (void)qv::test::waitUntil(
+            [&] {
+                for (QQuickItem *popup : openPopups()) {
+                    if ((found = itemNamed(popup, name)))
+                        return true;
+                }
+                return false;
+            },
+            qv::test::kPatienceMs);
         EXPECT_NE(found, nullptr) << "no popup shows " << name.toStdString();
         return found;
     }
