@@ -2,9 +2,9 @@
 // the window first opens with: no text is elided, cut off or run into another text or control.
 // The pictures are left in build/test-artifacts/.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
+#include "app/shell/controller/AppController.h"
 #include "app/updates/UpdateCheckerPresenter.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"

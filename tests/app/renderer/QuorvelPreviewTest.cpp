@@ -7,7 +7,6 @@
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "tests/support/Patience.h"
 
-#include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"
 #include "app/model/Camera.h"
@@ -22,6 +21,7 @@
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/sRenderingParams.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 

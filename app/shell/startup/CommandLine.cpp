@@ -1,11 +1,11 @@
-#include "app/CommandLine.h"
+#include "app/shell/startup/CommandLine.h"
 
-#include "app/ArgsParser.h"
-#include "app/CommandLineFoldJSON.h"
-#include "app/CommandLineFoldSVG.h"
 #include "app/common/Exception.h"
 #include "app/crash/BreakpadLib.h"
 #include "app/installer/PluginsInstaller.h"
+#include "app/shell/batch/CommandLineFoldJSON.h"
+#include "app/shell/batch/CommandLineFoldSVG.h"
+#include "app/shell/startup/ArgsParser.h"
 #include "toolbox/logger/logstream.h"
 
 #include <exception>

@@ -1,11 +1,11 @@
-#include "app/ProgramEntry.h"
+#include "app/shell/startup/ProgramEntry.h"
 
-#include "app/AppController.h"
-#include "app/Application.h"
-#include "app/ArgsParser.h"
-#include "app/CommandLine.h"
-#include "app/MainWindow.h"
 #include "app/common/Exception.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/Application.h"
+#include "app/shell/startup/ArgsParser.h"
+#include "app/shell/startup/CommandLine.h"
+#include "app/shell/window/MainWindow.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 

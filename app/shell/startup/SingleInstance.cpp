@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "app/shell/startup/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

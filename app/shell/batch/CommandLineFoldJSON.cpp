@@ -1,6 +1,5 @@
-#include "app/CommandLineFoldJSON.h"
+#include "app/shell/batch/CommandLineFoldJSON.h"
 
-#include "app/AppController.h"
 #include "app/common/DielineThumbnail.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
@@ -9,6 +8,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
+#include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "toolbox/logger/logstream.h"
 

@@ -1,4 +1,4 @@
-#include "app/EventReport.h"
+#include "app/shell/errors/EventReport.h"
 
 #include "toolbox/error/event.h"
 

@@ -1,8 +1,8 @@
-#include "app/MainMenu.h"
+#include "app/shell/window/MainMenu.h"
 
-#include "app/AppController.h"
-#include "app/Application.h"
 #include "app/common/Settings.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/Application.h"
 #include "toolbox/qt/ui/Menu.h"
 #include "toolbox/qt/ui/MenuManager.h"
 #include "translation/TranslationServer.h"

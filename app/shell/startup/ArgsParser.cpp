@@ -1,4 +1,4 @@
-#include "app/ArgsParser.h"
+#include "app/shell/startup/ArgsParser.h"
 
 ArgsParser::ArgsParser(const QStringList &arguments)
     : m_arguments(arguments)

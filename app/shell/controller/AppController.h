@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/AboutPresenter.h"
-#include "app/MainWindow.h"
 #include "app/common/PaperTypes.h"
 #include "app/common/Result.h"
 #include "app/common/Settings.h"
@@ -15,6 +13,8 @@
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/VisualsController.h"
 #include "app/rendering/Manager.h"
+#include "app/shell/window/AboutPresenter.h"
+#include "app/shell/window/MainWindow.h"
 #include "app/updates/UpdateChecker.h"
 #include "toolbox/paper/paper.h"
 

@@ -1,6 +1,5 @@
-#include "app/CommandLineFold.h"
+#include "app/shell/batch/CommandLineFold.h"
 
-#include "app/AppController.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/LargePages.h"
@@ -15,6 +14,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"

@@ -1,7 +1,7 @@
-#include "app/GlobalInitializer.h"
+#include "app/shell/startup/GlobalInitializer.h"
 
-#include "app/AppController.h"
-#include "app/registerAppTypes.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/registerAppTypes.h"
 
 #include <FreeImage.h>
 #include <QCoreApplication>

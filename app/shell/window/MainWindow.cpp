@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
+#include "app/shell/window/MainWindow.h"
 
-#include "app/AppController.h"
-#include "app/MainMenu.h"
 #include "app/common/Settings.h"
 #include "app/common/WindowPlacement.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/window/MainMenu.h"
 #include "qmlui/MacUtils.h"
 #include "qmlui/QmlTheme.h"
 #include "qmlui/QmlUserInterface.h"

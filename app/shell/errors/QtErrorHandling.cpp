@@ -1,7 +1,7 @@
-#include "app/QtErrorHandling.h"
+#include "app/shell/errors/QtErrorHandling.h"
 
-#include "app/CommandLine.h"
-#include "app/EventReport.h"
+#include "app/shell/errors/EventReport.h"
+#include "app/shell/startup/CommandLine.h"
 #include "qmlui/MsgBox.h"
 #include "qmlui/platformUi.h"
 #include "toolbox/error/dispatcher.h"

@@ -1,6 +1,5 @@
-#include "app/CommandLineFoldSVG.h"
+#include "app/shell/batch/CommandLineFoldSVG.h"
 
-#include "app/AppController.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/package/MarkerNamesFromSettings.h"
@@ -10,6 +9,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
+#include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "toolbox/logger/logstream.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandLineFold.h"
+#include "app/shell/batch/CommandLineFold.h"
 
 // The batch fold of an SVG dieline: the artwork comes from the images next to the SVG file and
 // their tints from "params.json" there, read as a file package reads them (so a package folder

@@ -1,7 +1,5 @@
-#include "app/AppController.h"
+#include "app/shell/controller/AppController.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/RecentFiles.h"
@@ -19,6 +17,8 @@
 #include "app/renderer/PreviewManager.h"
 #include "app/renderer/QuorvelDocumentCamera.h"
 #include "app/renderer/VisualsController.h"
+#include "app/shell/startup/Application.h"
+#include "app/shell/window/MainWindow.h"
 #include "app/ui/CreaseListProvider.h"
 #include "app/ui/ResourceTextureProvider.h"
 #include "app/ui/TransformProvider.h"

@@ -1,4 +1,4 @@
-#include "app/AboutPresenter.h"
+#include "app/shell/window/AboutPresenter.h"
 
 #include "translation/translate.h"
 

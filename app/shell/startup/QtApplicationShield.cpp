@@ -1,4 +1,4 @@
-#include "app/QtApplicationShield.h"
+#include "app/shell/startup/QtApplicationShield.h"
 
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandLineFold.h"
+#include "app/shell/batch/CommandLineFold.h"
 
 // The batch fold of a JSON layout: folds the layout with a drawing of the dieline as its
 // artwork, exports the model and writes the flat dieline as EPS and the model's size as JSON

@@ -1,7 +1,5 @@
-#include "app/registerAppTypes.h"
+#include "app/shell/startup/registerAppTypes.h"
 
-#include "app/AboutPresenter.h"
-#include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/PaperTypes.h"
 #include "app/common/Result.h"
@@ -20,6 +18,8 @@
 #include "app/renderer/glmMetaTypes.h"
 #include "app/rendering/IRenderer.h"
 #include "app/rendering/Manager.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/window/AboutPresenter.h"
 #include "app/updates/UpdateCheckerPresenter.h"
 #include "toolbox/qt/registerMetaTypes.h"
 #include "toolbox/qt/ui/registerMetaTypes.h"
