@@ -14,7 +14,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "app/shell/controller/AppController.h"
+#include "app/shell/controller/accessors.h"
 #include "fold/engine/DieDrawing.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"

@@ -13,13 +13,12 @@
 #include "app/renderer/IPreviewHost.h"
 #include "app/renderer/VisualsController.h"
 #include "app/rendering/Manager.h"
+#include "app/shell/controller/accessors.h"
 #include "app/shell/window/AboutPresenter.h"
-#include "app/shell/window/MainWindow.h"
 #include "app/updates/UpdateChecker.h"
 #include "toolbox/paper/paper.h"
 
 #include <QJSValue>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -29,11 +28,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <map>
 #include <memory>
-#include <utility>
 
+class ElementOperations;
+class ElementWatch;
+class MainWindow;
+class ProjectFiles;
 class QmlUserInterface;
+class QmlValueProviders;
+class TranslationServer;
 
 namespace app::model {
 class QuorvelElement;
@@ -41,14 +44,14 @@ class QuorvelElement;
 
 namespace toolbox::qt::model {
 class DataStore;
-class PathListener;
 } // namespace toolbox::qt::model
 
 // The process-wide application controller: owns the project document and its undo stack and
 // makes the managers the application asks for on first use; holds the selection, the preview's
-// view controllers and its preview manager, and is the preview's host while it exists. One
-// instance, made by the first `instance()` call and released by `releaseInstance()` at exit.
-// GUI thread.
+// view controllers and its preview manager, and is the preview's host while it exists. It is the
+// object QML reaches the application through; the project files, the watch of the elements, the
+// element operations and the value providers are done by the parts it holds. One instance, made
+// by the first `instance()` call and released by `releaseInstance()` at exit. GUI thread.
 class AppController : public QObject, public app::renderer::IPreviewHost
 {
     Q_OBJECT
@@ -92,6 +95,10 @@ public:
     // For programs that only draw (tools, benchmarks), before the first instance(): their
     // controller starts no update check, so they make no network access.
     static void skipUpdateCheck();
+    // For the application, before the first instance(): the translation server whose choices
+    // the controller relays and whose editor it opens. Programs without one have no translation
+    // editor.
+    static void setTranslationServer(std::weak_ptr<TranslationServer> server);
 
     // Saves the paper presets when their list was made, releases the main window, then logs
     // "App is closing".
@@ -121,7 +128,7 @@ public:
     app::model::Model *model();
 
     // The open project's file as a native path; empty for a project never saved or opened.
-    QString filename() const { return m_fileName; }
+    QString filename() const;
 
     QUrl extensionsFolderUrl() const;
     QUrl onlineGeneratorUrl() const;
@@ -134,6 +141,8 @@ public:
     // 4.535 pt as the single-precision value elements hold.
     double defaultPaperThickness() const;
     QString translationEditorUrl() const;
+    // The application's translation server; null in programs without one.
+    std::shared_ptr<TranslationServer> translationServer() const;
 
     // Display units of the value providers: points per unit inverted, short name, decimals.
     double unitsScale() const;
@@ -262,31 +271,21 @@ signals:
 
     void unitsChanged();
 
-public:
-    // The watch of one element: its connections, the listener to edits inside its dieline,
-    // and whether its dieline changed since its last finished fold.
-    struct ElementHandlers
-    {
-        QMetaObject::Connection dieline;
-        QMetaObject::Connection status;
-        std::unique_ptr<toolbox::qt::model::PathListener> dielineEdits;
-        bool pending = true;
-    };
-
 private:
-    AppController();
+    explicit AppController(std::weak_ptr<TranslationServer> translations);
 
     // The main window's QML services, when there is a window.
     QmlUserInterface *windowUi() const;
     // "Quorvel::kSelectionChanged" on the message bus, then selectedElementChanged.
     void announceSelection();
-    void onElementStatusChanged(app::model::QuorvelElement *element, ElementHandlers &handlers);
-    void clearElementHandlers();
-    // The controller's own project file name and the recent list after a committed open or
-    // save.
-    void takeFileName(const QString &fileName);
+    // An element removed from the list (deleted, undone away) is no longer selectable.
+    void dropUnlistedSelection();
 
-    QString m_fileName;
+    std::weak_ptr<TranslationServer> m_translations;
+    std::unique_ptr<ProjectFiles> m_files;
+    std::unique_ptr<ElementWatch> m_elements;
+    std::unique_ptr<ElementOperations> m_operations;
+    std::unique_ptr<QmlValueProviders> m_providers;
     std::shared_ptr<MainWindow> m_mainWindow;
     QSharedPointer<QUndoStack> m_undoStack;
     std::shared_ptr<app::model::QuorvelDocument> m_document;
@@ -301,10 +300,6 @@ private:
     QPointer<app::model::Element> m_selectedElement;
     QMetaObject::Connection m_selectedElementGone;
     std::shared_ptr<AboutPresenter> m_about;
-    std::map<const app::model::QuorvelElement *,
-        std::pair<std::shared_ptr<app::model::QuorvelElement>, std::shared_ptr<ElementHandlers>>>
-        m_elementHandlers;
-    QSharedPointer<toolbox::qt::model::PathListener> m_elementListener;
     std::shared_ptr<PluginsInstaller> m_pluginsInstaller;
     // True until the update presenter is first handed out or a found update asked for the popup.
     bool m_updatePopupPending = true;
@@ -322,12 +317,3 @@ private:
     PluginsInstaller *pluginsInstallerRaw() { return pluginsInstaller().get(); }
     UpdateCheckerPresenter *updatesRaw() { return updates().get(); }
 };
-
-namespace app {
-
-// The controller's objects, for code outside the user interface.
-std::shared_ptr<MainWindow> mainWindow();
-std::shared_ptr<app::exporter::Manager> exporterManager();
-QSharedPointer<QUndoStack> undoStack();
-
-} // namespace app

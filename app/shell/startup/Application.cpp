@@ -98,6 +98,7 @@ Application::Application(std::shared_ptr<GlobalInitializer> initializer, int &ar
     registerTranslationResources();
     m_translationServer = std::make_shared<TranslationServer>(
         aux::dataFolder(), QString::fromLatin1(kTranslationHelpUrl));
+    AppController::setTranslationServer(m_translationServer);
 }
 
 Application::~Application()
@@ -110,8 +111,6 @@ Application::~Application()
     m_logLock.reset();
     s_instance = nullptr;
 }
-
-Application *Application::instance() { return s_instance; }
 
 void Application::init(GlobalInitializer *initializer, const std::shared_ptr<Application> &self)
 {

@@ -24,8 +24,6 @@ public:
     Application(std::shared_ptr<GlobalInitializer> initializer, int &argc, char **argv);
     ~Application() override;
 
-    static Application *instance();
-
     // The start-up steps; `initializer` is the context object of the connections made here.
     void init(GlobalInitializer *initializer, const std::shared_ptr<Application> &self);
 

@@ -2,7 +2,6 @@
 
 #include "app/common/Settings.h"
 #include "app/shell/controller/AppController.h"
-#include "app/shell/startup/Application.h"
 #include "toolbox/qt/ui/Menu.h"
 #include "toolbox/qt/ui/MenuManager.h"
 #include "translation/TranslationServer.h"
@@ -44,9 +43,7 @@ QAction *withShortcut(QAction *action, const QKeySequence &shortcut)
 MainMenu::MainMenu(QMenuBar *menuBar, std::shared_ptr<TranslationServer> translations)
     : m_menuManager(new toolbox::qt::ui::MenuManager(menuBar, nullptr))
     , m_dockMenu(new QMenu)
-    , m_translations(translations
-              ? std::move(translations)
-              : (Application::instance() ? Application::instance()->translationServer() : nullptr))
+    , m_translations(std::move(translations))
 {
     connect(MessageDispatcher::instance(), &MessageDispatcher::messageReceived, this,
         &MainMenu::onGlobalMessage);

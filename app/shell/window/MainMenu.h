@@ -29,7 +29,7 @@ class MainMenu : public QObject
     Q_OBJECT
 
 public:
-    // `translations` fills Help > Language; the application's when none is given.
+    // `translations` fills Help > Language; without it the menu has no languages.
     explicit MainMenu(QMenuBar *menuBar, std::shared_ptr<TranslationServer> translations = nullptr);
     ~MainMenu() override;
 

@@ -91,9 +91,9 @@ void MainWindow::setup()
     MacUtils::disableShowTabBar(this);
     restoreGeometry();
     buildQmlPage();
-    m_mainMenu = std::make_shared<MainMenu>(menuBar());
-
     const std::shared_ptr<AppController> controller = AppController::instance();
+    m_mainMenu = std::make_shared<MainMenu>(menuBar(), controller->translationServer());
+
     connect(controller->undoStack().data(), &QUndoStack::cleanChanged, this,
         &MainWindow::updateTitle, Qt::QueuedConnection);
     connect(controller.get(), &AppController::filenameChanged, this, &MainWindow::updateTitle,

@@ -6,6 +6,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "app/renderer/QuorvelPreviewQFO.h"
 #include "app/shell/startup/registerAppTypes.h"
 #include "tests/app/ControllerFixture.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/shell/controller/AppController.h"
 #include "tests/qmlui/support/QmlPage.h"
 
 #include <QColor>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class AppController;
 class Settings;
 
 namespace app::model {
