@@ -1,6 +1,6 @@
 #include "app/updates/NetworkRequest.h"
 
-#include "app/OSVersion.h"
+#include "app/shell/platform/OSVersion.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

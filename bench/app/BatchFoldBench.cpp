@@ -1,12 +1,12 @@
 // Speed of the batch fold in this process (options, read, fold, export, files written), run by
 // hand: build/bench/batch_fold_bench
-#include "app/AppController.h"
-#include "app/CommandLineFoldJSON.h"
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/geometry/ElementSnapshot.h"
+#include "app/shell/batch/CommandLineFoldJSON.h"
+#include "app/shell/controller/AppController.h"
 #include "bench/common/Dielines.h"
 #include "bench/common/Smoke.h"
 #include "fold/engine/DieDrawing.h"

@@ -2,12 +2,12 @@
 // MESA_SHADER_CACHE_DISABLE=true QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/startup_bench
 // The whole start of the program as a process, on a display of its own, up to the first
 // preview frame that shows the pizza box; and the main window's page load in this process.
-#include "app/AppController.h"
-#include "app/MainWindow.h"
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
 #include "app/dieline/json/JSONDataProvider.h"
-#include "app/registerAppTypes.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/registerAppTypes.h"
+#include "app/shell/window/MainWindow.h"
 #include "bench/common/Smoke.h"
 #include "qmlui/QmlWidget.h"
 #include "tests/app/XDisplay.h"

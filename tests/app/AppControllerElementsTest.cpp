@@ -2,7 +2,7 @@
 // step; nothing for objects outside the list), the watch that sends an element whose fold
 // ends in an error to the dieline editor once per dieline change, and the selection, which
 // never outlives its element's place in the document.
-#include "app/AppController.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/support/Patience.h"
 
 #include "app/model/DieDrawing.h"

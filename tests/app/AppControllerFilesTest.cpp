@@ -3,10 +3,8 @@
 // saving through a replacement file (a failed write keeps the old file and the project
 // modified), the display units, the folders and defaults it offers QML, the translation
 // server's two signals, About and the paper presets written at shutdown.
-#include "app/AppController.h"
+#include "app/shell/controller/AppController.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "app/common/FileUtils.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/PaperTypes.h"
@@ -18,6 +16,8 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
+#include "app/shell/startup/Application.h"
+#include "app/shell/window/MainWindow.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/TestFiles.h"

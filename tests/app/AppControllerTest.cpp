@@ -2,7 +2,7 @@
 // preview manager made once and announced, the quality profile restored from the settings and
 // lowered to the backend, the view controllers' changes, and the camera fit of the visible
 // elements, which moves the document camera without an undo step.
-#include "app/AppController.h"
+#include "app/shell/controller/AppController.h"
 
 #include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"

@@ -1,5 +1,5 @@
-#include "app/ArgsParser.h"
-#include "app/CommandLine.h"
+#include "app/shell/startup/ArgsParser.h"
+#include "app/shell/startup/CommandLine.h"
 
 #include <gtest/gtest.h>
 

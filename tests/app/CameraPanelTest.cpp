@@ -1,11 +1,11 @@
 // The camera panel of the main window's page: the camera fields, the grid and the background
 // colours, and what the preview shows of them.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/Camera.h"
 #include "app/model/SceneParams.h"
 #include "app/model/Vector3.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 

@@ -1,7 +1,7 @@
-#include "app/CommandLine.h"
-#include "app/ArgsParser.h"
-#include "app/CommandLineFold.h"
+#include "app/shell/startup/CommandLine.h"
 #include "app/common/Exception.h"
+#include "app/shell/batch/CommandLineFold.h"
+#include "app/shell/startup/ArgsParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppController.h"
+#include "app/shell/controller/AppController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The 2D dieline editor in the main window's page: the canvas page at the dieline panel, the
 // crease and anchor panels, the anchors' menu and the problems list, driven by mouse and keys.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/dieline/DielineManager.h"
 #include "app/dieline/LongOperation.h"
@@ -12,6 +11,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "fold/engine/Problem.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"

@@ -2,11 +2,11 @@
 // on the loopback interface: the selector's groups and favourites, the options made from the
 // variables, previews and their errors, "Generate" and reopening a generated element.
 
-#include "app/AppController.h"
 #include "app/common/PaperTypes.h"
 #include "app/common/Settings.h"
 #include "app/model/DieDrawing.h"
 #include "app/model/QuorvelElement.h"
+#include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"

@@ -2,7 +2,6 @@
 // the whole page: samples, files through the dialog seam, a connected Illustrator, and the
 // identifiers the script builds and reads.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/dieline/DielineId.h"
 #include "app/dieline/DielineManager.h"
@@ -12,6 +11,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
 #include "app/model/SceneParams.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/app/support/MainWindowPage.h"

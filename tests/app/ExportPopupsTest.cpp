@@ -1,7 +1,6 @@
 // The export panel, the exporting popup and the render popup in the main window's page, driven
 // by mouse and keys; the save dialogs answered by the platform double, the renders made by a
 // stand-in renderer.
-#include "app/AppController.h"
 #include "app/exporter/Manager.h"
 #include "app/model/Metadata.h"
 #include "app/model/Model.h"
@@ -10,6 +9,7 @@
 #include "app/model/RenderingParams.h"
 #include "app/rendering/BaseRenderer.h"
 #include "app/rendering/Manager.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"

@@ -2,14 +2,14 @@
 // each item emits, the keys in a shown main window, the recent-projects menus, the Language
 // submenu and the quality items, which wait for the first preview manager and follow the
 // backend's hardware tier.
-#include "app/MainMenu.h"
+#include "app/shell/window/MainMenu.h"
 #include "tests/support/Patience.h"
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelElement.h"
 #include "app/renderer/gl/GLBackend.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestFolders.h"

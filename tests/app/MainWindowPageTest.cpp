@@ -3,9 +3,9 @@
 // quick-start guide, the About popup and the file panel's flows.
 
 #include "tests/app/support/MainWindowPage.h"
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
 

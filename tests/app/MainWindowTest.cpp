@@ -1,6 +1,6 @@
-#include "app/MainWindow.h"
-#include "app/AppController.h"
+#include "app/shell/window/MainWindow.h"
 #include "app/common/Settings.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"

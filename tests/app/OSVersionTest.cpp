@@ -1,4 +1,4 @@
-#include "app/OSVersion.h"
+#include "app/shell/platform/OSVersion.h"
 
 #include <QByteArray>
 #include <QSysInfo>

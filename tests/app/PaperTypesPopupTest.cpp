@@ -1,10 +1,10 @@
 // The paper types editor in the main window: edits of the presets in place, Cancel and a press
 // outside putting the list back, OK keeping it, the display unit and the side texture chooser.
 
-#include "app/AppController.h"
 #include "app/common/FileUtils.h"
 #include "app/common/PaperTypes.h"
 #include "app/common/Settings.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"

@@ -1,6 +1,6 @@
-#include "app/ProgramEntry.h"
-#include "app/QtApplicationShield.h"
+#include "app/shell/startup/ProgramEntry.h"
 #include "app/common/Exception.h"
+#include "app/shell/startup/QtApplicationShield.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/error/exception.h"
 

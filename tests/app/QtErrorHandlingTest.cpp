@@ -2,9 +2,9 @@
 // the active window (the fatal one after opening the log folder, and nothing after it), the
 // batch fold's stop at its first fatal event, events from worker threads shown on the GUI
 // thread, the report list for the user interface and the routing of Qt's own messages.
-#include "app/QtErrorHandling.h"
-#include "app/CommandLine.h"
-#include "app/EventReport.h"
+#include "app/shell/errors/QtErrorHandling.h"
+#include "app/shell/errors/EventReport.h"
+#include "app/shell/startup/CommandLine.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"

@@ -1,4 +1,4 @@
-#include "app/registerAppTypes.h"
+#include "app/shell/startup/registerAppTypes.h"
 
 #include <QMetaType>
 #include <QQmlComponent>

@@ -1,7 +1,6 @@
 // The element properties page in the main window: typed values refold and move the box in the
 // preview as single undo steps, the paper preset menu, the engine's sections and the sizes.
 
-#include "app/AppController.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/model/Curve2d.h"
@@ -9,6 +8,7 @@
 #include "app/model/Layer2d.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"

@@ -1,12 +1,12 @@
 // The scene panel of the main window's page: the element list, its filter, selection both
 // ways, deleting, renaming, cloning and the visibility boxes, driven by mouse and keys.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementGeometry.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 

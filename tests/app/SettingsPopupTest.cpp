@@ -2,11 +2,11 @@
 // and "Cancel" write, the units of the Paper page, the presets menu, the port's range and the
 // beta build's box.
 
-#include "app/AppController.h"
-#include "app/Application.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
 #include "app/dieline/illustrator/DielineMessages.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/Application.h"
 #include "protocol/messages.pb.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"

@@ -3,7 +3,7 @@
 //                                          "got:TEXT" line per message; exits after "quit".
 //   single_instance_peer send KEY TEXT     exit 0 when the instance took TEXT, 3 when it did not
 //                                          answer, 4 when no instance runs.
-#include "app/SingleInstance.h"
+#include "app/shell/startup/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "app/shell/startup/SingleInstance.h"
 #include "tests/support/Patience.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // The pictures are left in build/test-artifacts/. The controls sized for the English texts grow
 // with longer ones.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
+#include "app/shell/controller/AppController.h"
 #include "app/updates/UpdateCheckerPresenter.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"

@@ -4,7 +4,7 @@
 //   event:FLAGS|LOCATION|MESSAGE|DETAILS   one line per error event of the start-up
 //   translate:TEXT                         translate("Main Window", "Untitled")
 //   qsTranslate:TEXT                       the same through QML's qsTranslate
-#include "app/Application.h"
+#include "app/shell/startup/Application.h"
 #include "toolbox/error/dispatcher.h"
 #include "translation/translate.h"
 

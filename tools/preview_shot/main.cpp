@@ -7,7 +7,6 @@
 // settings live in a temporary folder, so the user's are not touched. It needs a display (run
 // it under xvfb-run -a without one).
 
-#include "app/AppController.h"
 #include "app/common/Result.h"
 #include "app/common/Settings.h"
 #include "app/dieline/DielineId.h"
@@ -20,6 +19,7 @@
 #include "app/model/SceneParams.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "app/renderer/item/QuorvelPreviewQFO.h"
+#include "app/shell/controller/AppController.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 // to that file before the real box shows. With QV_CRASH_PROBE_FOLDER set it only arms the crash
 // handler for that folder (and checks that a second set-up is ignored) before the fault.
 
-#include "app/Application.h"
-#include "app/ProgramEntry.h"
 #include "app/crash/BreakpadLib.h"
 #include "app/crash/ExceptionHandler.h"
+#include "app/shell/startup/Application.h"
+#include "app/shell/startup/ProgramEntry.h"
 #include "qmlui/QtPlatformUi.h"
 #include "qmlui/platformUi.h"
 #include "tests/support/Patience.h"

@@ -6,7 +6,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "app/registerAppTypes.h"
+#include "app/shell/startup/registerAppTypes.h"
 #include "fold/engine/Problem.h"
 #include "tests/app/ControllerFixture.h"
 #include "tests/qmlui/support/QmlPage.h"

@@ -1,13 +1,13 @@
 #include "app/editor/Presenter.h"
 #include "tests/support/Patience.h"
 
-#include "app/AppController.h"
 #include "app/model/Curve2d.h"
 #include "app/model/CurveSegment2d.h"
 #include "app/model/DieDrawing.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/ControllerFixture.h"
 #include "toolbox/qt/model/Document.h"
 

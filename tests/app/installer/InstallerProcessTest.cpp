@@ -1,8 +1,8 @@
 #include "tests/app/installer/IllustratorTree.h"
 
-#include "app/ArgsParser.h"
 #include "app/common/Settings.h"
 #include "app/installer/PluginsInstaller.h"
+#include "app/shell/startup/ArgsParser.h"
 #include "tests/support/TestFolders.h"
 
 #include <QDataStream>

@@ -1,10 +1,10 @@
 #include "tests/app/installer/IllustratorTree.h"
 #include "tests/support/Patience.h"
 
-#include "app/AppController.h"
-#include "app/ArgsParser.h"
 #include "app/common/Settings.h"
 #include "app/installer/PluginsInstaller.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/ArgsParser.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/qmlui/support/UrlRecorder.h"

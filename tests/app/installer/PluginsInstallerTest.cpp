@@ -1,7 +1,7 @@
 #include "tests/app/installer/IllustratorTree.h"
 
-#include "app/ArgsParser.h"
 #include "app/installer/PluginsInstaller.h"
+#include "app/shell/startup/ArgsParser.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDataStream>

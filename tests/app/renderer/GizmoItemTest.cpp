@@ -3,7 +3,6 @@
 // drag and release. The element's "transform" moves by the world displacement of the handle
 // point under the pointer, or turns by the swept angle about the ring's axis, each worked out
 // here from the camera's matrices; every drag is one undo step of its own.
-#include "app/AppController.h"
 #include "app/common/Settings.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
@@ -15,6 +14,7 @@
 #include "app/renderer/manager/PreviewManager.h"
 #include "app/renderer/preview/QuorvelControlGizmo.h"
 #include "app/renderer/preview/QuorvelScene.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/app/renderer/math/MathTestKit.h"
 #include "tests/support/TestHelpers.h"

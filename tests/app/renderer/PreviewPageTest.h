@@ -4,11 +4,11 @@
 // forwarding presses, moves, releases and the wheel, showing the folded "30x30 Pizza Box" sample
 // without its grid, the document camera aimed at it.
 
-#include "app/AppController.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
 #include "app/renderer/item/QuorvelPreviewQFO.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/qmlui/support/QmlPage.h"
 

@@ -7,7 +7,6 @@
 #include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "tests/support/Patience.h"
 
-#include "app/AppController.h"
 #include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"
 #include "app/model/Camera.h"
@@ -22,6 +21,7 @@
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ISceneStages.h"
 #include "app/renderer/scene/Node3DBase.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 

@@ -6,8 +6,9 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "app/registerAppTypes.h"
 #include "app/renderer/item/QuorvelPreviewQFO.h"
+#include "app/shell/controller/AppController.h"
+#include "app/shell/startup/registerAppTypes.h"
 #include "tests/app/ControllerFixture.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppController.h"
 #include "tests/qmlui/support/QmlPage.h"
 
 #include <QColor>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class AppController;
 class Settings;
 
 namespace app::model {

@@ -1,4 +1,3 @@
-#include "app/AppController.h"
 #include "app/common/FileUtils.h"
 #include "app/model/Curve2d.h"
 #include "app/model/DieDrawing.h"
@@ -7,6 +6,7 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/registerModelTypes.h"
 #include "app/renderer/math/transforms.h"
+#include "app/shell/controller/AppController.h"
 #include "app/ui/CreaseListProvider.h"
 #include "app/ui/CreaseProvider.h"
 #include "app/ui/ResourceTextureProvider.h"

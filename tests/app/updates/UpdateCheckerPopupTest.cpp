@@ -2,8 +2,8 @@
 // "Yes", "Later" and "Cancel", the notice a found update gives at start, and reply texts shown
 // as plain text.
 
-#include "app/AppController.h"
 #include "app/common/Settings.h"
+#include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/support/Patience.h"

@@ -3,8 +3,8 @@
 // check.
 
 #include "app/updates/UpdateChecker.h"
-#include "app/OSVersion.h"
 #include "app/common/Settings.h"
+#include "app/shell/platform/OSVersion.h"
 #include "app/updates/NetworkRequest.h"
 #include "app/updates/UpdateCheckerBridge.h"
 #include "app/updates/VersionChecker.h"

@@ -1,0 +1,261 @@
+#include "app/shell/batch/CommandLineFold.h"
+
+#include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
+#include "app/common/LargePages.h"
+#include "app/dieline/eps/layoutToEps.h"
+#include "app/exporter/FolderFiles.h"
+#include "app/exporter/ILogger.h"
+#include "app/exporter/Manager.h"
+#include "app/model/DieDrawing.h"
+#include "app/model/Model.h"
+#include "app/model/QuorvelDocument.h"
+#include "app/model/QuorvelElement.h"
+#include "app/model/createQuorvelElement.h"
+#include "app/model/geometry/ElementSnapshot.h"
+#include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/accessors.h"
+#include "fold/engine/DieDrawing.h"
+#include "fold/problems/catalogue.h"
+#include "toolbox/logger/logstream.h"
+#include "toolbox/qt/images/ImageReading.h"
+#include "toolbox/qt/model/SubmodelsList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+QVariantList triple(double x, double y, double z) { return { x, y, z }; }
+
+// Export and save lines go to the log and the console as information lines.
+class Logger : public app::exporter::ILogger
+{
+public:
+    void log(const QString &line) override { toolbox::logger::infoLine() << line; }
+};
+
+// The same file, however each path reaches it (links, "..", letter case where the file system
+// ignores it); false when either does not exist.
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+        std::filesystem::path(QFile::encodeName(b).toStdString()), error);
+}
+
+// Refuses, before anything is folded, an image file whose header declares more pixels than an
+// image may have.
+void refuseOversizedImage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        toolbox::qt::images::checkSize(toolbox::qt::images::headerSize(file), path);
+    } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
+        throw Exception(tooLarge.message());
+    }
+}
+
+} // namespace
+
+std::future<QByteArray> CommandLineFold::writeEps(
+    std::shared_ptr<const quorvel::DieDrawing> drawing)
+{
+    using app::dieline::eps::readSpotColorSetting;
+    std::string cut = readSpotColorSetting(QStringLiteral("CutSpotColor"), QStringLiteral("Cut"));
+    std::string crease
+        = readSpotColorSetting(QStringLiteral("CreaseSpotColor"), QStringLiteral("Crease"));
+    return std::async(std::launch::async,
+        [drawing = std::move(drawing), cut = std::move(cut), crease = std::move(crease)] {
+            return app::dieline::eps::layoutToEps(*drawing, cut, crease);
+        });
+}
+
+QByteArray CommandLineFold::writeLayoutInfo(
+    const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot)
+{
+    const auto &box = snapshot.boundingBox();
+    bool ordered = true;
+    bool strictlyOrdered = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        // isless/islessequal: an empty box may hold NaN, which must not raise a trap.
+        ordered = ordered && std::islessequal(box[axis], box[axis + 3]);
+        strictlyOrdered = strictlyOrdered && std::isless(box[axis], box[axis + 3]);
+    }
+    QVariantMap bbox;
+    if (strictlyOrdered) {
+        bbox.insert(QStringLiteral("min"), triple(box[0], box[1], box[2]));
+        bbox.insert(QStringLiteral("max"), triple(box[3], box[4], box[5]));
+    }
+    bbox.insert(QStringLiteral("size"),
+        ordered ? triple(box[3] - box[0], box[4] - box[1], box[5] - box[2]) : triple(0, 0, 0));
+
+    QVariantMap info;
+    info.insert(QStringLiteral("canvas"),
+        QVariantMap { { QStringLiteral("width"), drawing.width },
+            { QStringLiteral("height"), drawing.height } });
+    info.insert(QStringLiteral("bbox"), bbox);
+    return QJsonDocument::fromVariant(info).toJson();
+}
+
+QString CommandLineFold::engineName(quorvel::QuorvelVersion engine)
+{
+    switch (engine) {
+    case quorvel::V1:
+        return QStringLiteral("V1");
+    case quorvel::V2:
+        return QStringLiteral("V2");
+    case quorvel::V3:
+        return QStringLiteral("V3");
+    case quorvel::V4:
+        return QStringLiteral("V4");
+    }
+    return QStringLiteral("???");
+}
+
+quorvel::QuorvelVersion CommandLineFold::engineFromText(const QString &text)
+{
+    static const QMap<QString, quorvel::QuorvelVersion> table {
+        { QStringLiteral("V1"), quorvel::V1 },
+        { QStringLiteral("1"), quorvel::V1 },
+        { QStringLiteral("V2"), quorvel::V2 },
+        { QStringLiteral("2"), quorvel::V2 },
+        { QStringLiteral("V3"), quorvel::V3 },
+        { QStringLiteral("3"), quorvel::V3 },
+        { QStringLiteral("V4"), quorvel::V4 },
+        { QStringLiteral("4"), quorvel::V4 },
+    };
+    return table.value(text.toUpper(), quorvel::V4);
+}
+
+CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
+    const QMap<QString, QVariant> &options)
+{
+    sCommonOptions common;
+    bool ok = false;
+    const double thickness = options.value(QStringLiteral("thickness")).toString().toDouble(&ok);
+    // "nan" and "inf" parse as numbers but are no thickness.
+    common.thickness = ok && std::isfinite(thickness) ? thickness : 0.0;
+
+    common.sideImage = options.value(QStringLiteral("side-image")).toString();
+    if (!common.sideImage.isEmpty()) {
+        common.sideImagePath = aux::sideImagePath(common.sideImage);
+        if (!QFileInfo::exists(common.sideImagePath)) {
+            throw Exception(
+                QStringLiteral("Side image '%1' does not exist.").arg(common.sideImagePath));
+        }
+        refuseOversizedImage(common.sideImagePath);
+    }
+    common.engine
+        = engineFromText(options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString());
+    return common;
+}
+
+QString CommandLineFold::absoluteOutput(const QString &output)
+{
+    return QFileInfo(output).absoluteFilePath();
+}
+
+void CommandLineFold::refuseOverwritingInputs(
+    const QStringList &targets, const QString &outputPath, const QStringList &inputs)
+{
+    const QDir folder = QFileInfo(outputPath).absoluteDir();
+    for (const QString &target : targets) {
+        const QString full = folder.filePath(target);
+        for (const QString &input : inputs) {
+            if (sameFile(full, input)) {
+                throw Exception(
+                    QStringLiteral("The output file '%1' would overwrite the input "
+                                   "file '%2'. Nothing was written; choose another "
+                                   "output name or folder.")
+                        .arg(QDir::toNativeSeparators(full), QDir::toNativeSeparators(input)));
+            }
+        }
+    }
+}
+
+void CommandLineFold::saveOutput(
+    app::exporter::FolderFiles &files, const QString &outputPath, const QStringList &inputs)
+{
+    // The exporter names its companion files only as it writes them; the check covers them too.
+    refuseOverwritingInputs(files.names(), outputPath, inputs);
+    Logger logger;
+    files.commit(&logger);
+}
+
+std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
+    app::model::QuorvelDocument &document,
+    const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
+    const sCommonOptions &common)
+{
+    // Each path and each segment becomes a few stores of a few hundred bytes each: made in
+    // fresh memory, a large drawing would otherwise fault in every 4 KiB page of them.
+    std::size_t pieces = drawing->cuts.size() + drawing->folds.size();
+    for (const quorvel::Path &cut : drawing->cuts)
+        pieces += cut.size();
+    for (const quorvel::Fold &fold : drawing->folds)
+        pieces += fold.segments.size();
+    constexpr std::size_t kBytesPerPiece = 4096;
+    constexpr std::size_t kWorthReserving = std::size_t(8) << 20;
+    if (pieces * kBytesPerPiece >= kWorthReserving)
+        aux::reserveHeapInLargePages(pieces * kBytesPerPiece);
+
+    const auto element = app::model::createQuorvelElement(&document);
+    element->set_name(QFileInfo(outputPath).completeBaseName());
+    element->set_thickness(toolbox::paper::universal_t(
+        common.thickness / 10.0, toolbox::physical::units::Centimeters));
+    element->set_sideResourceName(common.sideImage);
+    element->set_engine(common.engine);
+    // Building the stores of a large drawing takes about as long as folding it: the engine
+    // starts on the drawing as read, and the element takes that fold if its stores hold the same.
+    document.geometryManager()->foldAhead(*element, drawing);
+    element->dieline()->setDieline(drawing);
+    return element;
+}
+
+void CommandLineFold::startFolding(app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element)
+{
+    document.model()->elementsList()->append(element);
+}
+
+std::shared_ptr<const app::model::ElementSnapshot> CommandLineFold::foldedSnapshot(
+    app::model::QuorvelDocument &document,
+    const std::shared_ptr<app::model::QuorvelElement> &element)
+{
+    const auto [snapshot, computing] = document.geometryManager()->snapshot(element, true);
+    if (!snapshot || computing)
+        throw Exception(QStringLiteral("Error getting folding result, export failed."));
+    return snapshot;
+}
+
+bool CommandLineFold::reportProblems(const app::model::ElementSnapshot &snapshot)
+{
+    const auto infos = app::problems::describeAll(app::problems::filterCoded(snapshot.problems()));
+    if (infos.isEmpty())
+        return false;
+    QStringList lines;
+    lines.append(QStringLiteral("Error folding shape, %1 problem%2 found:")
+                     .arg(infos.size())
+                     .arg(infos.size() > 1 ? QStringLiteral("s") : QString()));
+    for (int i = 0; i < infos.size(); ++i)
+        lines.append(QStringLiteral(" - %1: %2").arg(i + 1).arg(infos[i].name));
+    toolbox::logger::errorLine() << lines.join(QLatin1Char('\n'));
+    return true;
+}
+
+void CommandLineFold::exportModel(const QString &outputPath, app::exporter::FolderFiles &files)
+{
+    toolbox::logger::infoLine() << "Exporting...";
+    Logger logger;
+    app::exporterManager()->exportInto(outputPath, false, QVariantMap(), &logger, files);
+    toolbox::logger::infoLine() << "  - done";
+}

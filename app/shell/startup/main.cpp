@@ -1,0 +1,3 @@
+#include "app/shell/startup/ProgramEntry.h"
+
+int main(int argc, char **argv) { return runProgram(argc, argv); }
