@@ -52,6 +52,8 @@ enum eMenu { File = 0, Edit, Scene, View, Help };
 // bar takes the top 22 pixels, the left menu 48 and the panel 224 more.
 constexpr int kMenuBar = 22;
 const QPoint kFileMenuTitle(20, 10);
+// The File title's text: black while the menu bar takes clicks, grey while a popup holds it.
+const QRect kFileMenuTitleText(4, 3, 36, 16);
 // Where the File menu drops down, over the window's top left.
 const QRect kFileMenuDropDown(0, kMenuBar, 120, 60);
 const QPoint kReceiveButton(718, 468);
@@ -254,7 +256,11 @@ protected:
     {
         // A synchronous move waits for the pointer to move: it starts from elsewhere.
         rest();
-        const QImage closed = picture();
+        // A popup that closes gives the menu bar back only as it goes, and may still fade out
+        // under the File menu: a click before ignored, a fade taken for the menu opening.
+        EXPECT_TRUE(qv::test::waitUntil([&] { return menuBarEnabled(); }, qv::test::kPatienceMs))
+            << "the menu bar stayed disabled";
+        const QImage closed = stillPicture(kFileMenuDropDown);
         m_display.tool(QStringLiteral("xdotool"),
             { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
                 QString::number(m_window), QString::number(kFileMenuTitle.x()),
@@ -348,6 +354,31 @@ protected:
     bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
     {
         return changedPixels(m_before, picture(), area) > pixels;
+    }
+    bool menuBarEnabled() const
+    {
+        return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;
+    }
+    // The picture once two grabs a moment apart agree within `area`.
+    QImage stillPicture(const QRect &area) const
+    {
+        constexpr int kStillMs = 150;
+        QImage last = picture();
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        const bool still = qv::test::waitUntil(
+            [&] {
+                if (sinceLast.elapsed() < kStillMs)
+                    return false;
+                const QImage now = picture();
+                sinceLast.restart();
+                const bool same = changedPixels(last, now, area) == 0;
+                last = now;
+                return same;
+            },
+            qv::test::kPatienceMs);
+        EXPECT_TRUE(still) << "the window kept changing under the File menu";
+        return last;
     }
     bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
     // The send button shows while an element is selected.
@@ -606,7 +637,10 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { return queuedPopupShown(); });
     step(
         QStringLiteral("settings-ok"), [&] { click(QPoint(537, 408)); },
-        [&] { return m_quorvel->setting(QStringLiteral("QuorvelBacksideName")).isValid(); });
+        [&] {
+            return m_quorvel->setting(QStringLiteral("QuorvelBacksideName")).isValid()
+                && noQueuedPopup();
+        });
     step(
         QStringLiteral("file-connect-to-illustrator"), [&] { choose(File, { 8 }); },
         [&] { return queuedPopupShown(); });

@@ -247,6 +247,9 @@ std::string QuorvelProcess::report()
     QFile log(logFile());
     if (log.open(QIODevice::ReadOnly))
         lines << QString::fromUtf8(log.readAll().right(4000));
+    QFile settings(settingsIn(m_home)->fileName());
+    if (settings.open(QIODevice::ReadOnly))
+        lines << QStringLiteral("settings file:") << QString::fromUtf8(settings.readAll());
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
