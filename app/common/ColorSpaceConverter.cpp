@@ -27,38 +27,42 @@ QColor transformColor(void *transform, const QColor &color)
 } // namespace
 
 ColorSpaceConverter::ColorSpaceConverter()
-{
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE linear = createLinearProfile();
-    if (srgb && linear) {
-        m_toLinear
-            = cmsCreateTransform(srgb, TYPE_RGB_FLT, linear, TYPE_RGB_FLT, INTENT_PERCEPTUAL, 0);
-        m_toSrgb
-            = cmsCreateTransform(linear, TYPE_RGB_FLT, srgb, TYPE_RGB_FLT, INTENT_PERCEPTUAL, 0);
-        m_imageToSrgb
-            = cmsCreateTransform(linear, TYPE_RGBA_8, srgb, TYPE_RGBA_8, INTENT_PERCEPTUAL, 0);
-    }
-    if (srgb)
-        cmsCloseProfile(srgb);
-    if (linear)
-        cmsCloseProfile(linear);
+    : m_toLinear(false, TYPE_RGB_FLT)
+    , m_toSrgb(true, TYPE_RGB_FLT)
+    , m_imageToSrgb(true, TYPE_RGBA_8)
+{ }
 
-    // A null transform would crash the first conversion, far from the cause.
-    if (!m_toLinear || !m_toSrgb || !m_imageToSrgb) {
-        release();
-        throw Exception(QStringLiteral("Unable to create the colour-space transformations"));
-    }
+ColorSpaceConverter::Transform::Transform(bool toSrgb, std::uint32_t format)
+    : m_toSrgb(toSrgb)
+    , m_format(format)
+{ }
+
+ColorSpaceConverter::Transform::~Transform()
+{
+    if (m_handle)
+        cmsDeleteTransform(m_handle);
 }
 
-ColorSpaceConverter::~ColorSpaceConverter() { release(); }
-
-void ColorSpaceConverter::release()
+void *ColorSpaceConverter::Transform::handle() const
 {
-    for (void **transform : { &m_toLinear, &m_toSrgb, &m_imageToSrgb }) {
-        if (*transform)
-            cmsDeleteTransform(*transform);
-        *transform = nullptr;
-    }
+    // A failed build throws out of call_once, which lets the next use try again.
+    std::call_once(m_built, [this] {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHPROFILE linear = createLinearProfile();
+        if (srgb && linear) {
+            m_handle = m_toSrgb
+                ? cmsCreateTransform(linear, m_format, srgb, m_format, INTENT_PERCEPTUAL, 0)
+                : cmsCreateTransform(srgb, m_format, linear, m_format, INTENT_PERCEPTUAL, 0);
+        }
+        if (srgb)
+            cmsCloseProfile(srgb);
+        if (linear)
+            cmsCloseProfile(linear);
+        // A null transform would crash the conversion, far from the cause.
+        if (!m_handle)
+            throw Exception(QStringLiteral("Unable to create the colour-space transformations"));
+    });
+    return m_handle;
 }
 
 ColorSpaceConverter &ColorSpaceConverter::instance()
@@ -84,32 +88,32 @@ void *ColorSpaceConverter::createLinearProfile()
 
 QVector3D ColorSpaceConverter::toLinear(const QVector3D &rgb) const
 {
-    return transformRgb(m_toLinear, rgb);
+    return transformRgb(m_toLinear.handle(), rgb);
 }
 
 QVector4D ColorSpaceConverter::toLinear(const QVector4D &rgba) const
 {
-    return QVector4D(transformRgb(m_toLinear, rgba.toVector3D()), rgba.w());
+    return QVector4D(transformRgb(m_toLinear.handle(), rgba.toVector3D()), rgba.w());
 }
 
 QVector3D ColorSpaceConverter::toSrgb(const QVector3D &rgb) const
 {
-    return transformRgb(m_toSrgb, rgb);
+    return transformRgb(m_toSrgb.handle(), rgb);
 }
 
 QVector4D ColorSpaceConverter::toSrgb(const QVector4D &rgba) const
 {
-    return QVector4D(transformRgb(m_toSrgb, rgba.toVector3D()), rgba.w());
+    return QVector4D(transformRgb(m_toSrgb.handle(), rgba.toVector3D()), rgba.w());
 }
 
 QColor ColorSpaceConverter::colorToLinear(const QColor &color) const
 {
-    return transformColor(m_toLinear, color);
+    return transformColor(m_toLinear.handle(), color);
 }
 
 QColor ColorSpaceConverter::colorToSrgb(const QColor &color) const
 {
-    return transformColor(m_toSrgb, color);
+    return transformColor(m_toSrgb.handle(), color);
 }
 
 void ColorSpaceConverter::imageToSrgb(unsigned char *pixels, int width, int height) const
@@ -118,10 +122,11 @@ void ColorSpaceConverter::imageToSrgb(unsigned char *pixels, int width, int heig
         return;
     // The pixel count may pass the 32-bit count a single Little CMS call takes.
     constexpr std::uint64_t kChunk = std::uint64_t(1) << 24;
+    void *transform = m_imageToSrgb.handle();
     std::uint64_t remaining = std::uint64_t(width) * std::uint64_t(height);
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, kChunk);
-        cmsDoTransform(m_imageToSrgb, pixels, pixels, cmsUInt32Number(count));
+        cmsDoTransform(transform, pixels, pixels, cmsUInt32Number(count));
         pixels += count * 4;
         remaining -= count;
     }

@@ -4,16 +4,18 @@
 #include <QVector3D>
 #include <QVector4D>
 
+#include <cstdint>
+#include <mutex>
+
 // Converts colours and pixels between sRGB and linear RGB with Little CMS transforms. Linear
 // RGB keeps the sRGB primaries and white point and only replaces the tone curve by a straight
-// line. The transforms are built once in the constructor and keep no per-call state, so one
-// instance serves the render thread and export jobs at the same time; any thread.
+// line. Each transform is built once, on its first use, and keeps no per-call state, so one
+// instance serves the render thread and export jobs at the same time; any thread. The
+// conversions throw Exception when Little CMS can't build their transform.
 class ColorSpaceConverter
 {
 public:
-    // Throws Exception when Little CMS can't build the transforms.
     ColorSpaceConverter();
-    ~ColorSpaceConverter();
     ColorSpaceConverter(const ColorSpaceConverter &) = delete;
     ColorSpaceConverter &operator=(const ColorSpaceConverter &) = delete;
 
@@ -38,9 +40,28 @@ public:
     void imageToSrgb(unsigned char *pixels, int width, int height) const;
 
 private:
-    void release();
+    // One transform, built when a conversion first asks for it: a program that converts one
+    // colour (a model export) does not build the eight-bit image transform, which takes several
+    // times as long as the others.
+    class Transform
+    {
+    public:
+        Transform(bool toSrgb, std::uint32_t format);
+        ~Transform();
+        Transform(const Transform &) = delete;
+        Transform &operator=(const Transform &) = delete;
 
-    void *m_toLinear = nullptr;
-    void *m_toSrgb = nullptr;
-    void *m_imageToSrgb = nullptr;
+        // The Little CMS transform (cmsHTRANSFORM); throws Exception when it can't be built.
+        void *handle() const;
+
+    private:
+        const bool m_toSrgb; // else to linear
+        const std::uint32_t m_format; // the Little CMS pixel format, both ways
+        mutable std::once_flag m_built;
+        mutable void *m_handle = nullptr;
+    };
+
+    Transform m_toLinear;
+    Transform m_toSrgb;
+    Transform m_imageToSrgb;
 };

@@ -1,3 +1,4 @@
+#include "app/common/DielineThumbnail.h"
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/Result.h"
@@ -33,8 +34,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -616,6 +623,34 @@ TEST(BatchFoldJson, buildsTheElementFromTheOptions)
     EXPECT_EQ(front.width(), int(std::floor(drawing->width * 2 + 0.5)));
     EXPECT_EQ(front.height(), int(std::floor(drawing->height * 2 + 0.5)));
     EXPECT_EQ(imageOf(element->materialBack()), front.mirrored(true, false));
+}
+
+// The model file's artwork is the dieline's own drawing, pixel for pixel, on both sides: the
+// PNG it was stored as decodes to the picture drawn.
+TEST(BatchFoldJson, theModelsArtworkIsTheDielinesDrawing)
+{
+    foldJson({ { "back", "yes" } });
+    auto drawing = std::make_shared<quorvel::DieDrawing>();
+    ASSERT_NO_THROW(app::dieline::json::layoutFromJson(aux::readFile(kPizzaJson), drawing.get()));
+    const QSize size = imageOf(lastElement()->materialFront()).size();
+    const QImage front = aux::dielineThumbnail(drawing, size, false, QImage::Format_Grayscale8);
+
+    tinygltf::Model model;
+    std::string error;
+    const QString glb
+        = QDir(qv::test::privateRoot()).filePath(QStringLiteral("batch/inProcessJson/pizza.glb"));
+    ASSERT_TRUE(qv::test::loadGlb(aux::readFile(glb), &model, &error)) << error;
+    std::vector<QImage> pictures;
+    for (const tinygltf::Image &image : model.images) {
+        const tinygltf::BufferView &view = model.bufferViews.at(size_t(image.bufferView));
+        const auto &data = model.buffers.at(size_t(view.buffer)).data;
+        pictures.push_back(
+            QImage::fromData(data.data() + view.byteOffset, int(view.byteLength), "PNG"));
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const QImage &expected : { front, front.mirrored(true, false) }) {
+        EXPECT_EQ(std::count(pictures.begin(), pictures.end(), expected), 1);
+    }
 }
 
 TEST(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)

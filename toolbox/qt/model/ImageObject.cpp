@@ -57,8 +57,13 @@ bool writeFastPng(png_structp png, png_infop info, const QImage &rows, QByteArra
                                                                       : PNG_COLOR_TYPE_RGB;
     png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8, colourType,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Unfiltered rows: the runs of line art are runs already, and libpng skips its pass over
+    // every byte. Z_RLE looks for repeats one byte back only, so zlib's match search and its
+    // level play no part; the fourth memory level keeps the hash table zlib slides every
+    // 32 KiB small while its blocks stay long enough to code well.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_mem_level(png, 4);
     png_write_info(png, info);
     for (int y = 0; y < rows.height(); ++y)
         png_write_row(png, rows.constScanLine(y));

@@ -34,9 +34,9 @@ public:
     // Stores `image` with its bytes `png` from encodePng, without an undo step.
     ImageObject(toolbox::qt::model::Document *doc, QImage image, QByteArray png);
 
-    // How hard encodePng works for small files. Compact tries every row filter; Fast uses one
-    // filter and run-length compression: for flat line art (a dieline drawn as artwork) it is
-    // three to four times faster, at about 1.7 times the bytes.
+    // How hard encodePng works for small files. Compact tries every row filter; Fast leaves
+    // rows unfiltered and compresses only runs of one value: for flat line art (a dieline
+    // drawn as artwork) it is cheap and small, a photograph stays near its raw size.
     enum class ePngEffort { Compact, Fast };
 
     // The bytes an image is kept as; empty for a null image or when encoding fails. Any

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,22 @@ QImage makeImage(int width, int height, QRgb color)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(color);
     image.setPixel(width - 1, height - 1, qRgba(1, 2, 3, 128));
+    return image;
+}
+
+// Every byte of the image's rows drawn at random: nothing repeats for a run to catch.
+QImage noise(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    std::mt19937 bytes(7);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        std::generate(row, row + image.bytesPerLine(), [&] { return uchar(bytes()); });
+        if (format == QImage::Format_RGB32) { // an opaque image's alpha is full
+            auto *pixels = reinterpret_cast<QRgb *>(row);
+            std::for_each(pixels, pixels + width, [](QRgb &pixel) { pixel |= 0xff000000u; });
+        }
+    }
     return image;
 }
 
@@ -407,7 +424,9 @@ TEST_F(ImageObjectTest, imagesEncodedBeforehandStoreLikeSetImage)
 
 // Both efforts give PNG files of the same pixels: an image with transparency keeps it, an
 // opaque one is written without an alpha channel, and the fast form writes an image of greys
-// only (antialiased line art) as a grey PNG; line art in the fast form stays small.
+// only (antialiased line art, a blank canvas) as a grey PNG; line art in the fast form stays
+// small. The pictures run from long runs of one value (a canvas larger than zlib's window) to
+// noise with none, in every form the fast PNG is written in.
 TEST_F(ImageObjectTest, fastEncodingKeepsEveryPixel)
 {
     QImage opaque(40, 30, QImage::Format_RGB32);
@@ -425,6 +444,11 @@ TEST_F(ImageObjectTest, fastEncodingKeepsEveryPixel)
     QImage almostGreys = greys; // one coloured pixel in the last place looked at
     almostGreys.setPixel(39, 29, qRgb(200, 200, 201));
     QImage premultiplied(red.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QImage canvas(600, 400, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QImage column(1, 50, QImage::Format_RGB32);
+    for (int y = 0; y < 50; ++y)
+        column.setPixel(0, y, qRgb(y * 5, 250 - y * 5, y % 2 ? 255 : 0));
     struct Case
     {
         const char *what;
@@ -433,7 +457,11 @@ TEST_F(ImageObjectTest, fastEncodingKeepsEveryPixel)
     };
     const Case cases[] = { { "blue", blue, false }, { "colours on white", opaque, false },
         { "grey line art", greys, true }, { "one coloured pixel", almostGreys, false },
-        { "transparency", premultiplied, false } };
+        { "transparency", premultiplied, false }, { "blank canvas", canvas, true },
+        { "one pixel wide", column, false },
+        { "grey noise", noise(61, 47, QImage::Format_Grayscale8), true },
+        { "colour noise", noise(61, 47, QImage::Format_RGB32), false },
+        { "noise with alpha", noise(61, 47, QImage::Format_ARGB32), false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto effort :
