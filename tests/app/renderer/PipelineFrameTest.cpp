@@ -51,6 +51,8 @@ struct PipelineCase
     int samples;
 };
 
+void PrintTo(const PipelineCase &c, std::ostream *out) { *out << c.name; }
+
 int distance(const QColor &a, const QColor &b)
 {
     return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),

@@ -38,6 +38,8 @@ struct FrameCase
     bool selectionBox; // the profile shows a selected model's box rather than its outline
 };
 
+void PrintTo(const FrameCase &c, std::ostream *out) { *out << c.name; }
+
 int distance(const QColor &a, const QColor &b)
 {
     return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),

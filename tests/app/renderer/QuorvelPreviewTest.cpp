@@ -177,6 +177,8 @@ struct GestureCase
     int clicks; // elementSelected signals
 };
 
+void PrintTo(const GestureCase &c, std::ostream *out) { *out << c.what; }
+
 class PreviewGestureTest : public PreviewItemTest, public ::testing::WithParamInterface<GestureCase>
 {
 };
