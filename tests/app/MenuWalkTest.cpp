@@ -86,8 +86,9 @@ int distance(QRgb a, QRgb b)
         + std::abs(qBlue(a) - qBlue(b));
 }
 
-// How far a channel must move for a pixel to count as changed between two pictures.
-constexpr int kChangedBy = 10;
+// How far a channel must move for a pixel to count as changed between two pictures: far enough
+// that a menu still opening does not pass for an open one.
+constexpr int kChangedBy = 30;
 
 // The share of `area` within `tolerance` of `colour`.
 double share(const QImage &picture, const QRect &area, QColor colour, int tolerance = 24)
