@@ -55,6 +55,8 @@ struct CloneNameCase
     const char *clone;
 };
 
+void PrintTo(const CloneNameCase &c, std::ostream *out) { *out << c.what; }
+
 class CloneNameTest : public ControllerTest, public ::testing::WithParamInterface<CloneNameCase>
 {
 };
@@ -90,6 +92,8 @@ struct OffsetCase
     universal_t width; // the measured width; empty keeps the never-measured default
     double shift; // cm
 };
+
+void PrintTo(const OffsetCase &c, std::ostream *out) { *out << c.what; }
 
 class CloneOffsetTest : public ControllerTest, public ::testing::WithParamInterface<OffsetCase>
 {
@@ -223,6 +227,8 @@ struct FoldResultCase
     QString address;
     app::model::QuorvelGeometryStatus status;
 };
+
+void PrintTo(const FoldResultCase &c, std::ostream *out) { *out << c.what; }
 
 class FoldResultTest : public FoldErrorWatchTest,
                        public ::testing::WithParamInterface<FoldResultCase>

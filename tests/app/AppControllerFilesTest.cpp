@@ -163,6 +163,8 @@ struct FailedOpenCase
     bool detailsAreTheMessage; // the file could not be opened at all
 };
 
+void PrintTo(const FailedOpenCase &c, std::ostream *out) { *out << c.what; }
+
 class FailedOpenTest : public ProjectFilesTest, public ::testing::WithParamInterface<FailedOpenCase>
 {
 };
@@ -337,6 +339,8 @@ struct EnsureSavedCase
     bool savedAs; // the project ends clean under "chosen.quorvel3"
 };
 
+void PrintTo(const EnsureSavedCase &c, std::ostream *out) { *out << c.what; }
+
 class EnsureSavedTest : public ProjectFilesTest,
                         public ::testing::WithParamInterface<EnsureSavedCase>
 {
@@ -429,6 +433,8 @@ struct UnitsCase
     int precision;
 };
 
+void PrintTo(const UnitsCase &c, std::ostream *out) { *out << c.what; }
+
 class UnitsTest : public ControllerTest, public ::testing::WithParamInterface<UnitsCase>
 {
 };
@@ -488,6 +494,8 @@ struct SideImageCase
     const char *expected;
 };
 
+void PrintTo(const SideImageCase &c, std::ostream *out) { *out << c.what; }
+
 class DefaultSideImageTest : public ControllerTest,
                              public ::testing::WithParamInterface<SideImageCase>
 {
@@ -521,6 +529,8 @@ struct LengthCase
     toolbox::paper::universal_t length;
     double points;
 };
+
+void PrintTo(const LengthCase &c, std::ostream *out) { *out << c.what; }
 
 class LengthToPointsTest : public ControllerTest, public ::testing::WithParamInterface<LengthCase>
 {

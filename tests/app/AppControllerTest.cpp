@@ -93,6 +93,8 @@ struct RestoreCase
     int restored;
 };
 
+void PrintTo(const RestoreCase &c, std::ostream *out) { *out << c.what; }
+
 class ProfileRestoreTest : public AppControllerTest,
                            public ::testing::WithParamInterface<RestoreCase>
 {
@@ -145,6 +147,8 @@ struct ChoiceCase
     int kept;
 };
 
+void PrintTo(const ChoiceCase &c, std::ostream *out) { *out << c.what; }
+
 class ProfileChoiceTest : public AppControllerTest, public ::testing::WithParamInterface<ChoiceCase>
 {
 };
@@ -193,6 +197,8 @@ struct ZoomCase
     const char *what;
     bool visible;
 };
+
+void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.what; }
 
 class ZoomToSceneTest : public AppControllerTest, public ::testing::WithParamInterface<ZoomCase>
 {

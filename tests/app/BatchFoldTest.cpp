@@ -340,14 +340,14 @@ struct EarlierCase
 void PrintTo(const EarlierCase &c, std::ostream *out) { *out << c.name; }
 
 class BatchFoldEarlierTest
-    : public ::testing::TestWithParam<std::tuple<EarlierCase, double, const char *>>
+    : public ::testing::TestWithParam<std::tuple<EarlierCase, double, std::string>>
 {
 };
 
 TEST_P(BatchFoldEarlierTest, foldsTheLayoutToItsSizeWithAValidModel)
 {
     const auto &[c, millimetres, engine] = GetParam();
-    const QString name = QString::fromLatin1(engine);
+    const QString name = QString::fromStdString(engine);
     const QString cwd = freshFolder(QStringLiteral("%1-%2-%3").arg(name, c.name).arg(millimetres));
     QStringList arguments { QStringLiteral("--layout=") + c.layout,
         QStringLiteral("--output=model.glb"), QStringLiteral("--engine=") + name };
@@ -406,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldEarlierTest,
             EarlierCase {
                 "flatSheet", kFlatJson, 20 / 2.54 * 72, 20 / 2.54 * 72, 0, 0, 0, 1, false }),
         ::testing::Values(0.0, 1.0), ::testing::Values("v1", "v2", "v3")),
-    [](const ::testing::TestParamInfo<std::tuple<EarlierCase, double, const char *>> &row) {
-        return std::string(std::get<2>(row.param)) + std::get<0>(row.param).name
+    [](const ::testing::TestParamInfo<std::tuple<EarlierCase, double, std::string>> &row) {
+        return std::get<2>(row.param) + std::get<0>(row.param).name
             + (std::get<1>(row.param) > 0 ? "Thick" : "Thin");
     });
 

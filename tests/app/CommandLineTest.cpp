@@ -62,6 +62,8 @@ struct FoldCase
     bool usage;
 };
 
+void PrintTo(const FoldCase &c, std::ostream *out) { *out << c.name; }
+
 class RunFoldTest : public ::testing::TestWithParam<FoldCase>
 {
 };

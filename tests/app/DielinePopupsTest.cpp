@@ -145,19 +145,6 @@ protected:
             .chopped(1);
     }
 
-    // The number of pixels of `a` and `b` that differ inside `area`.
-    static int changedPixels(const QImage &a, const QImage &b, const QRect &area)
-    {
-        int changed = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    ++changed;
-            }
-        }
-        return changed;
-    }
-
     // Whether a visible item under `item` (the popups' layer included) shows `text`.
     static bool textShown(QQuickItem *item, const QString &text)
     {
@@ -223,7 +210,7 @@ TEST_F(DielinePopups, pizzaBoxMakesOneSelectedElementShownInThePreviewThatOneUnd
     EXPECT_TRUE(qv::test::waitUntil(
         [&] {
             after = page().grab(QStringLiteral("pizza-box"));
-            return changedPixels(before, after, previewArea()) > 2000;
+            return qv::test::differingPixels(before, after, 0, previewArea()) > 2000;
         },
         qv::test::kPatienceMs))
         << "the box is not in the preview";

@@ -255,6 +255,8 @@ struct TriggerCase
     int argument; // -1: the signal has none
 };
 
+void PrintTo(const TriggerCase &c, std::ostream *out) { *out << c.what; }
+
 class MenuTriggerTest : public MainMenuTest, public ::testing::WithParamInterface<TriggerCase>
 {
 };
@@ -531,6 +533,8 @@ struct QualityCase
     QVector<bool> enabled;
     bool altOneTaken;
 };
+
+void PrintTo(const QualityCase &c, std::ostream *out) { *out << c.what; }
 
 class QualityItemsTest : public MainMenuTest, public ::testing::WithParamInterface<QualityCase>
 {

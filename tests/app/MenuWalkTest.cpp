@@ -6,6 +6,7 @@
 
 #include "tests/app/XDisplay.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/support/Pixels.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestFiles.h"
@@ -87,21 +88,9 @@ int distance(QRgb a, QRgb b)
         + std::abs(qBlue(a) - qBlue(b));
 }
 
-// Pixels of `a` and `b` that differ clearly, within `area`.
-int changedPixels(const QImage &a, const QImage &b, const QRect &area)
-{
-    if (a.size() != b.size() || a.format() != QImage::Format_RGB32
-        || b.format() != QImage::Format_RGB32)
-        return area.width() * area.height();
-    int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            changed += distance(p[x], q[x]) > 30;
-    }
-    return changed;
-}
+// How far a channel must move for a pixel to count as changed between two pictures: far enough
+// that a menu still opening does not pass for an open one.
+constexpr int kChangedBy = 30;
 
 // The share of `area` within `tolerance` of `colour`.
 double share(const QImage &picture, const QRect &area, QColor colour, int tolerance = 24)
@@ -268,7 +257,10 @@ protected:
                 QStringLiteral("1") });
         // Keys typed before the menu has opened (and taken the keyboard) reach the window.
         EXPECT_TRUE(qv::test::waitUntil(
-            [&] { return changedPixels(closed, picture(), kFileMenuDropDown) > 300; },
+            [&] {
+                return qv::test::differingPixels(closed, picture(), kChangedBy, kFileMenuDropDown)
+                    > 300;
+            },
             qv::test::kPatienceMs))
             << "the File menu did not open";
         // A menu opened by the mouse has no current item: Down makes its first one current, a
@@ -353,7 +345,7 @@ protected:
     }
     bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
     {
-        return changedPixels(m_before, picture(), area) > pixels;
+        return qv::test::differingPixels(m_before, picture(), kChangedBy, area) > pixels;
     }
     bool menuBarEnabled() const
     {

@@ -278,6 +278,8 @@ struct UnitCase
     const char *units;
 };
 
+void PrintTo(const UnitCase &c, std::ostream *out) { *out << c.setting; }
+
 class PaperTypesPopupUnits : public PaperTypesPopup, public ::testing::WithParamInterface<UnitCase>
 {
 };

@@ -154,6 +154,8 @@ struct FlagsCase
     QString boxText;
 };
 
+void PrintTo(const FlagsCase &c, std::ostream *out) { *out << c.what; }
+
 class EventFlagsTest : public ErrorHandlingTest, public ::testing::WithParamInterface<FlagsCase>
 {
 };
@@ -338,6 +340,8 @@ struct BatchCase
     bool messageLine;
 };
 
+void PrintTo(const BatchCase &c, std::ostream *out) { *out << c.what; }
+
 class BatchFoldStopTest : public ErrorHandlingTest, public ::testing::WithParamInterface<BatchCase>
 {
 };
@@ -411,6 +415,8 @@ struct QtMessageCase
     QtMsgType type;
     const char *line; // empty: not logged
 };
+
+void PrintTo(const QtMessageCase &c, std::ostream *out) { *out << c.what; }
 
 class QtMessageTest : public ::testing::TestWithParam<QtMessageCase>
 {

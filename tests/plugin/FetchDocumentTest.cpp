@@ -139,6 +139,8 @@ struct sMarkerCase
     int cuts; // the renamed object is one when it is no marker
 };
 
+void PrintTo(const sMarkerCase &c, std::ostream *out) { *out << c.what; }
+
 class FetchMarkerTest : public FetchDocumentTest, public ::testing::WithParamInterface<sMarkerCase>
 {
 };
@@ -172,6 +174,8 @@ struct sStatusCase
     quorvelProtocol::eIlustratorStatus status;
     const char *name;
 };
+
+void PrintTo(const sStatusCase &c, std::ostream *out) { *out << c.what; }
 
 class FetchStatusTest : public FetchDocumentTest, public ::testing::WithParamInterface<sStatusCase>
 {
@@ -253,6 +257,8 @@ struct sTraceCase
     const char *what;
     bool modified;
 };
+
+void PrintTo(const sTraceCase &c, std::ostream *out) { *out << c.what; }
 
 class PullTraceTest : public FetchDocumentTest, public ::testing::WithParamInterface<sTraceCase>
 {

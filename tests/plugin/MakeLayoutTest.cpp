@@ -195,6 +195,8 @@ struct PathCase
     std::vector<std::size_t> anchors; // of each path, frontmost first
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << c.what; }
+
 class MakeLayoutPathTest : public MakeLayoutTest, public ::testing::WithParamInterface<PathCase>
 {
 };
@@ -265,6 +267,8 @@ struct MarkerCase
     double side; // of the marker square
     double creaseY; // where the crease lies
 };
+
+void PrintTo(const MarkerCase &c, std::ostream *out) { *out << c.what; }
 
 class MakeLayoutMarkerTest : public MakeLayoutTest, public ::testing::WithParamInterface<MarkerCase>
 {

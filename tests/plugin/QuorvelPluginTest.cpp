@@ -58,6 +58,8 @@ struct TextCase
     bool isError; // reported as a warning event
 };
 
+void PrintTo(const TextCase &c, std::ostream *out) { *out << c.what; }
+
 class QuorvelPluginTextTest : public QuorvelPluginTest,
                               public ::testing::WithParamInterface<TextCase>
 {

@@ -37,6 +37,8 @@ struct StartupCase
     const char *errorLine;
 };
 
+void PrintTo(const StartupCase &c, std::ostream *out) { *out << c.what; }
+
 class StartupTest : public ::testing::TestWithParam<StartupCase>
 {
 };

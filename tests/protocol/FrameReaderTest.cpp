@@ -112,6 +112,8 @@ struct LengthCase
     bool refused;
 };
 
+void PrintTo(const LengthCase &c, std::ostream *out) { *out << c.what; }
+
 class FrameLengthTest : public ::testing::TestWithParam<LengthCase>
 {
 };

@@ -40,6 +40,8 @@ struct PackCase
     const char *body; // hex
 };
 
+void PrintTo(const PackCase &c, std::ostream *out) { *out << c.what; }
+
 class PackTest : public ::testing::TestWithParam<PackCase>
 {
 };

@@ -112,6 +112,8 @@ struct RowCase
     const char *control;
 };
 
+void PrintTo(const RowCase &c, std::ostream *out) { *out << c.what; }
+
 class DeferredRowTest : public CompositeTest, public ::testing::WithParamInterface<RowCase>
 {
 };
@@ -162,6 +164,8 @@ struct DragCase
     QStringList afterMove;
     QStringList afterRelease;
 };
+
+void PrintTo(const DragCase &c, std::ostream *out) { *out << c.what; }
 
 class SliderDragTest : public CompositeTest, public ::testing::WithParamInterface<DragCase>
 {
@@ -254,6 +258,8 @@ struct DropCase
     QStringList urls;
     bool accepted;
 };
+
+void PrintTo(const DropCase &c, std::ostream *out) { *out << c.what; }
 
 class FilePickerDropTest : public CompositeTest, public ::testing::WithParamInterface<DropCase>
 {

@@ -27,6 +27,8 @@ struct TypeCase
     const char *body;
 };
 
+void PrintTo(const TypeCase &c, std::ostream *out) { *out << c.what; }
+
 class ControlTypeTest : public qv::test::QmlPageTest, public ::testing::WithParamInterface<TypeCase>
 {
 };

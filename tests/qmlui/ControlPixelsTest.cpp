@@ -46,6 +46,8 @@ struct PixelCase
     const char *colour; // of the default theme
 };
 
+void PrintTo(const PixelCase &c, std::ostream *out) { *out << c.what; }
+
 class ControlPixelTest : public qv::test::QmlPageTest,
                          public ::testing::WithParamInterface<PixelCase>
 {

@@ -81,6 +81,8 @@ struct InputCase
     QStringList writes;
 };
 
+void PrintTo(const InputCase &c, std::ostream *out) { *out << c.what; }
+
 class FieldInputTest : public FieldTest, public ::testing::WithParamInterface<InputCase>
 {
 };

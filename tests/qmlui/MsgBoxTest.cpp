@@ -50,6 +50,8 @@ struct ShapeCase
     int result;
 };
 
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.what; }
+
 class MsgBoxShapeTest : public ::testing::TestWithParam<ShapeCase>
 {
 };
@@ -136,6 +138,8 @@ struct RealCase
     const char *press; // a button title to click, "Return", "Escape" or "reject"
     int result;
 };
+
+void PrintTo(const RealCase &c, std::ostream *out) { *out << c.what; }
 
 class MsgBoxRealTest : public ::testing::TestWithParam<RealCase>
 {

@@ -74,6 +74,8 @@ struct WindowCase
     QSize minimumSize;
 };
 
+void PrintTo(const WindowCase &c, std::ostream *out) { *out << c.what; }
+
 class QmlDialogWindowTest : public ::testing::TestWithParam<WindowCase>
 {
 };
@@ -150,6 +152,8 @@ struct RestoreCase
     int visibleHeight;
     bool kept;
 };
+
+void PrintTo(const RestoreCase &c, std::ostream *out) { *out << c.what; }
 
 class QmlDialogRestoreTest : public ::testing::TestWithParam<RestoreCase>
 {

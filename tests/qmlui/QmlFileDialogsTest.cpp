@@ -45,6 +45,8 @@ struct OpenFilterCase
     const char *expected;
 };
 
+void PrintTo(const OpenFilterCase &c, std::ostream *out) { *out << c.what; }
+
 class OpenFilterTest : public ::testing::TestWithParam<OpenFilterCase>
 {
 };
@@ -96,6 +98,8 @@ struct SaveCase
     const char *dir; // what the dialog starts at; "desktop" for the start folder
     const char *selected;
 };
+
+void PrintTo(const SaveCase &c, std::ostream *out) { *out << c.what; }
 
 class SaveDialogTest : public QmlFileDialogsTest, public ::testing::WithParamInterface<SaveCase>
 {

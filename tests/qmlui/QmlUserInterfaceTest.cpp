@@ -113,6 +113,8 @@ struct YesNoCase
     const char *callback;
 };
 
+void PrintTo(const YesNoCase &c, std::ostream *out) { *out << c.what; }
+
 class UiYesNoTest : public QmlUserInterfaceTest, public ::testing::WithParamInterface<YesNoCase>
 {
 };
@@ -266,6 +268,8 @@ struct PopupCase
     QStringList journal;
 };
 
+void PrintTo(const PopupCase &c, std::ostream *out) { *out << c.what; }
+
 class UiPopupTest : public QmlUserInterfaceTest, public ::testing::WithParamInterface<PopupCase>
 {
 };
@@ -331,6 +335,8 @@ struct MenuCase
     const char *items; // JavaScript; f is a function
     QStringList menu; // empty: no menu
 };
+
+void PrintTo(const MenuCase &c, std::ostream *out) { *out << c.what; }
 
 class MakeMenuTest : public QmlUserInterfaceTest, public ::testing::WithParamInterface<MenuCase>
 {

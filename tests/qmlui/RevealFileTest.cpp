@@ -122,6 +122,8 @@ struct PathCase
     const char *name; // UTF-8; "MARKER" is the file a shell would make
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << c.what; }
+
 class RevealPathTest : public RevealFileTest, public ::testing::WithParamInterface<PathCase>
 {
 };

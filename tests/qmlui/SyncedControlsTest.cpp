@@ -50,6 +50,8 @@ struct CheckCase
     const char *uncheckedColour;
 };
 
+void PrintTo(const CheckCase &c, std::ostream *out) { *out << c.what; }
+
 class CheckSyncTest : public SyncedControlTest, public ::testing::WithParamInterface<CheckCase>
 {
 };

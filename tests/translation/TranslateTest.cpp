@@ -40,6 +40,8 @@ struct TranslateCase
     const char *expected; // UTF-8
 };
 
+void PrintTo(const TranslateCase &c, std::ostream *out) { *out << c.what; }
+
 class TranslateTest : public ::testing::TestWithParam<TranslateCase>
 {
 protected:

@@ -29,6 +29,8 @@ struct ParseCase
     std::vector<qv::test::sMessageRow> expected;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.what; }
+
 class ParseTest : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -145,6 +147,8 @@ struct RefusedCase
     const char *error;
 };
 
+void PrintTo(const RefusedCase &c, std::ostream *out) { *out << c.what; }
+
 class RefusedTest : public ::testing::TestWithParam<RefusedCase>
 {
 };
@@ -240,6 +244,8 @@ struct MergeCase
     std::vector<qv::test::sMessageRow> expected;
 };
 
+void PrintTo(const MergeCase &c, std::ostream *out) { *out << c.what; }
+
 class MergeTest : public ::testing::TestWithParam<MergeCase>
 {
 };
@@ -279,6 +285,8 @@ struct TranslatorCase
     const char *disambiguation;
     const char *expected;
 };
+
+void PrintTo(const TranslatorCase &c, std::ostream *out) { *out << c.what; }
 
 class TranslatorTest : public ::testing::TestWithParam<TranslatorCase>
 {

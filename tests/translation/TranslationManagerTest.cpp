@@ -149,6 +149,8 @@ struct SanitizeCase
     const char *expected;
 };
 
+void PrintTo(const SanitizeCase &c, std::ostream *out) { *out << c.what; }
+
 class SanitizeFilenameTest : public ::testing::TestWithParam<SanitizeCase>
 {
 };

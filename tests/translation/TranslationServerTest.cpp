@@ -64,6 +64,8 @@ struct MenuCase
     std::vector<const char *> expected;
 };
 
+void PrintTo(const MenuCase &c, std::ostream *out) { *out << c.what; }
+
 // Every case starts without user translations; a test process may run several cases.
 class TranslationServerTest : public ::testing::Test
 {

@@ -56,6 +56,8 @@ struct StartCase
     const char *error; // the text after "Error activating language '<language>': "
 };
 
+void PrintTo(const StartCase &c, std::ostream *out) { *out << c.what; }
+
 class TranslationStartTest : public ::testing::TestWithParam<StartCase>
 {
 };

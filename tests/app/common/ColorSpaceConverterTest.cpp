@@ -27,6 +27,8 @@ struct ChannelCase
     float linear;
 };
 
+void PrintTo(const ChannelCase &c, std::ostream *out) { *out << c.what; }
+
 class ColorSpaceChannelTest : public ::testing::TestWithParam<ChannelCase>
 {
 };

@@ -444,6 +444,8 @@ struct PrivateFolderCase
     bool accepted;
 };
 
+void PrintTo(const PrivateFolderCase &c, std::ostream *out) { *out << c.what; }
+
 class PrivateTempFolderTest : public ::testing::TestWithParam<PrivateFolderCase>
 {
 protected:

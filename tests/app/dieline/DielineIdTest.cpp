@@ -17,6 +17,8 @@ struct DetectCase
     const char *prefix;
 };
 
+void PrintTo(const DetectCase &c, std::ostream *out) { *out << c.what; }
+
 class DetectProviderTypeTest : public ::testing::TestWithParam<DetectCase>
 {
 };
@@ -55,6 +57,8 @@ struct ParseCase
     eProviderType type;
     QVariantMap items;
 };
+
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.what; }
 
 class ParseDielineIdTest : public ::testing::TestWithParam<ParseCase>
 {
@@ -96,6 +100,8 @@ struct MakeCase
     const char *text;
 };
 
+void PrintTo(const MakeCase &c, std::ostream *out) { *out << c.what; }
+
 class MakeDielineIdTest : public ::testing::TestWithParam<MakeCase>
 {
 };
@@ -132,6 +138,8 @@ struct PathCase
     const char *id;
     const char *path;
 };
+
+void PrintTo(const PathCase &c, std::ostream *out) { *out << c.what; }
 
 class DielineIdToPathTest : public ::testing::TestWithParam<PathCase>
 {

@@ -383,6 +383,8 @@ struct PullCase
     const char *description; // empty: not checked
 };
 
+void PrintTo(const PullCase &c, std::ostream *out) { *out << c.what; }
+
 class FakePullTest : public DielineManagerTest, public ::testing::WithParamInterface<PullCase>
 {
 };
@@ -478,6 +480,8 @@ struct PushCase
     bool ok;
     const char *title;
 };
+
+void PrintTo(const PushCase &c, std::ostream *out) { *out << c.what; }
 
 class PushTest : public DielineManagerTest, public ::testing::WithParamInterface<PushCase>
 {

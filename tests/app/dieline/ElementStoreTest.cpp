@@ -214,6 +214,8 @@ struct FluteCase
     quorvel::PaperFluteSimulation flute;
 };
 
+void PrintTo(const FluteCase &c, std::ostream *out) { *out << c.what; }
+
 class FluteSettingTest : public ElementStoreTest, public ::testing::WithParamInterface<FluteCase>
 {
 };
@@ -240,6 +242,8 @@ struct SideImageCase
     QStringList files;
     const char *expected;
 };
+
+void PrintTo(const SideImageCase &c, std::ostream *out) { *out << c.what; }
 
 class DefaultSideImageTest : public ::testing::TestWithParam<SideImageCase>
 {

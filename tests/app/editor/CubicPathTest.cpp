@@ -43,6 +43,8 @@ struct EvaluateCase
     glm::vec2 point;
 };
 
+void PrintTo(const EvaluateCase &c, std::ostream *out) { *out << c.name; }
+
 class EvaluatePathTest : public ::testing::TestWithParam<EvaluateCase>
 {
 };
@@ -81,6 +83,8 @@ struct SplitCase
     size_t left;
     size_t right;
 };
+
+void PrintTo(const SplitCase &c, std::ostream *out) { *out << c.name; }
 
 class SplitPathTest : public ::testing::TestWithParam<SplitCase>
 {
@@ -136,6 +140,8 @@ struct SubPathCase
     size_t segments;
 };
 
+void PrintTo(const SubPathCase &c, std::ostream *out) { *out << c.name; }
+
 class SubPathTest : public ::testing::TestWithParam<SubPathCase>
 {
 };
@@ -177,6 +183,8 @@ struct StraightCase
     glm::vec2 a;
     glm::vec2 b;
 };
+
+void PrintTo(const StraightCase &c, std::ostream *out) { *out << c.name; }
 
 class StraightSegmentTest : public ::testing::TestWithParam<StraightCase>
 {

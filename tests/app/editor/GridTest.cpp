@@ -122,6 +122,8 @@ struct StepCase
     double step;
 };
 
+void PrintTo(const StepCase &c, std::ostream *out) { *out << c.name; }
+
 class GridStepTest : public ::testing::TestWithParam<StepCase>
 {
 };
@@ -215,6 +217,8 @@ struct FitCase
     double zoom;
 };
 
+void PrintTo(const FitCase &c, std::ostream *out) { *out << c.name; }
+
 class FitRectTest : public ::testing::TestWithParam<FitCase>
 {
 };
@@ -244,6 +248,8 @@ struct WheelCase
     bool flip;
     double factor;
 };
+
+void PrintTo(const WheelCase &c, std::ostream *out) { *out << c.name; }
 
 class WheelTest : public ::testing::TestWithParam<WheelCase>
 {
@@ -345,6 +351,8 @@ struct LabelCase
     double value;
     const char *text;
 };
+
+void PrintTo(const LabelCase &c, std::ostream *out) { *out << c.value; }
 
 class FormatLabelTest : public ::testing::TestWithParam<LabelCase>
 {

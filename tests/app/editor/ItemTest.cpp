@@ -91,6 +91,8 @@ struct HitCase
     bool hit;
 };
 
+void PrintTo(const HitCase &c, std::ostream *out) { *out << c.what; }
+
 class CreaseHitTest : public ::testing::TestWithParam<HitCase>
 {
 };

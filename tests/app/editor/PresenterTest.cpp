@@ -279,6 +279,8 @@ struct CreaseWriteCase
     std::function<bool(const Curve2d &)> written;
 };
 
+void PrintTo(const CreaseWriteCase &c, std::ostream *out) { *out << c.what; }
+
 class CreaseWriteTest : public PresenterTest, public ::testing::WithParamInterface<CreaseWriteCase>
 {
 };

@@ -106,6 +106,11 @@ struct sContributorCase
     const char *sceneName;
 };
 
+void PrintTo(const sContributorCase &c, std::ostream *out)
+{
+    *out << '"' << c.tool << "\", \"" << c.comments << '"';
+}
+
 class ColladaContributorTest : public ::testing::TestWithParam<sContributorCase>
 {
 };
@@ -137,6 +142,8 @@ struct sNameCase
     const char *in;
     const char *out;
 };
+
+void PrintTo(const sNameCase &c, std::ostream *out) { *out << '"' << c.in << '"'; }
 
 class ColladaSanitizeNameTest : public ::testing::TestWithParam<sNameCase>
 {
@@ -256,6 +263,8 @@ struct sShadingCase
     const char *element;
     QStringList children;
 };
+
+void PrintTo(const sShadingCase &c, std::ostream *out) { *out << c.element; }
 
 class ColladaShadingTest : public ::testing::TestWithParam<sShadingCase>
 {

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 namespace quorvel {
 struct Snapshot;
 }
@@ -34,6 +36,8 @@ struct sSceneCase
     const char *name;
     sFoldedScene (*make)();
 };
+
+inline void PrintTo(const sSceneCase &c, std::ostream *out) { *out << c.name; }
 
 // The pizza box and the small fixture, by the names "pizza" and "small".
 inline const sSceneCase kPizzaAndSmall[] = { { "pizza", pizzaBox }, { "small", smallFixture } };

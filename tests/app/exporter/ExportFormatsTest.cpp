@@ -413,6 +413,8 @@ struct sObjNameCase
     const char *group;
 };
 
+void PrintTo(const sObjNameCase &c, std::ostream *out) { *out << '"' << c.element << '"'; }
+
 class ObjNameTest : public ::testing::TestWithParam<sObjNameCase>
 {
 };
@@ -548,6 +550,8 @@ struct sSampleCase
     bool creased; // has bands along creases
 };
 
+void PrintTo(const sSampleCase &c, std::ostream *out) { *out << c.name; }
+
 class ExportMeshesTest : public ::testing::TestWithParam<sSampleCase>
 {
 };
@@ -609,6 +613,8 @@ struct sProgressCase
     double progress;
 };
 
+void PrintTo(const sProgressCase &c, std::ostream *out) { *out << "animation " << c.animation; }
+
 class HtmlProgressTest : public ::testing::TestWithParam<sProgressCase>
 {
 };
@@ -649,6 +655,8 @@ struct sTitleCase
     const char *title;
     const char *written;
 };
+
+void PrintTo(const sTitleCase &c, std::ostream *out) { *out << '"' << c.title << '"'; }
 
 class HtmlTitleTest : public ::testing::TestWithParam<sTitleCase>
 {
@@ -860,6 +868,8 @@ struct sBatchCase
     const char *output;
     std::vector<const char *> written;
 };
+
+void PrintTo(const sBatchCase &c, std::ostream *out) { *out << c.output; }
 
 class BatchFoldFormatTest : public ::testing::TestWithParam<sBatchCase>
 {

@@ -39,6 +39,8 @@ struct sCleanCase
     std::size_t vertices; // left after cleaning
 };
 
+void PrintTo(const sCleanCase &c, std::ostream *out) { *out << c.what; }
+
 class ExportMeshTest : public ::testing::TestWithParam<sCleanCase>
 {
 };

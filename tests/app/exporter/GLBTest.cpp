@@ -59,6 +59,8 @@ struct sRealCase
     bool explode;
 };
 
+void PrintTo(const sRealCase &c, std::ostream *out) { *out << c.name; }
+
 class GlbRealSceneTest : public ::testing::TestWithParam<sRealCase>
 {
 };
@@ -469,6 +471,8 @@ struct sGlbTextureCase
     QSize embedded;
 };
 
+void PrintTo(const sGlbTextureCase &c, std::ostream *out) { *out << c.name; }
+
 class GlbTextureTest : public ::testing::TestWithParam<sGlbTextureCase>
 {
 };
@@ -515,6 +519,8 @@ struct sStoredArtworkCase
     bool embedsStored;
     QSize embedded;
 };
+
+void PrintTo(const sStoredArtworkCase &c, std::ostream *out) { *out << c.name; }
 
 class GlbStoredArtworkTest : public ::testing::TestWithParam<sStoredArtworkCase>
 {

@@ -112,6 +112,8 @@ struct sObjTextureCase
     const char *statement; // empty: no statement
 };
 
+void PrintTo(const sObjTextureCase &c, std::ostream *out) { *out << c.name; }
+
 class ObjTextureTest : public ::testing::TestWithParam<sObjTextureCase>
 {
 };

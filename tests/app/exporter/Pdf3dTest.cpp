@@ -216,6 +216,8 @@ struct SceneCase
     int minimumTextures;
 };
 
+void PrintTo(const SceneCase &c, std::ostream *out) { *out << c.name; }
+
 class U3dSceneTest : public ::testing::TestWithParam<SceneCase>
 {
 };
@@ -270,6 +272,8 @@ struct PageCase
     double height;
     const char *scheme;
 };
+
+void PrintTo(const PageCase &c, std::ostream *out) { *out << c.name; }
 
 class PdfFormatTest : public ::testing::TestWithParam<PageCase>
 {
@@ -333,6 +337,8 @@ struct ViewportCase
     QVariantMap options;
     double height;
 };
+
+void PrintTo(const ViewportCase &c, std::ostream *out) { *out << c.name; }
 
 class PdfExportTest : public ::testing::TestWithParam<ViewportCase>
 {
@@ -520,6 +526,8 @@ struct RendererCase
     const char *program;
     QStringList arguments; // the output file follows, then the PDF for pdftoppm
 };
+
+void PrintTo(const RendererCase &c, std::ostream *out) { *out << c.name; }
 
 class FallbackPageTest : public ::testing::TestWithParam<RendererCase>
 {

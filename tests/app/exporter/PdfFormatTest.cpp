@@ -18,6 +18,11 @@ struct DirectionCase
     glm::vec3 expected;
 };
 
+void PrintTo(const DirectionCase &c, std::ostream *out)
+{
+    *out << "yaw " << c.yaw << ", pitch " << c.pitch;
+}
+
 class CameraDirectionTest : public ::testing::TestWithParam<DirectionCase>
 {
 };

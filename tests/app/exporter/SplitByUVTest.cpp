@@ -78,6 +78,8 @@ struct CountCase
     int rows; // 0 x 0: the source comes back whole
 };
 
+void PrintTo(const CountCase &c, std::ostream *out) { *out << c.name; }
+
 class SplitCountTest : public ::testing::TestWithParam<CountCase>
 {
 };
@@ -222,6 +224,11 @@ struct MergeCase
     float jitter; // how far copies move from their original
 };
 
+void PrintTo(const MergeCase &c, std::ostream *out)
+{
+    *out << c.vertices << " vertices, seed " << c.seed << ", jitter " << c.jitter;
+}
+
 class OptimizeTest : public ::testing::TestWithParam<MergeCase>
 {
 };
@@ -273,6 +280,11 @@ struct LoopCase
     std::uint64_t end;
     unsigned blocks;
 };
+
+void PrintTo(const LoopCase &c, std::ostream *out)
+{
+    *out << c.first << " to " << c.end << " in " << c.blocks << " blocks";
+}
 
 class ParallelizeLoopTest : public ::testing::TestWithParam<LoopCase>
 {

@@ -127,6 +127,8 @@ struct FormatCase
     int compression;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *out) { *out << '"' << c.setting << '"'; }
+
 class U3DTextureFormatTest : public ::testing::TestWithParam<FormatCase>
 {
 };

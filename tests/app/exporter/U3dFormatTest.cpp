@@ -173,6 +173,11 @@ struct CutCase
     const char *expected;
 };
 
+void PrintTo(const CutCase &c, std::ostream *out)
+{
+    *out << '"' << c.text << "\" to " << c.bytes << " bytes";
+}
+
 class CutUtf8Test : public ::testing::TestWithParam<CutCase>
 {
 };

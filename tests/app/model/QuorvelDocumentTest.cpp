@@ -174,6 +174,8 @@ struct OldFileCase
     std::function<void(const QuorvelElement &)> check;
 };
 
+void PrintTo(const OldFileCase &c, std::ostream *out) { *out << c.what; }
+
 class OldProjectTest : public testing::TestWithParam<OldFileCase>
 {
 };

@@ -128,12 +128,6 @@ void expectInfo(const sCameraInfo &actual, const sCameraInfo &expected)
         EXPECT_TRUE(same(got[i], want[i])) << names[i] << ": " << got[i] << " != " << want[i];
 }
 
-// Table rows print as their description, not as bytes.
-template <typename Case> auto PrintTo(const Case &c, std::ostream *os) -> decltype(c.what, void())
-{
-    *os << c.what;
-}
-
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const sCameraInfo kDefaultInfo { 0.f, 0.f, 0.f, 75.f, 75.f, 30.f };
 
@@ -209,6 +203,8 @@ struct BoundCase
     QVariant stored;
 };
 
+void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.what; }
+
 class SceneBoundsTest : public testing::TestWithParam<BoundCase>
 {
 };
@@ -276,6 +272,8 @@ struct InfoCase
     std::function<void(Camera &)> change;
     sCameraInfo expected;
 };
+
+void PrintTo(const InfoCase &c, std::ostream *out) { *out << c.what; }
 
 class CameraInfoTest : public testing::TestWithParam<InfoCase>
 {
@@ -353,6 +351,8 @@ struct SetCameraCase
     sCameraInfo given;
     sCameraInfo written; // read back once the next change has dropped the cache
 };
+
+void PrintTo(const SetCameraCase &c, std::ostream *out) { *out << c.what; }
 
 class SetCameraTest : public testing::TestWithParam<SetCameraCase>
 {
@@ -463,6 +463,8 @@ struct UndoCase
     int commands;
     bool announced; // the root's modelChanged fires
 };
+
+void PrintTo(const UndoCase &c, std::ostream *out) { *out << c.what; }
 
 class SceneUndoTest : public testing::TestWithParam<UndoCase>
 {

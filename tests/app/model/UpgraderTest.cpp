@@ -95,6 +95,8 @@ struct PlacementCase
     glm::vec3 expectedDegrees;
 };
 
+void PrintTo(const PlacementCase &c, std::ostream *out) { *out << c.what; }
+
 class PlacementUpgradeTest : public testing::TestWithParam<PlacementCase>
 {
 };

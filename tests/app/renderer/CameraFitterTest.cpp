@@ -61,6 +61,8 @@ struct FitCase
     float aspect;
 };
 
+void PrintTo(const FitCase &c, std::ostream *out) { *out << c.what; }
+
 class CameraFitTest : public ::testing::TestWithParam<FitCase>
 {
 };

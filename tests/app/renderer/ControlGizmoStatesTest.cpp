@@ -37,6 +37,8 @@ struct ModeCase
     const char *visible; // one '1' per visible handle
 };
 
+void PrintTo(const ModeCase &c, std::ostream *out) { *out << c.what; }
+
 class ControlGizmoModeTest : public testing::TestWithParam<ModeCase>
 {
 };
@@ -63,6 +65,8 @@ struct GrabCase
     const char *whileGrabbed;
     const char *afterRelease;
 };
+
+void PrintTo(const GrabCase &c, std::ostream *out) { *out << c.what; }
 
 class ControlGizmoGrabTest : public testing::TestWithParam<GrabCase>
 {
@@ -99,6 +103,8 @@ struct ColourCase
     QColor base;
     QColor expected;
 };
+
+void PrintTo(const ColourCase &c, std::ostream *out) { *out << c.what; }
 
 class ControlGizmoColourTest : public testing::TestWithParam<ColourCase>
 {

@@ -43,6 +43,8 @@ struct SeamCase
     double progress;
 };
 
+void PrintTo(const SeamCase &c, std::ostream *out) { *out << c.what; }
+
 bool isBackground(const QImage &image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);

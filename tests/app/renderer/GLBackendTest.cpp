@@ -31,6 +31,8 @@ struct TierCase
     eHardwareTier tier;
 };
 
+void PrintTo(const TierCase &c, std::ostream *out) { *out << c.what; }
+
 class HardwareTierTest : public ::testing::TestWithParam<TierCase>
 {
 };
@@ -85,6 +87,8 @@ struct OverrideCase
     eHardwareTier tier;
     const char *warning;
 };
+
+void PrintTo(const OverrideCase &c, std::ostream *out) { *out << c.what; }
 
 class TierOverrideTest : public qv::test::GLTest, public ::testing::WithParamInterface<OverrideCase>
 {

@@ -86,6 +86,8 @@ struct FormatCase
     glm::vec4 read;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *out) { *out << c.what; }
+
 class FramebufferPixelFormatTest : public GLFramebufferTest,
                                    public ::testing::WithParamInterface<FormatCase>
 {

@@ -185,6 +185,8 @@ struct VariantCase
     int integer = 0;
 };
 
+void PrintTo(const VariantCase &c, std::ostream *out) { *out << c.what; }
+
 class ShaderProgramVariantTest : public GLShaderProgramTest,
                                  public ::testing::WithParamInterface<VariantCase>
 {

@@ -39,6 +39,8 @@ struct PrepareCase
     QImage::Format expectedFormat;
 };
 
+void PrintTo(const PrepareCase &c, std::ostream *out) { *out << c.what; }
+
 class PrepareImageTest : public ::testing::TestWithParam<PrepareCase>
 {
 };
@@ -119,6 +121,8 @@ struct LimitCase
     int maxTextureSize;
     int expected;
 };
+
+void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.what; }
 
 class PreviewTextureLimitTest : public ::testing::TestWithParam<LimitCase>
 {
@@ -421,6 +425,8 @@ struct BindCase
     std::array<GLint, 3> wraps;
 };
 
+void PrintTo(const BindCase &c, std::ostream *out) { *out << c.what; }
+
 class BindSamplerTest : public GLTexture2DTest, public ::testing::WithParamInterface<BindCase>
 {
 };
@@ -504,6 +510,8 @@ struct PixelDataCase
     std::vector<float> texels; // 3 x 2 texels of the format's channels
     std::vector<glm::vec4> expected; // as sampled, top row of the framebuffer first
 };
+
+void PrintTo(const PixelDataCase &c, std::ostream *out) { *out << c.what; }
 
 class PixelDataTest : public GLTexture2DTest, public ::testing::WithParamInterface<PixelDataCase>
 {

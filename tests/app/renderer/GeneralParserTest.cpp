@@ -21,6 +21,8 @@ struct CommentCase
     const char *expected;
 };
 
+void PrintTo(const CommentCase &c, std::ostream *out) { *out << c.what; }
+
 class RemoveCommentsTest : public ::testing::TestWithParam<CommentCase>
 {
 };
@@ -123,6 +125,8 @@ struct DirectiveCase
     const char *text;
     const char *error;
 };
+
+void PrintTo(const DirectiveCase &c, std::ostream *out) { *out << c.what; }
 
 class IncludeDirectiveTest : public IncludeTest, public ::testing::WithParamInterface<DirectiveCase>
 {

@@ -68,6 +68,8 @@ struct DragCase
     float turn; // of the element about Z before the drag, degrees
 };
 
+void PrintTo(const DragCase &c, std::ostream *out) { *out << c.what; }
+
 // The element's "transform" changed by one gizmo drag, the camera and gizmo of the press, and
 // the pointer positions, all in the preview item's pixels.
 class GizmoItemTest : public qv::test::PreviewPageTest,

@@ -213,6 +213,8 @@ struct DilationCase
     int distance;
 };
 
+void PrintTo(const DilationCase &c, std::ostream *out) { *out << c.what; }
+
 class DilationTest : public ImageEffectsTest, public ::testing::WithParamInterface<DilationCase>
 {
 };
@@ -254,6 +256,8 @@ struct MissingImageCase
     std::function<void(ImageEffects &, const FramebufferPtr &image)> call;
     const char *error;
 };
+
+void PrintTo(const MissingImageCase &c, std::ostream *out) { *out << c.what; }
 
 class MissingImageTest : public ImageEffectsTest,
                          public ::testing::WithParamInterface<MissingImageCase>

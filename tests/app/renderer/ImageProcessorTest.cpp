@@ -41,6 +41,8 @@ struct BlendCase
     std::function<int(int, int)> channel; // what each channel becomes, from a and b
 };
 
+void PrintTo(const BlendCase &c, std::ostream *out) { *out << c.what; }
+
 class BlendTest : public ImageProcessorTest, public ::testing::WithParamInterface<BlendCase>
 {
 };

@@ -31,6 +31,8 @@ struct GeometryCase
     std::vector<Segment> segments;
 };
 
+void PrintTo(const GeometryCase &c, std::ostream *out) { *out << c.what; }
+
 class LineGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
 };

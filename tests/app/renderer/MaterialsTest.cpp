@@ -110,6 +110,8 @@ struct ColourCase
     QColor expected;
 };
 
+void PrintTo(const ColourCase &c, std::ostream *out) { *out << c.what; }
+
 class ColourMaterialTest : public MaterialsTest, public ::testing::WithParamInterface<ColourCase>
 {
 };

@@ -129,6 +129,8 @@ struct WidthCase
     float alpha; // of the colour sent
 };
 
+void PrintTo(const WidthCase &c, std::ostream *out) { *out << c.what; }
+
 class LineWidthTest : public MeshesAndLinesTest, public ::testing::WithParamInterface<WidthCase>
 {
 };

@@ -213,6 +213,8 @@ struct SoftCase
     float smoothPixels;
 };
 
+void PrintTo(const SoftCase &c, std::ostream *out) { *out << c.what; }
+
 class SoftOutlineTest : public OutlinerTest, public ::testing::WithParamInterface<SoftCase>
 {
 };
@@ -273,6 +275,8 @@ struct ScaleCase
     int scaledBorder;
     glm::vec4 borderColor; // sent to the mixer
 };
+
+void PrintTo(const ScaleCase &c, std::ostream *out) { *out << c.what; }
 
 class ScaledOutlineTest : public OutlinerTest, public ::testing::WithParamInterface<ScaleCase>
 {
@@ -435,6 +439,8 @@ struct OutlinerKind
     const char *what;
     std::function<std::shared_ptr<OutlinerBase>(const ImageEffectsPtr &)> make;
 };
+
+void PrintTo(const OutlinerKind &c, std::ostream *out) { *out << c.what; }
 
 class EveryOutlinerTest : public OutlinerTest, public ::testing::WithParamInterface<OutlinerKind>
 {

@@ -22,18 +22,19 @@
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
+#include "tests/app/support/Pixels.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace app::renderer;
 
 namespace {
+
+using qv::test::colourDistance;
+using qv::test::darkPixels;
 
 constexpr int kSide = 128;
 const glm::vec3 kEye(3.0f, -4.0f, 3.0f);
@@ -51,22 +52,7 @@ struct PipelineCase
     int samples;
 };
 
-int distance(const QColor &a, const QColor &b)
-{
-    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-        std::abs(a.blue() - b.blue()) });
-}
-
-int darkPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += std::max({ c.red(), c.green(), c.blue() }) < 30 ? 1 : 0;
-        }
-    return count;
-}
+void PrintTo(const PipelineCase &c, std::ostream *out) { *out << c.name; }
 
 class PipelineFrameTest : public qv::test::GLTest,
                           public ::testing::WithParamInterface<PipelineCase>
@@ -205,14 +191,15 @@ TEST_P(PipelineFrameTest, theModelCoversPixelsOverTheBackground)
     scene->surfaces.clear();
     const QImage empty = frame();
 
-    EXPECT_GT(distance(centre(withModel), centre(empty)), 40);
+    EXPECT_GT(colourDistance(centre(withModel), centre(empty)), 40);
     const bool xray = GetParam().pipeline == ePipeline::XRay;
     // The corners are background: the gradient from the top to the bottom, or black.
     for (const QImage &image : { withModel, empty }) {
         const QColor top = image.pixelColor(1, 0);
         const QColor bottom = image.pixelColor(1, kSide - 1);
-        EXPECT_LE(distance(top, xray ? QColor(Qt::black) : kFrom), 4) << top.name().toStdString();
-        EXPECT_LE(distance(bottom, xray ? QColor(Qt::black) : kTo), 4)
+        EXPECT_LE(colourDistance(top, xray ? QColor(Qt::black) : kFrom), 4)
+            << top.name().toStdString();
+        EXPECT_LE(colourDistance(bottom, xray ? QColor(Qt::black) : kTo), 4)
             << bottom.name().toStdString();
     }
     // The albedo copy of the colour pass; a multisampled target is resolved into it.
@@ -220,7 +207,8 @@ TEST_P(PipelineFrameTest, theModelCoversPixelsOverTheBackground)
         ASSERT_TRUE(modern->albedoBuffer());
         EXPECT_EQ(modern->albedoBuffer()->size(0), QSize(kSide, kSide));
         EXPECT_LE(
-            distance(glContext().readPixels(modern->albedoBuffer()).pixelColor(1, 0), kFrom), 4);
+            colourDistance(glContext().readPixels(modern->albedoBuffer()).pixelColor(1, 0), kFrom),
+            4);
     }
 }
 
@@ -232,9 +220,9 @@ TEST_P(PipelineFrameTest, onlyXRayShowsTheModelBehindTheFront)
     saveArtifact(withBehind);
 
     if (GetParam().pipeline == ePipeline::XRay)
-        EXPECT_GT(distance(centre(alone), centre(withBehind)), 8);
+        EXPECT_GT(colourDistance(centre(alone), centre(withBehind)), 8);
     else
-        EXPECT_LE(distance(centre(alone), centre(withBehind)), 2);
+        EXPECT_LE(colourDistance(centre(alone), centre(withBehind)), 2);
 }
 
 TEST_P(PipelineFrameTest, aTintChangesTheModelsColour)

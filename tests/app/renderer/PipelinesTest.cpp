@@ -136,6 +136,8 @@ struct SupportCase
     bool high;
 };
 
+void PrintTo(const SupportCase &c, std::ostream *out) { *out << "tier " << c.tier; }
+
 class PresetSupportTest : public qv::test::GLTest, public ::testing::WithParamInterface<SupportCase>
 {
 protected:

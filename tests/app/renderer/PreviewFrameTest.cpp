@@ -12,17 +12,19 @@
 #include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/support/Pixels.h"
 
 #include <QOpenGLFramebufferObject>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace app::renderer;
 
 namespace {
+
+using qv::test::colourDistance;
+using qv::test::darkPixels;
+using qv::test::differingPixels;
 
 constexpr int kFrameSide = 256;
 const QColor kFrom(200, 40, 40);
@@ -38,32 +40,7 @@ struct FrameCase
     bool selectionBox; // the profile shows a selected model's box rather than its outline
 };
 
-int distance(const QColor &a, const QColor &b)
-{
-    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-        std::abs(a.blue() - b.blue()) });
-}
-
-// Pixels where the two pictures differ clearly.
-int differing(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 24 ? 1 : 0;
-    return count;
-}
-
-int darkPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += std::max({ c.red(), c.green(), c.blue() }) < 30 ? 1 : 0;
-        }
-    return count;
-}
+void PrintTo(const FrameCase &c, std::ostream *out) { *out << c.name; }
 
 // Pixels that are not the background: each row of a background is one colour.
 int offBackground(const QImage &image)
@@ -72,7 +49,7 @@ int offBackground(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         const QColor row = image.pixelColor(0, y);
         for (int x = 1; x < image.width(); ++x)
-            count += distance(image.pixelColor(x, y), row) > 4 ? 1 : 0;
+            count += colourDistance(image.pixelColor(x, y), row) > 4 ? 1 : 0;
     }
     return count;
 }
@@ -147,15 +124,15 @@ TEST_P(PreviewFrameTest, theBoxCoversPixelsTheBackgroundDoesNot)
     const QImage hidden = hiddenFrame();
     saveArtifact(hidden, QStringLiteral("hidden"));
 
-    EXPECT_GT(differing(shown, hidden), kFrameSide * kFrameSide / 20);
+    EXPECT_GT(differingPixels(shown, hidden, 24), kFrameSide * kFrameSide / 20);
     EXPECT_EQ(offBackground(hidden), 0) << "a hidden element leaves no pixels";
     // The corners are background: the gradient from the top to the bottom, or X-ray's black.
     for (const QImage &image : { shown, hidden }) {
         const QColor top = image.pixelColor(1, 0);
         const QColor bottom = image.pixelColor(1, kFrameSide - 1);
-        EXPECT_LE(distance(top, GetParam().xray ? QColor(Qt::black) : kFrom), 4)
+        EXPECT_LE(colourDistance(top, GetParam().xray ? QColor(Qt::black) : kFrom), 4)
             << top.name().toStdString();
-        EXPECT_LE(distance(bottom, GetParam().xray ? QColor(Qt::black) : kTo), 4)
+        EXPECT_LE(colourDistance(bottom, GetParam().xray ? QColor(Qt::black) : kTo), 4)
             << bottom.name().toStdString();
     }
 }
@@ -183,7 +160,7 @@ TEST_P(PreviewFrameTest, theDielineLinesAddDarkPixels)
 
     EXPECT_GT(darkPixels(with), darkPixels(without) + kFrameSide);
     sceneParams->set_showDieline3D(false);
-    EXPECT_EQ(differing(frame(), without), 0) << "switched off again";
+    EXPECT_EQ(differingPixels(frame(), without, 24), 0) << "switched off again";
 }
 
 TEST_P(PreviewFrameTest, theFoldProgressChangesTheSilhouette)
@@ -198,8 +175,8 @@ TEST_P(PreviewFrameTest, theFoldProgressChangesTheSilhouette)
     for (int y = 0; y < kFrameSide; ++y)
         for (int x = 0; x < kFrameSide; ++x) {
             const QColor background = hidden.pixelColor(x, y);
-            const bool inFolded = distance(folded.pixelColor(x, y), background) > 24;
-            const bool inFlat = distance(flat.pixelColor(x, y), background) > 24;
+            const bool inFolded = colourDistance(folded.pixelColor(x, y), background) > 24;
+            const bool inFlat = colourDistance(flat.pixelColor(x, y), background) > 24;
             changed += inFolded != inFlat ? 1 : 0;
         }
     EXPECT_GT(changed, kFrameSide * kFrameSide / 20);
@@ -211,7 +188,7 @@ int boxPixels(const QImage &image)
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            count += distance(image.pixelColor(x, y), QColor(Qt::blue)) < 24 ? 1 : 0;
+            count += colourDistance(image.pixelColor(x, y), QColor(Qt::blue)) < 24 ? 1 : 0;
     return count;
 }
 
@@ -229,7 +206,8 @@ TEST_P(PreviewFrameTest, aSelectedModelShowsItsBoxOrItsOutline)
         EXPECT_GT(boxPixels(selected), kFrameSide) << "the box's twelve edges";
     } else {
         EXPECT_EQ(boxPixels(selected), 0);
-        EXPECT_GT(differing(selected, plain), kFrameSide) << "the outline around the silhouette";
+        EXPECT_GT(differingPixels(selected, plain, 24), kFrameSide)
+            << "the outline around the silhouette";
     }
     harness->scene->setSelection({});
     EXPECT_EQ(boxPixels(frame()), 0) << "deselected";

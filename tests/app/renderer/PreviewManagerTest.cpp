@@ -136,6 +136,8 @@ struct ProfileCase
     int samples; // of the item's framebuffer
 };
 
+void PrintTo(const ProfileCase &c, std::ostream *out) { *out << c.what; }
+
 class ManagerProfileTest : public PreviewManagerTest,
                            public ::testing::WithParamInterface<ProfileCase>
 {
@@ -211,6 +213,8 @@ struct TickCase
     std::optional<PreviewManager::sScreen> screen;
     std::int64_t period; // milliseconds
 };
+
+void PrintTo(const TickCase &c, std::ostream *out) { *out << c.what; }
 
 class ManagerTickTest : public PreviewManagerTest, public ::testing::WithParamInterface<TickCase>
 {

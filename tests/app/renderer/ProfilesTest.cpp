@@ -27,6 +27,8 @@ struct PresetCase
     double maskScale;
 };
 
+void PrintTo(const PresetCase &c, std::ostream *out) { *out << c.name; }
+
 class PresetTest : public ::testing::TestWithParam<PresetCase>
 {
 };
@@ -134,6 +136,8 @@ struct RatioCase
     int box;
     int gizmo;
 };
+
+void PrintTo(const RatioCase &c, std::ostream *out) { *out << "ratio " << c.ratio; }
 
 class VisualProfileRatioTest : public ::testing::TestWithParam<RatioCase>
 {

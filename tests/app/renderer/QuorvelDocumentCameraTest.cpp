@@ -24,6 +24,8 @@ struct WriteCase
     sOrbitState expected; // the stored pose afterwards
 };
 
+void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.what; }
+
 class DocumentCameraWriteTest : public ::testing::TestWithParam<WriteCase>
 {
 protected:

@@ -127,6 +127,8 @@ struct ChangeCase
     std::set<std::pair<int, int>> reloaded; // (surface, slot)
 };
 
+void PrintTo(const ChangeCase &c, std::ostream *out) { *out << c.what; }
+
 class ModelChangeTest : public ModelFixture, public ::testing::WithParamInterface<ChangeCase>
 {
 };

@@ -23,6 +23,7 @@
 #include "app/renderer/scene/Node3DBase.h"
 #include "app/shell/controller/AppController.h"
 #include "tests/app/renderer/PreviewPageTest.h"
+#include "tests/app/support/Pixels.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QQuickItem>
@@ -34,12 +35,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 using namespace app::renderer;
 
 namespace {
+
+using qv::test::colourDistance;
+using qv::test::differingPixels;
 
 const QColor kBackground(200, 60, 160);
 const QPoint kBeside(6, 6);
@@ -62,15 +65,9 @@ public:
     std::vector<bool> reloads;
 };
 
-int distance(const QColor &a, const QColor &b)
-{
-    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-        std::abs(a.blue() - b.blue()) });
-}
-
 bool isBox(const QImage &image, int x, int y)
 {
-    return distance(image.pixelColor(x, y), kBackground) > 24;
+    return colourDistance(image.pixelColor(x, y), kBackground) > 24;
 }
 
 // The box's pixels: everything that is not the plain background.
@@ -82,15 +79,6 @@ QRect silhouette(const QImage &image)
             if (isBox(image, x, y))
                 box |= QRect(x, y, 1, 1);
     return box;
-}
-
-int differing(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 24 ? 1 : 0;
-    return count;
 }
 
 class PreviewItemTest : public qv::test::PreviewPageTest
@@ -137,7 +125,7 @@ TEST_F(PreviewItemTest, theFoldShowsInThePicture)
     ASSERT_TRUE(qv::test::foldAfter(*document, element, [&] { element->set_animation(0.0); }));
     const QImage flat = settled(QStringLiteral("flat"));
     EXPECT_FALSE(silhouette(folded).isEmpty());
-    EXPECT_GT(differing(folded, flat), folded.width() * folded.height() / 20);
+    EXPECT_GT(differingPixels(folded, flat, 24), folded.width() * folded.height() / 20);
 }
 
 // The fit leaves the box inside the frame, clear of every border, spanning about 1/1.2 of the
@@ -176,6 +164,8 @@ struct GestureCase
     bool zooms; // the distance changes
     int clicks; // elementSelected signals
 };
+
+void PrintTo(const GestureCase &c, std::ostream *out) { *out << c.what; }
 
 class PreviewGestureTest : public PreviewItemTest, public ::testing::WithParamInterface<GestureCase>
 {
@@ -234,7 +224,7 @@ TEST_P(PreviewGestureTest, theMouseMovesTheDocumentCameraOrPicks)
     }
     const QImage after = settled(QStringLiteral("after"));
     const bool moved = c.turns || c.pans || c.zooms;
-    EXPECT_EQ(differing(before, after) > 100, moved);
+    EXPECT_EQ(differingPixels(before, after, 24) > 100, moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, PreviewGestureTest,

@@ -228,6 +228,8 @@ struct GestureCase
     bool pans; // its centre changed
 };
 
+void PrintTo(const GestureCase &c, std::ostream *out) { *out << c.what; }
+
 class SceneGestureTest : public PizzaSceneTest, public ::testing::WithParamInterface<GestureCase>
 {
 };
@@ -383,6 +385,8 @@ struct GridCase
     float z; // of the grid, when visible
 };
 
+void PrintTo(const GridCase &c, std::ostream *out) { *out << c.what; }
+
 class GridPlacementTest : public SceneGridTest, public ::testing::WithParamInterface<GridCase>
 {
 };
@@ -483,6 +487,8 @@ struct SelectionCase
     bool modelSelected; // afterwards
 };
 
+void PrintTo(const SelectionCase &c, std::ostream *out) { *out << c.what; }
+
 class SceneSelectionTest : public PizzaSceneTest,
                            public ::testing::WithParamInterface<SelectionCase>
 {
@@ -524,6 +530,8 @@ struct ZoomCase
     float step;
     float factor; // of the distance
 };
+
+void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.what; }
 
 class SceneZoomTest : public PizzaSceneTest, public ::testing::WithParamInterface<ZoomCase>
 {

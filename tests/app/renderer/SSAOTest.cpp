@@ -296,6 +296,8 @@ struct DownsamplingCase
     int gaussianRadius; // 0: the raw buffer comes back
 };
 
+void PrintTo(const DownsamplingCase &c, std::ostream *out) { *out << c.what; }
+
 class DownsamplingTest : public SSAOTest, public ::testing::WithParamInterface<DownsamplingCase>
 {
 };

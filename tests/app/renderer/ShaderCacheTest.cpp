@@ -169,6 +169,8 @@ struct ErrorCase
     const char *error;
 };
 
+void PrintTo(const ErrorCase &c, std::ostream *out) { *out << c.what; }
+
 class ShaderCacheErrorTest : public ShaderCacheFixture, public ::testing::TestWithParam<ErrorCase>
 {
 };
@@ -286,6 +288,8 @@ struct BlockCase
     const char *error;
 };
 
+void PrintTo(const BlockCase &c, std::ostream *out) { *out << c.what; }
+
 class RenderStateBlockTest : public ::testing::TestWithParam<BlockCase>
 {
 };
@@ -329,6 +333,8 @@ struct EntryCase
     const char *entry;
     std::function<bool(const sShaderRenderState &)> check;
 };
+
+void PrintTo(const EntryCase &c, std::ostream *out) { *out << c.what; }
 
 class RenderStateEntryTest : public ::testing::TestWithParam<EntryCase>
 {
@@ -389,6 +395,8 @@ struct HintCase
     std::array<TextureFilter, 3> filter;
     std::array<TextureWrap, 3> wrap;
 };
+
+void PrintTo(const HintCase &c, std::ostream *out) { *out << c.what; }
 
 class SamplerHintTest : public ShaderCacheFixture, public ::testing::TestWithParam<HintCase>
 {

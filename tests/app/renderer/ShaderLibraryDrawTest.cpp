@@ -25,6 +25,8 @@ struct ProgramCase
     const char *header;
 };
 
+void PrintTo(const ProgramCase &c, std::ostream *out) { *out << c.name; }
+
 class ShaderLibraryCompileTest : public qv::test::GLTest,
                                  public ::testing::WithParamInterface<ProgramCase>
 {
@@ -283,6 +285,8 @@ struct BlurCase
     const char *name;
     bool alongX;
 };
+
+void PrintTo(const BlurCase &c, std::ostream *out) { *out << c.name; }
 
 class BoxBlurDrawTest : public ShaderLibraryDrawTest, public ::testing::WithParamInterface<BlurCase>
 {

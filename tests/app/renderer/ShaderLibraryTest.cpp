@@ -48,6 +48,8 @@ struct LibraryCase
     QMap<QString, QString> globals = {};
 };
 
+void PrintTo(const LibraryCase &c, std::ostream *out) { *out << c.name; }
+
 class ShaderLibraryTest : public ::testing::TestWithParam<LibraryCase>
 {
 protected:

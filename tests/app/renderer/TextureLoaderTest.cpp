@@ -364,6 +364,8 @@ struct OrderCase
     bool aFirst, bFirst;
 };
 
+void PrintTo(const OrderCase &c, std::ostream *out) { *out << c.what; }
+
 class ReadyOrderTest : public TextureLoaderTest, public ::testing::WithParamInterface<OrderCase>
 {
 };

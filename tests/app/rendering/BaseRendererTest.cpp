@@ -107,6 +107,8 @@ struct SetterCase
     QVariant value;
 };
 
+void PrintTo(const SetterCase &c, std::ostream *out) { *out << c.what; }
+
 class RendererSetterTest : public ::testing::TestWithParam<SetterCase>
 {
 };
@@ -217,6 +219,8 @@ struct RefusedCase
     const char *line;
 };
 
+void PrintTo(const RefusedCase &c, std::ostream *out) { *out << c.what; }
+
 class RefusedStartTest : public ::testing::TestWithParam<RefusedCase>
 {
 };
@@ -261,6 +265,8 @@ struct SaveCase
     bool result;
     QStringList tail; // the lines after the three heading lines, "%1" for the output path
 };
+
+void PrintTo(const SaveCase &c, std::ostream *out) { *out << c.what; }
 
 class SaveResultsTest : public ::testing::TestWithParam<SaveCase>
 {

@@ -38,6 +38,8 @@ struct MakeCase
     const char *className; // null: nothing is made
 };
 
+void PrintTo(const MakeCase &c, std::ostream *out) { *out << "index " << c.index; }
+
 class RenderingManagerMakeTest : public ::testing::TestWithParam<MakeCase>
 {
 };

@@ -113,6 +113,8 @@ struct ImageCase
     int tolerance; // the largest mean channel difference to the preview's frame
 };
 
+void PrintTo(const ImageCase &c, std::ostream *out) { *out << c.what; }
+
 class BuiltInImageTest : public OpenGLRendererTest, public ::testing::WithParamInterface<ImageCase>
 {
 };
@@ -205,6 +207,8 @@ struct StopCase
     bool slowModels; // the stop comes while the models are computed
     bool destroy; // the renderer is destroyed instead of stopped
 };
+
+void PrintTo(const StopCase &c, std::ostream *out) { *out << c.what; }
 
 class BuiltInStopTest : public OpenGLRendererTest, public ::testing::WithParamInterface<StopCase>
 {

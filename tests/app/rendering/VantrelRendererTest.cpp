@@ -43,6 +43,8 @@ struct PathCase
     const char *executable;
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << c.what; }
+
 class ExecutablePathTest : public ::testing::TestWithParam<PathCase>
 {
 };
@@ -75,6 +77,8 @@ struct ParseCase
     QStringList lines; // of all reads and the finish
     std::vector<int> progress; // per read
 };
+
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.what; }
 
 class OutputParserTest : public ::testing::TestWithParam<ParseCase>
 {
@@ -258,6 +262,8 @@ struct FailureCase
     bool ok;
     const char *message; // "%1": the executable, "%2": the job folder
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.what; }
 
 class VantrelFailureTest : public VantrelRendererTest,
                            public ::testing::WithParamInterface<FailureCase>

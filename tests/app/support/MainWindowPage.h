@@ -1,14 +1,13 @@
 #pragma once
 
+#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
 
-#include <QColor>
 #include <QQuickItem>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,21 +35,6 @@ private:
 // The item called `name` among the visual children of `from`, at any depth (repeated items
 // have no object parent, so findChild misses them).
 QQuickItem *itemNamed(QQuickItem *from, const QString &name);
-
-// Whether `actual` is within `tolerance` of `expected` in each channel.
-::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance = 3);
-
-// How many pixels of the overlap of the two pictures differ by more than 8 in a channel.
-int differingPixels(const QImage &a, const QImage &b);
-
-// How long a picture must stay the same to count as settled: longer than a frame, so a grab
-// that merely came before the next frame does not pass for a still picture.
-constexpr int kSettleMs = 100;
-
-// The picture `grab` takes once two grabs kSettleMs apart agree (animations, frames that come
-// when they come). When none agree within `capMs` the test fails, naming `what`, and the last
-// grab is returned.
-QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs);
 
 // The main window's page as the window shows it: hosted in a QmlWidget with the application
 // controller as `app`, the program's types registered, 800 x 600, no quick-start guide.

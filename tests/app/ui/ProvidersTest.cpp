@@ -113,6 +113,8 @@ struct TextureCase
     int index;
 };
 
+void PrintTo(const TextureCase &c, std::ostream *out) { *out << c.what; }
+
 class ResourceTextureTest : public ProviderTest, public ::testing::WithParamInterface<TextureCase>
 {
 };

@@ -42,6 +42,8 @@ struct AngleCase
     float angle;
 };
 
+void PrintTo(const AngleCase &c, std::ostream *out) { *out << "time " << c.time; }
+
 class AngleAt : public ::testing::TestWithParam<AngleCase>
 {
 };

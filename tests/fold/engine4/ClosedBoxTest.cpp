@@ -28,6 +28,8 @@ struct CartonCase
     float sizeX, sizeY, sizeZ; // mid-surface size of the folded carton
 };
 
+void PrintTo(const CartonCase &c, std::ostream *out) { *out << c.what; }
+
 class ClosedCartonTest : public testing::TestWithParam<CartonCase>
 {
 };

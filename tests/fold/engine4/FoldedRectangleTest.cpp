@@ -23,6 +23,8 @@ struct FoldCase
     float extentX, extentY, extentZ; // sorted: smallest first
 };
 
+void PrintTo(const FoldCase &c, std::ostream *out) { *out << c.what; }
+
 class FoldedRectangleTest : public testing::TestWithParam<FoldCase>
 {
 };

@@ -122,6 +122,8 @@ struct GapCase
     bool reported; // false: the ends are one point, nothing to repair
 };
 
+void PrintTo(const GapCase &c, std::ostream *out) { *out << c.what; }
+
 class RepairedGapTest : public testing::TestWithParam<GapCase>
 {
 };

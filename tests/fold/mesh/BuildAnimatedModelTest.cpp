@@ -85,6 +85,8 @@ struct StripRowCase
     std::array<float, 4> weights;
 };
 
+void PrintTo(const StripRowCase &c, std::ostream *out) { *out << "row " << c.row; }
+
 class StripRowTest : public ::testing::TestWithParam<StripRowCase>
 {
 };
@@ -118,6 +120,8 @@ struct KeyCase
     glm::vec4 rotation; // x, y, z, w of the child's key; the crease runs along +y
     float hinge; // offset of panel A's hinge along +x, thickness 4
 };
+
+void PrintTo(const KeyCase &c, std::ostream *out) { *out << "angle " << c.angle; }
 
 class KeyframeTest : public ::testing::TestWithParam<KeyCase>
 {

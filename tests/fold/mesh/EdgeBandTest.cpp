@@ -42,6 +42,8 @@ struct FluteCase
     float endU;
 };
 
+void PrintTo(const FluteCase &c, std::ostream *out) { *out << "flute " << c.flute; }
+
 class EdgeBandFluteTest : public ::testing::TestWithParam<FluteCase>
 {
 };

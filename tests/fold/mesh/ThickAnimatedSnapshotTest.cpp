@@ -16,6 +16,16 @@
 
 #include <cmath>
 
+namespace dielines {
+
+void PrintTo(const Rect &box, std::ostream *out)
+{
+    *out << '(' << box.min.x << ", " << box.min.y << ") to (" << box.max.x << ", " << box.max.y
+         << ')';
+}
+
+} // namespace dielines
+
 namespace {
 
 using meshtest::rect;

@@ -233,6 +233,8 @@ struct TwinCase
     bool inconsistent;
 };
 
+void PrintTo(const TwinCase &c, std::ostream *out) { *out << c.name; }
+
 class TwinCreasesTest : public ::testing::TestWithParam<TwinCase>
 {
 };

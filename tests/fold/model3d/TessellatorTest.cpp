@@ -29,6 +29,8 @@ struct ShapeCase
     std::vector<glm::vec2> empty; // inside none
 };
 
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.name; }
+
 void tessellate(const std::vector<Contour> &contours, std::vector<glm::vec2> &points,
     std::vector<std::uint32_t> &indices)
 {

@@ -118,6 +118,8 @@ struct CornerCase
     double area;
 };
 
+void PrintTo(const CornerCase &c, std::ostream *out) { *out << c.what; }
+
 class TriangulatePanelCornerTest : public testing::TestWithParam<CornerCase>
 {
 };

@@ -34,6 +34,8 @@ struct TextCase
     AnchorRotations rotations;
 };
 
+void PrintTo(const TextCase &c, std::ostream *out) { *out << c.text; }
+
 class AnchorParameters : public ::testing::TestWithParam<TextCase>
 {
 };
@@ -100,6 +102,8 @@ struct AnchorCase
     std::vector<Point2> invalid; // points of "Invalid anchor"
     std::vector<Point2> multiple; // points of "Multiple anchors"
 };
+
+void PrintTo(const AnchorCase &c, std::ostream *out) { *out << c.name; }
 
 class Anchors : public ::testing::TestWithParam<AnchorCase>
 {

@@ -85,6 +85,8 @@ struct RotationCase
     glm::mat4 expected;
 };
 
+void PrintTo(const RotationCase &c, std::ostream *out) { *out << c.name; }
+
 class PoseRotation : public ::testing::TestWithParam<RotationCase>
 {
 };
@@ -147,6 +149,8 @@ struct TranslationCase
     float progress;
     glm::vec3 expected;
 };
+
+void PrintTo(const TranslationCase &c, std::ostream *out) { *out << c.name; }
 
 class PoseTranslation : public ::testing::TestWithParam<TranslationCase>
 {

@@ -132,6 +132,8 @@ struct UnitCase
     float scale;
 };
 
+void PrintTo(const UnitCase &c, std::ostream *out) { *out << c.name; }
+
 class ScaleToUnits : public ::testing::TestWithParam<UnitCase>
 {
 };
@@ -178,6 +180,8 @@ struct StaticCase
     glm::vec3 expectedPosition;
     glm::vec3 expectedNormal;
 };
+
+void PrintTo(const StaticCase &c, std::ostream *out) { *out << c.name; }
 
 class StaticTransform : public ::testing::TestWithParam<StaticCase>
 {

@@ -66,6 +66,11 @@ struct UvCase
     glm::vec2 uv;
 };
 
+void PrintTo(const UvCase &c, std::ostream *out)
+{
+    *out << c.width << " x " << c.height << " at " << c.point.x << ", " << c.point.y;
+}
+
 class V1CanvasUvTest : public ::testing::TestWithParam<UvCase>
 {
 };
@@ -213,6 +218,8 @@ struct PointCase
     Point2 point;
     bool inside;
 };
+
+void PrintTo(const PointCase &c, std::ostream *out) { *out << c.point.x << ", " << c.point.y; }
 
 class V1PointInLoopTest : public ::testing::TestWithParam<PointCase>
 {

@@ -125,6 +125,11 @@ struct AngleCase
     double angle;
 };
 
+void PrintTo(const AngleCase &c, std::ostream *out)
+{
+    *out << "(" << c.u.x << ", " << c.u.y << ") to (" << c.v.x << ", " << c.v.y << ")";
+}
+
 class V23SignedAngle : public ::testing::TestWithParam<AngleCase>
 {
 };

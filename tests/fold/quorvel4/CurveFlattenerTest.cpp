@@ -19,6 +19,8 @@ struct ToleranceCase
     double tolerance;
 };
 
+void PrintTo(const ToleranceCase &c, std::ostream *out) { *out << "lod " << c.lod; }
+
 class FlatteningTolerance : public ::testing::TestWithParam<ToleranceCase>
 {
 };
@@ -55,6 +57,8 @@ struct FlattenCase
     std::size_t minimumPoints;
     std::size_t maximumPoints;
 };
+
+void PrintTo(const FlattenCase &c, std::ostream *out) { *out << c.name; }
 
 class Flattening : public ::testing::TestWithParam<FlattenCase>
 {
@@ -104,6 +108,8 @@ struct CutCase
     std::size_t minimumEdges;
     std::size_t maximumEdges;
 };
+
+void PrintTo(const CutCase &c, std::ostream *out) { *out << c.name; }
 
 class CutInput : public ::testing::TestWithParam<CutCase>
 {

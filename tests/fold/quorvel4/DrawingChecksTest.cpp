@@ -24,6 +24,8 @@ struct ContentsCase
     Codes codes;
 };
 
+void PrintTo(const ContentsCase &c, std::ostream *out) { *out << c.name; }
+
 class Contents : public ::testing::TestWithParam<ContentsCase>
 {
 };
@@ -60,6 +62,8 @@ struct StraightCase
     quorvel::CubicSegment segment;
     bool straight;
 };
+
+void PrintTo(const StraightCase &c, std::ostream *out) { *out << c.name; }
 
 class CreaseStraightness : public ::testing::TestWithParam<StraightCase>
 {
@@ -126,6 +130,8 @@ struct AxisCase
     Point2 from, to;
     Codes codes;
 };
+
+void PrintTo(const AxisCase &c, std::ostream *out) { *out << c.name; }
 
 class AlmostAxisAligned : public ::testing::TestWithParam<AxisCase>
 {

@@ -22,6 +22,8 @@ struct FixtureCase
     std::vector<std::int32_t> codes; // coded problems, in the order found
 };
 
+void PrintTo(const FixtureCase &c, std::ostream *out) { *out << c.what; }
+
 // Faces, nested outlines and coded problems: what the tree looks like, whatever the indices.
 struct Summary
 {

@@ -44,6 +44,8 @@ struct ShapeCase
     Codes codes;
 };
 
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.name; }
+
 const ShapeCase kShapes[] = {
     { "creasedBox", creasedBox, {} },
     { "plainBox",

@@ -76,6 +76,8 @@ struct SnapCase
     bool samePoint;
 };
 
+void PrintTo(const SnapCase &c, std::ostream *out) { *out << "offset " << c.offset; }
+
 class Snapping : public ::testing::TestWithParam<SnapCase>
 {
 };
@@ -249,6 +251,8 @@ struct IntersectionCase
     Point2 at;
 };
 
+void PrintTo(const IntersectionCase &c, std::ostream *out) { *out << c.name; }
+
 class Intersections : public ::testing::TestWithParam<IntersectionCase>
 {
 };
@@ -287,6 +291,11 @@ struct TurnCase
     Point2 u, v;
     double angle;
 };
+
+void PrintTo(const TurnCase &c, std::ostream *out)
+{
+    *out << "(" << c.u.x << ", " << c.u.y << ") to (" << c.v.x << ", " << c.v.y << ")";
+}
 
 class TurnAngles : public ::testing::TestWithParam<TurnCase>
 {
@@ -430,6 +439,8 @@ struct HangingCase
     std::int32_t code; // 0: repaired silently or not at all
 };
 
+void PrintTo(const HangingCase &c, std::ostream *out) { *out << c.name; }
+
 class HangingEnds : public ::testing::TestWithParam<HangingCase>
 {
 };
@@ -541,6 +552,8 @@ struct EndPairCase
     bool horizontalIsCrease;
     bool joined;
 };
+
+void PrintTo(const EndPairCase &c, std::ostream *out) { *out << c.name; }
 
 class HangingEndPairs : public ::testing::TestWithParam<EndPairCase>
 {

@@ -19,6 +19,8 @@ struct sClampCase
     std::int32_t height;
 };
 
+void PrintTo(const sClampCase &c, std::ostream *out) { *out << c.what; }
+
 class ClampResolutionTest : public qv::test::PluginHostFixture,
                             public ::testing::WithParamInterface<sClampCase>
 {

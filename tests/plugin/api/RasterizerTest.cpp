@@ -149,6 +149,8 @@ struct sProbeCase
     bool antialiasing;
 };
 
+void PrintTo(const sProbeCase &c, std::ostream *out) { *out << c.what; }
+
 class RenderProbeTest : public qv::test::CartonFixture,
                         public ::testing::WithParamInterface<sProbeCase>
 {

@@ -17,6 +17,8 @@ struct PiecesCase
     std::vector<std::string> pieces;
 };
 
+void PrintTo(const PiecesCase &c, std::ostream *out) { *out << c.what; }
+
 class SplitTest : public ::testing::TestWithParam<PiecesCase>
 {
 };
@@ -64,6 +66,8 @@ struct SplitCase
     const char *defaultName;
     std::vector<std::string> names;
 };
+
+void PrintTo(const SplitCase &c, std::ostream *out) { *out << c.what; }
 
 class NameListTest : public ::testing::TestWithParam<SplitCase>
 {

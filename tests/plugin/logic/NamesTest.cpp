@@ -15,6 +15,8 @@ struct FindCase
     int position; // in characters; -1 when absent
 };
 
+void PrintTo(const FindCase &c, std::ostream *out) { *out << c.what; }
+
 class FindNameTest : public ::testing::TestWithParam<FindCase>
 {
 };

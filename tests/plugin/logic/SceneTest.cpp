@@ -41,6 +41,8 @@ struct ChoiceCase
     const char *backBoard;
 };
 
+void PrintTo(const ChoiceCase &c, std::ostream *out) { *out << c.what; }
+
 std::shared_ptr<PlainDocument> makeDocument(
     const std::vector<LayerSpec> &layers, const std::vector<BoardSpec> &boards)
 {
@@ -142,6 +144,8 @@ struct PlanCase
     Bounds front;
     Bounds back; // an empty Bounds(): expected empty
 };
+
+void PrintTo(const PlanCase &c, std::ostream *out) { *out << c.what; }
 
 class ScenePlanTest : public ::testing::TestWithParam<PlanCase>
 {

@@ -162,6 +162,8 @@ struct BadFrameCase
     std::string bytes;
 };
 
+void PrintTo(const BadFrameCase &c, std::ostream *out) { *out << c.what; }
+
 class CommunicatorBadFrameTest : public CommunicatorTest,
                                  public ::testing::WithParamInterface<BadFrameCase>
 {
@@ -222,6 +224,8 @@ struct FailureCase
     bool withHandler;
     const char *text;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.what; }
 
 class CommunicatorFailureTest : public CommunicatorTest,
                                 public ::testing::WithParamInterface<FailureCase>

@@ -15,6 +15,8 @@ struct IniCase
     std::optional<std::string> value;
 };
 
+void PrintTo(const IniCase &c, std::ostream *out) { *out << c.what; }
+
 class IniValueTest : public ::testing::TestWithParam<IniCase>
 {
 };
@@ -72,6 +74,8 @@ struct IntCase
     int value;
 };
 
+void PrintTo(const IntCase &c, std::ostream *out) { *out << c.what; }
+
 class ReadIntTest : public SettingsFileTest, public ::testing::WithParamInterface<IntCase>
 {
 };
@@ -104,6 +108,8 @@ struct BoolCase
     bool defaultValue;
     bool value;
 };
+
+void PrintTo(const BoolCase &c, std::ostream *out) { *out << c.what; }
 
 class ReadBoolTest : public SettingsFileTest, public ::testing::WithParamInterface<BoolCase>
 {

@@ -142,6 +142,8 @@ struct ParseCase
     long double value;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << '"' << c.text << '"'; }
+
 class UniversalParseTest : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -196,6 +198,8 @@ struct ErrorCase
     const char *message;
 };
 
+void PrintTo(const ErrorCase &c, std::ostream *out) { *out << '"' << c.text << '"'; }
+
 class ParseErrorTest : public ::testing::TestWithParam<ErrorCase>
 {
 };
@@ -236,6 +240,12 @@ struct CompareCase
     bool less;
     bool equal;
 };
+
+void PrintTo(const CompareCase &c, std::ostream *out)
+{
+    *out << '"' << multiUnitToString(c.a).toStdString() << "\" and \""
+         << multiUnitToString(c.b).toStdString() << '"';
+}
 
 class UniversalCompareTest : public ::testing::TestWithParam<CompareCase>
 {

@@ -18,6 +18,8 @@ struct UnitNames
     const char *longName;
 };
 
+void PrintTo(const UnitNames &c, std::ostream *out) { *out << c.longName; }
+
 class UnitNamesTest : public ::testing::TestWithParam<UnitNames>
 {
 };
@@ -67,6 +69,11 @@ struct FixedFactor
     units::length smaller;
     double factor;
 };
+
+void PrintTo(const FixedFactor &c, std::ostream *out)
+{
+    *out << units::lengthToString(c.larger) << " to " << units::lengthToString(c.smaller);
+}
 
 class ConversionTest : public ::testing::TestWithParam<FixedFactor>
 {

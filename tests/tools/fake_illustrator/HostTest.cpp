@@ -45,6 +45,8 @@ struct BadCase
     const char *text;
 };
 
+void PrintTo(const BadCase &c, std::ostream *out) { *out << c.what; }
+
 class ModelJsonBadTest : public ::testing::TestWithParam<BadCase>
 {
 };

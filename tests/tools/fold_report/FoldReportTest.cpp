@@ -175,6 +175,8 @@ struct EngineCase
     const char *problem; // a line the engine's problems print
 };
 
+void PrintTo(const EngineCase &c, std::ostream *out) { *out << c.option; }
+
 class FoldInspectEngineTest : public ::testing::TestWithParam<EngineCase>
 {
 };

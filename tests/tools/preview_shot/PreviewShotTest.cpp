@@ -1,5 +1,7 @@
 // The preview_shot tool run as a process on the display: pictures of the asked size that
 // follow the fold progress, and refused command lines.
+#include "tests/app/support/Pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -23,15 +25,6 @@ ToolRun shoot(const QStringList &arguments)
     return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()) };
 }
 
-int differing(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return count;
-}
-
 TEST(PreviewShot, savesThePreviewOfASampleAtTheFoldProgress)
 {
     QTemporaryDir folder;
@@ -45,7 +38,7 @@ TEST(PreviewShot, savesThePreviewOfASampleAtTheFoldProgress)
         ASSERT_TRUE(pictures[progress].load(output));
         EXPECT_EQ(pictures[progress].size(), QSize(200, 150));
     }
-    EXPECT_GT(differing(pictures[0], pictures[1]), 200 * 150 / 20);
+    EXPECT_GT(qv::test::differingPixels(pictures[0], pictures[1], 0), 200 * 150 / 20);
 }
 
 // A tool that draws makes no network access: the application controller it uses starts no

@@ -204,6 +204,8 @@ struct SpotSettingCase
     const char *name;
 };
 
+void PrintTo(const SpotSettingCase &c, std::ostream *out) { *out << c.what; }
+
 class SpotColorSettingTest : public EPSProviderTest,
                              public ::testing::WithParamInterface<SpotSettingCase>
 {

@@ -38,6 +38,8 @@ struct BadFrameCase
     bool staysOpen;
 };
 
+void PrintTo(const BadFrameCase &c, std::ostream *out) { *out << c.what; }
+
 class BadFrameTest : public LinkFixture, public ::testing::WithParamInterface<BadFrameCase>
 {
 };

@@ -132,6 +132,8 @@ struct MarkerCase
     std::string expected;
 };
 
+void PrintTo(const MarkerCase &c, std::ostream *out) { *out << c.what; }
+
 class MarkersTest : public ::testing::TestWithParam<MarkerCase>
 {
 protected:

@@ -197,6 +197,8 @@ struct HostileCase
     const char *trace;
 };
 
+void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.what; }
+
 // A peer that answers its handshake and waits for the pull or push the test starts.
 bool requested(RawPeer &peer) { return peer.shakeHands() && peer.readFrame(); }
 

@@ -48,6 +48,8 @@ struct BitmapCase
     std::vector<QRgb> pixels;
 };
 
+void PrintTo(const BitmapCase &c, std::ostream *out) { *out << c.what; }
+
 class BitmapTest : public ::testing::TestWithParam<BitmapCase>
 {
 };
@@ -158,6 +160,8 @@ struct StatusCase
     const char *description;
 };
 
+void PrintTo(const StatusCase &c, std::ostream *out) { *out << c.what; }
+
 class StatusTest : public CreateElementTest, public ::testing::WithParamInterface<StatusCase>
 {
 };
@@ -193,6 +197,8 @@ struct NameCase
     const char *documentName;
     const char *elementName;
 };
+
+void PrintTo(const NameCase &c, std::ostream *out) { *out << c.what; }
 
 class NameTest : public CreateElementTest, public ::testing::WithParamInterface<NameCase>
 {

@@ -59,6 +59,8 @@ struct PullCase
     bool antialiasing;
 };
 
+void PrintTo(const PullCase &c, std::ostream *out) { *out << c.what; }
+
 class PullRequestTest : public RequestTest, public ::testing::WithParamInterface<PullCase>
 {
 };

@@ -85,6 +85,8 @@ struct HandshakeCase
     const char *details;
 };
 
+void PrintTo(const HandshakeCase &c, std::ostream *out) { *out << c.what; }
+
 class HandshakeTest : public LinkFixture, public ::testing::WithParamInterface<HandshakeCase>
 {
 };
@@ -473,6 +475,8 @@ struct AnswerCase
     const char *pushDescription;
     int sceneErrorLines; // "Failed to receive scene error" lines of the pull
 };
+
+void PrintTo(const AnswerCase &c, std::ostream *out) { *out << c.what; }
 
 class AnswerTest : public LinkFixture, public ::testing::WithParamInterface<AnswerCase>
 {

@@ -187,6 +187,8 @@ struct EncodingCase
     QByteArray body;
 };
 
+void PrintTo(const EncodingCase &c, std::ostream *out) { *out << c.what; }
+
 class OnlineEncodingTest : public OnlineProviderTest,
                            public ::testing::WithParamInterface<EncodingCase>
 {
@@ -222,6 +224,8 @@ struct FailureCase
     Response response;
     std::string message;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.what; }
 
 class OnlineFailureTest : public OnlineProviderTest,
                           public ::testing::WithParamInterface<FailureCase>
@@ -394,6 +398,8 @@ struct ParameterCase
     quorvel::PaperFluteSimulation flute;
     bool tintValid;
 };
+
+void PrintTo(const ParameterCase &c, std::ostream *out) { *out << c.what; }
 
 class OnlineParameterTest : public OnlineProviderTest,
                             public ::testing::WithParamInterface<ParameterCase>

@@ -330,6 +330,8 @@ struct sStaleCase
     QStringList expected;
 };
 
+void PrintTo(const sStaleCase &c, std::ostream *out) { *out << c.what; }
+
 class StaleFiles : public PackageProviderTest, public ::testing::WithParamInterface<sStaleCase>
 {
 };
@@ -370,6 +372,8 @@ struct sTintCase
     QColor frontRgb;
     QColor frontFoil;
 };
+
+void PrintTo(const sTintCase &c, std::ostream *out) { *out << c.what; }
 
 class TintsRead : public PackageProviderTest, public ::testing::WithParamInterface<sTintCase>
 {
@@ -417,6 +421,8 @@ struct sBlockedCase
     bool backside;
     const char *title;
 };
+
+void PrintTo(const sBlockedCase &c, std::ostream *out) { *out << c.what; }
 
 class BlockedFile : public PackageProviderTest, public ::testing::WithParamInterface<sBlockedCase>
 {

@@ -38,6 +38,8 @@ struct MatchCase
     const char *parameters;
 };
 
+void PrintTo(const MatchCase &c, std::ostream *out) { *out << c.label; }
+
 class MatchMarkerTest : public ::testing::TestWithParam<MatchCase>
 {
 };
@@ -78,6 +80,8 @@ struct IdCase
     const char *name;
     const char *id;
 };
+
+void PrintTo(const IdCase &c, std::ostream *out) { *out << c.name; }
 
 class EscapeIdTest : public ::testing::TestWithParam<IdCase>
 {

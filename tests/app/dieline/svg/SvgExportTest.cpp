@@ -148,6 +148,8 @@ struct PathCase
     const char *data;
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << c.what; }
+
 class WritePathDataTest : public ::testing::TestWithParam<PathCase>
 {
 };

@@ -29,6 +29,8 @@ struct UnitCase
     double scale; // points per view-box unit, worked out from the size
 };
 
+void PrintTo(const UnitCase &c, std::ostream *out) { *out << c.what; }
+
 class RootUnitTest : public ::testing::TestWithParam<UnitCase>
 {
 };
@@ -96,6 +98,8 @@ struct StyleCase
     const char *drawing; // as describe() tells it
     const char *warning; // a text the log must hold, or null for no warning
 };
+
+void PrintTo(const StyleCase &c, std::ostream *out) { *out << c.what; }
 
 class ShapeStyleTest : public ::testing::TestWithParam<StyleCase>
 {

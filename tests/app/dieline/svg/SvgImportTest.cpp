@@ -116,6 +116,8 @@ struct GeneratorCase
     eGenerator generator;
 };
 
+void PrintTo(const GeneratorCase &c, std::ostream *out) { *out << c.what; }
+
 class DetectGeneratorTest : public ::testing::TestWithParam<GeneratorCase>
 {
 };
@@ -152,6 +154,8 @@ struct LabelCase
     double angle;
     const char *name;
 };
+
+void PrintTo(const LabelCase &c, std::ostream *out) { *out << c.what; }
 
 class CreaseLabelSourceTest : public ::testing::TestWithParam<LabelCase>
 {
@@ -282,6 +286,8 @@ struct ErrorCase
     QByteArray data;
     std::string message;
 };
+
+void PrintTo(const ErrorCase &c, std::ostream *out) { *out << c.what; }
 
 // The refusal of a drawing too complex to fold, for what it holds more of.
 std::string tooComplex(const char *what)

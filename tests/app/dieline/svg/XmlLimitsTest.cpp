@@ -30,6 +30,8 @@ struct LimitCase
     const char *error; // empty: within the bounds
 };
 
+void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.what; }
+
 class XmlLimits : public ::testing::TestWithParam<LimitCase>
 {
 };

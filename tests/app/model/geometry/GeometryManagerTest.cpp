@@ -318,6 +318,8 @@ struct sFailureCase
     const char *message;
 };
 
+void PrintTo(const sFailureCase &c, std::ostream *out) { *out << c.name; }
+
 class GeometryFailureTest : public GeometryTest, public ::testing::WithParamInterface<sFailureCase>
 {
 };

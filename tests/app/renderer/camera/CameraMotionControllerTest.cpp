@@ -25,6 +25,8 @@ struct RigidCase
     glm::vec2 expected;
 };
 
+void PrintTo(const RigidCase &c, std::ostream *out) { *out << c.name; }
+
 class RigidControllerTest : public ::testing::TestWithParam<RigidCase>
 {
 };
@@ -150,6 +152,8 @@ struct SampleCase
     std::int64_t expected;
 };
 
+void PrintTo(const SampleCase &c, std::ostream *out) { *out << c.name; }
+
 class ReactiveSampleTest : public ReactiveControllerTest,
                            public ::testing::WithParamInterface<SampleCase>
 {
@@ -186,6 +190,8 @@ struct WindowCase
     int gapMs;
     std::int64_t expected;
 };
+
+void PrintTo(const WindowCase &c, std::ostream *out) { *out << c.name; }
 
 class ReactiveWindowTest : public ReactiveControllerTest,
                            public ::testing::WithParamInterface<WindowCase>

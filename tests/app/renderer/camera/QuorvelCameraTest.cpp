@@ -168,6 +168,8 @@ struct OrbitCase
     float pitch;
 };
 
+void PrintTo(const OrbitCase &c, std::ostream *out) { *out << c.name; }
+
 class OrbitWriteTest : public QuorvelCameraTest, public ::testing::WithParamInterface<OrbitCase>
 {
 };
@@ -265,6 +267,8 @@ struct ZoomCase
     QSize viewport;
     float expected;
 };
+
+void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.name; }
 
 class ZoomTest : public QuorvelCameraTest, public ::testing::WithParamInterface<ZoomCase>
 {

@@ -99,6 +99,8 @@ struct ScreenSizeCase
     float expectedScale;
 };
 
+void PrintTo(const ScreenSizeCase &c, std::ostream *out) { *out << c.name; }
+
 class GizmoScreenSizeTest : public qv::test::GLTest,
                             public ::testing::WithParamInterface<ScreenSizeCase>
 {
@@ -172,6 +174,8 @@ struct EditCase
     std::function<void(IGizmoController &)> edit;
     glm::mat4 expected;
 };
+
+void PrintTo(const EditCase &c, std::ostream *out) { *out << c.name; }
 
 class GizmoControlEditTest : public ::testing::TestWithParam<EditCase>
 {

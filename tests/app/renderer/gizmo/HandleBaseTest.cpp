@@ -123,6 +123,8 @@ struct AlphaCase
     bool handled;
 };
 
+void PrintTo(const AlphaCase &c, std::ostream *out) { *out << c.name; }
+
 class HandleRefusalTest : public HandleBaseTest, public ::testing::WithParamInterface<AlphaCase>
 {
 };

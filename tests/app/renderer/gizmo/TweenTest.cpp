@@ -46,6 +46,8 @@ struct FadeCase
     bool finished;
 };
 
+void PrintTo(const FadeCase &c, std::ostream *out) { *out << c.name; }
+
 class TweenFadeTest : public ::testing::TestWithParam<FadeCase>
 {
 };

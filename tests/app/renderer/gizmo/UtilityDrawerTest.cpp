@@ -31,6 +31,8 @@ struct ArcCase
     std::vector<float> angles; // of the points, in order
 };
 
+void PrintTo(const ArcCase &c, std::ostream *out) { *out << c.name; }
+
 class ArcPointsTest : public ::testing::TestWithParam<ArcCase>
 {
 };

@@ -29,6 +29,8 @@ struct PlaneCase
     glm::vec3 axisPoint;
 };
 
+void PrintTo(const PlaneCase &c, std::ostream *out) { *out << c.what; }
+
 class AxisPickingPlaneTest : public testing::TestWithParam<PlaneCase>
 {
 };
@@ -61,6 +63,8 @@ struct DepthCase
     glm::vec3 point;
     eDepthVerdict verdict;
 };
+
+void PrintTo(const DepthCase &c, std::ostream *out) { *out << c.what; }
 
 class DepthRuleTest : public testing::TestWithParam<DepthCase>
 {
@@ -111,6 +115,8 @@ struct MoveCase
     glm::vec3 position;
 };
 
+void PrintTo(const MoveCase &c, std::ostream *out) { *out << c.what; }
+
 class MovedPositionTest : public testing::TestWithParam<MoveCase>
 {
 };
@@ -147,6 +153,8 @@ struct ArcCase
     float start;
     float end;
 };
+
+void PrintTo(const ArcCase &c, std::ostream *out) { *out << c.what; }
 
 class RingFrontArcTest : public testing::TestWithParam<ArcCase>
 {
@@ -187,6 +195,8 @@ struct SweepCase
     float sectorEnd;
 };
 
+void PrintTo(const SweepCase &c, std::ostream *out) { *out << c.what; }
+
 class RingSweepTest : public testing::TestWithParam<SweepCase>
 {
 };
@@ -226,6 +236,8 @@ struct TurnCase
     bool worldAxes;
     glm::vec3 xImage; // where the result takes +X
 };
+
+void PrintTo(const TurnCase &c, std::ostream *out) { *out << c.what; }
 
 class RingTurnTest : public testing::TestWithParam<TurnCase>
 {

@@ -42,6 +42,8 @@ struct WrapCase
     float wrapped;
 };
 
+void PrintTo(const WrapCase &c, std::ostream *out) { *out << c.what; }
+
 class WrapAngleTest : public testing::TestWithParam<WrapCase>
 {
 };
@@ -65,6 +67,8 @@ struct OrbitCase
     glm::vec3 eye;
     glm::vec3 up;
 };
+
+void PrintTo(const OrbitCase &c, std::ostream *out) { *out << c.what; }
 
 class OrbitViewTest : public testing::TestWithParam<OrbitCase>
 {
@@ -103,6 +107,8 @@ struct EulerAnglesCase
     const char *what;
     glm::vec3 angles;
 };
+
+void PrintTo(const EulerAnglesCase &c, std::ostream *out) { *out << c.what; }
 
 class EulerRoundTripTest : public testing::TestWithParam<EulerAnglesCase>
 {
@@ -234,6 +240,8 @@ struct BoxRayCase
     glm::vec3 direction;
     bool hit;
 };
+
+void PrintTo(const BoxRayCase &c, std::ostream *out) { *out << c.what; }
 
 class RayBoxTest : public testing::TestWithParam<BoxRayCase>
 {

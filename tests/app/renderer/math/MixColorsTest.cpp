@@ -16,6 +16,8 @@ struct MixCase
     QColor expected;
 };
 
+void PrintTo(const MixCase &c, std::ostream *out) { *out << c.what; }
+
 class MixColorsTest : public testing::TestWithParam<MixCase>
 {
 };

@@ -27,6 +27,8 @@ struct PlacedEulerCase
     glm::vec3 degrees;
 };
 
+void PrintTo(const PlacedEulerCase &c, std::ostream *out) { *out << c.what; }
+
 class TransformFromEulerTest : public testing::TestWithParam<PlacedEulerCase>
 {
 };

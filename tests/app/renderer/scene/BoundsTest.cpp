@@ -104,6 +104,8 @@ struct FrustumCase
     bool visible;
 };
 
+void PrintTo(const FrustumCase &c, std::ostream *out) { *out << c.what; }
+
 class IdentityFrustumTest : public testing::TestWithParam<FrustumCase>
 {
 };

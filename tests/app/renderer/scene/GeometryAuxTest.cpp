@@ -20,6 +20,8 @@ struct GridCase
     std::size_t points;
 };
 
+void PrintTo(const GridCase &c, std::ostream *out) { *out << c.what; }
+
 class GridLinesTest : public testing::TestWithParam<GridCase>
 {
 };

@@ -57,6 +57,8 @@ struct SequenceCase
     std::vector<std::string> calls;
 };
 
+void PrintTo(const SequenceCase &c, std::ostream *out) { *out << c.what; }
+
 class MouseSequenceTest : public testing::TestWithParam<SequenceCase>
 {
 };

@@ -49,6 +49,8 @@ struct TriangleCase
     float distance;
 };
 
+void PrintTo(const TriangleCase &c, std::ostream *out) { *out << c.what; }
+
 class TriangleRayTest : public testing::TestWithParam<TriangleCase>
 {
 };
@@ -454,6 +456,8 @@ struct AgreementCase
     bool moved;
     bool occluder;
 };
+
+void PrintTo(const AgreementCase &c, std::ostream *out) { *out << c.what; }
 
 class PickingAgreementTest : public testing::TestWithParam<AgreementCase>
 {

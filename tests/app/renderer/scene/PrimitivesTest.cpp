@@ -44,6 +44,8 @@ struct CountCase
     int kind;
 };
 
+void PrintTo(const CountCase &c, std::ostream *out) { *out << c.what; }
+
 class PrimitiveCountTest : public testing::TestWithParam<CountCase>
 {
 };
@@ -162,6 +164,8 @@ struct RayCase
     glm::vec3 direction;
     std::optional<glm::vec3> hit;
 };
+
+void PrintTo(const RayCase &c, std::ostream *out) { *out << c.what; }
 
 class ShapeRayTest : public testing::TestWithParam<RayCase>
 {

@@ -251,6 +251,8 @@ struct FactorCase
     float factor;
 };
 
+void PrintTo(const FactorCase &c, std::ostream *out) { *out << c.name; }
+
 class AmbientOcclusionFactorTest : public SceneBasePassesTest,
                                    public ::testing::WithParamInterface<FactorCase>
 {

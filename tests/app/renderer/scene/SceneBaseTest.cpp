@@ -305,6 +305,8 @@ struct ClickCase
     bool clicked;
 };
 
+void PrintTo(const ClickCase &c, std::ostream *out) { *out << c.name; }
+
 class BackgroundClickTest : public SceneBaseTest, public ::testing::WithParamInterface<ClickCase>
 {
 };

@@ -27,6 +27,8 @@ struct ToleranceCase
     bool moves;
 };
 
+void PrintTo(const ToleranceCase &c, std::ostream *out) { *out << c.what; }
+
 class LocalToleranceTest : public testing::TestWithParam<ToleranceCase>
 {
 };

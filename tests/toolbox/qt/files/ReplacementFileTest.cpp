@@ -41,6 +41,8 @@ struct FailureCase
     int size; // bytes written in one call
 };
 
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.name; }
+
 class ReplacementFailureTest : public ReplacementFileTest,
                                public ::testing::WithParamInterface<FailureCase>
 {

@@ -35,6 +35,8 @@ struct SizeCase
     bool decoded;
 };
 
+void PrintTo(const SizeCase &c, std::ostream *out) { *out << c.what; }
+
 class ImageReadingSize : public ::testing::TestWithParam<SizeCase>
 {
 };

@@ -57,6 +57,8 @@ struct PathCase
     QStringList entries;
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << '"' << c.path << '"'; }
+
 class KeyPathTest : public testing::TestWithParam<PathCase>
 {
 };

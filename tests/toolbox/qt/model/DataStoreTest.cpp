@@ -93,6 +93,8 @@ struct AssignCase
     bool wrongType; // an error event with flags 9 is expected
 };
 
+void PrintTo(const AssignCase &c, std::ostream *out) { *out << c.what; }
+
 class DataStoreAssignTest : public testing::TestWithParam<AssignCase>
 {
 };

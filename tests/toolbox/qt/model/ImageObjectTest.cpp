@@ -336,6 +336,8 @@ struct ClearCase
     bool compactFirst;
 };
 
+void PrintTo(const ClearCase &c, std::ostream *out) { *out << c.name; }
+
 class ImageClearTest : public ImageObjectTest, public ::testing::WithParamInterface<ClearCase>
 {
 };

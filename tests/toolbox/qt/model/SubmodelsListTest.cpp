@@ -607,6 +607,8 @@ struct ReplacingLoadCase
     const char *secondClass; // class written for the second element
 };
 
+void PrintTo(const ReplacingLoadCase &c, std::ostream *out) { *out << c.what; }
+
 class ReplacingLoadTest : public SubmodelsListTest,
                           public ::testing::WithParamInterface<ReplacingLoadCase>
 {

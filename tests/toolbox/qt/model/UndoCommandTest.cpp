@@ -41,6 +41,8 @@ struct MergeCase
     int steps;
 };
 
+void PrintTo(const MergeCase &c, std::ostream *out) { *out << c.what; }
+
 class UndoMergeTest : public testing::TestWithParam<MergeCase>
 {
 };

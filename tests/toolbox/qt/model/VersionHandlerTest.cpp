@@ -78,6 +78,8 @@ struct ChainCase
     QStringList chain; // empty: no chain exists
 };
 
+void PrintTo(const ChainCase &c, std::ostream *out) { *out << c.what; }
+
 } // namespace
 
 class UpgraderChainTest : public testing::TestWithParam<ChainCase>

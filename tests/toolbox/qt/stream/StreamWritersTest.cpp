@@ -63,6 +63,11 @@ struct sStreamCase
     int piece;
 };
 
+void PrintTo(const sStreamCase &c, std::ostream *out)
+{
+    *out << c.size << " bytes in pieces of " << c.piece;
+}
+
 class StreamWritersTest : public ::testing::TestWithParam<sStreamCase>
 {
 };

@@ -191,6 +191,8 @@ struct DisplayCase
     double maxBound; // of 100 mm
 };
 
+void PrintTo(const DisplayCase &c, std::ostream *out) { *out << c.what; }
+
 class ProviderDisplayTest : public ProviderTest, public testing::WithParamInterface<DisplayCase>
 {
 };
@@ -238,6 +240,8 @@ struct WriteCase
     const char *what;
     units::length unit;
 };
+
+void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.what; }
 
 class ProviderWriteTest : public ProviderTest, public testing::WithParamInterface<WriteCase>
 {
@@ -355,6 +359,8 @@ struct OptionsCase
     double step;
     double scale;
 };
+
+void PrintTo(const OptionsCase &c, std::ostream *out) { *out << c.what; }
 
 class ProviderOptionsTest : public ProviderTest, public testing::WithParamInterface<OptionsCase>
 {
@@ -532,6 +538,8 @@ struct FailureCase
     const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.what; }
+
 class ProviderQObjFailureTest : public ProviderTest, public testing::WithParamInterface<FailureCase>
 {
 };
@@ -574,6 +582,8 @@ struct ToModelCase
     QVariant typed;
     double stored;
 };
+
+void PrintTo(const ToModelCase &c, std::ostream *out) { *out << c.what; }
 
 class CurrentUnitsToModelTest : public ProviderTest, public testing::WithParamInterface<ToModelCase>
 {

@@ -154,6 +154,8 @@ struct ProgressCase
     int emissions;
 };
 
+void PrintTo(const ProgressCase &c, std::ostream *out) { *out << c.what; }
+
 class LongOperationProgressTest : public ::testing::TestWithParam<ProgressCase>
 {
 };
@@ -279,6 +281,8 @@ struct FailureCase
     bool throwsStd;
     const char *description;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.what; }
 
 class LongOperationFailureTest : public ::testing::TestWithParam<FailureCase>
 {

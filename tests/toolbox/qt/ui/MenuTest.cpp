@@ -50,6 +50,8 @@ struct MenuItemCase
     bool enabled;
 };
 
+void PrintTo(const MenuItemCase &c, std::ostream *out) { *out << c.what; }
+
 class MenuAddItemTest : public ::testing::TestWithParam<MenuItemCase>
 {
 };

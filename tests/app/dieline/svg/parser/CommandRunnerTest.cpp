@@ -27,6 +27,8 @@ struct PathCase
     QPointF current;
 };
 
+void PrintTo(const PathCase &c, std::ostream *out) { *out << (c.d ? c.d : "null"); }
+
 class PathDataTest : public ::testing::TestWithParam<PathCase>
 {
 };
@@ -109,6 +111,8 @@ struct PathDataErrorCase
     const char *parameter;
     const char *detail;
 };
+
+void PrintTo(const PathDataErrorCase &c, std::ostream *out) { *out << c.d; }
 
 class PathDataErrorTest : public ::testing::TestWithParam<PathDataErrorCase>
 {
@@ -197,6 +201,8 @@ struct ArcCase
     double radius;
     QPointF middle; // a point the arc passes through
 };
+
+void PrintTo(const ArcCase &c, std::ostream *out) { *out << c.d; }
 
 class PathDataArcFlagsTest : public ::testing::TestWithParam<ArcCase>
 {

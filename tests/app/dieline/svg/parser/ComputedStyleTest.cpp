@@ -57,6 +57,8 @@ struct StyleCase
     const char *dashes;
 };
 
+void PrintTo(const StyleCase &c, std::ostream *out) { *out << c.what; }
+
 class ComputedStyleTest : public ::testing::TestWithParam<StyleCase>
 {
 };
@@ -136,6 +138,8 @@ struct DashCase
     bool dashed;
 };
 
+void PrintTo(const DashCase &c, std::ostream *out) { *out << c.dashes; }
+
 class DashListTest : public ::testing::TestWithParam<DashCase>
 {
 };
@@ -170,6 +174,8 @@ struct LengthCase
     const char *text;
     std::optional<double> points; // per unit; none: no physical length
 };
+
+void PrintTo(const LengthCase &c, std::ostream *out) { *out << c.text; }
 
 class PhysicalLengthTest : public ::testing::TestWithParam<LengthCase>
 {

@@ -82,6 +82,8 @@ struct ShapeCase
     std::vector<std::vector<Cubic>> paths;
 };
 
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.body; }
+
 class ElementReaderShapeTest : public ::testing::TestWithParam<ShapeCase>
 {
 };
@@ -266,6 +268,8 @@ struct ViewBoxCase
     QRectF box;
 };
 
+void PrintTo(const ViewBoxCase &c, std::ostream *out) { *out << c.rootAttributes; }
+
 class ElementReaderViewBoxTest : public ::testing::TestWithParam<ViewBoxCase>
 {
 };
@@ -296,6 +300,8 @@ struct ElementErrorCase
     QString message;
     size_t delivered; // paths handed over before the error
 };
+
+void PrintTo(const ElementErrorCase &c, std::ostream *out) { *out << c.body; }
 
 class ElementReaderErrorTest : public ::testing::TestWithParam<ElementErrorCase>
 {

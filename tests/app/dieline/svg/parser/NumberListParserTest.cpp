@@ -20,6 +20,11 @@ struct NumberTextCase
     int end;
 };
 
+void PrintTo(const NumberTextCase &c, std::ostream *out)
+{
+    *out << '"' << c.text << "\" from " << c.start;
+}
+
 class NumberTextTest : public ::testing::TestWithParam<NumberTextCase>
 {
 };
@@ -56,6 +61,8 @@ struct PointsCase
     std::vector<QPointF> points;
 };
 
+void PrintTo(const PointsCase &c, std::ostream *out) { *out << c.text; }
+
 class PointsTest : public ::testing::TestWithParam<PointsCase>
 {
 };
@@ -80,6 +87,8 @@ struct PointsErrorCase
     const char *text;
     const char *detail;
 };
+
+void PrintTo(const PointsErrorCase &c, std::ostream *out) { *out << c.text; }
 
 class PointsErrorTest : public ::testing::TestWithParam<PointsErrorCase>
 {

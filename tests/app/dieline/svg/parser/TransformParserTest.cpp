@@ -20,6 +20,8 @@ struct MapCase
     QPointF to;
 };
 
+void PrintTo(const MapCase &c, std::ostream *out) { *out << c.text; }
+
 class TransformMapTest : public ::testing::TestWithParam<MapCase>
 {
 };
@@ -58,6 +60,8 @@ struct TransformErrorCase
     const char *parameter;
     const char *detail;
 };
+
+void PrintTo(const TransformErrorCase &c, std::ostream *out) { *out << c.text; }
 
 class TransformErrorTest : public ::testing::TestWithParam<TransformErrorCase>
 {
