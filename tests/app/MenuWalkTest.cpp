@@ -249,7 +249,9 @@ protected:
         // under the File menu: a click before ignored, a fade taken for the menu opening.
         EXPECT_TRUE(qv::test::waitUntil([&] { return menuBarEnabled(); }, qv::test::kPatienceMs))
             << "the menu bar stayed disabled";
-        const QImage closed = stillPicture(kFileMenuDropDown);
+        qv::test::settledPicture([&] { return picture().copy(kFileMenuDropDown); },
+            QStringLiteral("the window under the File menu"), qv::test::kPatienceMs);
+        const QImage closed = picture();
         m_display.tool(QStringLiteral("xdotool"),
             { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
                 QString::number(m_window), QString::number(kFileMenuTitle.x()),
@@ -350,27 +352,6 @@ protected:
     bool menuBarEnabled() const
     {
         return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;
-    }
-    // The picture once two grabs a moment apart agree within `area`.
-    QImage stillPicture(const QRect &area) const
-    {
-        constexpr int kStillMs = 150;
-        QImage last = picture();
-        QElapsedTimer sinceLast;
-        sinceLast.start();
-        const bool still = qv::test::waitUntil(
-            [&] {
-                if (sinceLast.elapsed() < kStillMs)
-                    return false;
-                const QImage now = picture();
-                sinceLast.restart();
-                const bool same = changedPixels(last, now, area) == 0;
-                last = now;
-                return same;
-            },
-            qv::test::kPatienceMs);
-        EXPECT_TRUE(still) << "the window kept changing under the File menu";
-        return last;
     }
     bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
     // The send button shows while an element is selected.
