@@ -117,12 +117,16 @@ function(qv_add_test name)
       # pointers hide: a report there could not tell a leak of ours, and the check costs
       # seconds at each exit, so they go unchecked. Freed memory is kept poisoned for 64 MB of
       # later frees, not the default 256: the pictures these programs grab and drop would
-      # otherwise have every new allocation fault in fresh pages.
+      # otherwise have every new allocation fault in fresh pages. Nor is freed memory handed
+      # back to the system every few seconds: each page handed back faults in afresh at its
+      # next use, and the system time of those faults and of the processor-wide page table
+      # flushes came to a third of a drawing program's time.
       set(leaks 1)
       if(arg_GUI OR arg_GL OR arg_QUICK)
         set(leaks 0)
       endif()
       string(APPEND environment ";ASAN_OPTIONS=detect_leaks=${leaks}:quarantine_size_mb=64"
+        ":allocator_release_to_os_interval_ms=-1"
         ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
         ";UBSAN_OPTIONS=print_stacktrace=1")
     endif()
