@@ -1,0 +1,52 @@
+# Moc runs only for targets whose own files declare Qt meta-objects. Left on everywhere, every
+# target would get a generator step that reads all its sources and an extra object to compile,
+# which for most of the libraries and test programs holds nothing.
+
+# Sets `out` to TRUE when a source of `target`, or the header beside a source file with the same
+# name, names a meta-object macro: what moc looks at there.
+function(qv_declares_meta_objects target out)
+  get_target_property(directory ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" OUTPUT_VARIABLE path)
+    list(APPEND files "${path}")
+    if(path MATCHES "\\.cpp$")
+      cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
+      list(APPEND files "${header}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(file IN LISTS files)
+    if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+      file(STRINGS "${file}" declarations LIMIT_COUNT 1
+        REGEX "Q_(OBJECT|GADGET|NAMESPACE|PLUGIN_METADATA)")
+      if(declarations)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Turns moc off for every target made in `directory` and below that declares no meta-object.
+function(qv_moc_only_where_declared directory)
+  get_directory_property(targets DIRECTORY "${directory}" BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      qv_declares_meta_objects(${target} declares)
+      if(NOT declares)
+        set_property(TARGET ${target} PROPERTY AUTOMOC OFF)
+      endif()
+    endif()
+  endforeach()
+  get_directory_property(subdirectories DIRECTORY "${directory}" SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    qv_moc_only_where_declared("${subdirectory}")
+  endforeach()
+endfunction()
