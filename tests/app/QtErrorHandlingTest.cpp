@@ -7,15 +7,14 @@
 #include "app/shell/startup/CommandLine.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
-#include "toolbox/logger/log.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,34 +40,6 @@ event makeEvent(std::uint8_t flags, const std::string &message)
 {
     return event(message, "details of " + message, TOOLBOX_ERROR_HERE(), flags);
 }
-
-// The process log goes to a file of this test; each test reads what it added.
-class LogFile
-{
-public:
-    LogFile()
-    {
-        static const QString path = [] {
-            const QString file = QDir::tempPath() + QStringLiteral("/error-handling-log.txt");
-            toolbox::logger::log::instance().initialize(QFile::encodeName(file).toStdString());
-            return file;
-        }();
-        m_path = path;
-        m_start = text().size();
-    }
-
-    std::string added() const { return text().substr(m_start); }
-
-private:
-    std::string text() const
-    {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    }
-
-    QString m_path;
-    size_t m_start = 0;
-};
 
 // Lets every zero-delay timer posted so far run (they fire in the order they were posted).
 void runPostedTimers()
@@ -163,7 +134,7 @@ class EventFlagsTest : public ErrorHandlingTest, public ::testing::WithParamInte
 TEST_P(EventFlagsTest, eventsAreLoggedTypedAndShownByTheirFlags)
 {
     const FlagsCase &c = GetParam();
-    LogFile log;
+    const qv::test::LogCapture log;
     QtErrorHandling handling;
     platform.boxAnswers = { 1000 };
     QSignalSpy errors(&handling, &QtErrorHandling::error);
@@ -180,7 +151,7 @@ TEST_P(EventFlagsTest, eventsAreLoggedTypedAndShownByTheirFlags)
     EXPECT_EQ(report->message(), QStringLiteral("Ünreadable side image"));
     EXPECT_EQ(report->parent(), &handling);
 
-    const std::string written = log.added();
+    const std::string written = log.added().toStdString();
     const std::string eventLine = std::string(c.logTag) + "Error dispatcher got "
         + (c.fatal ? "fatal" : "non-fatal") + " event at location '";
     EXPECT_NE(written.find(eventLine), std::string::npos) << written;
@@ -354,7 +325,7 @@ TEST_P(BatchFoldStopTest, aFatalEventEndsTheBatchFoldAfterItsLines)
     CommandLine::instance().init(
         { QStringLiteral("quorvel"), QStringLiteral("--fold"), QStringLiteral("--layout=a.json") });
     ASSERT_EQ(CommandLine::instance().mode(), CommandLine::Fold);
-    LogFile log;
+    const qv::test::LogCapture log;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const event e = makeEvent(c.flags, "fold failed");
@@ -365,14 +336,16 @@ TEST_P(BatchFoldStopTest, aFatalEventEndsTheBatchFoldAfterItsLines)
 
     EXPECT_EQ(processExits, c.ends ? std::vector<int> { -1 } : std::vector<int> {});
     EXPECT_EQ(console.find("Error dispatcher got"), std::string::npos) << console;
-    EXPECT_NE(log.added().find("Error dispatcher got"), std::string::npos);
+    EXPECT_NE(log.added().toStdString().find("Error dispatcher got"), std::string::npos);
     for (const char *tag : { "ERROR:       ", "WARNING:     " }) {
-        EXPECT_EQ(log.added().find(std::string(tag) + "fold failed"), std::string::npos)
+        EXPECT_EQ(
+            log.added().toStdString().find(std::string(tag) + "fold failed"), std::string::npos)
             << "the message line goes to the console only";
     }
     EXPECT_EQ(console.find("fold failed") != std::string::npos, c.messageLine) << console;
     if (c.ends) {
-        EXPECT_NE(log.added().find("ERROR:       Error dispatcher got"), std::string::npos)
+        EXPECT_NE(
+            log.added().toStdString().find("ERROR:       Error dispatcher got"), std::string::npos)
             << "logged as an error";
     }
 }
@@ -391,7 +364,7 @@ TEST_F(ErrorHandlingTest, theDispatcherHandsEventsToTheProcessWideInstance)
 {
     QtErrorHandling::registerHandlers();
     QtErrorHandling::registerHandlers();
-    LogFile log;
+    const qv::test::LogCapture log;
     platform.boxAnswers = { 1000 };
     const int before = QtErrorHandling::instance()->reports().size();
 
@@ -401,7 +374,7 @@ TEST_F(ErrorHandlingTest, theDispatcherHandsEventsToTheProcessWideInstance)
 
     EXPECT_EQ(QtErrorHandling::instance()->reports().size(), before + 1);
     EXPECT_EQ(boxTexts(), QStringList { "Cannot read 'box.quorvel3'" });
-    const std::string written = log.added();
+    const std::string written = log.added().toStdString();
     const size_t eventLine = written.find("non-fatal event at location '");
     const size_t messageLine = written.find("WARNING:     Cannot read 'box.quorvel3'");
     ASSERT_NE(eventLine, std::string::npos);
@@ -425,7 +398,7 @@ class QtMessageTest : public ::testing::TestWithParam<QtMessageCase>
 TEST_P(QtMessageTest, qtMessagesAreLoggedByTheirLevel)
 {
     const QtMessageCase &c = GetParam();
-    LogFile log;
+    const qv::test::LogCapture log;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     logQtMessage(c.type, QMessageLogContext(), QStringLiteral("QML: binding loop on “width”"));
@@ -433,11 +406,12 @@ TEST_P(QtMessageTest, qtMessagesAreLoggedByTheirLevel)
         = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     const std::string expected = std::string(c.line) + "QML: binding loop on “width”";
     if (std::string(c.line).empty()) {
-        EXPECT_EQ(log.added(), "");
+        EXPECT_EQ(log.added().toStdString(), "");
         EXPECT_EQ(console, "");
         return;
     }
-    EXPECT_NE(log.added().find(expected), std::string::npos) << log.added();
+    EXPECT_NE(log.added().toStdString().find(expected), std::string::npos)
+        << log.added().toStdString();
     EXPECT_NE(console.find("QML: binding loop on “width”"), std::string::npos);
 }
 

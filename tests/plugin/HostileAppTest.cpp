@@ -11,6 +11,7 @@
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ class HostileAppTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        logText();
+        qv::test::processLogText();
         s_port = freePort();
         storeSetting(QStringLiteral("NetworkPort3"), s_port);
         s_host = std::make_unique<FakeIllustrator>(QStringLiteral("30.1.2"),

@@ -1,11 +1,11 @@
 #include "app/common/FileUtils.h"
 
 #include "app/common/Exception.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
-#include "toolbox/logger/log.h"
 
 #include <gtest/gtest.h>
 
@@ -274,29 +274,12 @@ TEST_F(FileUtilsTest, sideImageNamesListsImagesSorted)
         (QStringList { QString(), QStringLiteral("A.JPG"), QStringLiteral("b.png") }));
 }
 
-void useLogFile()
-{
-    static const bool initialised = [] {
-        toolbox::logger::log::instance().initialize(
-            (qv::test::privateRoot() + QStringLiteral("/logs/file-utils.txt")).toStdString());
-        return true;
-    }();
-    (void)initialised;
-}
-
-QString logText()
-{
-    return QString::fromUtf8(
-        contentOf(qv::test::privateRoot() + QStringLiteral("/logs/file-utils.txt")));
-}
-
 TEST_F(FileUtilsTest, ensureDataFoldersCopiesBuiltInImagesOnce)
 {
-    useLogFile();
-    const int logBefore = logText().size();
+    const qv::test::LogCapture firstStart;
     aux::ensureDataFolders();
 
-    const QString log = logText().mid(logBefore);
+    const QString log = firstStart.added();
     EXPECT_TRUE(
         log.contains(QStringLiteral("Quorvel directory in profile is not found, creating")));
     EXPECT_TRUE(log.contains(QStringLiteral(
@@ -320,9 +303,9 @@ TEST_F(FileUtilsTest, ensureDataFoldersCopiesBuiltInImagesOnce)
     const QDateTime untouched
         = QFileInfo(aux::sideImagePath(QStringLiteral("A-Flute.png"))).lastModified();
 
-    const int logBeforeSecond = logText().size();
+    const qv::test::LogCapture secondStart;
     aux::ensureDataFolders();
-    EXPECT_EQ(logText().mid(logBeforeSecond), QString());
+    EXPECT_EQ(secondStart.added(), QString());
 
     EXPECT_EQ(contentOf(edited), QByteArray("user's own picture"));
     EXPECT_EQ(contentOf(deleted), contentOf(QStringLiteral(":/side-images/E-Flute.png")));
@@ -359,14 +342,13 @@ TEST_F(FileUtilsTest, ensureDataFoldersCopiesNoImageCutShortOnAFullDisk)
 
 TEST_F(FileUtilsTest, ensureDataFoldersStopsWhenDataFolderCannotBeMade)
 {
-    useLogFile();
     makeFile(qv::test::privateRoot() + QStringLiteral("/data/Quillbarrow"), "a file in the way");
-    const int logBefore = logText().size();
+    const qv::test::LogCapture log;
 
     aux::ensureDataFolders();
 
-    EXPECT_TRUE(logText().mid(logBefore).contains(
-        QStringLiteral("Unable to create Quorvel directory in profile")));
+    EXPECT_TRUE(
+        log.added().contains(QStringLiteral("Unable to create Quorvel directory in profile")));
     EXPECT_FALSE(QFileInfo::exists(aux::sideImagesFolder()));
 }
 

@@ -1,9 +1,8 @@
 #include "app/common/ImageLoader.h"
 
+#include "tests/support/ProcessLog.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
-#include "toolbox/logger/log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,43 +10,12 @@
 #include <lcms2.h>
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 namespace {
-
-// --- log ---------------------------------------------------------------------------------
-
-QString logPath() { return qv::test::privateRoot() + QStringLiteral("/logs/image-loader.txt"); }
-
-// What the process-wide logger wrote since the capture was made.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        static const bool initialised = [] {
-            toolbox::logger::log::instance().initialize(logPath().toStdString());
-            return true;
-        }();
-        (void)initialised;
-        m_start = text().size();
-    }
-
-    QString lines() const { return text().mid(m_start); }
-
-private:
-    static QString text()
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    int m_start = 0;
-};
 
 // --- images written with FreeImage -------------------------------------------------------
 
@@ -175,10 +143,10 @@ TEST_P(ImageLoaderExrTest, decodesToLinearFloatPixels)
     ASSERT_FALSE(exr.isEmpty());
 
     ImageLoader loader;
-    const LogCapture log;
+    const qv::test::LogCapture log;
     loader.Load(exr);
 
-    EXPECT_EQ(log.lines(), QString());
+    EXPECT_EQ(log.added(), QString());
     ASSERT_EQ(loader.width(), c.width);
     ASSERT_EQ(loader.height(), c.height);
     ASSERT_EQ(loader.pixels().size(), size_t(c.width) * size_t(c.height) * 4);
@@ -226,11 +194,11 @@ TEST_P(ImageLoaderBrokenTest, logsAndFallsBackToWhitePixel)
     loader.Load(makeValidExr());
     ASSERT_EQ(loader.width(), 2);
 
-    const LogCapture log;
+    const qv::test::LogCapture log;
     loader.Load(bytes);
 
     expectFallback(loader);
-    EXPECT_TRUE(log.lines().contains(QString::fromLatin1(c.logLine))) << log.lines().toStdString();
+    EXPECT_TRUE(log.added().contains(QString::fromLatin1(c.logLine))) << log.added().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ImageLoaderBrokenTest,
@@ -294,9 +262,9 @@ class ImageLoaderRefusedBitmapTest : public ::testing::TestWithParam<RefusedCase
 TEST_P(ImageLoaderRefusedBitmapTest, logsAndGivesNullImage)
 {
     const RefusedCase &c = GetParam();
-    const LogCapture log;
+    const qv::test::LogCapture log;
     EXPECT_TRUE(ImageLoader::LoadBitmap(c.bytes()).image.isNull());
-    EXPECT_TRUE(log.lines().contains(QString::fromLatin1(c.logLine))) << log.lines().toStdString();
+    EXPECT_TRUE(log.added().contains(QString::fromLatin1(c.logLine))) << log.added().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ImageLoaderRefusedBitmapTest,
@@ -435,10 +403,10 @@ TEST_P(ImageLoaderBitmapTest, decodesToArgb32TopRowFirst)
     const QByteArray bytes = c.bytes();
     ASSERT_GT(bytes.size(), 15);
 
-    const LogCapture log;
+    const qv::test::LogCapture log;
     const QImage image = ImageLoader::LoadBitmap(bytes).image;
 
-    EXPECT_EQ(log.lines(), QString());
+    EXPECT_EQ(log.added(), QString());
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
     for (int y = 0; y < kHeight; ++y) {
@@ -581,10 +549,10 @@ TEST_P(ImageLoaderProfileTest, convertsFromTheEmbeddedProfileToSrgb)
     const QByteArray profile = c.profile();
     const QRgb expected = c.expected(profile);
 
-    const LogCapture log;
+    const qv::test::LogCapture log;
     const QImage image = ImageLoader::LoadBitmap(jpegWithProfile(kSampleColour, profile)).image;
 
-    EXPECT_EQ(log.lines(), QString());
+    EXPECT_EQ(log.added(), QString());
     ASSERT_EQ(image.size(), QSize(16, 16));
     const QRgb actual = image.pixel(8, 8);
     EXPECT_NEAR(qRed(actual), qRed(expected), 3);

@@ -2,10 +2,9 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
-#include "toolbox/logger/log.h"
 
 #include <gtest/gtest.h>
 
@@ -64,39 +63,24 @@ QString backupPath(int n = 0)
     return n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
 }
 
-// The process log goes to a file of the private folder so that its lines can be read back.
-QString logFile()
-{
-    static const QString path = [] {
-        const QString file = qv::test::privateRoot() + QStringLiteral("/tmp/paper-types-log.txt");
-        toolbox::logger::log::instance().initialize(file.toStdString());
-        return file;
-    }();
-    return path;
-}
-
-QString logText() { return QString::fromUtf8(contentOf(logFile())); }
-
 // Every test starts without user, backup or legacy files.
 class PaperTypesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        logFile();
         for (const QString &path : { Manager::userFilePath(), legacyPath() }) {
             QFile::remove(path);
             QDir(path).removeRecursively();
         }
         for (int n = 0; n < 4; ++n)
             QFile::remove(backupPath(n));
-        m_logStart = logText().size();
     }
 
     // The log lines written since the test began.
-    QString newLog() const { return logText().mid(m_logStart); }
+    QString newLog() const { return m_log.added(); }
 
-    int m_logStart = 0;
+    qv::test::LogCapture m_log;
 };
 
 // ---------------------------------------------------------------------------------------

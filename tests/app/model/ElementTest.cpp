@@ -4,9 +4,8 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/SideMaterial.h"
 #include "app/model/registerModelTypes.h"
-#include "tests/support/TestFolders.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
-#include "toolbox/logger/log.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/registerStoreType.h"
 
@@ -42,26 +41,11 @@ void registerTypes()
     registerStoreType<DieDrawing>();
 }
 
-// The process log goes to a file of the test's private folder, so warnings can be read back.
-QString logFile()
-{
-    static const QString path = [] {
-        const QString file = qv::test::privateRoot() + QStringLiteral("/tmp/element-log.txt");
-        toolbox::logger::log::instance().initialize(file.toStdString());
-        return file;
-    }();
-    return path;
-}
-
 int warningsMentioning(const QString &text)
 {
-    QFile file(logFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     int count = 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QString lineText = QString::fromUtf8(line);
-        if (lineText.contains(QLatin1String("WARNING:")) && lineText.contains(text))
+    for (const QString &line : qv::test::processLogText().split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("WARNING:")) && line.contains(text))
             ++count;
     }
     return count;
@@ -86,7 +70,7 @@ class ElementTest : public ::testing::Test
 {
 protected:
     ElementTest()
-        : stack((registerTypes(), logFile(), new QUndoStack))
+        : stack((registerTypes(), qv::test::processLogText(), new QUndoStack))
         , document(std::make_shared<toolbox::qt::model::detached::vh>(), {}, stack)
     { }
 

@@ -1,44 +1,13 @@
 #include "app/renderer/gl/glErrors.h"
 #include "app/renderer/core/Sampler.h"
 #include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/support/TestFolders.h"
-#include "toolbox/logger/log.h"
+#include "tests/support/ProcessLog.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 using namespace app::renderer;
 
 namespace {
-
-QString logPath() { return qv::test::privateRoot() + QStringLiteral("/logs/gl-errors.txt"); }
-
-// What the process-wide logger wrote since the capture was made.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        static const bool initialised = [] {
-            toolbox::logger::log::instance().initialize(logPath().toStdString());
-            return true;
-        }();
-        (void)initialised;
-        m_start = text().size();
-    }
-
-    QString lines() const { return text().mid(m_start); }
-
-private:
-    static QString text()
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    int m_start = 0;
-};
 
 class GLErrorsTest : public qv::test::GLTest
 {
@@ -52,14 +21,14 @@ TEST_F(GLErrorsTest, logsAnErrorOnceNamingTheBackendCall)
 #ifdef QT_NO_DEBUG
     GTEST_SKIP() << "the checks are compiled into debug builds only";
 #else
-    const LogCapture log;
+    const qv::test::LogCapture log;
     const Sampler sampler(makeFramebuffer(QSize(2, 2)), 0);
     for (int i = 0; i < 3; ++i)
         backend().bindSampler(sampler, 100000, nullptr);
 
     EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(gl::glErrorsRead() - m_glErrorsAtStart, 3);
-    const QString lines = log.lines();
+    const QString lines = log.added();
     EXPECT_EQ(lines.count(QStringLiteral("OpenGL error")), 1) << lines.toStdString();
     EXPECT_TRUE(
         lines.contains(QStringLiteral("OpenGL error GL_INVALID_ENUM after GLBackend::bindSampler")))

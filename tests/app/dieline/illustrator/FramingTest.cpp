@@ -3,6 +3,7 @@
 #include "protocol/interop.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
+#include "tests/support/ProcessLog.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ void plugIn(quint16 port, const std::atomic<int> &quorvelFd, std::vector<QByteAr
 
 TEST(FramingTest, framesArrivingInPiecesAreCompletedAndTheNextFrameIsLeftWhole)
 {
-    qv::test::logText();
+    qv::test::processLogText();
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     quorvelProtocol::ResponseHandshake answer;

@@ -11,6 +11,7 @@
 #include "protocol/messages.pb.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/ImageObject.h"
 
@@ -52,7 +53,7 @@ protected:
             std::make_shared<app::model::QuorvelDocument>(
                 toolbox::qt::model::UndoStackPtr(new QUndoStack))))
     {
-        logText();
+        qv::test::processLogText();
         reportedEvents().clear();
     }
 

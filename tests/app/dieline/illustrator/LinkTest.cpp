@@ -12,6 +12,7 @@
 #include "fold/engine/DieDrawing.h"
 #include "protocol/interop.h"
 #include "tests/app/dieline/illustrator/LinkFixture.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/exception.h"
 
@@ -349,7 +350,7 @@ TEST_F(LinkFixture, oneRequestAtATimeAndWhatCannotBePackedIsNeverWritten)
 
 TEST(NetworkConnectionTest, aFrameThatCannotBeWrittenClosesTheConnectionAndEndsTheRequest)
 {
-    logText();
+    qv::test::processLogText();
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     ScriptedPeer peer(server.serverPort(), { "expect", handshakeReply("3.4.4"), "hold" });

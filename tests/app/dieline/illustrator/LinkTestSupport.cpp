@@ -4,11 +4,9 @@
 #include "app/common/Settings.h"
 #include "app/dieline/illustrator/NetworkConnection.h"
 #include "protocol/interop.h"
-#include "tests/support/TestFolders.h"
-#include "toolbox/logger/log.h"
+#include "tests/support/ProcessLog.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -40,7 +38,7 @@ quint16 freePort()
 
 std::unique_ptr<IllustratorDataProvider> startProvider(const sLinkLimits &limits)
 {
-    logText();
+    processLogText();
     for (int attempt = 0;; ++attempt) {
         app::settings()->set(QStringLiteral("NetworkPort3"), freePort());
         try {
@@ -65,23 +63,10 @@ int nextConnectionId()
     return next;
 }
 
-QString logText()
-{
-    static const QString path = [] {
-        const QString file = privateRoot() + QStringLiteral("/tmp/link-log.txt");
-        toolbox::logger::log::instance().initialize(file.toStdString());
-        return file;
-    }();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 int logLinesWith(const QString &text)
 {
     int count = 0;
-    for (const QString &line : logText().split(QLatin1Char('\n'))) {
+    for (const QString &line : processLogText().split(QLatin1Char('\n'))) {
         if (line.contains(text))
             ++count;
     }

@@ -26,8 +26,7 @@ quint16 freePort();
 // never connected (its handshake fails at once, logging two failed writes).
 int nextConnectionId();
 
-// The process log, kept in a file of the private folder from the first call on.
-QString logText();
+// The number of lines of the process log that contain `text`.
 int logLinesWith(const QString &text);
 
 // For programs that speak to the link through plain sockets, as a hostile one would:
