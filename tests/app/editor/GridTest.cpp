@@ -4,6 +4,7 @@
 #include "app/editor/Ruler.h"
 #include "tests/support/Patience.h"
 
+#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestHelpers.h"
 
@@ -439,12 +440,6 @@ protected:
     app::editor::Item *grid = nullptr;
 };
 
-bool near(QColor a, QColor b, int tolerance = 24)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 // Whether some pixel of the rectangle is almost white.
 bool hasWhite(const QImage &image, const QRect &rect)
 {
@@ -465,8 +460,9 @@ TEST_F(GridPictureTest, drawsBackgroundLinesAndRulerLabels)
     // Between lines: the background.
     const double step = grid->gridStep() / grid->unitScale();
     const QPointF between = grid->transform().map(QPointF(step / 2.0, step / 2.0));
-    EXPECT_TRUE(near(picture.pixelColor(26 + int(between.x()), 26 + int(between.y())),
-        QColor(0x30, 0x30, 0x30)));
+    EXPECT_TRUE(
+        qv::test::near(picture.pixelColor(26 + int(between.x()), 26 + int(between.y())).rgb(),
+            QColor(0x30, 0x30, 0x30), 24));
 
     // The vertical zero line is drawn in the major colour (blended half a pixel wide).
     const QPoint zero = zeroLinePixel();
@@ -485,7 +481,7 @@ TEST_F(GridPictureTest, drawsBackgroundLinesAndRulerLabels)
         }
     }
     EXPECT_TRUE(labelled);
-    EXPECT_TRUE(near(picture.pixelColor(13, 13), QColor(0x10, 0x20, 0x30), 4));
+    EXPECT_TRUE(qv::test::near(picture.pixelColor(13, 13).rgb(), QColor(0x10, 0x20, 0x30), 4));
     EXPECT_FALSE(hasWhite(picture, QRect(1, 1, 24, 24)));
 
     // The vertical ruler labels its zero line.

@@ -9,6 +9,7 @@
 #include "app/shell/startup/registerAppTypes.h"
 #include "fold/engine/Problem.h"
 #include "tests/app/ControllerFixture.h"
+#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "toolbox/qt/model/Document.h"
 
@@ -38,12 +39,6 @@ const QColor kBackground(0x09, 0x4C, 0x9D);
 QString layout(const char *name)
 {
     return QStringLiteral("json://" QV_TEST_DATA "/fold/") + QString::fromLatin1(name);
-}
-
-bool near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Whether a pixel of the square of `radius` around `at` passes `test`.
@@ -571,8 +566,7 @@ TEST_F(ItemTest, drawsCutsCreasesAndTheAnchorLabelOverTheGrid)
 
     // The background between grid lines, beside the dieline.
     const QPointF corner(item->xLines()[1].screen + 3.0, item->yLines()[1].screen - 3.0);
-    EXPECT_TRUE(near(picture.pixelColor(corner.toPoint()), kBackground, 6))
-        << picture.pixelColor(corner.toPoint()).name().toStdString();
+    EXPECT_TRUE(qv::test::near(picture.pixelColor(corner.toPoint()).rgb(), kBackground, 6));
 
     // White along the cuts.
     for (int cut : { 0, 10, 20, 40, 81 }) {
@@ -586,7 +580,8 @@ TEST_F(ItemTest, drawsCutsCreasesAndTheAnchorLabelOverTheGrid)
     int text = 0;
     for (int y = int(box.top()) + 2; y < int(box.bottom()) - 1; ++y)
         for (int x = int(box.left()) + 2; x < int(box.right()) - 1; ++x)
-            text += near(picture.pixelColor(x, y), QColor(150, 150, 150), 30) ? 1 : 0;
+            if (qv::test::colourDistance(picture.pixelColor(x, y), QColor(150, 150, 150)) <= 30)
+                ++text;
     EXPECT_GT(text, 20) << "grey letters";
     int edge = 0;
     for (int x = int(box.left()) + 2; x < int(box.right()) - 1; ++x) {

@@ -17,6 +17,7 @@
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
+#include "tests/app/support/Pixels.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "tools/u3d_reader/U3dReader.h"
@@ -32,7 +33,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -478,11 +478,7 @@ TEST_P(PdfPictureTest, pageShowsThePictureOfTheModel)
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
             const QColor p = page.pixelColor(x, y), t = text.pixelColor(x, y);
-            model += std::max({ std::abs(p.red() - corner.red()),
-                         std::abs(p.green() - corner.green()), std::abs(p.blue() - corner.blue()) })
-                    > 24
-                ? 1
-                : 0;
+            model += qv::test::colourDistance(p, corner) > 24 ? 1 : 0;
             changed += qGray(p.rgb()) != qGray(t.rgb()) ? 1 : 0;
         }
     }

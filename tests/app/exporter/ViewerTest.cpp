@@ -14,6 +14,7 @@
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
+#include "tests/app/support/Pixels.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
@@ -100,10 +101,7 @@ sSilhouette silhouetteOf(const QImage &picture)
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int distance = std::max({ std::abs(qRed(line[x]) - qRed(background)),
-                std::abs(qGreen(line[x]) - qGreen(background)),
-                std::abs(qBlue(line[x]) - qBlue(background)) });
-            if (distance > 24) {
+            if (qv::test::colourDistance(line[x], background) > 24) {
                 result.mask.scanLine(y)[x] = 1;
                 ++result.pixels;
                 result.bounds |= QRect(x, y, 1, 1);
@@ -320,9 +318,7 @@ sSilhouette differenceFrom(const QImage &picture, const QImage &background)
         const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int distance = std::max({ std::abs(qRed(p[x]) - qRed(q[x])),
-                std::abs(qGreen(p[x]) - qGreen(q[x])), std::abs(qBlue(p[x]) - qBlue(q[x])) });
-            if (distance > 24) {
+            if (qv::test::colourDistance(p[x], q[x]) > 24) {
                 result.mask.scanLine(y)[x] = 1;
                 ++result.pixels;
                 result.bounds |= QRect(x, y, 1, 1);

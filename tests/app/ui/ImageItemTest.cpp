@@ -1,6 +1,7 @@
 #include "app/qml/ImageItem.h"
 #include "tests/support/Patience.h"
 
+#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestHelpers.h"
 
@@ -58,12 +59,6 @@ QImage quarters()
     return image;
 }
 
-bool near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
-        && std::abs(a.blue() - b.blue()) <= 8;
-}
-
 class ImageItemTest : public qv::test::QmlPageTest
 {
 protected:
@@ -81,7 +76,10 @@ protected:
     bool shows(QPoint at, QColor colour, const QString &name)
     {
         const bool seen = qv::test::waitUntil(
-            [&] { return near(page().widget().grabFramebuffer().pixelColor(at), colour); },
+            [&] {
+                const QColor shown = page().widget().grabFramebuffer().pixelColor(at);
+                return qv::test::colourDistance(shown, colour) <= 8;
+            },
             qv::test::kPatienceMs);
         page().grab(name);
         return seen;
@@ -145,7 +143,8 @@ TEST_F(ImageItemTest, zeroSizeShowsNothing)
     item->setProperty("image", quarters());
     const QImage picture = page().grab(QStringLiteral("zero"));
     for (QPoint at : { QPoint(10, 10), QPoint(11, 11), QPoint(20, 15) })
-        EXPECT_TRUE(near(picture.pixelColor(at), Qt::white)) << at.x() << "," << at.y();
+        EXPECT_TRUE(qv::test::near(picture.pixelColor(at).rgb(), Qt::white, 8))
+            << at.x() << "," << at.y();
 }
 
 } // namespace
