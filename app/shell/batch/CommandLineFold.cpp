@@ -194,7 +194,8 @@ void CommandLineFold::saveOutput(
 void CommandLineFold::reserveHeap(const quorvel::DieDrawing &drawing)
 {
     // Each path and each segment becomes a few stores of a few hundred bytes each; the fold,
-    // the artwork's encoding and the export of a common drawing take a few MiB besides.
+    // the artwork's encoding and the export of a common drawing fit in kBytesBesides. A
+    // canvas-sized artwork takes large pages of its own.
     std::size_t pieces = drawing.cuts.size() + drawing.folds.size();
     for (const quorvel::Path &cut : drawing.cuts)
         pieces += cut.size();
