@@ -19,11 +19,17 @@ namespace {
 // A huge page is 2 MiB on the systems that have them; aligned, whole ones can back a block.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// The next multiple of kHugePage, for sizes and addresses alike.
+std::size_t roundUpToHugePage(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 } // namespace
 
 void *allocateLargePages(std::size_t bytes)
 {
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t rounded = roundUpToHugePage(bytes);
     if (rounded < bytes)
         return nullptr;
     void *block = std::aligned_alloc(kHugePage, rounded);
@@ -46,6 +52,9 @@ void reserveHeapInLargePages(std::size_t bytes)
     constexpr std::size_t kPiece = std::size_t(30) << 20; // glibc maps anything over 32 MiB
     mallopt(M_MMAP_THRESHOLD, int(kPiece + kHugePage));
     mallopt(M_TRIM_THRESHOLD, -1);
+    // Threads that have not allocated yet take their blocks from this heap too, where each
+    // would otherwise map an arena of its own in small pages.
+    mallopt(M_ARENA_MAX, 1);
     std::vector<void *> pieces;
     for (std::size_t reserved = 0; reserved < bytes; reserved += kPiece) {
         void *piece = std::malloc(kPiece);
@@ -65,12 +74,20 @@ void reserveHeapInLargePages(std::size_t bytes)
         while (last + 1 < pieces.size()
             && address(pieces[last + 1]) - (address(pieces[last]) + kPiece) <= kSeam)
             ++last;
-        const std::uintptr_t start
-            = (address(pieces[first]) + kHugePage - 1) / kHugePage * kHugePage;
+        const std::uintptr_t start = roundUpToHugePage(address(pieces[first]));
         const std::uintptr_t end = (address(pieces[last]) + kPiece) / kHugePage * kHugePage;
         if (start < end)
             madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
         first = last + 1;
+    }
+    // Below its first whole huge page the heap shares small pages with the blocks made before,
+    // a fault each: the first reservation keeps that part for the rest of the process, so that
+    // the blocks to come start on huge pages. Later ones begin in the huge pages of the first.
+    static void *belowHugePages = nullptr;
+    if (!belowHugePages) {
+        const std::uintptr_t lowest = address(pieces.front());
+        belowHugePages = std::realloc(pieces.front(), roundUpToHugePage(lowest) - lowest);
+        pieces.erase(pieces.begin());
     }
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
         std::free(*piece);

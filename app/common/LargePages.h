@@ -11,10 +11,10 @@ namespace aux {
 void *allocateLargePages(std::size_t bytes);
 void freeLargePages(void *block);
 
-// Readies this thread's heap for about `bytes` of small blocks about to be made, such as the
-// stores of a large drawing: where the system allows (Linux with glibc) the heap grows once by
-// that much in huge pages and keeps what it frees. For batch processes: memory freed later is
-// not handed back to the system.
+// Readies the heap for about `bytes` of small blocks about to be made, such as the stores of a
+// drawing: where the system allows (Linux with glibc) the heap grows once by that much in huge
+// pages, keeps what it frees, and serves every thread that has not allocated yet. For batch
+// processes: memory freed later is not handed back to the system.
 void reserveHeapInLargePages(std::size_t bytes);
 
 } // namespace aux

@@ -191,23 +191,26 @@ void CommandLineFold::saveOutput(
     files.commit(&logger);
 }
 
+void CommandLineFold::reserveHeap(const quorvel::DieDrawing &drawing)
+{
+    // Each path and each segment becomes a few stores of a few hundred bytes each; the fold,
+    // the artwork's encoding and the export of a common drawing fit in kBytesBesides. A
+    // canvas-sized artwork takes large pages of its own.
+    std::size_t pieces = drawing.cuts.size() + drawing.folds.size();
+    for (const quorvel::Path &cut : drawing.cuts)
+        pieces += cut.size();
+    for (const quorvel::Fold &fold : drawing.folds)
+        pieces += fold.segments.size();
+    constexpr std::size_t kBytesPerPiece = 4096;
+    constexpr std::size_t kBytesBesides = std::size_t(16) << 20;
+    aux::reserveHeapInLargePages(pieces * kBytesPerPiece + kBytesBesides);
+}
+
 std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
     app::model::QuorvelDocument &document,
     const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
     const sCommonOptions &common)
 {
-    // Each path and each segment becomes a few stores of a few hundred bytes each: made in
-    // fresh memory, a large drawing would otherwise fault in every 4 KiB page of them.
-    std::size_t pieces = drawing->cuts.size() + drawing->folds.size();
-    for (const quorvel::Path &cut : drawing->cuts)
-        pieces += cut.size();
-    for (const quorvel::Fold &fold : drawing->folds)
-        pieces += fold.segments.size();
-    constexpr std::size_t kBytesPerPiece = 4096;
-    constexpr std::size_t kWorthReserving = std::size_t(8) << 20;
-    if (pieces * kBytesPerPiece >= kWorthReserving)
-        aux::reserveHeapInLargePages(pieces * kBytesPerPiece);
-
     const auto element = app::model::createQuorvelElement(&document);
     element->set_name(QFileInfo(outputPath).completeBaseName());
     element->set_thickness(toolbox::paper::universal_t(

@@ -79,6 +79,10 @@ protected:
     static void saveOutput(
         app::exporter::FolderFiles &files, const QString &outputPath, const QStringList &inputs);
 
+    // Grows the heap in huge pages for the fold of `drawing`, before the fold starts any
+    // thread: on virtual machines the first touch of each fresh small page costs more than
+    // the work done on it.
+    static void reserveHeap(const quorvel::DieDrawing &drawing);
     // A new element of the document holding `drawing`, named after the output file; not yet
     // in the model tree.
     static std::shared_ptr<app::model::QuorvelElement> buildElement(

@@ -124,6 +124,7 @@ bool CommandLineFoldJSON::run()
     }
     infoLine() << "  - done";
 
+    reserveHeap(*drawing);
     // The layout has no artwork: the model shows its own dieline, drawn and encoded on
     // another thread while this one builds the element and the engine folds it.
     std::future<sArtworks> artworks = std::async(std::launch::async, drawArtworks,

@@ -50,6 +50,7 @@ bool CommandLineFoldSVG::run()
     app::dieline::svg::importLayout(
         bytes, app::dieline::package::markerNamesFromSettings(), *drawing, m_svgPath);
 
+    reserveHeap(*drawing);
     const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
     startFolding(*document, element);
 
