@@ -295,9 +295,8 @@ protected:
     // Types `path` into the file dialog named `dialogTitle` and confirms it.
     bool answerFileDialog(const QString &dialogTitle, const QString &path)
     {
-        const quint64 dialog = m_display.waitForWindow(
-            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$',
-            qv::test::kPatienceMs);
+        const QString named = QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$';
+        const quint64 dialog = m_display.waitForWindow(named, qv::test::kPatienceMs);
         if (dialog == 0)
             return false;
         m_display.tool(QStringLiteral("xdotool"),
@@ -306,15 +305,7 @@ protected:
                 QStringLiteral("--delay"), QStringLiteral("20"), path });
         m_display.keys(dialog, QStringLiteral("Return"));
         return qv::test::waitUntil(
-            [&] {
-                return m_display
-                    .tool(QStringLiteral("xdotool"),
-                        { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--name"),
-                            QLatin1Char('^') + QRegularExpression::escape(dialogTitle) + '$' })
-                    .isEmpty();
-            },
-            qv::test::kPatienceMs);
+            [&] { return m_display.findWindow(named) == 0; }, qv::test::kPatienceMs);
     }
 
     // Answers the program's alert box (titled "Quorvel") with its default button.
@@ -692,10 +683,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         QStringLiteral("help-about"), [&] { choose(Help, { 6 }); },
         [&] { return queuedPopupShown(); });
     // The language already shown asked for no restart: no box came, and About opened.
-    EXPECT_EQ(m_display.tool(QStringLiteral("xdotool"),
-                  { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), QStringLiteral("^Quorvel$") }),
-        QString());
+    EXPECT_EQ(m_display.findWindow(QStringLiteral("^Quorvel$")), 0u);
     step(
         QStringLiteral("about-closed"), [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
         [&] { return noQueuedPopup(); });

@@ -6,19 +6,31 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
-#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace qv::test {
 
 namespace {
 
 constexpr int kToolTimeoutMs = 60000;
+// In 32-bit units, as the X protocol counts a property's length.
+constexpr quint32 kLongestNameWords = 1024;
+
+// libxcb's replies are allocated with malloc.
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 } // namespace
 
@@ -41,15 +53,33 @@ XDisplay::XDisplay(QSize screen)
         m_server.waitForReadyRead(int(deadline.remainingTime()));
         number += m_server.readAllStandardOutput();
     }
-    if (number.contains('\n'))
-        m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (!number.contains('\n'))
+        return;
+    m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    xcb_connection_t *connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    m_netWmName = atom("_NET_WM_NAME");
 }
 
 XDisplay::~XDisplay()
 {
+    if (m_connection != nullptr)
+        xcb_disconnect(m_connection);
     m_server.terminate();
     if (!m_server.waitForFinished(kToolTimeoutMs))
         m_server.kill();
+}
+
+quint32 XDisplay::atom(const char *name) const
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : quint32(XCB_ATOM_NONE);
 }
 
 QString XDisplay::tool(const QString &program, const QStringList &arguments) const
@@ -65,15 +95,38 @@ QString XDisplay::tool(const QString &program, const QStringList &arguments) con
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+quint64 XDisplay::findWindow(const QString &nameRegex) const
+{
+    if (m_connection == nullptr)
+        return 0;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // All questions go out before the first answer is read: one round trip for the lot.
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    for (int i = 0; i < count; ++i)
+        attributes.push_back(xcb_get_window_attributes(m_connection, children[i]));
+    const QRegularExpression name(nameRegex);
+    quint64 found = 0;
+    for (int i = 0; i < count; ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr));
+        if (found == 0 && reply && reply->map_state == XCB_MAP_STATE_VIEWABLE
+            && name.match(windowName(children[i])).hasMatch())
+            found = children[i];
+    }
+    return found;
+}
+
 quint64 XDisplay::waitForWindow(const QString &nameRegex, int timeoutMs) const
 {
     quint64 window = 0;
     waitUntil(
         [&] {
-            const QString found = tool(QStringLiteral("xdotool"),
-                { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), nameRegex });
-            window = found.section(QLatin1Char('\n'), 0, 0).toULongLong();
+            window = findWindow(nameRegex);
             return window != 0;
         },
         timeoutMs);
@@ -82,40 +135,95 @@ quint64 XDisplay::waitForWindow(const QString &nameRegex, int timeoutMs) const
 
 QString XDisplay::windowName(quint64 window) const
 {
-    return tool(
-        QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), QString::number(window) });
+    if (m_connection == nullptr)
+        return QString();
+    // The name in UTF-8 that toolkits set, else the older one.
+    for (const quint32 property : { m_netWmName, quint32(XCB_ATOM_WM_NAME) }) {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, xcb_window_t(window), property,
+                XCB_GET_PROPERTY_TYPE_ANY, 0, kLongestNameWords),
+            nullptr));
+        if (!reply || reply->format != 8 || xcb_get_property_value_length(reply.get()) == 0)
+            continue;
+        const auto *text = static_cast<const char *>(xcb_get_property_value(reply.get()));
+        const int length = xcb_get_property_value_length(reply.get());
+        return reply->type == XCB_ATOM_STRING ? QString::fromLatin1(text, length)
+                                              : QString::fromUtf8(text, length);
+    }
+    return QString();
 }
 
 QRect XDisplay::windowGeometry(quint64 window) const
 {
-    const QString info
-        = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) });
-    const auto value = [&info](const char *label) {
-        const QRegularExpression line(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(info).captured(1).toInt();
-    };
-    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-        value("Height"));
+    if (m_connection == nullptr)
+        return QRect();
+    const auto id = xcb_window_t(window);
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(m_connection, id);
+    const xcb_translate_coordinates_cookie_t origin
+        = xcb_translate_coordinates(m_connection, id, m_root, 0, 0);
+    const Reply<xcb_get_geometry_reply_t> sizeReply(
+        xcb_get_geometry_reply(m_connection, size, nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> originReply(
+        xcb_translate_coordinates_reply(m_connection, origin, nullptr));
+    if (!sizeReply || !originReply)
+        return QRect();
+    return QRect(originReply->dst_x, originReply->dst_y, sizeReply->width, sizeReply->height);
 }
 
 quint64 XDisplay::focusedWindow() const
 {
-    return tool(
-        QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus"), QStringLiteral("-f") })
-        .toULongLong();
+    if (m_connection == nullptr)
+        return 0;
+    const Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : 0;
 }
 
 QImage XDisplay::grab(quint64 window) const
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_name);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xwd"),
-        { QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window) });
-    if (!process.waitForFinished(kToolTimeoutMs) || process.exitCode() != 0)
+    if (m_connection == nullptr)
         return QImage();
-    return readXwd(process.readAllStandardOutput());
+    const auto id = xcb_window_t(window);
+    const Reply<xcb_get_geometry_reply_t> size(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr));
+    if (!size)
+        return QImage();
+    // The server refuses a window that is unmapped or reaches off the screen.
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(m_connection,
+        xcb_get_image(
+            m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, size->width, size->height, ~0u),
+        nullptr));
+    if (!image)
+        return QImage();
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    const xcb_format_t *format = xcb_setup_pixmap_formats(setup);
+    const xcb_format_t *formatsEnd = format + xcb_setup_pixmap_formats_length(setup);
+    while (format != formatsEnd && format->depth != image->depth)
+        ++format;
+    // The 24-bit screens of Xvfb keep a pixel in 32 bits.
+    if (format == formatsEnd || format->bits_per_pixel != 32) {
+        ADD_FAILURE() << "window " << window << " has " << int(image->depth)
+                      << "-bit pixels not kept in 32 bits";
+        return QImage();
+    }
+    const int width = size->width;
+    const int height = size->height;
+    const int bytesPerLine
+        = (width * 32 + format->scanline_pad - 1) / format->scanline_pad * format->scanline_pad / 8;
+    if (xcb_get_image_data_length(image.get()) < bytesPerLine * height)
+        return QImage();
+    const bool leastSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = xcb_get_image_data(image.get()) + y * bytesPerLine;
+        auto *target = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 value = leastSignificantFirst ? qFromLittleEndian<quint32>(row + x * 4)
+                                                        : qFromBigEndian<quint32>(row + x * 4);
+            target[x] = 0xff000000u | (value & 0xffffffu);
+        }
+    }
+    return picture;
 }
 
 QImage XDisplay::waitForPicture(
@@ -263,37 +371,6 @@ bool hasDrawn(const QImage &picture)
         }
     }
     return false;
-}
-
-QImage readXwd(const QByteArray &data)
-{
-    constexpr int kHeaderWords = 25;
-    if (data.size() < kHeaderWords * 4)
-        return QImage();
-    const auto word
-        = [&data](int index) { return qFromBigEndian<quint32>(data.constData() + index * 4); };
-    const quint32 headerSize = word(0);
-    const int width = int(word(4));
-    const int height = int(word(5));
-    const quint32 byteOrder = word(7); // 0: least significant byte first
-    const quint32 bitsPerPixel = word(11);
-    const quint32 bytesPerLine = word(12);
-    const quint32 colours = word(19);
-    const qint64 pixels = qint64(headerSize) + qint64(colours) * 12;
-    if (bitsPerPixel != 32 || pixels + qint64(bytesPerLine) * height > data.size())
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const uchar *row
-            = reinterpret_cast<const uchar *>(data.constData()) + pixels + qint64(y) * bytesPerLine;
-        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 value = byteOrder == 0 ? qFromLittleEndian<quint32>(row + x * 4)
-                                                 : qFromBigEndian<quint32>(row + x * 4);
-            target[x] = 0xff000000u | (value & 0xffffffu);
-        }
-    }
-    return image;
 }
 
 double boardShare(const QImage &picture)

@@ -13,18 +13,24 @@
 #include <functional>
 #include <string>
 
+struct xcb_connection_t;
+
 namespace qv::test {
 
-// A private X server (Xvfb) for programs run as processes, read and driven through the X
-// tools: xdotool for windows and keys, xwininfo for geometry, xwd for pixels. Each test gets
-// a display of its own, so no other test process takes its input focus or covers its windows.
+// A private X server (Xvfb) for programs run as processes. Windows, names, geometry, focus and
+// pixels are read through a connection of this process, as often as a wait polls them; keys
+// and clicks go through xdotool. Each test gets a display of its own, so no other test process
+// takes its input focus or covers its windows.
 class XDisplay
 {
 public:
     explicit XDisplay(QSize screen = QSize(1280, 1024));
     ~XDisplay();
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
 
-    bool isValid() const { return !m_name.isEmpty(); }
+    // The server runs and this process is connected to it.
+    bool isValid() const { return m_connection != nullptr; }
     // ":<number>"
     QString name() const { return m_name; }
 
@@ -32,15 +38,20 @@ public:
     // failed.
     QString tool(const QString &program, const QStringList &arguments) const;
 
-    // The visible top-level window whose name matches the regular expression, waiting up to
-    // `timeoutMs` for it; 0 when there is none by then.
+    // The visible top-level window whose name matches the regular expression; 0 when there is
+    // none.
+    quint64 findWindow(const QString &nameRegex) const;
+    // The window findWindow() gives, waiting up to `timeoutMs` for it; 0 when there is none by
+    // then.
     quint64 waitForWindow(const QString &nameRegex, int timeoutMs) const;
     QString windowName(quint64 window) const;
     // Position on the screen and size of the window's inside.
     QRect windowGeometry(quint64 window) const;
-    // The window that has the keyboard focus, 0 when none.
+    // The window that has the keyboard focus, 0 when none (1 when the focus follows the
+    // pointer).
     quint64 focusedWindow() const;
-    // The window's pixels as the X server holds them.
+    // The window's pixels as the X server holds them; a null picture when the window is not
+    // shown whole on the screen.
     QImage grab(quint64 window) const;
     // The window's pixels once `shows` accepts them, waiting up to `timeoutMs`; when it never
     // does, the test fails and the last picture is returned.
@@ -53,8 +64,13 @@ public:
     void click(quint64 window, QPoint at) const;
 
 private:
+    quint32 atom(const char *name) const;
+
     QProcess m_server;
     QString m_name;
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    quint32 m_netWmName = 0;
 };
 
 // The program run as a process on an X display, with a home, XDG folders and temporary folder
@@ -88,9 +104,6 @@ private:
 
 // True when the picture has any pixel that is not black: the window has drawn.
 bool hasDrawn(const QImage &picture);
-
-// Reads an X window dump (xwd format) of 32 bits per pixel, as the 24-bit screens of Xvfb give.
-QImage readXwd(const QByteArray &data);
 
 // The share of near-white pixels in the preview area of a main-window grab, right of the left
 // panels and above the preview's buttons: the folded board is white, the floor grey with thin

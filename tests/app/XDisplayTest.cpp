@@ -1,0 +1,166 @@
+// The private X display as the process tests read it: windows found by name, their names,
+// geometry, pixels and the keyboard focus, for windows of known colours made by another client.
+#include "tests/app/XDisplay.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using qv::test::XDisplay;
+
+// A client of its own on the display, making windows as a program would.
+class XClient
+{
+public:
+    explicit XClient(const QString &display)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr))
+    { }
+    ~XClient() { xcb_disconnect(m_connection); }
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
+
+    bool isValid() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    // An unmapped window filled with `colour` (0xRRGGBB) at `rect` in `parent`, the root when 0.
+    xcb_window_t window(QRect rect, quint32 colour, xcb_window_t parent = 0)
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window,
+            parent != 0 ? parent : screen->root, qint16(rect.x()), qint16(rect.y()),
+            quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            screen->root_visual, XCB_CW_BACK_PIXEL, &colour);
+        return window;
+    }
+    void setProperty(
+        xcb_window_t window, const char *property, const char *type, const QByteArray &value)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type),
+            8, quint32(value.size()), value.constData());
+    }
+    void map(xcb_window_t window) { xcb_map_window(m_connection, window); }
+    void unmap(xcb_window_t window) { xcb_unmap_window(m_connection, window); }
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    }
+    // Returns once the server has carried out every request made so far.
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection,
+            xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t *m_connection;
+};
+
+class XDisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_display.isValid());
+        ASSERT_TRUE(m_client.isValid());
+    }
+
+    XDisplay m_display { QSize(320, 240) };
+    XClient m_client { m_display.name() };
+};
+
+TEST_F(XDisplayTest, findsOnlyAShownTopLevelWindowByItsName)
+{
+    const xcb_window_t window = m_client.window(QRect(30, 20, 64, 48), 0x336699);
+    m_client.setProperty(window, "_NET_WM_NAME", "UTF8_STRING", "Box — Quorvel");
+    const xcb_window_t inner = m_client.window(QRect(2, 2, 10, 10), 0xff8000, window);
+    m_client.setProperty(inner, "_NET_WM_NAME", "UTF8_STRING", "Quorvel");
+    m_client.map(inner);
+    m_client.sync();
+    EXPECT_EQ(m_display.findWindow(QStringLiteral(" Quorvel$")), 0u);
+
+    m_client.map(window);
+    m_client.sync();
+    EXPECT_EQ(m_display.findWindow(QStringLiteral(" Quorvel$")), window);
+    EXPECT_EQ(m_display.waitForWindow(QStringLiteral("^Box"), 0), window);
+    EXPECT_EQ(m_display.findWindow(QStringLiteral("^Quorvel$")), 0u);
+
+    m_client.unmap(window);
+    m_client.sync();
+    EXPECT_EQ(m_display.findWindow(QStringLiteral(" Quorvel$")), 0u);
+}
+
+TEST_F(XDisplayTest, namesAWindowByItsUtf8NameElseByItsOlderOne)
+{
+    const struct
+    {
+        const char *property;
+        const char *type;
+        QByteArray value;
+        QString name;
+    } cases[] = {
+        { "_NET_WM_NAME", "UTF8_STRING", "Коробка — Quorvel", QStringLiteral("Коробка — Quorvel") },
+        { "WM_NAME", "STRING", "Caf\xe9", QStringLiteral("Café") },
+        { "WM_NAME", "UTF8_STRING", "Café", QStringLiteral("Café") },
+    };
+    for (const auto &named : cases) {
+        const xcb_window_t window = m_client.window(QRect(0, 0, 10, 10), 0);
+        m_client.setProperty(window, named.property, named.type, named.value);
+        m_client.sync();
+        EXPECT_EQ(m_display.windowName(window), named.name) << named.property << named.type;
+    }
+    const xcb_window_t both = m_client.window(QRect(0, 0, 10, 10), 0);
+    m_client.setProperty(both, "WM_NAME", "STRING", "Box");
+    m_client.setProperty(both, "_NET_WM_NAME", "UTF8_STRING", "Коробка");
+    m_client.sync();
+    EXPECT_EQ(m_display.windowName(both), QStringLiteral("Коробка"));
+}
+
+TEST_F(XDisplayTest, readsAWindowsGeometryPixelsAndFocus)
+{
+    const xcb_window_t window = m_client.window(QRect(30, 20, 64, 48), 0x336699);
+    const xcb_window_t inner = m_client.window(QRect(8, 4, 16, 12), 0xff8000, window);
+    m_client.map(inner);
+    m_client.map(window);
+    m_client.sync();
+
+    EXPECT_EQ(m_display.windowGeometry(window), QRect(30, 20, 64, 48));
+    EXPECT_EQ(m_display.windowGeometry(inner), QRect(38, 24, 16, 12));
+    QImage expected(64, 48, QImage::Format_RGB32);
+    expected.fill(QColor(0x33, 0x66, 0x99));
+    QPainter(&expected).fillRect(QRect(8, 4, 16, 12), QColor(0xff, 0x80, 0x00));
+    EXPECT_EQ(m_display.grab(window), expected);
+
+    EXPECT_NE(m_display.focusedWindow(), window);
+    m_client.focus(window);
+    m_client.sync();
+    EXPECT_EQ(m_display.focusedWindow(), window);
+}
+
+TEST_F(XDisplayTest, grabsNoPictureOfAWindowNotShownWhole)
+{
+    const xcb_window_t hidden = m_client.window(QRect(30, 20, 64, 48), 0x336699);
+    const xcb_window_t across = m_client.window(QRect(300, 200, 64, 48), 0x336699);
+    m_client.map(across);
+    m_client.sync();
+    EXPECT_TRUE(m_display.grab(hidden).isNull());
+    EXPECT_TRUE(m_display.grab(across).isNull());
+}
+
+} // namespace
