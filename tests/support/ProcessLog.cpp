@@ -20,8 +20,7 @@ QString processLogText()
 
 LogCapture::LogCapture()
     : m_start(processLogText().size())
-{
-}
+{ }
 
 QString LogCapture::added() const { return processLogText().mid(m_start); }
 
