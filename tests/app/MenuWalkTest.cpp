@@ -6,9 +6,9 @@
 
 #include "tests/app/XDisplay.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
-#include "tests/app/support/Pixels.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "translation/TranslationFile.h"

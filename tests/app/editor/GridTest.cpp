@@ -4,8 +4,8 @@
 #include "app/editor/Ruler.h"
 #include "tests/support/Patience.h"
 
-#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "app/shell/startup/registerAppTypes.h"
 #include "fold/engine/Problem.h"
 #include "tests/app/ControllerFixture.h"
-#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Pixels.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <QQmlEngine>

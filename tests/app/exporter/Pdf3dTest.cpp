@@ -17,7 +17,7 @@
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
-#include "tests/app/support/Pixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "tools/u3d_reader/U3dReader.h"

@@ -14,8 +14,8 @@
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/exporter/MeshChecks.h"
-#include "tests/app/support/Pixels.h"
 #include "tests/support/Patience.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 

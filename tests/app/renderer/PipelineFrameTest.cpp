@@ -22,7 +22,7 @@
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/support/Pixels.h"
+#include "tests/support/Pixels.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <gtest/gtest.h>

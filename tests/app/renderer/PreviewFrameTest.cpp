@@ -12,7 +12,7 @@
 #include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/support/Pixels.h"
+#include "tests/support/Pixels.h"
 
 #include <QOpenGLFramebufferObject>
 

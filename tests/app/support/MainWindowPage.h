@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Pixels.h"
 
 #include <QQuickItem>
 #include <QStringList>

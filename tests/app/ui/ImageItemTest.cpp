@@ -1,8 +1,8 @@
 #include "app/qml/ImageItem.h"
 #include "tests/support/Patience.h"
 
-#include "tests/app/support/Pixels.h"
 #include "tests/qmlui/support/QmlPage.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "qmlui/QmlWidget.h"
 #include "tests/support/Patience.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 #include <memory>
 
 class QQuickItem;
 
 namespace qv::test {
-
-// Whether each channel of the two colours differs by 3 at most.
-inline bool near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-        && std::abs(a.blue() - b.blue()) <= 3;
-}
 
 // A QML page as the application shows one: a main window with a menu bar (one "File" menu)
 // whose central widget is a QmlWidget, shown on the display. Loads page text, grabs the page's

@@ -1,6 +1,6 @@
 // The preview_shot tool run as a process on the display: pictures of the asked size that
 // follow the fold progress, and refused command lines.
-#include "tests/app/support/Pixels.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ namespace qv::test {
 int colourDistance(const QColor &a, const QColor &b);
 
 // Whether `actual` is within `tolerance` of `expected` in each channel.
-::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance = 3);
+::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance = 3);
 
 // How many pixels of the overlap of the two pictures, within `area` when one is given, are
 // further apart than `tolerance`.

@@ -1,4 +1,4 @@
-#include "tests/app/support/Pixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/Patience.h"
 
 #include <QElapsedTimer>
@@ -14,12 +14,12 @@ int colourDistance(const QColor &a, const QColor &b)
         std::abs(a.blue() - b.blue()) });
 }
 
-::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance)
+::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance)
 {
     if (colourDistance(actual, expected) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-        << QColor(actual).name().toStdString() << " is not " << expected.name().toStdString();
+        << actual.name().toStdString() << " is not " << expected.name().toStdString();
 }
 
 int differingPixels(const QImage &a, const QImage &b, int tolerance, const QRect &area)
