@@ -417,7 +417,9 @@ TEST_F(DielineGenerator, generateWithoutAPaperVariableStillSendsTheInternalPaper
     const int before = elementCount();
     click(within(page, QStringLiteral("generateButton")));
     ASSERT_TRUE(waitUntil([&] { return elementCount() == before + 1; }, qv::test::kPatienceMs));
-    EXPECT_EQ(find(QStringLiteral("dielineGeneratorPopup")), nullptr);
+    // The element can come in before the popup has gone.
+    EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+        qv::test::kPatienceMs));
     const auto element = elementAt(before);
     const QString id = element->get_savedUri();
     EXPECT_TRUE(id.startsWith(QStringLiteral("generator:///?"))) << id.toStdString();
