@@ -224,16 +224,21 @@ protected:
     QImage picture() const { return m_display.grab(m_window); }
     QString title() const { return m_display.windowName(m_window); }
 
-    // Runs one step: `act`, then waits for `done` and leaves the picture of what it made.
+    // Runs one step: `act`, then waits for `done` and leaves the picture of what it made. The
+    // steps build on each other: after a failed one the rest is passed over.
     void step(
         const QString &name, const std::function<void()> &act, const std::function<bool()> &done)
     {
+        if (HasFailure())
+            return;
         m_before = picture();
         QElapsedTimer timer;
         timer.start();
         act();
         const bool made = qv::test::waitUntil(done, qv::test::kPatienceMs);
         std::printf("step %s: %lld ms\n", qPrintable(name), timer.elapsed());
+        // Kept when the walk runs out of time and is ended.
+        std::fflush(stdout);
         qv::test::saveArtifact(
             picture(), QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
         EXPECT_TRUE(made) << name.toStdString() << ": " << m_quorvel->report();
@@ -308,15 +313,17 @@ protected:
             [&] { return m_display.findWindow(named) == 0; }, qv::test::kPatienceMs);
     }
 
-    // Answers the program's alert box (titled "Quorvel") with its default button.
+    // Answers the program's alert box (titled "Quorvel") with its default button; true once
+    // the box has gone.
     bool answerBox()
     {
-        const quint64 box
-            = m_display.waitForWindow(QStringLiteral("^Quorvel$"), qv::test::kPatienceMs);
+        const QString named = QStringLiteral("^Quorvel$");
+        const quint64 box = m_display.waitForWindow(named, qv::test::kPatienceMs);
         if (box == 0)
             return false;
         m_display.keys(box, QStringLiteral("Return"));
-        return true;
+        return qv::test::waitUntil(
+            [&] { return m_display.findWindow(named) != box; }, qv::test::kPatienceMs);
     }
 
     // Whether a popup of the window's queue is up: the page behind it is hidden, also in the
@@ -612,7 +619,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         QStringLiteral("installer-manual-installation"),
         [&] {
             click(kManualInstallationButton);
-            answerBox();
+            EXPECT_TRUE(answerBox()) << "the box stayed open";
         },
         [&] { return opened().size() == 2; });
     step(
@@ -657,7 +664,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         QStringLiteral("help-language-other"),
         [&] {
             choose(Help, { 4, language.otherIndex });
-            answerBox();
+            EXPECT_TRUE(answerBox()) << "the box stayed open";
         },
         [&] { return setting(QStringLiteral("Language"), QString::fromUtf8(language.other)); });
     step(

@@ -114,8 +114,10 @@ quint64 XDisplay::findWindow(const QString &nameRegex) const
     for (int i = 0; i < count; ++i) {
         const Reply<xcb_get_window_attributes_reply_t> reply(
             xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr));
+        // Menus and tooltips pass by the window manager (override-redirect); Qt names them
+        // after the application, like its message boxes, and shows them for a moment only.
         if (found == 0 && reply && reply->map_state == XCB_MAP_STATE_VIEWABLE
-            && name.match(windowName(children[i])).hasMatch())
+            && reply->override_redirect == 0 && name.match(windowName(children[i])).hasMatch())
             found = children[i];
     }
     return found;

@@ -38,8 +38,8 @@ public:
     // failed.
     QString tool(const QString &program, const QStringList &arguments) const;
 
-    // The visible top-level window whose name matches the regular expression; 0 when there is
-    // none.
+    // The visible top-level window whose name matches the regular expression, menus and
+    // tooltips left out; 0 when there is none.
     quint64 findWindow(const QString &nameRegex) const;
     // The window findWindow() gives, waiting up to `timeoutMs` for it; 0 when there is none by
     // then.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,14 +33,10 @@ public:
     // An unmapped window filled with `colour` (0xRRGGBB) at `rect` in `parent`, the root when 0.
     xcb_window_t window(QRect rect, quint32 colour, xcb_window_t parent = 0)
     {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window,
-            parent != 0 ? parent : screen->root, qint16(rect.x()), qint16(rect.y()),
-            quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-            screen->root_visual, XCB_CW_BACK_PIXEL, &colour);
-        return window;
+        return make(rect, { colour, 0 }, parent);
     }
+    // An unmapped menu: a window the window manager passes by (override-redirect).
+    xcb_window_t menu(QRect rect, quint32 colour) { return make(rect, { colour, 1 }, 0); }
     void setProperty(
         xcb_window_t window, const char *property, const char *type, const QByteArray &value)
     {
@@ -60,6 +57,18 @@ public:
     }
 
 private:
+    // `values`: the background pixel, then whether the window manager passes the window by.
+    xcb_window_t make(QRect rect, const std::array<quint32, 2> &values, xcb_window_t parent)
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window,
+            parent != 0 ? parent : screen->root, qint16(rect.x()), qint16(rect.y()),
+            quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values.data());
+        return window;
+    }
+
     xcb_atom_t atom(const char *name)
     {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection,
@@ -104,6 +113,22 @@ TEST_F(XDisplayTest, findsOnlyAShownTopLevelWindowByItsName)
     m_client.unmap(window);
     m_client.sync();
     EXPECT_EQ(m_display.findWindow(QStringLiteral(" Quorvel$")), 0u);
+}
+
+TEST_F(XDisplayTest, passesOverAMenuNamedLikeABox)
+{
+    // Qt names its popup menus after the application, as it does its message boxes.
+    const xcb_window_t menu = m_client.menu(QRect(10, 10, 40, 60), 0xeeeeee);
+    m_client.setProperty(menu, "_NET_WM_NAME", "UTF8_STRING", "Quorvel");
+    m_client.map(menu);
+    m_client.sync();
+    EXPECT_EQ(m_display.findWindow(QStringLiteral("^Quorvel$")), 0u);
+
+    const xcb_window_t box = m_client.window(QRect(60, 40, 100, 50), 0xdddddd);
+    m_client.setProperty(box, "_NET_WM_NAME", "UTF8_STRING", "Quorvel");
+    m_client.map(box);
+    m_client.sync();
+    EXPECT_EQ(m_display.findWindow(QStringLiteral("^Quorvel$")), box);
 }
 
 TEST_F(XDisplayTest, namesAWindowByItsUtf8NameElseByItsOlderOne)
