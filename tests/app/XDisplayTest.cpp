@@ -33,10 +33,10 @@ public:
     // An unmapped window filled with `colour` (0xRRGGBB) at `rect` in `parent`, the root when 0.
     xcb_window_t window(QRect rect, quint32 colour, xcb_window_t parent = 0)
     {
-        return make(rect, { colour, 0 }, parent);
+        return make(rect, colour, false, parent);
     }
     // An unmapped menu: a window the window manager passes by (override-redirect).
-    xcb_window_t menu(QRect rect, quint32 colour) { return make(rect, { colour, 1 }, 0); }
+    xcb_window_t menu(QRect rect, quint32 colour) { return make(rect, colour, true, 0); }
     void setProperty(
         xcb_window_t window, const char *property, const char *type, const QByteArray &value)
     {
@@ -57,9 +57,10 @@ public:
     }
 
 private:
-    // `values`: the background pixel, then whether the window manager passes the window by.
-    xcb_window_t make(QRect rect, const std::array<quint32, 2> &values, xcb_window_t parent)
+    xcb_window_t make(QRect rect, quint32 colour, bool overrideRedirect, xcb_window_t parent)
     {
+        // In the order of their flags: the background pixel, then override-redirect.
+        const std::array<quint32, 2> values { colour, overrideRedirect ? 1u : 0u };
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const xcb_window_t window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window,
