@@ -235,13 +235,38 @@ protected:
         QElapsedTimer timer;
         timer.start();
         act();
-        const bool made = qv::test::waitUntil(done, qv::test::kPatienceMs);
+        // Every poll also reads the window, as most steps' conditions do anyway. Twice a wait
+        // that read only the settings file ran out of patience, and the file held the value
+        // just after, once the window had been read again: the program seems to sit still until
+        // another client talks to the display server.
+        QImage shown;
+        const bool made = qv::test::waitUntil(
+            [&] {
+                shown = picture();
+                return done();
+            },
+            qv::test::kPatienceMs);
         std::printf("step %s: %lld ms\n", qPrintable(name), timer.elapsed());
         // Kept when the walk runs out of time and is ended.
         std::fflush(stdout);
         qv::test::saveArtifact(
-            picture(), QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
-        EXPECT_TRUE(made) << name.toStdString() << ": " << m_quorvel->report();
+            shown, QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
+        EXPECT_TRUE(made) << name.toStdString() << " (" << (done() ? "done just after" : "not done")
+                          << "; windows shown: " << shownWindows().toStdString()
+                          << "): " << m_quorvel->report();
+    }
+
+    // The names of the display's shown windows, for a failure's report.
+    QString shownWindows() const
+    {
+        QStringList names;
+        const QString found = m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral(".") });
+        for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << QLatin1Char('"') + m_display.windowName(window.toULongLong())
+                    + QLatin1Char('"');
+        return names.join(QStringLiteral(", "));
     }
 
     // Chooses a menu item with the keys: the menu `title` opens, then for each level the item

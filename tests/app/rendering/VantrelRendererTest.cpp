@@ -360,6 +360,8 @@ TEST_F(VantrelRendererTest, destroyingARunningRendererWaitsAndRemovesItsJobFolde
     auto recorder = std::make_unique<qv::test::RenderRecorder>(*renderer);
     renderer->start();
     ASSERT_TRUE(recorder->waitDone());
+    // The pool thread still ends the task after `done`; a start before then is ignored.
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !renderer->running(); }, qv::test::kPatienceMs));
     const QString first = jobFolderOf(*recorder);
     ASSERT_TRUE(QFileInfo(first).isDir());
     // A link inside a job folder is removed as a link.
