@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -202,7 +203,16 @@ TEST_F(HostileAppTest, aLongCommandShowsAsAStall)
 {
     ask("stalls");
     EXPECT_EQ(ask("busy 1500"), "busy");
-    EXPECT_GE(ask("stalls").split(' ').value(2).toInt(), 1000);
+    // The watch's stamp that timed the command can queue up behind the next question, which
+    // then finds no stall yet: the stall shows in a later answer.
+    int longest = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            longest = std::max(longest, ask("stalls").split(' ').value(2).toInt());
+            return longest >= 1000;
+        },
+        qv::test::kPatienceMs))
+        << "the longest stall seen: " << longest << " ms";
 }
 
 TEST_F(HostileAppTest, noProgramOnThePortFreezesTheHostOrSwellsItsMemory)
