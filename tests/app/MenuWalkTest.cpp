@@ -252,21 +252,9 @@ protected:
         qv::test::saveArtifact(
             shown, QStringLiteral("%1-%2").arg(++m_step, 2, 10, QLatin1Char('0')).arg(name));
         EXPECT_TRUE(made) << name.toStdString() << " (" << (done() ? "done just after" : "not done")
-                          << "; windows shown: " << shownWindows().toStdString()
+                          << "; windows shown: \""
+                          << m_display.shownWindowNames().join("\", \"").toStdString() << '"'
                           << "): " << m_quorvel->report();
-    }
-
-    // The names of the display's shown windows, for a failure's report.
-    QString shownWindows() const
-    {
-        QStringList names;
-        const QString found = m_display.tool(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral(".") });
-        for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            names << QLatin1Char('"') + m_display.windowName(window.toULongLong())
-                    + QLatin1Char('"');
-        return names.join(QStringLiteral(", "));
     }
 
     // Chooses a menu item with the keys: the menu `title` opens, then for each level the item

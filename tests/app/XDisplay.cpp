@@ -95,32 +95,48 @@ QString XDisplay::tool(const QString &program, const QStringList &arguments) con
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-quint64 XDisplay::findWindow(const QString &nameRegex) const
+std::vector<quint64> XDisplay::shownWindows() const
 {
     if (m_connection == nullptr)
-        return 0;
+        return {};
     const Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
-        return 0;
+        return {};
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     // All questions go out before the first answer is read: one round trip for the lot.
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     for (int i = 0; i < count; ++i)
         attributes.push_back(xcb_get_window_attributes(m_connection, children[i]));
-    const QRegularExpression name(nameRegex);
-    quint64 found = 0;
+    std::vector<quint64> shown;
     for (int i = 0; i < count; ++i) {
         const Reply<xcb_get_window_attributes_reply_t> reply(
             xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr));
         // Menus and tooltips pass by the window manager (override-redirect); Qt names them
         // after the application, like its message boxes, and shows them for a moment only.
-        if (found == 0 && reply && reply->map_state == XCB_MAP_STATE_VIEWABLE
-            && reply->override_redirect == 0 && name.match(windowName(children[i])).hasMatch())
-            found = children[i];
+        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE && reply->override_redirect == 0)
+            shown.push_back(children[i]);
     }
-    return found;
+    return shown;
+}
+
+quint64 XDisplay::findWindow(const QString &nameRegex) const
+{
+    const QRegularExpression name(nameRegex);
+    for (const quint64 window : shownWindows()) {
+        if (name.match(windowName(window)).hasMatch())
+            return window;
+    }
+    return 0;
+}
+
+QStringList XDisplay::shownWindowNames() const
+{
+    QStringList names;
+    for (const quint64 window : shownWindows())
+        names << windowName(window);
+    return names;
 }
 
 quint64 XDisplay::waitForWindow(const QString &nameRegex, int timeoutMs) const

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -44,6 +45,8 @@ public:
     // The window findWindow() gives, waiting up to `timeoutMs` for it; 0 when there is none by
     // then.
     quint64 waitForWindow(const QString &nameRegex, int timeoutMs) const;
+    // The names of the visible top-level windows, menus and tooltips left out.
+    QStringList shownWindowNames() const;
     QString windowName(quint64 window) const;
     // Position on the screen and size of the window's inside.
     QRect windowGeometry(quint64 window) const;
@@ -65,6 +68,8 @@ public:
 
 private:
     quint32 atom(const char *name) const;
+    // The visible top-level windows, menus and tooltips left out, bottom first.
+    std::vector<quint64> shownWindows() const;
 
     QProcess m_server;
     QString m_name;
