@@ -406,9 +406,9 @@ protected:
         // What the deleted connections leave goes once the event loop has deleted them.
         waitUntil([] { return false; }, 100);
         const qint64 heapGrowth = liveHeapBytes() - heapBefore;
-        std::cout << row.what << ": longest stall " << meter->longestStallMs()
-                  << " ms, longest gap " << meter->longestGapMs() << " ms, heap "
-                  << heapGrowth / 1024 << " kB more, resident "
+        std::cout << row.what << ": longest stall " << meter->longestStallMs() << " ms (running "
+                  << meter->longestStallRunningMs() << " ms), longest gap " << meter->longestGapMs()
+                  << " ms, heap " << heapGrowth / 1024 << " kB more, resident "
                   << (residentBytes() - residentBefore) / 1024 << " kB more\n";
         EXPECT_LE(meter->longestStallMs(), 100);
         EXPECT_LT(heapGrowth, qint64(2) << 20);

@@ -12,8 +12,11 @@ namespace {
 
 constexpr qint64 kIntervalNs = 10 * 1000000;
 
-// How long the calling thread has waited for a processor while ready to run, in ns.
-qint64 queuedTime() { return fake_illustrator::threadAccount(::gettid()).queued; }
+// The kernel's account of the calling thread.
+fake_illustrator::sThreadAccount ownAccount()
+{
+    return fake_illustrator::threadAccount(::gettid());
+}
 
 } // namespace
 
@@ -23,19 +26,27 @@ StallMeter::StallMeter()
     m_timer.setInterval(int(kIntervalNs / 1000000));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     m_clock.start();
-    m_lastQueued = queuedTime();
+    const auto account = ownAccount();
+    m_lastQueued = account.queued;
+    m_lastRunning = account.running;
     m_timer.start();
 }
 
 void StallMeter::tick()
 {
     const qint64 now = m_clock.nsecsElapsed();
-    const qint64 queued = queuedTime();
+    const auto account = ownAccount();
     const qint64 gap = now - m_lastTick - kIntervalNs;
     m_longestGap = std::max(m_longestGap, gap);
-    m_longestStall = std::max(m_longestStall, gap - (queued - m_lastQueued));
+    // Waiting for a processor while ready to run is the machine's doing, not the thread's.
+    const qint64 stall = gap - (account.queued - m_lastQueued);
+    if (stall > m_longestStall) {
+        m_longestStall = stall;
+        m_longestStallRunning = account.running - m_lastRunning;
+    }
     m_lastTick = now;
-    m_lastQueued = queued;
+    m_lastQueued = account.queued;
+    m_lastRunning = account.running;
 }
 
 } // namespace qv::test

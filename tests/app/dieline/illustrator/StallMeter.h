@@ -19,6 +19,9 @@ public:
 
     // The longest stall of the thread's own doing, in ms.
     qint64 longestStallMs() const { return m_longestStall / 1000000; }
+    // How long the thread ran on a processor between the two ticks of that stall, in ms: about
+    // the stall when it worked, about nothing when it was blocked.
+    qint64 longestStallRunningMs() const { return m_longestStallRunning / 1000000; }
     // The longest gap between two ticks less the interval, whatever held the thread, in ms.
     qint64 longestGapMs() const { return m_longestGap / 1000000; }
 
@@ -29,7 +32,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0; // ns
     qint64 m_lastQueued = 0; // ns
+    qint64 m_lastRunning = 0; // ns
     qint64 m_longestStall = 0;
+    qint64 m_longestStallRunning = 0;
     qint64 m_longestGap = 0;
 };
 
