@@ -55,6 +55,10 @@ constexpr int kMenuBar = 22;
 const QPoint kFileMenuTitle(20, 10);
 // The File title's text: black while the menu bar takes clicks, grey while a popup holds it.
 const QRect kFileMenuTitleText(4, 3, 36, 16);
+// The menu bar's titles, whatever the language, and the highlight of the title whose menu is
+// open.
+const QRect kMenuTitles(0, 0, 600, kMenuBar);
+const QColor kOpenMenuTitle(48, 140, 198);
 // Where the File menu drops down, over the window's top left.
 const QRect kFileMenuDropDown(0, kMenuBar, 120, 60);
 const QPoint kReceiveButton(718, 468);
@@ -300,6 +304,10 @@ protected:
         m_display.tool(QStringLiteral("xdotool"),
             QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30") }
                 + keys);
+        // The step's own wait starts once the menu has gone: a menu still drawn over the window
+        // would pass for the change the step waits for.
+        EXPECT_TRUE(qv::test::waitUntil([&] { return !menuOpen(); }, qv::test::kPatienceMs))
+            << "the menu stayed open";
     }
 
     void click(QPoint at) const { m_display.click(m_window, at); }
@@ -360,6 +368,7 @@ protected:
     {
         return qv::test::differingPixels(m_before, picture(), kChangedBy, area) > pixels;
     }
+    bool menuOpen() const { return share(picture(), kMenuTitles, kOpenMenuTitle, 40) > 0.02; }
     bool menuBarEnabled() const
     {
         return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;

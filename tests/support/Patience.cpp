@@ -20,9 +20,11 @@ bool waitUntil(const std::function<bool()> &condition, int capMs)
             return false;
         if (hasEventLoop) {
             // Sleeps in the event loop, as the program's own does, so the thread's timers and
-            // sockets are served the moment they are due rather than after a fixed sleep.
+            // sockets are served the moment they are due rather than after a fixed sleep; then
+            // serves what followed, such as the layout after a change, before looking again.
             recheck.start(10);
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         } else {
             QThread::msleep(10);
         }
