@@ -1,7 +1,5 @@
 #include "tests/app/dieline/illustrator/StallMeter.h"
 
-#include "tools/fake_illustrator/ThreadAccount.h"
-
 #include <algorithm>
 
 #include <unistd.h>
@@ -26,9 +24,7 @@ StallMeter::StallMeter()
     m_timer.setInterval(int(kIntervalNs / 1000000));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     m_clock.start();
-    const auto account = ownAccount();
-    m_lastQueued = account.queued;
-    m_lastRunning = account.running;
+    m_lastAccount = ownAccount();
     m_timer.start();
 }
 
@@ -39,14 +35,13 @@ void StallMeter::tick()
     const qint64 gap = now - m_lastTick - kIntervalNs;
     m_longestGap = std::max(m_longestGap, gap);
     // Waiting for a processor while ready to run is the machine's doing, not the thread's.
-    const qint64 stall = gap - (account.queued - m_lastQueued);
+    const qint64 stall = gap - (account.queued - m_lastAccount.queued);
     if (stall > m_longestStall) {
         m_longestStall = stall;
-        m_longestStallRunning = account.running - m_lastRunning;
+        m_longestStallRunning = account.running - m_lastAccount.running;
     }
     m_lastTick = now;
-    m_lastQueued = account.queued;
-    m_lastRunning = account.running;
+    m_lastAccount = account;
 }
 
 } // namespace qv::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/fake_illustrator/ThreadAccount.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -31,8 +33,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0; // ns
-    qint64 m_lastQueued = 0; // ns
-    qint64 m_lastRunning = 0; // ns
+    fake_illustrator::sThreadAccount m_lastAccount; // at the last tick
     qint64 m_longestStall = 0;
     qint64 m_longestStallRunning = 0;
     qint64 m_longestGap = 0;
