@@ -38,11 +38,12 @@ XDisplay::XDisplay(QSize screen)
 {
     // Xvfb picks a free display number and writes it to the descriptor named by -displayfd.
     // Without -noreset it resets whenever its last client leaves (a tool between two steps)
-    // and refuses the connections made meanwhile.
+    // and refuses the connections made meanwhile. Without -r a key whose release comes late (a
+    // busy machine keeps xdotool waiting) repeats, and the program takes it again and again.
     m_server.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-            QStringLiteral("0"),
+            QStringLiteral("-r"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-screen"), QStringLiteral("0"),
             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()) });
     if (!m_server.waitForStarted(kToolTimeoutMs))
         return;

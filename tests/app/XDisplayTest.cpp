@@ -45,6 +45,23 @@ public:
     }
     void map(xcb_window_t window) { xcb_map_window(m_connection, window); }
     void unmap(xcb_window_t window) { xcb_unmap_window(m_connection, window); }
+    // The window reports the keys pressed while it has the focus.
+    void listenToKeys(xcb_window_t window)
+    {
+        const quint32 mask = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    }
+    // The key presses reported since the last call.
+    int takeKeyPresses()
+    {
+        sync();
+        int presses = 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            presses += (event->response_type & 0x7f) == XCB_KEY_PRESS;
+            std::free(event);
+        }
+        return presses;
+    }
     void focus(xcb_window_t window)
     {
         xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
@@ -177,6 +194,22 @@ TEST_F(XDisplayTest, readsAWindowsGeometryPixelsAndFocus)
     m_client.focus(window);
     m_client.sync();
     EXPECT_EQ(m_display.focusedWindow(), window);
+}
+
+// A key is held for as long as the tool typing it is kept off the processor; on a loaded
+// machine that can pass the server's delay before it repeats a held key, and a repeated key
+// turns two pages or chooses the next menu item.
+TEST_F(XDisplayTest, typesAKeyHeldLongOnce)
+{
+    const xcb_window_t window = m_client.window(QRect(30, 20, 64, 48), 0x336699);
+    m_client.listenToKeys(window);
+    m_client.map(window);
+    m_client.sync();
+    m_display.tool(QStringLiteral("xdotool"),
+        { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
+            QStringLiteral("keydown"), QStringLiteral("space"), QStringLiteral("sleep"),
+            QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("space") });
+    EXPECT_EQ(m_client.takeKeyPresses(), 1);
 }
 
 TEST_F(XDisplayTest, grabsNoPictureOfAWindowNotShownWhole)
