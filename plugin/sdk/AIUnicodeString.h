@@ -19,8 +19,8 @@ public:
     {
         (void)encoding; // both encodings are UTF-8 here
     }
-    explicit UnicodeString(std::u16string utf16)
-        : m_text(std::move(utf16))
+    explicit UnicodeString(const std::u16string &utf16)
+        : m_text(utf16)
     { }
 
     static UnicodeString FromUTF8(const std::string &text)
