@@ -58,11 +58,9 @@ protected:
             return;
         app::settings()->set(QString::fromLatin1(VisualsController::kProfileKey), 2);
         app::settings()->set(QStringLiteral("SmoothCamera"), false);
-        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
+        document = qv::test::emptyDocument();
+        element = qv::test::foldSampleInto(document, QStringLiteral("30x30 Pizza Box"));
         ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         sceneParams->set_drawGrid(false);
         manager = std::make_unique<PreviewManager>(

@@ -4,22 +4,20 @@
 // board's inner face is hidden, so that a gap in the outer face lets the background through instead
 // of the inner face; the pictures are left in build/test-artifacts/.
 #include "app/model/Camera.h"
-#include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
 #include "app/renderer/camera/QuorvelCamera.h"
 #include "app/renderer/camera/QuorvelDocumentCamera.h"
-#include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ISurface3D.h"
 #include "tests/app/renderer/PreviewHarness.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
-#include <QOpenGLFramebufferObject>
+#include <QColor>
+#include <QImage>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +111,8 @@ int cracks(const QImage &image)
     return count;
 }
 
-class CreaseSeamTest : public qv::test::GLTest, public ::testing::WithParamInterface<SeamCase>
+class CreaseSeamTest : public qv::test::FoldedPreviewTest,
+                       public ::testing::WithParamInterface<SeamCase>
 {
 protected:
     void SetUp() override
@@ -121,32 +120,12 @@ protected:
         setUpAtTier(GetParam().tier);
         if (HasFatalFailure())
             return;
-
-        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(
-            *document, element, [&] { element->set_animation(GetParam().progress); }));
-        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
+        ASSERT_NO_FATAL_FAILURE(foldSample(QStringLiteral("30x30 Pizza Box"), GetParam().progress));
         sceneParams->set_drawGrid(false);
         sceneParams->set_backgroundFrom(kBackground);
         sceneParams->set_backgroundTo(kBackground);
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
-
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), GetParam().profile);
-        harness->scene->setDocument(document.get());
-        QOpenGLFramebufferObjectFormat format = gl::GLBackend::defaultFramebufferFormat();
-        format.setSamples(GetParam().samples);
-        fbo = std::make_shared<QOpenGLFramebufferObject>(kSeamFrameSide, kSeamFrameSide, format);
-        target = std::make_shared<gl::GLFramebuffer>(fbo);
-    }
-
-    void TearDown() override
-    {
-        harness.reset();
-        target.reset();
-        fbo.reset();
-        GLTest::TearDown();
+        showInPreview(
+            GetParam().profile, QSize(kSeamFrameSide, kSeamFrameSide), GetParam().samples);
     }
 
     QImage frameFrom(float yaw, float pitch)
@@ -163,18 +142,10 @@ protected:
         harness->synchronize(sceneParams, false);
         if (const auto model = harness->scene->modelOf(element.get()))
             model->surface(QuorvelModel3D::Back)->setVisible(false);
-        harness->render(target, sceneParams);
-        EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
+        const QImage picture = draw();
         camera->setCamera(aimed);
-        return fbo->toImage();
+        return picture;
     }
-
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
-    std::shared_ptr<QOpenGLFramebufferObject> fbo;
-    FramebufferPtr target;
 };
 
 // The preview's first view, views from above at the box's corners and views from below.

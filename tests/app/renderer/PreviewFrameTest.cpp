@@ -3,18 +3,17 @@
 // fixed document camera, frame by frame as the preview manager runs them, for flat ("Low"),
 // X-ray, and modern at "Medium" and "High" (Hardware tier; "High" on a 4-sample target). The
 // pictures are left in build/test-artifacts/.
+#include "app/model/Material.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/renderer/PreviewHarness.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/Pixels.h"
 
-#include <QOpenGLFramebufferObject>
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,8 @@ int offBackground(const QImage &image)
     return count;
 }
 
-class PreviewFrameTest : public qv::test::GLTest, public ::testing::WithParamInterface<FrameCase>
+class PreviewFrameTest : public qv::test::FoldedPreviewTest,
+                         public ::testing::WithParamInterface<FrameCase>
 {
 protected:
     void SetUp() override
@@ -62,43 +62,12 @@ protected:
         setUpAtTier(GetParam().tier);
         if (HasFatalFailure())
             return;
-
-        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
-
-        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
+        ASSERT_NO_FATAL_FAILURE(foldSample(QStringLiteral("30x30 Pizza Box")));
         sceneParams->set_drawGrid(false);
         sceneParams->set_backgroundFrom(kFrom);
         sceneParams->set_backgroundTo(kTo);
         sceneParams->set_schematicMode(GetParam().xray);
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
-
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), GetParam().profile);
-        harness->scene->setDocument(document.get());
-
-        QOpenGLFramebufferObjectFormat format = gl::GLBackend::defaultFramebufferFormat();
-        format.setSamples(GetParam().samples);
-        fbo = std::make_shared<QOpenGLFramebufferObject>(kFrameSide, kFrameSide, format);
-        target = std::make_shared<gl::GLFramebuffer>(fbo);
-    }
-
-    void TearDown() override
-    {
-        harness.reset();
-        target.reset();
-        fbo.reset();
-        GLTest::TearDown();
-    }
-
-    // One synchronisation and frame; the picture, resolved when the target is multisampled.
-    QImage frame()
-    {
-        harness->synchronize(sceneParams, false);
-        harness->render(target, sceneParams);
-        EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
-        return fbo->toImage();
+        showInPreview(GetParam().profile, QSize(kFrameSide, kFrameSide), GetParam().samples);
     }
 
     QImage hiddenFrame()
@@ -108,13 +77,6 @@ protected:
         element->set_visible(true);
         return hidden;
     }
-
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
-    std::shared_ptr<QOpenGLFramebufferObject> fbo;
-    FramebufferPtr target;
 };
 
 TEST_P(PreviewFrameTest, theBoxCoversPixelsTheBackgroundDoesNot)

@@ -14,6 +14,7 @@
 #include "app/renderer/camera/QuorvelCamera.h"
 #include "app/renderer/core/sRenderingParams.h"
 #include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/preview/QuorvelEnvironment.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/preview/RendererFlat.h"
@@ -26,6 +27,7 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QFile>
+#include <QOpenGLFramebufferObject>
 #include <QTest>
 #include <QUndoStack>
 
@@ -107,11 +109,16 @@ void PreviewHarness::render(
     activePipeline->render(params);
 }
 
-std::shared_ptr<app::model::QuorvelDocument> documentWithSample(const QString &sampleName)
+std::shared_ptr<app::model::QuorvelDocument> emptyDocument()
 {
     app::model::registerModelTypes();
-    auto document = std::make_shared<app::model::QuorvelDocument>(
+    return std::make_shared<app::model::QuorvelDocument>(
         toolbox::qt::model::UndoStackPtr(new QUndoStack));
+}
+
+std::shared_ptr<app::model::QuorvelDocument> documentWithSample(const QString &sampleName)
+{
+    auto document = emptyDocument();
     pullSample(document, sampleName);
     return document;
 }
@@ -174,6 +181,70 @@ bool aimAtFoldedElement(app::model::QuorvelDocument &document,
     pose.pitch = 35.0f;
     document.model()->submodel<app::model::SceneParams>("sceneParams")->camera()->setCamera(pose);
     return true;
+}
+
+std::shared_ptr<app::model::QuorvelElement> foldSampleInto(
+    const std::shared_ptr<app::model::QuorvelDocument> &document, const QString &sampleName,
+    std::optional<double> progress)
+{
+    pullSample(document, sampleName);
+    const std::shared_ptr<app::model::QuorvelElement> element = onlyElement(*document);
+    if (!element)
+        return nullptr;
+    const auto setProgress = [&] {
+        if (progress)
+            element->set_animation(*progress);
+    };
+    if (!foldAfter(*document, element, setProgress)) {
+        ADD_FAILURE() << "the geometry service did not fold " << sampleName.toStdString();
+        return nullptr;
+    }
+    if (!aimAtFoldedElement(*document, element)) {
+        ADD_FAILURE() << "no folded snapshot of " << sampleName.toStdString() << " to aim at";
+        return nullptr;
+    }
+    return element;
+}
+
+void FoldedPreviewTest::TearDown()
+{
+    harness.reset();
+    target.reset();
+    fbo.reset();
+    GLTest::TearDown();
+}
+
+void FoldedPreviewTest::foldSample(const QString &sampleName, std::optional<double> progress)
+{
+    document = emptyDocument();
+    element = foldSampleInto(document, sampleName, progress);
+    ASSERT_TRUE(element);
+    sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
+}
+
+void FoldedPreviewTest::showInPreview(int profileIndex, const QSize &frameSize, int samples)
+{
+    harness = std::make_unique<PreviewHarness>(backendPtr(), profileIndex);
+    harness->scene->setDocument(document.get());
+    if (frameSize.isEmpty())
+        return;
+    QOpenGLFramebufferObjectFormat format = gl::GLBackend::defaultFramebufferFormat();
+    format.setSamples(samples);
+    fbo = std::make_shared<QOpenGLFramebufferObject>(frameSize, format);
+    target = std::make_shared<gl::GLFramebuffer>(fbo);
+}
+
+QImage FoldedPreviewTest::draw()
+{
+    harness->render(target, sceneParams);
+    EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
+    return fbo->toImage();
+}
+
+QImage FoldedPreviewTest::frame()
+{
+    harness->synchronize(sceneParams, false);
+    return draw();
 }
 
 } // namespace qv::test

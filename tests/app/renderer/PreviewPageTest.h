@@ -33,13 +33,10 @@ protected:
         (void)registered;
         controller = AppController::instance();
         document = controller->document();
-        pullSample(document, QStringLiteral("30x30 Pizza Box"));
-        element = onlyElement(*document);
+        element = foldSampleInto(document, QStringLiteral("30x30 Pizza Box"));
         ASSERT_TRUE(element);
-        ASSERT_TRUE(foldAfter(*document, element));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         sceneParams->set_drawGrid(false);
-        ASSERT_TRUE(aimAtFoldedElement(*document, element));
     }
 
     void TearDown() override

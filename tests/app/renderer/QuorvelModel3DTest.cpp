@@ -9,13 +9,11 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
 #include "app/model/createQuorvelElement.h"
-#include "app/model/registerModelTypes.h"
 #include "app/renderer/gizmos/GizmoControl.h"
 #include "app/renderer/materials/SurfaceMaterial.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ISurface3D.h"
 #include "tests/app/renderer/PreviewHarness.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -45,7 +43,8 @@ app::model::sMatrix4x4 matrixOf(const glm::mat4 &matrix)
     return stored;
 }
 
-class ModelFixture : public qv::test::GLTest
+// A new element without geometry, with a back side, in the document scene of a preview harness.
+class ModelFixture : public qv::test::FoldedPreviewTest
 {
 protected:
     void SetUp() override
@@ -53,15 +52,12 @@ protected:
         GLTest::SetUp();
         if (HasFatalFailure())
             return;
-        app::model::registerModelTypes();
-        document = std::make_shared<app::model::QuorvelDocument>(
-            toolbox::qt::model::UndoStackPtr(new QUndoStack));
+        document = qv::test::emptyDocument();
         element = app::model::createQuorvelElement(document.get());
         element->set_backside(true);
         document->model()->elementsList()->append(element);
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
-        harness->scene->setDocument(document.get());
+        showInPreview(2);
         model = harness->scene->modelOf(element.get());
         ASSERT_TRUE(model);
         harness->synchronize(sceneParams, false);
@@ -70,11 +66,13 @@ protected:
     void TearDown() override
     {
         model.reset();
-        harness.reset();
-        GLTest::TearDown();
+        FoldedPreviewTest::TearDown();
     }
 
 public:
+    // The change cases below change the element.
+    using FoldedPreviewTest::element;
+
     std::shared_ptr<SurfaceMaterial> materialOf(Model::eSurface surface) const
     {
         return std::dynamic_pointer_cast<SurfaceMaterial>(model->surface(surface)->material());
@@ -98,10 +96,6 @@ public:
         return std::make_shared<toolbox::qt::model::ImageObject>(document.get(), picture);
     }
 
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
     std::shared_ptr<Model> model;
 };
 

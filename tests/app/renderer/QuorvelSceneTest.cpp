@@ -12,7 +12,6 @@
 #include "app/renderer/camera/QuorvelCamera.h"
 #include "app/renderer/core/IAABB.h"
 #include "app/renderer/core/sRenderingParams.h"
-#include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/materials/SurfaceMaterial.h"
 #include "app/renderer/preview/QuorvelDieline3D.h"
 #include "app/renderer/preview/QuorvelEnvironment.h"
@@ -65,7 +64,7 @@ struct RedrawLog
 };
 
 // The pizza box folded and shown in the flat pipeline through the document camera.
-class PizzaSceneTest : public qv::test::GLTest
+class PizzaSceneTest : public qv::test::FoldedPreviewTest
 {
 protected:
     void SetUp() override
@@ -73,16 +72,9 @@ protected:
         GLTest::SetUp();
         if (HasFatalFailure())
             return;
-        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
-        element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
-        sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
-        harness->scene->setDocument(document.get());
+        ASSERT_NO_FATAL_FAILURE(foldSample(QStringLiteral("30x30 Pizza Box")));
+        showInPreview(2, QSize(kSceneSide, kSceneSide));
         connect();
-        target = makeFramebuffer(QSize(kSceneSide, kSceneSide), true);
         frame();
         model = harness->scene->modelOf(element.get());
         ASSERT_TRUE(model);
@@ -91,20 +83,13 @@ protected:
     void TearDown() override
     {
         model.reset();
-        harness.reset();
-        GLTest::TearDown();
+        FoldedPreviewTest::TearDown();
     }
 
     void connect()
     {
         QObject::connect(harness->scene.get(), &QuorvelScene::elementSelected,
             [this](app::model::QuorvelElement *clicked) { selected.push_back(clicked); });
-    }
-
-    void frame()
-    {
-        harness->synchronize(sceneParams, false);
-        harness->render(target, sceneParams);
     }
 
     glm::vec3 worldCentre() const
@@ -130,11 +115,6 @@ protected:
         return info;
     }
 
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
-    FramebufferPtr target;
     std::shared_ptr<QuorvelModel3D> model;
     std::vector<app::model::QuorvelElement *> selected;
 };

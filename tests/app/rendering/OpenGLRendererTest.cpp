@@ -63,15 +63,12 @@ protected:
             return;
         app::settings()->set(QString::fromLatin1(app::renderer::VisualsController::kProfileKey), 2);
         app::settings()->set(QStringLiteral("SmoothCamera"), false);
-        document = qv::test::documentWithSample(QStringLiteral("30x30 Pizza Box"));
-        const auto element = qv::test::onlyElement(*document);
-        ASSERT_TRUE(element);
-        ASSERT_TRUE(qv::test::foldAfter(*document, element));
+        document = qv::test::emptyDocument();
+        ASSERT_TRUE(qv::test::foldSampleInto(document, QStringLiteral("30x30 Pizza Box")));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         sceneParams->set_drawGrid(false);
         sceneParams->set_backgroundFrom(kFrom);
         sceneParams->set_backgroundTo(kTo);
-        ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
 
         host.manager = std::make_shared<app::renderer::PreviewManager>(
             [] { return std::nullopt; }, std::make_shared<qv::test::ManualClock>());

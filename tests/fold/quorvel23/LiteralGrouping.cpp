@@ -1,7 +1,7 @@
 #include "tests/fold/quorvel23/LiteralSteps.h"
 
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel23/primitives.h"
+#include "tests/fold/quorvel23/LiteralGeometry.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -14,7 +14,7 @@
 // Crease grouping, its validation and the triangulation as the generation rules state them, one
 // plain scan per rule: every line against every outline edge, every other line and every
 // position; every front entry against every edge taken; the merge rescanning from the front
-// after each join. Only the point and edge tests are the engine's own.
+// after each join. The point and edge tests are the reference's own too (LiteralGeometry.h).
 namespace literal {
 
 using quorvel23::GenerationInfo;
@@ -78,8 +78,8 @@ void splitOutlineAt(const Rules &rules, GenerationInfo &info, std::vector<sEdge>
             continue;
         bool touches = false;
         for (const Point2 &end : { s, e })
-            touches = touches || quorvel23::samePoint(rules, p, end, t)
-                || quorvel23::samePoint(rules, q, end, t);
+            touches = touches || literal::samePoint(rules, p, end, t)
+                || literal::samePoint(rules, q, end, t);
         if (touches)
             continue;
         const Point2 n(-(e - s).y, (e - s).x);
@@ -117,15 +117,15 @@ void addCrossingVertices(const Rules &rules, GenerationInfo &info, std::vector<s
 {
     for (std::size_t a = 0; a < lines.size(); ++a) {
         for (std::size_t b = a + 1; b < lines.size(); ++b) {
-            const std::optional<Point2> x = quorvel23::intersectEdges(
+            const std::optional<Point2> x = literal::intersectEdges(
                 rules, lines[a].start, lines[a].end, lines[b].start, lines[b].end, kTolerance);
             if (!x)
                 continue;
             bool atVertex = false;
             for (const sEdge &edge : outline)
                 for (std::uint32_t v : { edge.from, edge.to })
-                    atVertex = atVertex
-                        || quorvel23::samePoint(rules, info.positions[v], *x, kTolerance);
+                    atVertex
+                        = atVertex || literal::samePoint(rules, info.positions[v], *x, kTolerance);
             if (atVertex)
                 continue;
             quorvel::sVertex vertex;
@@ -296,13 +296,13 @@ bool mayAdd(const Rules &rules, const GenerationInfo &info, const std::vector<sE
     for (const sEdge &f : front) {
         const bool sharesVertex = f.from == from || f.from == to || f.to == from || f.to == to;
         if (!sharesVertex
-            && quorvel23::edgesCross(
+            && literal::edgesCross(
                 rules, p0, p1, info.positions[f.from], info.positions[f.to], 0.01))
             return false;
     }
     for (const sFoldEdge &crease : creases)
-        if (quorvel23::edgesCross(rules, p0, p1, crease.start, crease.end, rules.creaseMargin)
-            && !quorvel23::edgeAlongEdge(crease.start, crease.end, p0, p1))
+        if (literal::edgesCross(rules, p0, p1, crease.start, crease.end, rules.creaseMargin)
+            && !literal::edgeAlongEdge(crease.start, crease.end, p0, p1))
             return false;
     return true;
 }
@@ -328,7 +328,7 @@ public:
 
     bool same(const Point2 &p, const Point2 &q) const
     {
-        return quorvel23::samePoint(m_rules, p, q, kTolerance);
+        return literal::samePoint(m_rules, p, q, kTolerance);
     }
 
     // The score of w as the corner of edge b->a, from the front entry w starts.
@@ -339,8 +339,8 @@ public:
         if (w == b || w == a || same(pw, pb) || same(pw, pa))
             return std::nullopt;
         if (entry.from == entry.to) {
-            const double s1 = quorvel23::signedAngle(pb - pw, pb - pa);
-            const double s2 = quorvel23::signedAngle(pa - pw, pb - pa);
+            const double s1 = literal::signedAngle(pb - pw, pb - pa);
+            const double s2 = literal::signedAngle(pa - pw, pb - pa);
             if (s2 > s1)
                 return s2 - s1;
             return std::nullopt;
@@ -357,16 +357,16 @@ public:
         const Point2 in = pw - pPrev;
         double turnNext = kPi;
         if (!same(pNext, pPrev)) {
-            turnNext = quorvel23::signedAngle(in, pNext - pw);
+            turnNext = literal::signedAngle(in, pNext - pw);
             if (turnNext < -3.12413936106985)
                 turnNext += 2.0 * kPi;
         }
-        double turnB = quorvel23::signedAngle(in, pb - pw);
+        double turnB = literal::signedAngle(in, pb - pw);
         if (same(pb, pPrev))
             turnB = kPi;
         else if (same(pb, pNext))
             turnB = turnNext;
-        const double turnA = same(pa, pPrev) ? -kPi : quorvel23::signedAngle(in, pa - pw);
+        const double turnA = same(pa, pPrev) ? -kPi : literal::signedAngle(in, pa - pw);
         if (turnNext >= turnB && turnB > turnA)
             return turnB - turnA;
         return std::nullopt;

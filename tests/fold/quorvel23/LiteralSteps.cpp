@@ -2,10 +2,10 @@
 
 #include "fold/earlier/canvasUv.h"
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel23/creaseEdges.h"
 #include "fold/quorvel23/cutEdges.h"
 #include "fold/quorvel23/loops.h"
 #include "fold/quorvel23/primitives.h"
+#include "tests/fold/quorvel23/LiteralGeometry.h"
 
 #include <glm/geometric.hpp>
 
@@ -46,7 +46,7 @@ bool passesBeside(const Point2 &p, const CutEdge &edge)
 {
     const double length = glm::length(edge.end - edge.start);
     const Point2 along = (edge.end - edge.start) / length;
-    const double off = std::abs(quorvel::cross(p - edge.start, along));
+    const double off = std::abs(literal::cross(p - edge.start, along));
     const double at = glm::dot(p - edge.start, along);
     const bool near = off <= kTolerance && at >= -kTolerance && at <= length + kTolerance;
     const bool isEnd = squared(edge.start - p) <= 1e-4 || squared(edge.end - p) <= 1e-4;
@@ -86,7 +86,7 @@ double clockwiseArea(const Loop &loop)
         const Point2 a = edge.start - loop[0].start, b = edge.end - loop[0].start;
         const double size = 0.5
             * std::sqrt(std::max(0.0, squared(a) * squared(b) - glm::dot(a, b) * glm::dot(a, b)));
-        area += quorvel::cross(a, b) < 0.0 ? size : -size;
+        area += literal::cross(a, b) < 0.0 ? size : -size;
     }
     return area;
 }
@@ -112,7 +112,7 @@ bool anyCross(const Rules &rules, const std::vector<Point2> &p, const std::vecto
 {
     for (std::size_t k = 0; k < p.size(); ++k)
         for (std::size_t j = 0; j < q.size(); ++j)
-            if (quorvel23::edgesCross(
+            if (literal::edgesCross(
                     rules, p[k], p[(k + 1) % p.size()], q[j], q[(j + 1) % q.size()], 0.01))
                 return true;
     return false;
@@ -126,25 +126,52 @@ void report(std::int32_t code, const std::vector<Point2> &loop, quorvel::Problem
     problems.push_back(problem);
 }
 
+// "Overlapping elements" for the repeated pieces of one cut or fold, with the first one's start
+// when they all fit in a box whose diagonal is under 10 pt.
+quorvel::ProblemPtr duplicatesProblem(const std::vector<quorvel::CubicSegment> &duplicates)
+{
+    auto problem = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
+    problem->addCurves(duplicates);
+    const double big = std::numeric_limits<double>::max();
+    Point2 lo(big), hi(-big);
+    for (const auto &s : duplicates) {
+        for (const Point2 &p : { s.start, s.control1, s.control2, s.end }) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    if (glm::length(hi - lo) < 10.0)
+        problem->addPoint(duplicates.front().start);
+    return problem;
+}
+
+// A piece whose ends and controls all lie within 1e-10 of each other draws nothing.
+bool degenerate(const quorvel::CubicSegment &s)
+{
+    const double nothing = 1.0000000000000002e-10;
+    return glm::length(s.end - s.start) < nothing && glm::length(s.end - s.control2) < nothing
+        && glm::length(s.control1 - s.start) < nothing;
+}
+
 } // namespace
 
 void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges)
 {
     for (std::size_t w = 0; w < edges.size(); ++w) {
         for (std::size_t j = w + 1; j < edges.size(); ++j) {
-            const auto x = quorvel23::intersectEdges(
+            const auto x = literal::intersectEdges(
                 rules, edges[w].start, edges[w].end, edges[j].start, edges[j].end, 0.01);
             if (!x)
                 continue;
-            if (!quorvel23::samePoint(rules, *x, edges[w].start, 0.01)
-                && !quorvel23::samePoint(rules, *x, edges[w].end, 0.01)) {
+            if (!literal::samePoint(rules, *x, edges[w].start, 0.01)
+                && !literal::samePoint(rules, *x, edges[w].end, 0.01)) {
                 const CutEdge whole = edges[w];
                 edges[w] = { whole.start, *x };
                 edges.insert(edges.begin() + std::ptrdiff_t(w) + 1, { *x, whole.end });
                 ++j;
             }
-            if (!quorvel23::samePoint(rules, *x, edges[j].start, 0.01)
-                && !quorvel23::samePoint(rules, *x, edges[j].end, 0.01)) {
+            if (!literal::samePoint(rules, *x, edges[j].start, 0.01)
+                && !literal::samePoint(rules, *x, edges[j].end, 0.01)) {
                 const CutEdge whole = edges[j];
                 edges[j] = { whole.start, *x };
                 edges.insert(edges.begin() + std::ptrdiff_t(j) + 1, { *x, whole.end });
@@ -170,8 +197,8 @@ std::vector<Segment> splitOverlaps(std::vector<Segment> queue, quorvel::Problems
         double lo = 0.0, hi = 0.0;
         for (const Segment &other : accepted) {
             const Point2 a = other.start - s, b = other.end - s;
-            if (std::abs(quorvel::cross(u, a)) > 0.008726646259971648
-                || std::abs(quorvel::cross(u, b)) > 0.008726646259971648)
+            if (std::abs(literal::cross(u, a)) > 0.008726646259971648
+                || std::abs(literal::cross(u, b)) > 0.008726646259971648)
                 continue;
             hi = std::max(glm::dot(a, u), glm::dot(b, u));
             lo = std::min(glm::dot(a, u), glm::dot(b, u));
@@ -263,13 +290,13 @@ std::vector<quorvel::CubicSegment> distinctPieces(
     for (const quorvel::Path &cut : cuts) {
         std::vector<quorvel::CubicSegment> duplicates;
         for (const auto &segment : cut) {
-            if (quorvel23::containsCurve(rules, accepted, segment))
+            if (literal::containsCurve(rules, accepted, segment))
                 duplicates.push_back(segment);
             else
                 accepted.push_back(segment);
         }
         if (!duplicates.empty())
-            problems.push_back(quorvel23::duplicatesProblem(duplicates));
+            problems.push_back(duplicatesProblem(duplicates));
     }
     return accepted;
 }
@@ -277,11 +304,8 @@ std::vector<quorvel::CubicSegment> distinctPieces(
 std::vector<quorvel23::sFoldEdge> collectEdges(
     const Rules &rules, const std::vector<quorvel::Fold> &folds, quorvel::Problems &problems)
 {
-    // Only the duplicate search differs from the engine's; the straightness pass is shared by
-    // handing the engine the folds this scan accepts.
     std::vector<quorvel::CubicSegment> seen;
     std::vector<quorvel::Fold> kept;
-    quorvel::Problems duplicates;
     for (const quorvel::Fold &fold : folds) {
         if (fold.segments.empty())
             continue;
@@ -289,7 +313,7 @@ std::vector<quorvel23::sFoldEdge> collectEdges(
         accepted.segments.clear();
         std::vector<quorvel::CubicSegment> repeated;
         for (const auto &segment : fold.segments) {
-            if (quorvel23::containsCurve(rules, seen, segment)) {
+            if (literal::containsCurve(rules, seen, segment)) {
                 repeated.push_back(segment);
             } else {
                 accepted.segments.push_back(segment);
@@ -297,11 +321,31 @@ std::vector<quorvel23::sFoldEdge> collectEdges(
             }
         }
         if (!repeated.empty())
-            problems.push_back(quorvel23::duplicatesProblem(repeated));
+            problems.push_back(duplicatesProblem(repeated));
         if (!accepted.segments.empty())
             kept.push_back(accepted);
     }
-    return quorvel23::collectEdges(rules, kept, problems);
+
+    std::vector<quorvel23::sFoldEdge> edges;
+    for (const quorvel::Fold &fold : kept) {
+        std::vector<quorvel::CubicSegment> segments;
+        for (const auto &s : fold.segments)
+            if (!degenerate(s))
+                segments.push_back(s);
+        const bool straight
+            = std::all_of(segments.begin(), segments.end(), [](const quorvel::CubicSegment &s) {
+                  return literal::edgeAlongEdge(s.start, s.end, s.control1, s.control2);
+              });
+        if (!straight) {
+            auto problem = quorvel::makeProblem(quorvel::codes::kCreaseNotStraight);
+            problem->addCurves(segments);
+            problems.push_back(problem);
+            continue;
+        }
+        for (const auto &s : segments)
+            edges.push_back({ s.start, s.end, fold.angle });
+    }
+    return edges;
 }
 
 void reportEndsBesideEdges(
@@ -325,7 +369,7 @@ std::vector<Loop> buildLoops(
     const Rules &rules, std::vector<CutEdge> &edges, quorvel::Problems &problems)
 {
     auto same = [&](const Point2 &a, const Point2 &b) {
-        return quorvel23::samePoint(rules, a, b, kTolerance);
+        return literal::samePoint(rules, a, b, kTolerance);
     };
     std::vector<Loop> loops;
     while (!edges.empty()) {
@@ -373,7 +417,7 @@ std::vector<Loop> buildLoops(
             bool reverse = false;
             for (std::size_t i = 0; i < edges.size(); ++i) {
                 if (squared(edges[i].start - e) < kToleranceSquared) {
-                    const double k = quorvel23::signedAngle(l, edges[i].end - edges[i].start);
+                    const double k = literal::signedAngle(l, edges[i].end - edges[i].start);
                     if (k < key) {
                         key = k;
                         winner = i;
@@ -381,7 +425,7 @@ std::vector<Loop> buildLoops(
                     }
                 }
                 if (squared(edges[i].end - e) < kToleranceSquared) {
-                    const double k = quorvel23::signedAngle(l, edges[i].start - edges[i].end);
+                    const double k = literal::signedAngle(l, edges[i].start - edges[i].end);
                     if (k < key) {
                         key = k;
                         winner = i;
@@ -404,7 +448,7 @@ std::vector<Loop> buildLoops(
             for (std::size_t i = 0; i < trail.size(); ++i) {
                 if (!same(trail[i].end, e))
                     continue;
-                const double k = quorvel23::signedAngle(l, trail[i].start - trail[i].end);
+                const double k = literal::signedAngle(l, trail[i].start - trail[i].end);
                 if (k < backKey) {
                     backKey = k;
                     back = i;
@@ -528,7 +572,7 @@ std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop
             for (auto &candidate : candidates) {
                 for (const quorvel::sVertex &vertex : info.vertices) {
                     const Point2 p(vertex.position.x, vertex.position.y);
-                    if (quorvel23::samePoint(rules, p, candidate.first, 0.001)) {
+                    if (literal::samePoint(rules, p, candidate.first, 0.001)) {
                         candidate.first = p;
                         break;
                     }
@@ -537,7 +581,7 @@ std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop
             std::vector<std::pair<Point2, Point2>> kept;
             for (std::size_t c = 0; c < candidates.size(); ++c) {
                 const Point2 reference = kept.empty() ? candidates.back().first : kept.back().first;
-                if (!quorvel23::samePoint(rules, candidates[c].first, reference, kTolerance))
+                if (!literal::samePoint(rules, candidates[c].first, reference, kTolerance))
                     kept.push_back(candidates[c]);
             }
             if (kept.empty() && !candidates.empty())
