@@ -8,7 +8,6 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/model/registerModelTypes.h"
 #include "app/renderer/camera/QuorvelCamera.h"
 #include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/renderer/preview/QuorvelScene.h"
@@ -17,13 +16,11 @@
 #include "app/renderer/scene/RaycasterBuild.h"
 #include "bench/common/Dielines.h"
 #include "tests/app/renderer/PreviewHarness.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/Sanitizers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -64,17 +61,15 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-class HoverStallTest : public qv::test::GLTest
+class HoverStallTest : public qv::test::FoldedPreviewTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        FoldedPreviewTest::SetUp();
         if (HasFatalFailure())
             return;
-        app::model::registerModelTypes();
-        document = std::make_shared<app::model::QuorvelDocument>(
-            toolbox::qt::model::UndoStackPtr(new QUndoStack));
+        document = qv::test::emptyDocument();
         const QByteArray layout = app::dieline::json::layoutToJson(
             std::make_shared<const quorvel::DieDrawing>(bench::gridDieline(kPanels, true)));
         app::dieline::json::JSONDieline dieline(layout, app::dieline::DielineId());
@@ -83,8 +78,7 @@ protected:
             *document, element, [this] { document->model()->elementsList()->append(element); }));
         ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
-        harness->scene->setDocument(document.get());
+        showInPreview(2);
         RaycasterBuild::holdBackgroundBuildsWith(
             [moved = movesBegun.get_future().share()] { moved.wait_for(kHoldAtMost); });
     }
@@ -93,8 +87,7 @@ protected:
     {
         releaseBuilds();
         RaycasterBuild::holdBackgroundBuildsWith(nullptr);
-        harness.reset();
-        GLTest::TearDown();
+        FoldedPreviewTest::TearDown();
     }
 
     void releaseBuilds()
@@ -117,10 +110,6 @@ protected:
         return info;
     }
 
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
     std::promise<void> movesBegun;
     bool buildsReleased = false;
 };
