@@ -14,8 +14,8 @@
 #include "app/renderer/post/SSAO.h"
 
 #include "bench/app/renderer/GLBenchContext.h"
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 

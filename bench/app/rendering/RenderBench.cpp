@@ -10,7 +10,7 @@
 #include "app/renderer/manager/VisualsController.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/rendering/opengl/Renderer.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/app/renderer/support/TestPreviewHost.h"
 #include "tests/support/ManualClock.h"
 

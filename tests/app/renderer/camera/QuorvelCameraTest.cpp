@@ -7,8 +7,8 @@
 #include "app/renderer/core/AABB.h"
 #include "app/renderer/scene/IMouseEventProcessor.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/camera/CameraTestKit.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

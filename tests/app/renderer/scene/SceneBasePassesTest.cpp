@@ -14,9 +14,9 @@
 #include "app/renderer/scene/ILineSet.h"
 #include "app/renderer/scene/Node3DBase.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 

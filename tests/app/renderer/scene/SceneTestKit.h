@@ -4,7 +4,7 @@
 #include "app/renderer/scene/ComponentRenderable.h"
 #include "app/renderer/scene/Node3DBase.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 
 #include <gtest/gtest.h>
 

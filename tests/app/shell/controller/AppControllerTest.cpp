@@ -14,8 +14,8 @@
 #include "app/renderer/camera/QuorvelDocumentCamera.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/manager/PreviewManager.h"
-#include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QSignalSpy>

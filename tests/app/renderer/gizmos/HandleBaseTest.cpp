@@ -6,7 +6,7 @@
 #include "app/renderer/scene/IAnimationCenter.h"
 #include "app/renderer/scene/ISurface3D.h"
 
-#include "tests/app/renderer/gizmo/GizmoTestKit.h"
+#include "tests/app/renderer/gizmos/GizmoTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 

@@ -5,8 +5,8 @@
 #include "app/renderer/core/drawToFramebuffer.h"
 #include "app/renderer/materials/ColorMaterial.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 
 #include <gtest/gtest.h>

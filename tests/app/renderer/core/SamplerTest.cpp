@@ -1,6 +1,6 @@
 #include "app/renderer/core/Sampler.h"
 
-#include "tests/app/renderer/FakeTextures.h"
+#include "tests/app/renderer/support/FakeTextures.h"
 
 #include <gtest/gtest.h>
 

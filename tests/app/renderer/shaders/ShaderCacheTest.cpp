@@ -1,6 +1,6 @@
 #include "app/renderer/shaders/ShaderCache.h"
 
-#include "tests/app/renderer/FakeTextures.h"
+#include "tests/app/renderer/support/FakeTextures.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

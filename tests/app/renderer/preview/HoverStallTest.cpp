@@ -15,7 +15,7 @@
 #include "app/renderer/scene/IMouseEventProcessor.h"
 #include "app/renderer/scene/RaycasterBuild.h"
 #include "bench/common/Dielines.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/Sanitizers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 

@@ -1,4 +1,4 @@
-#include "tests/app/renderer/SceneDoubles.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 
 #include "app/renderer/core/binder.h"
 

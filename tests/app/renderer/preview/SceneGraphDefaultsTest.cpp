@@ -1,6 +1,6 @@
 // The bodies the scene-graph interfaces give every node, component, 3D node and scene, run on
 // doubles: a scene with an address-keyed registry, nodes, components, colliders and a gizmo.
-#include "tests/app/renderer/SceneDoubles.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 
 #include "app/renderer/core/IRenderer.h"
 #include "app/renderer/preview/RendererBase.h"

@@ -13,7 +13,7 @@
 #include "app/renderer/materials/SurfaceMaterial.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ISurface3D.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"

@@ -7,7 +7,7 @@
 #include "app/renderer/gl/TextureUploadThread.h"
 #include "app/renderer/gl/textureLimits.h"
 
-#include "tests/app/renderer/FakeTextures.h"
+#include "tests/app/renderer/support/FakeTextures.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestHelpers.h"
 

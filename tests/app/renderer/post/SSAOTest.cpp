@@ -4,9 +4,9 @@
 // buffer sizes and blurs against the downsampling.
 #include "app/renderer/post/SSAO.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"

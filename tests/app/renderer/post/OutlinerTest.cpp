@@ -5,8 +5,8 @@
 #include "app/renderer/post/OutlinerHard.h"
 #include "app/renderer/post/OutlinerSoft.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"

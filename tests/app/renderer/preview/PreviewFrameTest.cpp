@@ -9,7 +9,7 @@
 #include "app/model/SceneParams.h"
 #include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/renderer/preview/QuorvelScene.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/Pixels.h"
 
 #include <QColor>

@@ -11,7 +11,7 @@
 #include "app/renderer/preview/QuorvelModel3D.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ISurface3D.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 

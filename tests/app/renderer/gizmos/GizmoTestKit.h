@@ -6,8 +6,8 @@
 #include "app/renderer/scene/Node3DBase.h"
 #include "app/renderer/scene/StandardShapes.h"
 
-#include "tests/app/renderer/SceneDoubles.h"
 #include "tests/app/renderer/support/FixedCamera.h"
+#include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/support/ManualClock.h"
 
 #include <glm/gtc/matrix_transform.hpp>

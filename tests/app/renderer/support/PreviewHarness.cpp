@@ -1,4 +1,4 @@
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/Patience.h"
 
 #include "app/common/ImageLoader.h"

@@ -22,7 +22,7 @@
 #include "app/renderer/scene/ISceneStages.h"
 #include "app/renderer/scene/Node3DBase.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/renderer/PreviewPageTest.h"
+#include "tests/app/renderer/support/PreviewPageTest.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "app/model/SceneParams.h"
 #include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/renderer/PreviewHarness.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/qmlui/support/QmlPage.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // ThreadSanitizer.
 #include "app/renderer/scene/IAnimationCenter.h"
 
-#include "tests/app/renderer/gizmo/GizmoTestKit.h"
+#include "tests/app/renderer/gizmos/GizmoTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"
 

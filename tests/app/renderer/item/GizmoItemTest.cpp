@@ -15,8 +15,8 @@
 #include "app/renderer/preview/QuorvelControlGizmo.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/renderer/PreviewPageTest.h"
 #include "tests/app/renderer/math/MathTestKit.h"
+#include "tests/app/renderer/support/PreviewPageTest.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QQuickItem>

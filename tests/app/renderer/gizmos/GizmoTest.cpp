@@ -5,7 +5,7 @@
 #include "app/renderer/materials/ColorMaterial.h"
 #include "app/renderer/scene/LinesComponent.h"
 
-#include "tests/app/renderer/gizmo/GizmoTestKit.h"
+#include "tests/app/renderer/gizmos/GizmoTestKit.h"
 #include "tests/app/renderer/scene/SceneTestKit.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/TestPipeline.h"
