@@ -570,6 +570,7 @@ TEST(ExportTextures, PicturesCarryNoColourProfile)
 {
     auto scene = qv::test::handmadeScene(1);
     auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->foilMask = QImage(); // the GLB embeds the artwork itself, not a mix with the foil
     front->rgbImage.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     front->rgbPng = toolbox::qt::model::ImageObject::encodePng(front->rgbImage);
     ASSERT_TRUE(pngChunks(front->rgbPng).contains("iCCP"));
@@ -590,8 +591,8 @@ TEST(ExportTextures, PicturesCarryNoColourProfile)
     const QJsonObject issues = report.value("issues").toObject();
     EXPECT_EQ(issues.value("numWarnings").toInt(-1), 0)
         << QJsonDocument(report).toJson().toStdString();
-    EXPECT_EQ(report.value("info").toObject().value("resources").toArray().size(), 4)
-        << "a buffer, the artwork, its foil and the band's picture";
+    EXPECT_EQ(report.value("info").toObject().value("resources").toArray().size(), 3)
+        << "a buffer, the artwork and the band's picture";
 }
 
 // ---- Side file names ----
