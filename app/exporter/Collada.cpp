@@ -5,6 +5,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/SideFileNames.h"
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
 #include "fold/engine/Snapshot.h"
@@ -30,7 +31,7 @@ public:
         : m_scene(scene)
         , m_options(options)
         , m_logger(logger)
-        , m_baseName(QFileInfo(path).completeBaseName())
+        , m_names(path)
         , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
         , m_textures([this](const QString &name, const QByteArray &bytes) {
             m_writer.AddTexture(name, bytes);
@@ -97,11 +98,12 @@ private:
         if (known != m_materialIds.end())
             return known->second;
         const float repeat = isSide ? material->imageAspect : 1.0f;
-        const QString stem = QStringLiteral("%1-%2-%3").arg(m_baseName, elementName, side);
-        const QString artwork = m_textures.fileFor(material->rgbImage, material->rgbImageStore,
-            fileSafeName(stem + QLatin1String(".png")));
+        // Named as the OBJ export names them, so both formats in one folder share the files.
+        const QString named = m_names.newMaterial(elementName, side);
+        const QString artwork = m_textures.fileFor(
+            material->rgbImage, material->rgbImageStore, m_names.picture(named));
         const QString foil = m_textures.fileFor(material->foilMask, material->foilMaskStore,
-            fileSafeName(stem + QLatin1String("-foil.png")));
+            m_names.picture(named, QStringLiteral("-foil")));
         const QString id
             = m_writer.AddMaterial(colladaMaterial(QStringLiteral("%1_%2").arg(elementName, side),
                 *material, artwork, foil, repeat, isSide));
@@ -120,11 +122,11 @@ private:
         node->SetName(QStringLiteral("Camera"));
         node->SetMatrix(glm::inverse(view));
 
-        int width = m_options.value(kViewportWidth, 800).toInt();
-        int height = m_options.value(kViewportHeight, 600).toInt();
+        int width = m_options.value(kViewportWidth, kDefaultViewportWidth).toInt();
+        int height = m_options.value(kViewportHeight, kDefaultViewportHeight).toInt();
         if (width <= 0 || height <= 0) {
-            width = 800;
-            height = 600;
+            width = kDefaultViewportWidth;
+            height = kDefaultViewportHeight;
         }
         collada::sCamera camera;
         camera.name = QStringLiteral("Quorvel Current");
@@ -149,7 +151,7 @@ private:
     const sExportScene &m_scene;
     QVariantMap m_options;
     ILogger *m_logger;
-    QString m_baseName;
+    SideFileNames m_names;
     collada::Writer m_writer;
     std::map<const sMaterialCapture *, QString> m_materialIds;
     TextureFiles m_textures;

@@ -14,6 +14,7 @@
 #include "translation/translate.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
 
@@ -94,26 +95,22 @@ float materialImageAspect(const std::shared_ptr<const app::model::Material> &mat
     return float(image.height()) / float(image.width());
 }
 
-QString fileSafeName(const QString &name)
-{
-    QString result = name;
-    for (QChar &c : result) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/')
-            || c == QLatin1Char('\\'))
-            c = QLatin1Char('-');
-    }
-    return result;
-}
-
 QByteArray encodeImage(const QImage &image, const QString &fileName)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QByteArray format = QFileInfo(fileName).suffix().toUpper().toLatin1();
-    if (!image.save(&buffer, format.constData()))
+    if (!withoutColourProfile(image).save(&buffer, format.constData()))
         throw ExporterException(QStringLiteral("Can't encode the image '%1'").arg(fileName));
     return bytes;
+}
+
+QImage withoutColourProfile(QImage image)
+{
+    if (image.colorSpace().isValid())
+        image.setColorSpace(QColorSpace());
+    return image;
 }
 
 int expectedTextBytes(const sExportScene &scene, double perVertex, double perTriangle)

@@ -47,13 +47,15 @@ std::shared_ptr<app::model::Material> defaultMaterial();
 // Height over width of the material's artwork; 1 when there is none.
 float materialImageAspect(const std::shared_ptr<const app::model::Material> &material);
 
-// `name` as one file name inside the target's folder: path separators and control characters
-// become "-", so a name like "../x" or "a/b" stays a plain file beside the others.
-QString fileSafeName(const QString &name);
-
 // The image encoded in the format its file name's suffix names ("PNG"), at the default
-// quality. Throws ExporterException when it cannot be encoded. Any thread.
+// quality, without a colour profile (withoutColourProfile). Throws ExporterException when it
+// cannot be encoded. Any thread.
 QByteArray encodeImage(const QImage &image, const QString &fileName);
+
+// The image without the colour profile it was read with, pixels unchanged: the preview shows
+// the pixels as they are, and glTF readers take every picture for sRGB and warn about one
+// that names a profile. Copies the pixels only when there is a profile to drop.
+QImage withoutColourProfile(QImage image);
 
 // Bytes to reserve for a text file of about `perVertex` bytes a vertex and `perTriangle` a
 // triangle of the scene's posed geometries (at most 1 GiB), so a large text grows in one piece

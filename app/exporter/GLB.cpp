@@ -73,6 +73,8 @@ public:
         tinygltf::Scene scene;
         scene.nodes = { 0 };
         m_model.scenes.push_back(scene);
+        // Named, or a viewer may show no scene at all.
+        m_model.defaultScene = 0;
 
         for (const auto &element : m_scene.elements)
             addElement(element);

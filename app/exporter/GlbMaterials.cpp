@@ -1,9 +1,11 @@
 #include "app/exporter/GlbMaterials.h"
 
 #include "app/common/ColorSpaceConverter.h"
+#include "app/exporter/ExportFunctions.h"
 #include "app/exporter/TextureFiles.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QVector3D>
 
 #include <algorithm>
@@ -129,15 +131,16 @@ int GlbMaterials::embedTexture(QImage image, const QByteArray &encoded)
         image = image.width() > image.height()
             ? image.scaledToWidth(limit, Qt::FastTransformation)
             : image.scaledToHeight(limit, Qt::FastTransformation);
-    } else if (encoded.startsWith(kPngSignature)) {
-        // Encoding a large canvas again would take as long as the first time.
+    } else if (encoded.startsWith(kPngSignature) && !image.colorSpace().isValid()) {
+        // Encoding a large canvas again would take as long as the first time. Bytes read with
+        // a colour profile carry it, and are encoded again without.
         m_images.push_back(encoded);
         return int(m_images.size() - 1);
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "png"))
+    if (!withoutColourProfile(image).save(&buffer, "png"))
         png.clear();
     m_images.push_back(png);
     return int(m_images.size() - 1);

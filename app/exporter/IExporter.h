@@ -26,6 +26,9 @@ using FileMap = QMap<QString, QByteArray>;
 inline constexpr const char *kViewportWidth = "viewport-width";
 inline constexpr const char *kViewportHeight = "viewport-height";
 inline constexpr const char *kTransparentBackground = "transparent-background";
+// The view an export assumes when the options name none.
+inline constexpr int kDefaultViewportWidth = 800;
+inline constexpr int kDefaultViewportHeight = 600;
 
 // One export format. Export and ExportAnimation read the document and so run on its thread;
 // exportScene works on a captured scene only and runs on any thread. Nothing is written to

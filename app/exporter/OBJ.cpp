@@ -4,12 +4,12 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/SideFileNames.h"
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
 #include "fold/engine/Snapshot.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 #include <map>
 
@@ -34,8 +34,8 @@ public:
     ObjBuild(const sExportScene &scene, const QString &path, ILogger *logger, IOutputFiles &files)
         : m_scene(scene)
         , m_logger(logger)
-        , m_baseName(OBJ::sanitizeName(QFileInfo(path).completeBaseName()))
-        , m_mtlName(m_baseName + QLatin1String(".mtl"))
+        , m_names(path)
+        , m_mtlName(m_names.sideFile(QStringLiteral(".mtl")))
         , m_textures(
               [&files](const QString &name, const QByteArray &bytes) { files.add(name, bytes); })
     {
@@ -87,7 +87,8 @@ private:
     void exportMesh(const QString &elementName, const QString &side,
         const quorvel::Geometry &geometry, const glm::mat4 &m, const QString &materialName)
     {
-        const QString name = OBJ::sanitizeName(QStringLiteral("%1-%2").arg(elementName, side));
+        const QString name
+            = SideFileNames::safeName(QStringLiteral("%1-%2").arg(elementName, side));
         m_writer->AddMesh(name.toUtf8(), materialName.toUtf8(),
             std::uint32_t(geometry.vertices.size()), std::uint32_t(geometry.indices.size() / 3));
         for (const auto &v : geometry.vertices) {
@@ -105,20 +106,17 @@ private:
         const auto known = m_materialNames.find(material.get());
         if (known != m_materialNames.end())
             return known->second;
-        QString name = OBJ::sanitizeName(QStringLiteral("%1-%2").arg(elementName, side));
-        for (int n = 1; m_usedNames.contains(name) && n < 2147483647; ++n)
-            name = OBJ::sanitizeName(QStringLiteral("%1-%2-%3").arg(elementName, side).arg(n));
-        m_usedNames.insert(name);
+        const QString name = m_names.newMaterial(elementName, side);
         m_writer->AddMaterial(name.toUtf8());
 
         const float scaleU = isSide ? material->imageAspect : 1.0f;
         m_writer->SetDiffuseColor(rgba(material->rgbTint));
-        const QString diffuse = m_textures.fileFor(material->rgbImage, material->rgbImageStore,
-            QStringLiteral("%1-%2.png").arg(m_baseName, name));
+        const QString diffuse = m_textures.fileFor(
+            material->rgbImage, material->rgbImageStore, m_names.picture(name));
         if (!diffuse.isEmpty())
             m_writer->SetDiffuseTexture(diffuse, scaleU, 1.0f, 0.0f, 0.0f, isSide);
         const QString foil = m_textures.fileFor(material->foilMask, material->foilMaskStore,
-            QStringLiteral("%1-%2-foil.png").arg(m_baseName, name));
+            m_names.picture(name, QStringLiteral("-foil")));
         if (!foil.isEmpty()) {
             m_writer->SetSpecularParameters(rgba(material->foilTint), kFoilShininess);
             m_writer->SetSpecularTexture(foil, 1.0f, 1.0f, 0.0f, 0.0f, isSide);
@@ -131,28 +129,16 @@ private:
 
     const sExportScene &m_scene;
     ILogger *m_logger;
-    QString m_baseName;
+    SideFileNames m_names;
     QString m_mtlName;
     TextureFiles m_textures;
     std::unique_ptr<obj::Exporter> m_writer;
     std::map<const sMaterialCapture *, QString> m_materialNames;
-    QSet<QString> m_usedNames;
 };
 
 } // namespace
 
 OBJ::~OBJ() = default;
-
-QString OBJ::sanitizeName(const QString &name)
-{
-    QString result = name;
-    for (QChar &c : result) {
-        if (!c.isLetterOrNumber() && !c.isMark() && c != QLatin1Char('-') && c != QLatin1Char('_')
-            && c != QLatin1Char('.'))
-            c = QLatin1Char('-');
-    }
-    return result;
-}
 
 FileMap OBJ::exportScene(
     const sExportScene &scene, const QString &path, QMap<QString, QVariant>, ILogger *logger)

@@ -20,8 +20,6 @@ namespace app::exporter {
 namespace {
 
 constexpr const char *kProducer = "Quillbarrow Quorvel";
-constexpr int kDefaultWidth = 800;
-constexpr int kDefaultHeight = 600;
 // The page's picture has two pixels per point of the 600 pt wide page, and no more than
 // 2400 pixels on its longer side.
 constexpr double kPicturePixelsPerPoint = 2.0;
@@ -71,12 +69,12 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
     logLine(logger, QStringLiteral("Embedding U3D to a PDF file"));
     pdf3d::pdfformat pdf(u3d, kProducer);
 
-    int width = options.value(QLatin1String(kViewportWidth), kDefaultWidth).toInt();
-    int height = options.value(QLatin1String(kViewportHeight), kDefaultHeight).toInt();
+    int width = options.value(QLatin1String(kViewportWidth), kDefaultViewportWidth).toInt();
+    int height = options.value(QLatin1String(kViewportHeight), kDefaultViewportHeight).toInt();
     if (width < 1 || height < 1) {
         // No view to take an aspect from: the default page.
-        width = kDefaultWidth;
-        height = kDefaultHeight;
+        width = kDefaultViewportWidth;
+        height = kDefaultViewportHeight;
     }
     const auto &camera = scene.camera;
     pdf.setCamera(glm::vec3(camera.centerX, camera.centerY, camera.centerZ), camera.distance,

@@ -2,9 +2,10 @@
 // of them:
 //   node load.js MODEL.glb|MODEL.dae|MODEL.obj...
 // A model's side files (MTL library, textures) are fetched from its folder. Prints one JSON
-// array, a record per model in the order given: { file, triangles, textures: [{ name, loaded }],
-// failed: [addresses that did not load], error }. Exits with 1 when a model could not be
-// loaded at all, 2 on bad usage or when the browser can't start.
+// array, a record per model in the order given: { file, triangles, textures: [{ name, loaded,
+// centre: [r, g, b] of its centre pixel }], failed: [addresses that did not load], error }.
+// Exits with 1 when a model could not be loaded at all, 2 on bad usage or when the browser
+// can't start.
 'use strict';
 
 const path = require('path');

@@ -5,6 +5,7 @@
 #include "app/common/LargePages.h"
 #include "app/dieline/eps/layoutToEps.h"
 #include "app/exporter/FolderFiles.h"
+#include "app/exporter/IExporter.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
 #include "app/model/DieDrawing.h"
@@ -14,10 +15,13 @@
 #include "app/model/createQuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/model/geometry/GeometryManager.h"
+#include "app/shell/controller/AppController.h"
 #include "app/shell/controller/accessors.h"
 #include "fold/engine/DieDrawing.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/paper/paper.h"
+#include "toolbox/physical/units.h"
 #include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -62,6 +66,19 @@ void refuseOversizedImage(const QString &path)
     } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
         throw Exception(tooLarge.message());
     }
+}
+
+// The element holds its thickness within its range; a value outside it is folded at the
+// nearest bound, and the user is told.
+void warnOfBoundedThickness(double givenMm, const toolbox::paper::universal_t &given,
+    const toolbox::paper::universal_t &used)
+{
+    if (used == given)
+        return;
+    toolbox::logger::warningLine()
+        << QStringLiteral("Thickness %1 mm is outside the range a board takes; folding at %2 mm.")
+               .arg(givenMm)
+               .arg(double(used.valueIn(toolbox::physical::units::Millimeters)));
 }
 
 } // namespace
@@ -213,8 +230,10 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
 {
     const auto element = app::model::createQuorvelElement(&document);
     element->set_name(QFileInfo(outputPath).completeBaseName());
-    element->set_thickness(toolbox::paper::universal_t(
-        common.thickness / 10.0, toolbox::physical::units::Centimeters));
+    const toolbox::paper::universal_t thickness(
+        common.thickness / 10.0, toolbox::physical::units::Centimeters);
+    element->set_thickness(thickness);
+    warnOfBoundedThickness(common.thickness, thickness, element->get_thickness());
     element->set_sideResourceName(common.sideImage);
     element->set_engine(common.engine);
     // Building the stores of a large drawing takes about as long as folding it: the engine
@@ -257,6 +276,9 @@ bool CommandLineFold::reportProblems(const app::model::ElementSnapshot &snapshot
 
 void CommandLineFold::exportModel(const QString &outputPath, app::exporter::FolderFiles &files)
 {
+    // Framed as the window frames a newly folded dieline, for the view the exports assume.
+    AppController::instance()->zoomCameraToScene(
+        float(app::exporter::kDefaultViewportWidth) / float(app::exporter::kDefaultViewportHeight));
     toolbox::logger::infoLine() << "Exporting...";
     Logger logger;
     app::exporterManager()->exportInto(outputPath, false, QVariantMap(), &logger, files);

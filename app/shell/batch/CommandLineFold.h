@@ -84,7 +84,8 @@ protected:
     // the work done on it.
     static void reserveHeap(const quorvel::DieDrawing &drawing);
     // A new element of the document holding `drawing`, named after the output file; not yet
-    // in the model tree.
+    // in the model tree. A thickness outside the element's range is folded at the range's
+    // nearest end, with a warning line naming both values.
     static std::shared_ptr<app::model::QuorvelElement> buildElement(
         app::model::QuorvelDocument &document,
         const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
@@ -100,7 +101,9 @@ protected:
         const std::shared_ptr<app::model::QuorvelElement> &element);
     // Logs the snapshot's coded problems as one error statement; true when there were any.
     static bool reportProblems(const app::model::ElementSnapshot &snapshot);
-    // Exports the application document to `outputPath` (absolute) through the exporter
-    // registry into `files`, whose folder is the output's.
+    // Frames the folded model in the document's camera as the window frames a newly folded
+    // dieline (for the exporters' default view), then exports the application document to
+    // `outputPath` (absolute) through the exporter registry into `files`, whose folder is the
+    // output's.
     static void exportModel(const QString &outputPath, app::exporter::FolderFiles &files);
 };

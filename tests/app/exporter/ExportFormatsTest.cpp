@@ -32,10 +32,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -218,7 +221,7 @@ TEST_P(OutsideReadersTest, ObjReadsBackWhole)
     const FileMap files = exportThroughRegistry(scene.document, folder, "my box.obj");
     const auto obj = readObj(files, "my box.obj");
     // File names the text names hold no blank.
-    EXPECT_EQ(obj.mtllib, "my-box.mtl");
+    EXPECT_EQ(obj.mtllib, "my-box-0a78a8ca.mtl");
     EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
     EXPECT_GT(obj.faces, 0);
     EXPECT_EQ(obj.groups.size(), obj.usedMaterials.size());
@@ -331,7 +334,8 @@ TEST(ColladaExport, NodesMaterialsSharingAndLog)
 TEST(ColladaExport, OptionsEmptySceneAndTextureNames)
 {
     auto scene = qv::test::handmadeScene();
-    // Different pictures that would share a name, and element names with path characters.
+    // Different pictures of elements of one name, numbered as their materials are; element
+    // names with path characters.
     scene.elements[1].name = "Box";
     auto second
         = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
@@ -342,7 +346,7 @@ TEST(ColladaExport, OptionsEmptySceneAndTextureNames)
     const auto files = colladaOf(scene, "/out/box.dae",
         { { "viewport-width", 1200 }, { "viewport-height", 600 },
             { "transparent-background", true } });
-    EXPECT_TRUE(files.contains("box-Box-Front_1.png"));
+    EXPECT_TRUE(files.contains("box-Box-Front-1.png"));
     const auto document = domOf(files.value("box.dae"));
     EXPECT_EQ(textList(document, "aspect_ratio"), QStringList { "2" });
     EXPECT_EQ(textList(document, "background_mode"), QStringList { "TRANSPARENT" });
@@ -381,8 +385,9 @@ TEST(ObjExport, FilesMaterialsAndSharing)
     const auto files = objOf(scene, "/out/my box.obj", &logger);
     // The OBJ keeps the name it was given; the names its text holds have no blanks.
     EXPECT_EQ(files.keys(),
-        (QStringList { "my box.obj", "my-box-Box-Front-foil.png", "my-box-Box-Front.png",
-            "my-box-Box-Side.png", "my-box.mtl" }));
+        (QStringList { "my box.obj", "my-box-0a78a8ca-Box-Front-foil.png",
+            "my-box-0a78a8ca-Box-Front.png", "my-box-0a78a8ca-Box-Side.png",
+            "my-box-0a78a8ca.mtl" }));
     EXPECT_EQ(logger.lines,
         (QStringList { "Exporting elements", "Exporting 'Box'", "Exporting 'Tray 1'",
             "Generating OBJ file" }));
@@ -394,13 +399,13 @@ TEST(ObjExport, FilesMaterialsAndSharing)
     EXPECT_EQ(obj.usedMaterials,
         (QStringList {
             "Box-Front", "Box-Back", "Box-Side", "Tray-1-Front", "Box-Back", "Tray-1-Side" }));
-    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
+    const QString mtl = QString::fromUtf8(files.value("my-box-0a78a8ca.mtl"));
     EXPECT_TRUE(mtl.contains("newmtl Box-Front\nKd 1.000 0.502 0.000\nmap_Kd -clamp on "
-                             "my-box-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
-                             "map_Ks -clamp on my-box-Box-Front-foil.png\n"))
+                             "my-box-0a78a8ca-Box-Front.png\nNs 1000.000\nKs 0.902 0.745 0.235\n"
+                             "map_Ks -clamp on my-box-0a78a8ca-Box-Front-foil.png\n"))
         << mtl.toStdString();
     EXPECT_TRUE(mtl.contains("newmtl Box-Side\nKd 0.784 0.784 0.784\nmap_Kd -s 2 1 1 "
-                             "my-box-Box-Side.png\nNi 1.500\n"))
+                             "my-box-0a78a8ca-Box-Side.png\nNi 1.500\n"))
         << mtl.toStdString();
     // Points become centimetres, the element moved by 5 cm along x, positions turn to Y up.
     EXPECT_TRUE(
@@ -456,7 +461,7 @@ TEST(ObjExport, NamesInTheTextsAreSafeAndNameTheWrittenFiles)
     ASSERT_TRUE(files.contains(objName));
     const auto obj = readObj(files, objName);
     EXPECT_TRUE(obj.errors.isEmpty()) << obj.errors.join('\n').toStdString();
-    EXPECT_EQ(obj.mtllib, QString::fromUtf8("Schachtel--1---Größe.mtl"));
+    EXPECT_EQ(obj.mtllib, QString::fromUtf8("Schachtel--1---Größe-943d9cd7.mtl"));
     const QRegularExpression safe(
         QString::fromUtf8("^[\\w.-]+$"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList named = QStringList(obj.textureFiles) + obj.groups + obj.definedMaterials
@@ -491,12 +496,12 @@ TEST(ObjExport, RepeatedNamesSettingsDefaultsAndSharedImages)
             "Box-Front-2", "Box-Side-2" }));
     EXPECT_EQ(
         obj.groups.filter("Box-Front"), (QStringList { "Box-Front", "Box-Front", "Box-Front" }));
-    const QString mtl = QString::fromUtf8(files.value("my-box.mtl"));
+    const QString mtl = QString::fromUtf8(files.value("my-box-0a78a8ca.mtl"));
     EXPECT_FALSE(mtl.contains("-clamp"));
     EXPECT_FALSE(mtl.contains(" -s "));
     EXPECT_TRUE(mtl.contains("newmtl Box-Front-1\nKd 1.000 1.000 1.000\nNi 1.500\n"));
     // The shared picture is one file, under the name of its first material.
-    EXPECT_EQ(mtl.count("map_Kd my-box-Box-Front.png"), 2);
+    EXPECT_EQ(mtl.count("map_Kd my-box-0a78a8ca-Box-Front.png"), 2);
     EXPECT_EQ(files.keys().filter(".png").size(), 3);
 }
 
@@ -513,8 +518,11 @@ TEST(ExportTextures, APictureInTwoStoresIsWrittenOnce)
     EXPECT_EQ(
         pictures(colladaOf(scene)), (QStringList { "box-Box-Front.png", "box-Box-Side.png" }));
     const auto obj = objOf(scene);
-    EXPECT_EQ(pictures(obj), (QStringList { "my-box-Box-Front.png", "my-box-Box-Side.png" }));
-    EXPECT_EQ(QString::fromUtf8(obj.value("my-box.mtl")).count(" my-box-Box-Front.png\n"), 2);
+    EXPECT_EQ(pictures(obj),
+        (QStringList { "my-box-0a78a8ca-Box-Front.png", "my-box-0a78a8ca-Box-Side.png" }));
+    EXPECT_EQ(QString::fromUtf8(obj.value("my-box-0a78a8ca.mtl"))
+                  .count(" my-box-0a78a8ca-Box-Front.png\n"),
+        2);
     const tinygltf::Model model = glbOf(scene);
     EXPECT_EQ(model.images.size(), 2u);
     const auto imageOf = [&](const std::string &material) {
@@ -539,6 +547,108 @@ TEST(ExportTextures, PicturesOfOneSizeThatDifferInAPixelAreEmbeddedApart)
     other.setPixelColor(other.width() - 1, other.height() - 1, QColor(1, 2, 3));
     scene.elements[1].materials[0] = qv::test::materialOf(Qt::white, other, 9);
     EXPECT_EQ(glbOf(scene).images.size(), 3u);
+}
+
+// Chunk types of a PNG file, in order; empty when the bytes are not a PNG.
+QStringList pngChunks(const QByteArray &png)
+{
+    QStringList chunks;
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return chunks;
+    for (int at = 8; at + 8 <= png.size();) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(png.constData() + at);
+        const qint64 length = qint64(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+        chunks << QString::fromLatin1(png.mid(at + 4, 4));
+        at += int(std::min<qint64>(length + 12, png.size()));
+    }
+    return chunks;
+}
+
+// Artwork read with a colour profile: no exported picture names it, since glTF readers warn
+// about a picture that is not plain sRGB and the preview shows the pixels as they are.
+TEST(ExportTextures, PicturesCarryNoColourProfile)
+{
+    auto scene = qv::test::handmadeScene(1);
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(*scene.elements[0].materials[0]);
+    front->foilMask = QImage(); // the GLB embeds the artwork itself, not a mix with the foil
+    front->rgbImage.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    front->rgbPng = toolbox::qt::model::ImageObject::encodePng(front->rgbImage);
+    ASSERT_TRUE(pngChunks(front->rgbPng).contains("iCCP"));
+    scene.elements[0].materials[0] = front;
+
+    for (const FileMap &files : { colladaOf(scene), objOf(scene) }) {
+        for (const QString &name : files.keys().filter(".png")) {
+            const QStringList chunks = pngChunks(files.value(name));
+            EXPECT_TRUE(chunks.contains("IDAT")) << name.toStdString();
+            EXPECT_FALSE(chunks.contains("iCCP")) << name.toStdString();
+        }
+    }
+    const QByteArray glb
+        = app::exporter::GLB().exportScene(scene, "x.glb", {}, nullptr).value("x.glb");
+    int exitCode = -1;
+    const QJsonObject report = qv::test::validateGlb(glb, "profiled.glb", &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const QJsonObject issues = report.value("issues").toObject();
+    EXPECT_EQ(issues.value("numWarnings").toInt(-1), 0)
+        << QJsonDocument(report).toJson().toStdString();
+    EXPECT_EQ(report.value("info").toObject().value("resources").toArray().size(), 3)
+        << "a buffer, the artwork and the band's picture";
+}
+
+// ---- Side file names ----
+
+struct sStemCase
+{
+    const char *stem;
+    const char *library; // the OBJ's material library
+};
+
+void PrintTo(const sStemCase &c, std::ostream *out) { *out << '"' << c.stem << '"'; }
+
+class SideFileNamesTest : public ::testing::TestWithParam<sStemCase>
+{
+};
+
+// A stem that is safe already names the side files as it is; any other is made safe and
+// followed by a hash of the stem as given, so stems that become one safe name stay apart.
+TEST_P(SideFileNamesTest, SideFilesKeepTheIdentityOfTheStem)
+{
+    const QString stem = QString::fromUtf8(GetParam().stem);
+    const auto files = objOf(qv::test::handmadeScene(1), "/out/" + stem + ".obj");
+    const auto obj = readObj(files, stem + ".obj");
+    EXPECT_EQ(obj.mtllib, QString::fromUtf8(GetParam().library));
+    const QString safeStem = obj.mtllib.chopped(4);
+    QStringList expected { stem + ".obj", obj.mtllib, safeStem + "-Box-Front.png",
+        safeStem + "-Box-Front-foil.png", safeStem + "-Box-Side.png" };
+    expected.sort();
+    EXPECT_EQ(files.keys(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stems, SideFileNamesTest,
+    ::testing::Values(sStemCase { "box", "box.mtl" }, sStemCase { "Box-A", "Box-A.mtl" },
+        sStemCase { "Box A", "Box-A-44bd26f7.mtl" }, sStemCase { "Box #1", "Box--1-5e7f8649.mtl" },
+        sStemCase { "Box ©1", "Box--1-5b708f62.mtl" },
+        sStemCase { "Коробка_2.b", "Коробка_2.b.mtl" }),
+    qv::test::NameFromIndexAnd<&sStemCase::stem>());
+
+// The COLLADA and the OBJ file of one project, in one folder, write each picture once: both
+// name it alike, whatever the element's name holds.
+TEST(SideFileNames, DaeAndObjNameEachPictureAlike)
+{
+    auto scene = qv::test::handmadeScene(2);
+    scene.elements[0].name = "30x30 Pizza Box";
+    scene.elements[1].name = "30x30 Pizza Box";
+    scene.elements[1].materials[0]
+        = qv::test::materialOf(Qt::white, scene.elements[0].materials[0]->rgbImage.mirrored(), 5);
+    const auto pictures = [](const FileMap &files) { return files.keys().filter(".png"); };
+    const QStringList dae = pictures(colladaOf(scene, "/out/pizza45.dae"));
+    EXPECT_EQ(dae,
+        (QStringList { "pizza45-30x30-Pizza-Box-Front-1.png",
+            "pizza45-30x30-Pizza-Box-Front-foil.png", "pizza45-30x30-Pizza-Box-Front.png",
+            "pizza45-30x30-Pizza-Box-Side.png" }));
+    EXPECT_EQ(pictures(objOf(scene, "/out/pizza45.obj")), dae);
+    EXPECT_EQ(
+        pictures(colladaOf(scene, "/out/my box.dae")), pictures(objOf(scene, "/out/my box.obj")));
 }
 
 // ---- The meshes every format writes ----

@@ -114,7 +114,7 @@ TEST_P(GlbRealSceneTest, PassesValidatorAndReadsBack)
     const std::vector<int> roots
         = c.animated ? std::vector<int> { 0, skinned } : std::vector<int> { 0 };
     EXPECT_EQ(model.scenes[0].nodes, roots);
-    EXPECT_EQ(model.defaultScene, -1);
+    EXPECT_EQ(model.defaultScene, 0);
     ASSERT_GE(model.nodes.size(), 3u);
     EXPECT_EQ(model.nodes[0].name, "Root");
     EXPECT_EQ(model.nodes[0].matrix,

@@ -39,6 +39,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -545,6 +546,82 @@ TEST_F(ViewerTest, ThreeJsLoadersReadEveryExportWithItsPictures)
             EXPECT_TRUE(texture.toObject().value("loaded").toBool())
                 << texture.toObject().value("name").toString().toStdString();
         }
+    }
+}
+
+// Two different models exported as OBJ into one folder under names that become one name once
+// made safe for loaders: each keeps its own material library and pictures, and three.js's
+// OBJLoader with MTLLoader shows each with its own front picture.
+TEST_F(ViewerTest, ObjExportsInOneFolderKeepTheirOwnPictures)
+{
+    const auto tuckEnd = qv::test::foldedTuckEndBox(0.0);
+    struct sModel
+    {
+        qv::test::sFoldedScene scene;
+        QColor front;
+    };
+    const sModel models[] = { { scene, QColor(220, 30, 30) }, { tuckEnd, QColor(30, 60, 220) } };
+    for (const auto &model : models) {
+        QImage art(64, 64, QImage::Format_RGB32);
+        art.fill(model.front);
+        const auto store
+            = std::make_shared<toolbox::qt::model::ImageObject>(model.scene.document.get(), art);
+        model.scene.document->registerStore(store);
+        model.scene.element->materialFront()->set_rgbImage(store);
+        // One element name: only the file names tell the models' materials apart.
+        model.scene.element->set_name(QStringLiteral("Box"));
+    }
+
+    struct sPair
+    {
+        const char *folder;
+        const char *names[2];
+    };
+    const sPair pairs[] = { { "blank-and-hyphen", { "Box A", "Box-A" } },
+        { "hash-and-copyright", { "Box #1", "Box ©1" } } };
+    QStringList files;
+    for (const auto &pair : pairs) {
+        const QDir folder(QDir(QV_TEST_ARTIFACTS "/obj-side-files").filePath(pair.folder));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        for (int i = 0; i < 2; ++i) {
+            app::exporter::Manager manager([&] { return models[i].scene.document; });
+            NullLogger logger;
+            const QString file = folder.filePath(QString::fromUtf8(pair.names[i]) + ".obj");
+            manager.ExportToFiles(file, false, {}, &logger);
+            files << file;
+        }
+        EXPECT_EQ(folder.entryList({ "*.mtl" }).size(), 2)
+            << folder.entryList().join(' ').toStdString();
+    }
+
+    int exitCode = -1;
+    QString errors;
+    const auto records = loadInBrowser(files, &exitCode, &errors);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    for (int f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE(files[f].toStdString());
+        const QJsonObject record = records.value(files[f]);
+        EXPECT_EQ(record.value("error").toString(), "");
+        EXPECT_TRUE(record.value("failed").toArray().isEmpty())
+            << QJsonDocument(record.value("failed").toArray()).toJson().toStdString();
+        const QColor own = models[f % 2].front, other = models[1 - f % 2].front;
+        int ownPictures = 0, otherPictures = 0;
+        for (const auto &value : record.value("textures").toArray()) {
+            const QJsonObject texture = value.toObject();
+            const QJsonArray centre = texture.value("centre").toArray();
+            const QColor colour(centre.at(0).toInt(), centre.at(1).toInt(), centre.at(2).toInt());
+            std::cout << "[loaders] " << QFileInfo(files[f]).fileName().toStdString() << ": "
+                      << QUrl::fromPercentEncoding(texture.value("name").toString().toUtf8())
+                             .section('/', -1)
+                             .toStdString()
+                      << " shows " << colour.name().toStdString() << std::endl;
+            EXPECT_TRUE(texture.value("loaded").toBool());
+            ownPictures += qv::test::colourDistance(colour, own) < 8 ? 1 : 0;
+            otherPictures += qv::test::colourDistance(colour, other) < 8 ? 1 : 0;
+        }
+        EXPECT_EQ(ownPictures, 1);
+        EXPECT_EQ(otherPictures, 0);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/fold/support/HostileDrawings.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -126,6 +128,7 @@ struct FoldCase
     std::vector<const char *> lines; // in the output, in this order; "{cwd}" as above
     std::vector<const char *> written; // relative to the working folder
     std::vector<const char *> absent;
+    std::vector<const char *> unsaid = {}; // nowhere in the output
 };
 
 void PrintTo(const FoldCase &c, std::ostream *out) { *out << c.name; }
@@ -162,24 +165,43 @@ TEST_P(BatchFoldProcessTest, foldsLogsAndWritesWhatTheUserAsked)
     }
     for (const char *file : c.absent)
         EXPECT_FALSE(QFileInfo::exists(QDir(cwd).filePath(QString::fromUtf8(file)))) << file;
+    for (const char *text : c.unsaid)
+        EXPECT_FALSE(run.out.contains(QString::fromUtf8(text))) << text << "\n"
+                                                                << run.out.toStdString();
 }
 
 const QString kOutRelative = QStringLiteral("--output=out/model.glb");
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
-    ::testing::Values(
-        FoldCase { "jsonLayout",
+    ::testing::Values(FoldCase { "jsonLayout",
+                          { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                              QStringLiteral("--thickness=1.5") },
+                          0,
+                          { "Generation parameters:", "  - layout: ", "30x30 Pizza Box.json",
+                              "  - output: out/model.glb", "  - thickness: 1.5 mm",
+                              "  - side image: ", "  - backside image: no", "  - engine: V4",
+                              "Reading layout...", "  - done", "Parsing...", "  - done",
+                              "Exporting...", "  - done", "Saving file '{cwd}/out/model.eps'...",
+                              "  - done", "Saving file '{cwd}/out/model.glb'...", "  - done",
+                              "Saving file '{cwd}/out/model.json'...", "  - done" },
+                          { "out/model.glb", "out/model.eps", "out/model.json" },
+                          { "out/out", "model.glb" }, { "outside the range" } },
+        FoldCase { "thicknessBelowItsRange",
             { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
-                QStringLiteral("--thickness=1.5") },
+                QStringLiteral("--thickness=-5") },
             0,
-            { "Generation parameters:", "  - layout: ", "30x30 Pizza Box.json",
-                "  - output: out/model.glb", "  - thickness: 1.5 mm",
-                "  - side image: ", "  - backside image: no", "  - engine: V4", "Reading layout...",
-                "  - done", "Parsing...", "  - done", "Exporting...", "  - done",
-                "Saving file '{cwd}/out/model.eps'...", "  - done",
-                "Saving file '{cwd}/out/model.glb'...", "  - done",
-                "Saving file '{cwd}/out/model.json'...", "  - done" },
-            { "out/model.glb", "out/model.eps", "out/model.json" }, { "out/out", "model.glb" } },
+            { "  - thickness: -5 mm",
+                "Thickness -5 mm is outside the range a board takes; folding at 0 mm.",
+                "Exporting...", "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb" }, {} },
+        FoldCase { "thicknessAboveItsRange",
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--thickness=1e9") },
+            0,
+            { "  - thickness: 1e+09 mm",
+                "Thickness 1e+09 mm is outside the range a board takes; folding at 100 mm.",
+                "Exporting...", "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb" }, {} },
         FoldCase { "svgFile",
             { QStringLiteral("--svg=") + kPizzaSvg, QStringLiteral("--output=svg/box.glb"),
                 QStringLiteral("--engine=4") },
@@ -271,6 +293,69 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
             1, { "Exporting...", "Error saving file '{cwd}/blocker/m.glb': " }, {}, {} }),
     [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
+
+// Share of the picture's pixels that differ clearly from the background picture's.
+double shareUnlike(const QImage &picture, const QImage &background)
+{
+    const QImage a = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = background.convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || a.size() != b.size())
+        return 0.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += qv::test::colourDistance(a.pixel(x, y), b.pixel(x, y)) > 24 ? 1 : 0;
+    }
+    return double(differing) / double(a.width() * a.height());
+}
+
+// The batch fold frames the folded model as the window frames a newly folded dieline: the small
+// tuck-end box fills a fair part of the web page and of the picture a PDF viewer without 3D
+// shows, where a new project's camera, 75 cm away, left it about 1 % of either.
+TEST(BatchFoldFraming, theFoldedModelFillsTheWebPageAndThePdfPicture)
+{
+    const QDir folder(QStringLiteral(QV_TEST_ARTIFACTS "/batch-framing"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder.path());
+    for (const char *suffix : { "html", "pdf" }) {
+        const sRun run
+            = runQuorvel({ QStringLiteral("--layout=" QV_TEST_DATA "/fold/tuck-end-box.json"),
+                             QStringLiteral("--output=tuck-end-box.") + suffix },
+                folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    }
+
+    const QString prefix = folder.filePath(QStringLiteral("tuck-end-box-page"));
+    QString output;
+    ASSERT_EQ(qv::test::runTool(QStringLiteral("node"),
+                  { QStringLiteral(QV_TEST_DATA "/../js/page.js"),
+                      folder.filePath(QStringLiteral("tuck-end-box.html")), prefix },
+                  &output),
+        0)
+        << output.toStdString();
+    const double page = shareUnlike(QImage(prefix + QStringLiteral("-model.png")),
+        QImage(prefix + QStringLiteral("-background.png")));
+
+    // The picture fills the page; its background is the 3D view's, as in the page's corner.
+    const QString drawn = folder.filePath(QStringLiteral("tuck-end-box-pdf-page"));
+    ASSERT_EQ(qv::test::runTool(QStringLiteral("pdftoppm"),
+                  { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"),
+                      folder.filePath(QStringLiteral("tuck-end-box.pdf")), drawn },
+                  &output),
+        0)
+        << output.toStdString();
+    const QImage picture(drawn + QStringLiteral(".png"));
+    ASSERT_FALSE(picture.isNull());
+    QImage corner(picture.size(), QImage::Format_RGB32);
+    corner.fill(picture.pixel(2, 2));
+    const double pdf = shareUnlike(picture, corner);
+
+    std::cout << "[framing] the tuck-end box covers " << page * 100.0 << " % of the web page and "
+              << pdf * 100.0 << " % of the PDF's picture" << std::endl;
+    EXPECT_GT(page, 0.15);
+    EXPECT_GT(pdf, 0.15);
+}
 
 // A batch fold's log is read by scripts: with another language chosen for the window it stays
 // in the program's own English throughout, the exporters' lines too.
