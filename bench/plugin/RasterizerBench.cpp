@@ -37,8 +37,17 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// gcc inlines these into the library's own deletes and then takes the free for a mismatch with
+// the operator new it sees there, though both allocate with malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 

@@ -589,7 +589,7 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
     // inside a panel folded off the base.
     const EditorAnchor bottom = *anchorAt(app::editor::Bottom);
     const glm::vec2 at(bottom.x, bottom.y);
-    glm::vec2 middle;
+    glm::vec2 middle = at;
     float nearest = std::numeric_limits<float>::max();
     for (int index : creaseIndexes()) {
         const glm::vec2 m = presenter->curves()[index].samples[EditorCurve::kSamples / 2];

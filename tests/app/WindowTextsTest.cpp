@@ -210,9 +210,10 @@ protected:
     // view of a popup waits for it first.
     void check(const QString &view, bool popup = true)
     {
-        if (popup)
+        if (popup) {
             ASSERT_TRUE(qv::test::waitUntil([&] { return popupsShown(); }, qv::test::kPatienceMs))
                 << view.toStdString() << " shows no popup";
+        }
         QImage previous;
         QImage now;
         ASSERT_TRUE(qv::test::waitUntil(

@@ -26,6 +26,18 @@ public:
         m_pool.start(buildNext);
     }
 
+    void setHold(std::function<void()> hold)
+    {
+        const std::lock_guard lock(m_lock);
+        m_hold = std::move(hold);
+    }
+
+    std::function<void()> hold()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_hold;
+    }
+
     // The oldest build that is still wanted, or empty when none is.
     std::shared_ptr<RaycasterBuild> take()
     {
@@ -42,6 +54,7 @@ public:
 private:
     std::mutex m_lock;
     std::deque<std::weak_ptr<RaycasterBuild>> m_waiting;
+    std::function<void()> m_hold;
     QThreadPool m_pool; // last: joined first
 };
 
@@ -84,10 +97,19 @@ void RaycasterBuild::build()
     m_caster = std::move(caster);
 }
 
+void RaycasterBuild::holdBackgroundBuildsWith(std::function<void()> hold)
+{
+    buildQueue().setHold(std::move(hold));
+}
+
 void RaycasterBuild::buildNext()
 {
-    if (const std::shared_ptr<RaycasterBuild> build = buildQueue().take())
-        build->build();
+    const std::shared_ptr<RaycasterBuild> build = buildQueue().take();
+    if (!build)
+        return;
+    if (const std::function<void()> hold = buildQueue().hold())
+        hold();
+    build->build();
 }
 
 } // namespace app::renderer

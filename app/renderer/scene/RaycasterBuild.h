@@ -3,6 +3,7 @@
 #include "app/renderer/core/IMeshData.h"
 #include "app/renderer/scene/MeshRaycaster.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,10 @@ public:
     static std::shared_ptr<RaycasterBuild> now(MeshDataConstPtr mesh);
     // Built on the picking pool.
     static std::shared_ptr<RaycasterBuild> inBackground(MeshDataConstPtr mesh);
+
+    // Tests only: `hold` runs on the picking pool as each background build starts, so a test can
+    // keep builds back until what it measures is under way. Empty: builds start at once.
+    static void holdBackgroundBuildsWith(std::function<void()> hold);
 
     const MeshDataConstPtr &mesh() const { return m_mesh; }
     // Empty until built.

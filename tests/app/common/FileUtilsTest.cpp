@@ -481,8 +481,9 @@ INSTANTIATE_TEST_SUITE_P(Plants, PrivateTempFolderTest,
             [](const QString &path) {
                 ASSERT_TRUE(QDir().mkpath(path));
                 // Only root can give a folder away; others see it as their own plant.
-                if (runningAsRoot())
+                if (runningAsRoot()) {
                     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                }
             },
             !runningAsRoot() }),
     [](const auto &row) { return std::string(row.param.what); });

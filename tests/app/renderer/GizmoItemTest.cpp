@@ -175,7 +175,7 @@ TEST_P(GizmoItemTest, oneDragIsOneUndoableEditOfTheTransform)
         // Press on the ring point nearest to the eye, then sweep a quarter turn on screen about
         // the centre in the plane facing the camera.
         const glm::vec3 eye = controller->previewManager()->camera()->position();
-        glm::vec3 grab;
+        glm::vec3 grab = centre;
         float best = -1e30f;
         for (int k = 0; k < 96; ++k) {
             const float angle = 2.0f * kPi * float(k) / 96.0f;

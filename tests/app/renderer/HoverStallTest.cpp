@@ -14,6 +14,7 @@
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ColliderMesh.h"
 #include "app/renderer/scene/IMouseEventProcessor.h"
+#include "app/renderer/scene/RaycasterBuild.h"
 #include "bench/common/Dielines.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
@@ -27,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <future>
 
 using namespace app::renderer;
 
@@ -35,14 +38,22 @@ namespace {
 
 constexpr QSize kView(320, 240);
 constexpr int kPanels = 300; // about 100,000 triangles folded
-// The longest a pick may take on the GUI thread. Under the sanitizer a pick's fresh memory costs
-// page faults and shadow, which a busy machine stretches: still far below the seconds a hierarchy
-// build takes there, which is what a pick must never do.
+// The longest a pick may take on the GUI thread, in processor time and in wall-clock time (which
+// a loaded machine stretches, but not by a fraction of a second). Under the sanitizer a pick's
+// fresh memory costs page faults and shadow: still far below the seconds a hierarchy build takes
+// there, which is what a pick must never do.
 #if defined(QV_SANITIZED_HEAP)
 constexpr double kLongestPickMs = 200.0;
+constexpr double kLongestPickWallMs = 1000.0;
 #else
 constexpr double kLongestPickMs = 50.0;
+constexpr double kLongestPickWallMs = 250.0;
 #endif
+// The picking pool holds the hierarchy build back until this many moves have come, or for
+// kHoldAtMost, so the moves always meet a build under way, however fast the machine builds, and
+// a pick that waited for the build would stall for seconds.
+constexpr int kMovesWhileBuilding = 20;
+constexpr auto kHoldAtMost = std::chrono::seconds(3);
 
 // Processor time of the calling thread, in milliseconds: what a pick costs the GUI thread,
 // whatever else runs on a loaded machine.
@@ -74,12 +85,24 @@ protected:
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
         harness->scene->setDocument(document.get());
+        RaycasterBuild::holdBackgroundBuildsWith(
+            [moved = movesBegun.get_future().share()] { moved.wait_for(kHoldAtMost); });
     }
 
     void TearDown() override
     {
+        releaseBuilds();
+        RaycasterBuild::holdBackgroundBuildsWith(nullptr);
         harness.reset();
         GLTest::TearDown();
+    }
+
+    void releaseBuilds()
+    {
+        if (!buildsReleased) {
+            buildsReleased = true;
+            movesBegun.set_value();
+        }
     }
 
     sMouseInfo pointerAt(int step) const
@@ -98,6 +121,8 @@ protected:
     std::shared_ptr<app::model::QuorvelElement> element;
     std::shared_ptr<app::model::SceneParams> sceneParams;
     std::unique_ptr<qv::test::PreviewHarness> harness;
+    std::promise<void> movesBegun;
+    bool buildsReleased = false;
 };
 
 TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
@@ -111,19 +136,24 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     ASSERT_TRUE(collider);
 
     // Mouse moves arrive through the event loop, one a millisecond, until 200 of them came
-    // after the hierarchy was there. A pick's stall is the processor time it takes on this
-    // thread: a pick that waited for the build instead would stop the moves while it runs.
+    // after the hierarchy was there. A pick's stall is the processor and wall-clock time it
+    // takes on this thread: a pick that waited for the build would stop the moves while it runs.
     int step = 0, beforeReady = 0, afterReady = 0, hits = 0;
-    double longest = 0.0;
+    double longest = 0.0, longestWall = 0.0;
     QTimer mover;
     mover.setInterval(1);
     QObject::connect(&mover, &QTimer::timeout, [&] {
         const bool ready = collider->isReady();
         const sMouseInfo info = pointerAt(step++);
+        QElapsedTimer wall;
+        wall.start();
         const double start = threadMilliseconds();
         harness->scene->processMouseEvent(int(eMouseEvent::Move), info);
         longest = std::max(longest, threadMilliseconds() - start);
+        longestWall = std::max(longestWall, double(wall.nsecsElapsed()) / 1e6);
         (ready ? afterReady : beforeReady) += 1;
+        if (beforeReady >= kMovesWhileBuilding)
+            releaseBuilds();
         if (ready && harness->scene->pickAt(info))
             ++hits;
     });
@@ -135,11 +165,14 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     mover.stop();
 
     RecordProperty("longestPickMs", std::to_string(longest));
+    RecordProperty("longestPickWallMs", std::to_string(longestWall));
     RecordProperty("picksWhileBuilding", beforeReady);
-    EXPECT_GE(beforeReady, 20) << "the moves stopped while the hierarchy was built";
+    EXPECT_GE(beforeReady, kMovesWhileBuilding)
+        << "the moves stopped while the hierarchy was built";
     ASSERT_GE(afterReady, 200) << "the hierarchy was not built in two minutes";
     EXPECT_GT(hits, 0) << "no pick met the model";
     EXPECT_LT(longest, kLongestPickMs) << "a pick held the GUI thread up";
+    EXPECT_LT(longestWall, kLongestPickWallMs) << "a pick waited on the GUI thread";
 }
 
 } // namespace

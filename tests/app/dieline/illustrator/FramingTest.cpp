@@ -152,7 +152,7 @@ TEST(FramingTest, framesArrivingInPiecesAreCompletedAndTheNextFrameIsLeftWhole)
         EXPECT_FALSE(connection.isInFlight());
         interop::message_ptr reply;
         connection.request(std::make_shared<quorvelProtocol::RequestMakeLayout>(),
-            [&](interop::message_ptr answer) { reply = std::move(answer); });
+            [&](interop::message_ptr answered) { reply = std::move(answered); });
         ASSERT_TRUE(qv::test::waitUntil([&] { return reply != nullptr; }, qv::test::kPatienceMs));
         EXPECT_TRUE(responseAs<quorvelProtocol::ResponseOK>(reply));
         EXPECT_TRUE(connection.isOpen());

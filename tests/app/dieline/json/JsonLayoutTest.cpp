@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 using namespace app::dieline::json;
 using quorvel::Anchor;
@@ -166,17 +168,36 @@ TEST(LayoutReadInto, appendsCurvesAndOverwritesCanvasAndAnchors)
 // ---------------------------------------------------------------------------------------------
 // Refused layouts: a clear reason, and the caller's drawing untouched
 
+// A row's layout text. The largest are made only when their case runs: every process of this
+// program lists the whole table, and building tens of megabytes of text for each would cost
+// seconds before a case starts.
+class LayoutText
+{
+public:
+    LayoutText(std::string text)
+        : m_make([text = std::move(text)] { return text; })
+    { }
+    LayoutText(const char *text)
+        : LayoutText(std::string(text))
+    { }
+    template <typename Make, typename = std::enable_if_t<std::is_invocable_r_v<std::string, Make>>>
+    LayoutText(Make make)
+        : m_make(std::move(make))
+    { }
+    std::string make() const { return m_make(); }
+
+private:
+    std::function<std::string()> m_make;
+};
+
 struct RefusedCase
 {
     const char *what;
-    std::string text;
+    LayoutText text;
     std::string reason;
 };
 
-std::ostream &operator<<(std::ostream &out, const RefusedCase &c)
-{
-    return out << c.text.substr(0, 200);
-}
+std::ostream &operator<<(std::ostream &out, const RefusedCase &c) { return out << c.what; }
 
 class LayoutRefused : public ::testing::TestWithParam<RefusedCase>
 {
@@ -188,7 +209,7 @@ TEST_P(LayoutRefused, withAReasonAndTheDrawingUntouched)
         { Fold { 90, "keep", "", { straight(0, 0, 0, 1) } } });
     DieDrawing drawing = before;
     try {
-        layoutFromJson(bytes(GetParam().text), &drawing);
+        layoutFromJson(bytes(GetParam().text.make()), &drawing);
         ADD_FAILURE() << "read without a refusal";
     } catch (const LoadingException &refused) {
         EXPECT_EQ(refused.message().toStdString(), GetParam().reason);
@@ -245,10 +266,10 @@ const RefusedCase kRefusedCases[] = {
         "JSON syntax error at offset 21: illegal number" },
     { "number beyond double", R"({"canvas": {"width": 1e400}})",
         "JSON syntax error at offset 26: illegal number" },
-    { "deep nesting", nested(5000),
+    { "deep nesting", [] { return nested(5000); },
         "JSON syntax error at offset 1048: too deeply nested document" },
     // Qt's reader would take gigabytes for it; refused before parsing.
-    { "text over 64 MB", R"({"canvas": {}})" + std::string(64 << 20, ' '),
+    { "text over 64 MB", [] { return R"({"canvas": {}})" + std::string(64 << 20, ' '); },
         "the layout is larger than 64 MB" },
     // Wrong types
     { "canvas a number", R"({"canvas": 5})", "\"canvas\" is not an object" },
@@ -304,15 +325,15 @@ const RefusedCase kRefusedCases[] = {
         "\"cuts[0].path[6]\" is not a finite number" },
     // More than any fold engine takes: counted before the JSON reader builds the text, so a
     // layout of a million creases costs only the first few thousand.
-    { "more crease segments than folded", creasesOf(repeated(kCrease, 5001).c_str()),
+    { "more crease segments than folded", [] { return creasesOf(repeated(kCrease, 5001).c_str()); },
         tooComplex("5000 crease segments") },
     { "creases under an escaped name",
-        R"({"canvas": {}, "cre\u0061ses": [)" + repeated(kCrease, 5001) + "]}",
+        [] { return R"({"canvas": {}, "cre\u0061ses": [)" + repeated(kCrease, 5001) + "]}"; },
         tooComplex("5000 crease segments") },
-    { "more paths than folded", cutsOf(repeated(kCut, 255001).c_str()),
+    { "more paths than folded", [] { return cutsOf(repeated(kCut, 255001).c_str()); },
         tooComplex("255000 paths") },
     { "more values than a layout holds",
-        R"({"canvas": {}, "ignored": [)" + repeated("0", 4000001) + "]}",
+        [] { return R"({"canvas": {}, "ignored": [)" + repeated("0", 4000001) + "]}"; },
         "the layout holds more than 4000000 values" },
 };
 

@@ -5,7 +5,7 @@
 #include "fold/quorvel3/Quorvel.h"
 #include "fold/quorvel4/engine4/Quorvel.h"
 #include "fold/quorvel4/engine4/createEngine.h"
-#include "tests/fold/engine4/Layouts.h"
+#include "tests/fold/quorvel4/engine4/Layouts.h"
 
 #include <gtest/gtest.h>
 

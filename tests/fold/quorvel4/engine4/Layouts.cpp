@@ -1,4 +1,4 @@
-#include "tests/fold/engine4/Layouts.h"
+#include "tests/fold/quorvel4/engine4/Layouts.h"
 
 namespace engine4test {
 

@@ -7,7 +7,7 @@
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/panels/PanelMaker.h"
-#include "tests/fold/engine4/Layouts.h"
+#include "tests/fold/quorvel4/engine4/Layouts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/mesh/prepareThickAnimatedSnapshot.h"
 #include "fold/quorvel4/model3d/buildModel3d.h"
-#include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/fold/quorvel4/mesh/MeshFixtures.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

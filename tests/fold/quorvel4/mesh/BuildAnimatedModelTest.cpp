@@ -5,7 +5,7 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
-#include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/fold/quorvel4/mesh/MeshFixtures.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/model3d/buildModel3d.h"
-#include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/fold/quorvel4/mesh/MeshFixtures.h"
 #include "tests/fold/support/PanelRun.h"
 
 #include <gtest/gtest.h>
@@ -270,8 +270,8 @@ TEST_P(DegenerateCanvasTest, textureCoordinatesStayFinite)
 
 INSTANTIATE_TEST_SUITE_P(Canvases, DegenerateCanvasTest,
     ::testing::Values(rect(0, 0, 0, 50), rect(0, 0, 200, 0), rect(5, 5, 5, 5), dielines::Rect {}),
-    [](const ::testing::TestParamInfo<dielines::Rect> &info) {
-        const dielines::Rect &box = info.param;
+    [](const ::testing::TestParamInfo<dielines::Rect> &row) {
+        const dielines::Rect &box = row.param;
         if (box.max.x < box.min.x)
             return std::string("unset");
         return std::to_string(int(box.max.x - box.min.x)) + "x"

@@ -1,4 +1,4 @@
-#include "tests/fold/mesh/MeshFixtures.h"
+#include "tests/fold/quorvel4/mesh/MeshFixtures.h"
 
 #include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Dieline.h"

@@ -6,7 +6,7 @@
 #include "fold/engine/Snapshot.h"
 #include "fold/posing/transformSnapshot.h"
 #include "fold/quorvel4/engine4/createEngine.h"
-#include "tests/fold/engine4/Layouts.h"
+#include "tests/fold/quorvel4/engine4/Layouts.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>

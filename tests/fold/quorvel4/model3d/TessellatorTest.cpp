@@ -1,5 +1,5 @@
 #include "fold/quorvel4/model3d/Tessellator.h"
-#include "tests/fold/model3d/MeshChecks.h"
+#include "tests/fold/quorvel4/model3d/MeshChecks.h"
 
 #include <gtest/gtest.h>
 

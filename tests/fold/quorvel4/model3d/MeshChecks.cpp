@@ -1,4 +1,4 @@
-#include "tests/fold/model3d/MeshChecks.h"
+#include "tests/fold/quorvel4/model3d/MeshChecks.h"
 
 #include <cmath>
 

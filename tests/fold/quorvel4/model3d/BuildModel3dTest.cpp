@@ -6,7 +6,7 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Node.h"
-#include "tests/fold/model3d/MeshChecks.h"
+#include "tests/fold/quorvel4/model3d/MeshChecks.h"
 
 #include <gtest/gtest.h>
 

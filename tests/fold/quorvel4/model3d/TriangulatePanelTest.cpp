@@ -4,7 +4,7 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
-#include "tests/fold/model3d/MeshChecks.h"
+#include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
