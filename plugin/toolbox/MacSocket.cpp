@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,6 +23,9 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 constexpr int kSendFlags = 0; // the socket option SO_NOSIGPIPE does it
 #endif
 
+// How often a connect that waits looks whether the socket was shut down meanwhile.
+constexpr int kConnectSliceMs = 20;
+
 bool isLoopback(const sockaddr_in &address)
 {
     return (ntohl(address.sin_addr.s_addr) >> 24) == 127;
@@ -33,6 +37,7 @@ MacSocket::~MacSocket() { close(); }
 
 void MacSocket::close()
 {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -60,18 +65,48 @@ void MacSocket::connect(const char *host, int port)
         throw std::runtime_error("Host '" + std::string(host) + "' is not a loopback address");
     target.sin_port = htons(static_cast<std::uint16_t>(port));
 
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_fd < 0)
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
         throw std::runtime_error("Can not create socket, errno = " + std::to_string(errno));
+    {
+        std::lock_guard<std::mutex> lock(m_fdMutex);
+        m_fd = fd;
+    }
     ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
 #if defined(SO_NOSIGPIPE)
     const int on = 1;
     ::setsockopt(m_fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
 #endif
-    if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+    // Begun without blocking, so that the wait for it can end when the socket is shut down;
+    // receives and sends block again.
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
+    const bool connected
+        = ::connect(m_fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 0
+        || ((errno == EINPROGRESS || errno == EINTR) && connectionMade());
+    if (!connected || m_shutDown) {
         close();
         throw std::runtime_error("Can not connect socket");
     }
+    ::fcntl(m_fd, F_SETFL, flags);
+}
+
+bool MacSocket::connectionMade() const
+{
+    pollfd entry {};
+    entry.fd = m_fd;
+    entry.events = POLLOUT;
+    while (!m_shutDown) {
+        const int ready = ::poll(&entry, 1, kConnectSliceMs);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+    }
+    return false;
 }
 
 int MacSocket::receive(void *buffer, int size, int timeoutMs)
@@ -114,6 +149,7 @@ int MacSocket::send(const void *data, int size)
 void MacSocket::shutdown()
 {
     m_shutDown = true;
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     if (m_fd >= 0)
         ::shutdown(m_fd, SHUT_RDWR);
 }

@@ -1,9 +1,10 @@
 // Local programs that listen on the link's port in Quorvel's stead, against a plug-in build in
 // the fake-illustrator program: each row's program serves the plug-in's connection from a
-// thread of this test, and the row checks the host's side: its main thread was never busy for
-// more than 100 ms at a time nor waited on the program (the plug-in's waits last a second or
-// more), the plug-in ended the connection where it should, its memory stayed where it was, and
-// Quorvel listening afterwards still completes a pull.
+// thread of this test, and the row checks the host's side: its main thread was never busy nor
+// kept its queue waiting by its own doing for more than 100 ms at a time (the link's waits are
+// the plug-in's thread's, never the main thread's), the plug-in ended the connection where it
+// should, its memory stayed where it was, and Quorvel listening afterwards still completes a
+// pull. A program that takes no connection does not hold the host when it stops the plug-in.
 
 #include "app/dieline/Dieline.h"
 #include "app/dieline/illustrator/IllustratorDataProvider.h"
@@ -11,6 +12,7 @@
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
+#include "tests/plugin/toolbox/FullPort.h"
 #include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 using namespace qv::test;
@@ -147,6 +150,22 @@ const HostileAppCase kCases[] = {
         } },
 };
 
+// What `host` answers to `command`: the first new line.
+QByteArray ask(FakeIllustrator &host, const QByteArray &command)
+{
+    const int before = int(host.lines().size());
+    host.command(command);
+    EXPECT_TRUE(host.waitForLines(before + 1, qv::test::kPatienceMs));
+    return host.lines().value(before);
+}
+
+// The longest time the host's main thread kept its queue waiting by its own doing since the
+// last time asked, in ms.
+int longestStallMs(FakeIllustrator &host)
+{
+    return ask(host, "stalls").split(' ').value(2).toInt();
+}
+
 class HostileAppTest : public ::testing::Test
 {
 protected:
@@ -162,14 +181,7 @@ protected:
     }
     static void TearDownTestSuite() { s_host.reset(); }
 
-    // What the host answers to `command`: the first new line.
-    static QByteArray ask(const QByteArray &command)
-    {
-        const int before = int(s_host->lines().size());
-        s_host->command(command);
-        EXPECT_TRUE(s_host->waitForLines(before + 1, qv::test::kPatienceMs));
-        return s_host->lines().value(before);
-    }
+    static QByteArray ask(const QByteArray &command) { return ::ask(*s_host, command); }
 
     // Quorvel listening on the port: once the plug-in connected again, a pull; whether it
     // brought the document's dieline.
@@ -246,11 +258,30 @@ TEST_F(HostileAppTest, noProgramOnThePortFreezesTheHostOrSwellsItsMemory)
                   << " kB more, allocated "
                   << after.value(2).toLongLong() - before.value(2).toLongLong() << " kB more\n";
         EXPECT_LE(stall.value(1).toInt(), 100);
-        EXPECT_LT(stall.value(2).toInt(), 1000);
+        EXPECT_LE(stall.value(2).toInt(), 100);
         EXPECT_LT(after.value(2).toLongLong() - before.value(2).toLongLong(), 2048);
 
         EXPECT_TRUE(honestPull());
     }
+}
+
+// The host stops the plug-in on its main thread as it quits; a program on the port that leaves
+// the plug-in's connect waiting, which the system gives a minute or more, must not hold it.
+TEST(HostileAppShutdownTest, aConnectLeftWaitingDoesNotHoldTheHostStoppingThePlugIn)
+{
+    FullPort program;
+    storeSetting(QStringLiteral("NetworkPort3"), program.port());
+    FakeIllustrator host(QStringLiteral("30.1.2"));
+    ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs));
+    ASSERT_TRUE(waitUntil([&] { return program.connectWaits(); }, qv::test::kPatienceMs))
+        << "the plug-in did not connect";
+    longestStallMs(host);
+    host.command("shutdown");
+    ASSERT_TRUE(host.waitForLine("shutdown 0", qv::test::kPatienceMs))
+        << "the host is still stopping the plug-in";
+    const int stall = longestStallMs(host);
+    std::cout << "stopping the plug-in: main thread stalled " << stall << " ms\n";
+    EXPECT_LE(stall, 100);
 }
 
 } // namespace

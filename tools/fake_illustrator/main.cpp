@@ -23,7 +23,10 @@
 //                    processor, and the whole delay
 //     memory         the process's resident memory and the bytes its allocator holds:
 //                    "memory <resident kB> <allocated kB>" (-1 where not known)
-//     quit           shut the plug-in down ("shutdown <code>") and end; so does the end of input
+//     shutdown       shut the plug-in down while the host runs on, as it stops a plug-in when it
+//                    quits: "shutdown <code>"
+//     quit           shut the plug-in down ("shutdown <code>") unless that was done, and end; so
+//                    does the end of input
 //
 // A failing command answers "error: <reason>". Exit code 2 for wrong arguments, a build that
 // cannot be loaded or a fixture that cannot be read.
@@ -142,8 +145,32 @@ std::string codeText(SPErr code)
     return std::to_string(code) + " '" + chars + "'";
 }
 
+// The loaded build, shut down once: by the shutdown command, else at the end.
+class LoadedPlugin
+{
+public:
+    explicit LoadedPlugin(PluginLoader &loader)
+        : m_loader(loader)
+    { }
+
+    // "shutdown <code>".
+    std::string shutDown()
+    {
+        if (m_stopped)
+            return "error: the plug-in is shut down already";
+        m_stopped = m_loader.shutdown();
+        return "shutdown " + codeText(*m_stopped);
+    }
+    bool stopped() const { return m_stopped.has_value(); }
+    bool stoppedWell() const { return m_stopped == kSPNoError; }
+
+private:
+    PluginLoader &m_loader;
+    std::optional<SPErr> m_stopped;
+};
+
 // One command line; false for quit.
-bool runCommand(Host &host, StallWatch &stalls, const std::string &line)
+bool runCommand(Host &host, LoadedPlugin &plugin, StallWatch &stalls, const std::string &line)
 {
     std::istringstream words(line);
     std::string command;
@@ -180,6 +207,8 @@ bool runCommand(Host &host, StallWatch &stalls, const std::string &line)
             const StallWatch::sStall longest = stalls.takeLongest();
             say("stall " + std::to_string(longest.busyMs) + " " + std::to_string(longest.stallMs)
                 + " " + std::to_string(longest.delayMs));
+        } else if (command == "shutdown") {
+            say(plugin.shutDown());
         } else if (command == "memory") {
             say(memoryText());
         } else if (command == "undo") {
@@ -232,16 +261,17 @@ int main(int argc, char **argv)
     // every other event of the host, which alone writes to standard output.
     std::cin.tie(nullptr);
     StallWatch stalls(MainQueue::instance());
+    LoadedPlugin loaded(*plugin);
     bool quit = false;
-    std::thread reader([&quit, &stalls] {
+    std::thread reader([&quit, &loaded, &stalls] {
         std::string line;
         bool more = true;
         while (more) {
             more = bool(std::getline(std::cin, line));
             const std::string command = more ? line : std::string("quit");
             more = more && command != "quit";
-            MainQueue::instance().post([&quit, &stalls, command] {
-                quit = quit || !runCommand(Host::current(), stalls, command);
+            MainQueue::instance().post([&quit, &loaded, &stalls, command] {
+                quit = quit || !runCommand(Host::current(), loaded, stalls, command);
             });
         }
     });
@@ -249,10 +279,11 @@ int main(int argc, char **argv)
         MainQueue::instance().runOne(std::chrono::milliseconds(60000));
     reader.join();
 
-    const SPErr stopped = plugin->shutdown();
-    say("shutdown " + codeText(stopped));
+    if (!loaded.stopped())
+        say(loaded.shutDown());
     // What the plug-in posted but did not see run gives up now, while its code is still loaded.
     MainQueue::instance().runPending();
+    const bool stoppedWell = loaded.stoppedWell();
     plugin.reset();
-    return stopped == kSPNoError ? 0 : 1;
+    return stoppedWell ? 0 : 1;
 }

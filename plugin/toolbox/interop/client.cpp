@@ -49,13 +49,17 @@ void client::disconnect()
 void client::interrupt()
 {
     std::shared_ptr<network::ISocket> current;
+    std::shared_ptr<network::ISocket> connecting;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_interrupted = true;
         current = m_socket;
+        connecting = m_connecting;
     }
     if (current)
         current->shutdown();
+    if (connecting)
+        connecting->shutdown();
 }
 
 void client::connect()
@@ -66,11 +70,20 @@ void client::connect()
         std::shared_ptr<network::ISocket> attempt;
         try {
             attempt = m_factory();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_interrupted)
+                    break;
+                m_connecting = attempt;
+            }
             attempt->connect(host, m_port);
         } catch (const std::exception &) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_connecting.reset();
             continue;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_connecting.reset();
         if (m_interrupted)
             break;
         m_socket = attempt;

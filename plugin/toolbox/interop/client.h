@@ -34,7 +34,7 @@ public:
     // Reads one frame's body; empty when not connected or for an empty frame. Throws
     // timeout_exception when no frame began within the first-bytes wait.
     std::string receive();
-    // Ends a wait in receive or send at once; the client does not connect again.
+    // Ends a wait in connect, receive or send at once; the client does not connect again.
     void interrupt();
 
 private:
@@ -44,8 +44,10 @@ private:
     const int m_port;
     const sLinkTimings m_timings;
     const socket_factory m_factory;
-    mutable std::mutex m_mutex; // guards the two below: `interrupt` comes from another thread
+    mutable std::mutex m_mutex; // guards the three below: `interrupt` comes from another thread
     std::shared_ptr<network::ISocket> m_socket;
+    // The socket of the attempt under way, which `interrupt` ends too.
+    std::shared_ptr<network::ISocket> m_connecting;
     bool m_interrupted = false;
 };
 

@@ -23,7 +23,8 @@ public:
     explicit communicator(
         int port, const sLinkTimings &timings = {}, client::socket_factory factory = {});
     // Stops the thread without waiting out its waits: a pending main-queue hand-off gives up,
-    // a wait for a frame ends, a pause is cut short. Then joins it.
+    // a connect or a wait for a frame ends, a pause is cut short. Then joins it, so the host's
+    // main thread that stops the plug-in never waits on the link.
     ~communicator();
     communicator(const communicator &) = delete;
     communicator &operator=(const communicator &) = delete;

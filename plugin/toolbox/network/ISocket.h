@@ -24,7 +24,7 @@ public:
     virtual int receive(void *buffer, int size, int timeoutMs) = 0;
     // Writes once; the count written, possibly fewer than `size`.
     virtual int send(const void *data, int size) = 0;
-    // Any thread: ends a receive or send that waits, and every later one fails.
+    // Any thread: ends a connect, receive or send that waits, and every later one fails.
     virtual void shutdown() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "plugin/toolbox/interop/communicator.h"
 #include "protocol/messages.pb.h"
+#include "tests/plugin/toolbox/FullPort.h"
 #include "tests/plugin/toolbox/RecordingSocket.h"
 #include "tests/plugin/toolbox/ScriptedApp.h"
 #include "tests/support/TestHelpers.h"
@@ -297,6 +298,22 @@ TEST_F(CommunicatorTest, stoppingCutsLongWaitsShort)
     idle.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 300s);
     EXPECT_EQ(attempts, 2);
+}
+
+// The host's main thread stops the client at shut-down: a program on the port that leaves the
+// client's connect waiting must not hold it there.
+TEST(CommunicatorStopTest, endsAConnectThatAProgramLeavesWaiting)
+{
+    qv::test::FullPort full;
+    auto client = std::make_unique<communicator>(full.port(), quickTimings());
+    ASSERT_TRUE(MainQueue::instance().runUntil([&] { return full.connectWaits(); }));
+    const auto begin = std::chrono::steady_clock::now();
+    client.reset();
+    // The system would leave the connect waiting for a minute or more.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - begin)
+                  .count(),
+        30000);
 }
 
 TEST(ClientTest, withoutQuorvelBothLoopbackNamesAreTriedOnce)

@@ -127,6 +127,10 @@ public:
     // False once Quorvel closed the connection.
     bool send(const std::string &bytes) { return sendAll(m_fd, bytes); }
 
+    // Ends the peer's side of the connection, as a port probe that goes does; what Quorvel
+    // sends can still be read.
+    bool leave() { return ::shutdown(m_fd, SHUT_WR) == 0; }
+
     // Answers the handshake as an honest plug-in of the same version does.
     bool shakeHands()
     {
@@ -261,11 +265,16 @@ const HostileCase kCases[] = {
             return peer.closedWithin(kPeerCap);
         },
         "Network connection reading error: Data arrived while no answer was awaited." },
+    // Each probe leaves as soon as it connected; Quorvel ends the connection on seeing it go,
+    // well before the handshake's deadline would end it.
     { "200 probes", eTransfer::None,
         [](quint16 port) {
             for (int i = 0; i < 200; ++i) {
-                if (!RawPeer(port).connected())
+                RawPeer probe(port);
+                if (!probe.connected() || !probe.leave()
+                    || !probe.closedWithin(milliseconds(kHandshakeMs / 2))) {
                     return false;
+                }
             }
             return true;
         },
