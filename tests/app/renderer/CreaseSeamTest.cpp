@@ -7,6 +7,7 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
+#include "app/renderer/camera/QuorvelCamera.h"
 #include "app/renderer/camera/QuorvelDocumentCamera.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/renderer/gl/GLFramebuffer.h"
@@ -15,6 +16,7 @@
 #include "app/renderer/scene/ISurface3D.h"
 #include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QOpenGLFramebufferObject>
