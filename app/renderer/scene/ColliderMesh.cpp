@@ -6,28 +6,68 @@
 #include "app/renderer/scene/IStandardGeometry.h"
 #include "app/renderer/scene/IVisualInstance3D.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace app::renderer {
 
 namespace {
 
-// Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
-// box is behind it or beside it.
+// How much larger than the meshes the world box of a set is, relative to its size and place:
+// the box test and the tests of the meshes round differently, and a ray that grazes a mesh
+// must not be lost.
+constexpr float kSetBoxMargin = 1e-4f;
+
+// Direction components smaller than this count as this small: the slab test below then
+// meets huge parameters instead of infinite ones, and never 0 x infinity.
+constexpr float kTinyComponent = 1e-20f;
+
+// Whether the ray meets the box, or starts in it: the slab test without a branch per axis,
+// since most rays that pass a collider miss its box.
+bool meetsBox(
+    const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    glm::vec3 inverse;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float d = direction[axis];
+        inverse[axis]
+            = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
+    }
+    const glm::vec3 t0 = (min - origin) * inverse;
+    const glm::vec3 t1 = (max - origin) * inverse;
+    const glm::vec3 low = glm::min(t0, t1);
+    const glm::vec3 high = glm::max(t0, t1);
+    const float entry = std::max(low.x, std::max(low.y, low.z));
+    const float exit = std::min(high.x, std::min(high.y, high.z));
+    return entry <= exit && exit >= 0.0f;
+}
+
+// Where the ray enters the box (its origin, when it starts inside); nothing when the box is
+// behind it or beside it.
+std::optional<glm::vec3> boxHit(
+    const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    const auto span = math::rayAABBInterval(origin, direction, min, max);
+    if (!span || span->second < 0.0f)
+        return std::nullopt;
+    return origin + std::max(span->first, 0.0f) * direction;
+}
+
+// Where the ray enters the mesh's box, as boxHit; nothing for a mesh without a box.
 std::optional<glm::vec3> boundsHit(
     const IMeshData &mesh, const glm::vec3 &origin, const glm::vec3 &direction)
 {
     const std::shared_ptr<IAABB> box = mesh.bounds();
     if (!box || box->isEmpty())
         return std::nullopt;
-    const auto span = math::rayAABBInterval(origin, direction, box->min(), box->max());
-    if (!span || span->second < 0.0f)
-        return std::nullopt;
-    return origin + std::max(span->first, 0.0f) * direction;
+    return boxHit(box->min(), box->max(), origin, direction);
 }
 
 } // namespace
@@ -38,16 +78,9 @@ ColliderMesh::ColliderMesh(
     , m_meshes(meshes)
     , m_occluders(occluders)
 {
-    m_casters.max_load_factor(1.0f);
-    for (const MeshSet *set : { &m_meshes, &m_occluders }) {
-        for (const MeshDataConstPtr &mesh : *set) {
-            if (mesh->standardGeometry() || m_casters.count(mesh))
-                continue;
-            m_casters.emplace(mesh,
-                build == eBuild::Now ? RaycasterBuild::now(mesh)
-                                     : RaycasterBuild::inBackground(mesh));
-        }
-    }
+    Builds builds;
+    m_meshTargets = targetsOf(m_meshes, builds, build);
+    m_occluderTargets = targetsOf(m_occluders, builds, build);
 }
 
 ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
@@ -63,60 +96,149 @@ std::shared_ptr<ColliderMesh> ColliderMesh::attachTo(
     return collider;
 }
 
+ColliderMesh::sTargets ColliderMesh::targetsOf(const MeshSet &set, Builds &builds, eBuild build)
+{
+    sTargets result;
+    result.bounded = !set.empty();
+    result.min = glm::vec3(FLT_MAX);
+    result.max = glm::vec3(-FLT_MAX);
+    for (const MeshDataConstPtr &mesh : set) {
+        sTarget target;
+        target.mesh = mesh;
+        target.shape = mesh->standardGeometry();
+        if (!target.shape) {
+            auto &caster = builds[mesh];
+            if (!caster)
+                caster = build == eBuild::Now ? RaycasterBuild::now(mesh)
+                                              : RaycasterBuild::inBackground(mesh);
+            target.build = caster;
+        }
+        result.targets.push_back(std::move(target));
+        // A mesh's box holds its shape, its triangles and the bounds met before its caster is
+        // built.
+        const std::shared_ptr<IAABB> box = mesh->bounds();
+        if (box && !box->isEmpty()) {
+            result.min = glm::min(result.min, box->min());
+            result.max = glm::max(result.max, box->max());
+        } else {
+            result.bounded = false; // nothing says where it may be met
+        }
+    }
+    return result;
+}
+
 const glm::mat4 &ColliderMesh::worldMatrix() const
 {
     const INode *holder = owner();
     if (!holder)
         throw std::runtime_error("Can't use ColliderMesh component without owner.");
-    const auto *placed = dynamic_cast<const IVisualInstance3D *>(holder);
-    if (!placed)
+    // The owner is fixed at construction: its type is looked up once, on the first ray, when
+    // it is surely built.
+    if (holder != m_resolvedOwner) {
+        m_placed = dynamic_cast<const IVisualInstance3D *>(holder);
+        m_resolvedOwner = holder;
+    }
+    if (!m_placed)
         throw std::runtime_error("ColliderMesh has an owner, but it doesn't provide world matrix.");
-    return placed->worldTransform();
+    return m_placed->worldTransform();
 }
 
 bool ColliderMesh::isReady() const
 {
-    return std::all_of(m_casters.begin(), m_casters.end(),
-        [](const auto &entry) { return entry.second->caster() != nullptr; });
+    for (const sTargets *set : { &m_meshTargets, &m_occluderTargets }) {
+        for (const sTarget &target : set->targets) {
+            if (target.build && !target.caster && !target.build->caster())
+                return false;
+        }
+    }
+    return true;
+}
+
+void ColliderMesh::followOwner()
+{
+    const glm::mat4 &world = worldMatrix();
+    // The same bits give the same inverse (unlike ==, this also holds for NaN).
+    if (m_placementKnown && std::memcmp(&world, &m_world, sizeof(glm::mat4)) == 0)
+        return;
+    m_world = world;
+    m_toLocal = glm::inverse(world);
+    m_placementKnown = true;
+    for (sTargets *set : { &m_meshTargets, &m_occluderTargets }) {
+        if (!set->bounded)
+            continue;
+        set->worldMin = glm::vec3(FLT_MAX);
+        set->worldMax = glm::vec3(-FLT_MAX);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? set->max.x : set->min.x,
+                (corner & 2) ? set->max.y : set->min.y, (corner & 4) ? set->max.z : set->min.z);
+            const glm::vec3 placed = glm::vec3(world * glm::vec4(local, 1.0f));
+            set->worldMin = glm::min(set->worldMin, placed);
+            set->worldMax = glm::max(set->worldMax, placed);
+        }
+        // Rounding grows with the coordinates as much as with the box.
+        const glm::vec3 reach = glm::max(glm::abs(set->worldMin), glm::abs(set->worldMax));
+        const glm::vec3 size = set->worldMax - set->worldMin;
+        const float margin
+            = kSetBoxMargin * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
+        set->worldMin -= glm::vec3(margin);
+        set->worldMax += glm::vec3(margin);
+    }
+}
+
+bool ColliderMesh::mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    return !set.targets.empty()
+        && (!set.bounded || meetsBox(set.worldMin, set.worldMax, origin, direction));
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
 {
-    const std::optional<glm::vec3> hit = rayCastSet(origin, direction, worldMatrix(), m_meshes);
-    if (!hit || m_occluders.empty())
-        return hit;
+    followOwner();
+    if (!mayMeet(m_meshTargets, origin, direction))
+        return std::nullopt;
+    const glm::vec3 localOrigin = glm::vec3(m_toLocal * glm::vec4(origin, 1.0f));
+    const glm::vec3 localDirection = glm::vec3(m_toLocal * glm::vec4(direction, 0.0f));
+    const auto toWorld
+        = [this](const glm::vec3 &point) { return glm::vec3(m_world * glm::vec4(point, 1.0f)); };
+
+    const std::optional<glm::vec3> hit = nearestHit(m_meshTargets, localOrigin, localDirection);
+    if (!hit)
+        return std::nullopt;
+    const glm::vec3 worldHit = toWorld(*hit);
+    if (!mayMeet(m_occluderTargets, origin, direction))
+        return worldHit;
     const std::optional<glm::vec3> cover
-        = rayCastSet(origin, direction, worldMatrix(), m_occluders);
-    const glm::vec3 toHit = *hit - origin;
+        = nearestHit(m_occluderTargets, localOrigin, localDirection);
     if (cover) {
-        const glm::vec3 toCover = *cover - origin;
+        // Compared in world space: the owner's matrix may scale one way more than another.
+        const glm::vec3 toHit = worldHit - origin;
+        const glm::vec3 toCover = toWorld(*cover) - origin;
         if (glm::dot(toHit, toHit) > glm::dot(toCover, toCover))
             return std::nullopt;
     }
-    return hit;
+    return worldHit;
 }
 
-std::optional<glm::vec3> ColliderMesh::rayCastSet(
-    const glm::vec3 &origin, const glm::vec3 &direction, const glm::mat4 &world, const MeshSet &set)
+std::optional<glm::vec3> ColliderMesh::nearestHit(
+    sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection)
 {
-    if (set.empty())
-        return std::nullopt;
-    const glm::mat4 toLocal = glm::inverse(world);
-    const glm::vec3 localOrigin = glm::vec3(toLocal * glm::vec4(origin, 1.0f));
-    const glm::vec3 localDirection = glm::vec3(toLocal * glm::vec4(direction, 0.0f));
     std::optional<glm::vec3> best;
     float bestDistance = 0.0f;
-    for (const MeshDataConstPtr &mesh : set) {
+    for (sTarget &target : set.targets) {
         std::optional<glm::vec3> hit;
-        if (const auto shape = mesh->standardGeometry()) {
-            hit = shape->intersectRay(localOrigin, localDirection);
-        } else if (const auto caster = m_casters.at(mesh)->caster()) {
-            const MeshRaycaster::sTriangleHit triangle
-                = caster->intersect(localOrigin, localDirection);
-            if (triangle.hit)
-                hit = triangle.point;
+        if (target.shape) {
+            hit = target.shape->intersectRay(localOrigin, localDirection);
         } else {
-            hit = boundsHit(*mesh, localOrigin, localDirection);
+            if (!target.caster)
+                target.caster = target.build->caster();
+            if (target.caster) {
+                const MeshRaycaster::sTriangleHit triangle
+                    = target.caster->intersect(localOrigin, localDirection);
+                if (triangle.hit)
+                    hit = triangle.point;
+            } else {
+                hit = boundsHit(*target.mesh, localOrigin, localDirection);
+            }
         }
         if (!hit)
             continue;
@@ -127,9 +249,7 @@ std::optional<glm::vec3> ColliderMesh::rayCastSet(
             bestDistance = distance;
         }
     }
-    if (!best)
-        return std::nullopt;
-    return glm::vec3(world * glm::vec4(*best, 1.0f));
+    return best;
 }
 
 } // namespace app::renderer
