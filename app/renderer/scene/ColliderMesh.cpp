@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -47,6 +48,19 @@ bool meetsBox(
     const float entry = std::max(low.x, std::max(low.y, low.z));
     const float exit = std::min(high.x, std::min(high.y, high.z));
     return entry <= exit && exit >= 0.0f;
+}
+
+// Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
+// also holds for NaN). Without a branch per element, since it runs on every ray.
+bool sameBits(const glm::mat4 &a, const glm::mat4 &b)
+{
+    std::uint32_t left[16], right[16];
+    std::memcpy(left, &a, sizeof(left));
+    std::memcpy(right, &b, sizeof(right));
+    std::uint32_t differ = 0;
+    for (int i = 0; i < 16; ++i)
+        differ |= left[i] ^ right[i];
+    return differ == 0;
 }
 
 // Where the ray enters the box (its origin, when it starts inside); nothing when the box is
@@ -127,9 +141,10 @@ ColliderMesh::sTargets ColliderMesh::targetsOf(const MeshSet &set, Builds &build
     return result;
 }
 
-const glm::mat4 &ColliderMesh::worldMatrix() const
+const glm::mat4 &ColliderMesh::worldMatrix() const { return placed(owner()).worldTransform(); }
+
+const IVisualInstance3D &ColliderMesh::placed(const INode *holder) const
 {
-    const INode *holder = owner();
     if (!holder)
         throw std::runtime_error("Can't use ColliderMesh component without owner.");
     // The owner is fixed at construction: its type is looked up once, on the first ray, when
@@ -140,7 +155,7 @@ const glm::mat4 &ColliderMesh::worldMatrix() const
     }
     if (!m_placed)
         throw std::runtime_error("ColliderMesh has an owner, but it doesn't provide world matrix.");
-    return m_placed->worldTransform();
+    return *m_placed;
 }
 
 bool ColliderMesh::isReady() const
@@ -156,9 +171,9 @@ bool ColliderMesh::isReady() const
 
 void ColliderMesh::followOwner()
 {
-    const glm::mat4 &world = worldMatrix();
-    // The same bits give the same inverse (unlike ==, this also holds for NaN).
-    if (m_placementKnown && std::memcmp(&world, &m_world, sizeof(glm::mat4)) == 0)
+    // Through the base's own accessor: no virtual call on every ray.
+    const glm::mat4 &world = placed(ComponentBase::owner()).worldTransform();
+    if (m_placementKnown && sameBits(world, m_world))
         return;
     m_world = world;
     m_toLocal = glm::inverse(world);
@@ -196,6 +211,12 @@ std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const gl
     followOwner();
     if (!mayMeet(m_meshTargets, origin, direction))
         return std::nullopt;
+    return castNearBox(origin, direction);
+}
+
+std::optional<glm::vec3> ColliderMesh::castNearBox(
+    const glm::vec3 &origin, const glm::vec3 &direction)
+{
     const glm::vec3 localOrigin = glm::vec3(m_toLocal * glm::vec4(origin, 1.0f));
     const glm::vec3 localDirection = glm::vec3(m_toLocal * glm::vec4(direction, 0.0f));
     const auto toWorld

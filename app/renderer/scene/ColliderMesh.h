@@ -78,11 +78,15 @@ private:
 
     // The targets of a set, their ray casters taken from `builds` or started there.
     static sTargets targetsOf(const MeshSet &set, Builds &builds, eBuild build);
+    // The owner as a 3D node; throws as worldMatrix does.
+    const IVisualInstance3D &placed(const INode *holder) const;
     // Follows the owner's world matrix: its inverse and the sets' boxes in the world are made
     // anew when it is not the matrix they were made for.
     void followOwner();
     // Whether the world-space ray may meet a mesh of the set.
     static bool mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction);
+    // rayCast for a ray that meets the box of the meshes.
+    std::optional<glm::vec3> castNearBox(const glm::vec3 &origin, const glm::vec3 &direction);
     // The nearest hit of the ray in the owner's space against one set.
     static std::optional<glm::vec3> nearestHit(
         sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection);
