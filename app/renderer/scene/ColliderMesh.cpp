@@ -171,10 +171,18 @@ bool ColliderMesh::isReady() const
 
 void ColliderMesh::followOwner()
 {
-    // Through the base's own accessor: no virtual call on every ray.
-    const glm::mat4 &world = placed(ComponentBase::owner()).worldTransform();
-    if (m_placementKnown && sameBits(world, m_world))
-        return;
+    // Through the base's own accessor, and the owner's matrix where the owner keeps it: no
+    // virtual call on every ray.
+    const INode *holder = ComponentBase::owner();
+    if (holder != m_resolvedOwner || !m_ownerWorld)
+        m_ownerWorld = &placed(holder).worldTransform();
+    const glm::mat4 &world = *m_ownerWorld;
+    if (!m_placementKnown || !sameBits(world, m_world))
+        place(world);
+}
+
+void ColliderMesh::place(const glm::mat4 &world)
+{
     m_world = world;
     m_toLocal = glm::inverse(world);
     m_placementKnown = true;
@@ -186,9 +194,9 @@ void ColliderMesh::followOwner()
         for (int corner = 0; corner < 8; ++corner) {
             const glm::vec3 local((corner & 1) ? set->max.x : set->min.x,
                 (corner & 2) ? set->max.y : set->min.y, (corner & 4) ? set->max.z : set->min.z);
-            const glm::vec3 placed = glm::vec3(world * glm::vec4(local, 1.0f));
-            set->worldMin = glm::min(set->worldMin, placed);
-            set->worldMax = glm::max(set->worldMax, placed);
+            const glm::vec3 placedCorner = glm::vec3(world * glm::vec4(local, 1.0f));
+            set->worldMin = glm::min(set->worldMin, placedCorner);
+            set->worldMax = glm::max(set->worldMax, placedCorner);
         }
         // Rounding grows with the coordinates as much as with the box.
         const glm::vec3 reach = glm::max(glm::abs(set->worldMin), glm::abs(set->worldMax));

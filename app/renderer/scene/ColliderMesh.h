@@ -83,6 +83,8 @@ private:
     // Follows the owner's world matrix: its inverse and the sets' boxes in the world are made
     // anew when it is not the matrix they were made for.
     void followOwner();
+    // Takes `world` as the owner's world matrix and makes its inverse and the world boxes.
+    void place(const glm::mat4 &world);
     // Whether the world-space ray may meet a mesh of the set.
     static bool mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction);
     // rayCast for a ray that meets the box of the meshes.
@@ -97,6 +99,7 @@ private:
     sTargets m_occluderTargets;
     mutable const INode *m_resolvedOwner = nullptr;
     mutable const IVisualInstance3D *m_placed = nullptr; // m_resolvedOwner as a 3D node
+    const glm::mat4 *m_ownerWorld = nullptr; // where m_placed keeps its world matrix
     glm::mat4 m_world { 1.0f };
     glm::mat4 m_toLocal { 1.0f };
     bool m_placementKnown = false;
