@@ -63,25 +63,18 @@ bool sameBits(const glm::mat4 &a, const glm::mat4 &b)
     return differ == 0;
 }
 
-// Where the ray enters the box (its origin, when it starts inside); nothing when the box is
-// behind it or beside it.
-std::optional<glm::vec3> boxHit(
-    const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin, const glm::vec3 &direction)
-{
-    const auto span = math::rayAABBInterval(origin, direction, min, max);
-    if (!span || span->second < 0.0f)
-        return std::nullopt;
-    return origin + std::max(span->first, 0.0f) * direction;
-}
-
-// Where the ray enters the mesh's box, as boxHit; nothing for a mesh without a box.
+// Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
+// box is behind it or beside it.
 std::optional<glm::vec3> boundsHit(
     const IMeshData &mesh, const glm::vec3 &origin, const glm::vec3 &direction)
 {
     const std::shared_ptr<IAABB> box = mesh.bounds();
     if (!box || box->isEmpty())
         return std::nullopt;
-    return boxHit(box->min(), box->max(), origin, direction);
+    const auto span = math::rayAABBInterval(origin, direction, box->min(), box->max());
+    if (!span || span->second < 0.0f)
+        return std::nullopt;
+    return origin + std::max(span->first, 0.0f) * direction;
 }
 
 } // namespace
@@ -89,12 +82,10 @@ std::optional<glm::vec3> boundsHit(
 ColliderMesh::ColliderMesh(
     INode *owner, const MeshSet &meshes, const MeshSet &occluders, eBuild build)
     : ComponentBase(owner)
-    , m_meshes(meshes)
-    , m_occluders(occluders)
 {
     Builds builds;
-    m_meshTargets = targetsOf(m_meshes, builds, build);
-    m_occluderTargets = targetsOf(m_occluders, builds, build);
+    m_meshTargets = targetsOf(meshes, builds, build);
+    m_occluderTargets = targetsOf(occluders, builds, build);
 }
 
 ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
@@ -162,7 +153,8 @@ bool ColliderMesh::isReady() const
 {
     for (const sTargets *set : { &m_meshTargets, &m_occluderTargets }) {
         for (const sTarget &target : set->targets) {
-            if (target.build && !target.caster && !target.build->caster())
+            // The build, not the ray thread's copy: any thread may ask.
+            if (target.build && !target.build->caster())
                 return false;
         }
     }

@@ -24,9 +24,10 @@ class IVisualInstance3D;
 // never reported. A ray never waits for a ray caster built in the background: until it is
 // there, the ray meets that mesh's bounds instead. Made on the thread that edits the scene;
 // rays come from the thread that delivers mouse events, which alone fills the caches: the
-// owner found as a 3D node on the first ray, the ray casters once built, and the inverse of
-// the owner's world matrix, made anew on the first ray after that matrix changed (the owner or
-// any parent moved).
+// owner found as a 3D node on the first ray, the ray casters once built, and a copy of the
+// owner's world matrix with its inverse and the meshes' box in the world, made anew by the
+// first ray that finds the owner's matrix changed (the owner or a parent moved). A ray that
+// misses that box costs one comparison of matrices and one box test.
 class ColliderMesh : public ComponentBase, public virtual ICollider
 {
 public:
@@ -45,7 +46,7 @@ public:
         INode *node, MeshDataConstPtr mesh, MeshDataConstPtr occluder = nullptr);
 
     std::optional<glm::vec3> rayCast(const glm::vec3 &origin, const glm::vec3 &direction) override;
-    // Every ray caster is built: rays meet the triangles, not the bounds.
+    // Every ray caster is built: rays meet the triangles, not the bounds. Any thread.
     bool isReady() const;
 
     // The owner's world matrix; throws std::runtime_error without owner or for an owner that is
@@ -93,8 +94,6 @@ private:
     static std::optional<glm::vec3> nearestHit(
         sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection);
 
-    MeshSet m_meshes;
-    MeshSet m_occluders;
     sTargets m_meshTargets;
     sTargets m_occluderTargets;
     mutable const INode *m_resolvedOwner = nullptr;
