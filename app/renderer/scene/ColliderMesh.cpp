@@ -6,15 +6,62 @@
 #include "app/renderer/scene/IStandardGeometry.h"
 #include "app/renderer/scene/IVisualInstance3D.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace app::renderer {
 
 namespace {
+
+// How much larger than the meshes the world box of a set is, relative to its size and place:
+// the box test and the tests of the meshes round differently, and a ray that grazes a mesh
+// must not be lost.
+constexpr float kSetBoxMargin = 1e-4f;
+
+// Direction components smaller than this count as this small: the slab test below then
+// meets huge parameters instead of infinite ones, and never 0 x infinity.
+constexpr float kTinyComponent = 1e-20f;
+
+// Whether the ray meets the box, or starts in it: the slab test without a branch per axis,
+// since most rays that pass a collider miss its box.
+bool meetsBox(
+    const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    glm::vec3 inverse;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float d = direction[axis];
+        inverse[axis]
+            = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
+    }
+    const glm::vec3 t0 = (min - origin) * inverse;
+    const glm::vec3 t1 = (max - origin) * inverse;
+    const glm::vec3 low = glm::min(t0, t1);
+    const glm::vec3 high = glm::max(t0, t1);
+    const float entry = std::max(low.x, std::max(low.y, low.z));
+    const float exit = std::min(high.x, std::min(high.y, high.z));
+    return entry <= exit && exit >= 0.0f;
+}
+
+// Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
+// also holds for NaN). Without a branch per element, since it runs on every ray.
+bool sameBits(const glm::mat4 &a, const glm::mat4 &b)
+{
+    std::uint32_t left[16], right[16];
+    std::memcpy(left, &a, sizeof(left));
+    std::memcpy(right, &b, sizeof(right));
+    std::uint32_t differ = 0;
+    for (int i = 0; i < 16; ++i)
+        differ |= left[i] ^ right[i];
+    return differ == 0;
+}
 
 // Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
 // box is behind it or beside it.
@@ -35,19 +82,10 @@ std::optional<glm::vec3> boundsHit(
 ColliderMesh::ColliderMesh(
     INode *owner, const MeshSet &meshes, const MeshSet &occluders, eBuild build)
     : ComponentBase(owner)
-    , m_meshes(meshes)
-    , m_occluders(occluders)
 {
-    m_casters.max_load_factor(1.0f);
-    for (const MeshSet *set : { &m_meshes, &m_occluders }) {
-        for (const MeshDataConstPtr &mesh : *set) {
-            if (mesh->standardGeometry() || m_casters.count(mesh))
-                continue;
-            m_casters.emplace(mesh,
-                build == eBuild::Now ? RaycasterBuild::now(mesh)
-                                     : RaycasterBuild::inBackground(mesh));
-        }
-    }
+    Builds builds;
+    m_meshTargets = targetsOf(meshes, builds, build);
+    m_occluderTargets = targetsOf(occluders, builds, build);
 }
 
 ColliderMesh::ColliderMesh(INode *owner, MeshDataConstPtr mesh, MeshDataConstPtr occluder)
@@ -63,60 +101,165 @@ std::shared_ptr<ColliderMesh> ColliderMesh::attachTo(
     return collider;
 }
 
-const glm::mat4 &ColliderMesh::worldMatrix() const
+ColliderMesh::sTargets ColliderMesh::targetsOf(const MeshSet &set, Builds &builds, eBuild build)
 {
-    const INode *holder = owner();
+    sTargets result;
+    result.bounded = !set.empty();
+    result.min = glm::vec3(FLT_MAX);
+    result.max = glm::vec3(-FLT_MAX);
+    for (const MeshDataConstPtr &mesh : set) {
+        sTarget target;
+        target.mesh = mesh;
+        target.shape = mesh->standardGeometry();
+        if (!target.shape) {
+            auto &caster = builds[mesh];
+            if (!caster)
+                caster = build == eBuild::Now ? RaycasterBuild::now(mesh)
+                                              : RaycasterBuild::inBackground(mesh);
+            target.build = caster;
+        }
+        result.targets.push_back(std::move(target));
+        // A mesh's box holds its shape, its triangles and the bounds met before its caster is
+        // built.
+        const std::shared_ptr<IAABB> box = mesh->bounds();
+        if (box && !box->isEmpty()) {
+            result.min = glm::min(result.min, box->min());
+            result.max = glm::max(result.max, box->max());
+        } else {
+            result.bounded = false; // nothing says where it may be met
+        }
+    }
+    return result;
+}
+
+const glm::mat4 &ColliderMesh::worldMatrix() const { return placed(owner()).worldTransform(); }
+
+const IVisualInstance3D &ColliderMesh::placed(const INode *holder) const
+{
     if (!holder)
         throw std::runtime_error("Can't use ColliderMesh component without owner.");
-    const auto *placed = dynamic_cast<const IVisualInstance3D *>(holder);
-    if (!placed)
+    // The owner is fixed at construction: its type is looked up once, on the first ray, when
+    // it is surely built.
+    if (holder != m_resolvedOwner) {
+        m_placed = dynamic_cast<const IVisualInstance3D *>(holder);
+        m_resolvedOwner = holder;
+    }
+    if (!m_placed)
         throw std::runtime_error("ColliderMesh has an owner, but it doesn't provide world matrix.");
-    return placed->worldTransform();
+    return *m_placed;
 }
 
 bool ColliderMesh::isReady() const
 {
-    return std::all_of(m_casters.begin(), m_casters.end(),
-        [](const auto &entry) { return entry.second->caster() != nullptr; });
+    for (const sTargets *set : { &m_meshTargets, &m_occluderTargets }) {
+        for (const sTarget &target : set->targets) {
+            // The build, not the ray thread's copy: any thread may ask.
+            if (target.build && !target.build->caster())
+                return false;
+        }
+    }
+    return true;
+}
+
+void ColliderMesh::followOwner()
+{
+    // Through the base's own accessor, and the owner's matrix where the owner keeps it: no
+    // virtual call on every ray.
+    const INode *holder = ComponentBase::owner();
+    if (holder != m_resolvedOwner || !m_ownerWorld)
+        m_ownerWorld = &placed(holder).worldTransform();
+    const glm::mat4 &world = *m_ownerWorld;
+    if (!m_placementKnown || !sameBits(world, m_world))
+        place(world);
+}
+
+void ColliderMesh::place(const glm::mat4 &world)
+{
+    m_world = world;
+    m_toLocal = glm::inverse(world);
+    m_placementKnown = true;
+    for (sTargets *set : { &m_meshTargets, &m_occluderTargets }) {
+        if (!set->bounded)
+            continue;
+        set->worldMin = glm::vec3(FLT_MAX);
+        set->worldMax = glm::vec3(-FLT_MAX);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? set->max.x : set->min.x,
+                (corner & 2) ? set->max.y : set->min.y, (corner & 4) ? set->max.z : set->min.z);
+            const glm::vec3 placedCorner = glm::vec3(world * glm::vec4(local, 1.0f));
+            set->worldMin = glm::min(set->worldMin, placedCorner);
+            set->worldMax = glm::max(set->worldMax, placedCorner);
+        }
+        // Rounding grows with the coordinates as much as with the box.
+        const glm::vec3 reach = glm::max(glm::abs(set->worldMin), glm::abs(set->worldMax));
+        const glm::vec3 size = set->worldMax - set->worldMin;
+        const float margin
+            = kSetBoxMargin * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
+        set->worldMin -= glm::vec3(margin);
+        set->worldMax += glm::vec3(margin);
+    }
+}
+
+bool ColliderMesh::mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    return !set.targets.empty()
+        && (!set.bounded || meetsBox(set.worldMin, set.worldMax, origin, direction));
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
 {
-    const std::optional<glm::vec3> hit = rayCastSet(origin, direction, worldMatrix(), m_meshes);
-    if (!hit || m_occluders.empty())
-        return hit;
+    followOwner();
+    if (!mayMeet(m_meshTargets, origin, direction))
+        return std::nullopt;
+    return castNearBox(origin, direction);
+}
+
+std::optional<glm::vec3> ColliderMesh::castNearBox(
+    const glm::vec3 &origin, const glm::vec3 &direction)
+{
+    const glm::vec3 localOrigin = glm::vec3(m_toLocal * glm::vec4(origin, 1.0f));
+    const glm::vec3 localDirection = glm::vec3(m_toLocal * glm::vec4(direction, 0.0f));
+    const auto toWorld
+        = [this](const glm::vec3 &point) { return glm::vec3(m_world * glm::vec4(point, 1.0f)); };
+
+    const std::optional<glm::vec3> hit = nearestHit(m_meshTargets, localOrigin, localDirection);
+    if (!hit)
+        return std::nullopt;
+    const glm::vec3 worldHit = toWorld(*hit);
+    if (!mayMeet(m_occluderTargets, origin, direction))
+        return worldHit;
     const std::optional<glm::vec3> cover
-        = rayCastSet(origin, direction, worldMatrix(), m_occluders);
-    const glm::vec3 toHit = *hit - origin;
+        = nearestHit(m_occluderTargets, localOrigin, localDirection);
     if (cover) {
-        const glm::vec3 toCover = *cover - origin;
+        // Compared in world space: the owner's matrix may scale one way more than another.
+        const glm::vec3 toHit = worldHit - origin;
+        const glm::vec3 toCover = toWorld(*cover) - origin;
         if (glm::dot(toHit, toHit) > glm::dot(toCover, toCover))
             return std::nullopt;
     }
-    return hit;
+    return worldHit;
 }
 
-std::optional<glm::vec3> ColliderMesh::rayCastSet(
-    const glm::vec3 &origin, const glm::vec3 &direction, const glm::mat4 &world, const MeshSet &set)
+std::optional<glm::vec3> ColliderMesh::nearestHit(
+    sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection)
 {
-    if (set.empty())
-        return std::nullopt;
-    const glm::mat4 toLocal = glm::inverse(world);
-    const glm::vec3 localOrigin = glm::vec3(toLocal * glm::vec4(origin, 1.0f));
-    const glm::vec3 localDirection = glm::vec3(toLocal * glm::vec4(direction, 0.0f));
     std::optional<glm::vec3> best;
     float bestDistance = 0.0f;
-    for (const MeshDataConstPtr &mesh : set) {
+    for (sTarget &target : set.targets) {
         std::optional<glm::vec3> hit;
-        if (const auto shape = mesh->standardGeometry()) {
-            hit = shape->intersectRay(localOrigin, localDirection);
-        } else if (const auto caster = m_casters.at(mesh)->caster()) {
-            const MeshRaycaster::sTriangleHit triangle
-                = caster->intersect(localOrigin, localDirection);
-            if (triangle.hit)
-                hit = triangle.point;
+        if (target.shape) {
+            hit = target.shape->intersectRay(localOrigin, localDirection);
         } else {
-            hit = boundsHit(*mesh, localOrigin, localDirection);
+            if (!target.caster)
+                target.caster = target.build->caster();
+            if (target.caster) {
+                const MeshRaycaster::sTriangleHit triangle
+                    = target.caster->intersect(localOrigin, localDirection);
+                if (triangle.hit)
+                    hit = triangle.point;
+            } else {
+                hit = boundsHit(*target.mesh, localOrigin, localDirection);
+            }
         }
         if (!hit)
             continue;
@@ -127,9 +270,7 @@ std::optional<glm::vec3> ColliderMesh::rayCastSet(
             bestDistance = distance;
         }
     }
-    if (!best)
-        return std::nullopt;
-    return glm::vec3(world * glm::vec4(*best, 1.0f));
+    return best;
 }
 
 } // namespace app::renderer

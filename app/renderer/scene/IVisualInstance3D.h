@@ -23,6 +23,7 @@ public:
     virtual void setIgnoresParentTransform(bool ignore) = 0;
     virtual const glm::mat4 &localTransform() const = 0;
     virtual void setLocalTransform(const glm::mat4 &local) = 0;
+    // The stored matrix: the reference stays valid, and follows every move, as long as the node.
     virtual const glm::mat4 &worldTransform() const = 0;
     // Sets the local matrix so that the world matrix becomes `world`.
     virtual void setWorldTransform(const glm::mat4 &world) = 0;

@@ -13,9 +13,12 @@
 #include "toolbox/logger/logstream.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <cmath>
+#include <exception>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -26,11 +29,15 @@ int artworkPixels(double points)
     return std::isless(0.0, pixels) && std::isless(pixels, 1e9) ? int(pixels) : 0;
 }
 
-// The artwork of one side and the bytes it is kept as.
+// The dieline's own drawing: flat colours and thin lines.
+constexpr auto kLineArt = toolbox::qt::model::ImageObject::ePngEffort::Fast;
+
+// The artwork of one side as drawn, and the bytes it is kept as, encoded on the thread pool
+// from the moment it is drawn.
 struct sArtwork
 {
     QImage image;
-    QByteArray png;
+    std::future<QByteArray> png;
 };
 
 struct sArtworks
@@ -39,23 +46,33 @@ struct sArtworks
     sArtwork back; // null unless the back is printed
 };
 
-// The drawing of the dieline at 2 pixels per point, and its mirror for the back. Any thread:
-// a canvas-sized image takes long to fill and encode, so it is made beside the stores and
-// the fold.
+// Starts encoding the image as a PNG on the global thread pool.
+sArtwork encodeOnPool(QImage image)
+{
+    auto encoded = std::make_shared<std::promise<QByteArray>>();
+    sArtwork artwork { image, encoded->get_future() };
+    QThreadPool::globalInstance()->start([encoded, image = std::move(image)] {
+        try {
+            encoded->set_value(toolbox::qt::model::ImageObject::encodePng(image, kLineArt));
+        } catch (...) {
+            encoded->set_exception(std::current_exception());
+        }
+    });
+    return artwork;
+}
+
+// The drawing of the dieline at 2 pixels per point, and its mirror for the back, each handed
+// to the pool for encoding as soon as it is there. Any thread: a canvas-sized image takes long
+// to fill and encode, so it is made beside the stores and the fold.
 sArtworks drawArtworks(const std::shared_ptr<const quorvel::DieDrawing> &drawing, bool back)
 {
-    using toolbox::qt::model::ImageObject;
-    // The dieline's own drawing: flat colours and thin lines.
-    constexpr auto kLineArt = ImageObject::ePngEffort::Fast;
     const QSize size(artworkPixels(drawing->width), artworkPixels(drawing->height));
     sArtworks artworks;
     // In the greys it is saved in: a quarter of the memory, filled, drawn and encoded as is.
-    artworks.front.image = aux::dielineThumbnail(drawing, size, false, QImage::Format_Grayscale8);
-    artworks.front.png = ImageObject::encodePng(artworks.front.image, kLineArt);
-    if (back) {
-        artworks.back.image = artworks.front.image.mirrored(true, false);
-        artworks.back.png = ImageObject::encodePng(artworks.back.image, kLineArt);
-    }
+    artworks.front
+        = encodeOnPool(aux::dielineThumbnail(drawing, size, false, QImage::Format_Grayscale8));
+    if (back)
+        artworks.back = encodeOnPool(artworks.front.image.mirrored(true, false));
     return artworks;
 }
 
@@ -64,7 +81,7 @@ std::shared_ptr<app::model::Material> artworkMaterial(
 {
     const auto material = toolbox::qt::model::create<app::model::Material>(&document);
     const auto object = std::make_shared<toolbox::qt::model::ImageObject>(
-        &document, std::move(artwork.image), std::move(artwork.png));
+        &document, std::move(artwork.image), artwork.png.get());
     document.registerStore(object);
     material->set_rgbImage(object);
     return material;
@@ -125,8 +142,8 @@ bool CommandLineFoldJSON::run()
     infoLine() << "  - done";
 
     reserveHeap(*drawing);
-    // The layout has no artwork: the model shows its own dieline, drawn and encoded on
-    // another thread while this one builds the element and the engine folds it.
+    // The layout has no artwork: the model shows its own dieline, drawn on another thread and
+    // encoded on the pool while this one builds the element and the engine folds it.
     std::future<sArtworks> artworks = std::async(std::launch::async, drawArtworks,
         std::shared_ptr<const quorvel::DieDrawing>(drawing), m_back);
     std::future<QByteArray> eps = writeEps(drawing);

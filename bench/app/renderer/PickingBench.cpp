@@ -1,7 +1,8 @@
 // Picking on a generated dieline folded into about 10,000 and 100,000 triangles: building the
 // collider's hierarchy (on one thread, the fold made beforehand), and the cost of one ray from
-// a camera grid, hitting or missing, through the collider and through a loop over every
-// triangle. Picking runs on every mouse move.
+// a camera grid, hitting or missing, through the collider, through one hierarchy over the
+// triangles of every mesh merged (what a collider costs beyond its meshes' trees), and through
+// a loop over every triangle. Picking runs on every mouse move.
 //
 // Argument of every benchmark: panels of the generated dieline (curved windows), 30 or 300.
 
@@ -22,7 +23,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cfloat>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 using namespace app::renderer;
 
@@ -103,6 +107,29 @@ std::vector<std::shared_ptr<MeshRaycaster>> testers(const FoldedModel &folded)
     return result;
 }
 
+// One ray caster over the triangles of every mesh, with their vertices in one array; the
+// vertices are kept as long as the caster.
+struct MergedModel
+{
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::unique_ptr<MeshRaycaster> caster;
+};
+
+std::unique_ptr<MergedModel> merged(const FoldedModel &folded)
+{
+    auto result = std::make_unique<MergedModel>();
+    for (const auto &mesh : folded.meshes) {
+        const auto first = std::uint32_t(result->vertices.size());
+        result->vertices.insert(
+            result->vertices.end(), mesh->vertices().begin(), mesh->vertices().end());
+        for (const std::uint32_t index : mesh->indices())
+            result->indices.push_back(first + index);
+    }
+    result->caster = std::make_unique<MeshRaycaster>(result->vertices, result->indices);
+    return result;
+}
+
 CameraRays cameraRays(const FoldedModel &folded)
 {
     const AABB &box = folded.bounds;
@@ -153,7 +180,10 @@ void hierarchyBuild(benchmark::State &state)
 }
 BENCHMARK(hierarchyBuild)->Apply(panels)->Unit(benchmark::kMillisecond);
 
-void pick(benchmark::State &state, bool hitting, bool loop)
+// What answers the rays.
+enum class eThrough { Collider, MergedTree, EveryTriangle };
+
+void pick(benchmark::State &state, bool hitting, eThrough through)
 {
     const FoldedModel &folded = model(int(state.range(0)));
     const auto &rays
@@ -161,27 +191,42 @@ void pick(benchmark::State &state, bool hitting, bool loop)
     const auto owner = std::make_shared<Node3DBase>();
     ColliderMesh collider(owner.get(), folded.meshes, {});
     const auto all = testers(folded);
+    const auto single = merged(folded);
     std::size_t next = 0;
     for (auto _ : state) {
         const auto &[origin, direction] = rays[next++ % rays.size()];
-        if (loop)
-            benchmark::DoNotOptimize(bruteForce(folded.meshes, all, origin, direction));
-        else
+        switch (through) {
+        case eThrough::Collider:
             benchmark::DoNotOptimize(collider.rayCast(origin, direction));
+            break;
+        case eThrough::MergedTree:
+            benchmark::DoNotOptimize(single->caster->intersect(origin, direction));
+            break;
+        case eThrough::EveryTriangle:
+            benchmark::DoNotOptimize(bruteForce(folded.meshes, all, origin, direction));
+            break;
+        }
     }
     state.counters["triangles"] = double(folded.triangles);
+    state.counters["meshes"] = double(folded.meshes.size());
     state.counters["rays"] = double(rays.size());
 }
-BENCHMARK_CAPTURE(pick, hitting_collider, true, false)
+BENCHMARK_CAPTURE(pick, hitting_collider, true, eThrough::Collider)
     ->Apply(panels)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, missing_collider, false, false)
+BENCHMARK_CAPTURE(pick, missing_collider, false, eThrough::Collider)
     ->Apply(panels)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, hitting_every_triangle, true, true)
+BENCHMARK_CAPTURE(pick, hitting_merged_tree, true, eThrough::MergedTree)
     ->Apply(panels)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pick, missing_every_triangle, false, true)
+BENCHMARK_CAPTURE(pick, missing_merged_tree, false, eThrough::MergedTree)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, hitting_every_triangle, true, eThrough::EveryTriangle)
+    ->Apply(panels)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pick, missing_every_triangle, false, eThrough::EveryTriangle)
     ->Apply(panels)
     ->Unit(benchmark::kMicrosecond);
 

@@ -184,6 +184,44 @@ TEST_F(ColliderTest, answersInWorldSpaceForMovedOwners)
     EXPECT_FALSE(collider.rayCast({ 3, 3, 20 }, { 0, 0, -1 }));
 }
 
+TEST_F(ColliderTest, findsItsOwnerAtItsNewPlaceAfterTheOwnerOrAParentMoved)
+{
+    // The collider keeps what it derived from the owner's world matrix between rays: every
+    // move below must show in the next ray, whether the ray meets the old place or the new.
+    const auto parent = makeNode();
+    world.root->addChild(parent);
+    parent->addChild(node); // the triangle's square (0, 0)-(1, 1) at z = 10
+    ColliderMesh collider(node.get(), triangle(), nullptr);
+    const auto down = [&](float x, float y) {
+        return collider.rayCast({ x, y, 50 }, { 0, 0, -1 });
+    };
+    const auto expectHit = [&](float x, float y, float z) {
+        const auto hit = down(x, y);
+        ASSERT_TRUE(hit) << x << ", " << y;
+        expectNear(*hit, { x, y, z });
+    };
+    expectHit(0.2f, 0.2f, 10);
+    expectHit(0.0f, 1.0f, 10); // a corner, where the collider's box ends
+
+    node->setLocalTransform(glm::translate(glm::mat4(1.0f), { 5, 0, 10 }));
+    EXPECT_FALSE(down(0.2f, 0.2f)) << "the owner moved away";
+    expectHit(5.2f, 0.2f, 10);
+
+    parent->setLocalTransform(glm::translate(glm::mat4(1.0f), { 0, 20, -4 }));
+    EXPECT_FALSE(down(5.2f, 0.2f)) << "the parent moved away";
+    expectHit(5.2f, 20.2f, 6);
+
+    // The parent grows: the triangle's square is (15, 0)-(18, 3) at z = 30.
+    parent->setLocalTransform(glm::scale(glm::mat4(1.0f), glm::vec3(3)));
+    expectHit(16.5f, 0.5f, 30);
+    expectHit(15.0f, 3.0f, 30);
+    EXPECT_FALSE(down(5.2f, 20.2f));
+
+    node->setIgnoresParentTransform(true);
+    node->setLocalTransform(glm::mat4(1.0f)); // placed without the parent
+    expectHit(0.5f, 0.2f, 0);
+}
+
 TEST_F(ColliderTest, theNearerMeshWinsWhateverTheSetOrder)
 {
     const auto front
