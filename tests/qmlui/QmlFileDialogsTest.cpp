@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -277,5 +278,67 @@ TEST_F(QmlFileDialogsTest, realDialogAnsweredByATypedPathAndReturn)
     EXPECT_EQ(
         QmlFileDialogs::loadLastPath(QmlFileDialogs::openFilterString(filters), QString()), file);
 }
+
+struct TypedNameCase
+{
+    const char *what;
+    QList<QVariant> filters;
+    const char *chosen; // the entry the user picks in the type list
+    const char *typed;
+    const char *written;
+};
+
+void PrintTo(const TypedNameCase &c, std::ostream *out) { *out << c.what; }
+
+class TypedNameTest : public QmlFileDialogsTest, public ::testing::WithParamInterface<TypedNameCase>
+{
+};
+
+// The real save dialog, its type picked from the list and a name typed as a user does.
+TEST_P(TypedNameTest, realSaveDialogAddsTheChosenTypesExtensionToANameWithoutOne)
+{
+    const TypedNameCase &c = GetParam();
+    QTemporaryDir folder;
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(edit, nullptr);
+            const int wanted = types->findText(QString::fromUtf8(c.chosen));
+            ASSERT_GE(wanted, 0) << c.chosen;
+            types->setFocus();
+            while (types->currentIndex() < wanted)
+                QTest::keyClick(types, Qt::Key_Down);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            qv::test::saveArtifact(
+                dialog->grab().toImage(), QStringLiteral("typed-") + QString::fromUtf8(c.typed));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+
+    EXPECT_EQ(
+        QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), folder.path(), c.filters, &window),
+        QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.written))));
+    EXPECT_TRUE(answer.answered());
+}
+
+const QList<QVariant> kExportFilters = filterList(
+    { { "COLLADA", "dae" }, { "GLB", "glb" }, { "3D HTML", "html" }, { "OBJ", "obj" } });
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
+    ::testing::Values(TypedNameCase { "project", filterList({ { "Quorvel Project", "quorvel3" } }),
+                          "Quorvel Project (*.quorvel3)", "pizza45", "pizza45.quorvel3" },
+        TypedNameCase { "third type of an export", kExportFilters, "3D HTML (*.html)",
+            "static_noext", "static_noext.html" },
+        TypedNameCase {
+            "first type of an export", kExportFilters, "COLLADA (*.dae)", "box", "box.dae" },
+        TypedNameCase {
+            "typed extension kept", kExportFilters, "3D HTML (*.html)", "box.glb", "box.glb" }),
+    qv::test::NameFromWhat());
 
 } // namespace
