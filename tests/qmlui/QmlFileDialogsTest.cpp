@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,5 +342,38 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
         TypedNameCase {
             "typed extension kept", kExportFilters, "3D HTML (*.html)", "box.glb", "box.glb" }),
     qv::test::NameFromWhat());
+
+// The name the dialog completes is the one it asks about before replacing a file.
+TEST_F(QmlFileDialogsTest, realSaveDialogAsksBeforeReplacingTheFileOfTheCompletedName)
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("pizza45.quorvel3"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+
+    QString asked;
+    qv::test::ModalAnswer replace(
+        qv::test::ModalAnswer::ofClass<QMessageBox>(), [&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            asked = box->text();
+            qv::test::saveArtifact(box->grab().toImage(), QStringLiteral("replace"));
+            box->button(QMessageBox::Yes)->click();
+        });
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QStringLiteral("pizza45"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), folder.path(),
+                  filterList({ { "Quorvel Project", "quorvel3" } }), &window),
+        QDir::toNativeSeparators(existing));
+    EXPECT_TRUE(replace.answered());
+    EXPECT_TRUE(asked.contains(QStringLiteral("pizza45.quorvel3"))) << asked.toStdString();
+}
 
 } // namespace
