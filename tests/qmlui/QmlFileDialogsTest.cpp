@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -374,6 +375,56 @@ TEST_F(QmlFileDialogsTest, realSaveDialogAsksBeforeReplacingTheFileOfTheComplete
         QDir::toNativeSeparators(existing));
     EXPECT_TRUE(replace.answered());
     EXPECT_TRUE(asked.contains(QStringLiteral("pizza45.quorvel3"))) << asked.toStdString();
+}
+
+// A project saved under a name typed without its extension is listed where the open dialog,
+// with the same filter, shows the folder's files.
+TEST_F(QmlFileDialogsTest, projectSavedWithoutTypedExtensionIsListedByTheOpenDialog)
+{
+    QTemporaryDir folder;
+    QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+    const QList<QVariant> filters = filterList({ { "Quorvel Project", "quorvel3" } });
+
+    {
+        qv::test::ModalAnswer answer(
+            qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                QTest::keyClicks(edit, QStringLiteral("pizza45"));
+                QTest::keyClick(dialog, Qt::Key_Return);
+            });
+        const QString saved = QmlFileDialogs::saveFileDialog(
+            QStringLiteral("Save"), folder.path(), filters, &window);
+        ASSERT_EQ(
+            saved, QDir::toNativeSeparators(folder.filePath(QStringLiteral("pizza45.quorvel3"))));
+        QFile(saved).open(QIODevice::WriteOnly);
+    }
+
+    QStringList listed;
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            // The folder's files come in from a worker thread.
+            const auto names = [&] {
+                QStringList shown;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                    shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                return shown;
+            };
+            qv::test::waitUntil([&] { return !names().isEmpty(); }, qv::test::kPatienceMs);
+            listed = names();
+            qv::test::saveArtifact(dialog->grab().toImage(), QStringLiteral("open"));
+            dialog->reject();
+        });
+    EXPECT_EQ(
+        QmlFileDialogs::openFileDialog(QStringLiteral("Open"), folder.path(), filters, &window),
+        QString());
+    EXPECT_EQ(listed, QStringList({ QStringLiteral("pizza45.quorvel3") }));
 }
 
 } // namespace
