@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -409,8 +410,11 @@ TEST_F(QmlFileDialogsTest, projectSavedWithoutTypedExtensionIsListedByTheOpenDia
             auto *dialog = qobject_cast<QFileDialog *>(widget);
             auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
             ASSERT_NE(view, nullptr);
-            // The folder's files come in from a worker thread.
+            // The folder's files come in from a worker thread, once the view asks for them.
             const auto names = [&] {
+                QAbstractItemModel *model = view->model();
+                if (model->canFetchMore(view->rootIndex()))
+                    model->fetchMore(view->rootIndex());
                 QStringList shown;
                 for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
                     shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
