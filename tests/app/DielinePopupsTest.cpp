@@ -139,8 +139,10 @@ protected:
     ::testing::AssertionResult packageWrittenSaid(
         FakePlatformUi &platform, size_t count, const QString &package)
     {
+        // The box is answered from the event loop: the test does not end before.
         if (!qv::test::waitUntil(
-                [&] { return platform.boxes.size() >= count; }, qv::test::kPatienceMs))
+                [&] { return platform.boxes.size() >= count && platform.openBoxes == 0; },
+                qv::test::kPatienceMs))
             return ::testing::AssertionFailure() << "no box said it";
         const ui::sMessageBox &box = platform.boxes[count - 1].box;
         const QString said = box.title + '|' + box.text + '|' + box.informativeText;
