@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -20,6 +21,14 @@ QMessageBox::Icon iconOf(eBoxIcon icon)
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+// The extension of a save filter entry "Description (*.ext)", without the dot; "" for a pattern
+// that names no single extension.
+QString extensionOfFilter(const QString &nameFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^*?\\s()]+)[\\s)]"));
+    return pattern.match(nameFilter).captured(1);
 }
 
 // The buttons in the order they were given (the box lists them by role).
@@ -94,7 +103,22 @@ QString QtPlatformUi::getOpenFileName(
 QString QtPlatformUi::getSaveFileName(QWidget *parent, const QString &title, const QString &dir,
     const QString &filter, QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, title, dir, filter, selectedFilter);
+    QFileDialog dialog(parent, title, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the chosen type's, and the dialog asks before
+    // replacing the file of that full name.
+    const auto followFilter = [&dialog](const QString &nameFilter) {
+        dialog.setDefaultSuffix(extensionOfFilter(nameFilter));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    followFilter(dialog.selectedNameFilter());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtPlatformUi::getExistingDirectory(

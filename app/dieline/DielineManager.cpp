@@ -136,6 +136,11 @@ DielineManager::~DielineManager()
     }
 }
 
+QString DielineManager::newPackageFolder(const QString &parent, const QString &name) const
+{
+    return package::PackageDataProvider::newPackageFolder(parent, name);
+}
+
 bool DielineManager::isValidId(DielineId address)
 {
     const ProviderPtr provider = providerFor(address);

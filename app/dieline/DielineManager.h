@@ -65,6 +65,9 @@ public:
     Q_INVOKABLE app::dieline::LongOperation *prepareOperation(app::model::QuorvelElement *element);
     Q_INVOKABLE void push(app::dieline::LongOperation *operation, app::dieline::DielineId address);
     Q_INVOKABLE void pull(app::dieline::LongOperation *operation, app::dieline::DielineId address);
+    // The folder a new file package of the dieline `name` is written to inside the folder
+    // `parent` the user chose, so that it replaces none of the files there.
+    Q_INVOKABLE QString newPackageFolder(const QString &parent, const QString &name) const;
 
     // A provider that has not answered after this time fails the operation; its late answer
     // is dropped.

@@ -1,28 +1,24 @@
 #include "app/exporter/ScenePicture.h"
 
+#include "app/exporter/DepthRaster.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "fold/engine/Snapshot.h"
-
-#include <QPainter>
-#include <QPolygonF>
-#include <QTransform>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <vector>
 
 namespace app::exporter {
 
 namespace {
 
-// Drawn this many times larger, then scaled down smoothly: the edges come out smooth while
-// neighbouring triangles, filled without antialiasing, leave no seams between them.
+// Drawn this many times larger, then scaled down smoothly: the edges come out smooth.
 constexpr int kOversample = 2;
 // Artwork is scaled down to this many pixels on its longer side: a picture of the page's size
 // shows no more of it.
@@ -59,35 +55,6 @@ sPaint paintOf(const MaterialCaptureConstPtr &material)
     }
     paint.texture = art;
     return paint;
-}
-
-// One triangle on the screen, ready to paint.
-struct sTriangle
-{
-    QPolygonF corners; // oversampled pixels
-    QPointF texture[3]; // pixels of the paint's texture
-    const sPaint *paint = nullptr;
-    float depth = 0.0f; // of its centre, along the view
-    float light = 1.0f;
-};
-
-// The affine map that takes the texture triangle onto the screen triangle; false when the
-// texture triangle has no area.
-bool textureToScreen(const sTriangle &t, QTransform &map)
-{
-    const QPointF a = t.texture[1] - t.texture[0], b = t.texture[2] - t.texture[0];
-    const QPointF c = t.corners[1] - t.corners[0], d = t.corners[2] - t.corners[0];
-    const double det = a.x() * b.y() - b.x() * a.y();
-    if (std::abs(det) < 1e-9)
-        return false;
-    const double m11 = (c.x() * b.y() - d.x() * a.y()) / det;
-    const double m21 = (d.x() * a.x() - c.x() * b.x()) / det;
-    const double m12 = (c.y() * b.y() - d.y() * a.y()) / det;
-    const double m22 = (d.y() * a.x() - c.y() * b.x()) / det;
-    const QPointF &t0 = t.texture[0], &s0 = t.corners[0];
-    map = QTransform(m11, m12, m21, m22, s0.x() - (m11 * t0.x() + m21 * t0.y()),
-        s0.y() - (m12 * t0.x() + m22 * t0.y()));
-    return true;
 }
 
 // The scene's orbit camera as a pinhole onto the oversampled picture.
@@ -151,8 +118,9 @@ QImage ScenePicture::draw(const QColor &background) const
         return QImage();
     const QSize pixels = m_size * kOversample;
     const Camera camera(m_scene, pixels);
+    DepthRaster raster(pixels, background);
     std::map<const sMaterialCapture *, sPaint> paints;
-    std::vector<sTriangle> triangles;
+    bool drawn = false;
     for (const auto &element : m_scene.elements) {
         const glm::mat4 placement = toGlm(element.transform);
         const glm::mat3 normalPlacement = glm::transpose(glm::inverse(glm::mat3(placement)));
@@ -167,58 +135,40 @@ QImage ScenePicture::draw(const QColor &background) const
                 const float repeat = kind == 2 && material ? material->imageAspect : 1.0f;
                 const QSizeF texture = paint.texture.size();
                 for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
-                    sTriangle t;
-                    t.paint = &paint;
-                    glm::vec3 centre(0.0f), normal(0.0f);
+                    std::array<DepthRaster::sCorner, 3> corners;
+                    glm::vec3 world[3];
+                    glm::vec3 normal(0.0f);
                     bool visible = true;
-                    float depth = 0.0f;
-                    for (int k = 0; k < 3 && visible; ++k) {
-                        const quorvel::Vertex &v
-                            = geometry.vertices[geometry.indices[i + size_t(k)]];
-                        const glm::vec3 world = glm::vec3(placement * glm::vec4(v.position, 1.0f));
-                        QPointF pixel;
-                        visible = camera.project(world, pixel, depth);
-                        t.corners << pixel;
-                        t.texture[k] = QPointF(double(v.uv.x * repeat) * texture.width(),
+                    for (size_t k = 0; k < 3 && visible; ++k) {
+                        const quorvel::Vertex &v = geometry.vertices[geometry.indices[i + k]];
+                        world[k] = glm::vec3(placement * glm::vec4(v.position, 1.0f));
+                        visible = camera.project(world[k], corners[k].pixel, corners[k].depth);
+                        corners[k].texel = QPointF(double(v.uv.x * repeat) * texture.width(),
                             double(v.uv.y) * texture.height());
-                        centre += world / 3.0f;
                         normal += normalPlacement * v.normal;
-                        t.depth += depth / 3.0f;
                     }
-                    // Surfaces seen from behind are hidden by the board's other side.
-                    if (!visible || !(glm::dot(normal, camera.eye() - centre) > 0.0f))
+                    if (!visible)
+                        continue;
+                    // The face's own plane, turned to the side its vertex normals point to,
+                    // tells whether the camera sees its front: a surface seen from behind is
+                    // hidden by the board's other side.
+                    glm::vec3 face = glm::cross(world[1] - world[0], world[2] - world[0]);
+                    if (glm::dot(face, normal) < 0.0f)
+                        face = -face;
+                    const glm::vec3 centre = (world[0] + world[1] + world[2]) / 3.0f;
+                    if (!(glm::dot(face, camera.eye() - centre) > 0.0f))
                         continue;
                     const float lit = std::max(
                         0.0f, glm::dot(normal, camera.towardsEye()) / glm::length(normal));
-                    t.light = kAmbient + (1.0f - kAmbient) * lit;
-                    triangles.push_back(t);
+                    raster.fill(corners, &paint.texture, paint.colour.rgb(),
+                        kAmbient + (1.0f - kAmbient) * lit);
+                    drawn = true;
                 }
             });
     }
-    if (triangles.empty())
+    if (!drawn)
         return QImage();
-    std::stable_sort(triangles.begin(), triangles.end(),
-        [](const sTriangle &a, const sTriangle &b) { return a.depth > b.depth; });
-
-    QImage image(pixels, QImage::Format_RGB32);
-    image.fill(background);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const sTriangle &t : triangles) {
-        QBrush brush(t.paint->colour);
-        QTransform map;
-        if (!t.paint->texture.isNull() && textureToScreen(t, map)) {
-            brush = QBrush(t.paint->texture);
-            brush.setTransform(map);
-        }
-        painter.setBrush(brush);
-        painter.drawConvexPolygon(t.corners);
-        painter.setBrush(QColor(0, 0, 0, int(std::lround((1.0f - t.light) * 255.0f))));
-        painter.drawConvexPolygon(t.corners);
-    }
-    painter.end();
-    return image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return raster.image().scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace app::exporter

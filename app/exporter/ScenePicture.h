@@ -9,11 +9,12 @@ namespace app::exporter {
 struct sExportScene;
 
 // A still picture of an export scene as its camera sees it, for readers that cannot show the
-// model in 3D (the page of a 3D PDF). Drawn on the processor with QPainter, so the batch fold
-// without a display draws it too and the same scene always gives the same pixels: the export
-// meshes (exportGeometry) of every element, projected with the scene's orbit camera, the
-// surfaces that face the camera drawn from the farthest to the nearest, each with its
-// material's artwork (mapped onto each triangle) or tint and lit from the camera.
+// model in 3D (the page of a 3D PDF). Drawn on the processor, so the batch fold without a
+// display draws it too and the same scene always gives the same pixels: the export meshes
+// (exportGeometry) of every element, projected with the scene's orbit camera (the one the 3D
+// view opens with), the surfaces that face the camera filled with a depth buffer so that the
+// nearest one shows at every pixel, each with its material's artwork or tint and lit from the
+// camera.
 class ScenePicture
 {
 public:

@@ -217,6 +217,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Dieline %1 was written to the folder %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>EPS file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -226,6 +230,10 @@
     </message>
     <message>
         <source>File Package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File package written</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -458,6 +466,10 @@
     </message>
     <message>
         <source>Can&apos;t get the snapshot of the selected element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

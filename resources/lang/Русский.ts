@@ -217,6 +217,10 @@
         <translation>Подключённые приложения - не найдены</translation>
     </message>
     <message>
+        <source>Dieline %1 was written to the folder %2</source>
+        <translation>Развёртка %1 записана в папку %2</translation>
+    </message>
+    <message>
         <source>EPS file</source>
         <translation>Файл EPS</translation>
     </message>
@@ -227,6 +231,10 @@
     <message>
         <source>File Package</source>
         <translation>Пакет файлов</translation>
+    </message>
+    <message>
+        <source>File package written</source>
+        <translation>Пакет файлов записан</translation>
     </message>
     <message>
         <source>Flat Sheet</source>
@@ -459,6 +467,10 @@
     <message>
         <source>Can&apos;t get the snapshot of the selected element</source>
         <translation>Не удаётся получить снимок выбранного элемента</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Creating %1 exporter</source>

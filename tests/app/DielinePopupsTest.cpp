@@ -19,6 +19,7 @@
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -130,6 +133,23 @@ protected:
     QVariant run(const QString &statements)
     {
         return script(QStringLiteral("(function () { %1 })()").arg(statements));
+    }
+
+    // Whether the `count`th box shown says that the package was written to `package`.
+    ::testing::AssertionResult packageWrittenSaid(
+        FakePlatformUi &platform, size_t count, const QString &package)
+    {
+        // The box is answered from the event loop: the test does not end before.
+        if (!qv::test::waitUntil(
+                [&] { return platform.boxes.size() >= count && platform.openBoxes == 0; },
+                qv::test::kPatienceMs))
+            return ::testing::AssertionFailure() << "no box said it";
+        const ui::sMessageBox &box = platform.boxes[count - 1].box;
+        const QString said = box.title + '|' + box.text + '|' + box.informativeText;
+        if (!said.contains(QStringLiteral("File package written"))
+            || !said.contains(QDir::toNativeSeparators(package)))
+            return ::testing::AssertionFailure() << said.toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     QString friendlyName(const QString &uri)
@@ -324,11 +344,13 @@ TEST_F(DielinePopups, filePackagePushedAndPulledBackThroughTheFolderDialog)
     load();
     const auto element = pullSample(kPizzaBox);
     ASSERT_TRUE(element);
+    element->set_name(QStringLiteral("Box #1 50% \u00e9"));
     controller->setSelectedElement(element.get());
+    // The package goes into a folder named after the dieline inside the chosen one.
     const QString package = folder.filePath(QStringLiteral("Box #1 50% \u00e9"));
-    ASSERT_TRUE(QDir().mkpath(package));
+    platform.fileAnswers.push_back(folder.path());
     platform.fileAnswers.push_back(package);
-    platform.fileAnswers.push_back(package);
+    platform.boxAnswers.push_back(1000);
 
     openPopup("sendButton", "pushPopup");
     choose("filePackageButton");
@@ -336,6 +358,7 @@ TEST_F(DielinePopups, filePackagePushedAndPulledBackThroughTheFolderDialog)
     EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/layout.svg")));
     const QString pushedTo = element->meta()->lastUri();
     EXPECT_EQ(friendlyName(pushedTo), QStringLiteral("Box #1 50% \u00e9 (File Package)"));
+    ASSERT_TRUE(packageWrittenSaid(platform, 1, package));
 
     // The selected element takes the package's dieline: no new element, one more undo step.
     const int steps = controller->undoStack()->count();
@@ -351,7 +374,58 @@ TEST_F(DielinePopups, filePackagePushedAndPulledBackThroughTheFolderDialog)
         EXPECT_EQ(call.kind, QStringLiteral("folder"));
         EXPECT_EQ(call.title, QStringLiteral("Select Package Folder"));
     }
-    EXPECT_EQ(QDir::cleanPath(platform.fileCalls[1].dir), package) << "the last folder is offered";
+    EXPECT_EQ(QDir::cleanPath(platform.fileCalls[1].dir), package) << "the package is offered";
+    EXPECT_EQ(platform.boxes.size(), 1u) << "a pull says nothing when it went well";
+}
+
+// What the user keeps in the chosen folder stays as it was, and so does a package sent
+// there before: each push makes a folder of its own and says where.
+TEST_F(DielinePopups, filePackageReplacesNoFileOfTheChosenFolder)
+{
+    FakePlatformUi platform;
+    load();
+    const auto element = pullSample(kPizzaBox);
+    ASSERT_TRUE(element);
+    controller->setSelectedElement(element.get());
+    const QString name = element->get_name();
+    ASSERT_FALSE(name.isEmpty());
+    const std::map<QString, QByteArray> users = { { QStringLiteral("readme.txt"), "my notes" },
+        { QStringLiteral("layout.svg"), "<svg>my own drawing</svg>" } };
+    for (const auto &[file, bytes] : users)
+        qv::test::writeAll(folder.filePath(file), bytes);
+    const QString first = folder.filePath(name);
+    const QString second = folder.filePath(name + QStringLiteral(" 2"));
+
+    std::map<QString, QByteArray> firstPackage;
+    for (const QString &package : { first, second }) {
+        SCOPED_TRACE(package.toStdString());
+        platform.fileAnswers.push_back(folder.path());
+        platform.boxAnswers.push_back(1000);
+        openPopup("sendButton", "pushPopup");
+        choose("filePackageButton");
+        ASSERT_TRUE(waitUntilIdle());
+        ASSERT_TRUE(packageWrittenSaid(platform, package == first ? 1 : 2, package));
+        for (const char *file : { "layout.svg", "params.json", "readme.txt" })
+            EXPECT_TRUE(QFileInfo::exists(package + '/' + file)) << file;
+        for (const auto &[file, bytes] : users)
+            EXPECT_EQ(qv::test::readAll(folder.filePath(file)).toStdString(), bytes.toStdString())
+                << file.toStdString();
+        if (package == first) {
+            for (const QString &file : QDir(first).entryList(QDir::Files))
+                firstPackage[file] = qv::test::readAll(first + '/' + file);
+        }
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({ name, name + QStringLiteral(" 2"), QStringLiteral("layout.svg"),
+            QStringLiteral("readme.txt") }));
+    ASSERT_FALSE(firstPackage.empty());
+    for (const auto &[file, bytes] : firstPackage)
+        EXPECT_EQ(qv::test::readAll(first + '/' + file).toStdString(), bytes.toStdString())
+            << file.toStdString();
+    EXPECT_EQ(element->meta()->lastUri(),
+        script(QStringLiteral("DielinesSync.pathToId(\"file:///\", %1)").arg(quoted(second)))
+            .toString());
+    page().grab(QStringLiteral("package-sent-twice"));
 }
 
 TEST_F(DielinePopups, cancelledDialogCancelsQuietlyAndMakesNothing)

@@ -202,6 +202,32 @@ protected:
 
     QString exportPath(const QString &name) { return folder.filePath(name); }
 
+    // The exporting popup of the pizza box's export into a folder that cannot be made, once it
+    // shows the failure; null when it does not.
+    QObject *failedExport()
+    {
+        if (!pullSample(kPizzaBox))
+            return nullptr;
+        loadWithPanel();
+        // A folder where a file is: nothing can be written under it.
+        QFile blocker(exportPath(QStringLiteral("blocker")));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform.fileAnswers = { exportPath(QStringLiteral("blocker/scene.glb")) };
+        page().click(centreOf(item(QStringLiteral("exportStaticScene"))));
+
+        QObject *popup = waitFor(QStringLiteral("exportingPopup"));
+        if (!popup)
+            return nullptr;
+        auto *button = qobject_cast<QQuickItem *>(lookUp(popup, QStringLiteral("exportClose")));
+        EXPECT_TRUE(button && !button->isVisible()) << "no Close button while it runs";
+        const bool failed = eventually([&] {
+            return text(popup, QStringLiteral("exportingTitle")) == QStringLiteral("Export Failed");
+        });
+        EXPECT_TRUE(failed);
+        return failed ? popup : nullptr;
+    }
+
     // The render popup's renderer object.
     QObject *rendererOf(QObject *popup)
     {
@@ -328,20 +354,8 @@ TEST_F(ExportPopups, staticSceneExportsThroughTheDialogAndClosesASecondAfterOK)
 
 TEST_F(ExportPopups, failedExportStaysOpenWithItsErrorUntilEscape)
 {
-    ASSERT_TRUE(pullSample(kPizzaBox));
-    loadWithPanel();
-    // A folder where a file is: nothing can be written under it.
-    QFile blocker(exportPath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    platform.fileAnswers = { exportPath(QStringLiteral("blocker/scene.glb")) };
-    page().click(centreOf(item(QStringLiteral("exportStaticScene"))));
-
-    QObject *popup = waitFor(QStringLiteral("exportingPopup"));
+    QObject *popup = failedExport();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(eventually([&] {
-        return text(popup, QStringLiteral("exportingTitle")) == QStringLiteral("Export Failed");
-    }));
     const QStringList lines = messages(popup);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[lines.size() - 2], QString());
@@ -353,6 +367,32 @@ TEST_F(ExportPopups, failedExportStaysOpenWithItsErrorUntilEscape)
     QSignalSpy destroyed(popup, &QObject::destroyed);
     EXPECT_FALSE(destroyed.wait(1500));
     page().key(Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return alive.isNull(); }));
+    EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
+}
+
+TEST_F(ExportPopups, failedExportClosesWithItsCloseButton)
+{
+    QObject *popup = failedExport();
+    ASSERT_NE(popup, nullptr);
+    auto *button = qobject_cast<QQuickItem *>(popupChild(popup, QStringLiteral("exportClose")));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Close"));
+    // The button is drawn below the error, not over it.
+    auto *list = qobject_cast<QQuickItem *>(popupChild(popup, QStringLiteral("exportMessages")));
+    ASSERT_NE(list, nullptr);
+    const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF buttonArea
+        = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    EXPECT_LE(listArea.bottom(), buttonArea.top());
+    const QImage failed = page().grab(QStringLiteral("failed-close-button"));
+    const QPoint centre = centreOf(button);
+    EXPECT_FALSE(near(failed.pixel(centre), QColor(Qt::white), 8))
+        << "the button is drawn on the white popup";
+
+    QPointer<QObject> alive(popup);
+    page().click(centre);
     EXPECT_TRUE(eventually([&] { return alive.isNull(); }));
     EXPECT_TRUE(eventually([&] { return page().menuBar().isEnabled(); }));
 }

@@ -718,8 +718,12 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { return noQueuedPopup(); });
 
     // Scene > Send Dieline... to a file package, and back through Receive as a new element.
-    const QString package = out(QStringLiteral("package"));
-    QDir().mkpath(package);
+    // The package goes into a folder named after the dieline inside the chosen one, where the
+    // user's own files stay as they were, and a box says where it went.
+    const QString chosen = out(QStringLiteral("package"));
+    const QString package = chosen + QStringLiteral("/Walked");
+    QDir().mkpath(chosen);
+    qv::test::writeAll(chosen + QStringLiteral("/readme.txt"), "the user's notes");
     step(
         QStringLiteral("scene-send"), [&] { choose(Scene, { 1 }); },
         [&] { return changed(QRect(390, 250, 300, 200)); });
@@ -727,9 +731,13 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         QStringLiteral("push-file-package"),
         [&] {
             click(kPushPackageChoice);
-            answerFileDialog(tr("Dielines", "Select Package Folder"), package);
+            answerFileDialog(tr("Dielines", "Select Package Folder"), chosen);
+            EXPECT_TRUE(answerBox()) << "no box said where the package went";
         },
-        [&] { return QFile::exists(package + QStringLiteral("/readme.txt")); });
+        [&] {
+            return QFile::exists(package + QStringLiteral("/readme.txt"))
+                && qv::test::readAll(chosen + QStringLiteral("/readme.txt")) == "the user's notes";
+        });
     step(
         QStringLiteral("preview-click-beside-to-receive"), [&] { click(kPreviewBeside); },
         [&] { return !sendButtonShown(); });
@@ -758,6 +766,72 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     EXPECT_EQ(m_quorvel->process().exitCode(), 0) << m_quorvel->report();
 
     expectSameDielines(project);
+}
+
+// Names typed without an extension in the real dialogs: Save As writes the project with its
+// extension, which the Open dialog's filter takes, and Export adds the chosen type's.
+TEST_P(MenuWalk, namesTypedWithoutAnExtensionGetTheChosenTypes)
+{
+    m_quorvel->start({});
+    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+    ASSERT_NE(m_window, 0u) << m_quorvel->report();
+    const auto windowTitle = [](const QString &document) {
+        return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
+    };
+    step(
+        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
+    step(
+        QStringLiteral("guide-done"),
+        [&] {
+            for (int page = 0; page < 9; ++page)
+                m_display.keys(m_window, QStringLiteral("space"));
+        },
+        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+    step(
+        QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
+        [&] { return changed(QRect(390, 300, 300, 180)); });
+    step(
+        QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
+        [&] { return boardShown() && sendButtonShown(); });
+    rest();
+
+    const QString project = out(QStringLiteral("pizza45.quorvel3"));
+    step(
+        QStringLiteral("save-as-without-extension"),
+        [&] {
+            choose(File, { 4 });
+            answerFileDialog(tr("Main Window", "Save Quorvel Project"), out("pizza45"));
+        },
+        [&] {
+            return QFile::exists(project) && title() == windowTitle(QStringLiteral("pizza45"));
+        });
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("pizza45"))));
+    step(
+        QStringLiteral("file-new"), [&] { choose(File, { 0 }); },
+        [&] { return title() == windowTitle(tr("Main Window", "Untitled")); });
+    step(
+        QStringLiteral("file-open-saved"),
+        [&] {
+            choose(File, { 1 });
+            answerFileDialog(tr("Main Window", "Open Quorvel Project"), project);
+        },
+        [&] { return title() == windowTitle(QStringLiteral("pizza45")) && boardShown(); });
+
+    // The export dialog starts on its first type, 3D HTML.
+    const QString page = out(QStringLiteral("static_noext.html"));
+    step(
+        QStringLiteral("export-without-extension"),
+        [&] {
+            choose(File, { 5, 0 });
+            answerFileDialog(tr("Export", "Export Static Scene"), out("static_noext"));
+        },
+        [&] { return QFileInfo(page).size() > 0 && noQueuedPopup(); });
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("static_noext"))));
+
+    step(
+        QStringLiteral("file-exit"), [&] { choose(File, { 9 }); },
+        [&] { return m_quorvel->process().state() == QProcess::NotRunning; });
+    EXPECT_EQ(m_quorvel->process().exitCode(), 0) << m_quorvel->report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk,

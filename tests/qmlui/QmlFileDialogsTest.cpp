@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +281,154 @@ TEST_F(QmlFileDialogsTest, realDialogAnsweredByATypedPathAndReturn)
         file);
     EXPECT_EQ(
         QmlFileDialogs::loadLastPath(QmlFileDialogs::openFilterString(filters), QString()), file);
+}
+
+struct TypedNameCase
+{
+    const char *what;
+    QList<QVariant> filters;
+    const char *chosen; // the entry the user picks in the type list
+    const char *typed;
+    const char *written;
+};
+
+void PrintTo(const TypedNameCase &c, std::ostream *out) { *out << c.what; }
+
+class TypedNameTest : public QmlFileDialogsTest, public ::testing::WithParamInterface<TypedNameCase>
+{
+};
+
+// The real save dialog, its type picked from the list and a name typed as a user does.
+TEST_P(TypedNameTest, realSaveDialogAddsTheChosenTypesExtensionToANameWithoutOne)
+{
+    const TypedNameCase &c = GetParam();
+    QTemporaryDir folder;
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(edit, nullptr);
+            const int wanted = types->findText(QString::fromUtf8(c.chosen));
+            ASSERT_GE(wanted, 0) << c.chosen;
+            types->setFocus();
+            while (types->currentIndex() < wanted)
+                QTest::keyClick(types, Qt::Key_Down);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            qv::test::saveArtifact(
+                dialog->grab().toImage(), QStringLiteral("typed-") + QString::fromUtf8(c.typed));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+
+    EXPECT_EQ(
+        QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), folder.path(), c.filters, &window),
+        QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.written))));
+    EXPECT_TRUE(answer.answered());
+}
+
+const QList<QVariant> kExportFilters = filterList(
+    { { "COLLADA", "dae" }, { "GLB", "glb" }, { "3D HTML", "html" }, { "OBJ", "obj" } });
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
+    ::testing::Values(TypedNameCase { "project", filterList({ { "Quorvel Project", "quorvel3" } }),
+                          "Quorvel Project (*.quorvel3)", "pizza45", "pizza45.quorvel3" },
+        TypedNameCase { "third type of an export", kExportFilters, "3D HTML (*.html)",
+            "static_noext", "static_noext.html" },
+        TypedNameCase {
+            "first type of an export", kExportFilters, "COLLADA (*.dae)", "box", "box.dae" },
+        TypedNameCase {
+            "typed extension kept", kExportFilters, "3D HTML (*.html)", "box.glb", "box.glb" }),
+    qv::test::NameFromWhat());
+
+// The name the dialog completes is the one it asks about before replacing a file.
+TEST_F(QmlFileDialogsTest, realSaveDialogAsksBeforeReplacingTheFileOfTheCompletedName)
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("pizza45.quorvel3"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+
+    QString asked;
+    qv::test::ModalAnswer replace(
+        qv::test::ModalAnswer::ofClass<QMessageBox>(), [&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            asked = box->text();
+            qv::test::saveArtifact(box->grab().toImage(), QStringLiteral("replace"));
+            box->button(QMessageBox::Yes)->click();
+        });
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QStringLiteral("pizza45"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), folder.path(),
+                  filterList({ { "Quorvel Project", "quorvel3" } }), &window),
+        QDir::toNativeSeparators(existing));
+    EXPECT_TRUE(replace.answered());
+    EXPECT_TRUE(asked.contains(QStringLiteral("pizza45.quorvel3"))) << asked.toStdString();
+}
+
+// A project saved under a name typed without its extension is listed where the open dialog,
+// with the same filter, shows the folder's files.
+TEST_F(QmlFileDialogsTest, projectSavedWithoutTypedExtensionIsListedByTheOpenDialog)
+{
+    QTemporaryDir folder;
+    QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+    QMainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
+    const QList<QVariant> filters = filterList({ { "Quorvel Project", "quorvel3" } });
+
+    {
+        qv::test::ModalAnswer answer(
+            qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                QTest::keyClicks(edit, QStringLiteral("pizza45"));
+                QTest::keyClick(dialog, Qt::Key_Return);
+            });
+        const QString saved = QmlFileDialogs::saveFileDialog(
+            QStringLiteral("Save"), folder.path(), filters, &window);
+        ASSERT_EQ(
+            saved, QDir::toNativeSeparators(folder.filePath(QStringLiteral("pizza45.quorvel3"))));
+        QFile(saved).open(QIODevice::WriteOnly);
+    }
+
+    QStringList listed;
+    qv::test::ModalAnswer answer(
+        qv::test::ModalAnswer::ofClass<QFileDialog>(), [&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            // The folder's files come in from a worker thread, once the view asks for them.
+            const auto names = [&] {
+                QAbstractItemModel *model = view->model();
+                if (model->canFetchMore(view->rootIndex()))
+                    model->fetchMore(view->rootIndex());
+                QStringList shown;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                    shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                return shown;
+            };
+            qv::test::waitUntil([&] { return !names().isEmpty(); }, qv::test::kPatienceMs);
+            listed = names();
+            qv::test::saveArtifact(dialog->grab().toImage(), QStringLiteral("open"));
+            dialog->reject();
+        });
+    EXPECT_EQ(
+        QmlFileDialogs::openFileDialog(QStringLiteral("Open"), folder.path(), filters, &window),
+        QString());
+    EXPECT_EQ(listed, QStringList({ QStringLiteral("pizza45.quorvel3") }));
 }
 
 } // namespace

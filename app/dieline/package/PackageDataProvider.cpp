@@ -66,6 +66,21 @@ QSize canvasPixels(const app::model::DieDrawing &drawing)
     return QSize(int(drawing.width() + 0.5), int(drawing.height() + 0.5));
 }
 
+// The dieline's name as a folder name on every system: no separators, no characters Windows
+// refuses, no control characters, no blanks or dots at its ends.
+QString folderNameOf(const QString &dielineName)
+{
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    for (const QChar c : dielineName)
+        name += kRefused.contains(c) || c.category() == QChar::Other_Control ? QLatin1Char('_') : c;
+    while (!name.isEmpty() && (name.front().isSpace() || name.front() == QLatin1Char('.')))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == QLatin1Char('.')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Package") : name;
+}
+
 } // namespace
 
 PackageDataProvider::PackageDataProvider()
@@ -138,6 +153,16 @@ void PackageDataProvider::save(
     }
     if (pushed)
         pushed(result);
+}
+
+QString PackageDataProvider::newPackageFolder(const QString &parent, const QString &dielineName)
+{
+    const QDir folder(parent);
+    const QString name = folderNameOf(dielineName);
+    QString path = folder.filePath(name);
+    for (int number = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number)
+        path = folder.filePath(QStringLiteral("%1 %2").arg(name).arg(number));
+    return QDir::toNativeSeparators(path);
 }
 
 std::shared_ptr<aux::Result> PackageDataProvider::exportLayout(const QString &folder,

@@ -44,6 +44,12 @@ public:
     void save(app::model::QuorvelElement *element, const DielineId &id,
         dieline_pushed_func pushed) override;
 
+    // Where a new package of the dieline called `dielineName` goes inside the folder `parent`:
+    // a folder of that name (characters no file system takes made "_") that does not exist
+    // yet, else the first free one of "name 2", "name 3" and so on. A package written there
+    // replaces none of the files the user keeps in `parent`. Makes nothing.
+    static QString newPackageFolder(const QString &parent, const QString &dielineName);
+
 private:
     // The files of the package are added to `files`, which the push commits at once.
     std::shared_ptr<aux::Result> exportLayout(const QString &folder,

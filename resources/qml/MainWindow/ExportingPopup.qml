@@ -4,7 +4,7 @@ import VantrelUI 2.1
 import "utils.js" as Utils
 
 // Runs one export and shows its progress lines; closes itself a second after a success and
-// stays with the error after a failure.
+// stays with the error after a failure, until its Close button, Escape or a click outside.
 Popup {
     id: popup
     objectName: "exportingPopup"
@@ -69,7 +69,10 @@ Popup {
     ListView {
         id: list
         objectName: "exportMessages"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: closeButton.visible ? closeButton.top : parent.bottom
         anchors.margins: 20
         clip: true
         spacing: 8
@@ -84,6 +87,17 @@ Popup {
             lineHeightMode: Text.ProportionalHeight
             lineHeight: 1
         }
+    }
+
+    Button {
+        id: closeButton
+        objectName: "exportClose"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        visible: popup.error
+        text: qsTranslate("Export", "Close")
+        onClicked: popup.close()
     }
 
     Component.onCompleted: Utils.delay(500, start)

@@ -143,8 +143,8 @@ function pullFromUri(operation, uri) {
     app.dielines.pull(operation, text)
 }
 
-// The folder the user picks ("" when cancelled, which cancels the operation).
-function askFolder(operation) {
+// The folder the user picks, as a path ("" when cancelled, which cancels the operation).
+function askFolderPath(operation) {
     operation.description = qsTranslate("Dielines", "Requesting folder...")
     var folder = VantrelUI.Ui.openFolderDialog(qsTranslate("Dielines", "Select Package Folder"),
                                                lastFolder)
@@ -153,7 +153,13 @@ function askFolder(operation) {
         return ""
     }
     lastFolder = folder
-    return pathToId("file:///", folder)
+    return folder
+}
+
+// The folder the user picks, as an identifier ("" when cancelled).
+function askFolder(operation) {
+    var folder = askFolderPath(operation)
+    return folder === "" ? "" : pathToId("file:///", folder)
 }
 
 // The file of `type` the user picks to read or write ("" when cancelled, which cancels the
@@ -195,25 +201,47 @@ function canPush(operation) {
     return false
 }
 
+// The path of a local file package's identifier, decoded; "" for other identifiers.
+function packagePath(uri) {
+    if (!startsWith(uri, "file:///"))
+        return ""
+    var path = uri.substring("file:///".length).split("/").map(decoded).join("/")
+    // A drive letter starts a Windows path; anything else is absolute from the root.
+    return /^[A-Za-z]:/.test(path) ? path : "/" + path
+}
+
 function pushToUri(operation, uri) {
     if (!canPush(operation))
         return
     var text = String(uri)
+    var name = operation.element.name
     operation.created = false
     operation.description = qsTranslate("Dielines", "Sending dieline %1 to %2")
-            .arg(operation.element.name).arg(friendlyName(text))
+            .arg(name).arg(friendlyName(text))
     whenDone(operation, function (target) {
         target.meta.lastUri = text
+        // Files written on disk are said, with where they are.
+        var folder = packagePath(text)
+        if (folder !== "")
+            VantrelUI.Ui.showInfoMessage(qsTranslate("Dielines", "File package written"),
+                                         qsTranslate("Dielines", "Dieline %1 was written to the folder %2")
+                                         .arg(name).arg(folder), null)
     })
     app.dielines.push(operation, text)
 }
 
+// The package goes into a new folder named after the dieline inside the chosen one, so that
+// it replaces none of the files there, an earlier package included. The next dialog starts at
+// the package, from where it is read back.
 function pushToFilePackage(operation) {
     if (!canPush(operation))
         return
-    var uri = askFolder(operation)
-    if (uri !== "")
-        pushToUri(operation, uri)
+    var parent = askFolderPath(operation)
+    if (parent === "")
+        return
+    var folder = app.dielines.newPackageFolder(parent, operation.element.name)
+    lastFolder = folder
+    pushToUri(operation, pathToId("file:///", folder))
 }
 
 function pushToFile(operation, type, ext) {

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QUndoStack>
 
+#include <vector>
+
 using namespace app::dieline;
 using app::dieline::package::PackageDataProvider;
 using app::dieline::package::PackageDieline;
@@ -475,5 +477,51 @@ TEST_F(PackageProviderTest, aHugeCanvasGivesBoundedPictures)
         EXPECT_EQ(image.width(), 8192);
     }
 }
+
+struct sNewFolderCase
+{
+    const char *what;
+    const char *name; // the dieline's, UTF-8
+    std::vector<const char *> taken; // files and folders already in the chosen folder
+    const char *expected;
+};
+
+void PrintTo(const sNewFolderCase &c, std::ostream *out) { *out << c.what; }
+
+class NewPackageFolder : public PackageProviderTest,
+                         public ::testing::WithParamInterface<sNewFolderCase>
+{
+};
+
+TEST_P(NewPackageFolder, isAFreeFolderNamedAfterTheDieline)
+{
+    const sNewFolderCase &c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *taken : c.taken) {
+        const QString path = file(QString::fromUtf8(taken));
+        if (path.endsWith(QLatin1Char('/')))
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            qv::test::writeAll(path, "a user's file");
+    }
+    const QStringList before = filesIn(folder);
+    EXPECT_EQ(PackageDataProvider::newPackageFolder(folder, QString::fromUtf8(c.name)),
+        QDir::toNativeSeparators(file(QString::fromUtf8(c.expected))));
+    EXPECT_EQ(filesIn(folder), before) << "makes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NewPackageFolder,
+    ::testing::Values(sNewFolderCase { "free name", "30x30 Pizza Box",
+                          { "readme.txt", "layout.svg" }, "30x30 Pizza Box" },
+        sNewFolderCase { "taken by a folder", "Box", { "Box/" }, "Box 2" },
+        sNewFolderCase { "taken by a file", "Box", { "Box" }, "Box 2" },
+        sNewFolderCase { "several taken", "Box", { "Box/", "Box 2/", "Box 3" }, "Box 4" },
+        sNewFolderCase { "separators and refused characters", "a/b\\c:d*e?f\"g<h>i|j", {},
+            "a_b_c_d_e_f_g_h_i_j" },
+        sNewFolderCase { "other characters kept", "Box #1 50% \u00e9", {}, "Box #1 50% \u00e9" },
+        sNewFolderCase { "dots and blanks at the ends", " ..Box. ", {}, "Box" },
+        sNewFolderCase { "parent names only", "..", {}, "Package" },
+        sNewFolderCase { "empty", "", { "Package/" }, "Package 2" }),
+    qv::test::NameFromWhat());
 
 } // namespace
