@@ -19,8 +19,8 @@
 #include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/exporter/GlbTestSupport.h"
-#include "tests/app/renderer/PreviewHarness.h"
 #include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/Pixels.h"
 
