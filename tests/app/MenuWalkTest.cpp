@@ -216,6 +216,10 @@ std::string elementsShown(const QJsonArray &elements)
 
 const QRect kWholeWindow(0, 0, 750, 500);
 const QRect kPreviewArea(290, kMenuBar + 40, 440, 380);
+// Where the box's clone stands in the preview, right of the box: floor before the clone is
+// made, the top of the clone's board after.
+const QRect kBesideTheBox(680, 150, 60, 60);
+const QColor kBoardTop(0xdf, 0xdf, 0xdf);
 // The page behind a popup of the queue is hidden under a slate, which a modal popup dims.
 const QColor kSlate(0x30, 0x32, 0x38);
 const QColor kHiddenPage(0x2c, 0x2d, 0x31);
@@ -436,6 +440,7 @@ protected:
         return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;
     }
     bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
+    bool cloneDrawn() const { return share(picture(), kBesideTheBox, kBoardTop, 16) > 0.6; }
     // The send button shows while an element is selected.
     bool sendButtonShown() const
     {
@@ -561,9 +566,10 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     rest();
 
     // Edit: Clone adds the box's clone after it in the scene list, named for it, beside it and
-    // drawn alike, and selects the clone; Delete takes the clone, Undo brings it back as it was
-    // and Redo takes it again. The project is saved after each of them and read back. The
-    // always disabled Cut, Copy, Paste and Select All are passed over by the keys.
+    // drawn alike, and selects the clone, which the preview draws right of the box; Delete takes
+    // the clone, Undo brings it back as it was and Redo takes it again. The project is saved after
+    // each of them and read back. The always disabled Cut, Copy, Paste and Select All are passed
+    // over by the keys.
     const QString edits = out(QStringLiteral("edits.quorvel3"));
     step(
         QStringLiteral("file-save-as-edits"),
@@ -578,7 +584,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     const QJsonValue box = pulled[0];
     step(
         QStringLiteral("edit-clone"), [&] { choose(Edit, { 3 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && cloneDrawn(); });
     const QJsonArray cloned = saveAndRead(QStringLiteral("edit-clone-saved"), edits);
     ASSERT_EQ(cloned.size(), 2) << elementsShown(cloned);
     ASSERT_TRUE(cloned[0] == box) << "Clone changed the box";
@@ -588,17 +594,17 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     ASSERT_TRUE(standsBeside(cloned[1], box)) << elementsShown(cloned);
     step(
         QStringLiteral("edit-delete"), [&] { choose(Edit, { 1 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && !cloneDrawn(); });
     const QJsonArray deleted = saveAndRead(QStringLiteral("edit-delete-saved"), edits);
     ASSERT_TRUE(deleted == QJsonArray { box }) << "Delete left " << elementsShown(deleted);
     step(
         QStringLiteral("edit-undo"), [&] { choose(Edit, { 0 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && cloneDrawn(); });
     const QJsonArray undone = saveAndRead(QStringLiteral("edit-undo-saved"), edits);
     ASSERT_TRUE(undone == cloned) << "Undo left " << elementsShown(undone);
     step(
         QStringLiteral("edit-redo"), [&] { choose(Edit, { 1 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && !cloneDrawn(); });
     const QJsonArray redone = saveAndRead(QStringLiteral("edit-redo-saved"), edits);
     ASSERT_TRUE(redone == QJsonArray { box }) << "Redo left " << elementsShown(redone);
     step(
