@@ -1,8 +1,9 @@
 // The program itself, run as a process on a private X display, walked through every item of
 // its menu bar and the main button of every popup, once in English and once in Russian. Each
-// step waits for what its item produces (a file written, a setting stored, an address handed to
-// the desktop, a window or popup shown, a picture changed) and leaves the window's picture in
-// build/test-artifacts/. One program runs per language: the steps build on each other.
+// step waits for what its item produces (a file written, a setting stored, the one address
+// handed to the desktop, a window or popup shown, a picture changed) and leaves the window's
+// picture in build/test-artifacts/; the edits are checked in the project saved after each. One
+// program runs per language: the steps build on each other.
 
 #include "tests/app/XDisplay.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
@@ -29,6 +30,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -159,8 +161,65 @@ sFoldShape foldShape(const QJsonObject &element)
     return shape;
 }
 
+// Dates the file back to 2000, so that writing it again shows as a newer time.
+QDateTime predate(const QString &path)
+{
+    const QDateTime old(QDate(2000, 1, 1), QTime(0, 0));
+    QFile file(path);
+    EXPECT_TRUE(
+        file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime))
+        << path.toStdString();
+    return old;
+}
+
+QString nameOf(const QJsonValue &element) { return element[QStringLiteral("name")].toString(); }
+
+// The element less its name and place: what it draws and folds by, and how.
+QJsonObject withoutNameAndPlace(QJsonObject element)
+{
+    element.remove(QStringLiteral("name"));
+    element.remove(QStringLiteral("transform"));
+    return element;
+}
+
+// Whether `clone` stands beside `element`: moved along x only, by more than the gap between
+// them.
+bool standsBeside(const QJsonValue &clone, const QJsonValue &element)
+{
+    const QJsonArray moved = clone[QStringLiteral("transform")][QStringLiteral("value")].toArray();
+    const QJsonArray place
+        = element[QStringLiteral("transform")][QStringLiteral("value")].toArray();
+    if (moved.size() != 16 || place.size() != 16)
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        if (i != 12 && moved[i] != place[i])
+            return false;
+    }
+    return moved[12].toDouble() > place[12].toDouble() + 3;
+}
+
+// The elements' names and places along x, for failure messages.
+std::string elementsShown(const QJsonArray &elements)
+{
+    QStringList shown;
+    for (const QJsonValue &element : elements) {
+        shown << QStringLiteral("\"%1\" at x %2")
+                     .arg(nameOf(element))
+                     .arg(element[QStringLiteral("transform")][QStringLiteral("value")][12]
+                              .toDouble());
+    }
+    return QStringLiteral("%1 element(s): %2")
+        .arg(elements.size())
+        .arg(shown.join(QStringLiteral(", ")))
+        .toStdString();
+}
+
 const QRect kWholeWindow(0, 0, 750, 500);
 const QRect kPreviewArea(290, kMenuBar + 40, 440, 380);
+// Where the box's clone stands in the preview, right of the box: floor before the clone is
+// made, the top of the clone's board after.
+const QRect kBesideTheBox(680, 150, 60, 60);
+const QColor kBoardTop(0xdf, 0xdf, 0xdf);
 // The page behind a popup of the queue is hidden under a slate, which a modal popup dims.
 const QColor kSlate(0x30, 0x32, 0x38);
 const QColor kHiddenPage(0x2c, 0x2d, 0x31);
@@ -223,6 +282,13 @@ protected:
     {
         return QString::fromLocal8Bit(qv::test::readAll(openedLog()))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Whether the desktop was asked to open `address` and nothing else since it had been asked
+    // `before` times.
+    bool openedOnly(int before, const QUrl &address) const
+    {
+        const QStringList addresses = opened();
+        return addresses.size() == before + 1 && QUrl(addresses.last()) == address;
     }
 
     QImage picture() const { return m_display.grab(m_window); }
@@ -374,6 +440,7 @@ protected:
         return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;
     }
     bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
+    bool cloneDrawn() const { return share(picture(), kBesideTheBox, kBoardTop, 16) > 0.6; }
     // The send button shows while an element is selected.
     bool sendButtonShown() const
     {
@@ -383,12 +450,6 @@ protected:
     bool setting(const QString &key, const QVariant &value) const
     {
         return m_quorvel->setting(key) == value;
-    }
-    bool openedAddress(const QString &beginning) const
-    {
-        const QStringList addresses = opened();
-        return std::any_of(addresses.begin(), addresses.end(),
-            [&](const QString &address) { return address.startsWith(beginning); });
     }
 
     // The text as the program shows it in the walk's language.
@@ -407,21 +468,38 @@ protected:
         return lines;
     }
 
+    // The elements of the project file as stored, read by qv3dump; none when it cannot read it.
+    static QJsonArray savedElements(const QString &project)
+    {
+        QProcess dump;
+        dump.start(QStringLiteral(QV_QV3DUMP_EXE), { project });
+        EXPECT_TRUE(dump.waitForFinished(qv::test::kPatienceMs)) << project.toStdString();
+        return QJsonDocument::fromJson(dump.readAllStandardOutput())
+            .object()
+            .value(QStringLiteral("root"))
+            .toObject()
+            .value(QStringLiteral("elementsList"))
+            .toObject()
+            .value(QStringLiteral("items"))
+            .toArray();
+    }
+
+    // Saves the open project to `project` with File > Save as the step `name`, and returns its
+    // elements as saved.
+    QJsonArray saveAndRead(const QString &name, const QString &project)
+    {
+        const QDateTime old = predate(project);
+        step(
+            name, [&] { choose(File, { 3 }); },
+            [&] { return QFileInfo(project).lastModified() > old; });
+        return savedElements(project);
+    }
+
     // The project holds the pushed element and the one received from its file package: the
     // same dieline, folding alike.
     void expectSameDielines(const QString &project)
     {
-        QProcess dump;
-        dump.start(QStringLiteral(QV_QV3DUMP_EXE), { project });
-        ASSERT_TRUE(dump.waitForFinished(qv::test::kPatienceMs));
-        const QJsonArray elements = QJsonDocument::fromJson(dump.readAllStandardOutput())
-                                        .object()
-                                        .value(QStringLiteral("root"))
-                                        .toObject()
-                                        .value(QStringLiteral("elementsList"))
-                                        .toObject()
-                                        .value(QStringLiteral("items"))
-                                        .toArray();
+        const QJsonArray elements = savedElements(project);
         ASSERT_EQ(elements.size(), 2) << project.toStdString();
         const sFoldShape pushed = foldShape(elements[0].toObject());
         const sFoldShape received = foldShape(elements[1].toObject());
@@ -487,20 +565,48 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { return sendButtonShown(); });
     rest();
 
-    // Edit: Clone adds a row to the scene list, Delete takes it, Undo and Redo follow. The
-    // always disabled Cut, Copy, Paste and Select All are passed over by the keys.
+    // Edit: Clone adds the box's clone after it in the scene list, named for it, beside it and
+    // drawn alike, and selects the clone, which the preview draws right of the box; Delete takes
+    // the clone, Undo brings it back as it was and Redo takes it again. The project is saved after
+    // each of them and read back. The always disabled Cut, Copy, Paste and Select All are passed
+    // over by the keys.
+    const QString edits = out(QStringLiteral("edits.quorvel3"));
+    step(
+        QStringLiteral("file-save-as-edits"),
+        [&] {
+            choose(File, { 4 });
+            answerFileDialog(tr("Main Window", "Save Quorvel Project"), edits);
+        },
+        [&] { return QFile::exists(edits) && title() == windowTitle(QStringLiteral("edits")); });
+    // The steps build on each other: a wrong result ends the walk.
+    const QJsonArray pulled = savedElements(edits);
+    ASSERT_EQ(pulled.size(), 1) << elementsShown(pulled);
+    const QJsonValue box = pulled[0];
     step(
         QStringLiteral("edit-clone"), [&] { choose(Edit, { 3 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && cloneDrawn(); });
+    const QJsonArray cloned = saveAndRead(QStringLiteral("edit-clone-saved"), edits);
+    ASSERT_EQ(cloned.size(), 2) << elementsShown(cloned);
+    ASSERT_TRUE(cloned[0] == box) << "Clone changed the box";
+    ASSERT_EQ(nameOf(cloned[1]), tr("Main Window", "%1 clone #%2").arg(nameOf(box)).arg(1));
+    ASSERT_TRUE(withoutNameAndPlace(cloned[1].toObject()) == withoutNameAndPlace(box.toObject()))
+        << "the clone is drawn or folds otherwise than the box";
+    ASSERT_TRUE(standsBeside(cloned[1], box)) << elementsShown(cloned);
     step(
         QStringLiteral("edit-delete"), [&] { choose(Edit, { 1 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && !cloneDrawn(); });
+    const QJsonArray deleted = saveAndRead(QStringLiteral("edit-delete-saved"), edits);
+    ASSERT_TRUE(deleted == QJsonArray { box }) << "Delete left " << elementsShown(deleted);
     step(
         QStringLiteral("edit-undo"), [&] { choose(Edit, { 0 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && cloneDrawn(); });
+    const QJsonArray undone = saveAndRead(QStringLiteral("edit-undo-saved"), edits);
+    ASSERT_TRUE(undone == cloned) << "Undo left " << elementsShown(undone);
     step(
         QStringLiteral("edit-redo"), [&] { choose(Edit, { 1 }); },
-        [&] { return changed(sceneList, 100); });
+        [&] { return changed(sceneList, 100) && !cloneDrawn(); });
+    const QJsonArray redone = saveAndRead(QStringLiteral("edit-redo-saved"), edits);
+    ASSERT_TRUE(redone == QJsonArray { box }) << "Redo left " << elementsShown(redone);
     step(
         QStringLiteral("preview-click-box-again"), [&] { click(kPreviewArea.center()); },
         [&] { return sendButtonShown(); });
@@ -563,9 +669,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
             answerFileDialog(tr("Main Window", "Save Quorvel Project"), project);
         },
         [&] { return QFile::exists(project) && title() == windowTitle(QStringLiteral("walk")); });
-    const QDateTime old(QDate(2000, 1, 1), QTime(0, 0));
-    QFile(project).open(QIODevice::ReadWrite)
-        && QFile(project).setFileTime(old, QFileDevice::FileModificationTime);
+    const QDateTime old = predate(project);
     step(
         QStringLiteral("file-save"), [&] { choose(File, { 3 }); },
         [&] { return QFileInfo(project).lastModified() > old; });
@@ -621,10 +725,20 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
         [&] { return noQueuedPopup(); });
 
-    // File: the side images folder, the settings, the Illustrator installer.
+    // File: the side images folder, the settings, the Illustrator installer. A step that opens
+    // an address asks the desktop for that one only.
+    int asked = 0;
     step(
-        QStringLiteral("file-side-images-folder"), [&] { choose(File, { 6 }); },
-        [&] { return openedAddress(QStringLiteral("file://")) && opened().size() == 1; });
+        QStringLiteral("file-side-images-folder"),
+        [&] {
+            asked = opened().size();
+            choose(File, { 6 });
+        },
+        [&] {
+            return openedOnly(asked,
+                QUrl::fromLocalFile(
+                    home() + QStringLiteral("/data/Quillbarrow/Quorvel/Side Images")));
+        });
     step(
         QStringLiteral("file-settings"), [&] { choose(File, { 7 }); },
         [&] { return queuedPopupShown(); });
@@ -640,10 +754,15 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     step(
         QStringLiteral("installer-manual-installation"),
         [&] {
+            asked = opened().size();
             click(kManualInstallationButton);
             EXPECT_TRUE(answerBox()) << "the box stayed open";
         },
-        [&] { return opened().size() == 2; });
+        [&] {
+            return openedOnly(asked,
+                QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(QStringLiteral(QV_QUORVEL_EXE)).path()
+                    + QStringLiteral("/../Resources/Extensions"))));
+        });
     step(
         QStringLiteral("installer-closed"),
         [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
@@ -652,13 +771,24 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     // Help: the web pages, the guide, the update check, the languages, the translation editor,
     // the system folder and About.
     step(
-        QStringLiteral("help-tutorials"), [&] { choose(Help, { 0 }); },
+        QStringLiteral("help-tutorials"),
         [&] {
-            return openedAddress(QStringLiteral("https://www.quillbarrow.com/quorvel/tutorials/"));
+            asked = opened().size();
+            choose(Help, { 0 });
+        },
+        [&] {
+            return openedOnly(
+                asked, QUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/tutorials/")));
         });
     step(
-        QStringLiteral("help-visit-website"), [&] { choose(Help, { 1 }); },
-        [&] { return opened().size() == 4; });
+        QStringLiteral("help-visit-website"),
+        [&] {
+            asked = opened().size();
+            choose(Help, { 1 });
+        },
+        [&] {
+            return openedOnly(asked, QUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/")));
+        });
     step(
         QStringLiteral("help-quick-start-guide"), [&] { choose(Help, { 2 }); },
         [&] { return guideShown(); });
@@ -677,9 +807,14 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
                 && share(picture(), QRect(175, 300, 400, 60), kAccent, 40) > 0.05;
         });
     step(
-        QStringLiteral("update-yes"), [&] { m_display.keys(m_window, QStringLiteral("space")); },
+        QStringLiteral("update-yes"),
         [&] {
-            return openedAddress(QStringLiteral("https://www.quillbarrow.com/quorvel/releases/"))
+            asked = opened().size();
+            m_display.keys(m_window, QStringLiteral("space"));
+        },
+        [&] {
+            return openedOnly(asked,
+                       QUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/releases/3.5.0/")))
                 && noQueuedPopup();
         });
     step(
@@ -706,8 +841,15 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] { click(QPoint(750 - 16 - 15, kMenuBar + 24)); },
         [&] { return currentRowLines(picture()) == 0 && noQueuedPopup(); });
     step(
-        QStringLiteral("help-open-system-folder"), [&] { choose(Help, { 5 }); },
-        [&] { return opened().size() == 6; });
+        QStringLiteral("help-open-system-folder"),
+        [&] {
+            asked = opened().size();
+            choose(Help, { 5 });
+        },
+        [&] {
+            return openedOnly(
+                asked, QUrl::fromLocalFile(m_quorvel->tempFolder() + QStringLiteral("/Quorvel")));
+        });
     step(
         QStringLiteral("help-about"), [&] { choose(Help, { 6 }); },
         [&] { return queuedPopupShown(); });

@@ -46,6 +46,8 @@ using qv::test::itemNamed;
 
 // The main window's page at the window's first size (750 x 500) less its menu bar.
 constexpr QSize kFirstPageSize { 750, 478 };
+// The page of a window of 1400 x 880.
+constexpr QSize kLargePageSize { 1400, 858 };
 
 const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 
@@ -165,11 +167,11 @@ protected:
             QCoreApplication::removeTranslator(translator);
     }
 
-    // The page as the window first shows it, with the pizza box selected.
-    void loadWithBox()
+    // The page at `size`, by default as the window first shows it, with the pizza box selected.
+    void loadWithBox(QSize size = kFirstPageSize)
     {
         settings->set(QStringLiteral("LastLeftPanel"), 1);
-        load(kFirstPageSize);
+        load(size);
         box = pullSample(kPizza);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(waitForFolds({ box }));
@@ -309,6 +311,26 @@ TEST_P(WindowTexts, panels)
     leftMenuSelect(1);
     box->set_engine(quorvel::QuorvelVersion(2));
     check(QStringLiteral("panel-scene-earlier-engine"), false);
+}
+
+// The element panel in a large window, where the whole paper section shows at once.
+TEST_P(WindowTexts, scenePanelInALargeWindow)
+{
+    loadWithBox(kLargePageSize);
+    // The properties scroll down to the paper's flute row, which the picture then shows.
+    QQuickItem *label = item(QStringLiteral("fluteLabel"));
+    auto *view = item(QStringLiteral("sceneElementProperties"))
+                     ->property("contentItem")
+                     .value<QQuickItem *>();
+    ASSERT_NE(view, nullptr);
+    const qreal top
+        = label->mapToItem(view->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+    view->setProperty(
+        "contentY", std::min(top - 40, view->property("contentHeight").toReal() - view->height()));
+    check(QStringLiteral("panel-scene-1400x880"), false);
+    const QRectF shown = view->mapRectToScene(view->boundingRect());
+    EXPECT_TRUE(shown.contains(label->mapRectToScene(label->boundingRect())))
+        << "the flute label is out of view";
 }
 
 TEST_P(WindowTexts, quickStartGuide)

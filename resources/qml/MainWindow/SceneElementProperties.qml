@@ -322,15 +322,30 @@ Controls.ScrollView {
                 syncProperty: "sideTintColor"
             }
 
+            // The label wraps beside the combo box while each of its words fits there, and
+            // stands above the box when one does not (a long word of a translation).
             Item {
+                id: fluteRow
+
+                readonly property real besideWidth: width - fluteBox.width
+                readonly property bool stacked: fluteLabel.text.split(/\s+/).some(function (word) {
+                    return fluteMetrics.advanceWidth(word) > besideWidth
+                })
+
                 width: column.width
-                height: Math.max(fluteBox.height, fluteLabel.height)
+                height: stacked ? fluteLabel.height + 8 + fluteBox.height
+                                : Math.max(fluteBox.height, fluteLabel.height)
+
+                FontMetrics {
+                    id: fluteMetrics
+                    font: fluteLabel.font
+                }
 
                 Label {
                     id: fluteLabel
-                    anchors.left: parent.left
-                    anchors.right: fluteBox.left
-                    anchors.verticalCenter: parent.verticalCenter
+                    objectName: "fluteLabel"
+                    width: fluteRow.stacked ? fluteRow.width : fluteRow.besideWidth
+                    y: fluteRow.stacked ? 0 : (fluteRow.height - height) / 2
                     text: qsTranslate("Paper", "Flute direction")
                     wrapMode: Text.WordWrap
                     elide: Text.ElideNone
@@ -340,6 +355,8 @@ Controls.ScrollView {
                     id: fluteBox
                     objectName: "flute"
                     anchors.right: parent.right
+                    y: fluteRow.stacked ? fluteLabel.height + 8
+                                        : (fluteRow.height - height) / 2
                     width: Math.max(110, fittingWidth)
                     model: [
                         qsTranslate("Paper", "Off", "Flute"),

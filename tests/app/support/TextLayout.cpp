@@ -26,6 +26,10 @@ struct sShown
     QString text; // empty for images and controls
     bool image = false;
     QRectF rect; // as drawn, in scene coordinates, less what clipping items hide
+    // The innermost scroll view the item scrolls in, and its area there, shown or scrolled
+    // away: two items of one scroll view's content also collide out of view.
+    const QQuickItem *scroller = nullptr;
+    QRectF reach;
 };
 
 bool isControl(const QQuickItem *item)
@@ -71,6 +75,35 @@ QRectF letters(const QQuickItem *text)
     return QRectF(x, y, width, height);
 }
 
+// Whether `item` is a scroll view whose content is larger than its view, in which directions.
+void scrollsAcross(const QQuickItem *item, bool &acrossX, bool &acrossY)
+{
+    acrossX = false;
+    acrossY = false;
+    if (!item->inherits("QQuickFlickable") && !item->inherits("QQuickScrollView"))
+        return;
+    // A scroll view's content runs inside its padding.
+    const QVariant viewWidth = item->property("availableWidth");
+    const QVariant viewHeight = item->property("availableHeight");
+    const double width = viewWidth.isValid() ? viewWidth.toDouble() : item->width();
+    const double height = viewHeight.isValid() ? viewHeight.toDouble() : item->height();
+    acrossX = number(item, "contentWidth") > width + kTolerance;
+    acrossY = number(item, "contentHeight") > height + kTolerance;
+}
+
+// The innermost scroll view above `item` that scrolls, none when no view above it does.
+const QQuickItem *scrollerOf(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        bool acrossX = false;
+        bool acrossY = false;
+        scrollsAcross(at, acrossX, acrossY);
+        if (acrossX || acrossY)
+            return at;
+    }
+    return nullptr;
+}
+
 // The scene area that the clipping items above `item` (and the item itself) and the window
 // let through. With `scrollable`, an area that a scroll view above the item can scroll its
 // content into counts as let through in the directions it scrolls.
@@ -88,14 +121,12 @@ QRectF clipArea(const QQuickItem *item, const QRectF &window, bool scrollable)
     };
     QRectF area(-kFar, -kFar, 2 * kFar, 2 * kFar);
     for (const QQuickItem *at = item; at; at = at->parentItem()) {
-        if (scrollable && (at->inherits("QQuickFlickable") || at->inherits("QQuickScrollView"))) {
-            // A scroll view's content runs inside its padding.
-            const QVariant viewWidth = at->property("availableWidth");
-            const QVariant viewHeight = at->property("availableHeight");
-            const double width = viewWidth.isValid() ? viewWidth.toDouble() : at->width();
-            const double height = viewHeight.isValid() ? viewHeight.toDouble() : at->height();
-            acrossX = acrossX || number(at, "contentWidth") > width + kTolerance;
-            acrossY = acrossY || number(at, "contentHeight") > height + kTolerance;
+        if (scrollable) {
+            bool scrollsX = false;
+            bool scrollsY = false;
+            scrollsAcross(at, scrollsX, scrollsY);
+            acrossX = acrossX || scrollsX;
+            acrossY = acrossY || scrollsY;
         }
         if (at->clip())
             area &= widened(at->mapRectToScene(at->clipRect()));
@@ -119,17 +150,17 @@ QString where(const QQuickItem *item)
                           : path.join(QLatin1Char('/'));
 }
 
-QString describe(const sShown &shown)
+// The item's text (its class when it has none), where it stands and its named ancestors.
+QString describe(const QQuickItem *item, const QString &text, const QRectF &rect)
 {
-    const QRect at = shown.rect.toAlignedRect();
+    const QRect at = rect.toAlignedRect();
     return QStringLiteral("\"%1\" at %2,%3 %4x%5 (%6)")
-        .arg(shown.text.isEmpty() ? QString::fromLatin1(shown.item->metaObject()->className())
-                                  : shown.text)
+        .arg(text.isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : text)
         .arg(at.x())
         .arg(at.y())
         .arg(at.width())
         .arg(at.height())
-        .arg(where(shown.item));
+        .arg(where(item));
 }
 
 bool related(const QQuickItem *a, const QQuickItem *b)
@@ -151,30 +182,31 @@ void collect(
     if (!isShown(item))
         return;
     const QRectF shownArea = clipArea(item, window, false);
+    const QRectF scrollArea = clipArea(item, window, true);
+    // Keeps what the item draws over `drawn` (scene coordinates) for the overlap checks.
+    const auto keep = [&](const QString &text, bool image, const QRectF &drawn) {
+        const sShown shown { item, text, image, drawn & shownArea, scrollerOf(item),
+            drawn & scrollArea };
+        if (!shown.reach.isEmpty())
+            found.push_back(shown);
+    };
     if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
         // A text that clips itself shows its whole text otherwise (a table cell's tooltip).
         if (!text.trimmed().isEmpty() && !item->clip()) {
             const QRectF drawn = item->mapRectToScene(letters(item));
-            sShown shown { item, text, false, drawn & shownArea };
             if (item->property("truncated").toBool())
-                problems << QStringLiteral("elided: ") + describe({ item, text, false, drawn });
-            else if (!contains(clipArea(item, window, true), drawn))
-                problems << QStringLiteral("cut: ") + describe({ item, text, false, drawn });
-            if (!shown.rect.isEmpty())
-                found.push_back(shown);
+                problems << QStringLiteral("elided: ") + describe(item, text, drawn);
+            else if (!contains(scrollArea, drawn))
+                problems << QStringLiteral("cut: ") + describe(item, text, drawn);
+            keep(text, false, drawn);
         }
     } else if (item->inherits("QQuickImage") && item->property("status").toInt() == 1) {
-        const QRectF rect = item->mapRectToScene(item->boundingRect()) & shownArea;
-        if (!rect.isEmpty())
-            found.push_back({ item, QString(), true, rect });
+        keep(QString(), true, item->mapRectToScene(item->boundingRect()));
     } else if (isControl(item)) {
         // A field is as wide as its text; the rest of its box is empty.
         const bool field = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
-        const QRectF rect
-            = item->mapRectToScene(field ? letters(item) : item->boundingRect()) & shownArea;
-        if (!rect.isEmpty())
-            found.push_back({ item, QString(), false, rect });
+        keep(QString(), false, item->mapRectToScene(field ? letters(item) : item->boundingRect()));
     }
     for (QQuickItem *child : item->childItems())
         collect(child, window, found, problems);
@@ -195,18 +227,23 @@ QStringList textLayoutProblems(QQuickItem *root, const QRectF &window)
             const sShown &other = found[j];
             if (i == j || (!other.text.isEmpty() && j < i) || related(text.item, other.item))
                 continue;
-            const QRectF common = text.rect & other.rect;
+            // Items of one scroll view's content meet where they stand in it, in view or not.
+            const bool together = text.scroller && text.scroller == other.scroller;
+            const QRectF &textRect = together ? text.reach : text.rect;
+            const QRectF &otherRect = together ? other.reach : other.rect;
+            const QRectF common = textRect & otherRect;
             if (common.width() <= kOverlapEdge || common.height() <= kOverlapEdge)
                 continue;
             // A shadow is the same text a pixel or two away; a picture behind a whole text is
             // its background.
             const bool shadow = other.text == text.text
-                && std::abs(other.rect.x() - text.rect.x()) <= 2
-                && std::abs(other.rect.y() - text.rect.y()) <= 2;
-            const bool backdrop = other.image && contains(other.rect, text.rect);
+                && std::abs(otherRect.x() - textRect.x()) <= 2
+                && std::abs(otherRect.y() - textRect.y()) <= 2;
+            const bool backdrop = other.image && contains(otherRect, textRect);
             if (!shadow && !backdrop)
-                problems
-                    << QStringLiteral("overlap: %1 with %2").arg(describe(text), describe(other));
+                problems << QStringLiteral("overlap: %1 with %2")
+                                .arg(describe(text.item, text.text, textRect),
+                                    describe(other.item, other.text, otherRect));
         }
     }
     return problems;
