@@ -246,6 +246,8 @@ TEST(ThickAnimatedSnapshot, tooManyBonesForTheSkinsLeaveNoMeshAndSayWhy)
     ASSERT_EQ(past.snapshot->problems.size(), 2u);
     EXPECT_EQ(past.snapshot->problems[0], problems[0]);
     EXPECT_EQ(past.snapshot->problems[1]->code, quorvel::codes::kDielineTooComplex);
+    EXPECT_EQ(past.snapshot->problems[1]->detail,
+        "it folds into more than 21845 moving parts (a panel, or one side of a crease, each)");
 }
 
 // A canvas without width or height (or an unset one) has no texture span along that axis:
@@ -270,8 +272,8 @@ TEST_P(DegenerateCanvasTest, textureCoordinatesStayFinite)
 
 INSTANTIATE_TEST_SUITE_P(Canvases, DegenerateCanvasTest,
     ::testing::Values(rect(0, 0, 0, 50), rect(0, 0, 200, 0), rect(5, 5, 5, 5), dielines::Rect {}),
-    [](const ::testing::TestParamInfo<dielines::Rect> &info) {
-        const dielines::Rect &box = info.param;
+    [](const ::testing::TestParamInfo<dielines::Rect> &row) {
+        const dielines::Rect &box = row.param;
         if (box.max.x < box.min.x)
             return std::string("unset");
         return std::to_string(int(box.max.x - box.min.x)) + "x"
