@@ -45,11 +45,12 @@ public:
     {
         if (m_nodes.empty())
             return;
+        const Side side(a, b);
         stack.assign(1, 0);
         while (!stack.empty()) {
             const Node &node = m_nodes[stack.back()];
             stack.pop_back();
-            if (!meets(node, a, b))
+            if (!side.meets(node))
                 continue;
             if (node.left == 0) {
                 for (std::uint32_t i = node.begin; i < node.end; ++i)
@@ -95,29 +96,39 @@ private:
         return index;
     }
 
-    // Whether the side from `a` to `b` passes through the node's box: the part of the side
-    // inside each axis' slab, narrowed axis by axis, is not empty.
-    static bool meets(const Node &node, const glm::dvec2 &a, const glm::dvec2 &b)
+    // A side as the boxes see it: where it starts, and the inverse of its extent on each axis.
+    struct Side
     {
-        double enter = 0.0, leave = 1.0;
-        for (int axis = 0; axis < 2; ++axis) {
-            const double direction = b[axis] - a[axis];
-            if (direction == 0.0) {
-                if (a[axis] < node.min[axis] || a[axis] > node.max[axis])
+        Side(const glm::dvec2 &a, const glm::dvec2 &b)
+            : from(a)
+            , inverse(1.0 / (b.x - a.x), 1.0 / (b.y - a.y))
+        { }
+
+        // Whether the side passes through the node's box: the part of the side inside each
+        // axis' slab, narrowed axis by axis, is not empty.
+        bool meets(const Node &node) const
+        {
+            double enter = 0.0, leave = 1.0;
+            for (int axis = 0; axis < 2; ++axis) {
+                if (std::isinf(inverse[axis])) {
+                    if (from[axis] < node.min[axis] || from[axis] > node.max[axis])
+                        return false;
+                    continue;
+                }
+                double near = (node.min[axis] - from[axis]) * inverse[axis];
+                double far = (node.max[axis] - from[axis]) * inverse[axis];
+                if (near > far)
+                    std::swap(near, far);
+                enter = std::max(enter, near);
+                leave = std::min(leave, far);
+                if (enter > leave)
                     return false;
-                continue;
             }
-            double from = (node.min[axis] - a[axis]) / direction;
-            double to = (node.max[axis] - a[axis]) / direction;
-            if (from > to)
-                std::swap(from, to);
-            enter = std::max(enter, from);
-            leave = std::min(leave, to);
-            if (enter > leave)
-                return false;
+            return true;
         }
-        return true;
-    }
+
+        glm::dvec2 from, inverse;
+    };
 
     const std::vector<glm::vec2> &m_points;
     std::vector<std::uint32_t> m_order;
@@ -163,14 +174,25 @@ public:
     const std::vector<std::uint32_t> &pointsOnSide(std::uint32_t a, std::uint32_t b)
     {
         m_found.clear();
-        m_tree.nearSide(
-            glm::dvec2(m_points[a]), glm::dvec2(m_points[b]), m_stack, [&](std::uint32_t p) {
-                const double along = alongSide(a, b, p);
-                if (along > 0.0)
-                    m_found.emplace_back(along, p);
-            });
-        std::sort(m_found.begin(), m_found.end());
         m_between.clear();
+        const glm::vec2 &start = m_points[a], &end = m_points[b];
+        const glm::dvec2 from(start), side = glm::dvec2(end) - from;
+        const double squared = glm::dot(side, side);
+        if (squared <= 0.0)
+            return m_between;
+        const double reach = kOnSide * std::sqrt(squared);
+        m_tree.nearSide(from, glm::dvec2(end), m_stack, [&](std::uint32_t p) {
+            // The ends themselves, however many points stand there, are not inside.
+            if (m_points[p] == start || m_points[p] == end)
+                return;
+            const glm::dvec2 offset = glm::dvec2(m_points[p]) - from;
+            if (std::fabs(side.x * offset.y - side.y * offset.x) > reach)
+                return;
+            const double along = glm::dot(offset, side) / squared;
+            if (along > 0.0 && along < 1.0)
+                m_found.emplace_back(along, p);
+        });
+        std::sort(m_found.begin(), m_found.end());
         for (const auto &entry : m_found) {
             if (m_between.empty() || m_points[m_between.back()] != m_points[entry.second])
                 m_between.push_back(entry.second);
@@ -179,23 +201,6 @@ public:
     }
 
 private:
-    // Where the point lies along the side (0 at `a`, 1 at `b`) when it is on it, strictly
-    // between its ends; 0 when it is not.
-    double alongSide(std::uint32_t a, std::uint32_t b, std::uint32_t point) const
-    {
-        // The ends themselves, however many points stand there, are not inside.
-        if (m_points[point] == m_points[a] || m_points[point] == m_points[b])
-            return 0.0;
-        const glm::dvec2 from(m_points[a]), side = glm::dvec2(m_points[b]) - from;
-        const glm::dvec2 offset = glm::dvec2(m_points[point]) - from;
-        const double squared = glm::dot(side, side);
-        if (squared <= 0.0
-            || std::fabs(side.x * offset.y - side.y * offset.x) > kOnSide * std::sqrt(squared))
-            return 0.0;
-        const double along = glm::dot(offset, side) / squared;
-        return along < 1.0 ? std::max(along, 0.0) : 0.0;
-    }
-
     const std::vector<glm::vec2> &m_points;
     PointTree m_tree;
     // Kept from side to side so that each search reuses their memory.
