@@ -6,11 +6,26 @@
 #include <cstdlib>
 #include <new>
 
+// The sanitizer keeps the heap of an address-sanitizer build itself: the counts stay 0 there.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_SANITIZED_HEAP 1
+#endif
+#endif
+
 namespace {
 
 std::atomic<std::size_t> g_inUse { 0 };
 std::atomic<std::size_t> g_peak { 0 };
 std::atomic<std::size_t> g_allocations { 0 };
+
+} // namespace
+
+#ifndef QV_SANITIZED_HEAP
+
+namespace {
 
 void *allocate(std::size_t size)
 {
@@ -40,6 +55,8 @@ void operator delete(void *memory) noexcept { release(memory); }
 void operator delete[](void *memory) noexcept { release(memory); }
 void operator delete(void *memory, std::size_t) noexcept { release(memory); }
 void operator delete[](void *memory, std::size_t) noexcept { release(memory); }
+
+#endif
 
 namespace bench {
 

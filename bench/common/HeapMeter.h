@@ -4,8 +4,8 @@
 
 // The C++ heap of the whole program, counted by its own operator new and delete (HeapMeter.cpp,
 // linked into a benchmark program that wants them): the bytes in use, their peak and the number
-// of allocations. Memory the C library hands out directly (malloc in C code) is not counted.
-// Any thread.
+// of allocations. Memory the C library hands out directly (malloc in C code) is not counted,
+// and in an address-sanitizer build, whose heap the sanitizer keeps, nothing is. Any thread.
 namespace bench {
 
 struct HeapCounts

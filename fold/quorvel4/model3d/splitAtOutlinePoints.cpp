@@ -96,13 +96,19 @@ private:
         return index;
     }
 
-    // A side as the boxes see it: where it starts, and the inverse of its extent on each axis.
+    // A side as the boxes see it: where it starts, and the inverse of its extent on each axis
+    // (0 for none: the side then keeps to the line through its start).
     struct Side
     {
         Side(const glm::dvec2 &a, const glm::dvec2 &b)
             : from(a)
-            , inverse(1.0 / (b.x - a.x), 1.0 / (b.y - a.y))
-        { }
+        {
+            // The points are floats: a difference that is not 0 has an inverse.
+            for (int axis = 0; axis < 2; ++axis) {
+                const double extent = b[axis] - a[axis];
+                inverse[axis] = extent != 0.0 ? 1.0 / extent : 0.0;
+            }
+        }
 
         // Whether the side passes through the node's box: the part of the side inside each
         // axis' slab, narrowed axis by axis, is not empty.
@@ -110,7 +116,7 @@ private:
         {
             double enter = 0.0, leave = 1.0;
             for (int axis = 0; axis < 2; ++axis) {
-                if (std::isinf(inverse[axis])) {
+                if (inverse[axis] == 0.0) {
                     if (from[axis] < node.min[axis] || from[axis] > node.max[axis])
                         return false;
                     continue;
@@ -127,7 +133,7 @@ private:
             return true;
         }
 
-        glm::dvec2 from, inverse;
+        glm::dvec2 from, inverse { 0.0 };
     };
 
     const std::vector<glm::vec2> &m_points;
