@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <utility>
 
 namespace dielines {
@@ -221,17 +222,19 @@ void splitAtOutlinePoints(
     const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
 {
     Splitter splitter(points);
-    // First in, first out: the triangles keep the order the tessellator gave them.
-    std::vector<Triangle> pending;
-    pending.reserve(triangles.size() / 3);
+    // First in, first out: the triangles keep the order the tessellator gave them. A queue
+    // rather than a list, so that the memory of the triangles done goes back as splitting goes
+    // on.
+    std::deque<Triangle> pending;
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const Triangle t { triangles[i], triangles[i + 1], triangles[i + 2] };
         if (splitter.hasArea(t))
             pending.push_back(t);
     }
     triangles.clear();
-    for (std::size_t next = 0; next < pending.size(); ++next) {
-        const Triangle t = pending[next];
+    while (!pending.empty()) {
+        const Triangle t = pending.front();
+        pending.pop_front();
         bool split = false;
         for (int side = 0; side < 3 && !split; ++side) {
             const std::uint32_t a = t[std::size_t(side)], b = t[std::size_t((side + 1) % 3)];
