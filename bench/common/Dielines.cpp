@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace bench {
 
@@ -119,6 +121,80 @@ quorvel::DieDrawing splitEdgePanel(int paths)
             drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
         }
     }
+    return drawing;
+}
+
+quorvel::DieDrawing creasedSquare(int segments, bool growing)
+{
+    const double margin = 10.0;
+    const int perSide = std::max(segments / 4, 1);
+    const double side = growing ? perSide * 8.0 : 800.0;
+    const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
+        { margin + side, margin + side }, { margin, margin + side } };
+
+    quorvel::DieDrawing drawing;
+    drawing.width = side + 2 * margin;
+    drawing.height = side + 2 * margin;
+    for (int s = 0; s < 4; ++s) {
+        const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
+        const int pieces = s < 3 ? perSide : std::max(segments - 3 * perSide, 1);
+        for (int i = 0; i < pieces; ++i) {
+            drawing.cuts.push_back({ line(from + (to - from) * (double(i) / pieces),
+                from + (to - from) * (double(i + 1) / pieces)) });
+        }
+    }
+    const double middle = margin + side / 2;
+    drawing.folds.push_back(crease({ margin, middle }, { margin + side, middle }));
+    return drawing;
+}
+
+quorvel::DieDrawing holedSquare(int holes)
+{
+    const double margin = 10.0, pitch = 8.0, hole = 4.0;
+    const int columns = std::max(int(std::ceil(std::sqrt(double(holes)))), 1);
+    const int rows = std::max((holes + columns - 1) / columns, 2);
+    const double width = columns * pitch, height = rows * pitch;
+
+    quorvel::DieDrawing drawing;
+    drawing.width = width + 2 * margin;
+    drawing.height = height + 2 * margin;
+    drawing.cuts.push_back({ line({ margin, margin }, { margin + width, margin }),
+        line({ margin + width, margin }, { margin + width, margin + height }),
+        line({ margin + width, margin + height }, { margin, margin + height }),
+        line({ margin, margin + height }, { margin, margin }) });
+    for (int i = 0; i < holes; ++i) {
+        const double x = margin + (i % columns) * pitch + (pitch - hole) / 2;
+        const double y = margin + (i / columns) * pitch + (pitch - hole) / 2;
+        drawing.cuts.push_back(
+            { line({ x, y }, { x, y + hole }), line({ x, y + hole }, { x + hole, y + hole }),
+                line({ x + hole, y + hole }, { x + hole, y }), line({ x + hole, y }, { x, y }) });
+    }
+    const double middle = margin + (rows / 2) * pitch;
+    drawing.folds.push_back(crease({ margin, middle }, { margin + width, middle }));
+    return drawing;
+}
+
+quorvel::DieDrawing creasedCircle(int pieces)
+{
+    const double radius = 400.0, centre = 410.0;
+    // An even count puts a corner at each end of the crease.
+    const int count = std::max(pieces + pieces % 2, 4);
+    const double pi = std::acos(-1.0);
+
+    quorvel::DieDrawing drawing;
+    drawing.width = 2 * centre;
+    drawing.height = 2 * centre;
+    quorvel::Path circle;
+    circle.reserve(std::size_t(count));
+    const auto at = [&](int i) {
+        const double angle = 2 * pi * double(i % count) / count;
+        return quorvel::Point2 { centre + radius * std::cos(angle),
+            centre + radius * std::sin(angle) };
+    };
+    for (int i = 0; i < count; ++i)
+        circle.push_back(line(at(i), at(i + 1)));
+    drawing.cuts.push_back(std::move(circle));
+    drawing.folds.push_back(crease(at(0), at(count / 2)));
     return drawing;
 }
 

@@ -21,4 +21,17 @@ quorvel::DieDrawing stripDieline(int panels);
 // the shape of a real drawing whose outline was converted from text or perforations.
 quorvel::DieDrawing splitEdgePanel(int paths);
 
+// A square panel whose outline is `segments` separate one-segment cuts, folded in two by a
+// 90-degree crease across its middle: with `growing` false the square is 800 pt whatever the
+// count, with `growing` true each cut is 8 pt long.
+quorvel::DieDrawing creasedSquare(int segments, bool growing);
+
+// A square panel with `holes` square holes of 4 pt on an 8 pt pitch, folded in two by a crease
+// between two rows of holes.
+quorvel::DieDrawing holedSquare(int holes);
+
+// A circle of 400 pt radius flattened into `pieces` straight segments (one path, as curves
+// come from the tools that flatten them on export), folded in two along a diameter.
+quorvel::DieDrawing creasedCircle(int pieces);
+
 } // namespace bench

@@ -19,6 +19,9 @@ struct Problem
     std::int32_t code = 0;
     std::string title; // UTF-8
     std::string description; // UTF-8
+    // UTF-8: what a catalogued problem met in this drawing, shown after the catalogue's title
+    // ("it holds more than 4000 crossings"); empty for most.
+    std::string detail;
     std::vector<Point2> points;
     std::vector<Point2> segments; // taken in pairs
     std::vector<CubicSegment> curves;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -194,11 +195,26 @@ DrawingMeasures measureDrawing(const DieDrawing &drawing, double lod)
 ProblemPtr checkDrawingLimits(const DieDrawing &drawing, double lod)
 {
     const DrawingMeasures measures = measureDrawing(drawing, lod);
-    if (measures.flattenedEdges <= kMostFlattenedEdges
-        && measures.creaseSegments <= kMostCreaseSegments && measures.crossings <= kMostCrossings
-        && measures.nearPairs <= kMostNearPairs)
-        return nullptr;
-    return makeProblem(codes::kDielineTooComplex);
+    // Worded as the limits met while a drawing is read; counting stops one past a limit, so the
+    // limit is the count to tell.
+    const struct
+    {
+        std::size_t measured, most;
+        const char *what;
+    } limits[] = {
+        { measures.flattenedEdges, kMostFlattenedEdges, "segments once its curves are flattened" },
+        { measures.creaseSegments, kMostCreaseSegments, "crease segments" },
+        { measures.crossings, kMostCrossings, "crossings of lines" },
+        { measures.nearPairs, kMostNearPairs, "pairs of lines close together" },
+    };
+    for (const auto &limit : limits) {
+        if (limit.measured > limit.most) {
+            ProblemPtr problem = makeProblem(codes::kDielineTooComplex);
+            problem->detail = "it holds more than " + std::to_string(limit.most) + " " + limit.what;
+            return problem;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace quorvel

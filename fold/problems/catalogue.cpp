@@ -251,8 +251,15 @@ ProblemInfo describe(const ProblemPtr &problem)
     if (problem->code != 0) {
         const Catalogue map = catalogue();
         const auto found = map.constFind(problem->code);
-        if (found != map.constEnd())
-            return *found;
+        if (found != map.constEnd()) {
+            ProblemInfo info = *found;
+            if (!problem->detail.empty()) {
+                const QString detail = QString::fromStdString(problem->detail);
+                info.name += QStringLiteral(": ") + detail;
+                info.title += QStringLiteral(": ") + detail;
+            }
+            return info;
+        }
     }
     return describeFromOwnTexts(*problem);
 }

@@ -34,9 +34,10 @@ Catalogue catalogue();
 // 1 warning, 2 error; 0 for code 0 and for codes the catalogue does not know.
 std::int32_t level(const ProblemPtr &problem);
 
-// The catalogue entry of the problem's code; a code outside the catalogue (code 0 included) is
-// described from the problem's own UTF-8 title (as name and title) and description, level 0
-// and no link.
+// The catalogue entry of the problem's code, its name and title followed by the problem's
+// detail when it has one ("Dieline is too complex: it holds more than 4000 crossings of
+// lines"); a code outside the catalogue (code 0 included) is described from the problem's own
+// UTF-8 title (as name and title) and description, level 0 and no link.
 ProblemInfo describe(const ProblemPtr &problem);
 
 // The problems a list may show (code not 0), in input order.

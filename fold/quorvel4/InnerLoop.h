@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fold/quorvel4/LoopBase.h"
+#include "fold/quorvel4/NestedIndex.h"
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@ struct Outline;
 struct InnerLoop : LoopBase
 {
     std::vector<std::shared_ptr<Outline>> children;
+    NestedIndex nested; // the children's boxes; added to with them
     std::weak_ptr<Outline> parent; // the outline it was traced in
     // Some walked edge is also a walked edge of its outline.
     bool touchesOutline = false;

@@ -288,7 +288,10 @@ std::shared_ptr<InnerLoop> LoopFinder::findContainer(
     for (const std::shared_ptr<InnerLoop> &face : loop->children) {
         if (!face->closed || !isInside(outline, *face))
             continue;
-        for (const std::shared_ptr<Outline> &nested : face->children) {
+        // Only a nested outline whose box holds the outline's first point can hold it.
+        for (const std::size_t child :
+            face->nested.near(m_points.position(outline.points.front()))) {
+            const std::shared_ptr<Outline> &nested = face->children[child];
             if (!nested->closed)
                 continue;
             if (std::shared_ptr<InnerLoop> deeper = findContainer(nested, outline))
@@ -331,6 +334,7 @@ void LoopFinder::findLoops()
             const std::shared_ptr<Outline> owner = face->parent.lock();
             outline->parent = face;
             face->children.push_back(outline);
+            face->nested.add(outline->bounds);
             outline->owner = owner;
             outline->depth = owner->depth + 1;
             outline->detached = owner->detached || !outline->creaseOnBoundary;

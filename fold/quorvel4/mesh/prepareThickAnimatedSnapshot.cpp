@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,8 +83,10 @@ ThickAnimatedSnapshot prepareThickAnimatedSnapshot(const std::shared_ptr<model3d
         // Bone indices would wrap and skin vertices to the wrong panels: keep no mesh at all,
         // and say why rather than show an empty model as folded.
         result.nodeBones.clear();
-        result.snapshot->problems.push_back(
-            quorvel::makeProblem(quorvel::codes::kDielineTooComplex));
+        quorvel::ProblemPtr problem = quorvel::makeProblem(quorvel::codes::kDielineTooComplex);
+        problem->detail = "it folds into more than " + std::to_string(kMaxBones / 3)
+            + " moving parts (a panel, or one side of a crease, each)";
+        result.snapshot->problems.push_back(std::move(problem));
         return result;
     }
     snapshot->problems = problems;

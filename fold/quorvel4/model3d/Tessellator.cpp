@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 namespace dielines {
 
@@ -38,8 +37,7 @@ template <typename Point> void Tessellator::appendPoints(const std::vector<Point
         return;
 
     std::size_t first = 0;
-    const std::size_t openVertices = storedVertexCount()
-        - std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t { 0 });
+    const std::size_t openVertices = storedVertexCount() - finishedVertices;
     if (openVertices > 0) {
         const std::size_t last = coordinates.size() - 3;
         const double dx = static_cast<double>(points.front().x) - coordinates[last];
@@ -63,11 +61,11 @@ void Tessellator::addPoints(const std::vector<glm::vec3> &points) { appendPoints
 
 void Tessellator::endContour()
 {
-    const std::uint64_t finished
-        = std::accumulate(contourSizes.begin(), contourSizes.end(), std::uint64_t { 0 });
-    const std::uint64_t open = storedVertexCount() - finished;
-    if (open != 0)
+    const std::uint64_t open = storedVertexCount() - finishedVertices;
+    if (open != 0) {
         contourSizes.push_back(open);
+        finishedVertices += open;
+    }
 }
 
 void Tessellator::tessellate()

@@ -43,6 +43,7 @@ private:
 
     std::vector<double> coordinates; // x, y, z per input vertex, all contours in a row
     std::vector<std::uint64_t> contourSizes;
+    std::uint64_t finishedVertices = 0; // the sum of contourSizes
     std::vector<std::array<double, 3>> vertexList;
     std::vector<std::uint32_t> triangles;
     std::int32_t primitiveType = 0;

@@ -1,14 +1,15 @@
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <deque>
-#include <limits>
-#include <optional>
+#include <utility>
 
 namespace dielines {
 
@@ -19,88 +20,126 @@ constexpr double kOnSide = 1e-3;
 
 using Triangle = std::array<std::uint32_t, 3>;
 
-// The points in a grid of about one point a cell, so that a side meets only the points near
-// it: a side is walked cell by cell from one end to the other.
-class PointGrid
+// The points in a tree of boxes, halved along their longer axis down to a few points a box, so
+// that a side meets only the points near it: a side across the panel opens the few boxes where
+// it crosses the outline, a side along the outline the boxes of the points it passes.
+class PointTree
 {
 public:
-    explicit PointGrid(const std::vector<glm::vec2> &points)
+    explicit PointTree(const std::vector<glm::vec2> &points)
+        : m_points(points)
+        , m_order(points.size())
     {
-        if (points.empty())
+        for (std::uint32_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = i;
+        if (m_order.empty())
             return;
-        glm::dvec2 max = m_min = glm::dvec2(points.front());
-        for (const glm::vec2 &p : points) {
-            m_min = glm::min(m_min, glm::dvec2(p));
-            max = glm::max(max, glm::dvec2(p));
-        }
-        m_min -= kOnSide;
-        max += kOnSide;
-        const int side = std::max(1, int(std::ceil(std::sqrt(double(points.size())))));
-        m_columns = m_rows = side;
-        m_cell = (max - m_min) / double(side);
-        m_cells.resize(std::size_t(side) * std::size_t(side));
-        for (std::uint32_t i = 0; i < points.size(); ++i) {
-            // Into every cell within reach of a side that passes it.
-            const glm::ivec2 low = cellOf(glm::dvec2(points[i]) - kOnSide);
-            const glm::ivec2 high = cellOf(glm::dvec2(points[i]) + kOnSide);
-            for (int y = low.y; y <= high.y; ++y)
-                for (int x = low.x; x <= high.x; ++x)
-                    m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)].push_back(i);
-        }
+        // A tree of leaves of half kLeaf points or more has fewer than 4 n / kLeaf nodes.
+        m_nodes.reserve(4 * m_order.size() / kLeaf + 1);
+        build(0, std::uint32_t(m_order.size()));
     }
 
-    // Every point of the cells the side from `a` to `b` crosses, some more than once.
-    template <typename Visit> void alongSide(glm::dvec2 a, glm::dvec2 b, Visit visit) const
+    // Every point of the boxes within kOnSide of the side from `a` to `b`, each once. Uses
+    // `stack` for the boxes still to open.
+    template <typename Visit>
+    void nearSide(glm::dvec2 a, glm::dvec2 b, std::vector<std::uint32_t> &stack, Visit visit) const
     {
-        if (m_cells.empty())
+        if (m_nodes.empty())
             return;
-        glm::ivec2 cell = cellOf(a);
-        const glm::ivec2 last = cellOf(b);
-        const glm::dvec2 direction = b - a;
-        glm::ivec2 step(0);
-        glm::dvec2 next(std::numeric_limits<double>::infinity());
-        glm::dvec2 delta(std::numeric_limits<double>::infinity());
-        for (int axis = 0; axis < 2; ++axis) {
-            if (direction[axis] == 0.0 || m_cell[axis] <= 0.0)
+        const Side side(a, b);
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const Node &node = m_nodes[stack.back()];
+            stack.pop_back();
+            if (!side.meets(node))
                 continue;
-            step[axis] = direction[axis] > 0.0 ? 1 : -1;
-            const double border
-                = m_min[axis] + (cell[axis] + (step[axis] > 0 ? 1 : 0)) * m_cell[axis];
-            next[axis] = (border - a[axis]) / direction[axis];
-            delta[axis] = m_cell[axis] / std::fabs(direction[axis]);
-        }
-        for (;;) {
-            for (const std::uint32_t point :
-                m_cells[std::size_t(cell.y) * std::size_t(m_columns) + std::size_t(cell.x)])
-                visit(point);
-            if (cell == last)
-                break;
-            const int axis = next.x < next.y ? 0 : 1;
-            if (!(next[axis] <= 1.0) || step[axis] == 0)
-                break;
-            cell[axis] += step[axis];
-            next[axis] += delta[axis];
-            if (cell[axis] < 0 || cell[axis] >= (axis == 0 ? m_columns : m_rows))
-                break;
+            if (node.left == 0) {
+                for (std::uint32_t i = node.begin; i < node.end; ++i)
+                    visit(m_order[i]);
+                continue;
+            }
+            stack.push_back(node.left);
+            stack.push_back(node.right);
         }
     }
 
 private:
-    glm::ivec2 cellOf(const glm::dvec2 &p) const
+    static constexpr std::uint32_t kLeaf = 8;
+
+    struct Node
     {
-        glm::ivec2 cell(0);
-        for (int axis = 0; axis < 2; ++axis) {
-            if (m_cell[axis] > 0.0) {
-                const int count = axis == 0 ? m_columns : m_rows;
-                cell[axis] = std::clamp(int((p[axis] - m_min[axis]) / m_cell[axis]), 0, count - 1);
-            }
+        glm::dvec2 min, max; // of its points, widened by kOnSide
+        std::uint32_t begin, end; // its points in m_order
+        std::uint32_t left = 0, right = 0; // none for a leaf
+    };
+
+    std::uint32_t build(std::uint32_t begin, std::uint32_t end)
+    {
+        glm::dvec2 min(m_points[m_order[begin]]), max = min;
+        for (std::uint32_t i = begin; i < end; ++i) {
+            min = glm::min(min, glm::dvec2(m_points[m_order[i]]));
+            max = glm::max(max, glm::dvec2(m_points[m_order[i]]));
         }
-        return cell;
+        const auto index = std::uint32_t(m_nodes.size());
+        m_nodes.push_back({ min - kOnSide, max + kOnSide, begin, end });
+        if (end - begin <= kLeaf)
+            return index;
+        const int axis = max.x - min.x >= max.y - min.y ? 0 : 1;
+        const std::uint32_t middle = begin + (end - begin) / 2;
+        std::nth_element(m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end,
+            [&](std::uint32_t p, std::uint32_t q) {
+                return m_points[p][axis] < m_points[q][axis];
+            });
+        const std::uint32_t left = build(begin, middle);
+        const std::uint32_t right = build(middle, end);
+        m_nodes[index].left = left;
+        m_nodes[index].right = right;
+        return index;
     }
 
-    glm::dvec2 m_min { 0.0 }, m_cell { 0.0 };
-    int m_columns = 0, m_rows = 0;
-    std::vector<std::vector<std::uint32_t>> m_cells;
+    // A side as the boxes see it: where it starts, and the inverse of its extent on each axis
+    // (0 for none: the side then keeps to the line through its start).
+    struct Side
+    {
+        Side(const glm::dvec2 &a, const glm::dvec2 &b)
+            : from(a)
+        {
+            // The points are floats: a difference that is not 0 has an inverse.
+            for (int axis = 0; axis < 2; ++axis) {
+                const double extent = b[axis] - a[axis];
+                inverse[axis] = extent != 0.0 ? 1.0 / extent : 0.0;
+            }
+        }
+
+        // Whether the side passes through the node's box: the part of the side inside each
+        // axis' slab, narrowed axis by axis, is not empty.
+        bool meets(const Node &node) const
+        {
+            double enter = 0.0, leave = 1.0;
+            for (int axis = 0; axis < 2; ++axis) {
+                if (inverse[axis] == 0.0) {
+                    if (from[axis] < node.min[axis] || from[axis] > node.max[axis])
+                        return false;
+                    continue;
+                }
+                double near = (node.min[axis] - from[axis]) * inverse[axis];
+                double far = (node.max[axis] - from[axis]) * inverse[axis];
+                if (near > far)
+                    std::swap(near, far);
+                enter = std::max(enter, near);
+                leave = std::min(leave, far);
+                if (enter > leave)
+                    return false;
+            }
+            return true;
+        }
+
+        glm::dvec2 from, inverse { 0.0 };
+    };
+
+    const std::vector<glm::vec2> &m_points;
+    std::vector<std::uint32_t> m_order;
+    std::vector<Node> m_nodes;
 };
 
 class Splitter
@@ -108,55 +147,73 @@ class Splitter
 public:
     explicit Splitter(const std::vector<glm::vec2> &points)
         : m_points(points)
-        , m_grid(points)
+        , m_tree(points)
     { }
 
-    // The points strictly inside the side from `a` to `b`, in order from `a`, each place once.
-    std::vector<std::uint32_t> pointsOnSide(std::uint32_t a, std::uint32_t b) const
+    // Twice the area.
+    double doubleArea(const Triangle &t) const
     {
-        std::vector<std::pair<double, std::uint32_t>> found;
-        m_grid.alongSide(glm::dvec2(m_points[a]), glm::dvec2(m_points[b]), [&](std::uint32_t p) {
-            if (const std::optional<double> along = alongSide(a, b, p))
-                found.emplace_back(*along, p);
-        });
-        std::sort(found.begin(), found.end());
-        std::vector<std::uint32_t> between;
-        for (const auto &entry : found) {
-            if (between.empty() || m_points[between.back()] != m_points[entry.second])
-                between.push_back(entry.second);
-        }
-        return between;
+        const glm::dvec2 a(m_points[t[0]]), u = glm::dvec2(m_points[t[1]]) - a,
+                                            v = glm::dvec2(m_points[t[2]]) - a;
+        return std::fabs(u.x * v.y - u.y * v.x);
     }
 
+    // A triangle whose corner lies on its opposite side, within kOnSide, has no area here: that
+    // corner would split the side, and the fan from it would hold no area either.
     bool hasArea(const Triangle &t) const
     {
         const glm::dvec2 a(m_points[t[0]]), b(m_points[t[1]]), c(m_points[t[2]]);
-        const glm::dvec2 u = b - a, v = c - a;
-        return std::fabs(u.x * v.y - u.y * v.x) > 1e-9 * glm::length(u) * glm::length(v);
+        const double twice = doubleArea(t);
+        const double longest
+            = std::max({ glm::length(b - a), glm::length(c - a), glm::length(c - b) });
+        return twice > 1e-9 * glm::length(b - a) * glm::length(c - a) && twice > kOnSide * longest;
+    }
+
+    // Whether a piece of a split triangle is worth splitting further: it has area, and less
+    // than the triangle it comes from. A point taken for being near a side can lie just beyond
+    // it, and a piece then be larger; each piece being smaller is what makes splitting end.
+    bool keeps(const Triangle &piece, double parentArea) const
+    {
+        return hasArea(piece) && doubleArea(piece) < parentArea;
+    }
+
+    // The points strictly inside the side from `a` to `b`, in order from `a`, each place once.
+    const std::vector<std::uint32_t> &pointsOnSide(std::uint32_t a, std::uint32_t b)
+    {
+        m_found.clear();
+        m_between.clear();
+        const glm::vec2 &start = m_points[a], &end = m_points[b];
+        const glm::dvec2 from(start), side = glm::dvec2(end) - from;
+        const double squared = glm::dot(side, side);
+        if (squared <= 0.0)
+            return m_between;
+        const double reach = kOnSide * std::sqrt(squared);
+        m_tree.nearSide(from, glm::dvec2(end), m_stack, [&](std::uint32_t p) {
+            // The ends themselves, however many points stand there, are not inside.
+            if (m_points[p] == start || m_points[p] == end)
+                return;
+            const glm::dvec2 offset = glm::dvec2(m_points[p]) - from;
+            if (std::fabs(side.x * offset.y - side.y * offset.x) > reach)
+                return;
+            const double along = glm::dot(offset, side) / squared;
+            if (along > 0.0 && along < 1.0)
+                m_found.emplace_back(along, p);
+        });
+        std::sort(m_found.begin(), m_found.end());
+        for (const auto &entry : m_found) {
+            if (m_between.empty() || m_points[m_between.back()] != m_points[entry.second])
+                m_between.push_back(entry.second);
+        }
+        return m_between;
     }
 
 private:
-    // Where the point lies along the side (0 at `a`, 1 at `b`) when it is on it, strictly
-    // between its ends.
-    std::optional<double> alongSide(std::uint32_t a, std::uint32_t b, std::uint32_t point) const
-    {
-        // The ends themselves, however many points stand there, are not inside.
-        if (m_points[point] == m_points[a] || m_points[point] == m_points[b])
-            return std::nullopt;
-        const glm::dvec2 from(m_points[a]), side = glm::dvec2(m_points[b]) - from;
-        const glm::dvec2 offset = glm::dvec2(m_points[point]) - from;
-        const double squared = glm::dot(side, side);
-        if (squared <= 0.0
-            || std::fabs(side.x * offset.y - side.y * offset.x) > kOnSide * std::sqrt(squared))
-            return std::nullopt;
-        const double along = glm::dot(offset, side) / squared;
-        if (along <= 0.0 || along >= 1.0)
-            return std::nullopt;
-        return along;
-    }
-
     const std::vector<glm::vec2> &m_points;
-    PointGrid m_grid;
+    PointTree m_tree;
+    // Kept from side to side so that each search reuses their memory.
+    std::vector<std::uint32_t> m_stack;
+    std::vector<std::pair<double, std::uint32_t>> m_found;
+    std::vector<std::uint32_t> m_between;
 };
 
 } // namespace
@@ -164,30 +221,39 @@ private:
 void splitAtOutlinePoints(
     const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
 {
-    const Splitter splitter(points);
+    Splitter splitter(points);
+    // First in, first out: the triangles keep the order the tessellator gave them. A queue
+    // rather than a list, so that the memory of the triangles done goes back as splitting goes
+    // on.
     std::deque<Triangle> pending;
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
-        pending.push_back({ triangles[i], triangles[i + 1], triangles[i + 2] });
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Triangle t { triangles[i], triangles[i + 1], triangles[i + 2] };
+        if (splitter.hasArea(t))
+            pending.push_back(t);
+    }
     triangles.clear();
     while (!pending.empty()) {
         const Triangle t = pending.front();
         pending.pop_front();
-        if (!splitter.hasArea(t))
-            continue;
         bool split = false;
         for (int side = 0; side < 3 && !split; ++side) {
             const std::uint32_t a = t[std::size_t(side)], b = t[std::size_t((side + 1) % 3)];
             const std::uint32_t apex = t[std::size_t((side + 2) % 3)];
-            const std::vector<std::uint32_t> between = splitter.pointsOnSide(a, b);
+            const std::vector<std::uint32_t> &between = splitter.pointsOnSide(a, b);
             if (between.empty())
                 continue;
             // A fan from the opposite corner, in the triangle's own winding.
+            const double area = splitter.doubleArea(t);
             std::uint32_t from = a;
             for (const std::uint32_t point : between) {
-                pending.push_back({ from, point, apex });
+                const Triangle piece { from, point, apex };
+                if (splitter.keeps(piece, area))
+                    pending.push_back(piece);
                 from = point;
             }
-            pending.push_back({ from, b, apex });
+            const Triangle last { from, b, apex };
+            if (splitter.keeps(last, area))
+                pending.push_back(last);
             split = true;
         }
         if (!split)

@@ -11,8 +11,10 @@ namespace dielines {
 // sides through the corners of holes that line up: a side then passes points where other
 // triangles (a hinge strip, the panel's own triangles around a hole) end, and such T-junctions
 // show as single pixels of background along the seam. Splits every triangle whose side passes
-// one of the points at it, and drops triangles without area, so that triangles meet corner to
-// corner. `triangles` holds three indices into `points` each and is rewritten. Any thread.
+// one of the points at it, and drops triangles without area (a corner within a thousandth of a
+// point of its opposite side), so that triangles meet corner to corner. The points near a side
+// are found through a tree of boxes: O(n log n) for n points. `triangles` holds three indices
+// into `points` each and is rewritten. Any thread.
 void splitAtOutlinePoints(
     const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
 

@@ -138,24 +138,29 @@ TEST(DrawingLimits, linesPiledOnEachOtherCountAsNearPairs)
         = quorvel::checkDrawingLimits(foldtest::sheetWithPiledLines(7000), 0.5);
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->code, quorvel::codes::kDielineTooComplex);
+    EXPECT_EQ(problem->detail, "it holds more than 20000000 pairs of lines close together");
 }
 
 struct LimitCase
 {
     const char *name;
     std::function<quorvel::DieDrawing(bool past)> drawing; // at the limit, or one past it
+    const char *detail; // what the problem says the drawing holds more of
 };
 
 void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.name; }
 
 const LimitCase kLimits[] = {
-    { "crossings", [](bool past) { return foldtest::sheetWithCrossings(kMostCrossings + past); } },
+    { "crossings", [](bool past) { return foldtest::sheetWithCrossings(kMostCrossings + past); },
+        "it holds more than 4000 crossings of lines" },
     { "creaseSegments",
-        [](bool past) { return foldtest::sheetWithCreaseSegments(kMostCreaseSegments + past); } },
+        [](bool past) { return foldtest::sheetWithCreaseSegments(kMostCreaseSegments + past); },
+        "it holds more than 5000 crease segments" },
     { "flattenedEdges",
         [](bool past) {
             return foldtest::sheetWithCutSegments(kMostFlattenedEdges - kSheetEdges + 1 + past);
-        } },
+        },
+        "it holds more than 250000 segments once its curves are flattened" },
 };
 
 class DrawingLimitTest : public ::testing::TestWithParam<LimitCase>
@@ -168,6 +173,7 @@ TEST_P(DrawingLimitTest, aDrawingAtTheLimitPassesAndOnePastItIsTooComplex)
     const quorvel::ProblemPtr problem = quorvel::checkDrawingLimits(GetParam().drawing(true), 0.5);
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->code, quorvel::codes::kDielineTooComplex);
+    EXPECT_EQ(problem->detail, GetParam().detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, DrawingLimitTest, ::testing::ValuesIn(kLimits),

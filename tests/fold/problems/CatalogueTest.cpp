@@ -297,6 +297,21 @@ TEST(DescribeProblem, catalogueTextsWinOverOwnTexts)
         MarkingTranslator::marked("Quorvel can't find cut lines in the dieline."));
 }
 
+// What a catalogued problem met follows its name and title, as the limits met while a drawing
+// is read word it; the catalogue's description stays.
+TEST(DescribeProblem, detailFollowsTheCatalogueTitle)
+{
+    quorvel::ProblemPtr problem = quorvel::makeProblem(0x10002);
+    problem->detail = "it holds more than 4000 crossings of lines";
+    const ProblemInfo info = describe(problem);
+    const ProblemInfo plain = describe(quorvel::makeProblem(0x10002));
+    EXPECT_EQ(info.name, "Dieline is too complex: it holds more than 4000 crossings of lines");
+    EXPECT_EQ(info.title, plain.title + ": it holds more than 4000 crossings of lines");
+    EXPECT_EQ(info.description, plain.description);
+    EXPECT_EQ(info.level, plain.level);
+    EXPECT_EQ(plain.name, "Dieline is too complex");
+}
+
 TEST(DescribeProblem, nullProblemIsAnEmptyRecord)
 {
     const ProblemInfo info = describe(nullptr);

@@ -246,6 +246,8 @@ TEST(ThickAnimatedSnapshot, tooManyBonesForTheSkinsLeaveNoMeshAndSayWhy)
     ASSERT_EQ(past.snapshot->problems.size(), 2u);
     EXPECT_EQ(past.snapshot->problems[0], problems[0]);
     EXPECT_EQ(past.snapshot->problems[1]->code, quorvel::codes::kDielineTooComplex);
+    EXPECT_EQ(past.snapshot->problems[1]->detail,
+        "it folds into more than 21845 moving parts (a panel, or one side of a crease, each)");
 }
 
 // A canvas without width or height (or an unset one) has no texture span along that axis:

@@ -1,0 +1,208 @@
+// Engine V4 step by step on families of dense drawings, each from about 1,000 to 100,000
+// segments: one panel whose outline is that many short cuts in a fixed 800 pt square and in a
+// square growing with them (8 pt cuts), grids of panels with round windows, a panel with many
+// square holes, and a circle flattened into fine pieces; all but the grids folded in two by a
+// crease. The steps: the size limits, the loop stages, the panels (with anchors and the
+// orientation fix), the hinge tree with the panel triangulation, and the thick animated
+// snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
+// needed at most (peakMB) and allocated (allocations) in one run. The growth exponent of a step
+// is log(t(100k) / t(1k)) / log(100) of the times at the first and last size.
+//
+// Named step/family/size, the size being the segment count the drawing aims at.
+
+#include "bench/common/Dielines.h"
+#include "bench/common/HeapMeter.h"
+#include "bench/common/Smoke.h"
+#include "fold/engine/FoldingParameters.h"
+#include "fold/engine/Snapshot.h"
+#include "fold/limits/drawingLimits.h"
+#include "fold/quorvel4/dielines/Dieline.h"
+#include "fold/quorvel4/dielines/Rect.h"
+#include "fold/quorvel4/engine4/createEngine.h"
+#include "fold/quorvel4/findLoops.h"
+#include "fold/quorvel4/mesh/prepareThickAnimatedSnapshot.h"
+#include "fold/quorvel4/model3d/Model.h"
+#include "fold/quorvel4/model3d/buildModel3d.h"
+#include "fold/quorvel4/panels/PanelMaker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kLod = 1.0;
+
+// The families, by the first argument.
+enum Family : std::int64_t {
+    kFixedSquare,
+    kGrowingSquare,
+    kGrid,
+    kHoles,
+    kArcs,
+};
+
+quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    switch (family) {
+    case kFixedSquare:
+        return bench::creasedSquare(size, false);
+    case kGrowingSquare:
+        return bench::creasedSquare(size, true);
+    case kGrid:
+        // Some 80 segments a panel once the windows are flattened.
+        return bench::gridDieline(std::max(size / 80, 1), true);
+    case kHoles:
+        return bench::holedSquare(size / 4);
+    default:
+        return bench::creasedCircle(size);
+    }
+}
+
+quorvel::FoldingParameters parameters()
+{
+    quorvel::FoldingParameters parameters;
+    parameters.lod = kLod;
+    parameters.thickness = 1.0;
+    return parameters;
+}
+
+// One run of the steps up to the one measured, kept for the next.
+struct Steps
+{
+    explicit Steps(const quorvel::DieDrawing &folded)
+        : drawing(folded)
+    { }
+
+    void loops() { loopFinder = quorvel4::findLoops(drawing, kLod, problems); }
+
+    void panels()
+    {
+        const float width = float(drawing.width), height = float(drawing.height);
+        dielines::Rect canvas;
+        canvas.min = { std::min(0.0f, width), std::min(0.0f, height) };
+        canvas.max = { std::max(0.0f, width), std::max(0.0f, height) };
+        dieline = std::make_shared<dielines::Dieline>(canvas);
+        panelMaker = std::make_shared<quorvel4::PanelMaker>(loopFinder.get(), &problems, dieline);
+        panelMaker->makePanels(loopFinder->mainOutline());
+        panelMaker->applyAnchors(drawing, problems);
+        dieline->fixOrientation();
+    }
+
+    void hingeTree() { model = dielines::buildModel3d(dieline); }
+
+    const quorvel::DieDrawing &drawing;
+    quorvel::Problems problems;
+    std::shared_ptr<quorvel4::LoopFinder> loopFinder;
+    std::shared_ptr<dielines::Dieline> dieline;
+    std::shared_ptr<quorvel4::PanelMaker> panelMaker;
+    std::shared_ptr<dielines::model3d::Model> model;
+};
+
+enum Step {
+    kLimits,
+    kLoops,
+    kPanels,
+    kHingeTree,
+    kSnapshot,
+};
+
+// The step, timed alone: the steps before it run again for each pass, outside the timing.
+void measureStep(benchmark::State &state, Family family, Step step)
+{
+    const quorvel::DieDrawing drawing = drawingFor(family, state);
+    bench::HeapCounts heap;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto steps = std::make_unique<Steps>(drawing);
+        if (step > kLoops)
+            steps->loops();
+        if (step > kPanels)
+            steps->panels();
+        if (step > kHingeTree)
+            steps->hingeTree();
+        const bench::HeapMeter meter;
+        state.ResumeTiming();
+        switch (step) {
+        case kLimits:
+            benchmark::DoNotOptimize(quorvel::checkDrawingLimits(drawing, kLod));
+            break;
+        case kLoops:
+            steps->loops();
+            break;
+        case kPanels:
+            steps->panels();
+            break;
+        case kHingeTree:
+            steps->hingeTree();
+            break;
+        case kSnapshot:
+            benchmark::DoNotOptimize(
+                dielines::prepareThickAnimatedSnapshot(steps->model, steps->problems, parameters())
+                    .snapshot);
+            break;
+        }
+        state.PauseTiming();
+        heap = meter.counts();
+        if (step != kLimits && !steps->loopFinder->mainOutline())
+            state.SkipWithError("no main outline");
+        steps.reset();
+        state.ResumeTiming();
+    }
+    state.counters["segments"] = double(quorvel::measureDrawing(drawing, kLod).flattenedEdges);
+    state.counters["peakMB"] = double(heap.peakBytes) / (1 << 20);
+    state.counters["allocations"] = double(heap.allocations);
+}
+
+void wholeFold(benchmark::State &state, Family family)
+{
+    const auto drawing = std::make_shared<const quorvel::DieDrawing>(drawingFor(family, state));
+    bench::HeapCounts heap;
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        const bench::HeapMeter meter;
+        const auto engine = quorvel::createEngine(quorvel::V4, drawing, parameters());
+        const auto snapshot = engine->snapshot();
+        problems = 0;
+        for (const auto &problem : snapshot->problems)
+            problems += problem->code != 0 ? 1 : 0;
+        benchmark::DoNotOptimize(snapshot);
+        heap = meter.counts();
+    }
+    state.counters["segments"] = double(quorvel::measureDrawing(*drawing, kLod).flattenedEdges);
+    state.counters["problems"] = double(problems);
+    state.counters["peakMB"] = double(heap.peakBytes) / (1 << 20);
+    state.counters["allocations"] = double(heap.allocations);
+}
+
+const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
+const char *const kFamilyNames[] = { "fixedSquare", "growingSquare", "grid", "holes", "arcs" };
+
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    bench::args(benchmark, { 1000, 10000, 100000 });
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+// "step/family/size" for every step and family, then "wholeFold/family/size".
+const bool kRegistered = [] {
+    for (int step = kLimits; step <= kSnapshot; ++step) {
+        for (int family = kFixedSquare; family <= kArcs; ++family) {
+            const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
+            benchmark::RegisterBenchmark(name.c_str(), measureStep, Family(family), Step(step))
+                ->Apply(sizes);
+        }
+    }
+    for (int family = kFixedSquare; family <= kArcs; ++family) {
+        const std::string name = std::string("wholeFold/") + kFamilyNames[family];
+        benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family))->Apply(sizes);
+    }
+    return true;
+}();
+
+} // namespace
