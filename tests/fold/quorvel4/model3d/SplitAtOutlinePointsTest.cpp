@@ -7,7 +7,7 @@
 #include "fold/quorvel4/engine4/generate.h"
 #include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
-#include "tests/fold/model3d/MeshChecks.h"
+#include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/fold/support/Drawings.h"
 #include "tests/support/TestHelpers.h"
 
