@@ -17,6 +17,7 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/physical/units.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -589,7 +590,7 @@ TEST_F(DielineEditorPage, bottomLabelDraggedOntoAnotherPanelMakesItTheBaseAndTur
     // inside a panel folded off the base.
     const EditorAnchor bottom = *anchorAt(app::editor::Bottom);
     const glm::vec2 at(bottom.x, bottom.y);
-    glm::vec2 middle;
+    glm::vec2 middle(0.0f);
     float nearest = std::numeric_limits<float>::max();
     for (int index : creaseIndexes()) {
         const glm::vec2 m = presenter->curves()[index].samples[EditorCurve::kSamples / 2];
@@ -692,7 +693,7 @@ TEST_F(DielineEditorPage, unitsFromTheSettingsChangeTheGridAtOnce)
 {
     settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
     loadPizzaBox();
-    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / 28.3465);
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / toolbox::physical::units::kPointsPerCentimeter);
     const double centimetres = canvas->gridStep();
     page().grab(QStringLiteral("centimetres"));
 
