@@ -802,6 +802,10 @@ IMAGE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folder of the manual installation could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Unable to install plugins.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1143,6 +1147,22 @@ Error description:
     </message>
     <message>
         <source>Sorry for the inconvenience.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The side images folder could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system folder could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tutorials page could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The website could not be opened. Its address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -805,6 +805,10 @@ IMAGE</source>
         <translation>Выберите ниже копии Illustrator, с которыми хотите работать, и нажмите &lt;b&gt;Обновить установку&lt;/b&gt;, чтобы продолжить.</translation>
     </message>
     <message>
+        <source>The folder of the manual installation could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку ручной установки. Её путь:</translation>
+    </message>
+    <message>
         <source>Unable to install plugins.</source>
         <translation>Не удалось установить плагины.</translation>
     </message>
@@ -1150,6 +1154,22 @@ Error description:
     <message>
         <source>Sorry for the inconvenience.</source>
         <translation>Приносим извинения за неудобства.</translation>
+    </message>
+    <message>
+        <source>The side images folder could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку изображений сторон. Её путь:</translation>
+    </message>
+    <message>
+        <source>The system folder could not be opened. Its path:</source>
+        <translation>Не удалось открыть системную папку. Её путь:</translation>
+    </message>
+    <message>
+        <source>The tutorials page could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу уроков. Её адрес:</translation>
+    </message>
+    <message>
+        <source>The website could not be opened. Its address:</source>
+        <translation>Не удалось открыть сайт. Его адрес:</translation>
     </message>
     <message>
         <source>Untitled</source>
