@@ -465,6 +465,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Drawing the page&apos;s picture of the model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedding U3D to a PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Error exporting &apos;%1&apos;:
 %2</source>
         <translation type="unfinished"></translation>
@@ -498,7 +506,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Export to 3D PDF finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting scene params</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Exporting scene...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting the scene to U3D format</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -507,6 +539,22 @@
     </message>
     <message>
         <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating Collada file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating OBJ file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating U3D file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out %1 triangles that name missing vertices</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -539,6 +587,10 @@
     </message>
     <message>
         <source>This exporter does not support animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>U3D export finished, getting the content for embedding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -606,6 +658,18 @@ IMAGE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Error %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not a list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Favorites</source>
         <translation type="unfinished"></translation>
     </message>
@@ -668,6 +732,10 @@ IMAGE</source>
     </message>
     <message>
         <source>Side texture tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error. Make sure your Internet connection works fine and try again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1577,6 +1645,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Converting model to Vantrel format...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copy result to clipboard</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1589,6 +1661,18 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: There is no 3D preview to render with: show the 3D view once, then render again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting scene...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Height</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1598,6 +1682,10 @@ Error description:
     </message>
     <message>
         <source>JPEG files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenGL renderer started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1645,6 +1733,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rendering finished successfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Rendering log goes here...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1673,6 +1765,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Scene exported to &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Select Rendering Engine</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1685,7 +1781,19 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Temporary export folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminating Vantrel process...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The model has been converted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1694,6 +1802,10 @@ Error description:
     </message>
     <message>
         <source>Vantrel Renderer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for 3D models to be processed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1918,6 +2030,11 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>CAD</source>
+        <comment>Lighting</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1930,11 +2047,21 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cube</source>
+        <comment>Lighting</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Customization</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cut spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1983,6 +2110,11 @@ Error description:
     </message>
     <message>
         <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2119,6 +2251,11 @@ Error description:
     </message>
     <message>
         <source>Vantrel path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
