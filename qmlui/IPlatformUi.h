@@ -64,8 +64,10 @@ public:
     virtual QString getExistingDirectory(
         QWidget *parent, const QString &title, const QString &dir, QFileDialog::Options options)
         = 0;
-    // False when no application took the URL.
-    virtual bool openUrl(const QUrl &url) = 0;
+    // Hands the URL to the desktop. `done` (may be empty) gets false when no application took
+    // it or the desktop's opener ended in failure; it may be called before this returns or
+    // later from the event loop, exactly once.
+    virtual void openUrl(const QUrl &url, std::function<void(bool opened)> done) = 0;
     // The bus on which the desktop's file manager is asked to show files.
     virtual QDBusConnection sessionBus() = 0;
 };

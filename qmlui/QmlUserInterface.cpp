@@ -7,6 +7,7 @@
 #include "qmlui/revealFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -140,6 +141,22 @@ void QmlUserInterface::showPopupMenu(int x, int y, QJSValue items)
 }
 
 void QmlUserInterface::revealFile(QString path) const { ui::revealFile(path, ui::platformUi()); }
+
+void QmlUserInterface::openUrl(QUrl url, QString failure) const
+{
+    const QPointer<const QmlUserInterface> self(this);
+    ui::platformUi().openUrl(url, [self, url, failure](bool opened) {
+        if (opened || !self)
+            return;
+        const QString where
+            = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+        // From the event loop: the answer may come inside the call.
+        QTimer::singleShot(0, self, [self, failure, where] {
+            if (self)
+                self->showErrorMessage(failure, where, std::function<void(ui::MsgBox::Result)>());
+        });
+    });
+}
 
 void QmlUserInterface::onShowPopup() { m_widget->onShowPopup(); }
 

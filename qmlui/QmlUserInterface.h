@@ -6,6 +6,7 @@
 #include <QJSValue>
 #include <QMap>
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     Q_INVOKABLE void showPopupMenu(int x, int y, QJSValue items);
     // Shows the file in the desktop's file manager, else opens its folder.
     Q_INVOKABLE void revealFile(QString path) const;
+    // Hands `url` to the desktop; when the desktop cannot open it, an error box says `failure`
+    // over the folder's path or the address, which the user can copy from there.
+    Q_INVOKABLE void openUrl(QUrl url, QString failure) const;
     Q_INVOKABLE void onShowPopup();
     Q_INVOKABLE void onHidePopup();
 

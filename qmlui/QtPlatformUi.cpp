@@ -2,8 +2,11 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -39,6 +42,11 @@ QList<QAbstractButton *> fill(QMessageBox &messageBox, const sMessageBox &box)
     messageBox.setText(box.text);
     messageBox.setInformativeText(box.informativeText);
     messageBox.setIcon(iconOf(box.icon));
+    // A path or address in a message can be copied.
+    for (const char *name : { "qt_msgbox_label", "qt_msgbox_informativelabel" }) {
+        if (auto *label = messageBox.findChild<QLabel *>(QLatin1String(name)))
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     for (const sBoxButton &button : box.buttons) {
         QPushButton *added = messageBox.addButton(button.title, button.role);
         if (!messageBox.defaultButton())
@@ -127,7 +135,37 @@ QString QtPlatformUi::getExistingDirectory(
     return QFileDialog::getExistingDirectory(parent, title, dir, options);
 }
 
-bool QtPlatformUi::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+void QtPlatformUi::openUrl(const QUrl &url, std::function<void(bool opened)> done)
+{
+    if (!done)
+        done = [](bool) {};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt starts xdg-open and forgets it, so a desktop without a handler ("no method
+    // available") would open nothing without a word. Run here, its exit code tells.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        auto *process = new QProcess;
+        // The opener may hand its output on to the program it starts: nothing is kept.
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+            process, [process, done](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                done(status == QProcess::NormalExit && code == 0);
+            });
+        QObject::connect(
+            process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                done(false);
+            });
+        process->start(opener, { QString::fromUtf8(url.toEncoded()) });
+        return;
+    }
+#endif
+    done(QDesktopServices::openUrl(url));
+}
 
 QDBusConnection QtPlatformUi::sessionBus() { return QDBusConnection::sessionBus(); }
 

@@ -19,7 +19,7 @@ public:
         const QString &filter, QString *selectedFilter) override;
     QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir,
         QFileDialog::Options options) override;
-    bool openUrl(const QUrl &url) override;
+    void openUrl(const QUrl &url, std::function<void(bool opened)> done) override;
     QDBusConnection sessionBus() override;
 };
 

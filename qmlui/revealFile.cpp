@@ -35,7 +35,7 @@ void revealFile(const QString &path, IPlatformUi &platform)
     if (showInFileManager(platform.sessionBus(), file.absoluteFilePath()))
         return;
     platform.openUrl(
-        QUrl::fromLocalFile(file.isDir() ? file.absoluteFilePath() : file.absolutePath()));
+        QUrl::fromLocalFile(file.isDir() ? file.absoluteFilePath() : file.absolutePath()), {});
 }
 
 } // namespace ui

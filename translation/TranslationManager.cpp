@@ -1,5 +1,6 @@
 #include "translation/TranslationManager.h"
 
+#include "translation/QtTranslations.h"
 #include "translation/TranslationFile.h"
 #include "translation/Translator.h"
 #include "translation/utils.h"
@@ -84,6 +85,8 @@ void TranslationManager::activateTranslation(const QString &name)
     QTranslator *translator = makeTranslator(readTranslation(name));
     translator->setParent(QCoreApplication::instance());
     QCoreApplication::installTranslator(translator);
+    // Qt's own dialogs and buttons speak the same language, where Qt has it.
+    installQtTranslations(name);
 }
 
 void TranslationManager::saveTranslation(const QString &name, const ContextMap &map)

@@ -119,7 +119,7 @@ void ShowErrorMessage(const QString &dumpPath, const QString &applicationName,
     // An existing copy is kept: a report shown again must not replace it with a newer log.
     QFile::copy(crashedLog(dumpPath, folder, logFileName), folder.filePath(logCopy));
 
-    ui::platformUi().openUrl(QUrl::fromLocalFile(folder.absolutePath()));
+    ui::platformUi().openUrl(QUrl::fromLocalFile(folder.absolutePath()), {});
 
     ui::MsgBox(QStringLiteral("Fatal Error"),
         QStringLiteral("Something went wrong and %1 has crashed.").arg(applicationName),

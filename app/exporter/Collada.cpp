@@ -9,6 +9,7 @@
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
 #include "fold/engine/Snapshot.h"
+#include "translation/translate.h"
 
 #include <QFileInfo>
 
@@ -40,15 +41,15 @@ public:
 
     void run(const QString &fileName, IOutputFiles &files)
     {
-        logLine(m_logger, QStringLiteral("Exporting elements"));
+        logLine(m_logger, translate("Export", "Exporting elements"));
         for (size_t i = 0; i < m_scene.elements.size(); ++i)
             exportElement(m_scene.elements[i], i);
-        logLine(m_logger, QStringLiteral("Exporting camera"));
+        logLine(m_logger, translate("Export", "Exporting camera"));
         exportCamera();
-        logLine(m_logger, QStringLiteral("Exporting scene params"));
+        logLine(m_logger, translate("Export", "Exporting scene params"));
         m_writer.SetVantrelSceneParams(
             colladaSceneParams(m_options.value(kTransparentBackground, false).toBool()));
-        logLine(m_logger, QStringLiteral("Generating Collada file"));
+        logLine(m_logger, translate("Export", "Generating Collada file"));
         // The document goes into its file as it is written, never held whole in memory. About
         // a vertex's position, normal and texture coordinates and a triangle's three indices.
         QIODevice &document = files.create(fileName, expectedTextBytes(m_scene, 96.0, 32.0));
@@ -61,7 +62,7 @@ public:
 private:
     void exportElement(const sElementCapture &element, size_t place)
     {
-        logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
+        logLine(m_logger, translate("Export", "Exporting '%1'").arg(element.name));
         // Numbered by the element's place in the export, so the same scene gives the same
         // document every time.
         const auto node = m_writer.GetRoot()->AddChild(QStringLiteral("node%1").arg(place));

@@ -8,6 +8,7 @@
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
 #include "fold/engine/Snapshot.h"
+#include "translation/translate.h"
 
 #include <QFileInfo>
 
@@ -50,14 +51,15 @@ public:
 
     void run()
     {
-        logLine(m_logger, QStringLiteral("Exporting elements"));
+        logLine(m_logger, translate("Export", "Exporting elements"));
         for (const auto &element : m_scene.elements)
             exportElement(element);
-        logLine(m_logger, QStringLiteral("Generating OBJ file"));
+        logLine(m_logger, translate("Export", "Generating OBJ file"));
         m_writer->flush();
         if (const auto skipped = m_writer->skippedTriangles()) {
             logLine(m_logger,
-                QStringLiteral("Left out %1 triangles that name missing vertices").arg(skipped));
+                translate("Export", "Left out %1 triangles that name missing vertices")
+                    .arg(skipped));
         }
         m_writer.reset();
     }
@@ -65,7 +67,7 @@ public:
 private:
     void exportElement(const sElementCapture &element)
     {
-        logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
+        logLine(m_logger, translate("Export", "Exporting '%1'").arg(element.name));
         const glm::mat4 transform = toGlm(element.transform);
         forEachSurface(element,
             [&](const quorvel::Geometry &geometry, int kind,

@@ -6,6 +6,7 @@
 #include "app/exporter/ScenePicture.h"
 #include "app/exporter/U3D.h"
 #include "app/exporter/pdf3d/PdfFormat.h"
+#include "translation/translate.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -63,10 +64,10 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
     QMap<QString, QVariant> options, ILogger *logger)
 {
     const QString name = QFileInfo(path).fileName();
-    logLine(logger, QStringLiteral("Exporting the scene to U3D format"));
+    logLine(logger, translate("Export", "Exporting the scene to U3D format"));
     const std::vector<std::uint8_t> u3d = U3D::u3dStream(scene, logger);
-    logLine(logger, QStringLiteral("U3D export finished, getting the content for embedding"));
-    logLine(logger, QStringLiteral("Embedding U3D to a PDF file"));
+    logLine(logger, translate("Export", "U3D export finished, getting the content for embedding"));
+    logLine(logger, translate("Export", "Embedding U3D to a PDF file"));
     pdf3d::pdfformat pdf(u3d, kProducer);
 
     int width = options.value(QLatin1String(kViewportWidth), kDefaultViewportWidth).toInt();
@@ -82,7 +83,7 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
     const glm::vec4 background = meanColour(scene.backgroundFrom, scene.backgroundTo);
     pdf.setBackgroundColor(background);
     pdf.setLighting(scene.pdfLightingMode.toUtf8().constData());
-    logLine(logger, QStringLiteral("Drawing the page's picture of the model"));
+    logLine(logger, translate("Export", "Drawing the page's picture of the model"));
     const QSize pictureSize
         = pictureSizeFor(pdf3d::pdfformat::pageHeight(float(width) / float(height)));
     pdf.setPicture(jpegOf(ScenePicture(scene, pictureSize)
@@ -91,7 +92,7 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
 
     FileMap files;
     files.insert(name, QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
-    logLine(logger, QStringLiteral("Export to 3D PDF finished"));
+    logLine(logger, translate("Export", "Export to 3D PDF finished"));
     return files;
 }
 

@@ -10,6 +10,7 @@
 #include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "fold/engine/Snapshot.h"
+#include "translation/translate.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -66,7 +67,7 @@ public:
 
     std::vector<std::uint8_t> run(const sExportScene &scene)
     {
-        logLine(m_logger, QStringLiteral("Exporting elements"));
+        logLine(m_logger, translate("Export", "Exporting elements"));
         m_png = scene.texturesFormat.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0;
         m_tiling = scene.tileLargeTextures;
         for (const auto &element : scene.elements)
@@ -74,14 +75,14 @@ public:
         // Looks along -x at the scene, z up.
         m_writer.view_transform = glm::mat4(glm::vec4(0, -1, 0, 0), glm::vec4(0, 0, 1, 0),
             glm::vec4(-1, 0, 0, 0), glm::vec4(-50, 0, 0, 1));
-        logLine(m_logger, QStringLiteral("Generating U3D file"));
+        logLine(m_logger, translate("Export", "Generating U3D file"));
         return m_writer.save();
     }
 
 private:
     void exportElement(const sElementCapture &element)
     {
-        logLine(m_logger, QStringLiteral("Exporting '%1'").arg(element.name));
+        logLine(m_logger, translate("Export", "Exporting '%1'").arg(element.name));
         const glm::mat4 transform = toGlm(element.transform);
         forEachSurface(element,
             [&](const quorvel::Geometry &geometry, int kind,

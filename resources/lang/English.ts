@@ -477,6 +477,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Drawing the page&apos;s picture of the model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedding U3D to a PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Error exporting &apos;%1&apos;:
 %2</source>
         <translation type="unfinished"></translation>
@@ -510,7 +518,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Export to 3D PDF finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting scene params</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Exporting scene...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting the scene to U3D format</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -519,6 +551,22 @@
     </message>
     <message>
         <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating Collada file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating OBJ file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generating U3D file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out %1 triangles that name missing vertices</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -551,6 +599,10 @@
     </message>
     <message>
         <source>This exporter does not support animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>U3D export finished, getting the content for embedding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -618,6 +670,18 @@ IMAGE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Error %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not a list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Favorites</source>
         <translation type="unfinished"></translation>
     </message>
@@ -680,6 +744,10 @@ IMAGE</source>
     </message>
     <message>
         <source>Side texture tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error. Make sure your Internet connection works fine and try again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -811,6 +879,10 @@ IMAGE</source>
     </message>
     <message>
         <source>Select the Illustrator(s) you want to use below and click &lt;b&gt;Update Installation&lt;/b&gt; to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder of the manual installation could not be opened. Its path:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1155,6 +1227,22 @@ Error description:
     </message>
     <message>
         <source>Sorry for the inconvenience.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The side images folder could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system folder could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tutorials page could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The website could not be opened. Its address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1569,6 +1657,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Converting model to Vantrel format...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copy result to clipboard</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1581,6 +1673,18 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: There is no 3D preview to render with: show the 3D view once, then render again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting scene...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Height</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1590,6 +1694,10 @@ Error description:
     </message>
     <message>
         <source>JPEG files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenGL renderer started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1637,6 +1745,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Rendering finished successfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Rendering log goes here...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1665,6 +1777,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Scene exported to &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Select Rendering Engine</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1677,7 +1793,19 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Temporary export folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminating Vantrel process...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The model has been converted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1686,6 +1814,10 @@ Error description:
     </message>
     <message>
         <source>Vantrel Renderer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for 3D models to be processed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1910,6 +2042,11 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>CAD</source>
+        <comment>Lighting</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1922,11 +2059,21 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cube</source>
+        <comment>Lighting</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Customization</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cut spot color name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1975,6 +2122,11 @@ Error description:
     </message>
     <message>
         <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2111,6 +2263,11 @@ Error description:
     </message>
     <message>
         <source>Vantrel path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White</source>
+        <comment>Lighting</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>

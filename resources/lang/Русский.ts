@@ -477,6 +477,14 @@
         <translation>Создание модуля экспорта %1</translation>
     </message>
     <message>
+        <source>Drawing the page&apos;s picture of the model</source>
+        <translation>Рисование изображения модели для страницы</translation>
+    </message>
+    <message>
+        <source>Embedding U3D to a PDF file</source>
+        <translation>Встраивание U3D в файл PDF</translation>
+    </message>
+    <message>
         <source>Error exporting &apos;%1&apos;:
 %2</source>
         <translation>Ошибка экспорта «%1»:
@@ -511,8 +519,32 @@
         <translation>Экспорт завершён</translation>
     </message>
     <message>
+        <source>Export to 3D PDF finished</source>
+        <translation>Экспорт в 3D PDF завершён</translation>
+    </message>
+    <message>
+        <source>Exporting &apos;%1&apos;</source>
+        <translation>Экспорт «%1»</translation>
+    </message>
+    <message>
+        <source>Exporting camera</source>
+        <translation>Экспорт камеры</translation>
+    </message>
+    <message>
+        <source>Exporting elements</source>
+        <translation>Экспорт элементов</translation>
+    </message>
+    <message>
+        <source>Exporting scene params</source>
+        <translation>Экспорт параметров сцены</translation>
+    </message>
+    <message>
         <source>Exporting scene...</source>
         <translation>Экспорт сцены...</translation>
+    </message>
+    <message>
+        <source>Exporting the scene to U3D format</source>
+        <translation>Экспорт сцены в формат U3D</translation>
     </message>
     <message>
         <source>Exporting to %1</source>
@@ -521,6 +553,22 @@
     <message>
         <source>Exporting...</source>
         <translation>Экспорт...</translation>
+    </message>
+    <message>
+        <source>Generating Collada file</source>
+        <translation>Создание файла Collada</translation>
+    </message>
+    <message>
+        <source>Generating OBJ file</source>
+        <translation>Создание файла OBJ</translation>
+    </message>
+    <message>
+        <source>Generating U3D file</source>
+        <translation>Создание файла U3D</translation>
+    </message>
+    <message>
+        <source>Left out %1 triangles that name missing vertices</source>
+        <translation>Пропущено треугольников с отсутствующими вершинами: %1</translation>
     </message>
     <message>
         <source>No element is provided</source>
@@ -553,6 +601,10 @@
     <message>
         <source>This exporter does not support animation</source>
         <translation>Этот модуль экспорта не поддерживает анимацию</translation>
+    </message>
+    <message>
+        <source>U3D export finished, getting the content for embedding</source>
+        <translation>Экспорт в U3D завершён, подготовка содержимого для встраивания</translation>
     </message>
     <message>
         <source>Unable to find exporter to &apos;%1&apos; format</source>
@@ -621,6 +673,18 @@ IMAGE</source>
         <translation>Ошибка</translation>
     </message>
     <message>
+        <source>Error %1: %2</source>
+        <translation>Ошибка %1: %2</translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not JSON</source>
+        <translation>Ошибка 200: ответ не в формате JSON</translation>
+    </message>
+    <message>
+        <source>Error 200: the reply is not a list</source>
+        <translation>Ошибка 200: ответ не является списком</translation>
+    </message>
+    <message>
         <source>Favorites</source>
         <translation>Избранное</translation>
     </message>
@@ -684,6 +748,10 @@ IMAGE</source>
     <message>
         <source>Side texture tint</source>
         <translation>Оттенок текстуры торца</translation>
+    </message>
+    <message>
+        <source>Unknown error. Make sure your Internet connection works fine and try again</source>
+        <translation>Неизвестная ошибка. Проверьте подключение к Интернету и попробуйте снова</translation>
     </message>
     <message>
         <source>Unkown error</source>
@@ -815,6 +883,10 @@ IMAGE</source>
     <message>
         <source>Select the Illustrator(s) you want to use below and click &lt;b&gt;Update Installation&lt;/b&gt; to continue.</source>
         <translation>Выберите ниже копии Illustrator, с которыми хотите работать, и нажмите &lt;b&gt;Обновить установку&lt;/b&gt;, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>The folder of the manual installation could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку ручной установки. Её путь:</translation>
     </message>
     <message>
         <source>Unable to install plugins.</source>
@@ -1162,6 +1234,22 @@ Error description:
     <message>
         <source>Sorry for the inconvenience.</source>
         <translation>Приносим извинения за неудобства.</translation>
+    </message>
+    <message>
+        <source>The side images folder could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку изображений сторон. Её путь:</translation>
+    </message>
+    <message>
+        <source>The system folder could not be opened. Its path:</source>
+        <translation>Не удалось открыть системную папку. Её путь:</translation>
+    </message>
+    <message>
+        <source>The tutorials page could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу уроков. Её адрес:</translation>
+    </message>
+    <message>
+        <source>The website could not be opened. Its address:</source>
+        <translation>Не удалось открыть сайт. Его адрес:</translation>
     </message>
     <message>
         <source>Untitled</source>
@@ -1575,6 +1663,10 @@ Error description:
         <translation>Закрыть</translation>
     </message>
     <message>
+        <source>Converting model to Vantrel format...</source>
+        <translation>Преобразование модели в формат Vantrel...</translation>
+    </message>
+    <message>
         <source>Copy result to clipboard</source>
         <translation>Копировать результат в буфер обмена</translation>
     </message>
@@ -1587,6 +1679,18 @@ Error description:
         <translation>ОШИБКА: %1</translation>
     </message>
     <message>
+        <source>Error: %1</source>
+        <translation>Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>Error: There is no 3D preview to render with: show the 3D view once, then render again</source>
+        <translation>Ошибка: нет 3D-просмотра для рендеринга: откройте 3D-вид один раз и запустите рендеринг снова</translation>
+    </message>
+    <message>
+        <source>Exporting scene...</source>
+        <translation>Экспорт сцены...</translation>
+    </message>
+    <message>
         <source>Height</source>
         <translation>Высота</translation>
     </message>
@@ -1597,6 +1701,10 @@ Error description:
     <message>
         <source>JPEG files</source>
         <translation>Файлы JPEG</translation>
+    </message>
+    <message>
+        <source>OpenGL renderer started</source>
+        <translation>Рендерер OpenGL запущен</translation>
     </message>
     <message>
         <source>Output</source>
@@ -1643,6 +1751,10 @@ Error description:
         <translation>Рендеринг остановлен</translation>
     </message>
     <message>
+        <source>Rendering finished successfully</source>
+        <translation>Рендеринг успешно завершён</translation>
+    </message>
+    <message>
         <source>Rendering log goes here...</source>
         <translation>Здесь будет журнал рендеринга...</translation>
     </message>
@@ -1671,6 +1783,10 @@ Error description:
         <translation>Сохранение изображения в &apos;%1&apos;...</translation>
     </message>
     <message>
+        <source>Scene exported to &apos;%1&apos;</source>
+        <translation>Сцена экспортирована в «%1»</translation>
+    </message>
+    <message>
         <source>Select Rendering Engine</source>
         <translation>Выберите движок рендеринга</translation>
     </message>
@@ -1683,8 +1799,20 @@ Error description:
         <translation>Начать</translation>
     </message>
     <message>
+        <source>Temporary export folder: %1</source>
+        <translation>Временная папка экспорта: %1</translation>
+    </message>
+    <message>
+        <source>Terminating Vantrel process...</source>
+        <translation>Завершение процесса Vantrel...</translation>
+    </message>
+    <message>
         <source>The image size must be from 1 to %1 pixels, not %2x%3</source>
         <translation>Размер изображения должен быть от 1 до %1 пикселей, а не %2x%3</translation>
+    </message>
+    <message>
+        <source>The model has been converted</source>
+        <translation>Модель преобразована</translation>
     </message>
     <message>
         <source>Transparent background</source>
@@ -1693,6 +1821,10 @@ Error description:
     <message>
         <source>Vantrel Renderer</source>
         <translation>Рендерер Vantrel</translation>
+    </message>
+    <message>
+        <source>Waiting for 3D models to be processed.</source>
+        <translation>Ожидание обработки 3D-моделей.</translation>
     </message>
     <message>
         <source>Width</source>
@@ -1916,6 +2048,11 @@ Error description:
         <translation>Имя метки дна</translation>
     </message>
     <message>
+        <source>CAD</source>
+        <comment>Lighting</comment>
+        <translation>САПР</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
@@ -1928,12 +2065,22 @@ Error description:
         <translation>Создавать невидимые метки</translation>
     </message>
     <message>
+        <source>Cube</source>
+        <comment>Lighting</comment>
+        <translation>Кубическое</translation>
+    </message>
+    <message>
         <source>Customization</source>
         <translation>Настройка имён</translation>
     </message>
     <message>
         <source>Cut spot color name</source>
         <translation>Имя плашечного цвета резов</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <comment>Lighting</comment>
+        <translation>Дневное</translation>
     </message>
     <message>
         <source>Default side color tint</source>
@@ -1982,6 +2129,11 @@ Error description:
     <message>
         <source>General</source>
         <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <comment>Lighting</comment>
+        <translation>Жёсткое</translation>
     </message>
     <message>
         <source>High quality artwork DPI</source>
@@ -2118,6 +2270,11 @@ Error description:
     <message>
         <source>Vantrel path</source>
         <translation>Путь к Vantrel</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <comment>Lighting</comment>
+        <translation>Белое</translation>
     </message>
     <message>
         <source>cm</source>

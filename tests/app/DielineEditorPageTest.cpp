@@ -17,6 +17,7 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/physical/units.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -692,7 +693,7 @@ TEST_F(DielineEditorPage, unitsFromTheSettingsChangeTheGridAtOnce)
 {
     settings->set(QStringLiteral("Units"), QStringLiteral("cm"));
     loadPizzaBox();
-    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / 28.3465);
+    EXPECT_DOUBLE_EQ(canvas->unitScale(), 1 / toolbox::physical::units::kPointsPerCentimeter);
     const double centimetres = canvas->gridStep();
     page().grab(QStringLiteral("centimetres"));
 

@@ -657,6 +657,54 @@ TEST_F(MainWindowPageFiles, openNewAndRecentFollowTheirFlows)
     EXPECT_EQ(controller->filename(), QDir::toNativeSeparators(first));
 }
 
+TEST_F(MainWindowPageFiles, whatTheDesktopCannotOpenIsNamedWithItsPathOrAddress)
+{
+    struct sCase
+    {
+        void (AppController::*menu)();
+        QString shown; // the path or address, to copy from the box
+        const char *text;
+    };
+    const sCase cases[] = {
+        { &AppController::menuFileSideImagesFolder,
+            QDir::toNativeSeparators(controller->sideImagesFolderUrl().toLocalFile()),
+            "The side images folder could not be opened. Its path:" },
+        { &AppController::menuHelpOpenSystemFolder,
+            QDir::toNativeSeparators(controller->systemFolderUrl().toLocalFile()),
+            "The system folder could not be opened. Its path:" },
+        { &AppController::menuHelpTutorials,
+            QStringLiteral("https://www.quillbarrow.com/quorvel/tutorials/"),
+            "The tutorials page could not be opened. Its address:" },
+        { &AppController::menuHelpWebsite, QStringLiteral("https://www.quillbarrow.com/quorvel/"),
+            "The website could not be opened. Its address:" },
+    };
+    load();
+    platform.opensUrls = false;
+    for (const sCase &row : cases) {
+        SCOPED_TRACE(row.text);
+        platform.boxes.clear();
+        platform.boxAnswers = { 1000 };
+        emit(controller.get()->*row.menu)();
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return !platform.boxes.empty(); }, qv::test::kPatienceMs));
+        EXPECT_EQ(platform.boxes[0].box.text, QString::fromLatin1(row.text));
+        EXPECT_EQ(platform.boxes[0].box.informativeText, row.shown);
+        EXPECT_EQ(platform.boxes[0].box.icon, ui::eBoxIcon::Critical);
+        ASSERT_FALSE(platform.openedUrls.empty());
+        EXPECT_EQ(platform.openedUrls.back().isLocalFile()
+                ? QDir::toNativeSeparators(platform.openedUrls.back().toLocalFile())
+                : platform.openedUrls.back().toString(),
+            row.shown);
+    }
+
+    // A desktop that opens them says nothing.
+    platform.opensUrls = true;
+    platform.boxes.clear();
+    emit controller->menuHelpWebsite();
+    QTest::qWait(100);
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
 // A plain picture of 4 x 4 pixels in one colour.
 QImage plain(QColor colour)
 {

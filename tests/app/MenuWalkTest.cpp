@@ -976,6 +976,88 @@ TEST_P(MenuWalk, namesTypedWithoutAnExtensionGetTheChosenTypes)
     EXPECT_EQ(m_quorvel->process().exitCode(), 0) << m_quorvel->report();
 }
 
+// A desktop whose opener fails ("no method available"): each item that hands something to the
+// desktop says in a box what could not be opened, with the path or address to copy.
+TEST_P(MenuWalk, whatTheDesktopCannotOpenIsNamedInABox)
+{
+    qv::test::writeAll(home() + QStringLiteral("/bin/xdg-open"),
+        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit()
+            + "\"\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    m_quorvel->start({});
+    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+    ASSERT_NE(m_window, 0u) << m_quorvel->report();
+    step(
+        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
+    step(
+        QStringLiteral("guide-done"),
+        [&] {
+            for (int page = 0; page < 9; ++page)
+                m_display.keys(m_window, QStringLiteral("space"));
+        },
+        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+
+    // The box of a failed open, once its item handed the address to the opener: its picture
+    // is kept, then Return closes it.
+    const QString named = QStringLiteral("^Quorvel$");
+    quint64 box = 0;
+    const auto boxShown = [&](int openedCount) {
+        box = m_display.findWindow(named);
+        return box != 0 && opened().size() == openedCount;
+    };
+    const auto closeBox = [&](const QString &name) {
+        if (box == 0)
+            return;
+        qv::test::saveArtifact(m_display.grab(box), name + QStringLiteral("-box"));
+        m_display.keys(box, QStringLiteral("Return"));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return m_display.findWindow(named) == 0; }, qv::test::kPatienceMs))
+            << name.toStdString() << ": the box stayed open";
+    };
+    const struct
+    {
+        const char *name;
+        eMenu menu;
+        int item;
+        const char *address;
+    } items[] = {
+        { "file-side-images-folder", File, 6, "file://" },
+        { "help-tutorials", Help, 0, "https://www.quillbarrow.com/quorvel/tutorials/" },
+        { "help-visit-website", Help, 1, "https://www.quillbarrow.com/quorvel/" },
+        { "help-open-system-folder", Help, 5, "file://" },
+    };
+    int count = 0;
+    for (const auto &row : items) {
+        const int expected = ++count;
+        step(
+            QString::fromLatin1(row.name), [&] { choose(row.menu, { row.item }); },
+            [&] { return boxShown(expected); });
+        EXPECT_TRUE(opened().value(expected - 1).startsWith(QLatin1String(row.address)))
+            << row.name << ": " << opened().value(expected - 1).toStdString();
+        closeBox(QString::fromLatin1(row.name));
+    }
+
+    // The installer's Manual Installation: the notice first, then the box of the failure.
+    step(
+        QStringLiteral("file-connect-to-illustrator"), [&] { choose(File, { 8 }); },
+        [&] { return queuedPopupShown(); });
+    step(
+        QStringLiteral("installer-manual-installation"),
+        [&] {
+            click(kManualInstallationButton);
+            EXPECT_TRUE(answerBox()) << "the notice stayed open";
+        },
+        [&] { return boxShown(count + 1); });
+    EXPECT_TRUE(opened().value(count).startsWith(QLatin1String("file://")));
+    closeBox(QStringLiteral("installer-manual-installation"));
+    step(
+        QStringLiteral("installer-closed"),
+        [&] { m_display.keys(m_window, QStringLiteral("Escape")); },
+        [&] { return noQueuedPopup(); });
+    step(
+        QStringLiteral("file-exit"), [&] { choose(File, { 9 }); },
+        [&] { return m_quorvel->process().state() == QProcess::NotRunning; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk,
     ::testing::Values(sLanguage { "English", "English", "Русский", 1, 0 },
         sLanguage { "Russian", "Русский", "English", 0, 1 }),

@@ -1,7 +1,8 @@
 // Every panel, popup and popup page of the main window in English and in Russian, at the size
-// the window first opens with: no text is elided, cut off or run into another text or control.
-// The pictures are left in build/test-artifacts/. The controls sized for the English texts grow
-// with longer ones.
+// the window first opens with and at its smallest size: no text is elided, cut off, run into
+// another text or control, or left in English where a translation exists. The pictures are
+// left in build/test-artifacts/. The controls sized for the English texts grow with longer
+// ones.
 
 #include "app/common/Settings.h"
 #include "app/model/QuorvelElement.h"
@@ -10,6 +11,7 @@
 #include "tests/app/dieline/online/FakeGenerator.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/support/TextLayout.h"
+#include "tests/app/support/UntranslatedTexts.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
 #include "translation/TranslationFile.h"
@@ -26,6 +28,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextLayout>
@@ -36,6 +39,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 // Resource functions live in the global namespace.
 static void registerBuiltInTranslations() { Q_INIT_RESOURCE(translation_resources); }
@@ -48,17 +53,50 @@ using qv::test::itemNamed;
 constexpr QSize kFirstPageSize { 750, 478 };
 // The page of a window of 1400 x 880.
 constexpr QSize kLargePageSize { 1400, 858 };
+// The page of the smallest window the user can make (650 x 400).
+constexpr QSize kSmallestPageSize { 650, 378 };
 
 const QString kPizza = QStringLiteral("qrcjson:///samples/30x30 Pizza Box.json");
 
+const translation::ContextMap &russianTexts()
+{
+    static const translation::ContextMap texts = [] {
+        registerBuiltInTranslations();
+        return translation::parse(
+            translation::utils::ReadAllFile(QStringLiteral(":/lang/Русский.ts")));
+    }();
+    return texts;
+}
+
 QTranslator &russian()
 {
-    static QTranslator *translator = [] {
-        registerBuiltInTranslations();
-        return translation::makeTranslator(translation::parse(
-            translation::utils::ReadAllFile(QStringLiteral(":/lang/Русский.ts"))));
-    }();
+    static QTranslator *translator = translation::makeTranslator(russianTexts());
     return *translator;
+}
+
+// The texts the window shows in `language`: none translated for English.
+const translation::ContextMap &shownTexts(const QByteArray &language)
+{
+    static const translation::ContextMap english;
+    return language == "Russian" ? russianTexts() : english;
+}
+
+// A language and the size of the page it is shown at.
+struct sShownAs
+{
+    const char *language;
+    QSize page;
+};
+
+void PrintTo(const sShownAs &row, std::ostream *out)
+{
+    *out << row.language << ' ' << row.page.width() << 'x' << row.page.height();
+}
+
+std::string nameOf(const ::testing::TestParamInfo<sShownAs> &row)
+{
+    return std::string(row.param.language) + '_' + std::to_string(row.param.page.width()) + 'x'
+        + std::to_string(row.param.page.height());
 }
 
 // A made-up language whose texts are each the English text twice ("Start Start"): longer than
@@ -133,13 +171,12 @@ QString cutText(QQuickItem *control)
 }
 
 // One language of the program: the page and the controller are made after it is installed.
-class WindowTexts : public qv::test::MainWindowPage,
-                    public ::testing::WithParamInterface<const char *>
+class WindowTexts : public qv::test::MainWindowPage, public ::testing::WithParamInterface<sShownAs>
 {
 protected:
     void SetUp() override
     {
-        if (QTranslator *translator = translatorOf(GetParam()))
+        if (QTranslator *translator = translatorOf(GetParam().language))
             QCoreApplication::installTranslator(translator);
         qv::test::MainWindowPage::SetUp();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
@@ -163,15 +200,15 @@ protected:
         settings->removeValue(QStringLiteral("OnlineGeneratorUrl"));
         settings->removeValue(QStringLiteral("NetworkPort3"));
         qv::test::MainWindowPage::TearDown();
-        if (QTranslator *translator = translatorOf(GetParam()))
+        if (QTranslator *translator = translatorOf(GetParam().language))
             QCoreApplication::removeTranslator(translator);
     }
 
-    // The page at `size`, by default as the window first shows it, with the pizza box selected.
-    void loadWithBox(QSize size = kFirstPageSize)
+    // The page at `size`, by default at the case's size, with the pizza box selected.
+    void loadWithBox(QSize size = QSize())
     {
         settings->set(QStringLiteral("LastLeftPanel"), 1);
-        load(size);
+        load(size.isEmpty() ? GetParam().page : size);
         box = pullSample(kPizza);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(waitForFolds({ box }));
@@ -232,8 +269,13 @@ protected:
             = popups.isEmpty() ? QList<QQuickItem *> { root() } : popups;
         const QRectF window(QPointF(0, 0), QSizeF(page().widget().size()));
         QStringList problems;
-        for (QQuickItem *checked : roots)
+        for (QQuickItem *checked : roots) {
             problems += qv::test::textLayoutProblems(checked, window);
+            if (!listsSources) {
+                problems += qv::test::untranslatedTexts(
+                    checked, shownTexts(GetParam().language), fromData);
+            }
+        }
         EXPECT_TRUE(problems.isEmpty())
             << view.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
     }
@@ -293,6 +335,11 @@ protected:
         EXPECT_TRUE(shown) << "no page " << pageName.toStdString();
         return shown ? stack : nullptr;
     }
+
+    // What the views checked next show as it came rather than in the window's language: the
+    // names the generator service sends, and the English sources the translation editor lists.
+    QSet<QString> fromData;
+    bool listsSources = false;
 
     qv::test::FakePlatformUi platform;
     qv::test::FakeGenerator generator;
@@ -442,7 +489,10 @@ TEST_P(WindowTexts, receiveAndSendPopupsAndTheGenerator)
     QMetaObject::invokeMethod(selector, "next");
     ASSERT_NE(
         stackShowing(QStringLiteral("generatorStack"), QStringLiteral("dielineOptions")), nullptr);
+    fromData = { QStringLiteral("Width"), QStringLiteral("Lid"), QStringLiteral("With lid"),
+        QStringLiteral("Paper Thickness") };
     check(QStringLiteral("generator-options"));
+    fromData.clear();
     closePopups();
 
     settings->set(QStringLiteral("OnlineGeneratorUrl"), QStringLiteral("http://127.0.0.1:9/api"));
@@ -476,11 +526,15 @@ TEST_P(WindowTexts, filePanelsOpenProjectRenderingAndTranslationEditor)
     show(TranslationServer::translationEditorUrl(), QStringLiteral("{ presenter: testPresenter }"));
     ASSERT_TRUE(
         qv::test::waitUntil([&] { return !openPopups().isEmpty(); }, qv::test::kPatienceMs));
+    listsSources = true;
     check(QStringLiteral("translation-editor"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("English", "Russian"),
-    [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts,
+    ::testing::Values(sShownAs { "English", kFirstPageSize },
+        sShownAs { "Russian", kFirstPageSize }, sShownAs { "English", kSmallestPageSize },
+        sShownAs { "Russian", kSmallestPageSize }),
+    nameOf);
 
 // The labels, buttons and combo boxes that keep a fixed width for the English texts.
 using GrowingControls = WindowTexts;
@@ -523,7 +577,9 @@ TEST_P(GrowingControls, areAsWideAsTheirTexts)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GrowingControls, ::testing::Values("Russian", "Stretched"),
-    [](const ::testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, GrowingControls,
+    ::testing::Values(
+        sShownAs { "Russian", kFirstPageSize }, sShownAs { "Stretched", kFirstPageSize }),
+    nameOf);
 
 } // namespace

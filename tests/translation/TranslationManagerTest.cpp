@@ -1,4 +1,5 @@
 #include "translation/TranslationManager.h"
+#include "translation/QtTranslations.h"
 #include "translation/TranslationFile.h"
 #include "translation/translate.h"
 #include "translation/utils.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <sys/stat.h>
 
@@ -135,11 +138,34 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
     EXPECT_EQ(errorOf([&] { manager.activateTranslation(QStringLiteral(" Русский")); }), kCantOpen);
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
+    // Qt's own buttons and file dialogs.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
 
     manager.activateTranslation(QStringLiteral("Русский"));
 
     EXPECT_EQ(translate("Main Window", "Untitled"), "Без названия");
     EXPECT_EQ(translate("Main Window", "Not a message"), "Not a message");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
+}
+
+struct LanguageCase
+{
+    const char *name;
+    QLocale::Language language;
+};
+
+TEST(QtTranslations, translationsAreNamedAfterTheirLanguageInItsOwnOrInEnglish)
+{
+    const LanguageCase cases[] = { { "English", QLocale::English }, { "Русский", QLocale::Russian },
+        { "русский", QLocale::Russian }, { "Russian", QLocale::Russian },
+        { "Deutsch", QLocale::German }, { " Français ", QLocale::French },
+        { "My Words", QLocale::AnyLanguage }, { "", QLocale::AnyLanguage },
+        { "C", QLocale::AnyLanguage } };
+    for (const LanguageCase &row : cases)
+        EXPECT_EQ(translation::languageNamed(QString::fromUtf8(row.name)), row.language)
+            << row.name;
 }
 
 struct SanitizeCase

@@ -2,6 +2,8 @@
 
 #include "toolbox/error/exception.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 namespace toolbox::physical::units {
@@ -44,25 +46,32 @@ ConversionTable buildConversionTable()
     return table;
 }
 
+// By `length`. The coarse units show one decimal more and step by a tenth. The short names are
+// shown translated in the context "Units".
+constexpr sUnitInfo kUnits[kLengthUnitCount] = {
+    { Points, QT_TRANSLATE_NOOP("Units", "pt"), "points", 2, 1.0, 1.0 },
+    { Millimeters, QT_TRANSLATE_NOOP("Units", "mm"), "millimeters", 2, 1.0,
+        kPointsPerCentimeter / 10.0 },
+    { Centimeters, QT_TRANSLATE_NOOP("Units", "cm"), "centimeters", 3, 0.1, kPointsPerCentimeter },
+    { Inches, QT_TRANSLATE_NOOP("Units", "in"), "inches", 3, 0.1, kPointsPerInch },
+};
+
 } // namespace
 
-std::string lengthToString(length unit)
+const sUnitInfo &unitInfo(int unit)
 {
-    static const char *const kNames[kLengthUnitCount] = { "pt", "mm", "cm", "in" };
     checkUnit(unit);
-    return kNames[unit];
+    return kUnits[unit];
 }
+
+std::string lengthToString(length unit) { return unitInfo(unit).name; }
 
 length parseUnits(const std::string &name)
 {
-    if (name == "points" || name == "pt")
-        return Points;
-    if (name == "millimeters" || name == "mm")
-        return Millimeters;
-    if (name == "centimeters" || name == "cm")
-        return Centimeters;
-    if (name == "in" || name == "inches")
-        return Inches;
+    for (const sUnitInfo &info : kUnits) {
+        if (name == info.name || name == info.longName)
+            return info.unit;
+    }
     throw error::exception("Incorrect size units specified (" + name + ")");
 }
 

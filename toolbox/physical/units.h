@@ -20,11 +20,27 @@ constexpr double kPointsPerCentimeter = kPointsPerInch / kCentimetersPerInch;
 // The unit of a length that was never set.
 constexpr std::int32_t kNoUnit = 5;
 
+// How a unit is named, read and shown: the one table that the stored "Units" setting, the file
+// format, the value providers and the QML pages all read.
+struct sUnitInfo
+{
+    length unit;
+    const char *name; // the short name, also shown (translated in the context "Units")
+    const char *longName; // the other spelling `parseUnits` takes
+    int precision; // decimals shown
+    double step; // what Up and Down add
+    double pointsPerUnit;
+};
+
+// The row of `unit`; throws toolbox::error::exception for a value outside the enumeration.
+const sUnitInfo &unitInfo(int unit);
+
 // The short name: "pt", "mm", "cm" or "in".
 std::string lengthToString(length unit);
 
-// Accepts "points", "pt", "millimeters", "mm", "centimeters", "cm", "in" and "inches", exactly
-// and case-sensitively. Throws std::runtime_error "Incorrect size units specified (<name>)".
+// Accepts each unit's short and long name ("points", "pt", "millimeters", "mm", "centimeters",
+// "cm", "in" and "inches"), exactly and case-sensitively. Throws std::runtime_error
+// "Incorrect size units specified (<name>)".
 length parseUnits(const std::string &name);
 
 // Factor that turns a value in `from` into a value in `to`. Thread-safe.

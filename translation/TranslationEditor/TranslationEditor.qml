@@ -182,8 +182,11 @@ Popup {
                 anchors.rightMargin: 16
                 spacing: 8
 
+                // In a narrow window the bar drops its two captions first; the filter field
+                // then names itself.
                 Label {
                     text: qsTranslate("Translation Editor", "Translation")
+                    visible: root.width >= 720
                 }
                 // The combo box (down to its current title) and the filter (down to 60 px) give
                 // up width before the other controls of the bar would be pushed out of a narrow
@@ -232,11 +235,14 @@ Popup {
                     Layout.preferredHeight: 24
                 }
                 Label {
+                    id: filterCaption
                     text: qsTranslate("Translation Editor", "Filter")
+                    visible: root.width >= 720
                 }
                 TextField {
                     id: filterField
                     objectName: "filterField"
+                    placeholderText: filterCaption.visible ? "" : filterCaption.text
                     Layout.preferredWidth: 200
                     Layout.minimumWidth: 60
                     Layout.fillWidth: true

@@ -11,6 +11,7 @@
 #include "app/renderer/manager/PreviewManager.h"
 #include "app/renderer/preview/IPreviewHost.h"
 #include "toolbox/qt/model/SubmodelsList.h"
+#include "translation/translate.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -141,14 +142,15 @@ void Renderer::prepare()
 
 void Renderer::render()
 {
-    emit log(QStringLiteral("OpenGL renderer started"));
+    emit log(translate("Rendering", "OpenGL renderer started"));
     if (!m_hasPreview) {
-        emit log(QStringLiteral("Error: There is no 3D preview to render with: show the 3D "
-                                "view once, then render again"));
+        emit log(translate("Rendering",
+            "Error: There is no 3D preview to render with: show the 3D view once, then render "
+            "again"));
         emit done(false);
         return;
     }
-    emit log(QStringLiteral("Waiting for 3D models to be processed."));
+    emit log(translate("Rendering", "Waiting for 3D models to be processed."));
     setProgress(0.1);
     while (m_pendingModels && m_pendingModels()) {
         if (isStopRequested()) {
@@ -164,13 +166,13 @@ void Renderer::render()
     }
     const auto &[image, error] = *result;
     if (!error.isNull()) {
-        emit log(QStringLiteral("Error: %1").arg(error));
+        emit log(translate("Rendering", "Error: %1").arg(error));
         emit done(false);
         return;
     }
     setImage(image);
     setProgress(0.9);
-    emit log(QStringLiteral("Rendering finished successfully"));
+    emit log(translate("Rendering", "Rendering finished successfully"));
     const bool saved = saveResults(image);
     setProgress(1.0);
     emit done(saved);

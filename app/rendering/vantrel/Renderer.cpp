@@ -140,9 +140,9 @@ void Renderer::setup()
     m_executable = findExecutable();
     makeJobFolder();
     m_sceneFile = QDir::toNativeSeparators(QDir(m_jobFolder).absoluteFilePath("scene.dae"));
-    emit log(QStringLiteral("Exporting scene..."));
+    emit log(translate("Rendering", "Exporting scene..."));
     exportScene();
-    emit log(QStringLiteral("Scene exported to '%1'").arg(m_sceneFile));
+    emit log(translate("Rendering", "Scene exported to '%1'").arg(m_sceneFile));
 }
 
 void Renderer::makeJobFolder()
@@ -163,7 +163,7 @@ void Renderer::makeJobFolder()
             continue;
         m_jobFolder = QDir::toNativeSeparators(folder);
         m_jobFolders.append(m_jobFolder);
-        emit log(QStringLiteral("Temporary export folder: %1").arg(m_jobFolder));
+        emit log(translate("Rendering", "Temporary export folder: %1").arg(m_jobFolder));
         return;
     }
     throw FileException(base, QStringLiteral("Can't create job directory"));
@@ -217,10 +217,10 @@ QByteArray Renderer::writeScript() const
 void Renderer::convertScene()
 {
     aux::writeFile(QDir(m_jobFolder).filePath(QStringLiteral("script.js")), writeScript());
-    emit log(QStringLiteral("Converting model to Vantrel format..."));
+    emit log(translate("Rendering", "Converting model to Vantrel format..."));
     runChild({ QStringLiteral("--convert"), QStringLiteral("--script=script.js"),
         QStringLiteral("scene.dae"), QStringLiteral("scene.vantrel5") });
-    emit log(QStringLiteral("The model has been converted"));
+    emit log(translate("Rendering", "The model has been converted"));
 }
 
 void Renderer::renderScene()
@@ -267,7 +267,7 @@ bool Renderer::waitForProcess(QProcess &process)
         return true;
     }
     if (isStopRequested()) {
-        emit log(QStringLiteral("Terminating Vantrel process..."));
+        emit log(translate("Rendering", "Terminating Vantrel process..."));
         process.kill();
         process.waitForFinished(kKillWait);
         throw Exception(QStringLiteral("Vantrel process terminated"));

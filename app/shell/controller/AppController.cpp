@@ -253,6 +253,11 @@ QString AppController::translationEditorUrl() const
     return TranslationServer::translationEditorUrl();
 }
 
+QVariantMap AppController::unitOf(const QString &setting) const
+{
+    return QmlValueProviders::unitOf(setting);
+}
+
 double AppController::unitsScale() const { return m_providers->unitsScale(); }
 
 QString AppController::unitsName() const { return m_providers->unitsName(); }

@@ -181,6 +181,10 @@ public:
 
     // The length in points; NaN for an empty length.
     Q_INVOKABLE double lengthToPoints(toolbox::paper::universal_t length);
+    // How the "Units" value `setting` shows lengths held in points (QmlValueProviders::unitOf):
+    // the pages that show a unit other than the program's current one (Settings while the
+    // user picks one, Paper Types, the dieline editor's rulers) read it here.
+    Q_INVOKABLE QVariantMap unitOf(const QString &setting) const;
 
     // Moves the document camera's centre and distance so that every visible element is in
     // view; yaw and pitch stay. `aspect`: the preview's width over its height.

@@ -43,23 +43,10 @@ QObject *makeValueProvider(const std::function<toolbox::qt::ui::DataProviderBase
     }
 }
 
-struct sDisplayUnit
+const toolbox::physical::units::sUnitInfo &currentDisplayUnit()
 {
-    const char *name;
-    double pointsPerUnit;
-    int precision;
-};
-
-// By toolbox::physical::units::length.
-constexpr sDisplayUnit kDisplayUnits[]
-    = { { "pt", 1.0, 2 }, { "mm", toolbox::physical::units::kPointsPerCentimeter / 10.0, 2 },
-          { "cm", toolbox::physical::units::kPointsPerCentimeter, 3 },
-          { "in", toolbox::physical::units::kPointsPerInch, 3 } };
-
-const sDisplayUnit &currentDisplayUnit()
-{
-    const int unit = toolbox::qt::ui::DataProvidersManager::instance()->getCurrentUnits();
-    return kDisplayUnits[unit >= 0 && unit < toolbox::physical::units::kLengthUnitCount ? unit : 0];
+    return toolbox::physical::units::unitInfo(
+        toolbox::qt::ui::DataProvidersManager::instance()->getCurrentUnits());
 }
 
 } // namespace
@@ -103,6 +90,22 @@ QObject *QmlValueProviders::resourceTexture(
     toolbox::qt::model::DataStore *source, const QString &propertyName) const
 {
     return forQml(new app::ui::ResourceTextureProvider(source, propertyName));
+}
+
+QVariantMap QmlValueProviders::unitOf(const QString &setting)
+{
+    using namespace toolbox::physical::units;
+    length unit = Points;
+    try {
+        unit = parseUnits(setting.toStdString());
+    } catch (const std::exception &) {
+        // Points, as the program shows lengths for a setting it does not know.
+    }
+    const sUnitInfo &info = unitInfo(unit);
+    return { { QStringLiteral("unit"), int(info.unit) },
+        { QStringLiteral("name"), translate("Units", info.name) },
+        { QStringLiteral("precision"), info.precision }, { QStringLiteral("step"), info.step },
+        { QStringLiteral("pointsPerUnit"), info.pointsPerUnit } };
 }
 
 double QmlValueProviders::unitsScale() const { return 1.0 / currentDisplayUnit().pointsPerUnit; }

@@ -39,6 +39,11 @@ public:
     QObject *resourceTexture(
         toolbox::qt::model::DataStore *source, const QString &propertyName) const;
 
+    // How a "Units" setting shows lengths held in points, from the unit table: "unit" (the
+    // unit's number), "name" (short, translated), "precision", "step" and "pointsPerUnit". Any
+    // spelling the setting may hold is read; one the program does not know shows points.
+    static QVariantMap unitOf(const QString &setting);
+
     // The display unit of lengths held in points: points per unit inverted, short translated
     // name, decimals.
     double unitsScale() const;

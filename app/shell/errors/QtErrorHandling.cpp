@@ -197,7 +197,7 @@ void QtErrorHandling::showReport(const QByteArray &message, bool fatal)
         const QString logFolder
             = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0)
             + QStringLiteral("/Quorvel");
-        ui::platformUi().openUrl(QUrl::fromLocalFile(logFolder));
+        ui::platformUi().openUrl(QUrl::fromLocalFile(logFolder), {});
     }
 
     // Never inside the code that reported the error.

@@ -164,19 +164,23 @@ Rectangle {
         }
 
         function onMenuFileSideImagesFolder() {
-            Qt.openUrlExternally(app.sideImagesFolderUrl)
+            Ui.openUrl(app.sideImagesFolderUrl,
+                       qsTranslate("Main Window", "The side images folder could not be opened. Its path:"))
         }
 
         function onMenuHelpTutorials() {
-            Qt.openUrlExternally(panel.tutorialsUrl)
+            Ui.openUrl(panel.tutorialsUrl,
+                       qsTranslate("Main Window", "The tutorials page could not be opened. Its address:"))
         }
 
         function onMenuHelpWebsite() {
-            Qt.openUrlExternally(panel.websiteUrl)
+            Ui.openUrl(panel.websiteUrl,
+                       qsTranslate("Main Window", "The website could not be opened. Its address:"))
         }
 
         function onMenuHelpOpenSystemFolder() {
-            Qt.openUrlExternally(app.systemFolderUrl)
+            Ui.openUrl(app.systemFolderUrl,
+                       qsTranslate("Main Window", "The system folder could not be opened. Its path:"))
         }
 
         function onMenuHelpLanguageEditTranslations() {

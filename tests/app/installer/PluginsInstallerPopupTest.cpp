@@ -7,11 +7,9 @@
 #include "app/shell/startup/ArgsParser.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
-#include "tests/qmlui/support/UrlRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +17,12 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <vector>
+
 // The installer popup over a fake tree, in a page as the main window shows popups; the
 // privileged child is the program run directly, or this process carrying out the plan.
 
 namespace {
-
-using qv::test::UrlRecorder;
 
 using qv::test::FakePlatformUi;
 using qv::test::IllustratorTree;
@@ -81,7 +79,6 @@ protected:
         installer = std::make_unique<PluginsInstaller>(setup);
         app.pluginsInstaller = installer.get();
         app.extensionsFolderUrl = QUrl::fromLocalFile(tree.extensions());
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
     }
     // The program itself as the privileged child, run directly, with its own extensions folder
     // and the fake tree in its setting.
@@ -95,11 +92,7 @@ protected:
             QStringList { tree.root() }, extensions, program, &PluginsInstaller::runDirectly });
         app.pluginsInstaller = installer.get();
     }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        qv::test::QmlPageTest::TearDown();
-    }
+    void TearDown() override { qv::test::QmlPageTest::TearDown(); }
 
     void open()
     {
@@ -194,7 +187,6 @@ protected:
     QString extensions;
     std::unique_ptr<PluginsInstaller> installer;
     FakeApp app;
-    UrlRecorder urls;
     FakePlatformUi platform;
 };
 
@@ -293,14 +285,25 @@ TEST_F(PluginsInstallerPopupTest, withoutInstallationsOnlyTheHintAndManualInstal
 
     platform.boxAnswers = { 1000 };
     click(find(QStringLiteral("manualButton")));
-    ASSERT_TRUE(
-        qv::test::waitUntil([this] { return !urls.opened.isEmpty(); }, qv::test::kPatienceMs));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [this] { return !platform.openedUrls.empty(); }, qv::test::kPatienceMs));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].box.text, QStringLiteral("Quorvel is about to open a folder"));
     EXPECT_EQ(platform.boxes[0].box.informativeText,
         QStringLiteral("Please have a look at the \"ReadMe\" file there and follow the "
                        "installation instructions in that file."));
-    EXPECT_EQ(urls.opened, QList<QUrl> { QUrl::fromLocalFile(tree.extensions()) });
+    EXPECT_EQ(platform.openedUrls, std::vector<QUrl> { QUrl::fromLocalFile(tree.extensions()) });
+    EXPECT_EQ(platform.boxes.size(), 1u) << "the folder opened without a word";
+
+    // A desktop that cannot open the folder: a box names it with its path.
+    platform.opensUrls = false;
+    platform.boxAnswers = { 1000, 1000 };
+    click(find(QStringLiteral("manualButton")));
+    ASSERT_TRUE(
+        qv::test::waitUntil([this] { return platform.boxes.size() == 3; }, qv::test::kPatienceMs));
+    EXPECT_EQ(platform.boxes[2].box.text,
+        QStringLiteral("The folder of the manual installation could not be opened. Its path:"));
+    EXPECT_EQ(platform.boxes[2].box.informativeText, QDir::toNativeSeparators(tree.extensions()));
 
     click(find(QStringLiteral("cancelButton")));
     ASSERT_TRUE(qv::test::waitUntil([this] { return !popupVisible(); }, qv::test::kPatienceMs));

@@ -92,10 +92,11 @@ QString FakePlatformUi::getExistingDirectory(
     return nextFileAnswer({ QStringLiteral("folder"), parent, title, dir, {}, {}, options });
 }
 
-bool FakePlatformUi::openUrl(const QUrl &url)
+void FakePlatformUi::openUrl(const QUrl &url, std::function<void(bool opened)> done)
 {
     openedUrls.push_back(url);
-    return true;
+    if (done)
+        done(opensUrls);
 }
 
 QDBusConnection FakePlatformUi::sessionBus() { return bus; }

@@ -51,7 +51,7 @@ public:
         const QString &filter, QString *selectedFilter) override;
     QString getExistingDirectory(QWidget *parent, const QString &title, const QString &dir,
         QFileDialog::Options options) override;
-    bool openUrl(const QUrl &url) override;
+    void openUrl(const QUrl &url, std::function<void(bool opened)> done) override;
     QDBusConnection sessionBus() override;
 
     // Answers: button codes (1000 + index, or -1), colours (invalid: cancelled), file paths
@@ -59,6 +59,8 @@ public:
     std::deque<int> boxAnswers;
     std::deque<QColor> colorAnswers;
     std::deque<QString> fileAnswers;
+    // What openUrl answers: true as a desktop that opened it, false as one that could not.
+    bool opensUrls = true;
     // The bus revealFile talks to; by default one that is not connected.
     QDBusConnection bus { QStringLiteral("qv-test-no-bus") };
     // When set, boxes and file dialogs record whether this menu bar was enabled meanwhile.

@@ -39,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitNamesTest,
         UnitNames { units::Inches, "in", "inches" }),
     qv::test::NameFromField<&UnitNames::longName>());
 
+// The one table of units: how each is shown and typed, and its size in points.
+TEST(UnitsTest, tableShowsEachUnitWithItsPrecisionStepAndSize)
+{
+    struct sRow
+    {
+        units::length unit;
+        const char *name;
+        const char *longName;
+        int precision;
+        double step;
+    };
+    const sRow rows[] = { { units::Points, "pt", "points", 2, 1.0 },
+        { units::Millimeters, "mm", "millimeters", 2, 1.0 },
+        { units::Centimeters, "cm", "centimeters", 3, 0.1 },
+        { units::Inches, "in", "inches", 3, 0.1 } };
+    for (const sRow &row : rows) {
+        const units::sUnitInfo &info = units::unitInfo(row.unit);
+        EXPECT_EQ(info.unit, row.unit);
+        EXPECT_STREQ(info.name, row.name);
+        EXPECT_STREQ(info.longName, row.longName);
+        EXPECT_EQ(info.precision, row.precision) << row.name;
+        EXPECT_EQ(info.step, row.step) << row.name;
+        EXPECT_NEAR(info.pointsPerUnit, double(units::getConversion(row.unit, units::Points)),
+            1e-12 * info.pointsPerUnit)
+            << row.name;
+    }
+    for (int outside : { -1, units::kLengthUnitCount, int(units::kNoUnit) })
+        EXPECT_THROW(units::unitInfo(outside), toolbox::error::exception) << outside;
+}
+
 TEST(UnitsTest, enumeratorValuesAreFixed)
 {
     EXPECT_EQ(sizeof(units::length), 4u);

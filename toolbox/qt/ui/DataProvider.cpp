@@ -1,6 +1,7 @@
 #include "toolbox/qt/ui/DataProvider.h"
 
 #include "toolbox/paper/paper.h"
+#include "toolbox/physical/units.h"
 #include "toolbox/qt/model/DataStore.h"
 #include "toolbox/qt/model/PathListener.h"
 #include "toolbox/qt/model/access_point.h"
@@ -52,12 +53,17 @@ QString DataProviderBase::getUnits() const
     return QCoreApplication::translate("Units", name.c_str());
 }
 
+// The unit table's precision and step are those of the default options; other options shift
+// and scale by the same amounts.
 int DataProviderBase::getPrecision() const
 {
-    return showsCoarseUnit() ? m_precision + 1 : m_precision;
+    if (!m_isPaper)
+        return m_precision;
+    return m_precision + shownUnit().precision
+        - physical::units::unitInfo(physical::units::Points).precision;
 }
 
-double DataProviderBase::getStep() const { return showsCoarseUnit() ? m_step * 0.1 : m_step; }
+double DataProviderBase::getStep() const { return m_isPaper ? m_step * shownUnit().step : m_step; }
 
 QVariant DataProviderBase::toInterface(const QVariant &value) const
 {
@@ -96,12 +102,9 @@ void DataProviderBase::onSystemUnitsChanged()
     emit stepChanged();
 }
 
-bool DataProviderBase::showsCoarseUnit() const
+const physical::units::sUnitInfo &DataProviderBase::shownUnit()
 {
-    if (!m_isPaper)
-        return false;
-    const auto unit = DataProvidersManager::instance()->getCurrentUnits();
-    return unit == physical::units::Centimeters || unit == physical::units::Inches;
+    return physical::units::unitInfo(DataProvidersManager::instance()->getCurrentUnits());
 }
 
 // ---- DataProvider ----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/physical/units.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -72,7 +74,8 @@ protected:
     const QString &name() const { return m_name; }
 
 private:
-    bool showsCoarseUnit() const;
+    // The current display unit's row of the unit table.
+    static const physical::units::sUnitInfo &shownUnit();
 
     bool m_initialized = false;
     QPointer<QObject> m_target;

@@ -3,6 +3,8 @@ import VantrelUI 2.0
 
 // A text field for numbers: its validator reads a decimal comma, clamps to [from, to] and
 // formats with `precision` decimals; Up and Down, and the wheel while focused, step the value.
+// A number is rounded from its first seven significant digits, so that a length held in single
+// precision (4.535 held as 4.53499985) shows as the same length held in double precision.
 // The field shows the model value × `syncValueScale`. A bound field never writes for an empty
 // or invalid text: version 2.0 puts the last accepted text back, and so does a bound 2.1 field,
 // while an unbound 2.1 field accepts the empty text and shows its placeholder.
@@ -26,7 +28,7 @@ TextField {
             n = Math.min(Math.max(n, from), to)
         if (__v21 ? precision < 0 : precision === -1)
             return n
-        return Number(n).toFixed(precision)
+        return Number(Number(n).toPrecision(7)).toFixed(precision)
     }
 
     acceptValidator: function(n, unbounded) {

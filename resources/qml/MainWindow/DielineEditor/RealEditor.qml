@@ -3,7 +3,6 @@ import QtQuick.Controls 2.2 as Controls
 import QtQuick.Layouts 1.3
 import Quorvel 1.0
 import VantrelUI 2.1
-import "../units.js" as Units
 
 // The dieline editor itself: the canvas with its rulers, in the display units of the settings,
 // zoomed to the dieline or to its selected problem whenever the content changes, with the
@@ -26,7 +25,7 @@ Controls.Page {
     }
 
     function readUnits() {
-        canvas.unitScale = 1 / Units.of(app.settings.get("Units", "cm")).pointsPerUnit
+        canvas.unitScale = 1 / app.unitOf(app.settings.get("Units", "cm")).pointsPerUnit
     }
 
     function zoomToFit() {

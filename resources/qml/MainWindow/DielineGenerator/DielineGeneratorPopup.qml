@@ -37,9 +37,12 @@ Popup {
         radius: 8
     }
 
+    // The dieline's names come from the service: a long title takes a second line upward.
     PopupTitle {
         objectName: "popupTitle"
-        y: -30
+        width: parent.width
+        wraps: true
+        y: -height
         text: stack.currentItem && stack.currentItem.title
               ? stack.currentItem.title
               : qsTranslate("Generator", "Online Dieline Generator")

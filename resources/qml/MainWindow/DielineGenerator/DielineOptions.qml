@@ -6,7 +6,6 @@ import VantrelUI 2.1
 import VantrelUI.Composite 2.1 as Composite
 import "client.js" as Client
 import "../dielines-sync.js" as Sync
-import "../units.js" as Units
 import ".."
 
 // The options of one dieline: a control per variable of the service, the paper and the flip,
@@ -23,7 +22,7 @@ Item {
                                     .arg(dieline.collection).arg(dieline.name)
 
     // Display unit: lengths are held in points.
-    property var unit: Units.of("points")
+    property var unit: app.unitOf("points")
 
     // The paper, sent as the internal parameters and, when the dieline has the variable
     // "Paper Thickness", as that too.
@@ -63,7 +62,7 @@ Item {
     }
 
     function startPaper() {
-        unit = Units.of(setting("Units", "cm"))
+        unit = app.unitOf(setting("Units", "cm"))
         var element = generator.element
         if (element) {
             paperThickness = app.lengthToPoints(element.thickness)

@@ -5,11 +5,12 @@
 var pending = []
 var stopped = false
 
-// The text of a failed request. Not translated: it goes with the service's own texts.
+// The text of a failed request, in the window's language; the HTTP status text is the
+// server's own.
 function errorText(request) {
     if (request.status === 0)
-        return "Unknown error. Make sure your Internet connection works fine and try again"
-    return "Error %1: %2".arg(request.status).arg(request.statusText)
+        return qsTranslate("Generator", "Unknown error. Make sure your Internet connection works fine and try again")
+    return qsTranslate("Generator", "Error %1: %2").arg(request.status).arg(request.statusText)
 }
 
 // `pairs` ([key, value] each) as a query: every key and value URL-encoded.
@@ -39,7 +40,7 @@ function get(url, onReply, onError) {
         if (request.status !== 200)
             onError(errorText(request))
         else if (request.response === null || request.response === undefined)
-            onError("Error 200: the reply is not JSON")
+            onError(qsTranslate("Generator", "Error 200: the reply is not JSON"))
         else
             onReply(request.response)
     }
@@ -62,7 +63,7 @@ function list(onList, onError) {
         if (Array.isArray(reply))
             onList(reply)
         else
-            onError("Error 200: the reply is not a list")
+            onError(qsTranslate("Generator", "Error 200: the reply is not a list"))
     }, onError)
 }
 
@@ -72,7 +73,7 @@ function variables(id, onVariables, onError) {
         if (Array.isArray(reply))
             onVariables(reply)
         else
-            onError("Error 200: the reply is not a list")
+            onError(qsTranslate("Generator", "Error 200: the reply is not a list"))
     }, onError)
 }
 

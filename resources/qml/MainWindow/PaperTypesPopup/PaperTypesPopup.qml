@@ -3,7 +3,6 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.3
 import VantrelUI 2.1
 import ".."
-import "../units.js" as Units
 
 // The paper types editor: edits `app.paperTypes` in place; OK keeps the edits, Cancel or a press
 // outside the popup puts back the list as it was when the popup opened.
@@ -22,7 +21,7 @@ Popup {
     property real unitScale: 1
 
     function takeUnits() {
-        var unit = Units.of(app.settings.get("Units", "cm"))
+        var unit = app.unitOf(app.settings.get("Units", "cm"))
         unitName = unit.name
         unitPrecision = unit.precision
         unitStep = unit.step

@@ -99,7 +99,10 @@ Item {
                 onClicked: Ui.showInfoMessage(
                                qsTranslate("Installer", "Quorvel is about to open a folder"),
                                qsTranslate("Installer", "Please have a look at the \"ReadMe\" file there and follow the installation instructions in that file."),
-                               function () { Qt.openUrlExternally(app.extensionsFolderUrl) })
+                               function () {
+                                   Ui.openUrl(app.extensionsFolderUrl,
+                                              qsTranslate("Installer", "The folder of the manual installation could not be opened. Its path:"))
+                               })
             }
 
             Button {

@@ -25,10 +25,15 @@ Popup {
         __loaded = true
     }
 
-    width: 700
-    height: 400
+    // The card and its title above it stay inside the window down to the window's smallest
+    // size, where the steps also give up most of their margins.
+    readonly property int titleRoom: 36
+    readonly property bool cramped: width < 700 || height < 400
+
+    width: Math.min(700, parent.width - 32)
+    height: Math.min(400, parent.height - titleRoom - 16)
     x: (parent.width - width) / 2
-    y: (parent.height - height) / 2
+    y: Math.max(titleRoom, (parent.height - height) / 2)
     modal: true
     focus: true
     padding: 0
@@ -61,7 +66,7 @@ Popup {
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 32
+            Layout.margins: popup.cramped ? 8 : 32
 
             Step1 {}
             Step2 {}

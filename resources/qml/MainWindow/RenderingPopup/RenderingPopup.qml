@@ -57,10 +57,13 @@ Popup {
 
     readonly property var __page: pages.currentItem
 
-    width: 700
-    height: 400
+    // The popup and its title above it stay inside the window down to its smallest size.
+    readonly property int titleRoom: 36
+
+    width: Math.min(700, parent.width - 32)
+    height: Math.min(400, parent.height - titleRoom - 16)
     x: (parent.width - width) / 2
-    y: (parent.height - height) / 2
+    y: Math.max(titleRoom, (parent.height - height) / 2)
     padding: 0
     margins: 0
     modal: true

@@ -25,7 +25,10 @@ Column {
         settings: page.settings
         key: "PDFLightingMode"
         title: qsTranslate("Settings", "Lighting mode")
-        model: ["White", "Day", "Hard", "Cube", "CAD"]
+        model: [qsTranslate("Settings", "White", "Lighting"), qsTranslate("Settings", "Day", "Lighting"),
+            qsTranslate("Settings", "Hard", "Lighting"), qsTranslate("Settings", "Cube", "Lighting"),
+            qsTranslate("Settings", "CAD", "Lighting")]
+        values: ["White", "Day", "Hard", "Cube", "CAD"]
         defaultValue: "Hard"
     }
 }

@@ -16,6 +16,10 @@ Column {
             qsTranslate("Settings", "cm"), qsTranslate("Settings", "inches")]
         values: ["points", "mm", "cm", "inches"]
         defaultValue: "cm"
+        // Every spelling the program reads shows its unit ("millimeters" shows mm).
+        sameValue: function (stored, value) {
+            return app.unitOf(stored).unit === app.unitOf(value).unit
+        }
     }
     SettingCheckBox {
         settings: page.settings

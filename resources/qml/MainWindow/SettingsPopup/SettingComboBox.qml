@@ -3,8 +3,8 @@ import VantrelUI 2.1
 
 // A setting chosen from a list: a label with a combo box on the right, 150 px wide or as wide as
 // its longest entry needs. `values` are
-// stored (the texts shown, unless given); a stored value that is not among them shows the
-// first entry. Reads the key once made, then writes each change.
+// stored (the texts shown, unless given); a stored value that is not among them, by `sameValue`,
+// shows the first entry. Reads the key once made, then writes each change.
 Item {
     id: row
 
@@ -14,6 +14,8 @@ Item {
     property var model: []
     property var values: model
     property string defaultValue
+    // Whether the stored value means the entry's value: other spellings of one value.
+    property var sameValue: function (stored, value) { return String(stored) === value }
     readonly property alias currentIndex: combo.currentIndex
     readonly property alias currentText: combo.currentText
     readonly property alias comboBox: combo
@@ -21,7 +23,14 @@ Item {
 
     // Shows `value`, or the first entry when it is not in the list.
     function select(value) {
-        combo.currentIndex = Math.max(0, values.indexOf(String(value)))
+        var index = 0
+        for (var i = 0; i < values.length; ++i) {
+            if (sameValue(value, values[i])) {
+                index = i
+                break
+            }
+        }
+        combo.currentIndex = index
     }
 
     objectName: key

@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import "../units.js" as Units
 
 // The settings as the popup edits them: each key is read from the application's settings on
 // first use and kept here; only commit() writes them back, every key read included.
@@ -9,7 +8,7 @@ QtObject {
     property var values: ({})
 
     // How the popup shows lengths, by the "Units" value kept here.
-    property var unit: Units.of("points")
+    property var unit: app.unitOf("points")
     readonly property string unitName: unit.name
     readonly property int unitPrecision: unit.precision
     readonly property real unitStep: unit.step
@@ -36,7 +35,7 @@ QtObject {
     }
 
     function updateUnits() {
-        unit = Units.of(get("Units", "cm"))
+        unit = app.unitOf(get("Units", "cm"))
     }
 
     Component.onCompleted: updateUnits()
