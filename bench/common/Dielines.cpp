@@ -34,6 +34,30 @@ quorvel::Fold crease(quorvel::Point2 a, quorvel::Point2 b)
     return { 90.0, "", "", { line(a, b) } };
 }
 
+// A square of `side` pt, `margin` pt inside its canvas, whose outline is `paths` one-segment
+// paths of equal length along each side; the last side takes what the others leave. Each
+// segment is straight, with its controls on the thirds, as outline converters write them.
+quorvel::DieDrawing squareOfPaths(int paths, double side, double margin)
+{
+    const int perSide = std::max(paths / 4, 1);
+    const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
+        { margin + side, margin + side }, { margin, margin + side } };
+
+    quorvel::DieDrawing drawing;
+    drawing.width = side + 2 * margin;
+    drawing.height = side + 2 * margin;
+    for (int s = 0; s < 4; ++s) {
+        const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
+        const int pieces = s < 3 ? perSide : std::max(paths - 3 * perSide, 1);
+        for (int i = 0; i < pieces; ++i) {
+            const quorvel::Point2 a = from + (to - from) * (double(i) / pieces);
+            const quorvel::Point2 b = from + (to - from) * (double(i + 1) / pieces);
+            drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
+        }
+    }
+    return drawing;
+}
+
 } // namespace
 
 quorvel::CubicSegment line(quorvel::Point2 a, quorvel::Point2 b) { return { a, a, b, b }; }
@@ -99,50 +123,13 @@ quorvel::DieDrawing stripDieline(int panels)
     return drawing;
 }
 
-quorvel::DieDrawing splitEdgePanel(int paths)
-{
-    const double margin = 10.0;
-    const double side = 800.0;
-    // Whole paths per side; the last side takes what the others leave.
-    const int perSide = std::max(paths / 4, 1);
-    const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
-        { margin + side, margin + side }, { margin, margin + side } };
-
-    quorvel::DieDrawing drawing;
-    drawing.width = side + 2 * margin;
-    drawing.height = side + 2 * margin;
-    for (int s = 0; s < 4; ++s) {
-        const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
-        const int pieces = s < 3 ? perSide : std::max(paths - 3 * perSide, 1);
-        for (int i = 0; i < pieces; ++i) {
-            const quorvel::Point2 a = from + (to - from) * (double(i) / pieces);
-            const quorvel::Point2 b = from + (to - from) * (double(i + 1) / pieces);
-            // Controls on the thirds: a straight cubic, as outline converters write them.
-            drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
-        }
-    }
-    return drawing;
-}
+quorvel::DieDrawing splitEdgePanel(int paths) { return squareOfPaths(paths, 800.0, 10.0); }
 
 quorvel::DieDrawing creasedSquare(int segments, bool growing)
 {
     const double margin = 10.0;
-    const int perSide = std::max(segments / 4, 1);
-    const double side = growing ? perSide * 8.0 : 800.0;
-    const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
-        { margin + side, margin + side }, { margin, margin + side } };
-
-    quorvel::DieDrawing drawing;
-    drawing.width = side + 2 * margin;
-    drawing.height = side + 2 * margin;
-    for (int s = 0; s < 4; ++s) {
-        const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
-        const int pieces = s < 3 ? perSide : std::max(segments - 3 * perSide, 1);
-        for (int i = 0; i < pieces; ++i) {
-            drawing.cuts.push_back({ line(from + (to - from) * (double(i) / pieces),
-                from + (to - from) * (double(i + 1) / pieces)) });
-        }
-    }
+    const double side = growing ? std::max(segments / 4, 1) * 8.0 : 800.0;
+    quorvel::DieDrawing drawing = squareOfPaths(segments, side, margin);
     const double middle = margin + side / 2;
     drawing.folds.push_back(crease({ margin, middle }, { margin + side, middle }));
     return drawing;

@@ -227,6 +227,12 @@ const QColor kGuideGreen(0x92, 0xBE, 0x2C);
 // The window's active tint: the send button, an accented button, the current row.
 const QColor kAccent(0x83, 0xAC, 0x3E);
 
+// The main window's title while it shows `document`.
+QString windowTitle(const QString &document)
+{
+    return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
+}
+
 class MenuWalk : public ::testing::TestWithParam<sLanguage>
 {
 protected:
@@ -430,6 +436,34 @@ protected:
         return share(shown, kWholeWindow, kGuideGreen) > 0.1
             && share(shown, kWholeWindow, Qt::white) > 0.4;
     }
+    // Starts the program and waits for its window, then closes the quick-start guide that
+    // greets a new user: Space presses its focused Next, then Done.
+    void startPastTheGuide()
+    {
+        m_quorvel->start({});
+        m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+        ASSERT_NE(m_window, 0u) << m_quorvel->report();
+        step(
+            QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
+        step(
+            QStringLiteral("guide-done"),
+            [&] {
+                for (int page = 0; page < 9; ++page)
+                    m_display.keys(m_window, QStringLiteral("space"));
+            },
+            [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+    }
+    // Scene > Receive Dieline... opens the pull popup; its sample makes a folded box, selected.
+    void pullPizzaBox()
+    {
+        step(
+            QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
+            [&] { return changed(QRect(390, 300, 300, 180)); });
+        step(
+            QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
+            [&] { return boardShown() && sendButtonShown(); });
+        rest();
+    }
     bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
     {
         return qv::test::differingPixels(m_before, picture(), kChangedBy, area) > pixels;
@@ -528,33 +562,9 @@ protected:
 TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 {
     const sLanguage &language = GetParam();
-    m_quorvel->start({});
-    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
-    ASSERT_NE(m_window, 0u) << m_quorvel->report();
-    const auto windowTitle = [](const QString &document) {
-        return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
-    };
+    startPastTheGuide();
     const QRect sceneList(52, kMenuBar + 60, 216, 80);
-
-    // The quick-start guide greets a new user; Space presses its focused Next, then Done.
-    step(
-        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
-    step(
-        QStringLiteral("guide-done"),
-        [&] {
-            for (int page = 0; page < 9; ++page)
-                m_display.keys(m_window, QStringLiteral("space"));
-        },
-        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
-
-    // Scene > Receive Dieline... opens the pull popup; its sample makes a folded box, selected.
-    step(
-        QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
-        [&] { return changed(QRect(390, 300, 300, 180)); });
-    step(
-        QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
-        [&] { return boardShown() && sendButtonShown(); });
-    rest();
+    pullPizzaBox();
 
     // A click beside the box deselects it, a click on it selects it again.
     step(
@@ -914,28 +924,8 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 // extension, which the Open dialog's filter takes, and Export adds the chosen type's.
 TEST_P(MenuWalk, namesTypedWithoutAnExtensionGetTheChosenTypes)
 {
-    m_quorvel->start({});
-    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
-    ASSERT_NE(m_window, 0u) << m_quorvel->report();
-    const auto windowTitle = [](const QString &document) {
-        return QStringLiteral("%1 %2 Quorvel").arg(document, QChar(0x2014));
-    };
-    step(
-        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
-    step(
-        QStringLiteral("guide-done"),
-        [&] {
-            for (int page = 0; page < 9; ++page)
-                m_display.keys(m_window, QStringLiteral("space"));
-        },
-        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
-    step(
-        QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
-        [&] { return changed(QRect(390, 300, 300, 180)); });
-    step(
-        QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
-        [&] { return boardShown() && sendButtonShown(); });
-    rest();
+    startPastTheGuide();
+    pullPizzaBox();
 
     const QString project = out(QStringLiteral("pizza45.quorvel3"));
     step(
@@ -983,18 +973,7 @@ TEST_P(MenuWalk, whatTheDesktopCannotOpenIsNamedInABox)
     qv::test::writeAll(home() + QStringLiteral("/bin/xdg-open"),
         "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit()
             + "\"\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
-    m_quorvel->start({});
-    m_window = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
-    ASSERT_NE(m_window, 0u) << m_quorvel->report();
-    step(
-        QStringLiteral("guide"), [] {}, [&] { return guideShown(); });
-    step(
-        QStringLiteral("guide-done"),
-        [&] {
-            for (int page = 0; page < 9; ++page)
-                m_display.keys(m_window, QStringLiteral("space"));
-        },
-        [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
+    startPastTheGuide();
 
     // The box of a failed open, once its item handed the address to the opener: its picture
     // is kept, then Return closes it.

@@ -13,13 +13,9 @@
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/SceneParams.h"
-#include "app/model/registerModelTypes.h"
 #include "app/renderer/camera/QuorvelCamera.h"
-#include "app/renderer/gl/GLBackend.h"
-#include "app/renderer/gl/GLFramebuffer.h"
 #include "app/renderer/preview/QuorvelScene.h"
 #include "tests/app/exporter/GlbTestSupport.h"
-#include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/Pixels.h"
@@ -27,8 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QOpenGLFramebufferObject>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -59,17 +53,15 @@ eSeen seen(const QColor &pixel)
     return eSeen::Other;
 }
 
-class ScenePictureTest : public qv::test::GLTest
+class ScenePictureTest : public qv::test::FoldedPreviewTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        FoldedPreviewTest::SetUp();
         if (HasFatalFailure())
             return;
-        app::model::registerModelTypes();
-        document = std::make_shared<app::model::QuorvelDocument>(
-            toolbox::qt::model::UndoStackPtr(new QUndoStack));
+        document = qv::test::emptyDocument();
         pullPackage(QStringLiteral(QV_TEST_DATA "/app/batch/package"));
         element = qv::test::onlyElement(*document);
         ASSERT_TRUE(element);
@@ -78,12 +70,6 @@ protected:
         sceneParams->set_drawGrid(false);
         sceneParams->set_backgroundFrom(kBackground);
         sceneParams->set_backgroundTo(kBackground);
-    }
-
-    void TearDown() override
-    {
-        harness.reset();
-        GLTest::TearDown();
     }
 
     void pullPackage(const QString &folder)
@@ -126,28 +112,17 @@ protected:
     // The preview's frame of the document camera, once the camera has arrived there.
     QImage previewFrame()
     {
-        harness = std::make_unique<qv::test::PreviewHarness>(backendPtr(), 2);
-        harness->scene->setDocument(document.get());
+        showInPreview(2, kPage);
         harness->camera->setViewportSize(QSizeF(kPage));
-        const auto fbo = std::make_shared<QOpenGLFramebufferObject>(
-            kPage, app::renderer::gl::GLBackend::defaultFramebufferFormat());
-        const auto target = std::make_shared<app::renderer::gl::GLFramebuffer>(fbo);
-        harness->synchronize(sceneParams, false);
-        harness->render(target, sceneParams);
+        frame();
         // The camera glides to the document's pose as the frames' time goes by.
-        for (int frame = 0; frame < 60 && harness->camera->smoother().isMoving(); ++frame) {
+        for (int step = 0; step < 60 && harness->camera->smoother().isMoving(); ++step) {
             harness->clock->advance(std::chrono::milliseconds(500));
-            harness->render(target, sceneParams);
+            draw();
         }
         EXPECT_FALSE(harness->camera->smoother().isMoving());
-        harness->render(target, sceneParams);
-        return fbo->toImage().convertToFormat(QImage::Format_RGB32);
+        return draw().convertToFormat(QImage::Format_RGB32);
     }
-
-    std::shared_ptr<app::model::QuorvelDocument> document;
-    std::shared_ptr<app::model::QuorvelElement> element;
-    std::shared_ptr<app::model::SceneParams> sceneParams;
-    std::unique_ptr<qv::test::PreviewHarness> harness;
 };
 
 // Whether the preview shows the box's outside all around the pixel, away from any edge, where
