@@ -1,6 +1,7 @@
 #include "qmlui/QtPlatformUi.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QProcess>
@@ -144,7 +145,8 @@ void QtPlatformUi::openUrl(const QUrl &url, std::function<void(bool opened)> don
     // available") would open nothing without a word. Run here, its exit code tells.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!opener.isEmpty()) {
-        auto *process = new QProcess;
+        // Owned by the application, so a run that ends before the opener does still ends it.
+        auto *process = new QProcess(QCoreApplication::instance());
         // The opener may hand its output on to the program it starts: nothing is kept.
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());

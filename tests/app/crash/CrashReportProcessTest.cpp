@@ -107,7 +107,7 @@ protected:
         const sEnd reportEnd = waitForEnd(report, kPatienceMs);
         EXPECT_TRUE(reportEnd.finished) << "the box did not close";
         EXPECT_FALSE(reportEnd.signalled);
-        EXPECT_EQ(reportEnd.code, 0);
+        EXPECT_EQ(reportEnd.code, 0) << readAll(output()).constData();
 
         EXPECT_EQ(readAll(folder() + QLatin1Char('/') + m_id + QStringLiteral("_log.txt")),
             readAll(log()));
