@@ -3,7 +3,10 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +37,27 @@ QString extensionOfFilter(const QString &nameFilter)
     static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^*?\\s()]+)[\\s)]"));
     return pattern.match(nameFilter).captured(1);
 }
+
+// Qt's save dialog adds its default suffix only to a path without any dot, so a name typed in a
+// folder such as "/home/j.doe" would be written without it. This dialog puts the suffix on the
+// typed name itself before the dialog accepts it, so its question before replacing a file names
+// the completed name too.
+class SaveDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        const QFileInfo file(directory(), typed);
+        if (!defaultSuffix().isEmpty() && !typed.isEmpty() && !file.isDir()
+            && !file.fileName().contains(QLatin1Char('.')))
+            edit->setText(typed + QLatin1Char('.') + defaultSuffix());
+        QFileDialog::accept();
+    }
+};
 
 // The buttons in the order they were given (the box lists them by role).
 QList<QAbstractButton *> fill(QMessageBox &messageBox, const sMessageBox &box)
@@ -112,7 +136,7 @@ QString QtPlatformUi::getOpenFileName(
 QString QtPlatformUi::getSaveFileName(QWidget *parent, const QString &title, const QString &dir,
     const QString &filter, QString *selectedFilter)
 {
-    QFileDialog dialog(parent, title, dir, filter);
+    SaveDialog dialog(parent, title, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an extension gets the chosen type's, and the dialog asks before
     // replacing the file of that full name.

@@ -290,6 +290,9 @@ struct TypedNameCase
     const char *chosen; // the entry the user picks in the type list
     const char *typed;
     const char *written;
+    // Where the dialog starts, inside a new folder; when given, the name is typed as a whole
+    // path in that folder.
+    const char *subfolder = "";
 };
 
 void PrintTo(const TypedNameCase &c, std::ostream *out) { *out << c.what; }
@@ -302,7 +305,9 @@ class TypedNameTest : public QmlFileDialogsTest, public ::testing::WithParamInte
 TEST_P(TypedNameTest, realSaveDialogAddsTheChosenTypesExtensionToANameWithoutOne)
 {
     const TypedNameCase &c = GetParam();
-    QTemporaryDir folder;
+    QTemporaryDir root;
+    const QDir folder(root.filePath(QString::fromUtf8(c.subfolder)));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     QMainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kPatienceMs));
@@ -319,14 +324,15 @@ TEST_P(TypedNameTest, realSaveDialogAddsTheChosenTypesExtensionToANameWithoutOne
             while (types->currentIndex() < wanted)
                 QTest::keyClick(types, Qt::Key_Down);
             edit->setFocus();
-            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            const QString typed = QString::fromUtf8(c.typed);
+            QTest::keyClicks(edit, *c.subfolder ? folder.filePath(typed) : typed);
             qv::test::saveArtifact(
                 dialog->grab().toImage(), QStringLiteral("typed-") + QString::fromUtf8(c.typed));
             QTest::keyClick(dialog, Qt::Key_Return);
         });
 
-    EXPECT_EQ(
-        QmlFileDialogs::saveFileDialog(QStringLiteral("Save"), folder.path(), c.filters, &window),
+    EXPECT_EQ(QmlFileDialogs::saveFileDialog(
+                  QStringLiteral("Save"), folder.absolutePath(), c.filters, &window),
         QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.written))));
     EXPECT_TRUE(answer.answered());
 }
@@ -342,7 +348,10 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
         TypedNameCase {
             "first type of an export", kExportFilters, "COLLADA (*.dae)", "box", "box.dae" },
         TypedNameCase {
-            "typed extension kept", kExportFilters, "3D HTML (*.html)", "box.glb", "box.glb" }),
+            "typed extension kept", kExportFilters, "3D HTML (*.html)", "box.glb", "box.glb" },
+        // Qt's own suffix handling looks for a dot in the whole path typed.
+        TypedNameCase { "folder with a dot", filterList({ { "Quorvel Project", "quorvel3" } }),
+            "Quorvel Project (*.quorvel3)", "pizza45", "pizza45.quorvel3", "j.doe" }),
     qv::test::NameFromWhat());
 
 // The name the dialog completes is the one it asks about before replacing a file.
