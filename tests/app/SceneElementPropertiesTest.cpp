@@ -431,7 +431,8 @@ TEST_F(SceneElementProperties, sizesShowDashesUntilMeasured)
     field(QStringLiteral("sizeHeight"));
     ASSERT_TRUE(qv::test::waitUntil(
         [&] { return centimetres(meta->height()) > 0.0; }, qv::test::kPatienceMs));
-    const auto expected = [](double value) { return QString::number(value, 'f', 2); };
+    // In the unit's decimals, as its fields show a length.
+    const auto expected = [](double value) { return QString::number(value, 'f', 3); };
     EXPECT_TRUE(qv::test::waitUntil(
         [&] { return shown("sizeHeight") == expected(centimetres(meta->height())); },
         qv::test::kPatienceMs))

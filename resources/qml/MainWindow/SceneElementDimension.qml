@@ -1,12 +1,13 @@
 import QtQuick 2.12
 import VantrelUI 2.1
 
-// One measured size of an element: its name, the value with two decimals ("---" while it is
-// negative, that is not measured yet) and its unit.
+// One measured size of an element: its name, the value with its unit's decimals, rounded as the
+// numeric fields round ("---" while it is negative, that is not measured yet) and its unit.
 Item {
     id: row
 
     property real value: -1
+    property int precision: 2
     property string name
     property string units
 
@@ -29,7 +30,7 @@ Item {
         width: 50
         horizontalAlignment: Text.AlignRight
         color: Theme.textPrimary
-        text: row.value < 0 ? "---" : row.value.toFixed(2)
+        text: row.value < 0 ? "---" : Number(row.value.toPrecision(7)).toFixed(row.precision)
     }
 
     Label {

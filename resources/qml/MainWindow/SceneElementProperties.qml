@@ -503,6 +503,7 @@ Controls.ScrollView {
                 width: column.width
                 name: qsTranslate("Scene", "Length")
                 value: page.sizeLength ? page.sizeLength.value : -1
+                precision: page.sizeLength ? page.sizeLength.precision : 2
                 units: page.sizeLength ? page.sizeLength.units : ""
             }
 
@@ -511,6 +512,7 @@ Controls.ScrollView {
                 width: column.width
                 name: qsTranslate("Scene", "Width")
                 value: page.sizeWidth ? page.sizeWidth.value : -1
+                precision: page.sizeWidth ? page.sizeWidth.precision : 2
                 units: page.sizeWidth ? page.sizeWidth.units : ""
             }
 
@@ -519,6 +521,7 @@ Controls.ScrollView {
                 width: column.width
                 name: qsTranslate("Scene", "Height")
                 value: page.sizeHeight ? page.sizeHeight.value : -1
+                precision: page.sizeHeight ? page.sizeHeight.precision : 2
                 units: page.sizeHeight ? page.sizeHeight.units : ""
             }
         }
