@@ -16,6 +16,34 @@
 
 #include <cfenv>
 
+#if defined(QV_TEST_WITH_GL)
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A connection to the display once it takes one, or null when it has taken none for 10 s. An
+// Xvfb started without -noreset (xvfb-run's default) resets itself whenever its last client
+// leaves and refuses the connections made meanwhile, where Qt's platform plugin would abort the
+// test program. Held until the application has its own, it keeps the display from resetting
+// in between.
+xcb_connection_t *connectionToDisplay()
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(connection))
+            return connection;
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+} // namespace
+#endif
+
 int main(int argc, char **argv)
 {
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qv-test-XXXXXX"));
@@ -59,6 +87,12 @@ int main(int argc, char **argv)
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 #endif
 
+#if defined(QV_TEST_WITH_GL)
+    // OpenGL contexts are made on the display, whatever the platform of the windows.
+    xcb_connection_t *const heldDisplay
+        = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : connectionToDisplay();
+#endif
+
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
 #if defined(QV_TEST_WITH_WIDGETS)
@@ -67,6 +101,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
+#endif
+#if defined(QV_TEST_WITH_GL)
+    if (heldDisplay)
+        xcb_disconnect(heldDisplay);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
