@@ -453,6 +453,21 @@ protected:
             },
             [&] { return share(picture(), kWholeWindow, kGuideGreen) < 0.01; });
     }
+    // File > Save As... with `typed` answered in the dialog: done once the project is written to
+    // `written` and the window's title names it.
+    void saveAs(const QString &name, const QString &typed, const QString &written)
+    {
+        step(
+            name,
+            [&] {
+                choose(File, { 4 });
+                answerFileDialog(tr("Main Window", "Save Quorvel Project"), typed);
+            },
+            [&] {
+                return QFile::exists(written)
+                    && title() == windowTitle(QFileInfo(written).completeBaseName());
+            });
+    }
     // Scene > Receive Dieline... opens the pull popup; its sample makes a folded box, selected.
     void pullPizzaBox()
     {
@@ -581,13 +596,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     // each of them and read back. The always disabled Cut, Copy, Paste and Select All are passed
     // over by the keys.
     const QString edits = out(QStringLiteral("edits.quorvel3"));
-    step(
-        QStringLiteral("file-save-as-edits"),
-        [&] {
-            choose(File, { 4 });
-            answerFileDialog(tr("Main Window", "Save Quorvel Project"), edits);
-        },
-        [&] { return QFile::exists(edits) && title() == windowTitle(QStringLiteral("edits")); });
+    saveAs(QStringLiteral("file-save-as-edits"), edits, edits);
     // The steps build on each other: a wrong result ends the walk.
     const QJsonArray pulled = savedElements(edits);
     ASSERT_EQ(pulled.size(), 1) << elementsShown(pulled);
@@ -672,13 +681,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 
     // File: save as, save, new, open, open recent.
     const QString project = out(QStringLiteral("walk.quorvel3"));
-    step(
-        QStringLiteral("file-save-as"),
-        [&] {
-            choose(File, { 4 });
-            answerFileDialog(tr("Main Window", "Save Quorvel Project"), project);
-        },
-        [&] { return QFile::exists(project) && title() == windowTitle(QStringLiteral("walk")); });
+    saveAs(QStringLiteral("file-save-as"), project, project);
     const QDateTime old = predate(project);
     step(
         QStringLiteral("file-save"), [&] { choose(File, { 3 }); },
@@ -928,15 +931,7 @@ TEST_P(MenuWalk, namesTypedWithoutAnExtensionGetTheChosenTypes)
     pullPizzaBox();
 
     const QString project = out(QStringLiteral("pizza45.quorvel3"));
-    step(
-        QStringLiteral("save-as-without-extension"),
-        [&] {
-            choose(File, { 4 });
-            answerFileDialog(tr("Main Window", "Save Quorvel Project"), out("pizza45"));
-        },
-        [&] {
-            return QFile::exists(project) && title() == windowTitle(QStringLiteral("pizza45"));
-        });
+    saveAs(QStringLiteral("save-as-without-extension"), out(QStringLiteral("pizza45")), project);
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("pizza45"))));
     step(
         QStringLiteral("file-new"), [&] { choose(File, { 0 }); },
