@@ -428,7 +428,10 @@ protected:
         return share(shown, corner, kHiddenPage, 12) > 0.9
             || share(shown, corner, kSlate, 12) > 0.9;
     }
-    bool noQueuedPopup() const { return !queuedPopupShown(); }
+    // The queue hides its layer, which takes every click meant for the page, only after the
+    // backdrop has faded, and then gives the menu bar back: a click on the page between the two
+    // is lost.
+    bool noQueuedPopup() const { return !queuedPopupShown() && menuBarEnabled(); }
     // The quick-start guide: its white page drawn inside its green surround.
     bool guideShown() const
     {
