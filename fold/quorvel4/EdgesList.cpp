@@ -7,15 +7,20 @@ namespace quorvel4 {
 
 namespace {
 
-constexpr long kGridCells = 128; // per side
+constexpr long kGridCells = 128; // per side, at the coarsest level
+constexpr int kLevels = EdgesList::kGridLevels;
 constexpr std::size_t kWideCells = 64; // an edge covering more cells is listed as wide
 // Points move by less than the snapping distance (0.01 pt) after their edges were added: a
 // query reaches this far past its box so that it still meets the cells they were listed in.
 constexpr double kMoveMargin = 0.02;
+// Queries reach about this far past an edge's box (the margins of the loop finder's searches
+// and kMoveMargin): cells smaller would only make a query look into more of them.
+constexpr double kQueryReach = 0.1;
 
-std::uint64_t cellKey(long x, long y)
+// Cell indices stay below kGridCells << (kLevels - 1) = 2^18.
+std::uint64_t cellKey(int level, long x, long y)
 {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+    return (std::uint64_t(level) << 48) | (std::uint64_t(x) << 24) | std::uint64_t(y);
 }
 
 void build(EdgesList::Node &node, int depth, std::size_t &rank)
@@ -71,19 +76,32 @@ EdgesList::EdgesList(const PointsList &points, const DrawingBounds &bounds)
     m_cellHeight = std::isgreater(height, 0.0) ? height / kGridCells : 1.0;
 }
 
-EdgesList::CellRange EdgesList::cellsOf(const DrawingBounds &box) const
+EdgesList::CellRange EdgesList::cellsOf(const DrawingBounds &box, int level) const
 {
+    const long cells = kGridCells << level;
+    const double scale = double(1L << level);
     // Points outside the drawing land in the border cells; clamping keeps every overlap.
-    const auto cell = [](double at, double origin, double size) {
-        const double index = std::floor((at - origin) / size);
+    const auto cell = [cells, scale](double at, double origin, double size) {
+        const double index = std::floor((at - origin) * scale / size);
         if (!(index > 0.0))
             return 0L;
-        return index < double(kGridCells - 1) ? long(index) : kGridCells - 1;
+        return index < double(cells - 1) ? long(index) : cells - 1;
     };
-    return CellRange { cell(box.minX, m_gridBounds.minX, m_cellWidth),
+    return CellRange { level, cell(box.minX, m_gridBounds.minX, m_cellWidth),
         cell(box.minY, m_gridBounds.minY, m_cellHeight),
         cell(box.maxX, m_gridBounds.minX, m_cellWidth),
         cell(box.maxY, m_gridBounds.minY, m_cellHeight) };
+}
+
+int EdgesList::levelOf(const DrawingBounds &box) const
+{
+    const double width = box.maxX - box.minX + 2.0 * kQueryReach;
+    const double height = box.maxY - box.minY + 2.0 * kQueryReach;
+    int level = 0;
+    while (level + 1 < kLevels && width <= m_cellWidth / double(2L << level)
+        && height <= m_cellHeight / double(2L << level))
+        ++level;
+    return level;
 }
 
 void EdgesList::add(PointIndex a, PointIndex b)
@@ -111,15 +129,16 @@ void EdgesList::add(PointIndex a, PointIndex b)
     record.key = key;
     record.home = node;
     record.order = m_added++;
-    record.cells = cellsOf(box);
+    record.cells = cellsOf(box, levelOf(box));
     record.wide = record.cells.count() > kWideCells;
     if (record.wide) {
         m_wide.push_back(&record);
         return;
     }
+    ++m_levelCounts[std::size_t(record.cells.level)];
     for (long x = record.cells.x0; x <= record.cells.x1; ++x) {
         for (long y = record.cells.y0; y <= record.cells.y1; ++y)
-            m_cells[cellKey(x, y)].push_back(&record);
+            m_cells[cellKey(record.cells.level, x, y)].push_back(&record);
     }
 }
 
@@ -139,9 +158,10 @@ void EdgesList::remove(PointIndex a, PointIndex b)
     if (record.wide) {
         unlist(m_wide);
     } else {
+        --m_levelCounts[std::size_t(record.cells.level)];
         for (long x = record.cells.x0; x <= record.cells.x1; ++x) {
             for (long y = record.cells.y0; y <= record.cells.y1; ++y) {
-                const auto cell = m_cells.find(cellKey(x, y));
+                const auto cell = m_cells.find(cellKey(record.cells.level, x, y));
                 unlist(cell->second);
                 if (cell->second.empty())
                     m_cells.erase(cell);
@@ -167,21 +187,30 @@ std::vector<EdgeKey> EdgesList::edgesNear(
     ++m_queries;
     const DrawingBounds reach { near.minX - kMoveMargin, near.minY - kMoveMargin,
         near.maxX + kMoveMargin, near.maxY + kMoveMargin };
-    const CellRange cells = cellsOf(reach);
     std::vector<const Record *> found;
-    if (cells.count() > m_homes.size()) {
+    std::size_t cellCount = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        if (m_levelCounts[std::size_t(level)] != 0)
+            cellCount += cellsOf(reach, level).count();
+    }
+    if (cellCount > m_homes.size()) {
         for (const auto &entry : m_homes)
             collectCandidate(entry.second, nodeBox, found);
     } else {
         for (const Record *record : m_wide)
             collectCandidate(*record, nodeBox, found);
-        for (long x = cells.x0; x <= cells.x1; ++x) {
-            for (long y = cells.y0; y <= cells.y1; ++y) {
-                const auto cell = m_cells.find(cellKey(x, y));
-                if (cell == m_cells.end())
-                    continue;
-                for (const Record *record : cell->second)
-                    collectCandidate(*record, nodeBox, found);
+        for (int level = 0; level < kLevels; ++level) {
+            if (m_levelCounts[std::size_t(level)] == 0)
+                continue;
+            const CellRange cells = cellsOf(reach, level);
+            for (long x = cells.x0; x <= cells.x1; ++x) {
+                for (long y = cells.y0; y <= cells.y1; ++y) {
+                    const auto cell = m_cells.find(cellKey(level, x, y));
+                    if (cell == m_cells.end())
+                        continue;
+                    for (const Record *record : cell->second)
+                        collectCandidate(*record, nodeBox, found);
+                }
             }
         }
     }

@@ -33,8 +33,11 @@ struct EdgeKeyHash
 // positions from the PointsList it was made with. Owned by the LoopFinder; generation thread.
 //
 // A query meets the edges of every node its box overlaps, and a leaf of a large drawing holds
-// thousands of them; a hashed grid of the edges' boxes picks out the few that can be near, so
-// the cost of a query does not grow with the drawing.
+// thousands of them; hashed grids of the edges' boxes pick out the few that can be near, so
+// the cost of a query does not grow with the drawing. The grids halve their cells level by
+// level, and each edge is listed in the finest one whose cells hold its box: many
+// short edges in a small part of a large drawing (an outline of thousands of short cuts) then
+// share no cell with the ones a query does not reach.
 class EdgesList
 {
 public:
@@ -51,6 +54,8 @@ public:
 
     static constexpr int kDepth = 4;
     static constexpr std::size_t kNodeCount = 31;
+    // Levels of the grids, each with cells half as wide and high as the one before.
+    static constexpr int kGridLevels = 12;
     // The nodes a query met, in pre-order; the first empty slot ends the list.
     using NodeSlots = std::array<const Node *, 32>;
 
@@ -75,6 +80,7 @@ public:
 private:
     struct CellRange
     {
+        int level;
         long x0, y0, x1, y1;
         std::size_t count() const { return std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1); }
     };
@@ -88,7 +94,10 @@ private:
         mutable std::uint64_t seenBy = 0; // the last query that met it
     };
 
-    CellRange cellsOf(const DrawingBounds &box) const;
+    // The cells of `level` that `box` covers.
+    CellRange cellsOf(const DrawingBounds &box, int level) const;
+    // The finest level whose cells hold the box with a query's reach around it.
+    int levelOf(const DrawingBounds &box) const;
     void collectCandidate(const Record &record, const DrawingBounds &nodeBox,
         std::vector<const Record *> &found) const;
 
@@ -98,11 +107,14 @@ private:
     // descending again with the current positions: an end point moved by the hanging-end repair
     // could otherwise lead the descent to another node and leave a stale edge behind.
     std::unordered_map<EdgeKey, Record, EdgeKeyHash> m_homes;
-    // The grid: each edge is listed in the cells its box covered when it was added; edges
-    // covering too many cells are listed once, as wide, and met by every query.
+    // The grids: each edge is listed in the cells of its level that its box covered when it
+    // was added; edges covering too many cells of the coarsest level are listed once, as wide,
+    // and met by every query.
     DrawingBounds m_gridBounds;
     double m_cellWidth = 1.0;
     double m_cellHeight = 1.0;
+    // How many edges each level lists.
+    std::array<std::size_t, kGridLevels> m_levelCounts {};
     std::unordered_map<std::uint64_t, std::vector<const Record *>> m_cells;
     std::vector<const Record *> m_wide;
     std::uint64_t m_added = 0;

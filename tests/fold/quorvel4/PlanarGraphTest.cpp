@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvel4;
@@ -238,6 +239,53 @@ TEST(EdgesTree, nearEdgesMatchAWalkOfTheOverlappedNodes)
         const double w = query % 20 == 0 ? 800.0 : next(40), h = query % 20 == 0 ? 500.0 : next(40);
         const DrawingBounds nodeBox { x, y, x + w, y + h };
         const DrawingBounds near { x - 0.05, y - 0.05, x + w + 0.05, y + h + 0.05 };
+        EXPECT_EQ(edges.edgesNear(nodeBox, near), walkedEdges(edges, points, nodeBox, near))
+            << "query " << query;
+    }
+}
+
+// Short edges are listed in finer grids than long ones: a dense outline of cuts a few
+// hundredths of a point long, with long edges across it, still gives every query the edges a
+// walk of the nodes finds, whether its box is as small as a cut or spans the drawing, and an
+// end moved a little past a fine cell's side after its edge was added is still found there.
+TEST(EdgesTree, nearShortEdgesMatchAWalkOfTheOverlappedNodes)
+{
+    const DrawingBounds bounds { 0, 0, 1000, 600 };
+    PointsList points(bounds);
+    EdgesList edges(points, bounds);
+    const auto add = [&](const Point2 &a, const Point2 &b) {
+        edges.add(points.findOrAdd(a), points.findOrAdd(b));
+    };
+    const double cut = 0.032;
+    for (int i = 0; i < 3000; ++i) {
+        add({ 100 + i * cut, 100 }, { 100 + (i + 1) * cut, 100 });
+        add({ 100, 100 + i * cut }, { 100 + cut / 2, 100 + (i + 1) * cut });
+    }
+    add({ 90, 90 }, { 300, 110 });
+    add({ 100, 50 }, { 100, 400 });
+    // A side of the cells of the grid the short edges are listed in, 1000 / 128 / 16 pt wide.
+    const double line = 224 * 1000.0 / 128 / 16;
+    const PointIndex movedEnd = points.findOrAdd({ line - 0.004, 100.5 });
+    const PointIndex otherEnd = points.findOrAdd({ line - 0.02, 100.51 });
+    edges.add(movedEnd, otherEnd);
+    points.point(movedEnd).position.x = line + 0.005;
+    const DrawingBounds atMovedEnd { line + 0.005, 100.5, line + 0.005, 100.5 };
+    const std::vector<EdgeKey> atEnd = edges.edgesNear(atMovedEnd, atMovedEnd);
+    EXPECT_NE(std::find(atEnd.begin(), atEnd.end(), edgeKey(movedEnd, otherEnd)), atEnd.end());
+    EXPECT_EQ(atEnd, walkedEdges(edges, points, atMovedEnd, atMovedEnd));
+
+    std::uint32_t state = 777;
+    const auto next = [&state](double range) {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24) * range;
+    };
+    for (int query = 0; query < 300; ++query) {
+        // Along one of the two rows of cuts.
+        const double along = 95 + next(110), across = 99.9 + next(0.2);
+        const double x = query % 2 == 0 ? along : across, y = query % 2 == 0 ? across : along;
+        const double size = query % 30 == 0 ? 300.0 : query % 3 == 0 ? next(5) : next(0.1);
+        const DrawingBounds nodeBox { x, y, x + size, y + size / 2 };
+        const DrawingBounds near { x - 0.05, y - 0.05, x + size + 0.05, y + size / 2 + 0.05 };
         EXPECT_EQ(edges.edgesNear(nodeBox, near), walkedEdges(edges, points, nodeBox, near))
             << "query " << query;
     }
