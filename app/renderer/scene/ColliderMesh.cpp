@@ -43,7 +43,7 @@ void widen(glm::vec3 &min, glm::vec3 &max)
 }
 
 // 1 / direction on each axis, for the slab tests of one ray.
-glm::vec3 inverseOf(const glm::vec3 &direction)
+inline glm::vec3 inverseOf(const glm::vec3 &direction)
 {
     glm::vec3 inverse;
     for (int axis = 0; axis < 3; ++axis) {
@@ -57,7 +57,7 @@ glm::vec3 inverseOf(const glm::vec3 &direction)
 // Whether the ray meets the box, or starts in it, and the ray parameter where it enters the
 // box (negative when it starts inside): the slab test without a branch per axis, since most
 // rays that pass a collider miss its box.
-bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
+inline bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
     const glm::vec3 &inverse, float &entry)
 {
     const glm::vec3 t0 = (min - origin) * inverse;
@@ -73,16 +73,11 @@ bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &orig
 float beyond(float t) { return t + kBoxMargin * std::max(1.0f, std::fabs(t)); }
 
 // Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
-// also holds for NaN). Without a branch per element, since it runs on every ray.
+// also holds for NaN). The compiler compares the bytes in a few wide steps, without copies or a
+// branch per element: this runs on every ray.
 bool sameBits(const glm::mat4 &a, const glm::mat4 &b)
 {
-    std::uint32_t left[16], right[16];
-    std::memcpy(left, &a, sizeof(left));
-    std::memcpy(right, &b, sizeof(right));
-    std::uint32_t differ = 0;
-    for (int i = 0; i < 16; ++i)
-        differ |= left[i] ^ right[i];
-    return differ == 0;
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 
 // Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
