@@ -187,7 +187,8 @@ bool ColliderMesh::isReady() const
     return true;
 }
 
-void ColliderMesh::followOwner()
+// Inline here, as mayMeet: every ray runs both, and most rays nothing else.
+inline void ColliderMesh::followOwner()
 {
     // Through the base's own accessor, and the owner's matrix where the owner keeps it: no
     // virtual call on every ray.
@@ -220,7 +221,8 @@ void ColliderMesh::place(const glm::mat4 &world)
     }
 }
 
-bool ColliderMesh::mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
+inline bool ColliderMesh::mayMeet(
+    const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
 {
     float entry = 0.0f;
     return !set.targets.empty()
