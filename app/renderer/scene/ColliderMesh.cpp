@@ -21,19 +21,29 @@ namespace app::renderer {
 
 namespace {
 
-// How much larger than the meshes the world box of a set is, relative to its size and place:
-// the box test and the tests of the meshes round differently, and a ray that grazes a mesh
-// must not be lost.
-constexpr float kSetBoxMargin = 1e-4f;
+// How much larger than the meshes their boxes are taken, relative to their size and place: the
+// box tests and the tests of the meshes round differently, and a ray that grazes a mesh must
+// not be lost.
+constexpr float kBoxMargin = 1e-4f;
 
 // Direction components smaller than this count as this small: the slab test below then
 // meets huge parameters instead of infinite ones, and never 0 x infinity.
 constexpr float kTinyComponent = 1e-20f;
 
-// Whether the ray meets the box, or starts in it: the slab test without a branch per axis,
-// since most rays that pass a collider miss its box.
-bool meetsBox(
-    const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin, const glm::vec3 &direction)
+// Grows the box by kBoxMargin of its size or its distance from the origin, whichever is
+// larger: rounding grows with the coordinates as much as with the box.
+void widen(glm::vec3 &min, glm::vec3 &max)
+{
+    const glm::vec3 reach = glm::max(glm::abs(min), glm::abs(max));
+    const glm::vec3 size = max - min;
+    const float margin
+        = kBoxMargin * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
+    min -= glm::vec3(margin);
+    max += glm::vec3(margin);
+}
+
+// 1 / direction on each axis, for the slab tests of one ray.
+inline glm::vec3 inverseOf(const glm::vec3 &direction)
 {
     glm::vec3 inverse;
     for (int axis = 0; axis < 3; ++axis) {
@@ -41,26 +51,33 @@ bool meetsBox(
         inverse[axis]
             = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
     }
+    return inverse;
+}
+
+// Whether the ray meets the box, or starts in it, and the ray parameter where it enters the
+// box (negative when it starts inside): the slab test without a branch per axis, since most
+// rays that pass a collider miss its box.
+inline bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
+    const glm::vec3 &inverse, float &entry)
+{
     const glm::vec3 t0 = (min - origin) * inverse;
     const glm::vec3 t1 = (max - origin) * inverse;
     const glm::vec3 low = glm::min(t0, t1);
     const glm::vec3 high = glm::max(t0, t1);
-    const float entry = std::max(low.x, std::max(low.y, low.z));
+    entry = std::max(low.x, std::max(low.y, low.z));
     const float exit = std::min(high.x, std::min(high.y, high.z));
     return entry <= exit && exit >= 0.0f;
 }
 
+// The ray parameter beyond which a hit is surely farther than one at `t`, rounding included.
+float beyond(float t) { return t + kBoxMargin * std::max(1.0f, std::fabs(t)); }
+
 // Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
-// also holds for NaN). Without a branch per element, since it runs on every ray.
+// also holds for NaN). The compiler compares the bytes in a few wide steps, without copies or a
+// branch per element: this runs on every ray.
 bool sameBits(const glm::mat4 &a, const glm::mat4 &b)
 {
-    std::uint32_t left[16], right[16];
-    std::memcpy(left, &a, sizeof(left));
-    std::memcpy(right, &b, sizeof(right));
-    std::uint32_t differ = 0;
-    for (int i = 0; i < 16; ++i)
-        differ |= left[i] ^ right[i];
-    return differ == 0;
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 
 // Where the ray enters the mesh's box (its origin, when it starts inside); nothing when the
@@ -76,6 +93,11 @@ std::optional<glm::vec3> boundsHit(
         return std::nullopt;
     return origin + std::max(span->first, 0.0f) * direction;
 }
+
+// The answer to a ray that meets nothing, read whole from memory: a `std::nullopt` built on
+// the stack writes only the flag, and reading the answer back whole into registers then stalls
+// the most common ray.
+const std::optional<glm::vec3> kNoHit;
 
 } // namespace
 
@@ -118,16 +140,20 @@ ColliderMesh::sTargets ColliderMesh::targetsOf(const MeshSet &set, Builds &build
                                               : RaycasterBuild::inBackground(mesh);
             target.build = caster;
         }
-        result.targets.push_back(std::move(target));
         // A mesh's box holds its shape, its triangles and the bounds met before its caster is
         // built.
         const std::shared_ptr<IAABB> box = mesh->bounds();
         if (box && !box->isEmpty()) {
             result.min = glm::min(result.min, box->min());
             result.max = glm::max(result.max, box->max());
+            target.bounded = true;
+            target.min = box->min();
+            target.max = box->max();
+            widen(target.min, target.max);
         } else {
             result.bounded = false; // nothing says where it may be met
         }
+        result.targets.push_back(std::move(target));
     }
     return result;
 }
@@ -161,7 +187,8 @@ bool ColliderMesh::isReady() const
     return true;
 }
 
-void ColliderMesh::followOwner()
+// Inline here, as mayMeet: every ray runs both, and most rays nothing else.
+inline void ColliderMesh::followOwner()
 {
     // Through the base's own accessor, and the owner's matrix where the owner keeps it: no
     // virtual call on every ray.
@@ -190,27 +217,24 @@ void ColliderMesh::place(const glm::mat4 &world)
             set->worldMin = glm::min(set->worldMin, placedCorner);
             set->worldMax = glm::max(set->worldMax, placedCorner);
         }
-        // Rounding grows with the coordinates as much as with the box.
-        const glm::vec3 reach = glm::max(glm::abs(set->worldMin), glm::abs(set->worldMax));
-        const glm::vec3 size = set->worldMax - set->worldMin;
-        const float margin
-            = kSetBoxMargin * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
-        set->worldMin -= glm::vec3(margin);
-        set->worldMax += glm::vec3(margin);
+        widen(set->worldMin, set->worldMax);
     }
 }
 
-bool ColliderMesh::mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
+inline bool ColliderMesh::mayMeet(
+    const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction)
 {
+    float entry = 0.0f;
     return !set.targets.empty()
-        && (!set.bounded || meetsBox(set.worldMin, set.worldMax, origin, direction));
+        && (!set.bounded
+            || entersBox(set.worldMin, set.worldMax, origin, inverseOf(direction), entry));
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
 {
     followOwner();
     if (!mayMeet(m_meshTargets, origin, direction))
-        return std::nullopt;
+        return kNoHit;
     return castNearBox(origin, direction);
 }
 
@@ -243,9 +267,29 @@ std::optional<glm::vec3> ColliderMesh::castNearBox(
 std::optional<glm::vec3> ColliderMesh::nearestHit(
     sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection)
 {
+    const glm::vec3 inverse = inverseOf(localDirection);
+    m_visits.clear();
+    for (std::size_t i = 0; i < set.targets.size(); ++i) {
+        const sTarget &target = set.targets[i];
+        float entry = -FLT_MAX; // a mesh without a box is tried first
+        if (target.bounded && !entersBox(target.min, target.max, localOrigin, inverse, entry))
+            continue;
+        m_visits.push_back({ entry, i });
+    }
+    std::sort(m_visits.begin(), m_visits.end(), [](const sVisit &a, const sVisit &b) {
+        return a.entry < b.entry || (a.entry == b.entry && a.target < b.target);
+    });
+
     std::optional<glm::vec3> best;
     float bestDistance = 0.0f;
-    for (sTarget &target : set.targets) {
+    std::size_t bestTarget = 0;
+    // Ray parameter beyond which no hit can be as near as one already found: meshes whose
+    // boxes start there are left out, and the ray casters leave out their boxes there.
+    float reach = FLT_MAX;
+    for (const sVisit &visit : m_visits) {
+        if (visit.entry > reach)
+            break;
+        sTarget &target = set.targets[visit.target];
         std::optional<glm::vec3> hit;
         if (target.shape) {
             hit = target.shape->intersectRay(localOrigin, localDirection);
@@ -254,9 +298,11 @@ std::optional<glm::vec3> ColliderMesh::nearestHit(
                 target.caster = target.build->caster();
             if (target.caster) {
                 const MeshRaycaster::sTriangleHit triangle
-                    = target.caster->intersect(localOrigin, localDirection);
-                if (triangle.hit)
+                    = target.caster->intersect(localOrigin, localDirection, reach);
+                if (triangle.hit) {
                     hit = triangle.point;
+                    reach = std::min(reach, beyond(triangle.distance));
+                }
             } else {
                 hit = boundsHit(*target.mesh, localOrigin, localDirection);
             }
@@ -265,9 +311,13 @@ std::optional<glm::vec3> ColliderMesh::nearestHit(
             continue;
         const glm::vec3 offset = *hit - localOrigin;
         const float distance = glm::dot(offset, offset);
-        if (!best || distance < bestDistance) {
+        // The answer does not depend on the order of the visits: of equally near hits, the
+        // mesh that comes first in the set stands.
+        if (!best || distance < bestDistance
+            || (distance == bestDistance && visit.target < bestTarget)) {
             best = hit;
             bestDistance = distance;
+            bestTarget = visit.target;
         }
     }
     return best;

@@ -8,6 +8,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -27,7 +28,8 @@ class IVisualInstance3D;
 // owner found as a 3D node on the first ray, the ray casters once built, and a copy of the
 // owner's world matrix with its inverse and the meshes' box in the world, made anew by the
 // first ray that finds the owner's matrix changed (the owner or a parent moved). A ray that
-// misses that box costs one comparison of matrices and one box test.
+// misses that box costs one comparison of matrices and one box test; one that meets it is
+// moved into the owner's space and tries the meshes whose own boxes it meets, nearest first.
 class ColliderMesh : public ComponentBase, public virtual ICollider
 {
 public:
@@ -62,6 +64,17 @@ private:
         std::shared_ptr<IStandardGeometry> shape;
         std::shared_ptr<RaycasterBuild> build;
         std::shared_ptr<const MeshRaycaster> caster; // empty until taken from the finished build
+        // The mesh's box in the owner's space, a little larger; a mesh without one (`bounded`
+        // false) is tried by every ray that meets its set's box.
+        bool bounded = false;
+        glm::vec3 min { 0.0f };
+        glm::vec3 max { 0.0f };
+    };
+    // A mesh of a set whose box the ray meets, and the ray parameter where it enters the box.
+    struct sVisit
+    {
+        float entry = 0.0f;
+        std::size_t target = 0; // place in the set's targets
     };
     // The meshes of one set in the set's order, the box of all they can be met in, and that
     // box placed in the world, a little larger: a ray that misses it is answered at once.
@@ -90,8 +103,9 @@ private:
     static bool mayMeet(const sTargets &set, const glm::vec3 &origin, const glm::vec3 &direction);
     // rayCast for a ray that meets the box of the meshes.
     std::optional<glm::vec3> castNearBox(const glm::vec3 &origin, const glm::vec3 &direction);
-    // The nearest hit of the ray in the owner's space against one set.
-    static std::optional<glm::vec3> nearestHit(
+    // The nearest hit of the ray in the owner's space against one set: the meshes whose boxes
+    // it meets, nearest box first, each searched only nearer than the best hit so far.
+    std::optional<glm::vec3> nearestHit(
         sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection);
 
     sTargets m_meshTargets;
@@ -102,6 +116,7 @@ private:
     glm::mat4 m_world { 1.0f };
     glm::mat4 m_toLocal { 1.0f };
     bool m_placementKnown = false;
+    std::vector<sVisit> m_visits; // nearestHit's order, kept to spare an allocation per ray
 };
 
 } // namespace app::renderer

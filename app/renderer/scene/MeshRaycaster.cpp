@@ -108,13 +108,14 @@ MeshRaycaster::MeshRaycaster(
 }
 
 MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
-    const glm::vec3 &origin, const glm::vec3 &direction) const
+    const glm::vec3 &origin, const glm::vec3 &direction, float nearerThan) const
 {
     if (m_nodes.empty())
         return {};
     const sRay ray(origin, direction);
-    float nearest = FLT_MAX;
-    float limit = FLT_MAX; // boxes entered beyond this hold nothing nearer
+    float nearest = nearerThan;
+    // Boxes entered beyond this hold nothing nearer.
+    float limit = nearerThan < FLT_MAX ? withMargin(nearerThan) : FLT_MAX;
     const sReference *found = nullptr;
 
     struct sPending

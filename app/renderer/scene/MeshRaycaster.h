@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -54,10 +55,13 @@ public:
     // In leaf order.
     const std::vector<sReference> &references() const { return m_references; }
 
-    // The nearest hit of the ray. Nearer boxes first, each box tested once, and boxes that
-    // start beyond the nearest hit found so far or lie behind the origin are skipped: the same
-    // hit as testing every triangle.
-    sTriangleHit intersect(const glm::vec3 &origin, const glm::vec3 &direction) const;
+    // The nearest hit of the ray with a distance below `nearerThan`. Nearer boxes first, each
+    // box tested once, and boxes that start beyond the nearest hit found so far (or beyond
+    // `nearerThan`) or lie behind the origin are skipped: the same hit as testing every
+    // triangle. A caller that met another mesh already passes that hit's distance, and the
+    // boxes behind it are never entered.
+    sTriangleHit intersect(
+        const glm::vec3 &origin, const glm::vec3 &direction, float nearerThan = FLT_MAX) const;
     // Two-sided: triangles seen from behind are hit too; edges count; degenerate triangles and
     // hits at t < 1e-6 do not. A triangle counts as degenerate when the determinant of the ray
     // and its edges is below 1e-6, and whatever the ray when its normal has no length: far

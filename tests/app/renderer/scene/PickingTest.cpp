@@ -97,6 +97,52 @@ TEST(MeshRaycasterTest, degenerateAndMissingTrianglesAreNeverHit)
     EXPECT_FALSE(empty.intersect({ 0, 0, 1 }, { 0, 0, -1 }).hit);
 }
 
+TEST(MeshRaycasterTest, findsOnlyHitsNearerThanTheBoundItIsGiven)
+{
+    // Forty unit triangles stacked at z = 0 ... 39, in several boxes of the hierarchy.
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int z = 0; z < 40; ++z) {
+        const auto base = std::uint32_t(vertices.size());
+        for (const glm::vec3 &corner :
+            { glm::vec3(0, 0, z), glm::vec3(1, 0, z), glm::vec3(0, 1, z) })
+            vertices.push_back(at(corner));
+        indices.insert(indices.end(), { base, base + 1, base + 2 });
+    }
+    const auto stack = MeshData::create(vertices, indices);
+    const MeshRaycaster caster(stack->vertices(), stack->indices());
+    ASSERT_GT(caster.nodes().size(), 3u);
+
+    struct
+    {
+        float startZ, directionZ, nearerThan;
+        bool hit;
+        float distance;
+    } cases[] = {
+        // From above: the top triangle, unless the bound is at its distance or nearer.
+        { 100, -1, FLT_MAX, true, 61 },
+        { 100, -1, 61.5f, true, 61 },
+        { 100, -1, 61, false, 0 },
+        { 100, -1, 30, false, 0 },
+        // From below: the bottom triangle.
+        { -10, 1, 10.5f, true, 10 },
+        { -10, 1, 9.5f, false, 0 },
+        // From inside the stack; the bound is in units of the direction.
+        { 19.5f, -1, 0.6f, true, 0.5f },
+        { 19.5f, -1, 0.4f, false, 0 },
+        { 19.5f, 2, 0.3f, true, 0.25f },
+    };
+    for (const auto &c : cases) {
+        const auto hit
+            = caster.intersect({ 0.2f, 0.2f, c.startZ }, { 0, 0, c.directionZ }, c.nearerThan);
+        EXPECT_EQ(hit.hit, c.hit) << c.startZ << " towards " << c.directionZ << " below "
+                                  << c.nearerThan;
+        if (hit.hit && c.hit) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-5f) << c.startZ << " below " << c.nearerThan;
+        }
+    }
+}
+
 // Eight triangles whose centroids share x, the longest axis, and differ in y unless `sameY`.
 MeshDataPtr centroidsOnOnePlane(bool sameY)
 {
