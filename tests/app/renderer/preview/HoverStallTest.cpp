@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <future>
 
 using namespace app::renderer;
@@ -35,22 +36,25 @@ namespace {
 
 constexpr QSize kView(320, 240);
 constexpr int kPanels = 300; // about 100,000 triangles folded
-// The longest a pick may take on the GUI thread, in processor time and in wall-clock time (which
-// a loaded machine stretches, but not by a fraction of a second). Under the sanitizer a pick's
-// fresh memory costs page faults and shadow: still far below the seconds a hierarchy build takes
-// there, which is what a pick must never do.
+// The longest a pick may take on the GUI thread: in processor time, and in wall-clock time spent
+// neither running nor waiting for a processor, that is waiting on something. A loaded machine
+// stretches a pick's wall-clock time by the time its thread waits for a processor, by half a
+// second for a low-priority test; it never makes the thread wait on anything. Under the
+// sanitizer a pick's fresh memory costs page faults and shadow: still far below the seconds a
+// hierarchy build takes there, which is what a pick must never wait for.
 #if defined(QV_SANITIZED_HEAP)
 constexpr double kLongestPickMs = 200.0;
-constexpr double kLongestPickWallMs = 1000.0;
+constexpr double kLongestPickWaitMs = 1000.0;
 #else
 constexpr double kLongestPickMs = 50.0;
-constexpr double kLongestPickWallMs = 250.0;
+constexpr double kLongestPickWaitMs = 250.0;
 #endif
 // The picking pool holds the hierarchy build back until this many moves have come, or for
 // kHoldAtMost, so the moves always meet a build under way, however fast the machine builds, and
-// a pick that waited for the build would stall for seconds.
+// a pick that waited for the build would stall for seconds. The hold starts with the build, before
+// the first frame, which a starved low-priority test may take seconds to draw.
 constexpr int kMovesWhileBuilding = 20;
-constexpr auto kHoldAtMost = std::chrono::seconds(3);
+constexpr auto kHoldAtMost = std::chrono::seconds(30);
 
 // Processor time of the calling thread, in milliseconds: what a pick costs the GUI thread,
 // whatever else runs on a loaded machine.
@@ -59,6 +63,17 @@ double threadMilliseconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// How long the calling thread has waited for a processor while it could run, in milliseconds:
+// the second figure the kernel keeps in the thread's schedstat.
+double queuedMilliseconds()
+{
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    unsigned long long runningNs = 0, queuedNs = 0;
+    schedstat >> runningNs >> queuedNs;
+    EXPECT_TRUE(schedstat) << "the kernel keeps no scheduling figures for this thread";
+    return double(queuedNs) / 1e6;
 }
 
 class HoverStallTest : public qv::test::FoldedPreviewTest
@@ -125,21 +140,27 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     ASSERT_TRUE(collider);
 
     // Mouse moves arrive through the event loop, one a millisecond, until 200 of them came
-    // after the hierarchy was there. A pick's stall is the processor and wall-clock time it
-    // takes on this thread: a pick that waited for the build would stop the moves while it runs.
+    // after the hierarchy was there. A pick's stall is the processor time it takes on this
+    // thread and the wall-clock time it waits on something: a pick that waited for the build
+    // would stop the moves while it runs.
     int step = 0, beforeReady = 0, afterReady = 0, hits = 0;
-    double longest = 0.0, longestWall = 0.0;
+    double longest = 0.0, longestWall = 0.0, longestWait = 0.0;
     QTimer mover;
     mover.setInterval(1);
     QObject::connect(&mover, &QTimer::timeout, [&] {
         const bool ready = collider->isReady();
         const sMouseInfo info = pointerAt(step++);
+        const double queuedBefore = queuedMilliseconds();
         QElapsedTimer wall;
         wall.start();
         const double start = threadMilliseconds();
         harness->scene->processMouseEvent(int(eMouseEvent::Move), info);
-        longest = std::max(longest, threadMilliseconds() - start);
-        longestWall = std::max(longestWall, double(wall.nsecsElapsed()) / 1e6);
+        const double running = threadMilliseconds() - start;
+        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+        const double queued = queuedMilliseconds() - queuedBefore;
+        longest = std::max(longest, running);
+        longestWall = std::max(longestWall, wallMs);
+        longestWait = std::max(longestWait, wallMs - running - queued);
         (ready ? afterReady : beforeReady) += 1;
         if (beforeReady >= kMovesWhileBuilding)
             releaseBuilds();
@@ -155,13 +176,15 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
 
     RecordProperty("longestPickMs", std::to_string(longest));
     RecordProperty("longestPickWallMs", std::to_string(longestWall));
+    RecordProperty("longestPickWaitMs", std::to_string(longestWait));
     RecordProperty("picksWhileBuilding", beforeReady);
     EXPECT_GE(beforeReady, kMovesWhileBuilding)
         << "the moves stopped while the hierarchy was built";
     ASSERT_GE(afterReady, 200) << "the hierarchy was not built in two minutes";
     EXPECT_GT(hits, 0) << "no pick met the model";
     EXPECT_LT(longest, kLongestPickMs) << "a pick held the GUI thread up";
-    EXPECT_LT(longestWall, kLongestPickWallMs) << "a pick waited on the GUI thread";
+    EXPECT_LT(longestWait, kLongestPickWaitMs)
+        << "a pick waited on the GUI thread (" << longestWall << " ms in all at most)";
 }
 
 } // namespace
