@@ -27,8 +27,8 @@ namespace {
 // A connection to the display once it takes one, or null when it has taken none for 10 s. An
 // Xvfb started without -noreset (xvfb-run's default) resets itself whenever its last client
 // leaves and refuses the connections made meanwhile, where Qt's platform plugin would abort the
-// test program. Held until the application has its own, it keeps the display from resetting
-// in between.
+// test program. Held while the tests run, it keeps the display from resetting under them: the
+// offscreen platform of the QML page tests connects only as it makes its first OpenGL context.
 xcb_connection_t *connectionToDisplay()
 {
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -102,10 +102,11 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
 #if defined(QV_TEST_WITH_GL)
     if (heldDisplay)
         xcb_disconnect(heldDisplay);
 #endif
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return result;
 }
