@@ -432,6 +432,13 @@ protected:
     // backdrop has faded, and then gives the menu bar back: a click on the page between the two
     // is lost.
     bool noQueuedPopup() const { return !queuedPopupShown() && menuBarEnabled(); }
+    // Whether the pull or push popup, white, is drawn in full over `area`: the page behind it
+    // takes no more clicks from the moment it starts to change, and on a loaded machine the
+    // popup's choices are there only well after.
+    bool choicesShown(const QRect &area) const
+    {
+        return share(picture(), area, Qt::white, 8) > 0.5;
+    }
     // The quick-start guide: its white page drawn inside its green surround.
     bool guideShown() const
     {
@@ -476,7 +483,7 @@ protected:
     {
         step(
             QStringLiteral("scene-receive"), [&] { choose(Scene, { 0 }); },
-            [&] { return changed(QRect(390, 300, 300, 180)); });
+            [&] { return choicesShown(QRect(390, 300, 300, 180)); });
         step(
             QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
             [&] { return boardShown() && sendButtonShown(); });
@@ -884,7 +891,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     qv::test::writeAll(chosen + QStringLiteral("/readme.txt"), "the user's notes");
     step(
         QStringLiteral("scene-send"), [&] { choose(Scene, { 1 }); },
-        [&] { return changed(QRect(390, 250, 300, 200)); });
+        [&] { return choicesShown(QRect(390, 250, 300, 200)); });
     step(
         QStringLiteral("push-file-package"),
         [&] {
@@ -902,7 +909,7 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     rest();
     step(
         QStringLiteral("scene-receive-package"), [&] { choose(Scene, { 0 }); },
-        [&] { return changed(QRect(390, 250, 300, 200)); });
+        [&] { return choicesShown(QRect(390, 250, 300, 200)); });
     step(
         QStringLiteral("pull-file-package"),
         [&] {
