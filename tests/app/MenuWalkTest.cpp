@@ -432,9 +432,9 @@ protected:
     // backdrop has faded, and then gives the menu bar back: a click on the page between the two
     // is lost.
     bool noQueuedPopup() const { return !queuedPopupShown() && menuBarEnabled(); }
-    // Whether the pull or push popup, white, is drawn in full over `area`: the page behind it
-    // takes no more clicks from the moment it starts to change, and on a loaded machine the
-    // popup's choices are there only well after.
+    // Whether the pull or push popup, white, is drawn in full over `area`. The page behind it
+    // starts to change before the popup is there, on a loaded machine well before, and a click
+    // meant for a choice in between is lost.
     bool choicesShown(const QRect &area) const
     {
         return share(picture(), area, Qt::white, 8) > 0.5;
