@@ -2,6 +2,7 @@
 
 #include "app/renderer/core/IAABB.h"
 #include "app/renderer/math/rays.h"
+#include "app/renderer/math/slabs.h"
 #include "app/renderer/scene/INode.h"
 #include "app/renderer/scene/IStandardGeometry.h"
 #include "app/renderer/scene/IVisualInstance3D.h"
@@ -12,8 +13,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,10 +24,6 @@ namespace {
 // box tests and the tests of the meshes round differently, and a ray that grazes a mesh must
 // not be lost.
 constexpr float kBoxMargin = 1e-4f;
-
-// Direction components smaller than this count as this small: the slab test below then
-// meets huge parameters instead of infinite ones, and never 0 x infinity.
-constexpr float kTinyComponent = 1e-20f;
 
 // Grows the box by kBoxMargin of its size or its distance from the origin, whichever is
 // larger: rounding grows with the coordinates as much as with the box.
@@ -42,35 +37,15 @@ void widen(glm::vec3 &min, glm::vec3 &max)
     max += glm::vec3(margin);
 }
 
-// 1 / direction on each axis, for the slab tests of one ray.
-inline glm::vec3 inverseOf(const glm::vec3 &direction)
-{
-    glm::vec3 inverse;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float d = direction[axis];
-        inverse[axis]
-            = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
-    }
-    return inverse;
-}
-
 // Whether the ray meets the box, or starts in it, and the ray parameter where it enters the
-// box (negative when it starts inside): the slab test without a branch per axis, since most
-// rays that pass a collider miss its box.
+// box (negative when it starts inside).
 inline bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
     const glm::vec3 &inverse, float &entry)
 {
-    const glm::vec3 t0 = (min - origin) * inverse;
-    const glm::vec3 t1 = (max - origin) * inverse;
-    const glm::vec3 low = glm::min(t0, t1);
-    const glm::vec3 high = glm::max(t0, t1);
-    entry = std::max(low.x, std::max(low.y, low.z));
-    const float exit = std::min(high.x, std::min(high.y, high.z));
+    float exit = 0.0f;
+    math::slabInterval(min, max, origin, inverse, entry, exit);
     return entry <= exit && exit >= 0.0f;
 }
-
-// The ray parameter beyond which a hit is surely farther than one at `t`, rounding included.
-float beyond(float t) { return t + kBoxMargin * std::max(1.0f, std::fabs(t)); }
 
 // Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
 // also holds for NaN). The compiler compares the bytes in a few wide steps, without copies or a
@@ -227,7 +202,8 @@ inline bool ColliderMesh::mayMeet(
     float entry = 0.0f;
     return !set.targets.empty()
         && (!set.bounded
-            || entersBox(set.worldMin, set.worldMax, origin, inverseOf(direction), entry));
+            || entersBox(
+                set.worldMin, set.worldMax, origin, math::inverseDirection(direction), entry));
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
@@ -267,7 +243,7 @@ std::optional<glm::vec3> ColliderMesh::castNearBox(
 std::optional<glm::vec3> ColliderMesh::nearestHit(
     sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection)
 {
-    const glm::vec3 inverse = inverseOf(localDirection);
+    const glm::vec3 inverse = math::inverseDirection(localDirection);
     m_visits.clear();
     for (std::size_t i = 0; i < set.targets.size(); ++i) {
         const sTarget &target = set.targets[i];
@@ -301,7 +277,7 @@ std::optional<glm::vec3> ColliderMesh::nearestHit(
                     = target.caster->intersect(localOrigin, localDirection, reach);
                 if (triangle.hit) {
                     hit = triangle.point;
-                    reach = std::min(reach, beyond(triangle.distance));
+                    reach = std::min(reach, math::withRoundingMargin(triangle.distance));
                 }
             } else {
                 hit = boundsHit(*target.mesh, localOrigin, localDirection);

@@ -1,52 +1,37 @@
 #include "app/renderer/scene/MeshRaycaster.h"
 
+#include "app/renderer/math/slabs.h"
 #include "app/renderer/scene/buildBVH.h"
 
-#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace app::renderer {
 
 namespace {
 
 constexpr float kParallel = 1e-6f;
-// Slabs of direction components smaller than this count as parallel to the ray: their
-// parameters become huge instead of infinite, which keeps the box test free of 0 x infinity.
-constexpr float kTinyComponent = 1e-20f;
 // Deeper than the hierarchy goes (buildBVH stops at 48 levels).
 constexpr int kStackSize = 64;
-
-// The box test and the triangle test round differently: boxes are entered with this margin,
-// relative to the parameter, so that a hit right at a box's edge is never lost.
-float withMargin(float t) { return t + 1e-4f * std::max(1.0f, std::fabs(t)); }
 
 struct sRay
 {
     sRay(const glm::vec3 &from, const glm::vec3 &towards)
         : origin(from)
         , direction(towards)
-    {
-        for (int axis = 0; axis < 3; ++axis) {
-            const float d = direction[axis];
-            inverse[axis]
-                = 1.0f / (std::fabs(d) < kTinyComponent ? std::copysign(kTinyComponent, d) : d);
-        }
-    }
+        , inverse(math::inverseDirection(towards))
+    { }
 
     // Where the ray enters the node's box, when it does before `limit` and not only behind the
     // origin.
     bool enters(const MeshRaycaster::BVHNode &node, float limit, float &entry) const
     {
-        const glm::vec3 t0 = (node.min - origin) * inverse;
-        const glm::vec3 t1 = (node.max - origin) * inverse;
-        const glm::vec3 low = glm::min(t0, t1);
-        const glm::vec3 high = glm::max(t0, t1);
-        entry = std::max(low.x, std::max(low.y, low.z));
-        const float exit = withMargin(std::min(high.x, std::min(high.y, high.z)));
+        float exit = 0.0f;
+        math::slabInterval(node.min, node.max, origin, inverse, entry, exit);
+        exit = math::withRoundingMargin(exit);
         return entry <= exit && exit >= 0.0f && entry <= limit;
     }
 
@@ -115,7 +100,7 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
     const sRay ray(origin, direction);
     float nearest = nearerThan;
     // Boxes entered beyond this hold nothing nearer.
-    float limit = nearerThan < FLT_MAX ? withMargin(nearerThan) : FLT_MAX;
+    float limit = nearerThan < FLT_MAX ? math::withRoundingMargin(nearerThan) : FLT_MAX;
     const sReference *found = nullptr;
 
     struct sPending
@@ -139,7 +124,7 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
                 if (hitTriangle(reference.a, reference.e1, reference.e2, origin, direction, t)
                     && t < nearest) {
                     nearest = t;
-                    limit = withMargin(t);
+                    limit = math::withRoundingMargin(t);
                     found = &reference;
                 }
             }
