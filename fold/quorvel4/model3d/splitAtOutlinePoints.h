@@ -12,10 +12,13 @@ namespace dielines {
 // triangles (a hinge strip, the panel's own triangles around a hole) end, and such T-junctions
 // show as single pixels of background along the seam. Splits every triangle whose side passes
 // one of the points at it, and drops triangles without area (a corner within a thousandth of a
-// point of its opposite side), so that triangles meet corner to corner. The points near a side
-// are found through a tree of boxes: O(n log n) for n points. `triangles` holds three indices
-// into `points` each and is rewritten. Any thread.
-void splitAtOutlinePoints(
+// point of its opposite side), so that triangles meet corner to corner. `triangles` holds three
+// indices into `points` each and is rewritten. Any thread.
+//
+// On outlines whose points stand closer than the tolerance allows to tell apart, the fans the
+// tessellator lays there split without end or lose area: the split then gives up and returns
+// false, leaving `triangles` as it found them, within a few steps per triangle.
+bool splitAtOutlinePoints(
     const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
 
 } // namespace dielines

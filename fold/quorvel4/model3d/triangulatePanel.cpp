@@ -7,6 +7,7 @@
 #include "fold/quorvel4/dielines/canvasUv.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
+#include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 
 namespace dielines {
 
@@ -16,14 +17,16 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
     if (!panel)
         return;
 
-    Tessellator tessellator;
+    // Loops repeat their first point at the end; the tessellator closes contours itself.
+    std::vector<std::vector<glm::vec2>> contours;
     for (const auto &loop : panel->loops) {
-        if (!loop || loop->points.empty())
-            continue;
-        // Loops repeat their first point at the end; the tessellator closes contours itself.
-        const std::vector<glm::vec2> points(loop->points.begin(), loop->points.end() - 1);
+        if (loop && !loop->points.empty())
+            contours.emplace_back(loop->points.begin(), loop->points.end() - 1);
+    }
+    Tessellator tessellator;
+    for (const std::vector<glm::vec2> &contour : contours) {
         tessellator.beginContour();
-        tessellator.addPoints(points);
+        tessellator.addPoints(contour);
         tessellator.endContour();
     }
     tessellator.tessellate();
@@ -31,7 +34,8 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> triangles;
     tessellator.result(points, triangles);
-    splitAtOutlinePoints(points, triangles);
+    if (!splitAtOutlinePoints(points, triangles))
+        triangulateAlongRuns(contours, points, triangles);
 
     const auto base = static_cast<std::uint32_t>(vertices.size());
     vertices.reserve(vertices.size() + points.size());

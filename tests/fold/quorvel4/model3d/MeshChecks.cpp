@@ -1,6 +1,9 @@
 #include "tests/fold/quorvel4/model3d/MeshChecks.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 namespace qv::test {
 
@@ -56,6 +59,20 @@ int sidePassings(const std::vector<glm::vec2> &points, const std::vector<std::ui
                     ++count;
             }
         }
+    }
+    return count;
+}
+
+int thinTriangles(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec2 &a = points.at(indices[i]), &b = points.at(indices[i + 1]),
+                        &c = points.at(indices[i + 2]);
+        const double longest
+            = std::max({ glm::distance(a, b), glm::distance(b, c), glm::distance(c, a) });
+        if (std::abs(doubleTriangleArea(a, b, c)) <= 1e-3 * longest)
+            ++count;
     }
     return count;
 }

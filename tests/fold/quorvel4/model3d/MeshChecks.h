@@ -21,4 +21,8 @@ int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint
 // within 1e-3.
 int sidePassings(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
 
+// How many triangles have a corner within 1e-3 of its opposite side: no area, as the panel
+// triangulation sees it.
+int thinTriangles(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
+
 } // namespace qv::test

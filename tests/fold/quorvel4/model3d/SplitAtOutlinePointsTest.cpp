@@ -124,20 +124,6 @@ std::vector<Tessellated> panelsOf(const quorvel::DieDrawing &drawing)
     return panels;
 }
 
-// Whether every triangle keeps its corners apart from its opposite sides by more than the
-// thousandth of a point within which a point counts as on a side.
-void expectAreas(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &triangles)
-{
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const glm::vec2 &a = points[triangles[i]], &b = points[triangles[i + 1]],
-                        &c = points[triangles[i + 2]];
-        const double longest
-            = std::max({ glm::distance(a, b), glm::distance(b, c), glm::distance(c, a) });
-        ASSERT_GT(std::fabs(qv::test::doubleTriangleArea(a, b, c)), 1e-3 * longest)
-            << "a triangle without area at " << a.x << ", " << a.y;
-    }
-}
-
 class SplitAtOutlinePointsLayoutTest : public testing::TestWithParam<std::string>
 {
 };
@@ -149,9 +135,9 @@ TEST_P(SplitAtOutlinePointsLayoutTest, makesTheSameTrianglesAsTheReference)
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Tessellated &panel = panels[i];
         std::vector<std::uint32_t> triangles = panel.triangles;
-        dielines::splitAtOutlinePoints(panel.points, triangles);
+        ASSERT_TRUE(dielines::splitAtOutlinePoints(panel.points, triangles)) << "panel " << i;
         EXPECT_EQ(triangles, referenceSplit(panel.points, panel.triangles)) << "panel " << i;
-        expectAreas(panel.points, triangles);
+        EXPECT_EQ(qv::test::thinTriangles(panel.points, triangles), 0) << "panel " << i;
     }
 }
 
@@ -185,8 +171,8 @@ TEST(SplitAtOutlinePointsTest, denseOutlinesMeetCornerToCorner)
         double area = 0.0;
         for (const Tessellated &panel : panelsOf(c.drawing)) {
             std::vector<std::uint32_t> triangles = panel.triangles;
-            dielines::splitAtOutlinePoints(panel.points, triangles);
-            expectAreas(panel.points, triangles);
+            ASSERT_TRUE(dielines::splitAtOutlinePoints(panel.points, triangles));
+            EXPECT_EQ(qv::test::thinTriangles(panel.points, triangles), 0);
             EXPECT_EQ(qv::test::sidePassings(panel.points, triangles), 0);
             area += qv::test::meshArea(panel.points, triangles);
             EXPECT_NEAR(qv::test::meshArea(panel.points, triangles),

@@ -4,12 +4,16 @@
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
+#include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 #include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 namespace {
 
@@ -191,6 +195,79 @@ TEST(TriangulatePanelTest, flatOrEmptyCanvasKeepsUvFinite)
             EXPECT_TRUE(std::isfinite(v.uv.x));
             EXPECT_TRUE(std::isfinite(v.uv.y));
         }
+    }
+}
+
+// A rectangle whose sides are cuts `spacing` apart, counter-clockwise from one cut into its
+// bottom side, as a curve flattened by another tool reaches the fold.
+std::vector<glm::vec2> denseRectangle(float width, float height, float spacing)
+{
+    const glm::vec2 corners[] { { 10, 10 }, { 10 + width, 10 }, { 10 + width, 10 + height },
+        { 10, 10 + height } };
+    std::vector<glm::vec2> points;
+    for (int side = 0; side < 4; ++side) {
+        const glm::vec2 from = corners[side], to = corners[(side + 1) % 4];
+        const int cuts = int(std::lround(glm::distance(from, to) / spacing));
+        for (int i = 0; i < cuts; ++i)
+            points.push_back(from + (to - from) * (float(i) / float(cuts)));
+    }
+    std::rotate(points.begin(), points.begin() + 1, points.end());
+    return points;
+}
+
+// Points 0.032 pt apart are closer than the split can tell from the sides the tessellator lays
+// along them: it gives up, leaving the triangles as they were, and the panel is triangulated
+// along its straight runs instead. The mesh keeps the panel's area, covers it once and meets
+// corner to corner, with no triangle too thin to have area.
+TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCorner)
+{
+    struct Case
+    {
+        const char *what;
+        float width, height;
+        bool checkEveryPoint; // against every side: quadratic, so only on the small panel
+    };
+    const Case cases[] {
+        { "a 25 x 12.5 pt rectangle", 25.0f, 12.5f, true },
+        { "an 800 x 400 pt rectangle", 800.0f, 400.0f, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<glm::vec2> outline = denseRectangle(c.width, c.height, 0.032f);
+
+        dielines::Tessellator tessellator;
+        tessellator.beginContour();
+        tessellator.addPoints(outline);
+        tessellator.endContour();
+        tessellator.tessellate();
+        std::vector<glm::vec2> fanPoints;
+        std::vector<std::uint32_t> fans;
+        tessellator.result(fanPoints, fans);
+        std::vector<std::uint32_t> split = fans;
+        EXPECT_FALSE(dielines::splitAtOutlinePoints(fanPoints, split));
+        EXPECT_EQ(split, fans);
+
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(
+            vertices, indices, canvas(0, 0, c.width + 20, c.height + 20), panelOf({ outline }));
+        const std::vector<glm::vec2> points = positions(vertices);
+        const double area = double(c.width) * c.height;
+        EXPECT_NEAR(qv::test::meshArea(points, indices), area, 1e-9 * area);
+        EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
+        if (c.checkEveryPoint) {
+            EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
+        }
+        // Sample points off any simple fraction of the sides, so none falls on a triangle's side.
+        int uncovered = 0;
+        for (int i = 0; i < 23; ++i) {
+            for (int j = 0; j < 11; ++j) {
+                const glm::vec2 sample { 10 + c.width * (i + 0.5137f) / 23,
+                    10 + c.height * (j + 0.4719f) / 11 };
+                uncovered += qv::test::coverCount(points, indices, sample) != 1;
+            }
+        }
+        EXPECT_EQ(uncovered, 0);
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace dielines {
+
+// Triangulates a panel whose outline points stand too close for the tessellator's fans (curves
+// flattened into thousands of short pieces): each straight run of outline points, every point
+// within half a thousandth of a point of the line between the run's ends, goes to the
+// tessellator as its two ends only. Each triangle it makes is then cut at the outline points on
+// its sides, from its corners inward, so that the pieces keep their shape and meet corner to
+// corner. `contours` as the tessellator takes them: the outer one counter-clockwise, holes
+// clockwise, none closed by a repeated point. `points` becomes the contours' points in order and
+// then any the tessellator made at crossings; `triangles` three indices into it each. O(n log n)
+// for n points. Any thread.
+void triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
+
+} // namespace dielines
