@@ -60,9 +60,10 @@ private:
 
 } // namespace
 
-bool splitAtOutlinePoints(
-    const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+SplitOutcome splitAtOutlinePoints(const std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles, WhenSplitGoesAstray astray)
 {
+    const bool giveUp = astray == WhenSplitGoesAstray::giveUp;
     Splitter splitter(points);
     // Where the tessellator fans along points closer together than the tolerance, pieces come
     // out too thin to keep, and each one kept splits again a point further on: splitting then
@@ -86,8 +87,8 @@ bool splitAtOutlinePoints(
     split.reserve(triangles.size());
     double areaAfter = 0.0;
     while (!pending.empty()) {
-        if (steps-- == 0)
-            return false;
+        if (giveUp && steps-- == 0)
+            return SplitOutcome::gaveUp;
         const Triangle t = pending.front();
         pending.pop_front();
         bool wasSplit = false;
@@ -102,18 +103,18 @@ bool splitAtOutlinePoints(
             const auto take = [&](const Triangle &piece) {
                 if (splitter.keeps(piece, area))
                     pending.push_back(piece);
-                else if (splitter.heldArea(piece, area) && thinDrops-- == 0)
+                else if (giveUp && splitter.heldArea(piece, area) && thinDrops-- == 0)
                     return false;
                 return true;
             };
             std::uint32_t from = a;
             for (const std::uint32_t point : between) {
                 if (!take({ from, point, apex }))
-                    return false;
+                    return SplitOutcome::gaveUp;
                 from = point;
             }
             if (!take({ from, b, apex }))
-                return false;
+                return SplitOutcome::gaveUp;
             wasSplit = true;
         }
         if (!wasSplit) {
@@ -123,10 +124,9 @@ bool splitAtOutlinePoints(
     }
     // The thin pieces dropped are taken up again by the triangles across them, unless the
     // split went astray.
-    if (std::fabs(areaAfter - areaBefore) > 1e-6 * areaBefore)
-        return false;
     triangles = std::move(split);
-    return true;
+    return std::fabs(areaAfter - areaBefore) > 1e-6 * areaBefore ? SplitOutcome::lostArea
+                                                                 : SplitOutcome::clean;
 }
 
 } // namespace dielines

@@ -16,9 +16,13 @@ namespace dielines {
 // indices into `points` each and is rewritten. Any thread.
 //
 // On outlines whose points stand closer than the tolerance allows to tell apart, the fans the
-// tessellator lays there split without end or lose area: the split then gives up and returns
-// false, leaving `triangles` as it found them, within a few steps per triangle.
-bool splitAtOutlinePoints(
-    const std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
+// tessellator lays there split without end or lose area. Asked to give up, the split stops
+// within a few steps per triangle, leaving `triangles` as it found them; otherwise it carries
+// on as far as it takes. A split that ends but lost area rewrites `triangles` all the same.
+enum class WhenSplitGoesAstray { giveUp, carryOn };
+enum class SplitOutcome { clean, lostArea, gaveUp };
+SplitOutcome splitAtOutlinePoints(const std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles,
+    WhenSplitGoesAstray astray = WhenSplitGoesAstray::giveUp);
 
 } // namespace dielines

@@ -84,7 +84,9 @@ public:
         , m_taken(points.size(), 0)
     { }
 
-    void cut(const std::array<std::uint32_t, 3> &corners,
+    // False where the points do not make a polygon that can be cut: a point lies on two sides,
+    // or no corner is left that a cut would not fold over.
+    bool cut(const std::array<std::uint32_t, 3> &corners,
         const std::array<std::vector<std::uint32_t>, 3> &onSides)
     {
         m_polygon.clear();
@@ -93,8 +95,10 @@ public:
         for (std::size_t side = 0; side < 3; ++side) {
             // A corner lies on its two sides.
             add(corners[side], std::uint8_t((1u << side) | (1u << ((side + 2) % 3))));
-            for (const std::uint32_t point : onSides[side])
-                add(point, std::uint8_t(1u << side));
+            for (const std::uint32_t point : onSides[side]) {
+                if (!add(point, std::uint8_t(1u << side)))
+                    return false;
+            }
         }
         const std::size_t count = m_polygon.size();
         m_winding = orient(corners[0], corners[1], corners[2]) < 0.0 ? -1.0 : 1.0;
@@ -109,29 +113,29 @@ public:
         for (std::uint32_t i = 0; i < count; ++i)
             offer(ears, i);
         std::size_t left = count;
-        while (left > 3 && !ears.empty()) {
+        std::uint32_t anyLeft = 0;
+        while (left > 3) {
+            if (ears.empty())
+                return false;
             const Ear ear = ears.top();
             ears.pop();
-            if (ear.version != m_version[ear.vertex] || !isEar(ear.vertex))
+            const std::uint32_t vertex = ear.vertex;
+            if (ear.version != m_version[vertex] || !isEar(vertex))
                 continue;
-            const std::uint32_t before = m_previous[ear.vertex], after = m_next[ear.vertex];
-            emit(before, ear.vertex, after);
+            const std::uint32_t before = m_previous[vertex], after = m_next[vertex];
+            emit(before, vertex, after);
             m_next[before] = after;
             m_previous[after] = before;
-            m_version[ear.vertex] = kClipped;
+            m_version[vertex] = kClipped;
+            anyLeft = before;
             --left;
             for (const std::uint32_t neighbour : { before, after }) {
                 ++m_version[neighbour];
                 offer(ears, neighbour);
             }
         }
-        // The last three, or a fan over what no ear could take: points that stray from the sides
-        // by rounding can leave a corner too flat to cut.
-        std::uint32_t first = 0;
-        while (m_version[first] == kClipped)
-            ++first;
-        for (std::uint32_t i = m_next[first]; m_next[i] != first; i = m_next[i])
-            emit(first, i, m_next[i]);
+        emit(m_previous[anyLeft], anyLeft, m_next[anyLeft]);
+        return true;
     }
 
 private:
@@ -145,14 +149,15 @@ private:
     };
     using Ears = std::priority_queue<Ear>;
 
-    // A point near a corner can lie on both its sides: it is taken once.
-    void add(std::uint32_t point, std::uint8_t sides)
+    // Whether the point was not in the polygon yet.
+    bool add(std::uint32_t point, std::uint8_t sides)
     {
         if (m_taken[point] == m_cut)
-            return;
+            return false;
         m_taken[point] = m_cut;
         m_polygon.push_back(point);
         m_sides.push_back(sides);
+        return true;
     }
 
     double orient(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
@@ -198,7 +203,7 @@ private:
 
 } // namespace
 
-void triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
+bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
     std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
 {
     points.clear();
@@ -245,9 +250,10 @@ void triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
         }
         if (clear)
             triangles.insert(triangles.end(), corners.begin(), corners.end());
-        else
-            cutter.cut(corners, onSides);
+        else if (!cutter.cut(corners, onSides))
+            return false;
     }
+    return true;
 }
 
 } // namespace dielines

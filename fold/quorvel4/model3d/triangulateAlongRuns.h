@@ -16,7 +16,11 @@ namespace dielines {
 // clockwise, none closed by a repeated point. `points` becomes the contours' points in order and
 // then any the tessellator made at crossings; `triangles` three indices into it each. O(n log n)
 // for n points. Any thread.
-void triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
+//
+// Returns false, the outputs then being of no use, where a triangle's points cannot be told
+// apart by side: a point within reach of two of its sides, as along a finely flattened curve,
+// whose runs meet at angles too small to tell from straight.
+bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
     std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
 
 } // namespace dielines

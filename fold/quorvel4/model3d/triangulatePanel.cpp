@@ -9,6 +9,8 @@
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 #include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 
+#include <utility>
+
 namespace dielines {
 
 void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::uint32_t> &indices,
@@ -34,8 +36,19 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> triangles;
     tessellator.result(points, triangles);
-    if (!splitAtOutlinePoints(points, triangles))
-        triangulateAlongRuns(contours, points, triangles);
+    const SplitOutcome split = splitAtOutlinePoints(points, triangles);
+    if (split != SplitOutcome::clean) {
+        // Points too close for the tessellator's fans: straight runs triangulate cleanly. Where
+        // they cannot (a finely flattened curve), the split goes as far as it can.
+        std::vector<glm::vec2> runPoints;
+        std::vector<std::uint32_t> runTriangles;
+        if (triangulateAlongRuns(contours, runPoints, runTriangles)) {
+            points = std::move(runPoints);
+            triangles = std::move(runTriangles);
+        } else if (split == SplitOutcome::gaveUp) {
+            splitAtOutlinePoints(points, triangles, WhenSplitGoesAstray::carryOn);
+        }
+    }
 
     const auto base = static_cast<std::uint32_t>(vertices.size());
     vertices.reserve(vertices.size() + points.size());

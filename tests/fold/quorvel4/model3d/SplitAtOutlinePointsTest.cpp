@@ -135,7 +135,9 @@ TEST_P(SplitAtOutlinePointsLayoutTest, makesTheSameTrianglesAsTheReference)
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Tessellated &panel = panels[i];
         std::vector<std::uint32_t> triangles = panel.triangles;
-        ASSERT_TRUE(dielines::splitAtOutlinePoints(panel.points, triangles)) << "panel " << i;
+        ASSERT_EQ(
+            dielines::splitAtOutlinePoints(panel.points, triangles), dielines::SplitOutcome::clean)
+            << "panel " << i;
         EXPECT_EQ(triangles, referenceSplit(panel.points, panel.triangles)) << "panel " << i;
         EXPECT_EQ(qv::test::thinTriangles(panel.points, triangles), 0) << "panel " << i;
     }
@@ -171,7 +173,8 @@ TEST(SplitAtOutlinePointsTest, denseOutlinesMeetCornerToCorner)
         double area = 0.0;
         for (const Tessellated &panel : panelsOf(c.drawing)) {
             std::vector<std::uint32_t> triangles = panel.triangles;
-            ASSERT_TRUE(dielines::splitAtOutlinePoints(panel.points, triangles));
+            ASSERT_EQ(dielines::splitAtOutlinePoints(panel.points, triangles),
+                dielines::SplitOutcome::clean);
             EXPECT_EQ(qv::test::thinTriangles(panel.points, triangles), 0);
             EXPECT_EQ(qv::test::sidePassings(panel.points, triangles), 0);
             area += qv::test::meshArea(panel.points, triangles);
@@ -181,6 +184,19 @@ TEST(SplitAtOutlinePointsTest, denseOutlinesMeetCornerToCorner)
         if (c.area > 0.0) {
             EXPECT_NEAR(area, c.area, 1e-3);
         }
+    }
+}
+
+// 40,000 cuts around an 800 pt square, 0.08 pt apart: each sliver the tessellator fans from the
+// crease's corner would walk down the side a point at a time. The split stops early, leaving
+// the triangles as they were for the panel to be triangulated along its runs.
+TEST(SplitAtOutlinePointsTest, givesUpOnFansAlongPointsTooDenseToSplit)
+{
+    for (const Tessellated &panel : panelsOf(bench::creasedSquare(40000, false))) {
+        std::vector<std::uint32_t> triangles = panel.triangles;
+        EXPECT_EQ(dielines::splitAtOutlinePoints(panel.points, triangles),
+            dielines::SplitOutcome::gaveUp);
+        EXPECT_EQ(triangles, panel.triangles);
     }
 }
 

@@ -216,9 +216,9 @@ std::vector<glm::vec2> denseRectangle(float width, float height, float spacing)
 }
 
 // Points 0.032 pt apart are closer than the split can tell from the sides the tessellator lays
-// along them: it gives up, leaving the triangles as they were, and the panel is triangulated
-// along its straight runs instead. The mesh keeps the panel's area, covers it once and meets
-// corner to corner, with no triangle too thin to have area.
+// along them: it loses area or gives up (leaving the triangles as they were), and the panel is
+// triangulated along its straight runs instead. The mesh keeps the panel's area, covers it once and
+// meets corner to corner, with no triangle too thin to have area.
 TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCorner)
 {
     struct Case
@@ -244,8 +244,11 @@ TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCo
         std::vector<std::uint32_t> fans;
         tessellator.result(fanPoints, fans);
         std::vector<std::uint32_t> split = fans;
-        EXPECT_FALSE(dielines::splitAtOutlinePoints(fanPoints, split));
-        EXPECT_EQ(split, fans);
+        const dielines::SplitOutcome outcome = dielines::splitAtOutlinePoints(fanPoints, split);
+        EXPECT_NE(outcome, dielines::SplitOutcome::clean);
+        if (outcome == dielines::SplitOutcome::gaveUp) {
+            EXPECT_EQ(split, fans);
+        }
 
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
