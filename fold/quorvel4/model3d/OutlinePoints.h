@@ -20,7 +20,8 @@ bool hasArea(
 
 // A panel's outline points, found by the sides they lie on: within kOnSide of a side and
 // strictly between its ends. The points sit in a tree of boxes, so a side opens only the boxes
-// near it: O(log n + k) for k points found. Keeps a reference to `points`. One thread.
+// it passes through: a short side a few, a side across the panel those along its way. Keeps a
+// reference to `points`. One thread.
 class OutlinePoints
 {
 public:
