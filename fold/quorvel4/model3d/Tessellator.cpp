@@ -183,4 +183,17 @@ void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outDat
 // Tessellation problems are not reported: whatever triangles were produced stand.
 void Tessellator::onError(unsigned int, void *) { }
 
+void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+{
+    Tessellator tessellator;
+    for (const std::vector<glm::vec2> &contour : contours) {
+        tessellator.beginContour();
+        tessellator.addPoints(contour);
+        tessellator.endContour();
+    }
+    tessellator.tessellate();
+    tessellator.result(points, triangles);
+}
+
 } // namespace dielines

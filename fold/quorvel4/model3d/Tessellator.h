@@ -50,4 +50,9 @@ private:
     std::vector<std::uint32_t> primitive;
 };
 
+// The contours (none closed by a repeated point) tessellated in one go: `points` as result()
+// gives them, the contours' points in order and then those made at crossings.
+void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
+
 } // namespace dielines

@@ -208,30 +208,27 @@ bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
 {
     points.clear();
     triangles.clear();
-    Tessellator tessellator;
-    // Which of `points` each point the tessellator is given stands for.
-    std::vector<std::uint32_t> given;
+    // The contours with only the ends of their runs, and which of `points` each point kept
+    // stands for.
+    std::vector<std::vector<glm::vec2>> runs;
+    std::vector<std::uint32_t> kept;
     for (const std::vector<glm::vec2> &contour : contours) {
         const std::vector<bool> ends = runEnds(contour, kOnSide / 2);
-        std::vector<glm::vec2> kept;
+        runs.emplace_back();
         for (std::size_t i = 0; i < contour.size(); ++i) {
             if (ends[i]) {
-                kept.push_back(contour[i]);
-                given.push_back(std::uint32_t(points.size()));
+                runs.back().push_back(contour[i]);
+                kept.push_back(std::uint32_t(points.size()));
             }
             points.push_back(contour[i]);
         }
-        tessellator.beginContour();
-        tessellator.addPoints(kept);
-        tessellator.endContour();
     }
-    tessellator.tessellate();
     std::vector<glm::vec2> made;
     std::vector<std::uint32_t> runTriangles;
-    tessellator.result(made, runTriangles);
-    // Points made at crossings follow the given ones.
-    for (std::size_t i = given.size(); i < made.size(); ++i) {
-        given.push_back(std::uint32_t(points.size()));
+    tessellateContours(runs, made, runTriangles);
+    // Points made at crossings follow the kept ones.
+    for (std::size_t i = kept.size(); i < made.size(); ++i) {
+        kept.push_back(std::uint32_t(points.size()));
         points.push_back(made[i]);
     }
 
@@ -239,8 +236,8 @@ bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
     SideCutter cutter(points, triangles);
     std::array<std::vector<std::uint32_t>, 3> onSides;
     for (std::size_t i = 0; i + 2 < runTriangles.size(); i += 3) {
-        const std::array<std::uint32_t, 3> corners { given[runTriangles[i]],
-            given[runTriangles[i + 1]], given[runTriangles[i + 2]] };
+        const std::array<std::uint32_t, 3> corners { kept[runTriangles[i]],
+            kept[runTriangles[i + 1]], kept[runTriangles[i + 2]] };
         if (!hasArea(points, corners[0], corners[1], corners[2]))
             continue;
         bool clear = true;

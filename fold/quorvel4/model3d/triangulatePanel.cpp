@@ -25,17 +25,9 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
         if (loop && !loop->points.empty())
             contours.emplace_back(loop->points.begin(), loop->points.end() - 1);
     }
-    Tessellator tessellator;
-    for (const std::vector<glm::vec2> &contour : contours) {
-        tessellator.beginContour();
-        tessellator.addPoints(contour);
-        tessellator.endContour();
-    }
-    tessellator.tessellate();
-
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> triangles;
-    tessellator.result(points, triangles);
+    tessellateContours(contours, points, triangles);
     const SplitOutcome split = splitAtOutlinePoints(points, triangles);
     if (split != SplitOutcome::clean) {
         // Points too close for the tessellator's fans: straight runs triangulate cleanly. Where

@@ -35,17 +35,13 @@ struct Tessellated
 
 Tessellated tessellate(const dielines::Panel &panel)
 {
-    dielines::Tessellator tessellator;
+    std::vector<std::vector<glm::vec2>> contours;
     for (const auto &loop : panel.loops) {
-        if (!loop || loop->points.empty())
-            continue;
-        tessellator.beginContour();
-        tessellator.addPoints(std::vector<glm::vec2>(loop->points.begin(), loop->points.end() - 1));
-        tessellator.endContour();
+        if (loop && !loop->points.empty())
+            contours.emplace_back(loop->points.begin(), loop->points.end() - 1);
     }
-    tessellator.tessellate();
     Tessellated result;
-    tessellator.result(result.points, result.triangles);
+    dielines::tessellateContours(contours, result.points, result.triangles);
     return result;
 }
 

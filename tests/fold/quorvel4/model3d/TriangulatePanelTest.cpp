@@ -235,14 +235,9 @@ TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCo
         SCOPED_TRACE(c.what);
         const std::vector<glm::vec2> outline = denseRectangle(c.width, c.height, 0.032f);
 
-        dielines::Tessellator tessellator;
-        tessellator.beginContour();
-        tessellator.addPoints(outline);
-        tessellator.endContour();
-        tessellator.tessellate();
         std::vector<glm::vec2> fanPoints;
         std::vector<std::uint32_t> fans;
-        tessellator.result(fanPoints, fans);
+        dielines::tessellateContours({ outline }, fanPoints, fans);
         std::vector<std::uint32_t> split = fans;
         const dielines::SplitOutcome outcome = dielines::splitAtOutlinePoints(fanPoints, split);
         EXPECT_NE(outcome, dielines::SplitOutcome::clean);
