@@ -5,6 +5,7 @@
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
+#include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 #include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/support/TestHelpers.h"
 
@@ -267,6 +268,32 @@ TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCo
         }
         EXPECT_EQ(uncovered, 0);
     }
+}
+
+// A circle flattened into 5,000 pieces 0.063 pt apart: its runs meet at angles too small to
+// tell from straight, so points lie on two sides of one triangle and runs cannot triangulate
+// it. The split's mesh stands, a little area short but meeting corner to corner.
+TEST(TriangulatePanelTest, finelyFlattenedCurvesKeepTheSplitsMesh)
+{
+    const int pieces = 5000;
+    const double radius = 50.0, pi = std::acos(-1.0);
+    std::vector<glm::vec2> outline;
+    for (int i = 0; i < pieces; ++i) {
+        const double angle = 2 * pi * i / pieces;
+        outline.emplace_back(60 + radius * std::cos(angle), 60 + radius * std::sin(angle));
+    }
+    std::vector<glm::vec2> unused;
+    std::vector<std::uint32_t> runTriangles;
+    EXPECT_FALSE(dielines::triangulateAlongRuns({ outline }, unused, runTriangles));
+
+    std::vector<quorvel::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    dielines::triangulatePanel(vertices, indices, canvas(0, 0, 120, 120), panelOf({ outline }));
+    const std::vector<glm::vec2> points = positions(vertices);
+    const double area = 0.5 * pieces * radius * radius * std::sin(2 * pi / pieces);
+    EXPECT_NEAR(qv::test::meshArea(points, indices), area, 1e-4 * area);
+    EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
+    EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
 }
 
 } // namespace
