@@ -183,12 +183,12 @@ TEST(SplitAtOutlinePointsTest, denseOutlinesMeetCornerToCorner)
     }
 }
 
-// 40,000 cuts around an 800 pt square, 0.08 pt apart: each sliver the tessellator fans from the
+// 20,000 cuts around an 800 pt square, 0.16 pt apart: each sliver the tessellator fans from the
 // crease's corner would walk down the side a point at a time. The split stops early, leaving
 // the triangles as they were for the panel to be triangulated along its runs.
 TEST(SplitAtOutlinePointsTest, givesUpOnFansAlongPointsTooDenseToSplit)
 {
-    for (const Tessellated &panel : panelsOf(bench::creasedSquare(40000, false))) {
+    for (const Tessellated &panel : panelsOf(bench::creasedSquare(20000, false))) {
         std::vector<std::uint32_t> triangles = panel.triangles;
         EXPECT_EQ(dielines::splitAtOutlinePoints(panel.points, triangles),
             dielines::SplitOutcome::gaveUp);

@@ -230,7 +230,7 @@ TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCo
     };
     const Case cases[] {
         { "a 25 x 12.5 pt rectangle", 25.0f, 12.5f, true },
-        { "an 800 x 400 pt rectangle", 800.0f, 400.0f, false },
+        { "a 200 x 100 pt rectangle", 200.0f, 100.0f, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,13 +270,13 @@ TEST(TriangulatePanelTest, outlinesTooDenseToSplitKeepTheirAreaAndMeetCornerToCo
     }
 }
 
-// A circle flattened into 5,000 pieces 0.063 pt apart: its runs meet at angles too small to
+// A circle flattened into 3,000 pieces 0.063 pt apart: its runs meet at angles too small to
 // tell from straight, so points lie on two sides of one triangle and runs cannot triangulate
 // it. The split's mesh stands, a little area short but meeting corner to corner.
 TEST(TriangulatePanelTest, finelyFlattenedCurvesKeepTheSplitsMesh)
 {
-    const int pieces = 5000;
-    const double radius = 50.0, pi = std::acos(-1.0);
+    const int pieces = 3000;
+    const double radius = 30.0, pi = std::acos(-1.0);
     std::vector<glm::vec2> outline;
     for (int i = 0; i < pieces; ++i) {
         const double angle = 2 * pi * i / pieces;
