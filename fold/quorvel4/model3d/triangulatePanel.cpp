@@ -1,14 +1,16 @@
 #include "fold/quorvel4/model3d/triangulatePanel.h"
 
 #include "fold/engine/Snapshot.h"
+#include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/dielines/canvasUv.h"
-#include "fold/quorvel4/model3d/Tessellator.h"
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
+#include "fold/quorvel4/model3d/tessellateInBands.h"
 #include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 
+#include <array>
 #include <utility>
 
 namespace dielines {
@@ -25,9 +27,15 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
         if (loop && !loop->points.empty())
             contours.emplace_back(loop->points.begin(), loop->points.end() - 1);
     }
+    // A hinge meets its panel at the crease's ends: the creases are left uncut.
+    std::vector<std::array<glm::vec2, 2>> creases;
+    for (const auto &crease : panel->creases) {
+        if (crease)
+            creases.push_back({ crease->p0, crease->p1 });
+    }
     std::vector<glm::vec2> points;
     std::vector<std::uint32_t> triangles;
-    tessellateContours(contours, points, triangles);
+    tessellateInBands(contours, creases, points, triangles);
     const SplitOutcome split = splitAtOutlinePoints(points, triangles);
     if (split != SplitOutcome::clean) {
         // Points too close for the tessellator's fans: straight runs triangulate cleanly. Where

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -38,6 +40,25 @@ int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint
             ++count;
     }
     return count;
+}
+
+double boundaryLength(
+    const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> sides;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[i + k], b = indices[i + (k + 1) % 3];
+            ++sides[{ std::min(a, b), std::max(a, b) }];
+        }
+    }
+    double length = 0.0;
+    for (const auto &[side, count] : sides) {
+        if (count == 1)
+            length += glm::distance(
+                glm::dvec2(points.at(side.first)), glm::dvec2(points.at(side.second)));
+    }
+    return length;
 }
 
 int sidePassings(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices)

@@ -13,6 +13,11 @@ double doubleTriangleArea(const glm::vec2 &a, const glm::vec2 &b, const glm::vec
 // Sum of the unsigned triangle areas of an indexed mesh.
 double meshArea(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
 
+// Total length of the sides no other triangle shares: the outline and the holes' loops, when
+// the triangles meet corner to corner.
+double boundaryLength(
+    const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices);
+
 // How many triangles hold the point strictly inside.
 int coverCount(const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &indices,
     const glm::vec2 &point);

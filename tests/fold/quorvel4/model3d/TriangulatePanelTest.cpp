@@ -1,5 +1,6 @@
 #include "fold/quorvel4/model3d/triangulatePanel.h"
 #include "fold/engine/Snapshot.h"
+#include "fold/quorvel4/dielines/Crease.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include <glm/geometric.hpp>
 
@@ -294,6 +297,170 @@ TEST(TriangulatePanelTest, finelyFlattenedCurvesKeepTheSplitsMesh)
     EXPECT_NEAR(qv::test::meshArea(points, indices), area, 1e-4 * area);
     EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
     EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
+}
+
+// A hole of the panels below: its loop, clockwise, and whether it holds a point.
+struct Hole
+{
+    std::vector<glm::vec2> loop;
+    std::function<bool(const glm::vec2 &)> holds;
+};
+
+Hole squareHole(glm::vec2 corner, float side)
+{
+    return { { corner, corner + glm::vec2(0, side), corner + glm::vec2(side, side),
+                 corner + glm::vec2(side, 0) },
+        [=](const glm::vec2 &p) {
+            return p.x > corner.x && p.x < corner.x + side && p.y > corner.y
+                && p.y < corner.y + side;
+        } };
+}
+
+Hole diamondHole(glm::vec2 centre, float reach)
+{
+    return { { centre - glm::vec2(reach, 0), centre + glm::vec2(0, reach),
+                 centre + glm::vec2(reach, 0), centre - glm::vec2(0, reach) },
+        [=](const glm::vec2 &p) {
+            return std::fabs(p.x - centre.x) + std::fabs(p.y - centre.y) < reach;
+        } };
+}
+
+// Whether the point lies strictly inside the segment, within 1e-3.
+bool strictlyOn(const glm::vec2 &p, const glm::vec2 &a, const glm::vec2 &b)
+{
+    const glm::dvec2 side = glm::dvec2(b) - glm::dvec2(a), offset = glm::dvec2(p) - glm::dvec2(a);
+    const double length = glm::length(side), along = glm::dot(offset, side) / (length * length);
+    return std::fabs(side.x * offset.y - side.y * offset.x) <= 1e-3 * length && along > 1e-6
+        && along < 1 - 1e-6;
+}
+
+double loopArea(const std::vector<glm::vec2> &loop)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        twice += qv::test::doubleTriangleArea({ 0, 0 }, loop[i], loop[(i + 1) % loop.size()]);
+    return std::fabs(twice) / 2;
+}
+
+double loopLength(const std::vector<glm::vec2> &loop)
+{
+    double length = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        length += glm::distance(glm::dvec2(loop[i]), glm::dvec2(loop[(i + 1) % loop.size()]));
+    return length;
+}
+
+// Whether the point lies inside the loop, by the number of its sides a ray to the right crosses.
+bool insideLoop(const std::vector<glm::vec2> &loop, const glm::vec2 &p)
+{
+    bool inside = false;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const glm::vec2 &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A panel of many holes goes to the tessellator in bands, cut across the holes. The bands meet
+// corner to corner along the cuts, the mesh keeps the panel's area and covers it once outside
+// the holes, and the creases keep their own two ends only, for the hinge to meet.
+TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
+{
+    const std::vector<glm::vec2> square { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } };
+    const std::array<glm::vec2, 2> bottom { glm::vec2(0, 0), glm::vec2(100, 0) };
+    const std::array<glm::vec2, 2> left { glm::vec2(0, 100), glm::vec2(0, 0) };
+    // A round panel flattened as another tool would, so that the cuts cross many short sides.
+    std::vector<glm::vec2> round;
+    for (int i = 0; i < 720; ++i) {
+        const double angle = std::acos(-1.0) * i / 360;
+        round.emplace_back(50 + 50 * std::cos(angle), 50 + 50 * std::sin(angle));
+    }
+    std::vector<Hole> grid, jittered, diamonds, roundGrid;
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 20; ++column) {
+            const glm::vec2 corner(5.0f * float(column) + 1.5f, 5.0f * float(row) + 1.5f);
+            grid.push_back(squareHole(corner, 2.0f));
+            if (glm::distance(corner + 1.0f, glm::vec2(50, 50)) < 46.0f)
+                roundGrid.push_back(grid.back());
+            // Offsets of up to half a point that put no two holes in line.
+            const float shift = float((row * 20 + column) * 7919 % 1000) / 1000.0f;
+            jittered.push_back(squareHole(corner + glm::vec2(shift, 1.0f - shift) - 0.5f, 2.0f));
+        }
+    }
+    // Rows of diamonds, every other one shifted by half the pitch, overlap across every line of
+    // constant x or y.
+    for (int row = 0; row < 39; ++row) {
+        for (int column = 0; column < 20 - row % 2; ++column) {
+            diamonds.push_back(diamondHole(
+                { 5.0f * float(column) + 2.5f + 2.5f * float(row % 2), 2.5f * float(row) + 2.5f },
+                1.8f));
+        }
+    }
+    struct Case
+    {
+        const char *what;
+        const std::vector<glm::vec2> &outline;
+        const std::vector<Hole> &holes;
+        std::vector<std::array<glm::vec2, 2>> creases;
+        bool banded; // whether cuts can be found
+    };
+    const Case cases[] {
+        { "a grid of square holes, creased along the bottom", square, grid, { bottom }, true },
+        { "square holes in no line", square, jittered, { bottom }, true },
+        { "diamonds that every cut passes through", square, diamonds, { bottom }, true },
+        { "creased along the left side: cut the other way", square, grid, { left }, true },
+        { "creased along two sides: no cut keeps clear", square, grid, { bottom, left }, false },
+        { "a round panel", round, roundGrid, {}, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<glm::vec2>> loops { c.outline };
+        double area = loopArea(c.outline);
+        double perimeter = loopLength(c.outline);
+        std::size_t loopPoints = c.outline.size();
+        for (const Hole &hole : c.holes) {
+            loops.push_back(hole.loop);
+            area -= loopArea(hole.loop);
+            perimeter += loopLength(hole.loop);
+            loopPoints += hole.loop.size();
+        }
+        const auto panel = panelOf(loops);
+        for (const auto &ends : c.creases) {
+            auto crease = std::make_shared<dielines::Crease>();
+            crease->p0 = ends[0];
+            crease->p1 = ends[1];
+            panel->creases.push_back(crease);
+        }
+
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(vertices, indices, canvas(0, 0, 100, 100), panel);
+        const std::vector<glm::vec2> points = positions(vertices);
+
+        EXPECT_EQ(points.size() > loopPoints, c.banded);
+        EXPECT_NEAR(qv::test::meshArea(points, indices), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(points, indices), perimeter, 1e-6 * perimeter);
+        EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
+        EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
+        for (const auto &ends : c.creases) {
+            EXPECT_EQ(std::count_if(points.begin(), points.end(),
+                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
+                0);
+        }
+        int wrong = 0;
+        for (int i = 0; i < 61; ++i) {
+            for (int j = 0; j < 59; ++j) {
+                const glm::vec2 sample { 100.0f * (float(i) + 0.5137f) / 61,
+                    100.0f * (float(j) + 0.4719f) / 59 };
+                const bool inPanel = insideLoop(c.outline, sample)
+                    && std::none_of(c.holes.begin(), c.holes.end(),
+                        [&](const Hole &hole) { return hole.holds(sample); });
+                wrong += qv::test::coverCount(points, indices, sample) != (inPanel ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 } // namespace
