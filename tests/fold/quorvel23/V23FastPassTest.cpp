@@ -53,9 +53,13 @@ public:
         return std::uniform_int_distribution<int>(0, 99)(m_random) < percent;
     }
 
-    // A straight piece, sometimes a curve, sometimes a copy (turned or nudged) of an earlier one.
+    // A straight piece, sometimes a curve, a point or a copy (turned or nudged) of an earlier one.
     quorvel::CubicSegment segment(const std::vector<quorvel::CubicSegment> &earlier)
     {
+        if (chance(4)) {
+            const Point2 a = point();
+            return { a, a, a, a };
+        }
         if (!earlier.empty() && chance(20)) {
             quorvel::CubicSegment copy = earlier[std::uniform_int_distribution<std::size_t>(
                 0, earlier.size() - 1)(m_random)];
@@ -107,6 +111,22 @@ struct FastCase
 
 void PrintTo(const FastCase &c, std::ostream *out) { *out << c.engine.name << " seed " << c.seed; }
 
+// Every vertex field and position the step made, as the scan made them.
+void expectSameVertices(
+    const quorvel23::GenerationInfo &info, const quorvel23::GenerationInfo &infoByScan)
+{
+    EXPECT_EQ(info.positions, infoByScan.positions);
+    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
+    for (std::size_t v = 0; v < info.vertices.size(); ++v) {
+        const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
+        EXPECT_EQ(made.position, scan.position) << v;
+        EXPECT_EQ(made.normal, scan.normal) << v;
+        EXPECT_EQ(made.edgeNormal, scan.edgeNormal) << v;
+        EXPECT_EQ(made.uv, scan.uv) << v;
+        EXPECT_EQ(made.flatEdgeNormal, scan.flatEdgeNormal) << v;
+    }
+}
+
 class V23FastPassTest : public ::testing::TestWithParam<FastCase>
 {
 protected:
@@ -121,16 +141,32 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     EXPECT_EQ(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts));
 
     quorvel::Problems fast, scanned;
+    quorvel23::reportTinyPieces(cuts, fast);
+    literal::reportTinyPieces(cuts, scanned);
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    fast.clear();
+    scanned.clear();
     const auto pieces = quorvel23::distinctPieces(rules(), cuts, fast);
     EXPECT_EQ(pieces, literal::distinctPieces(rules(), cuts, scanned));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
-    std::vector<Point2> ends;
-    const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), pieces, 0.5, ends);
+    std::vector<quorvel::CubicSegment> kept = pieces, keptByScan = pieces;
+    quorvel23::removeDegenerateCurves(kept);
+    literal::removeDegenerateCurves(keptByScan);
+    EXPECT_EQ(kept, keptByScan);
+
+    std::vector<Point2> ends, endsByScan;
+    const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), kept, 0.5, ends);
+    const std::vector<CutEdge> flatByScan
+        = literal::flattenPieces(rules(), keptByScan, 0.5, endsByScan);
+    EXPECT_EQ(flat, flatByScan);
+    EXPECT_EQ(ends, endsByScan);
+
     fast.clear();
     scanned.clear();
     const auto accepted = quorvel23::splitOverlaps(flat, fast, quorvel23::makeOverlapProblem);
-    EXPECT_EQ(accepted, literal::splitOverlaps(flat, scanned));
+    EXPECT_EQ(accepted, literal::splitOverlaps(flatByScan, scanned));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     fast.clear();
@@ -161,7 +197,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     quorvel23::GenerationInfo info, infoByScan;
     const auto outline = quorvel23::prepare(rules(), loops, info, fast, 50.0, 40.0);
     EXPECT_EQ(outline, literal::prepare(rules(), loops, infoByScan, scanned, 50.0, 40.0));
-    EXPECT_EQ(info.positions, infoByScan.positions);
+    expectSameVertices(info, infoByScan);
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
@@ -254,16 +290,7 @@ TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
         literal::group(rules(), infoByScan, outlineByScan, scanned, steps.creaseEdges, sheet.width,
             sheet.height));
     EXPECT_EQ(outline, outlineByScan);
-    EXPECT_EQ(info.positions, infoByScan.positions);
-    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
-    for (std::size_t v = 0; v < info.vertices.size(); ++v) {
-        const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
-        EXPECT_EQ(made.position, scan.position) << v;
-        EXPECT_EQ(made.normal, scan.normal) << v;
-        EXPECT_EQ(made.edgeNormal, scan.edgeNormal) << v;
-        EXPECT_EQ(made.uv, scan.uv) << v;
-        EXPECT_EQ(made.flatEdgeNormal, scan.flatEdgeNormal) << v;
-    }
+    expectSameVertices(info, infoByScan);
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
