@@ -115,7 +115,7 @@ void PrintTo(const FastCase &c, std::ostream *out) { *out << c.engine.name << " 
 void expectSameVertices(
     const quorvel23::GenerationInfo &info, const quorvel23::GenerationInfo &infoByScan)
 {
-    EXPECT_EQ(info.positions, infoByScan.positions);
+    EXPECT_TRUE(samePoints(info.positions, infoByScan.positions));
     ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
     for (std::size_t v = 0; v < info.vertices.size(); ++v) {
         const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
@@ -138,7 +138,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     RandomDrawing drawing(GetParam().seed);
     const std::vector<quorvel::Path> cuts = drawing.cuts(14);
 
-    EXPECT_EQ(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts));
+    EXPECT_TRUE(samePoints(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts)));
 
     quorvel::Problems fast, scanned;
     quorvel23::reportTinyPieces(cuts, fast);
@@ -160,13 +160,13 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), kept, 0.5, ends);
     const std::vector<CutEdge> flatByScan
         = literal::flattenPieces(rules(), keptByScan, 0.5, endsByScan);
-    EXPECT_EQ(flat, flatByScan);
-    EXPECT_EQ(ends, endsByScan);
+    EXPECT_TRUE(sameEdges(flat, flatByScan));
+    EXPECT_TRUE(samePoints(ends, endsByScan));
 
     fast.clear();
     scanned.clear();
     const auto accepted = quorvel23::splitOverlaps(flat, fast, quorvel23::makeOverlapProblem);
-    EXPECT_EQ(accepted, literal::splitOverlaps(flatByScan, scanned));
+    EXPECT_TRUE(sameEdges(accepted, literal::splitOverlaps(flatByScan, scanned)));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     fast.clear();
@@ -181,7 +181,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
             return CutEdge { a, b };
         });
     literal::splitCrossings(rules(), splitByScan);
-    ASSERT_EQ(split, splitByScan);
+    ASSERT_TRUE(sameEdges(split, splitByScan));
 
     fast.clear();
     scanned.clear();
@@ -189,7 +189,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     const auto loops = quorvel23::buildLoops(rules(), left, fast);
     const auto loopsByScan = literal::buildLoops(rules(), leftByScan, scanned);
     EXPECT_EQ(loops, loopsByScan);
-    EXPECT_EQ(left, leftByScan);
+    EXPECT_TRUE(sameEdges(left, leftByScan));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     fast.clear();
@@ -207,7 +207,7 @@ TEST_P(V23FastPassTest, wholeStepsEqualTheirScans)
     const std::vector<quorvel::Path> cuts = drawing.cuts(14);
     quorvel::Problems fast, scanned;
     const auto edges = quorvel23::createCutEdges(rules(), cuts, fast, 0.5);
-    EXPECT_EQ(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5));
+    EXPECT_TRUE(sameEdges(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5)));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     std::vector<quorvel23::sFoldEdge> creases;
@@ -315,6 +315,30 @@ TEST_P(V23FastPassTest, frontCrossingTestEqualsTheScan)
         EXPECT_EQ(quorvel23::canAddEdge(rules(), info, front, from, to, creases),
             literal::canAddEdge(rules(), info, front, from, to, creases))
             << from << " -> " << to;
+    }
+}
+
+// Curves long enough for the halving to reach its finest interval, bent little and much, with a
+// cusp, a closed loop and a chord under the shortest split, at coarse to finest levels of detail.
+TEST(V23Flattening, piecesFlattenAsTheRuleSays)
+{
+    const double k = 0.5522847498;
+    const std::vector<quorvel::CubicSegment> pieces { { { 100, 0 }, { 100, 100 * k },
+                                                          { 100 * k, 100 }, { 0, 100 } },
+        { { 1000, 0 }, { 1000, 1000 * k }, { 1000 * k, 1000 }, { 0, 1000 } },
+        { { 0, 0 }, { 300, 0 }, { -200, 300 }, { 100, 300 } },
+        { { 0, 0 }, { 100, 2 }, { 200, 2 }, { 300, 0 } },
+        { { 0, 0 }, { 200, 100 }, { 0, 100 }, { 200, 0 } },
+        { { 0, 0 }, { 400, 400 }, { -400, 400 }, { 0, 0 } },
+        { { 0, 0 }, { 0, 5 }, { 0.9, 5 }, { 0.9, 0 } }, line({ 0, 0 }, { 300, 40 }) };
+    for (const Engine &engine : { kV2, kV3 }) {
+        for (double lod : { 0.0, 0.3, 0.5, 0.8, 0.95, 1.0 }) {
+            std::vector<Point2> ends, endsByRule;
+            EXPECT_TRUE(sameEdges(quorvel23::flattenPieces(*engine.rules, pieces, lod, ends),
+                literal::flattenPieces(*engine.rules, pieces, lod, endsByRule)))
+                << engine.name << " at lod " << lod;
+            EXPECT_TRUE(samePoints(ends, endsByRule)) << engine.name << " at lod " << lod;
+        }
     }
 }
 
