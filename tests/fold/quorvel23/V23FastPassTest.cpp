@@ -75,12 +75,32 @@ public:
         return line(a, b);
     }
 
-    // Cuts of one to four pieces that mostly chain end to start, with nudged joints.
+    // A few pieces one after the other from a lattice point, most too small to see, some just
+    // over the size that is.
+    quorvel::Path crumbs()
+    {
+        quorvel::Path cut;
+        Point2 from = point();
+        const int pieces = std::uniform_int_distribution<int>(2, 6)(m_random);
+        for (int p = 0; p < pieces; ++p) {
+            const Point2 to = from + 1.7 * Point2(offset(), offset());
+            cut.push_back(line(from, to));
+            from = to;
+        }
+        return cut;
+    }
+
+    // Cuts of one to four pieces that mostly chain end to start, with nudged joints; a few are
+    // crumbs.
     std::vector<quorvel::Path> cuts(int count)
     {
         std::vector<quorvel::Path> result;
         std::vector<quorvel::CubicSegment> all;
         for (int c = 0; c < count; ++c) {
+            if (chance(10)) {
+                result.push_back(crumbs());
+                continue;
+            }
             quorvel::Path cut;
             const int pieces = std::uniform_int_distribution<int>(1, 4)(m_random);
             for (int p = 0; p < pieces; ++p) {
@@ -148,13 +168,13 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     fast.clear();
     scanned.clear();
     const auto pieces = quorvel23::distinctPieces(rules(), cuts, fast);
-    EXPECT_EQ(pieces, literal::distinctPieces(rules(), cuts, scanned));
+    EXPECT_TRUE(sameCurves(pieces, literal::distinctPieces(rules(), cuts, scanned)));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     std::vector<quorvel::CubicSegment> kept = pieces, keptByScan = pieces;
     quorvel23::removeDegenerateCurves(kept);
     literal::removeDegenerateCurves(keptByScan);
-    EXPECT_EQ(kept, keptByScan);
+    EXPECT_TRUE(sameCurves(kept, keptByScan));
 
     std::vector<Point2> ends, endsByScan;
     const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), kept, 0.5, ends);

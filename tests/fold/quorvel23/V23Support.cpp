@@ -14,6 +14,14 @@ void write(std::ostream &out, const quorvel23::CutEdge &edge)
     write(out << " - ", edge.end);
 }
 
+void write(std::ostream &out, const quorvel::CubicSegment &piece)
+{
+    write(out, piece.start);
+    write(out << " ", piece.control1);
+    write(out << " ", piece.control2);
+    write(out << " ", piece.end);
+}
+
 template <class Item>
 ::testing::AssertionResult sameLists(const std::vector<Item> &a, const std::vector<Item> &b)
 {
@@ -71,6 +79,12 @@ std::string describe(const quorvel::Problems &problems)
 
 ::testing::AssertionResult sameEdges(
     const std::vector<quorvel23::CutEdge> &a, const std::vector<quorvel23::CutEdge> &b)
+{
+    return sameLists(a, b);
+}
+
+::testing::AssertionResult sameCurves(
+    const std::vector<quorvel::CubicSegment> &a, const std::vector<quorvel::CubicSegment> &b)
 {
     return sameLists(a, b);
 }
