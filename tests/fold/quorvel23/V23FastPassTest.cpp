@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -131,7 +133,20 @@ struct FastCase
 
 void PrintTo(const FastCase &c, std::ostream *out) { *out << c.engine.name << " seed " << c.seed; }
 
-// Every vertex field and position the step made, as the scan made them.
+std::string vertexText(const quorvel::sVertex &v)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "position (" << v.position.x << ", " << v.position.y << ", " << v.position.z
+        << ") normal (" << v.normal.x << ", " << v.normal.y << ", " << v.normal.z
+        << ") edge normal (" << v.edgeNormal.x << ", " << v.edgeNormal.y << ", " << v.edgeNormal.z
+        << ") uv (" << v.uv.x << ", " << v.uv.y << ") flat edge normal (" << v.flatEdgeNormal.x
+        << ", " << v.flatEdgeNormal.y << ")";
+    return out.str();
+}
+
+// Every vertex field and position the step made, as the scan made them; else the first vertex
+// that differs.
 void expectSameVertices(
     const quorvel23::GenerationInfo &info, const quorvel23::GenerationInfo &infoByScan)
 {
@@ -139,11 +154,13 @@ void expectSameVertices(
     ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
     for (std::size_t v = 0; v < info.vertices.size(); ++v) {
         const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
-        EXPECT_EQ(made.position, scan.position) << v;
-        EXPECT_EQ(made.normal, scan.normal) << v;
-        EXPECT_EQ(made.edgeNormal, scan.edgeNormal) << v;
-        EXPECT_EQ(made.uv, scan.uv) << v;
-        EXPECT_EQ(made.flatEdgeNormal, scan.flatEdgeNormal) << v;
+        if (made.position != scan.position || made.normal != scan.normal
+            || made.edgeNormal != scan.edgeNormal || made.uv != scan.uv
+            || made.flatEdgeNormal != scan.flatEdgeNormal) {
+            ADD_FAILURE() << "vertex " << v << ": " << vertexText(made) << "\nagainst "
+                          << vertexText(scan);
+            return;
+        }
     }
 }
 
