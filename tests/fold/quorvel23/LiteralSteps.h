@@ -11,6 +11,8 @@
 
 // The passes of engines V2 and V3 that the engine runs through grids, written as the plain
 // scans inside scans that the generation rules state: the reference the fast passes must equal.
+// The steps around them (tiny pieces, point pieces, flattening, texture coordinates) are written
+// out from the rules too, so that the reference hands nothing back to the engine.
 namespace literal {
 
 using quorvel23::CutEdge;
