@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,38 @@ void *indexToData(std::uint32_t index)
 std::uint32_t dataToIndex(void *data)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+}
+
+// The sweep turns to y only where x costs this many walks per point and more than twice y's:
+// ordinary outlines keep the sweep, and the triangles, they always had.
+constexpr double kWalksWorthTurning = 16.0;
+
+// For each point, how many sides span its coordinate `axis` (0: x) strictly, summed: about the
+// sides a sweep along that axis walks. `coordinates` x, y, z per point, contours in a row.
+double sidesSpanned(const std::vector<double> &coordinates,
+    const std::vector<std::uint64_t> &contourSizes, std::size_t axis)
+{
+    std::vector<double> lows, highs;
+    std::size_t first = 0;
+    for (const std::uint64_t size : contourSizes) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const double a = coordinates[3 * (first + i) + axis];
+            const double b = coordinates[3 * (first + (i + 1) % size) + axis];
+            lows.push_back(std::min(a, b));
+            highs.push_back(std::max(a, b));
+        }
+        first += size;
+    }
+    std::sort(lows.begin(), lows.end());
+    std::sort(highs.begin(), highs.end());
+    double spanned = 0.0;
+    for (std::size_t i = axis; i < coordinates.size(); i += 3) {
+        const double at = coordinates[i];
+        // Sides that start below the point, less those that end at or below it.
+        spanned += double(std::lower_bound(lows.begin(), lows.end(), at) - lows.begin())
+            - double(std::upper_bound(highs.begin(), highs.end(), at) - highs.begin());
+    }
+    return spanned;
 }
 
 template <typename Point> double zOf(const Point &) { return 0.0; }
@@ -68,7 +101,7 @@ void Tessellator::endContour()
     }
 }
 
-void Tessellator::tessellate()
+void Tessellator::tessellate(Sweep sweep)
 {
     vertexList.clear();
     vertexList.reserve(storedVertexCount());
@@ -77,6 +110,19 @@ void Tessellator::tessellate()
     triangles.clear();
     primitive.clear();
     primitiveType = 0;
+
+    if (sweep == Sweep::whereSidesOverlapLess) {
+        const double alongX = sidesSpanned(coordinates, contourSizes, 0);
+        sweptAlongY = alongX > kWalksWorthTurning * double(storedVertexCount())
+            && 2 * sidesSpanned(coordinates, contourSizes, 1) < alongX;
+    } else {
+        sweptAlongY = sweep == Sweep::alongY;
+    }
+    std::vector<double> swept = coordinates;
+    if (sweptAlongY) {
+        for (std::size_t i = 0; i + 2 < swept.size(); i += 3)
+            std::swap(swept[i], swept[i + 1]);
+    }
 
     GLUtesselator *tess = gluNewTess();
     if (!tess)
@@ -95,7 +141,7 @@ void Tessellator::tessellate()
     for (const std::uint64_t size : contourSizes) {
         gluTessBeginContour(tess);
         for (std::uint64_t i = 0; i < size; ++i, ++k)
-            gluTessVertex(tess, &coordinates[3 * std::size_t { k }], indexToData(k));
+            gluTessVertex(tess, &swept[3 * std::size_t { k }], indexToData(k));
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
@@ -177,14 +223,17 @@ void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outDat
 {
     auto *t = static_cast<Tessellator *>(self);
     *outData = indexToData(static_cast<std::uint32_t>(t->vertexList.size()));
-    t->vertexList.push_back({ coords[0], coords[1], coords[2] });
+    if (t->sweptAlongY)
+        t->vertexList.push_back({ coords[1], coords[0], coords[2] });
+    else
+        t->vertexList.push_back({ coords[0], coords[1], coords[2] });
 }
 
 // Tessellation problems are not reported: whatever triangles were produced stand.
 void Tessellator::onError(unsigned int, void *) { }
 
 void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
-    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles, Sweep sweep)
 {
     Tessellator tessellator;
     for (const std::vector<glm::vec2> &contour : contours) {
@@ -192,7 +241,7 @@ void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
         tessellator.addPoints(contour);
         tessellator.endContour();
     }
-    tessellator.tessellate();
+    tessellator.tessellate(sweep);
     tessellator.result(points, triangles);
 }
 

@@ -13,6 +13,16 @@ namespace dielines {
 // tessellator, non-zero winding: outer contours must run counter-clockwise and holes clockwise
 // for the holes to stay empty. Runs headless, no GL context. One instance per polygon, used on
 // one thread (the generation's geometry thread); the GLU object lives only inside tessellate().
+//
+// GLU sweeps the points in order of x and, at each point its neighbours do not place, walks the
+// sides the sweep has open: a side strayed into thousands of points that all span the same
+// stretch of x (a nearly upright side traced with noise) keeps them all open, and the sweep
+// grows with the square of its points. Where the sides overlap far less across y, the sweep runs
+// along y instead (the coordinates swapped on the way in and back on the way out), unless the
+// caller fixes the axis: points in a straight line across the sweep, as along a cut of
+// tessellateInBands(), come out of it as fans of triangles without area.
+enum class Sweep { whereSidesOverlapLess, alongX, alongY };
+
 class Tessellator
 {
 public:
@@ -23,7 +33,7 @@ public:
     void addPoints(const std::vector<glm::vec3> &points);
     void endContour();
 
-    void tessellate();
+    void tessellate(Sweep sweep = Sweep::whereSidesOverlapLess);
 
     // Output vertices: the input vertices in input order, then those made at crossings.
     void result(std::vector<glm::vec2> &points, std::vector<std::uint32_t> &indices) const;
@@ -42,6 +52,7 @@ private:
     static void onError(unsigned int error, void *self);
 
     std::vector<double> coordinates; // x, y, z per input vertex, all contours in a row
+    bool sweptAlongY = false; // coordinates given to GLU as y, x, z
     std::vector<std::uint64_t> contourSizes;
     std::uint64_t finishedVertices = 0; // the sum of contourSizes
     std::vector<std::array<double, 3>> vertexList;
@@ -53,6 +64,7 @@ private:
 // The contours (none closed by a repeated point) tessellated in one go: `points` as result()
 // gives them, the contours' points in order and then those made at crossings.
 void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
-    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles);
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles,
+    Sweep sweep = Sweep::whereSidesOverlapLess);
 
 } // namespace dielines
