@@ -2,9 +2,9 @@
 
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace dielines {
 
@@ -24,36 +24,45 @@ std::uint32_t dataToIndex(void *data)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
 }
 
-// The sweep turns to y only where x costs this many walks per point and more than twice y's:
-// ordinary outlines keep the sweep, and the triangles, they always had.
-constexpr double kWalksWorthTurning = 16.0;
+// Points at which a sweep turns back that it takes in its stride: an outline of straight or
+// slanted sides has a few, each hole two.
+constexpr std::size_t kFewTurns = 64;
 
-// For each point, how many sides span its coordinate `axis` (0: x) strictly, summed: about the
-// sides a sweep along that axis walks. `coordinates` x, y, z per point, contours in a row.
-double sidesSpanned(const std::vector<double> &coordinates,
+// How many points of the contours stand before both their neighbours in the order of a sweep
+// along `axis` (0: x, ties broken by the other coordinate), or after both: the points where the
+// sweep opens or closes a piece of the shape. `coordinates` x, y, z per point, contours in a row.
+std::size_t turnsAlong(const std::vector<double> &coordinates,
     const std::vector<std::uint64_t> &contourSizes, std::size_t axis)
 {
-    std::vector<double> lows, highs;
-    std::size_t first = 0;
+    const std::size_t other = 1 - axis;
+    const auto before = [&](std::size_t p, std::size_t q) {
+        const double *a = &coordinates[3 * p], *b = &coordinates[3 * q];
+        return a[axis] < b[axis] || (a[axis] == b[axis] && a[other] < b[other]);
+    };
+    std::size_t turns = 0, first = 0;
     for (const std::uint64_t size : contourSizes) {
         for (std::size_t i = 0; i < size; ++i) {
-            const double a = coordinates[3 * (first + i) + axis];
-            const double b = coordinates[3 * (first + (i + 1) % size) + axis];
-            lows.push_back(std::min(a, b));
-            highs.push_back(std::max(a, b));
+            const std::size_t point = first + i, previous = first + (i + size - 1) % size,
+                              next = first + (i + 1) % size;
+            turns += before(point, previous) == before(point, next);
         }
         first += size;
     }
-    std::sort(lows.begin(), lows.end());
-    std::sort(highs.begin(), highs.end());
-    double spanned = 0.0;
-    for (std::size_t i = axis; i < coordinates.size(); i += 3) {
-        const double at = coordinates[i];
-        // Sides that start below the point, less those that end at or below it.
-        spanned += double(std::lower_bound(lows.begin(), lows.end(), at) - lows.begin())
-            - double(std::upper_bound(highs.begin(), highs.end(), at) - highs.begin());
-    }
-    return spanned;
+    return turns;
+}
+
+// The sweep along the axis at which the sweep turns back less, and whether it turns back few
+// times.
+SweepChoice chooseAmong(
+    const std::vector<double> &coordinates, const std::vector<std::uint64_t> &contourSizes)
+{
+    const std::size_t alongX = turnsAlong(coordinates, contourSizes, 0);
+    if (alongX <= kFewTurns)
+        return { Sweep::alongX, true };
+    const std::size_t alongY = turnsAlong(coordinates, contourSizes, 1);
+    if (2 * alongY < alongX)
+        return { Sweep::alongY, alongY <= kFewTurns };
+    return { Sweep::alongX, false };
 }
 
 template <typename Point> double zOf(const Point &) { return 0.0; }
@@ -111,13 +120,9 @@ void Tessellator::tessellate(Sweep sweep)
     primitive.clear();
     primitiveType = 0;
 
-    if (sweep == Sweep::whereSidesOverlapLess) {
-        const double alongX = sidesSpanned(coordinates, contourSizes, 0);
-        sweptAlongY = alongX > kWalksWorthTurning * double(storedVertexCount())
-            && 2 * sidesSpanned(coordinates, contourSizes, 1) < alongX;
-    } else {
-        sweptAlongY = sweep == Sweep::alongY;
-    }
+    if (sweep == Sweep::whereItTurnsLess)
+        sweep = chooseAmong(coordinates, contourSizes).sweep;
+    sweptAlongY = sweep == Sweep::alongY;
     std::vector<double> swept = coordinates;
     if (sweptAlongY) {
         for (std::size_t i = 0; i + 2 < swept.size(); i += 3)
@@ -231,6 +236,18 @@ void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outDat
 
 // Tessellation problems are not reported: whatever triangles were produced stand.
 void Tessellator::onError(unsigned int, void *) { }
+
+SweepChoice chooseSweep(const std::vector<std::vector<glm::vec2>> &contours)
+{
+    std::vector<double> coordinates;
+    std::vector<std::uint64_t> sizes;
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (const glm::vec2 &p : contour)
+            coordinates.insert(coordinates.end(), { double(p.x), double(p.y), 0.0 });
+        sizes.push_back(contour.size());
+    }
+    return chooseAmong(coordinates, sizes);
+}
 
 void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
     std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles, Sweep sweep)

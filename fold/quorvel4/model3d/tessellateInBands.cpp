@@ -247,9 +247,18 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     std::size_t pointCount = 0;
     for (const std::vector<glm::vec2> &contour : contours)
         pointCount += contour.size();
-    if (contours.size() <= kContoursPerBand && pointCount <= kPointsPerBand) {
-        tessellateContours(contours, points, triangles);
-        return;
+    if (contours.size() <= kContoursPerBand) {
+        if (pointCount <= kPointsPerBand) {
+            tessellateContours(contours, points, triangles);
+            return;
+        }
+        // Many points along which a sweep along x or y turns back a few times only (straight
+        // sides, or sides strayed off at a slant) are swept whole, as they always were.
+        const SweepChoice sweep = chooseSweep(contours);
+        if (sweep.cheap) {
+            tessellateContours(contours, points, triangles, sweep.sweep);
+            return;
+        }
     }
     Cuts cuts = cutsAcross(contours, uncut, 1);
     Cuts across = cutsAcross(contours, uncut, 0);

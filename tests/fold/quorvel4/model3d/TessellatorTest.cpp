@@ -234,10 +234,10 @@ TEST(TessellatorTest, resultKeepsPrecisionAndDepth)
 
 } // namespace
 
-// A strip 400 pt tall and 3 pt wide whose long sides are traced with noise: their points all
-// span the same stretch of x, so the sweep runs along y. The triangles come out as along x: the
-// strip and a tab across its side covered once, the input first, every triangle wound as a plain
-// square's are, and the points made where the tab crosses the strip's side in their place.
+// A strip 400 pt tall and 3 pt wide whose long sides are traced with noise: they turn a sweep
+// along x back at every other point, so the sweep runs along y. The triangles come out as along x:
+// the strip and a tab across its side covered once, the input first, every triangle wound as a
+// plain square's are, and the points made where the tab crosses the strip's side in their place.
 TEST(TessellatorTest, uprightNoisySidesAreSweptAlongYWithTheSameResult)
 {
     Contour strip;

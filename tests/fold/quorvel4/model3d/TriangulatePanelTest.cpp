@@ -524,10 +524,11 @@ std::vector<glm::vec2> noisyCircle(int pieces, double stray)
     return contour;
 }
 
-// Single outlines of thousands of points go to the tessellator in bands across their sides, at
-// any turn and whether their points lie on their lines or stray off them. The output starts with
-// the outline's points in order; the bands meet corner to corner along the cuts, lay no triangle
-// along a cut, keep the outline's area, cover it once, and add no point to the crease.
+// Single outlines of thousands of points go to the tessellator in bands across their sides where
+// a sweep along x or y would turn back at many of their points (sides strayed off at a steep
+// angle to both), whole where it would not. The output starts with the outline's points in
+// order; the bands meet corner to corner along the cuts, lay no triangle along a cut, keep the
+// outline's area, cover it once, and add no point to the crease.
 TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorner)
 {
     struct Case
@@ -536,15 +537,18 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
         std::vector<glm::vec2> contour;
         std::vector<std::array<glm::vec2, 2>> creases;
         int samples; // per row and column of the coverage check
+        bool banded; // whether a sweep along x or y would turn back at many points
     };
     std::vector<Case> cases;
-    for (const double degrees : { 0.0, 1.0, 17.0, 45.0, 90.0 }) {
+    // At 45 degrees the noise is too small to turn a sweep back along any side.
+    for (const double degrees : { 0.0, 0.2, 17.0, 45.0, 90.0 }) {
         NoisySquare square = noisySquare(2500, degrees);
         cases.push_back({ "a noisy square turned by " + std::to_string(degrees) + " degrees",
-            std::move(square.contour), { square.crease }, 21 });
+            std::move(square.contour), { square.crease }, 21, degrees != 45.0 });
     }
-    cases.push_back({ "a circle of 30,000 points", noisyCircle(30000, 0.0), {}, 9 });
-    cases.push_back({ "a noisy circle of 30,000 points", noisyCircle(30000, 1.0 / 3), {}, 9 });
+    cases.push_back({ "a circle of 30,000 points", noisyCircle(30000, 0.0), {}, 9, false });
+    cases.push_back(
+        { "a noisy circle of 30,000 points", noisyCircle(30000, 1.0 / 3), {}, 9, true });
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -552,7 +556,7 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
         std::vector<std::uint32_t> triangles;
         dielines::tessellateInBands({ c.contour }, c.creases, points, triangles);
 
-        ASSERT_GT(points.size(), c.contour.size()) << "not cut into bands";
+        ASSERT_EQ(points.size() > c.contour.size(), c.banded) << "cut into bands";
         EXPECT_TRUE(std::equal(c.contour.begin(), c.contour.end(), points.begin()));
         const double area = loopArea(c.contour), perimeter = loopLength(c.contour);
         EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
