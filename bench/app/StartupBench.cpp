@@ -10,7 +10,7 @@
 #include "app/shell/window/MainWindow.h"
 #include "bench/common/Smoke.h"
 #include "qmlui/QmlWidget.h"
-#include "tests/app/XDisplay.h"
+#include "tests/app/support/XDisplay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tests/app/XDisplay.h" // waitUntil
+#include "tests/app/support/XDisplay.h" // waitUntil
 
 #include <sys/types.h>
 

@@ -8,7 +8,7 @@
 #include "app/model/geometry/GeometryManager.h"
 #include "app/shell/startup/registerAppTypes.h"
 #include "fold/engine/Problem.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Pixels.h"
 #include "toolbox/qt/model/Document.h"

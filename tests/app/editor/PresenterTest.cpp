@@ -8,7 +8,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/GeometryManager.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "toolbox/qt/model/Document.h"
 
 #include <QQmlEngine>

@@ -9,7 +9,7 @@
 #include "app/renderer/item/QuorvelPreviewQFO.h"
 #include "app/shell/controller/AppController.h"
 #include "app/shell/startup/registerAppTypes.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QCoreApplication>

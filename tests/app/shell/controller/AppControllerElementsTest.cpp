@@ -11,7 +11,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/model/QuorvelElementMeta.h"
 #include "app/model/geometry/GeometryManager.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/SubmodelsList.h"

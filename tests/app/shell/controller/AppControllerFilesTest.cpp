@@ -18,7 +18,7 @@
 #include "app/model/SceneParams.h"
 #include "app/shell/startup/Application.h"
 #include "app/shell/window/MainWindow.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"

@@ -10,7 +10,7 @@
 #include "app/model/QuorvelElement.h"
 #include "app/renderer/gl/GLBackend.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/app/renderer/support/GLTestContext.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"

@@ -1,7 +1,7 @@
 #include "app/shell/window/MainWindow.h"
 #include "app/common/Settings.h"
 #include "app/shell/controller/AppController.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
 

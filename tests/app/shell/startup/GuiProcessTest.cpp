@@ -1,7 +1,7 @@
 // The windowed program as a process on a private X display, read and driven through the X
 // server.
-#include "tests/app/ControllerFixture.h"
-#include "tests/app/XDisplay.h"
+#include "tests/app/support/ControllerFixture.h"
+#include "tests/app/support/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"

@@ -1,7 +1,7 @@
 // The private X display as the process tests read and drive it: windows found by name, their
 // names, geometry, pixels and the keyboard focus, and the keys typed into them, for windows of
 // known colours made by another client.
-#include "tests/app/XDisplay.h"
+#include "tests/app/support/XDisplay.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -17,7 +17,7 @@
 #include "app/exporter/U3D.h"
 #include "app/model/QuorvelElement.h"
 #include "app/rendering/BaseRenderer.h"
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/support/Patience.h"
 #include "tests/support/SmallDisk.h"

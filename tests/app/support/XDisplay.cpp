@@ -1,4 +1,4 @@
-#include "tests/app/XDisplay.h"
+#include "tests/app/support/XDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/app/ControllerFixture.h"
+#include "tests/app/support/ControllerFixture.h"
 
 #include "app/common/Settings.h"
 #include "app/dieline/DielineManager.h"
