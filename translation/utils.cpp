@@ -34,7 +34,7 @@ void SaveDataToFile(const QString &path, const QByteArray &data)
         file.write(data);
         file.commit();
     } catch (const toolbox::qt::files::WriteError &error) {
-        throw std::runtime_error(error.message().toStdString());
+        throw std::runtime_error(error.what());
     }
 }
 
