@@ -4,6 +4,7 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/logger/privateFolder.h"
 #include "toolbox/qt/files/Folders.h"
+#include "translation/translate.h"
 #include "translation/utils.h"
 
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Can't open the file."));
+        throw Exception(translate("Files", "Can't open the file."));
     return file.readAll();
 }
 

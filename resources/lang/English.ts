@@ -636,6 +636,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Can&apos;t open the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Can&apos;t remove the file &apos;%1&apos;: %2.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -637,6 +637,10 @@
         <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
     </message>
     <message>
+        <source>Can&apos;t open the file.</source>
+        <translation>Не удалось открыть файл.</translation>
+    </message>
+    <message>
         <source>Can&apos;t remove the file &apos;%1&apos;: %2.</source>
         <translation>Не удалось удалить файл «%1»: %2.</translation>
     </message>

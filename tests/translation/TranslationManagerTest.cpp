@@ -149,6 +149,9 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     EXPECT_EQ(translate("Main Window", "Not a message"), "Not a message");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
+    // The toolbox's file texts too.
+    EXPECT_EQ(errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }),
+        "Не удалось открыть файл.");
     // The later tests of this process read English.
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
