@@ -1,10 +1,14 @@
 #include "qmlui/QtPlatformUi.h"
 
+#include "qmlui/WrapAtSeparators.h"
+
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -64,14 +68,26 @@ QList<QAbstractButton *> fill(QMessageBox &messageBox, const sMessageBox &box)
 {
     QList<QAbstractButton *> buttons;
     messageBox.setWindowTitle(box.title);
-    messageBox.setText(box.text);
-    messageBox.setInformativeText(box.informativeText);
+    // A path breaks across lines only at its separators.
+    messageBox.setText(wrappedAtSeparators(box.text));
+    messageBox.setInformativeText(wrappedAtSeparators(box.informativeText));
     messageBox.setIcon(iconOf(box.icon));
-    // A path or address in a message can be copied.
+    // A path or address in a message can be copied, as it is, without the marks that wrap it.
     for (const char *name : { "qt_msgbox_label", "qt_msgbox_informativelabel" }) {
         if (auto *label = messageBox.findChild<QLabel *>(QLatin1String(name)))
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto copyPlain = [clipboard](QClipboard::Mode mode) {
+        const QString copied = clipboard->text(mode);
+        const QString plain = withoutWrapMarks(copied);
+        if (plain != copied)
+            clipboard->setText(plain, mode);
+    };
+    QObject::connect(clipboard, &QClipboard::dataChanged, &messageBox,
+        [copyPlain] { copyPlain(QClipboard::Clipboard); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &messageBox,
+        [copyPlain] { copyPlain(QClipboard::Selection); });
     for (const sBoxButton &button : box.buttons) {
         QPushButton *added = messageBox.addButton(button.title, button.role);
         if (!messageBox.defaultButton())

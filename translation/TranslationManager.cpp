@@ -95,9 +95,7 @@ void TranslationManager::saveTranslation(const QString &name, const ContextMap &
     if (QDir::cleanPath(QFileInfo(path).absolutePath())
         != QDir::cleanPath(userDir().absolutePath()))
         throw std::runtime_error("The translation name can't be used as a file name.");
-    const QDir folder = userDir();
-    if (!folder.exists())
-        folder.mkpath(QStringLiteral("."));
+    // The replacement makes the missing folders, and names the one it cannot make.
     utils::SaveDataToFile(path, make(map));
 }
 

@@ -1,5 +1,6 @@
 #include "translation/TranslationsPresenter.h"
 
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/TranslationFile.h"
 #include "translation/TranslationFilteringModel.h"
 #include "translation/TranslationManager.h"
@@ -247,8 +248,11 @@ void TranslationsPresenter::rename(QString oldName, QString newName)
         const QString cleaned = freeName(newName);
         const QString from = m_manager->userTranslationFilePath(m_records[index].name);
         const QString to = m_manager->userTranslationFilePath(cleaned);
-        if (!QFile::rename(from, to))
-            fail(translate(kContext, "Can't rename \"%1\" to \"%2\"").arg(from, to));
+        QFile file(from);
+        if (!file.rename(to))
+            fail(toolbox::qt::files::WriteError(
+                toolbox::qt::files::WriteError::Rename, from, file.errorString())
+                     .message());
         sRecord record = std::move(m_records[index]);
         m_records.erase(m_records.begin() + index);
         record.name = cleaned;

@@ -1,6 +1,7 @@
 #include "translation/utils.h"
 
 #include "toolbox/qt/files/ReplacementFile.h"
+#include "translation/translate.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ QByteArray ReadAllFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Can't open the file.");
+        throw std::runtime_error(translate("Files", "Can't open the file.").toStdString());
     return file.readAll();
 }
 
@@ -34,7 +35,7 @@ void SaveDataToFile(const QString &path, const QByteArray &data)
         file.write(data);
         file.commit();
     } catch (const toolbox::qt::files::WriteError &error) {
-        throw std::runtime_error(error.message().toStdString());
+        throw std::runtime_error(error.what());
     }
 }
 

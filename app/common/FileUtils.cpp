@@ -3,6 +3,8 @@
 #include "app/common/Exception.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/logger/privateFolder.h"
+#include "toolbox/qt/files/Folders.h"
+#include "translation/translate.h"
 #include "translation/utils.h"
 
 #include <QCoreApplication>
@@ -77,22 +79,21 @@ QString extensionsFolder()
 
 void ensureDataFolders()
 {
-    QDir data(dataFolder());
-    if (!data.exists()) {
-        toolbox::logger::infoLine() << "Quorvel directory in profile is not found, creating";
-        QDir().mkpath(data.absolutePath());
+    const QDir data(dataFolder());
+    try {
         if (!data.exists()) {
-            toolbox::logger::errorLine() << "Unable to create Quorvel directory in profile";
-            return;
+            toolbox::logger::infoLine() << "Quorvel directory in profile is not found, creating";
+            toolbox::qt::files::makeFolders(data.absolutePath());
         }
-    }
-    if (!data.exists(kSideImagesName)) {
-        toolbox::logger::infoLine()
-            << "Side Images directory in Quorvel folder in user profile is not found, creating";
-        if (!data.mkdir(kSideImagesName)) {
-            toolbox::logger::errorLine() << "Unable to create Side Images folder";
-            return;
+        if (!data.exists(kSideImagesName)) {
+            toolbox::logger::infoLine()
+                << "Side Images directory in Quorvel folder in user profile is not found, creating";
+            toolbox::qt::files::makeFolders(sideImagesFolder());
         }
+    } catch (const toolbox::qt::files::WriteError &error) {
+        toolbox::logger::errorLine()
+            << "Unable to create Quorvel directory in profile: " << error.message();
+        return;
     }
 
     const QDir target(sideImagesFolder());
@@ -147,7 +148,7 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Can't open the file."));
+        throw Exception(translate("Files", "Can't open the file."));
     return file.readAll();
 }
 

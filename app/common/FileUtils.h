@@ -38,7 +38,8 @@ void ensureDataFolders();
 
 // Replaces the whole file with `bytes`, creating its folder first. The old file stays intact
 // until the new content is complete on disk; a write that fails (a full disk) leaves it as it
-// was. Throws Exception on failure.
+// was. Throws Exception with the write error's message (the path and the system's reason,
+// translated) on failure.
 void writeFile(const QString &path, const QByteArray &bytes);
 // writeFile in steps, for content written piece by piece: the returned device, open for
 // writing, holds the new content in a temporary file beside `path`; commitReplacement puts it

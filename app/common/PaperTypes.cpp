@@ -3,6 +3,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
 #include <QDir>
@@ -124,10 +125,12 @@ void protectUserFile(const QString &path)
     }
 
     const QString backup = freeBackupPath(path);
-    if (!QFile::copy(path, backup)) {
-        throw Exception(QStringLiteral("Can't keep a copy of the unreadable file %1 as %2; "
-                                       "it is left unchanged.")
-                            .arg(path, backup));
+    QFile unreadable(path);
+    if (!unreadable.copy(backup)) {
+        throw Exception(
+            QStringLiteral("Can't keep a copy of the unreadable file %1 as %2; it is "
+                           "left unchanged. %3.")
+                .arg(path, backup, toolbox::qt::files::systemReason(unreadable.errorString())));
     }
     toolbox::logger::warningLine() << QStringLiteral("Paper type presets in %1 could not be "
                                                      "read (%2); kept a copy as %3")

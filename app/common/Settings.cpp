@@ -1,11 +1,41 @@
 #include "app/common/Settings.h"
 
+#include "toolbox/error/report.h"
+#include "toolbox/qt/files/ReplacementFile.h"
+#include "translation/translate.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <thread>
+
+namespace {
+
+// Why the settings file cannot be written. QSettings keeps the system's reason to itself, so
+// a replacement of the file, made as QSettings makes it (its folder, then a temporary file
+// beside it) and given up, asks the system again.
+QString writeFailure(const QString &path)
+{
+    try {
+        toolbox::qt::files::ReplacementFile probe(path);
+        probe.discard();
+    } catch (const toolbox::qt::files::WriteError &error) {
+        return error.message();
+    }
+    return toolbox::qt::files::WriteError(toolbox::qt::files::WriteError::Write, path, QString())
+        .message();
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> Settings::makeStore()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
 Settings::Settings()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QCoreApplication::organizationName(), QCoreApplication::applicationName()))
+    : m_settings(makeStore())
 { }
 
 Settings::~Settings() = default;
@@ -31,6 +61,24 @@ void Settings::removeFolder(const QString &strName)
     m_settings->beginGroup(strName);
     m_settings->remove(QString());
     m_settings->endGroup();
+}
+
+bool Settings::sync()
+{
+    // QSettings keeps an error once it had one: a new store, which shares the values not
+    // written yet, tells the outcome of this sync.
+    if (m_settings->status() != QSettings::NoError)
+        m_settings = makeStore();
+    m_settings->sync();
+    if (m_settings->status() != QSettings::AccessError)
+        return true;
+    const QString why = writeFailure(m_settings->fileName());
+    const QString message
+        = translate("Settings", "The settings were not saved.") + QLatin1Char('\n') + why;
+    toolbox::error::report(message.toStdString(), why.toStdString(),
+        toolbox::error::location("bool Settings::sync()", std::this_thread::get_id()),
+        toolbox::error::event::kError | toolbox::error::event::kWarning);
+    return false;
 }
 
 namespace app {

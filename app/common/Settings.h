@@ -30,11 +30,16 @@ public:
     Q_INVOKABLE void removeValue(const QString &strName);
     // Removes every key inside the group `strName`.
     Q_INVOKABLE void removeFolder(const QString &strName);
+    // Writes the changes to the settings file now; a file that cannot be written is reported
+    // as an error event naming it and the system's reason. False then.
+    Q_INVOKABLE bool sync();
 
 signals:
     void changed(const QString &name, const QVariant &val);
 
 private:
+    static std::unique_ptr<QSettings> makeStore();
+
     std::unique_ptr<QSettings> m_settings;
 };
 

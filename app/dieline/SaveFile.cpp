@@ -4,21 +4,12 @@
 
 namespace app::dieline {
 
-eSaveOutcome saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
+void saveFileAtomically(const QString &path, const QByteArray &bytes)
 {
     using toolbox::qt::files::ReplacementFile;
-    using toolbox::qt::files::WriteError;
-    try {
-        ReplacementFile file(path, ReplacementFile::eFolders::MustExist);
-        file.write(bytes);
-        file.commit();
-        return eSaveOutcome::Saved;
-    } catch (const WriteError &error) {
-        if (reason)
-            *reason = error.reason().isEmpty() ? error.message() : error.reason();
-        return error.kind() == WriteError::Write ? eSaveOutcome::WriteFailed
-                                                 : eSaveOutcome::OpenFailed;
-    }
+    ReplacementFile file(path, ReplacementFile::eFolders::MustExist);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace app::dieline

@@ -10,10 +10,11 @@ namespace app::exporter {
 
 namespace {
 
-// The write error with the system's words, which tell a full disk from a locked folder.
-Exception saveError(const QString &path, const toolbox::qt::files::WriteError &error)
+// The write error names the file and gives the system's words, which tell a full disk from a
+// locked folder.
+Exception saveError(const toolbox::qt::files::WriteError &error)
 {
-    return Exception(translate("Export", "Error saving file '%1': %2").arg(path, error.detailed()));
+    return Exception(error.message());
 }
 
 } // namespace
@@ -47,7 +48,7 @@ QIODevice &FolderFiles::create(const QString &requestedName, qint64)
     try {
         return m_files.create(path);
     } catch (const toolbox::qt::files::WriteError &e) {
-        throw saveError(path, e);
+        throw saveError(e);
     }
 }
 
@@ -69,7 +70,7 @@ void FolderFiles::commit(ILogger *logger)
         m_files.commit(logSaved);
     } catch (const toolbox::qt::files::WriteError &e) {
         logger->log(translate("Export", "Saving file '%1'...").arg(e.path()));
-        throw saveError(e.path(), e);
+        throw saveError(e);
     }
 }
 

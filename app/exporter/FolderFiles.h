@@ -29,7 +29,8 @@ public:
     // The files started and not yet committed, relative to the folder, in name order.
     QStringList names() const;
     // Puts all files in place at once, then logs each in name order; when one cannot be
-    // completed, none replaces its old file and Exception "Error saving file '%1': %2" names it.
+    // completed, none replaces its old file and Exception with the write error's message names
+    // it and why.
     void commit(ILogger *logger);
 
 private:

@@ -320,14 +320,6 @@
 <context>
     <name>EPS Exporter</name>
     <message>
-        <source>Can&apos;t open file &apos;%1&apos; for writing</source>
-        <translation>Не удаётся открыть файл «%1» для записи</translation>
-    </message>
-    <message>
-        <source>Can&apos;t write file &apos;%1&apos;: %2</source>
-        <translation>Не удаётся записать файл «%1»: %2</translation>
-    </message>
-    <message>
         <source>EPS exporter can&apos;t load data.</source>
         <translation>Модуль экспорта EPS не может загрузить данные.</translation>
     </message>
@@ -491,10 +483,6 @@
 %2</translation>
     </message>
     <message>
-        <source>Error saving file &apos;%1&apos;: %2</source>
-        <translation>Ошибка сохранения файла «%1»: %2</translation>
-    </message>
-    <message>
         <source>Error saving file &apos;%1&apos;: it would leave the folder &apos;%2&apos;</source>
         <translation>Ошибка сохранения файла «%1»: он оказался бы за пределами папки «%2»</translation>
     </message>
@@ -636,6 +624,109 @@
     <message>
         <source>Failed to save file package</source>
         <translation>Не удалось сохранить пакет файлов</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>Can&apos;t create the folder &apos;%1&apos;: %2.</source>
+        <translation>Не удалось создать папку «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
+        <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open the file.</source>
+        <translation>Не удалось открыть файл.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t remove the file &apos;%1&apos;: %2.</source>
+        <translation>Не удалось удалить файл «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename the file &apos;%1&apos;: %2.</source>
+        <translation>Не удалось переименовать файл «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the file &apos;%1&apos;: %2.</source>
+        <translation>Не удалось записать файл «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write to &apos;%1&apos;: %2.</source>
+        <translation>Не удалось записать в «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Устройство или ресурс занято</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Файл уже существует</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>Filename refers to a directory</source>
+        <translation>Это имя папки</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Это папка</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>На устройстве не осталось свободного места</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или папки</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Это не папка</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Операция не позволена</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Слишком много уровней символических ссылок</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>система не сообщила причину</translation>
     </message>
 </context>
 <context>
@@ -1234,6 +1325,10 @@ Error description:
     <message>
         <source>Sorry for the inconvenience.</source>
         <translation>Приносим извинения за неудобства.</translation>
+    </message>
+    <message>
+        <source>The project was not saved.</source>
+        <translation>Проект не сохранён.</translation>
     </message>
     <message>
         <source>The side images folder could not be opened. Its path:</source>
@@ -2236,6 +2331,10 @@ Error description:
         <translation>Формат текстур</translation>
     </message>
     <message>
+        <source>The settings were not saved.</source>
+        <translation>Настройки не сохранены.</translation>
+    </message>
+    <message>
         <source>These are the very system parameters, change at your own risk. Erase the values to see the defaults if unsure how to revert them back.</source>
         <translation>Это системные параметры, меняйте их на свой страх и риск. Сотрите значения, чтобы увидеть значения по умолчанию, если не уверены, как их вернуть.</translation>
     </message>
@@ -2326,10 +2425,6 @@ Error description:
     <message>
         <source>Can&apos;t merge into embedded translation</source>
         <translation>Невозможно объединить со встроенным переводом</translation>
-    </message>
-    <message>
-        <source>Can&apos;t rename &quot;%1&quot; to &quot;%2&quot;</source>
-        <translation>Невозможно переименовать «%1» в «%2»</translation>
     </message>
     <message>
         <source>Can&apos;t rename &quot;%1&quot;: it is an embedded translation</source>

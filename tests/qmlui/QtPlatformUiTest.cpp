@@ -2,6 +2,7 @@
 // opened, and the texts of its message boxes can be selected and copied.
 
 #include "qmlui/QtPlatformUi.h"
+#include "qmlui/WrapAtSeparators.h"
 
 #include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
@@ -89,7 +90,7 @@ TEST(QtPlatformUi, messageBoxTextsCanBeSelected)
                 continue;
             for (QLabel *label : shown->findChildren<QLabel *>()) {
                 if (label->textInteractionFlags() & Qt::TextSelectableByMouse)
-                    selectable << label->text();
+                    selectable << ui::withoutWrapMarks(label->text());
             }
             shown->accept();
         }

@@ -381,7 +381,9 @@ TEST_F(TranslationEditorPageTest, anUnwritableSaveShowsTheErrorAndTheRowsStayBol
     ASSERT_TRUE(QDir().mkpath(userFile(QStringLiteral("Mine"))));
     m_platform.boxAnswers = { 1000 };
     clickOn(QStringLiteral("saveButton"));
-    expectBox(QStringLiteral("Error saving translation"), QStringLiteral("Can't open the file."));
+    expectBox(QStringLiteral("Error saving translation"),
+        QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
+            .arg(userFile(QStringLiteral("Mine"))));
     EXPECT_FALSE(editor().property("editingMode").toBool());
     EXPECT_TRUE(row(0, TranslationModel::ModifiedRole).toBool());
     page().widget().grabFramebuffer();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <sys/stat.h>
 
@@ -148,6 +149,12 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     EXPECT_EQ(translate("Main Window", "Not a message"), "Not a message");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
+    // The toolbox's file texts too.
+    EXPECT_EQ(errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }),
+        "Не удалось открыть файл.");
+    // The later tests of this process read English.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
 }
 
 struct LanguageCase
@@ -228,10 +235,11 @@ TEST(TranslationUtils, saveDataToFileFailures)
     const QString root = qv::test::privateRoot() + QStringLiteral("/tmp");
     qv::test::writeAll(root + QStringLiteral("/plain"), "file");
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/plain/x.ts"), "x"); }),
-        "Can't create directory.");
+        "Can't create the folder '" + root.toStdString() + "/plain': File exists.");
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("folder")));
-    EXPECT_EQ(
-        errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }), kCantOpen);
+    EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }),
+        "Can't open the file '" + root.toStdString()
+            + "/folder' for writing: Filename refers to a directory.");
     // A pipe is left a pipe, not replaced by a regular file.
     const QString pipe = root + QStringLiteral("/pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -244,7 +252,7 @@ TEST(TranslationUtils, saveDataToFileFailures)
     {
         qv::test::FileSizeLimit limit(1024);
         EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(kept, QByteArray(1 << 20, 'x')); }),
-            "Can't write the data.");
+            "Can't write the file '" + kept.toStdString() + "': File too large.");
     }
     EXPECT_EQ(qv::test::readAll(kept), "old");
 }

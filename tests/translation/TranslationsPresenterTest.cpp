@@ -330,7 +330,9 @@ TEST_F(PresenterTest, operationsOnBuiltInTranslationsAndFailedSavesAreRefused)
         QStringLiteral("x"), {}, true);
     ASSERT_TRUE(QFile::remove(userFile(QStringLiteral("Mine"))));
     ASSERT_TRUE(QDir().mkpath(userFile(QStringLiteral("Mine"))));
-    EXPECT_EQ(run(QStringLiteral("p.saveEditing()")), QStringLiteral("Can't open the file."));
+    EXPECT_EQ(run(QStringLiteral("p.saveEditing()")),
+        QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
+            .arg(userFile(QStringLiteral("Mine"))));
     EXPECT_EQ(modifiedRows(), 1) << "the edits stay marked";
     EXPECT_EQ(run(QStringLiteral("p.deleteTranslation()")),
         QStringLiteral("Unable to delete translation at \"%1\"")

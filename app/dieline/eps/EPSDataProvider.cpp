@@ -69,19 +69,8 @@ void EPSDataProvider::save(
         const auto drawing = element->dieline()->dieline();
         const QByteArray bytes = layoutToEps(*drawing, cutName, creaseName);
         const QString path = dielineIdToPath(id);
-        QString reason;
-        switch (saveFileAtomically(path, bytes, &reason)) {
-        case eSaveOutcome::Saved:
-            result = std::make_shared<aux::Result>();
-            break;
-        case eSaveOutcome::OpenFailed:
-            result = saveFailure(translate(kContext, "Can't open file '%1' for writing").arg(path));
-            break;
-        case eSaveOutcome::WriteFailed:
-            result
-                = saveFailure(translate(kContext, "Can't write file '%1': %2").arg(path, reason));
-            break;
-        }
+        saveFileAtomically(path, bytes);
+        result = std::make_shared<aux::Result>();
     } catch (const std::exception &error) {
         result = saveFailure(qstringFromStdString(error.what()));
     }

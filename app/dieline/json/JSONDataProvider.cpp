@@ -74,15 +74,7 @@ void JSONDataProvider::save(
     try {
         const QByteArray text = layoutToJson(element->dieline()->dieline());
         const QString path = dielineIdToPath(id);
-        QString reason;
-        switch (saveFileAtomically(path, text, &reason)) {
-        case eSaveOutcome::Saved:
-            break;
-        case eSaveOutcome::OpenFailed:
-            fail(QStringLiteral("Can not open file for writing: ") + path);
-        case eSaveOutcome::WriteFailed:
-            fail(QStringLiteral("Can not write file: %1 (%2)").arg(path, reason));
-        }
+        saveFileAtomically(path, text);
         result = std::make_shared<aux::Result>();
     } catch (const std::exception &error) {
         toolbox::logger::warningLine() << "JSON push failed: " << error.what();

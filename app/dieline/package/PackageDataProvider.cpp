@@ -33,7 +33,7 @@ QString messageOf(const std::exception &error)
     if (const auto *own = dynamic_cast<const Exception *>(&error))
         return own->message();
     if (const auto *write = dynamic_cast<const toolbox::qt::files::WriteError *>(&error))
-        return write->detailed();
+        return write->message();
     return qstringFromStdString(error.what());
 }
 

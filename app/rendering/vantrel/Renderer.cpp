@@ -8,6 +8,7 @@
 #include "app/exporter/FolderFiles.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
 #include <QDir>
@@ -60,9 +61,12 @@ bool makePrivateFolder(const QString &path)
 {
     if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0)
         return true;
-    if (errno == EEXIST)
+    const int error = errno;
+    if (error == EEXIST)
         return false;
-    throw FileException(path, QStringLiteral("Can't create job directory"));
+    throw FileException(path,
+        toolbox::qt::files::WriteError(toolbox::qt::files::WriteError::CreateFolder, path, error)
+            .message());
 }
 
 } // namespace

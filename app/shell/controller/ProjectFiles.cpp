@@ -47,6 +47,15 @@ void reportFileError(const QString &fileName, const QString &details, const char
         toolbox::error::location(where, std::this_thread::get_id()), kErrorWarning);
 }
 
+// Reports a project that could not be saved; `why` names the file and the system's reason.
+void reportSaveError(const QString &why, const char *where)
+{
+    const QString message
+        = translate("Main Window", "The project was not saved.") + QLatin1Char('\n') + why;
+    toolbox::error::report(message.toStdString(), why.toStdString(),
+        toolbox::error::location(where, std::this_thread::get_id()), kErrorWarning);
+}
+
 // Tells the user which images of an opened project are kept but not shown: decoding them would
 // take gigabytes.
 void reportOversizedImages(
@@ -130,12 +139,19 @@ bool ProjectFiles::saveFile(const QString &fileName)
     try {
         const auto file = aux::openReplacement(path);
         const std::shared_ptr<app::model::QuorvelDocument> project = m_document();
-        project->serialize(
-            std::make_shared<toolbox::qt::model::serializer::Binary>(project->versionHandler()),
-            file.get());
+        try {
+            project->serialize(
+                std::make_shared<toolbox::qt::model::serializer::Binary>(project->versionHandler()),
+                file.get());
+        } catch (const std::exception &) {
+            // A write the file refused stops the serializer; the file's own error says where
+            // and why. Otherwise the serializer's stands, and nothing is put in place.
+            file->finish();
+            throw;
+        }
         aux::commitReplacement(*file);
     } catch (const std::exception &e) {
-        reportFileError(path, QString::fromUtf8(e.what()), "bool AppController::saveFile(QString)");
+        reportSaveError(QString::fromUtf8(e.what()), "bool AppController::saveFile(QString)");
         return false;
     }
     m_undoStack()->setClean();

@@ -7,7 +7,8 @@
 // is done the element remembers the identifier or the error is reported. Each page that
 // imports this script has its own last folder and files.
 
-// The package folder and the file per extension ("json", "eps") chosen last.
+// The package folder sent to or received from last, and the file per extension ("json",
+// "eps") chosen last.
 var lastFolder = ""
 var lastFiles = {}
 
@@ -143,23 +144,34 @@ function pullFromUri(operation, uri) {
     app.dielines.pull(operation, text)
 }
 
-// The folder the user picks, as a path ("" when cancelled, which cancels the operation).
-function askFolderPath(operation) {
+// The folder that holds `path` ("" for ""): the path up to its last separator.
+function parentFolder(path) {
+    var text = String(path).replace(/[\\/]+$/, "")
+    var end = Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\"))
+    return end < 0 ? "" : end === 0 ? text.substring(0, 1) : text.substring(0, end)
+}
+
+// The folder the user picks, starting at `offered`, as a path ("" when cancelled, which cancels
+// the operation).
+function askFolderPath(operation, offered) {
     operation.description = qsTranslate("Dielines", "Requesting folder...")
     var folder = VantrelUI.Ui.openFolderDialog(qsTranslate("Dielines", "Select Package Folder"),
-                                               lastFolder)
+                                               offered)
     if (folder === "") {
         operation.cancel()
         return ""
     }
-    lastFolder = folder
     return folder
 }
 
-// The folder the user picks, as an identifier ("" when cancelled).
-function askFolder(operation) {
-    var folder = askFolderPath(operation)
-    return folder === "" ? "" : pathToId("file:///", folder)
+// The package the user picks, starting at the last one, from where it is read back, as an
+// identifier ("" when cancelled).
+function askPackage(operation) {
+    var folder = askFolderPath(operation, lastFolder)
+    if (folder === "")
+        return ""
+    lastFolder = folder
+    return pathToId("file:///", folder)
 }
 
 // The file of `type` the user picks to read or write ("" when cancelled, which cancels the
@@ -180,7 +192,7 @@ function askFile(operation, type, ext, forSaving) {
 }
 
 function pullFromFilePackage(operation) {
-    var uri = askFolder(operation)
+    var uri = askPackage(operation)
     if (uri !== "")
         pullFromUri(operation, uri)
 }
@@ -231,12 +243,13 @@ function pushToUri(operation, uri) {
 }
 
 // The package goes into a new folder named after the dieline inside the chosen one, so that
-// it replaces none of the files there, an earlier package included. The next dialog starts at
-// the package, from where it is read back.
+// it replaces none of the files there, an earlier package included. The dialog starts at the
+// folder that holds the last package, never inside it: accepted as offered, the next package
+// goes beside the last one. A pull's dialog starts at the package, from where it is read back.
 function pushToFilePackage(operation) {
     if (!canPush(operation))
         return
-    var parent = askFolderPath(operation)
+    var parent = askFolderPath(operation, parentFolder(lastFolder))
     if (parent === "")
         return
     var folder = app.dielines.newPackageFolder(parent, operation.element.name)

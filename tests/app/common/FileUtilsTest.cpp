@@ -122,7 +122,8 @@ TEST_F(FileUtilsTest, writeFileReportsFolderThatCannotBeMade)
     makeFile(scratch(QStringLiteral("plain")), "not a folder");
     EXPECT_EQ(exceptionMessage(
                   [&] { aux::writeFile(scratch(QStringLiteral("plain/sub/file.txt")), "x"); }),
-        QStringLiteral("Can't create directory."));
+        QStringLiteral("Can't create the folder '%1': File exists.")
+            .arg(scratch(QStringLiteral("plain"))));
     EXPECT_EQ(contentOf(scratch(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
 
@@ -131,7 +132,8 @@ TEST_F(FileUtilsTest, writeFileOverADirectoryFailsAndKeepsIt)
     const QString path = scratch(QStringLiteral("target"));
     makeFile(path + QStringLiteral("/inside.txt"), "kept");
     EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "x"); }),
-        QStringLiteral("Can't open the file."));
+        QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
+            .arg(path));
     EXPECT_EQ(contentOf(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
 }
 
@@ -171,7 +173,7 @@ TEST_F(FileUtilsTest, failedWriteKeepsThePreviousFile)
         const qv::test::FileSizeLimit limit(1024);
         message = exceptionMessage([&] { aux::writeFile(path, QByteArray(64 * 1024, 'n')); });
     }
-    EXPECT_EQ(message, QStringLiteral("Can't write the data."));
+    EXPECT_EQ(message, QStringLiteral("Can't write the file '%1': File too large.").arg(path));
     EXPECT_EQ(contentOf(path), QByteArray("previous content"));
     EXPECT_EQ(entriesOf(folder), QStringList { QStringLiteral("paper-types.json") });
 }
@@ -187,12 +189,13 @@ TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     const QString inLockedFolder = exceptionMessage([&] { aux::writeFile(path, "new"); });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(inLockedFolder, QStringLiteral("Can't open the file."));
+    EXPECT_EQ(inLockedFolder,
+        QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
 
     QFile::setPermissions(path, QFile::ReadOwner);
     EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "new"); }),
-        QStringLiteral("Can't open the file."));
+        QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
 }
 

@@ -320,8 +320,10 @@ WriterCase pushCase(const char *name, const char *prefix, const char *file, cons
         error };
 }
 
-// One export format: a scene of one element first, then one of two over it.
-WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPtr()> make)
+// One export format: a scene of one element first, then one of two over it. `error`: the
+// format's own words where it writes past its output files.
+WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPtr()> make,
+    const char *error = "Can't write the file '")
 {
     const auto path = [name](const QString &folder) {
         return QDir(folder).filePath(QStringLiteral("box.") + QString::fromLatin1(name));
@@ -333,7 +335,7 @@ WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPt
         [make, path](FullDiskTest &, const QString &folder) {
             return exportScene(make(), qv::test::handmadeScene(2), path(folder));
         },
-        "Can't write the data." };
+        error };
 }
 
 // The batch fold into `output`: a rectangle with a crease first, then the pizza box over it.
@@ -368,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
             },
             "not saved" },
         pushCase<app::dieline::json::JSONDataProvider>(
-            "jsonLayout", "json://", "box.json", "Can not write file"),
+            "jsonLayout", "json://", "box.json", "Can't write the file '"),
         pushCase<app::dieline::eps::EPSDataProvider>(
             "eps", "eps://", "box.eps", "Failed to save EPS"),
         pushCase<app::dieline::package::PackageDataProvider>(
@@ -378,13 +380,13 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
                 EXPECT_EQ(savePresets(folder, 2), QString());
             },
             [](FullDiskTest &, const QString &folder) { return savePresets(folder, 200); },
-            "Error saving paper type presets: Can't write the data." },
+            "Error saving paper type presets: Can't write the file '" },
         WriterCase { "translation",
             [](FullDiskTest &, const QString &folder) {
                 EXPECT_EQ(saveTranslation(folder, 2), QString());
             },
             [](FullDiskTest &, const QString &folder) { return saveTranslation(folder, 400); },
-            "Can't write the data." },
+            "Can't write the file '" },
         WriterCase { "renderedImage",
             [](FullDiskTest &, const QString &folder) {
                 EXPECT_EQ(saveRenderedImage(folder + QStringLiteral("/box.png"), 16), QString());
@@ -392,11 +394,14 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
             [](FullDiskTest &, const QString &folder) {
                 return saveRenderedImage(folder + QStringLiteral("/box.png"), 200);
             },
-            "ERROR: Can't write the data." },
+            "ERROR: Can't write the file '" },
         exportCase("glb", [] { return std::make_shared<app::exporter::GLB>(); }),
         exportCase("dae", [] { return std::make_shared<app::exporter::Collada>(); }),
         exportCase("obj", [] { return std::make_shared<app::exporter::OBJ>(); }),
-        exportCase("html", [] { return std::make_shared<app::exporter::HTML>(); }),
+        exportCase(
+            "html", [] { return std::make_shared<app::exporter::HTML>(); },
+            // The page's own streams say "Can't write the data.", its file the write error.
+            "Can't write the "),
         exportCase("u3d", [] { return std::make_shared<app::exporter::U3D>(); }),
         exportCase("pdf", [] { return std::make_shared<app::exporter::PDF>(); }),
         batchCase("batchFoldObj", "box.obj")),

@@ -537,7 +537,8 @@ TEST_F(PaperTypesTest, saveFailureIsLogged)
 
     Manager::saveTypes(Manager::readBuiltIn());
     EXPECT_TRUE(
-        newLog().contains("ERROR:       Error saving paper type presets: Can't create directory."))
+        newLog().contains("ERROR:       Error saving paper type presets: Can't create the folder '"
+            + QDir::toNativeSeparators(dataFolder) + "': File exists."))
         << newLog().toStdString();
     QFile::remove(dataFolder);
 }

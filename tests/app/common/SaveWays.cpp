@@ -20,8 +20,7 @@ bool saveAs(const std::string &how, const QString &path, const QByteArray &bytes
             file->write(bytes.constData() + at, std::min(4096, bytes.size() - at));
         aux::commitReplacement(*file);
     } else if (how == "dieline") {
-        return app::dieline::saveFileAtomically(path, bytes, nullptr)
-            == app::dieline::eSaveOutcome::Saved;
+        app::dieline::saveFileAtomically(path, bytes);
     } else {
         translation::utils::SaveDataToFile(path, bytes);
     }

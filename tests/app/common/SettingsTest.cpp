@@ -2,9 +2,12 @@
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -124,3 +127,32 @@ TEST_F(SettingsTest, persistsInThePerUserIniFile)
 }
 
 } // namespace
+
+// A settings file that cannot be written is reported with its path and the system's reason;
+// once it can be written again, the same values are.
+TEST_F(SettingsTest, aFileThatCannotBeWrittenIsReportedWithItsPathAndWhy)
+{
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"))
+                             .fileName();
+    // A folder in the file's place.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    qv::test::reportedEvents().clear();
+    m_settings.set(QStringLiteral("Units"), QStringLiteral("mm"));
+    EXPECT_FALSE(m_settings.sync());
+    ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
+    const toolbox::error::event &event = qv::test::reportedEvents().front();
+    EXPECT_EQ(QString::fromStdString(event.message),
+        QStringLiteral("The settings were not saved.\n"
+                       "Can't open the file '%1' for writing: Filename refers to a directory.")
+            .arg(file));
+    EXPECT_EQ(event.location, "bool Settings::sync()");
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    qv::test::reportedEvents().clear();
+    EXPECT_TRUE(m_settings.sync());
+    EXPECT_TRUE(qv::test::reportedEvents().empty());
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("Units")).toString(),
+        QStringLiteral("mm"));
+}

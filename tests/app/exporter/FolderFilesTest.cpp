@@ -143,9 +143,7 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
         }
         setrlimit(RLIMIT_FSIZE, &normal);
     }
-    EXPECT_EQ(error,
-        QString("Error saving file '%1': Can't write the data. (File too large)")
-            .arg(pathOf("box.obj")));
+    EXPECT_EQ(error, QString("Can't write the file '%1': File too large.").arg(pathOf("box.obj")));
     EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
     // The files are one set: the library, complete before the model failed, did not take its
     // place either.
@@ -187,7 +185,7 @@ TEST_F(FolderFilesTest, TheRootFolderHoldsItsOwnFiles)
         files.create("proc/version/box.png", 0);
         ADD_FAILURE() << "a file inside a file was started";
     } catch (const Exception &e) {
-        EXPECT_TRUE(e.message().startsWith("Error saving file '/proc/version/box.png': "))
+        EXPECT_TRUE(e.message().startsWith("Can't create the folder '/proc/version': "))
             << e.message().toStdString();
     }
 }

@@ -150,8 +150,7 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
         FAIL() << "no exception";
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(),
-            QString("Error saving file '%1': Can't open the file. (Filename refers to a "
-                    "directory)")
+            QString("Can't open the file '%1' for writing: Filename refers to a directory.")
                 .arg(blocked));
     }
 }

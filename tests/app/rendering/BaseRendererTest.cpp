@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSignalSpy>
@@ -290,8 +291,10 @@ TEST_P(SaveResultsTest, logsCopiesAndWritesAsSwitchedOn)
     EXPECT_EQ(renderer.saveResults(image), c.result);
 
     QStringList expected { "", "RENDERING FINISHED, SAVING RESULTS", "" };
-    for (const QString &line : c.tail)
-        expected.append(line.contains(QLatin1String("%1")) ? line.arg(output) : line);
+    // %1 stands for the output, %2 for its folder.
+    for (QString line : c.tail)
+        expected.append(line.replace(QLatin1String("%1"), output)
+                            .replace(QLatin1String("%2"), QFileInfo(output).path()));
     EXPECT_EQ(recorder.lines(), expected);
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.isNull(), !c.clipboard || c.nullImage);
@@ -323,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Results, SaveResultsTest,
             { "Copying image to clipboard...", kDone, kSaving, kDone } },
         SaveCase { "file_without_output", false, true, "", false, true, {} },
         SaveCase { "folder_not_made", false, true, "blocker/a.png", false, false,
-            { kSaving, "ERROR: Can't create directory." } }),
+            { kSaving, "ERROR: Can't create the folder '%2': File exists." } }),
     qv::test::NameFromWhat());
 
 } // namespace

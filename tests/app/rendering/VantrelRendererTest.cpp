@@ -324,7 +324,8 @@ TEST_F(VantrelRendererTest, anImageThatCannotBeSavedEndsTheRenderAsFailed)
     EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
     EXPECT_EQ(renderer->image().size(), QSize(160, 120));
     EXPECT_EQ(recorder.linesFrom("Saving image to '" + output + "'..."),
-        QStringList({ "Saving image to '" + output + "'...", "ERROR: Can't create directory." }));
+        QStringList({ "Saving image to '" + output + "'...",
+            "ERROR: Can't create the folder '" + blocker + "': File exists." }));
     EXPECT_EQ(qv::test::childProcesses(), 0);
 }
 

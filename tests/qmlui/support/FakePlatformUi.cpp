@@ -70,7 +70,7 @@ QString FakePlatformUi::nextFileAnswer(sFileCall call)
     }
     const QString answer = fileAnswers.front();
     fileAnswers.pop_front();
-    return answer;
+    return answer == kAsOffered ? call.dir : answer;
 }
 
 QString FakePlatformUi::getOpenFileName(

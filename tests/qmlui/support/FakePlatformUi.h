@@ -41,6 +41,8 @@ public:
 
     FakePlatformUi();
 
+    static inline const QString kAsOffered = QStringLiteral("<accepted as offered>");
+
     int execMessageBox(const ui::sMessageBox &box, QWidget *parent) override;
     void openMessageBox(
         const ui::sMessageBox &box, QWidget *window, std::function<void(int)> done) override;
@@ -55,7 +57,7 @@ public:
     QDBusConnection sessionBus() override;
 
     // Answers: button codes (1000 + index, or -1), colours (invalid: cancelled), file paths
-    // ("" cancelled).
+    // ("" cancelled; kAsOffered accepts the folder or file the dialog opened at).
     std::deque<int> boxAnswers;
     std::deque<QColor> colorAnswers;
     std::deque<QString> fileAnswers;

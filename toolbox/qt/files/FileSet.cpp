@@ -132,8 +132,7 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
             for (const QString &path : m_removed) {
                 QFile file(path);
                 if (file.exists() && !file.remove())
-                    throw WriteError(WriteError::Remove, QStringLiteral("Can't remove the file."),
-                        path, file.errorString());
+                    throw WriteError(WriteError::Remove, path, file.errorString());
             }
         } catch (const WriteError &) {
             failure = std::current_exception();

@@ -1,5 +1,8 @@
 #include "toolbox/qt/files/ReplacementFile.h"
 
+#include "toolbox/qt/files/Folders.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,28 +14,6 @@
 
 namespace toolbox::qt::files {
 
-namespace {
-
-const char *const kCantCreateFolder = "Can't create directory.";
-const char *const kCantOpen = "Can't open the file.";
-const char *const kCantWrite = "Can't write the data.";
-
-} // namespace
-
-WriteError::WriteError(
-    eKind kind, const QString &message, const QString &path, const QString &reason)
-    : std::runtime_error(message.toStdString())
-    , m_kind(kind)
-    , m_message(message)
-    , m_path(path)
-    , m_reason(reason)
-{ }
-
-QString WriteError::detailed() const
-{
-    return m_reason.isEmpty() ? m_message : QStringLiteral("%1 (%2)").arg(m_message, m_reason);
-}
-
 ReplacementFile::ReplacementFile(const QString &path, eFolders folders)
     : m_path(path)
 {
@@ -40,26 +21,22 @@ ReplacementFile::ReplacementFile(const QString &path, eFolders folders)
     const QDir folder = info.absoluteDir();
     if (!folder.exists()) {
         if (folders == eFolders::MustExist)
-            throw WriteError(WriteError::Open, QLatin1String(kCantOpen), path,
-                QStringLiteral("No such file or directory"));
-        QDir().mkpath(folder.absolutePath());
-        if (!folder.exists())
-            throw WriteError(WriteError::CreateFolder, QLatin1String(kCantCreateFolder), path, {});
+            throw WriteError(WriteError::Open, path, ENOENT);
+        makeFolders(folder.absolutePath());
     }
 
     // A file the user made read-only is not replaced behind their back.
     if (info.exists() && !info.isWritable())
-        throw WriteError(
-            WriteError::Open, QLatin1String(kCantOpen), path, QStringLiteral("Permission denied"));
+        throw WriteError(WriteError::Open, path, EACCES);
     // The replacement is renamed over the target: over a pipe or a device node (which root may
     // rename over) that would put a regular file in its place.
     if (info.exists() && !info.isFile() && !info.isDir())
-        throw WriteError(WriteError::Open,
-            QStringLiteral("Can't write to '%1': it is not a regular file.").arg(path), path, {});
+        throw WriteError(WriteError::NotRegular, path,
+            QCoreApplication::translate("Files", "it is not a regular file"));
 
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly))
-        throw WriteError(WriteError::Open, QLatin1String(kCantOpen), path, m_file->errorString());
+        throw WriteError(WriteError::Open, path, m_file->errorString());
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -83,6 +60,11 @@ qint64 ReplacementFile::writeData(const char *data, qint64 size)
         if (written <= 0) {
             m_failed = true;
             m_writeFailure = m_file->errorString();
+            // A flush that the disk cut short gives no reason; flushed again, the rest meets the
+            // system's.
+            m_file->unsetError();
+            if (!m_file->flush())
+                m_writeFailure = m_file->errorString();
             setErrorString(m_writeFailure);
             return -1;
         }
@@ -94,7 +76,7 @@ qint64 ReplacementFile::writeData(const char *data, qint64 size)
 void ReplacementFile::fail(const QString &reason)
 {
     discard();
-    throw WriteError(WriteError::Write, QLatin1String(kCantWrite), m_path, reason);
+    throw WriteError(WriteError::Write, m_path, reason);
 }
 
 void ReplacementFile::finish()
@@ -133,7 +115,7 @@ void ReplacementFile::replace()
         const QString reason = m_file->errorString();
         m_file.reset();
         QIODevice::close();
-        throw WriteError(WriteError::Write, QLatin1String(kCantWrite), m_path, reason);
+        throw WriteError(WriteError::Write, m_path, reason);
     }
     m_file.reset();
     QIODevice::close();

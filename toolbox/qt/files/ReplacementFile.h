@@ -1,38 +1,15 @@
 #pragma once
 
+#include "toolbox/qt/files/WriteError.h"
+
 #include <QIODevice>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 class QSaveFile;
 
 namespace toolbox::qt::files {
-
-// Why a checked write failed: one of the fixed English texts of ReplacementFile, the file it
-// concerns and the system's own words (may be empty).
-class WriteError : public std::runtime_error
-{
-public:
-    enum eKind { CreateFolder, Open, Write, Remove };
-
-    WriteError(eKind kind, const QString &message, const QString &path, const QString &reason);
-
-    eKind kind() const { return m_kind; }
-    QString message() const { return m_message; }
-    QString path() const { return m_path; }
-    QString reason() const { return m_reason; }
-    // The message followed by the reason in parentheses, when there is one: "Can't write the
-    // data. (No space left on device)".
-    QString detailed() const;
-
-private:
-    eKind m_kind;
-    QString m_message;
-    QString m_path;
-    QString m_reason;
-};
 
 // The new content of one file: written into a temporary file beside it (no name at all where
 // the file system allows), put in place by `commit` only once every byte is on disk. Each write
@@ -47,20 +24,19 @@ class ReplacementFile : public QIODevice
 public:
     enum class eFolders { Create, MustExist };
 
-    // Opens the replacement of `path` for writing. Throws WriteError "Can't create directory."
-    // (missing folders that could not be made), "Can't open the file." (a read-only target, or
-    // no temporary file beside it) or "Can't write to '<path>': it is not a regular file." (a
-    // pipe or device node, which a rename would replace by a regular file). A link is followed
-    // to its target, which is replaced.
+    // Opens the replacement of `path` for writing. Throws WriteError CreateFolder (missing
+    // folders that could not be made), Open (a read-only target, or no temporary file beside
+    // it) or NotRegular (a pipe or device node, which a rename would replace by a regular
+    // file). A link is followed to its target, which is replaced.
     explicit ReplacementFile(const QString &path, eFolders folders = eFolders::Create);
     ~ReplacementFile() override;
 
     QString path() const { return m_path; }
 
     // Makes the content complete and durable without putting it in place: throws WriteError
-    // "Can't write the data." when any write, the flush or the sync failed.
+    // Write when any write, the flush or the sync failed.
     void finish();
-    // finish, then replace. Throws WriteError "Can't write the data." when anything failed;
+    // finish, then replace. Throws WriteError Write when anything failed;
     // the old file stays as it was and the temporary file is removed.
     void commit();
     // Puts the content that `finish` completed in place of the old file; throws WriteError as

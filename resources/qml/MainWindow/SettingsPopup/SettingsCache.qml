@@ -29,9 +29,11 @@ QtObject {
             updateUnits()
     }
 
+    // Writes the keys and the settings file; a file that cannot be written is reported.
     function commit() {
         for (var key in values)
             app.settings.set(key, values[key])
+        app.settings.sync()
     }
 
     function updateUnits() {

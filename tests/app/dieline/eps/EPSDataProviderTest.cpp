@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, SpotColorSettingTest,
 
 TEST_F(EPSProviderTest, unwritableTargetFailsWithTheFileName)
 {
-    for (const QString &path :
-        { folder + QStringLiteral("/missing/box.eps"), folder + QStringLiteral("/is-a-folder") }) {
+    const QString missing = folder + QStringLiteral("/missing/box.eps");
+    for (const QString &path : { missing, folder + QStringLiteral("/is-a-folder") }) {
         SCOPED_TRACE(path.toStdString());
         QDir().mkpath(folder + QStringLiteral("/is-a-folder"));
         const auto result = push(path);
@@ -239,8 +239,11 @@ TEST_F(EPSProviderTest, unwritableTargetFailsWithTheFileName)
         EXPECT_FALSE(result->ok());
         EXPECT_EQ(result->code(), 0);
         EXPECT_EQ(result->title(), QStringLiteral("Failed to save EPS"));
-        EXPECT_EQ(
-            result->description(), QStringLiteral("Can't open file '%1' for writing").arg(path));
+        EXPECT_EQ(result->description(),
+            QStringLiteral("Can't open the file '%1' for writing: %2.")
+                .arg(path,
+                    path == missing ? QStringLiteral("No such file or directory")
+                                    : QStringLiteral("Filename refers to a directory")));
         EXPECT_TRUE(result->url().isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/missing")));
@@ -264,8 +267,8 @@ TEST_F(EPSProviderTest, aShortWriteFailsThePushAndKeepsTheOldFile)
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->ok());
     EXPECT_EQ(result->title(), QStringLiteral("Failed to save EPS"));
-    EXPECT_TRUE(result->description().startsWith(QStringLiteral("Can't write file '%1'").arg(path)))
-        << result->description().toStdString();
+    EXPECT_EQ(result->description(),
+        QStringLiteral("Can't write the file '%1': File too large.").arg(path));
     EXPECT_EQ(readAll(path), QByteArray("old content"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { "kept.eps" });
 }

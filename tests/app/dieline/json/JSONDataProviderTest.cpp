@@ -280,8 +280,9 @@ TEST_F(JSONProviderTest, pushIntoAMissingFolderFailsAndCreatesNothing)
     EXPECT_FALSE(pushed.result->ok());
     EXPECT_EQ(pushed.result->code(), 0);
     EXPECT_EQ(pushed.result->title(), QStringLiteral("Failed to save JSON"));
-    EXPECT_EQ(
-        pushed.result->description(), QStringLiteral("Can not open file for writing: ") + path);
+    EXPECT_EQ(pushed.result->description(),
+        QStringLiteral("Can't open the file '%1' for writing: No such file or directory.")
+            .arg(path));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
 }
 
@@ -304,9 +305,8 @@ TEST_F(JSONProviderTest, aShortWriteFailsThePushAndKeepsTheOldFile)
     ASSERT_TRUE(pushed.result);
     EXPECT_FALSE(pushed.result->ok());
     EXPECT_EQ(pushed.result->title(), QStringLiteral("Failed to save JSON"));
-    EXPECT_TRUE(
-        pushed.result->description().startsWith(QStringLiteral("Can not write file: ") + path))
-        << pushed.result->description().toStdString();
+    EXPECT_EQ(pushed.result->description(),
+        QStringLiteral("Can't write the file '%1': File too large.").arg(path));
     EXPECT_EQ(readAll(path), QByteArray("old content"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { "kept.json" })
         << "no temporary file is left behind";

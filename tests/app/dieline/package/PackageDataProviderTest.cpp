@@ -422,9 +422,13 @@ struct sBlockedCase
     const char *blocked;
     bool backside;
     const char *title;
+    const char *description; // %1: the blocked file
 };
 
 void PrintTo(const sBlockedCase &c, std::ostream *out) { *out << c.what; }
+
+const char *const kCantOpen
+    = "Can't open the file '%1' for writing: Filename refers to a directory.";
 
 class BlockedFile : public PackageProviderTest, public ::testing::WithParamInterface<sBlockedCase>
 {
@@ -440,17 +444,22 @@ TEST_P(BlockedFile, failsThePush)
     EXPECT_FALSE(result->ok());
     EXPECT_EQ(result->code(), 0);
     EXPECT_EQ(result->title(), QString::fromLatin1(GetParam().title));
-    EXPECT_TRUE(result->description().startsWith(QStringLiteral("Can't")))
-        << result->description().toStdString();
+    EXPECT_EQ(result->description(),
+        QString::fromLatin1(GetParam().description)
+            .arg(file(QString::fromLatin1(GetParam().blocked))));
 }
 
 INSTANTIATE_TEST_SUITE_P(PackageSave, BlockedFile,
-    ::testing::Values(sBlockedCase { "layout", "layout.svg", true, "Failed to export SVG file" },
-        sBlockedCase { "params", "params.json", true, "Failed to save file package" },
-        sBlockedCase { "readme", "readme.txt", true, "Failed to save file package" },
-        sBlockedCase { "front artwork", "front-rgb.png", true, "Failed to save file package" },
-        sBlockedCase { "back template", "back-template.png", true, "Failed to save file package" },
-        sBlockedCase { "stale back image", "back-rgb.png", false, "Failed to save file package" }),
+    ::testing::Values(
+        sBlockedCase { "layout", "layout.svg", true, "Failed to export SVG file", kCantOpen },
+        sBlockedCase { "params", "params.json", true, "Failed to save file package", kCantOpen },
+        sBlockedCase { "readme", "readme.txt", true, "Failed to save file package", kCantOpen },
+        sBlockedCase {
+            "front artwork", "front-rgb.png", true, "Failed to save file package", kCantOpen },
+        sBlockedCase {
+            "back template", "back-template.png", true, "Failed to save file package", kCantOpen },
+        sBlockedCase { "stale back image", "back-rgb.png", false, "Failed to save file package",
+            "Can't remove the file '%1': Is a directory." }),
     qv::test::NameFromWhat());
 
 TEST_F(PackageProviderTest, aFailedLayoutStillWritesTheOtherFiles)

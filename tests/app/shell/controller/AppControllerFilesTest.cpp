@@ -299,9 +299,12 @@ TEST_F(ProjectFilesTest, aFailedWriteKeepsTheOldFile)
     ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
     const toolbox::error::event &event = qv::test::reportedEvents().front();
     EXPECT_EQ(event.flags, 9);
-    EXPECT_EQ(event.message, QStringLiteral("Failed to open file '%1'").arg(file).toStdString());
+    EXPECT_EQ(event.message,
+        QStringLiteral("The project was not saved.\nCan't write the file '%1': File too large.")
+            .arg(file)
+            .toStdString());
     EXPECT_EQ(event.location, "bool AppController::saveFile(QString)");
-    EXPECT_FALSE(event.details.empty() || event.details == event.message) << event.details;
+    EXPECT_EQ(event.details, event.message.substr(event.message.find('\n') + 1));
 
     // With room on the disk again the same save goes through.
     EXPECT_TRUE(controller->saveFile(file));
@@ -320,7 +323,9 @@ TEST_F(ProjectFilesTest, aFileThatCannotBeCreatedIsReported)
     EXPECT_EQ(controller->filename(), QString());
     ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
     EXPECT_EQ(qv::test::reportedEvents().front().message,
-        QStringLiteral("Failed to open file '%1'").arg(file).toStdString());
+        QStringLiteral("The project was not saved.\nCan't create the folder '%1': File exists.")
+            .arg(path(QStringLiteral("plain")))
+            .toStdString());
 }
 
 TEST_F(ProjectFilesTest, aCleanProjectIsNotAskedAbout)

@@ -379,7 +379,9 @@ TEST_F(DielinePopups, filePackagePushedAndPulledBackThroughTheFolderDialog)
 }
 
 // What the user keeps in the chosen folder stays as it was, and so does a package sent
-// there before: each push makes a folder of its own and says where.
+// there before: each push makes a folder of its own and says where. The second Send offers the
+// folder the first package went into, so accepted as offered its package goes beside the
+// first, not inside it.
 TEST_F(DielinePopups, filePackageReplacesNoFileOfTheChosenFolder)
 {
     FakePlatformUi platform;
@@ -399,7 +401,8 @@ TEST_F(DielinePopups, filePackageReplacesNoFileOfTheChosenFolder)
     std::map<QString, QByteArray> firstPackage;
     for (const QString &package : { first, second }) {
         SCOPED_TRACE(package.toStdString());
-        platform.fileAnswers.push_back(folder.path());
+        platform.fileAnswers.push_back(
+            package == first ? folder.path() : FakePlatformUi::kAsOffered);
         platform.boxAnswers.push_back(1000);
         openPopup("sendButton", "pushPopup");
         choose("filePackageButton");
@@ -415,9 +418,14 @@ TEST_F(DielinePopups, filePackageReplacesNoFileOfTheChosenFolder)
                 firstPackage[file] = qv::test::readAll(first + '/' + file);
         }
     }
+    ASSERT_EQ(platform.fileCalls.size(), 2u);
+    EXPECT_EQ(QDir::cleanPath(platform.fileCalls[1].dir), folder.path())
+        << "the second Send offers the folder of the first package, not the package";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
         QStringList({ name, name + QStringLiteral(" 2"), QStringLiteral("layout.svg"),
             QStringLiteral("readme.txt") }));
+    EXPECT_EQ(QDir(first).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList())
+        << "no package inside the first";
     ASSERT_FALSE(firstPackage.empty());
     for (const auto &[file, bytes] : firstPackage)
         EXPECT_EQ(qv::test::readAll(first + '/' + file).toStdString(), bytes.toStdString())

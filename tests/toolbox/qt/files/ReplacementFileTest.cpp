@@ -63,10 +63,10 @@ TEST_P(ReplacementFailureTest, keepsTheOldFileAndSaysWhy)
         } catch (const WriteError &error) {
             EXPECT_EQ(error.kind(), WriteError::Write);
             EXPECT_EQ(error.path(), path());
-            failure = error.detailed();
+            failure = error.message();
         }
     }
-    EXPECT_EQ(failure, QStringLiteral("Can't write the data. (File too large)"));
+    EXPECT_EQ(failure, QStringLiteral("Can't write the file '%1': File too large.").arg(path()));
     EXPECT_EQ(qv::test::readAll(path()), QByteArray("previous content"));
     EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
 }
@@ -113,7 +113,9 @@ TEST_F(ReplacementFileTest, makesMissingFoldersOnlyWhenAsked)
         ADD_FAILURE() << "opened in a missing folder";
     } catch (const WriteError &error) {
         EXPECT_EQ(error.kind(), WriteError::Open);
-        EXPECT_EQ(error.message(), QStringLiteral("Can't open the file."));
+        EXPECT_EQ(error.message(),
+            QStringLiteral("Can't open the file '%1' for writing: No such file or directory.")
+                .arg(deep));
     }
     EXPECT_FALSE(QDir(m_folder + QStringLiteral("/a")).exists());
 
