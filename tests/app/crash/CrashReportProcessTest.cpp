@@ -3,8 +3,8 @@
 // (through xdg-open, here a recording stand-in first on PATH) and shows the "Fatal Error" box,
 // which a Return key closes; then it ends with 0.
 
-#include "tests/app/support/XDisplay.h"
 #include "tests/app/crash/CrashRun.h"
+#include "tests/app/support/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestFolders.h"

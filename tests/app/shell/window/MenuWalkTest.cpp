@@ -5,8 +5,8 @@
 // picture in build/test-artifacts/; the edits are checked in the project saved after each. One
 // program runs per language: the steps build on each other.
 
-#include "tests/app/support/XDisplay.h"
 #include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/support/XDisplay.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Pixels.h"
