@@ -1,5 +1,7 @@
 #include "app/renderer/math/rays.h"
 
+#include "app/renderer/math/slabs.h"
+
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -11,22 +13,11 @@ namespace app::renderer::math {
 
 namespace {
 
-constexpr float kParallel = 0.01f;
-
-// The parameter interval of the line inside one slab. A line parallel to the slab is inside it
-// everywhere or nowhere, as the infinities of a division by zero would say.
-std::pair<float, float> slab(float origin, float direction, float low, float high)
-{
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    if (direction == 0.0f) {
-        if (origin < low || origin > high)
-            return { kInfinity, -kInfinity };
-        return { -kInfinity, kInfinity };
-    }
-    const float a = (low - origin) / direction;
-    const float b = (high - origin) / direction;
-    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-}
+// A ray whose direction makes less than this dot product with a plane's normal is taken as
+// parallel to the plane.
+constexpr float kParallelToPlane = 0.01f;
+// A ray and an axis whose directions make a cosine above this are taken as parallel.
+constexpr float kParallelToAxisCosine = 0.99f;
 
 } // namespace
 
@@ -45,7 +36,7 @@ std::optional<glm::vec3> intersectRayPlane(const glm::vec3 &planePoint,
     const glm::vec3 &planeNormal, const glm::vec3 &origin, const glm::vec3 &direction)
 {
     const float denom = glm::dot(planeNormal, direction);
-    if (std::fabs(denom) < kParallel)
+    if (std::fabs(denom) < kParallelToPlane)
         return std::nullopt;
     const float t = glm::dot(planePoint - origin, planeNormal) / denom;
     return origin + t * direction;
@@ -57,7 +48,7 @@ std::optional<glm::vec3> intersectRayPlaneNormalized(const glm::vec3 &axisOrigin
 {
     const glm::vec3 n = glm::normalize(planeNormal);
     const float denom = glm::dot(n, direction);
-    if (std::fabs(denom) < kParallel)
+    if (std::fabs(denom) < kParallelToPlane)
         return std::nullopt;
     const float t = glm::dot(axisOrigin - origin, n) / denom;
     const glm::vec3 hit = origin + t * direction;
@@ -72,7 +63,7 @@ std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
     const glm::vec3 a = glm::normalize(axisDirection);
     const glm::vec3 b = glm::normalize(direction);
     const float c = glm::dot(a, b);
-    if (std::fabs(c) > 0.99f) {
+    if (std::fabs(c) > kParallelToAxisCosine) {
         const glm::vec3 along = origin + parameter * b;
         return axisOrigin + a * glm::dot(along - axisOrigin, a);
     }
@@ -93,16 +84,11 @@ bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const
 std::optional<std::pair<float, float>> rayAABBInterval(const glm::vec3 &origin,
     const glm::vec3 &direction, const glm::vec3 &boxMin, const glm::vec3 &boxMax)
 {
-    auto [tMin, tMax] = slab(origin.x, direction.x, boxMin.x, boxMax.x);
-    const auto [yMin, yMax] = slab(origin.y, direction.y, boxMin.y, boxMax.y);
-    if (tMin > yMax || yMin > tMax)
+    float entry = 0.0f, exit = 0.0f;
+    slabInterval(boxMin, boxMax, sSlabRay(origin, direction), entry, exit);
+    if (!meets(entry, exit))
         return std::nullopt;
-    tMin = std::max(tMin, yMin);
-    tMax = std::min(tMax, yMax);
-    const auto [zMin, zMax] = slab(origin.z, direction.z, boxMin.z, boxMax.z);
-    if (tMin > zMax || zMin > tMax)
-        return std::nullopt;
-    return std::make_pair(std::max(tMin, zMin), std::min(tMax, zMax));
+    return std::make_pair(entry, exit);
 }
 
 float signedDistanceToPlane(

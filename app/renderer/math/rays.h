@@ -31,7 +31,7 @@ std::optional<glm::vec3> intersectRayPlaneNormalized(const glm::vec3 &axisOrigin
 std::optional<glm::vec3> closestPointOnAxis(const glm::vec3 &axisOrigin,
     const glm::vec3 &axisDirection, const glm::vec3 &origin, const glm::vec3 &direction,
     float parameter);
-// Slab test of the whole line: a box behind the origin on the line also counts.
+// Slab test of the whole line (see slabs.h): a box behind the origin on the line also counts.
 bool intersectRayAABB(const glm::vec3 &origin, const glm::vec3 &direction, const glm::vec3 &boxMin,
     const glm::vec3 &boxMax);
 // The parameters (in units of the direction) where the whole line enters and leaves the box;

@@ -5,44 +5,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-// The slab test of one ray against many axis-aligned boxes, the hot loop of picking: the ray's
-// inverse direction is made once, and each box costs a few vector operations without a branch
-// per axis. Inline, any thread.
+// The slab test of a ray against axis-aligned boxes, the one every box test of picking runs: the
+// hot loop of the picking hierarchy, the meshes' boxes, the bounds met before a hierarchy is
+// built and the analytic box. The ray is made ready once, and each box costs a few vector
+// operations without a branch per axis. Inline, any thread.
 namespace app::renderer::math {
 
-// Direction components smaller than this count as this small: the slabs then give huge
-// parameters instead of infinite ones, and never 0 x infinity.
+// Direction components this small or smaller count as none: the ray runs parallel to that
+// axis's slabs.
 inline constexpr float kTinyDirectionComponent = 1e-20f;
 
-// 1 / direction on each axis.
-inline glm::vec3 inverseDirection(const glm::vec3 &direction)
-{
-    glm::vec3 inverse;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float d = direction[axis];
-        inverse[axis] = 1.0f
-            / (std::fabs(d) < kTinyDirectionComponent ? std::copysign(kTinyDirectionComponent, d)
-                                                      : d);
-    }
-    return inverse;
-}
+// A box test and a triangle test round differently: what they compare is moved on by this much
+// of its size, so that a hit right at a box's edge is never lost.
+inline constexpr float kRoundingMargin = 1e-4f;
 
-// The parameters where the ray's line enters and leaves the box; the line misses it when
-// `entry` > `exit`.
-inline void slabInterval(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
-    const glm::vec3 &inverse, float &entry, float &exit)
+// A ray made ready for slab tests.
+struct sSlabRay
 {
-    const glm::vec3 t0 = (min - origin) * inverse;
-    const glm::vec3 t1 = (max - origin) * inverse;
-    const glm::vec3 low = glm::min(t0, t1);
-    const glm::vec3 high = glm::max(t0, t1);
+    sSlabRay(const glm::vec3 &from, const glm::vec3 &direction)
+        : origin(from)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = direction[axis];
+            parallel[axis] = std::fabs(d) <= kTinyDirectionComponent;
+            // Selects, not a branch, on either side of the one division.
+            inverse[axis] = (parallel[axis] ? 0.0f : 1.0f) / (parallel[axis] ? 1.0f : d);
+        }
+        anyParallel = parallel[0] || parallel[1] || parallel[2];
+    }
+
+    glm::vec3 origin;
+    // 1 / direction; 0 on an axis the ray runs parallel to, which never makes 0 x infinity.
+    glm::vec3 inverse { 0.0f };
+    bool parallel[3] = { false, false, false };
+    bool anyParallel = false;
+};
+
+// The parameters where the ray's line enters and leaves the box, its faces included; see
+// `meets`. On an axis the line runs parallel to, it is inside the slab everywhere (-infinity to
+// +infinity) or nowhere (at +infinity only): `exit` is never -infinity, which the rounding
+// margin would turn into not a number.
+inline void slabInterval(
+    const glm::vec3 &min, const glm::vec3 &max, const sSlabRay &ray, float &entry, float &exit)
+{
+    const glm::vec3 t0 = (min - ray.origin) * ray.inverse;
+    const glm::vec3 t1 = (max - ray.origin) * ray.inverse;
+    glm::vec3 low = glm::min(t0, t1);
+    glm::vec3 high = glm::max(t0, t1);
+    // The same for every box of the ray: foreseen, this branch costs the other rays nothing.
+    if (ray.anyParallel) {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!ray.parallel[axis])
+                continue;
+            const bool inside = min[axis] <= ray.origin[axis] && ray.origin[axis] <= max[axis];
+            low[axis] = inside ? -kInfinity : kInfinity;
+            high[axis] = kInfinity;
+        }
+    }
     entry = std::max(low.x, std::max(low.y, low.z));
     exit = std::min(high.x, std::min(high.y, high.z));
 }
 
-// A box test and a triangle test round differently: `t` moved on by this margin, relative to
-// its size, so that a hit right at a box's edge is never lost.
-inline float withRoundingMargin(float t) { return t + 1e-4f * std::max(1.0f, std::fabs(t)); }
+// Whether the line meets the box whose slabInterval this is.
+inline bool meets(float entry, float exit)
+{
+    return entry <= exit && entry < std::numeric_limits<float>::infinity();
+}
+
+// `t` moved on by kRoundingMargin of its size (at least of 1).
+inline float withRoundingMargin(float t)
+{
+    return t + kRoundingMargin * std::max(1.0f, std::fabs(t));
+}
 
 } // namespace app::renderer::math

@@ -20,31 +20,27 @@ namespace app::renderer {
 
 namespace {
 
-// How much larger than the meshes their boxes are taken, relative to their size and place: the
-// box tests and the tests of the meshes round differently, and a ray that grazes a mesh must
-// not be lost.
-constexpr float kBoxMargin = 1e-4f;
-
-// Grows the box by kBoxMargin of its size or its distance from the origin, whichever is
-// larger: rounding grows with the coordinates as much as with the box.
+// Grows the box by the rounding margin of its size or its distance from the origin, whichever is
+// larger: the box tests and the tests of the meshes round differently, and a ray that grazes a
+// mesh must not be lost. Rounding grows with the coordinates as much as with the box.
 void widen(glm::vec3 &min, glm::vec3 &max)
 {
     const glm::vec3 reach = glm::max(glm::abs(min), glm::abs(max));
     const glm::vec3 size = max - min;
-    const float margin
-        = kBoxMargin * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
+    const float margin = math::kRoundingMargin
+        * std::max({ 1.0f, reach.x, reach.y, reach.z, size.x, size.y, size.z });
     min -= glm::vec3(margin);
     max += glm::vec3(margin);
 }
 
 // Whether the ray meets the box, or starts in it, and the ray parameter where it enters the
 // box (negative when it starts inside).
-inline bool entersBox(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &origin,
-    const glm::vec3 &inverse, float &entry)
+inline bool entersBox(
+    const glm::vec3 &min, const glm::vec3 &max, const math::sSlabRay &ray, float &entry)
 {
     float exit = 0.0f;
-    math::slabInterval(min, max, origin, inverse, entry, exit);
-    return entry <= exit && exit >= 0.0f;
+    math::slabInterval(min, max, ray, entry, exit);
+    return math::meets(entry, exit) && exit >= 0.0f;
 }
 
 // Whether the two matrices hold the same bits, which give the same inverse (unlike ==, this
@@ -202,8 +198,7 @@ inline bool ColliderMesh::mayMeet(
     float entry = 0.0f;
     return !set.targets.empty()
         && (!set.bounded
-            || entersBox(
-                set.worldMin, set.worldMax, origin, math::inverseDirection(direction), entry));
+            || entersBox(set.worldMin, set.worldMax, math::sSlabRay(origin, direction), entry));
 }
 
 std::optional<glm::vec3> ColliderMesh::rayCast(const glm::vec3 &origin, const glm::vec3 &direction)
@@ -243,12 +238,12 @@ std::optional<glm::vec3> ColliderMesh::castNearBox(
 std::optional<glm::vec3> ColliderMesh::nearestHit(
     sTargets &set, const glm::vec3 &localOrigin, const glm::vec3 &localDirection)
 {
-    const glm::vec3 inverse = math::inverseDirection(localDirection);
+    const math::sSlabRay ray(localOrigin, localDirection);
     m_visits.clear();
     for (std::size_t i = 0; i < set.targets.size(); ++i) {
         const sTarget &target = set.targets[i];
         float entry = -FLT_MAX; // a mesh without a box is tried first
-        if (target.bounded && !entersBox(target.min, target.max, localOrigin, inverse, entry))
+        if (target.bounded && !entersBox(target.min, target.max, ray, entry))
             continue;
         m_visits.push_back({ entry, i });
     }

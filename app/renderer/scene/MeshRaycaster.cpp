@@ -13,31 +13,31 @@ namespace app::renderer {
 
 namespace {
 
-constexpr float kParallel = 1e-6f;
+// Below this determinant of the ray and a triangle's edges, the ray runs in the triangle's plane
+// or the triangle has no area: no hit.
+constexpr float kFlatDeterminant = 1e-6f;
+// Hits nearer to the ray's origin than this are not taken: the surface the ray starts on.
+constexpr float kLeastHitDistance = 1e-6f;
 // Deeper than the hierarchy goes (buildBVH stops at 48 levels).
 constexpr int kStackSize = 64;
 
 struct sRay
 {
     sRay(const glm::vec3 &from, const glm::vec3 &towards)
-        : origin(from)
-        , direction(towards)
-        , inverse(math::inverseDirection(towards))
+        : slabs(from, towards)
     { }
 
-    // Where the ray enters the node's box, when it does before `limit` and not only behind the
-    // origin.
+    // Where the ray enters the node's box, when it does before `limit` (never beyond FLT_MAX)
+    // and not only behind the origin.
     bool enters(const MeshRaycaster::BVHNode &node, float limit, float &entry) const
     {
         float exit = 0.0f;
-        math::slabInterval(node.min, node.max, origin, inverse, entry, exit);
+        math::slabInterval(node.min, node.max, slabs, entry, exit);
         exit = math::withRoundingMargin(exit);
         return entry <= exit && exit >= 0.0f && entry <= limit;
     }
 
-    glm::vec3 origin;
-    glm::vec3 direction;
-    glm::vec3 inverse;
+    math::sSlabRay slabs;
 };
 
 // Moller-Trumbore on both faces: the ray parameter of the hit, or nothing.
@@ -46,7 +46,7 @@ bool hitTriangle(const glm::vec3 &a, const glm::vec3 &e1, const glm::vec3 &e2,
 {
     const glm::vec3 p = glm::cross(direction, e2);
     const float det = glm::dot(e1, p);
-    if (std::fabs(det) < kParallel)
+    if (std::fabs(det) < kFlatDeterminant)
         return false;
     const glm::vec3 s = origin - a;
     const float u = glm::dot(s, p) / det;
@@ -57,7 +57,7 @@ bool hitTriangle(const glm::vec3 &a, const glm::vec3 &e1, const glm::vec3 &e2,
     if (v < 0.0f || u + v > 1.0f)
         return false;
     t = glm::dot(e2, q) / det;
-    return t >= kParallel;
+    return t >= kLeastHitDistance;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <mutex>
 
 namespace app::renderer {
 
@@ -26,18 +27,6 @@ public:
         m_pool.start(buildNext);
     }
 
-    void setHold(std::function<void()> hold)
-    {
-        const std::lock_guard lock(m_lock);
-        m_hold = std::move(hold);
-    }
-
-    std::function<void()> hold()
-    {
-        const std::lock_guard lock(m_lock);
-        return m_hold;
-    }
-
     // The oldest build that is still wanted, or empty when none is.
     std::shared_ptr<RaycasterBuild> take()
     {
@@ -54,7 +43,6 @@ public:
 private:
     std::mutex m_lock;
     std::deque<std::weak_ptr<RaycasterBuild>> m_waiting;
-    std::function<void()> m_hold;
     QThreadPool m_pool; // last: joined first
 };
 
@@ -86,30 +74,22 @@ std::shared_ptr<RaycasterBuild> RaycasterBuild::inBackground(MeshDataConstPtr me
 
 std::shared_ptr<const MeshRaycaster> RaycasterBuild::caster() const
 {
-    const std::lock_guard lock(m_lock);
+    if (!m_built.load(std::memory_order_acquire))
+        return nullptr;
     return m_caster;
 }
 
 void RaycasterBuild::build()
 {
-    auto caster = std::make_shared<const MeshRaycaster>(m_mesh->vertices(), m_mesh->indices());
-    const std::lock_guard lock(m_lock);
-    m_caster = std::move(caster);
-}
-
-void RaycasterBuild::holdBackgroundBuildsWith(std::function<void()> hold)
-{
-    buildQueue().setHold(std::move(hold));
+    m_caster = std::make_shared<const MeshRaycaster>(m_mesh->vertices(), m_mesh->indices());
+    m_built.store(true, std::memory_order_release);
 }
 
 void RaycasterBuild::buildNext()
 {
     const std::shared_ptr<RaycasterBuild> build = buildQueue().take();
-    if (!build)
-        return;
-    if (const std::function<void()> hold = buildQueue().hold())
-        hold();
-    build->build();
+    if (build)
+        build->build();
 }
 
 } // namespace app::renderer

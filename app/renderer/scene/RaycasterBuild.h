@@ -3,9 +3,8 @@
 #include "app/renderer/core/IMeshData.h"
 #include "app/renderer/scene/MeshRaycaster.h"
 
-#include <functional>
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace app::renderer {
 
@@ -13,7 +12,8 @@ namespace app::renderer {
 // thread pool of their own one at a time, in the order asked: a fold animation hands over a
 // new geometry every frame, and the builds of geometries replaced meanwhile are skipped when
 // their turn comes (nobody holds their build any more), so they never pile up. `caster()`
-// never waits. Made on any thread; any thread may read it.
+// never waits: it shares no lock with the build, whose result it reads once published. Made on
+// any thread; any thread may read it.
 class RaycasterBuild
 {
 public:
@@ -23,10 +23,6 @@ public:
     static std::shared_ptr<RaycasterBuild> now(MeshDataConstPtr mesh);
     // Built on the picking pool.
     static std::shared_ptr<RaycasterBuild> inBackground(MeshDataConstPtr mesh);
-
-    // Tests only: `hold` runs on the picking pool as each background build starts, so a test can
-    // keep builds back until what it measures is under way. Empty: builds start at once.
-    static void holdBackgroundBuildsWith(std::function<void()> hold);
 
     const MeshDataConstPtr &mesh() const { return m_mesh; }
     // Empty until built.
@@ -38,8 +34,9 @@ private:
     static void buildNext();
 
     const MeshDataConstPtr m_mesh;
-    mutable std::mutex m_lock;
+    // Written once, by the build, before `m_built` says so; read only after that.
     std::shared_ptr<const MeshRaycaster> m_caster;
+    std::atomic<bool> m_built { false };
 };
 
 } // namespace app::renderer

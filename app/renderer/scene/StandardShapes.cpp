@@ -1,6 +1,7 @@
 #include "app/renderer/scene/StandardShapes.h"
 
 #include "app/renderer/core/AABB.h"
+#include "app/renderer/math/rays.h"
 
 #include <glm/geometric.hpp>
 
@@ -144,24 +145,12 @@ MeshDataPtr StandardBox::makeMesh(const glm::vec3 &size)
 std::optional<glm::vec3> StandardBox::intersectRay(
     const glm::vec3 &origin, const glm::vec3 &direction) const
 {
-    float tMin = -std::numeric_limits<float>::infinity();
-    float tMax = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        const float low = -m_size[i] / 2.0f, high = m_size[i] / 2.0f;
-        if (direction[i] == 0.0f) {
-            // A line parallel to the slab: inside it everywhere or nowhere.
-            if (origin[i] < low || origin[i] > high)
-                return std::nullopt;
-            continue;
-        }
-        const float a = (low - origin[i]) / direction[i];
-        const float b = (high - origin[i]) / direction[i];
-        tMin = std::max(tMin, std::min(a, b));
-        tMax = std::min(tMax, std::max(a, b));
-    }
-    if (tMin > tMax || tMax < 0.0f)
+    const glm::vec3 half = m_size / 2.0f;
+    const auto span = math::rayAABBInterval(origin, direction, -half, half);
+    if (!span || span->second < 0.0f)
         return std::nullopt;
-    return origin + (tMin >= 0.0f ? tMin : tMax) * direction;
+    // From inside, the ray leaves the box where it meets its surface.
+    return origin + (span->first >= 0.0f ? span->first : span->second) * direction;
 }
 
 StandardTruncatedCone::StandardTruncatedCone(float height, float bottomRadius, float topRadius)

@@ -13,6 +13,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
 
 using namespace app::renderer::math;
 
@@ -233,12 +236,13 @@ TEST(MathRays, theAxisPointNearestToARay)
     expectNear(*parallel, { 1, 0, 0 });
 }
 
+// The box runs from -1 to 1 on every axis. `span`: where the whole line enters and leaves it.
 struct BoxRayCase
 {
     const char *what;
     glm::vec3 origin;
     glm::vec3 direction;
-    bool hit;
+    std::optional<std::pair<float, float>> span;
 };
 
 void PrintTo(const BoxRayCase &c, std::ostream *out) { *out << c.what; }
@@ -250,17 +254,40 @@ class RayBoxTest : public testing::TestWithParam<BoxRayCase>
 TEST_P(RayBoxTest, testsTheWholeLine)
 {
     const BoxRayCase &c = GetParam();
-    EXPECT_EQ(intersectRayAABB(c.origin, c.direction, { -1, -1, -1 }, { 1, 1, 1 }), c.hit);
+    EXPECT_EQ(
+        intersectRayAABB(c.origin, c.direction, { -1, -1, -1 }, { 1, 1, 1 }), c.span.has_value());
+    const auto span = rayAABBInterval(c.origin, c.direction, { -1, -1, -1 }, { 1, 1, 1 });
+    ASSERT_EQ(span.has_value(), c.span.has_value());
+    if (span) {
+        EXPECT_FLOAT_EQ(span->first, c.span->first);
+        EXPECT_FLOAT_EQ(span->second, c.span->second);
+    }
 }
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 INSTANTIATE_TEST_SUITE_P(Lines, RayBoxTest,
-    testing::Values(BoxRayCase { "through", { -5, 0, 0 }, { 1, 0, 0 }, true },
-        BoxRayCase { "box behind the origin", { 5, 0, 0 }, { 1, 0, 0 }, true },
-        BoxRayCase { "beside the line", { -5, 2, 0 }, { 1, 0, 0 }, false },
-        BoxRayCase { "diagonal", { -5, -5, -5 }, { 1, 1, 1 }, true },
-        BoxRayCase { "misses in z", { -5, 0, 3 }, { 1, 0, 0 }, false },
-        BoxRayCase { "grazes a face", { -5, 1, 0 }, { 1, 0, 0 }, true },
-        BoxRayCase { "origin inside", { 0.5f, 0.5f, 0.5f }, { 0, 0, 1 }, true }),
+    testing::Values(BoxRayCase { "through", { -5, 0, 0 }, { 1, 0, 0 }, std::pair(4.0f, 6.0f) },
+        BoxRayCase { "box behind the origin", { 5, 0, 0 }, { 1, 0, 0 }, std::pair(-6.0f, -4.0f) },
+        BoxRayCase { "beside the line", { -5, 2, 0 }, { 1, 0, 0 }, std::nullopt },
+        BoxRayCase { "diagonal", { -5, -5, -5 }, { 1, 1, 1 }, std::pair(4.0f, 6.0f) },
+        BoxRayCase { "misses in z", { -5, 0, 3 }, { 1, 0, 0 }, std::nullopt },
+        BoxRayCase { "grazes a face", { -5, 1, 0 }, { 1, 0, 0 }, std::pair(4.0f, 6.0f) },
+        BoxRayCase { "grazes the lower face backwards", { 5, -1, 0 }, { -2, -0.0f, 0 },
+            std::pair(2.0f, 3.0f) },
+        BoxRayCase { "runs along an edge", { -5, 1, -1 }, { 1, 0, 0 }, std::pair(4.0f, 6.0f) },
+        BoxRayCase {
+            "parallel just outside a face", { -5, 1.0001f, 0 }, { 1, 0, 0 }, std::nullopt },
+        BoxRayCase { "a tiny component counts as none", { -5, 1, 0 }, { 1, 1e-30f, 0 },
+            std::pair(4.0f, 6.0f) },
+        BoxRayCase { "origin inside", { 0.5f, 0.5f, 0.5f }, { 0, 0, 1 }, std::pair(-1.5f, 0.5f) },
+        BoxRayCase { "no direction, inside", { 0.5f, 0.5f, 0.5f }, { 0, 0, 0 },
+            std::pair(-kInfinity, kInfinity) },
+        BoxRayCase {
+            "no direction, on a face", { 1, 0, 0 }, { 0, 0, 0 }, std::pair(-kInfinity, kInfinity) },
+        BoxRayCase { "no direction, outside", { 5, 0, 0 }, { 0, 0, 0 }, std::nullopt },
+        BoxRayCase {
+            "no direction, outside on two sides", { 5, -5, 0 }, { 0, 0, 0 }, std::nullopt }),
     qv::test::NameFromWhat());
 
 TEST(MathPlanes, pointsLinesAndPlanes)

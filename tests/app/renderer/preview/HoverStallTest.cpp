@@ -1,6 +1,6 @@
 // Hovering over a freshly folded model of about 100,000 triangles on llvmpipe: the model's
 // picking hierarchy is built off the GUI thread, picks meet the model's bounds until it is
-// there, and no pick holds the GUI thread up, before or after.
+// there, and no pick holds the GUI thread up or waits on anything, before or after.
 #include "app/dieline/DielineId.h"
 #include "app/dieline/json/JSONDieline.h"
 #include "app/dieline/json/JsonLayout.h"
@@ -13,8 +13,9 @@
 #include "app/renderer/preview/QuorvelScene.h"
 #include "app/renderer/scene/ColliderMesh.h"
 #include "app/renderer/scene/IMouseEventProcessor.h"
-#include "app/renderer/scene/RaycasterBuild.h"
+#include "app/renderer/scene/MeshData.h"
 #include "bench/common/Dielines.h"
+#include "tests/app/renderer/support/HeldMeshData.h"
 #include "tests/app/renderer/support/PreviewHarness.h"
 #include "tests/support/Sanitizers.h"
 #include "toolbox/qt/model/SubmodelsList.h"
@@ -25,10 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <fstream>
-#include <future>
+#include <memory>
 
 using namespace app::renderer;
 
@@ -36,25 +36,32 @@ namespace {
 
 constexpr QSize kView(320, 240);
 constexpr int kPanels = 300; // about 100,000 triangles folded
-// The longest a pick may take on the GUI thread: in processor time, and in wall-clock time spent
-// neither running nor waiting for a processor, that is waiting on something. A loaded machine
-// stretches a pick's wall-clock time by the time its thread waits for a processor, by half a
-// second for a low-priority test; it never makes the thread wait on anything. Under the
-// sanitizer a pick's fresh memory costs page faults and shadow: still far below the seconds a
-// hierarchy build takes there, which is what a pick must never wait for.
+// The longest a pick may take on the GUI thread in processor time. Under the sanitizer a pick's
+// fresh memory costs page faults and shadow: still far below the seconds a hierarchy build takes
+// there, which is what a pick must never wait for.
 #if defined(QV_SANITIZED_HEAP)
 constexpr double kLongestPickMs = 200.0;
-constexpr double kLongestPickWaitMs = 1000.0;
 #else
 constexpr double kLongestPickMs = 50.0;
-constexpr double kLongestPickWaitMs = 250.0;
 #endif
-// The picking pool holds the hierarchy build back until this many moves have come, or for
-// kHoldAtMost, so the moves always meet a build under way, however fast the machine builds, and
-// a pick that waited for the build would stall for seconds. The hold starts with the build, before
-// the first frame, which a starved low-priority test may take seconds to draw.
+// The longest a pick may wait on anything (a lock, the build, a queue) in every build: its
+// wall-clock time spent neither running nor waiting for a processor. A loaded machine stretches
+// a pick's wall-clock time by the time its thread waits for a processor, by half a second for a
+// low-priority test; it never makes the thread wait on anything. A pick that waited for 60 ms
+// would be a freeze under the mouse.
+constexpr double kLongestPickWaitMs = 30.0;
+// The picking pool is held up until this many moves have come, so the moves always meet the
+// model's build still to come, however fast the machine builds.
 constexpr int kMovesWhileBuilding = 20;
-constexpr auto kHoldAtMost = std::chrono::seconds(30);
+
+// A mesh of one triangle, whose ray caster takes no time to build.
+app::renderer::MeshDataConstPtr triangle()
+{
+    const auto at = [](const glm::vec3 &p) {
+        return quorvel::Vertex { p, glm::vec3(0, 0, 1), glm::vec2(0) };
+    };
+    return MeshData::create({ at({ 0, 0, 0 }), at({ 1, 0, 0 }), at({ 0, 1, 0 }) }, { 0, 1, 2 });
+}
 
 // Processor time of the calling thread, in milliseconds: what a pick costs the GUI thread,
 // whatever else runs on a loaded machine.
@@ -94,24 +101,27 @@ protected:
         ASSERT_TRUE(qv::test::aimAtFoldedElement(*document, element));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         showInPreview(2);
-        RaycasterBuild::holdBackgroundBuildsWith(
-            [moved = movesBegun.get_future().share()] { moved.wait_for(kHoldAtMost); });
+        // Asked before the model's, this build holds the picking pool up until it is released.
+        holdingPool = std::make_shared<ColliderMesh>(nullptr, ColliderMesh::MeshSet { held },
+            ColliderMesh::MeshSet(), ColliderMesh::eBuild::InBackground);
     }
 
     void TearDown() override
     {
-        releaseBuilds();
-        RaycasterBuild::holdBackgroundBuildsWith(nullptr);
+        held->release();
         FoldedPreviewTest::TearDown();
     }
 
-    void releaseBuilds()
+    // Asks for a build after the model's: when it reads its mesh, the model's are done. The
+    // moves learn so from the test's own mesh, never from the product, so that nothing they do
+    // outside their timing can take a wait a pick would otherwise take.
+    void markTheEndOfTheModelsBuild()
     {
-        if (!buildsReleased) {
-            buildsReleased = true;
-            movesBegun.set_value();
-        }
+        markingEnd = std::make_shared<ColliderMesh>(nullptr, ColliderMesh::MeshSet { builtAfter },
+            ColliderMesh::MeshSet(), ColliderMesh::eBuild::InBackground);
     }
+
+    bool modelsBuildIsDone() const { return builtAfter->reads() > 0; }
 
     sMouseInfo pointerAt(int step) const
     {
@@ -125,8 +135,12 @@ protected:
         return info;
     }
 
-    std::promise<void> movesBegun;
-    bool buildsReleased = false;
+    const std::shared_ptr<qv::test::HeldMeshData> held
+        = std::make_shared<qv::test::HeldMeshData>(triangle());
+    const std::shared_ptr<qv::test::HeldMeshData> builtAfter
+        = std::make_shared<qv::test::HeldMeshData>(triangle(), false);
+    std::shared_ptr<ColliderMesh> holdingPool;
+    std::shared_ptr<ColliderMesh> markingEnd;
 };
 
 TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
@@ -138,23 +152,26 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
     ASSERT_TRUE(model);
     const auto collider = std::dynamic_pointer_cast<ColliderMesh>(model->meshCollider());
     ASSERT_TRUE(collider);
+    markTheEndOfTheModelsBuild();
 
     // Mouse moves arrive through the event loop, one a millisecond, until 200 of them came
-    // after the hierarchy was there. A pick's stall is the processor time it takes on this
-    // thread and the wall-clock time it waits on something: a pick that waited for the build
-    // would stop the moves while it runs.
+    // after the hierarchy was there. Each move is answered by the hover pick and, once the
+    // hierarchy is there, a pick that must meet the model's triangles. The answer's stall is the
+    // processor time it takes on this thread and the wall-clock time it waits on something: an
+    // answer that waited for the build would stop the moves while it runs.
     int step = 0, beforeReady = 0, afterReady = 0, hits = 0;
     double longest = 0.0, longestWall = 0.0, longestWait = 0.0;
     QTimer mover;
     mover.setInterval(1);
     QObject::connect(&mover, &QTimer::timeout, [&] {
-        const bool ready = collider->isReady();
+        const bool ready = modelsBuildIsDone();
         const sMouseInfo info = pointerAt(step++);
         const double queuedBefore = queuedMilliseconds();
         QElapsedTimer wall;
         wall.start();
         const double start = threadMilliseconds();
         harness->scene->processMouseEvent(int(eMouseEvent::Move), info);
+        const bool hit = ready && harness->scene->pickAt(info);
         const double running = threadMilliseconds() - start;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double queued = queuedMilliseconds() - queuedBefore;
@@ -163,8 +180,8 @@ TEST_F(HoverStallTest, picksNeverHoldTheGuiThreadUpWhileTheHierarchyIsBuilt)
         longestWait = std::max(longestWait, wallMs - running - queued);
         (ready ? afterReady : beforeReady) += 1;
         if (beforeReady >= kMovesWhileBuilding)
-            releaseBuilds();
-        if (ready && harness->scene->pickAt(info))
+            held->release();
+        if (hit)
             ++hits;
     });
     mover.start();

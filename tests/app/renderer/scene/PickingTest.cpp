@@ -1,6 +1,7 @@
 // Picking: the two-sided triangle test, the hierarchy, colliders with occluders, analytic
 // shapes and their errors, and seeded rays that must agree with a loop over every triangle.
 #include "tests/app/renderer/scene/SceneTestKit.h"
+#include "tests/app/renderer/support/HeldMeshData.h"
 
 #include "app/renderer/scene/ColliderMesh.h"
 #include "app/renderer/scene/MeshData.h"
@@ -20,8 +21,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -328,48 +327,6 @@ TEST_F(ColliderTest, itNeedsA3DOwner)
     node->addComponent(attached);
     EXPECT_EQ(node->collider(), attached);
 }
-
-// A mesh whose vertices are handed out only once the test lets them go, counting the reads: a
-// background build of it holds up the picking pool.
-class HeldMeshData : public IMeshData
-{
-public:
-    explicit HeldMeshData(MeshDataConstPtr mesh, bool held = true)
-        : m_mesh(std::move(mesh))
-        , m_held(held)
-    { }
-
-    int kind() const override { return m_mesh->kind(); }
-    std::shared_ptr<IStandardGeometry> standardGeometry() const override { return nullptr; }
-    std::shared_ptr<IAABB> bounds() const override { return m_mesh->bounds(); }
-    const std::vector<quorvel::Vertex> &vertices() const override
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_released.wait(lock, [this] { return !m_held; });
-        ++m_reads;
-        return m_mesh->vertices();
-    }
-    const std::vector<std::uint32_t> &indices() const override { return m_mesh->indices(); }
-
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        m_held = false;
-        m_released.notify_all();
-    }
-    int reads() const
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        return m_reads;
-    }
-
-private:
-    MeshDataConstPtr m_mesh;
-    mutable std::mutex m_lock;
-    mutable std::condition_variable m_released;
-    bool m_held;
-    mutable int m_reads = 0;
-};
 
 bool becomesReady(const ColliderMesh &collider)
 {
