@@ -8,16 +8,6 @@
 
 namespace app::exporter {
 
-namespace {
-
-// The write error with the system's words, which tell a full disk from a locked folder.
-Exception saveError(const QString &path, const toolbox::qt::files::WriteError &error)
-{
-    return Exception(translate("Export", "Error saving file '%1': %2").arg(path, error.detailed()));
-}
-
-} // namespace
-
 FolderFiles::FolderFiles(const QString &target)
     : m_folder(QFileInfo(target).absoluteDir())
 { }
@@ -47,7 +37,17 @@ QIODevice &FolderFiles::create(const QString &requestedName, qint64)
     try {
         return m_files.create(path);
     } catch (const toolbox::qt::files::WriteError &e) {
-        throw saveError(path, e);
+        // The write error with the system's words, which tell a full disk from a locked folder.
+        throw saveError(path, e.detailed());
+    }
+}
+
+Exception FolderFiles::writeFailure(QIODevice &device)
+{
+    try {
+        m_files.writeFailed(device);
+    } catch (const toolbox::qt::files::WriteError &e) {
+        return saveError(e.path(), e.detailed());
     }
 }
 
@@ -69,7 +69,7 @@ void FolderFiles::commit(ILogger *logger)
         m_files.commit(logSaved);
     } catch (const toolbox::qt::files::WriteError &e) {
         logger->log(translate("Export", "Saving file '%1'...").arg(e.path()));
-        throw saveError(e.path(), e);
+        throw saveError(e.path(), e.detailed());
     }
 }
 

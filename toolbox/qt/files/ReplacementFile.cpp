@@ -97,6 +97,8 @@ void ReplacementFile::fail(const QString &reason)
     throw WriteError(WriteError::Write, QLatin1String(kCantWrite), m_path, reason);
 }
 
+void ReplacementFile::writeFailed() { fail(m_failed ? m_writeFailure : errorString()); }
+
 void ReplacementFile::finish()
 {
     if (!m_file)
