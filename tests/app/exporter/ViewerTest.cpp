@@ -288,14 +288,13 @@ struct sPageVisit
     QString diagnostics;
 };
 
-sPageVisit visitPage(const QString &page, const QString &prefix, bool webgl = true)
+// page.js on `page`; `flags` as page.js takes them ("--no-webgl", "--size=WxH", "--resize=WxH").
+sPageVisit visitPage(const QString &page, const QString &prefix, const QStringList &flags = {})
 {
     sPageVisit visit;
     QProcess node;
-    QStringList arguments { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix };
-    if (!webgl)
-        arguments << QStringLiteral("--no-webgl");
-    node.start("node", arguments);
+    node.start("node",
+        QStringList { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix } + flags);
     const bool finished
         = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(150000);
     if (!finished)
@@ -406,7 +405,7 @@ TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
     const QString path = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page.html");
     manager.ExportToFiles(path, false, {}, &logger);
     const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page");
-    const sPageVisit visit = visitPage(path, prefix, false);
+    const sPageVisit visit = visitPage(path, prefix, { QStringLiteral("--no-webgl") });
     ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
     EXPECT_FALSE(visit.report.value("error").toString().isEmpty());
     EXPECT_EQ(visit.report.value("notice").toString(),
@@ -422,6 +421,63 @@ TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
     }
     std::cout << "[page] without WebGL: " << white << " white pixels of text" << std::endl;
     EXPECT_GT(white, 200);
+}
+
+// The tuck-end box's web page as the batch fold makes it (its camera framed for 800 x 600),
+// opened at a portrait and a landscape size and resized from each to the other: the whole model
+// is on the page, clear of its edges, and takes a fair share of it.
+TEST_F(ViewerTest, PageFitsTheModelAtAnyShapeOnLoadAndOnResize)
+{
+    const QString page = QDir(QV_TEST_ARTIFACTS).filePath("tuck-end-page.html");
+    QProcess fold;
+    fold.setProcessChannelMode(QProcess::MergedChannels);
+    fold.start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"),
+            QStringLiteral("--layout=" QV_TEST_DATA "/fold/tuck-end-box.json"),
+            QStringLiteral("--output=") + page, QStringLiteral("--thickness=0.5") });
+    ASSERT_TRUE(fold.waitForFinished(qv::test::kPatienceMs));
+    ASSERT_EQ(fold.exitCode(), 0) << fold.readAll().toStdString();
+
+    struct sShape
+    {
+        const char *name;
+        const char *size;
+        const char *resize; // empty: not resized
+    };
+    const sShape shapes[] = { { "portrait", "400x800", "" }, { "landscape", "1280x720", "" },
+        { "landscape-to-portrait", "1280x720", "400x800" },
+        { "portrait-to-landscape", "400x800", "1280x720" } };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString prefix
+            = QDir(QV_TEST_ARTIFACTS).filePath(QStringLiteral("tuck-end-page-") + shape.name);
+        QStringList flags { QStringLiteral("--size=") + shape.size };
+        if (*shape.resize)
+            flags << QStringLiteral("--resize=") + shape.resize;
+        const sPageVisit visit = visitPage(page, prefix, flags);
+        ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+        EXPECT_EQ(visit.report.value("consoleErrors").toArray(), QJsonArray());
+        const QImage background(prefix + "-background.png");
+        ASSERT_FALSE(background.isNull());
+        const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
+        const QRect frame = background.rect();
+        const double share = double(model.pixels) / (frame.width() * frame.height());
+        const QRect &box = model.bounds;
+        std::cout << "[page] tuck-end box at " << frame.width() << "x" << frame.height() << " ("
+                  << shape.name << "): the model covers " << qRound(share * 1000) / 10.0
+                  << " % of the page; its box " << box.left() << "," << box.top() << " to "
+                  << box.right() << "," << box.bottom() << std::endl;
+        // Nothing is cut: the model keeps clear of every edge of the page.
+        EXPECT_GE(box.left(), 2);
+        EXPECT_GE(box.top(), 2);
+        EXPECT_LE(box.right(), frame.right() - 2);
+        EXPECT_LE(box.bottom(), frame.bottom() - 2);
+        // And it is not lost in the page: it spans most of its width or of its height.
+        EXPECT_GT(
+            std::max(double(box.width()) / frame.width(), double(box.height()) / frame.height()),
+            0.6);
+        EXPECT_GT(share, 0.1);
+    }
 }
 
 // ---- three.js's own loaders ----
