@@ -647,8 +647,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
 TEST(BatchFoldOverwrite, aFoldFailingAfterTheExportKeepsTheEarlierFiles)
 {
     const QString cwd = freshFolder(QStringLiteral("failed-export"));
-    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.obj")), "earlier model");
-    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.mtl")), "earlier library");
+    // The earlier model names the picture, so the new export writes it again under its name.
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.obj")), "mtllib box.mtl\n");
+    aux::writeFile(
+        QDir(cwd).filePath(QStringLiteral("box.mtl")), "newmtl a\nmap_Kd box-box-Front.png\n");
     QImage side(16, 64, QImage::Format_RGB32);
     side.fill(Qt::darkRed);
     ASSERT_TRUE(side.save(QDir(cwd).filePath(QStringLiteral("box-box-Front.png"))));
