@@ -6,18 +6,16 @@ namespace aux {
 
 namespace {
 
-using toolbox::physical::units::kPointsPerCentimeter;
-using toolbox::physical::units::kPointsPerInch;
+namespace units = toolbox::physical::units;
 
 struct sUnit
 {
     const char *key;
-    double points; // per unit
+    units::length unit;
 };
 
-constexpr double kPointsPerMillimeter = kPointsPerCentimeter / 10.0;
-constexpr sUnit kUnits[] = { { "in", kPointsPerInch }, { "cm", kPointsPerCentimeter },
-    { "mm", kPointsPerMillimeter }, { "pt", 1.0 } };
+constexpr sUnit kUnits[] = { { "in", units::Inches }, { "cm", units::Centimeters },
+    { "mm", units::Millimeters }, { "pt", units::Points } };
 constexpr int kPointsIndex = 3;
 
 const sUnit &unit(int index)
@@ -32,12 +30,12 @@ QStringList unitNames()
     return QStringLiteral("Inches;Centimeters;Millimeters;Points").split(QLatin1Char(';'));
 }
 
-double unitToPoints(int index) { return unit(index).points; }
+double unitToPoints(int index) { return units::pointsPer(unit(index).unit); }
 
 QString unitKey(int index) { return QString::fromLatin1(unit(index).key); }
 
-double pointsToCentimeters(double value) { return value / kPointsPerCentimeter; }
+double pointsToCentimeters(double value) { return value / units::kPointsPerCentimeter; }
 
-double millimetersToPoints(double value) { return value * kPointsPerMillimeter; }
+double millimetersToPoints(double value) { return value * units::pointsPer(units::Millimeters); }
 
 } // namespace aux

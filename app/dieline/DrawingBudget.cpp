@@ -39,11 +39,16 @@ void DrawingBudget::countCreaseSegments(std::size_t segments)
 
 void DrawingBudget::refuse(std::size_t most, const char *what)
 {
+    refuse("it holds more than " + std::to_string(most) + " " + what);
+}
+
+void DrawingBudget::refuse(const std::string &holds)
+{
     const app::problems::ProblemInfo info
         = app::problems::catalogue().value(quorvel::codes::kDielineTooComplex);
     throw TooComplexException(
-        QStringLiteral("%1: it holds more than %2 %3. %4")
-            .arg(info.title, QString::number(most), QLatin1String(what), info.description));
+        QStringLiteral("%1: %2. %3")
+            .arg(info.title, QString::fromStdString(holds), info.description));
 }
 
 } // namespace app::dieline

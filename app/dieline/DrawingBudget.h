@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 namespace app::dieline {
 
@@ -34,6 +35,9 @@ public:
     // The refusal for a drawing that holds more than `most` of `what` ("paths", "segments",
     // "crease segments").
     [[noreturn]] static void refuse(std::size_t most, const char *what);
+    // The same refusal with what a fold engine's limits found the drawing holds too much of
+    // (the problem's detail, "it holds more than ...").
+    [[noreturn]] static void refuse(const std::string &holds);
 
 private:
     std::size_t m_paths = 0;

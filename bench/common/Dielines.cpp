@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <random>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -36,12 +38,16 @@ quorvel::Fold crease(quorvel::Point2 a, quorvel::Point2 b)
 
 // A square of `side` pt, `margin` pt inside its canvas, whose outline is `paths` one-segment
 // paths of equal length along each side; the last side takes what the others leave. Each
-// segment is straight, with its controls on the thirds, as outline converters write them.
-quorvel::DieDrawing squareOfPaths(int paths, double side, double margin)
+// segment is straight, with its controls on the thirds, as outline converters write them. With
+// `stray` above 0, the points between the cuts of a side stray off it, each by a fixed random
+// share of up to `stray` of the cuts' length, as tracing tools and rounded coordinates leave
+// them; the points next to a side's middle stay on it, for a crease across the middle to meet.
+quorvel::DieDrawing squareOfPaths(int paths, double side, double margin, double stray = 0.0)
 {
     const int perSide = std::max(paths / 4, 1);
     const quorvel::Point2 corners[] = { { margin, margin }, { margin + side, margin },
         { margin + side, margin + side }, { margin, margin + side } };
+    std::minstd_rand random(7);
 
     quorvel::DieDrawing drawing;
     drawing.width = side + 2 * margin;
@@ -49,9 +55,18 @@ quorvel::DieDrawing squareOfPaths(int paths, double side, double margin)
     for (int s = 0; s < 4; ++s) {
         const quorvel::Point2 from = corners[s], to = corners[(s + 1) % 4];
         const int pieces = s < 3 ? perSide : std::max(paths - 3 * perSide, 1);
+        const quorvel::Point2 across
+            = quorvel::Point2 { from.y - to.y, to.x - from.x } * (stray / pieces);
+        std::vector<quorvel::Point2> points;
+        for (int i = 0; i <= pieces; ++i) {
+            const quorvel::Point2 on = from + (to - from) * (double(i) / pieces);
+            const double share
+                = 2.0 * double(random() - random.min()) / (random.max() - random.min()) - 1.0;
+            const bool keptOn = i == 0 || i == pieces || std::abs(2 * i - pieces) <= 1;
+            points.push_back(keptOn ? on : on + across * share);
+        }
         for (int i = 0; i < pieces; ++i) {
-            const quorvel::Point2 a = from + (to - from) * (double(i) / pieces);
-            const quorvel::Point2 b = from + (to - from) * (double(i + 1) / pieces);
+            const quorvel::Point2 a = points[std::size_t(i)], b = points[std::size_t(i) + 1];
             drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
         }
     }
@@ -130,6 +145,15 @@ quorvel::DieDrawing creasedSquare(int segments, bool growing)
     const double margin = 10.0;
     const double side = growing ? std::max(segments / 4, 1) * 8.0 : 800.0;
     quorvel::DieDrawing drawing = squareOfPaths(segments, side, margin);
+    const double middle = margin + side / 2;
+    drawing.folds.push_back(crease({ margin, middle }, { margin + side, middle }));
+    return drawing;
+}
+
+quorvel::DieDrawing noisySquare(int segments)
+{
+    const double margin = 10.0, side = 800.0;
+    quorvel::DieDrawing drawing = squareOfPaths(segments, side, margin, 1.0 / 3.0);
     const double middle = margin + side / 2;
     drawing.folds.push_back(crease({ margin, middle }, { margin + side, middle }));
     return drawing;

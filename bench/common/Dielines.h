@@ -26,6 +26,10 @@ quorvel::DieDrawing splitEdgePanel(int paths);
 // count, with `growing` true each cut is 8 pt long.
 quorvel::DieDrawing creasedSquare(int segments, bool growing);
 
+// creasedSquare(segments, false) with the points between its cuts strayed off the sides, each
+// by up to a third of the cuts' length, as tracing tools and rounded coordinates write them.
+quorvel::DieDrawing noisySquare(int segments);
+
 // A square panel with `holes` square holes of 4 pt on an 8 pt pitch, folded in two by a crease
 // between two rows of holes.
 quorvel::DieDrawing holedSquare(int holes);

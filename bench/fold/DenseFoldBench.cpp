@@ -1,6 +1,7 @@
 // Engine V4 step by step on families of dense drawings, each from about 1,000 to 100,000
 // segments: one panel whose outline is that many short cuts in a fixed 800 pt square and in a
-// square growing with them (8 pt cuts), grids of panels with round windows, a panel with many
+// square growing with them (8 pt cuts), the fixed square with its points strayed off the sides as
+// tracing tools write them, grids of panels with round windows, a panel with many
 // square holes, and a circle flattened into fine pieces; all but the grids folded in two by a
 // crease. The steps: the size limits, the loop stages, the panels (with anchors and the
 // orientation fix), the hinge tree with the panel triangulation, and the thick animated
@@ -44,6 +45,7 @@ enum Family : std::int64_t {
     kGrid,
     kHoles,
     kArcs,
+    kNoisySquare,
 };
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
@@ -59,8 +61,10 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::gridDieline(std::max(size / 80, 1), true);
     case kHoles:
         return bench::holedSquare(size / 4);
-    default:
+    case kArcs:
         return bench::creasedCircle(size);
+    default:
+        return bench::noisySquare(size);
     }
 }
 
@@ -181,7 +185,8 @@ void wholeFold(benchmark::State &state, Family family)
 }
 
 const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
-const char *const kFamilyNames[] = { "fixedSquare", "growingSquare", "grid", "holes", "arcs" };
+const char *const kFamilyNames[]
+    = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -192,13 +197,13 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kArcs; ++family) {
+        for (int family = kFixedSquare; family <= kNoisySquare; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
             benchmark::RegisterBenchmark(name.c_str(), measureStep, Family(family), Step(step))
                 ->Apply(sizes);
         }
     }
-    for (int family = kFixedSquare; family <= kArcs; ++family) {
+    for (int family = kFixedSquare; family <= kNoisySquare; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
         benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family))->Apply(sizes);
     }

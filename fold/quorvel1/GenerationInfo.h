@@ -3,6 +3,7 @@
 #include "fold/earlier/canvasUv.h"
 #include "fold/earlier/sMesh.h"
 #include "fold/engine/DieDrawing.h"
+#include "toolbox/physical/units.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -16,9 +17,9 @@ using quorvel::Point2;
 
 // Drawing points to centimetres: control points (2.54 / 72 rounded to single precision) and
 // the canvas size; folded centimetres back to points (72 / 2.54 in single precision).
-constexpr double kControlPointToCm = 0.035277776420116425;
-constexpr double kCanvasToCm = 0.035277777777777776;
-constexpr float kCmToPoint = 28.346457f;
+constexpr double kCanvasToCm = 1.0 / toolbox::physical::units::kPointsPerCentimeter;
+constexpr double kControlPointToCm = double(float(kCanvasToCm));
+constexpr float kCmToPoint = float(toolbox::physical::units::kPointsPerCentimeter);
 // Two points coincide when they are closer than this on each axis (cm).
 constexpr double kTolerance = 0.01;
 constexpr double kDegreesToRadians = 0.017453292519943295;

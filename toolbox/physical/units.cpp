@@ -17,31 +17,22 @@ void checkUnit(int unit)
         throw error::exception("Unknown length unit " + std::to_string(unit));
 }
 
-// Only the larger-to-smaller factors are listed; each reverse factor is derived from its
-// factor, so converting there and back returns the value.
+// Each factor from a larger to a smaller unit is how many of the smaller make one of the
+// larger, from the sizes of `kPerInch`; each reverse factor is derived from its factor, so
+// converting there and back returns the value.
 ConversionTable buildConversionTable()
 {
-    struct Factor
-    {
-        length from;
-        length to;
-        double factor;
-    };
-    static constexpr Factor kFactors[] = {
-        { Millimeters, Points, kPointsPerCentimeter / 10.0 },
-        { Centimeters, Points, kPointsPerCentimeter },
-        { Inches, Points, kPointsPerInch },
-        { Centimeters, Millimeters, 10.0 },
-        { Inches, Millimeters, 25.4 },
-        { Inches, Centimeters, kCentimetersPerInch },
-    };
-
     ConversionTable table;
     for (auto &row : table)
         row.fill(1.0L);
-    for (const Factor &f : kFactors) {
-        table[f.from][f.to] = f.factor;
-        table[f.to][f.from] = 1.0L / static_cast<long double>(f.factor);
+    for (int larger = 0; larger < kLengthUnitCount; ++larger) {
+        for (int smaller = 0; smaller < kLengthUnitCount; ++smaller) {
+            if (kPerInch[larger] < kPerInch[smaller]) {
+                const double factor = kPerInch[smaller] / kPerInch[larger];
+                table[larger][smaller] = factor;
+                table[smaller][larger] = 1.0L / static_cast<long double>(factor);
+            }
+        }
     }
     return table;
 }
@@ -49,11 +40,12 @@ ConversionTable buildConversionTable()
 // By `length`. The coarse units show one decimal more and step by a tenth. The short names are
 // shown translated in the context "Units".
 constexpr sUnitInfo kUnits[kLengthUnitCount] = {
-    { Points, QT_TRANSLATE_NOOP("Units", "pt"), "points", 2, 1.0, 1.0 },
+    { Points, QT_TRANSLATE_NOOP("Units", "pt"), "points", 2, 1.0, pointsPer(Points) },
     { Millimeters, QT_TRANSLATE_NOOP("Units", "mm"), "millimeters", 2, 1.0,
-        kPointsPerCentimeter / 10.0 },
-    { Centimeters, QT_TRANSLATE_NOOP("Units", "cm"), "centimeters", 3, 0.1, kPointsPerCentimeter },
-    { Inches, QT_TRANSLATE_NOOP("Units", "in"), "inches", 3, 0.1, kPointsPerInch },
+        pointsPer(Millimeters) },
+    { Centimeters, QT_TRANSLATE_NOOP("Units", "cm"), "centimeters", 3, 0.1,
+        pointsPer(Centimeters) },
+    { Inches, QT_TRANSLATE_NOOP("Units", "in"), "inches", 3, 0.1, pointsPer(Inches) },
 };
 
 } // namespace

@@ -12,11 +12,16 @@ enum length : std::int32_t { Points = 0, Millimeters = 1, Centimeters = 2, Inche
 
 constexpr int kLengthUnitCount = 4;
 
-// The one factor between points and centimetres, for every conversion of the project (paper
-// lengths, engine input, posed geometry, exports, display): an inch is 72 points and 2.54 cm.
-constexpr double kPointsPerInch = 72.0;
-constexpr double kCentimetersPerInch = 2.54;
-constexpr double kPointsPerCentimeter = kPointsPerInch / kCentimetersPerInch;
+// How many of each unit make an inch, by `length`: the one list of unit sizes that every
+// conversion between lengths in the project reads (paper lengths, engine input, posed geometry,
+// exports, display). An inch is 72 points, 25.4 mm and 2.54 cm.
+constexpr double kPerInch[kLengthUnitCount] = { 72.0, 25.4, 2.54, 1.0 };
+
+// The size of one `unit` in points.
+constexpr double pointsPer(length unit) { return kPerInch[Points] / kPerInch[unit]; }
+
+constexpr double kPointsPerInch = pointsPer(Inches);
+constexpr double kPointsPerCentimeter = pointsPer(Centimeters);
 // The unit of a length that was never set.
 constexpr std::int32_t kNoUnit = 5;
 

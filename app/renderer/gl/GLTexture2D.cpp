@@ -3,10 +3,10 @@
 #include "app/common/MessageDispatcher.h"
 #include "app/common/Settings.h"
 #include "app/renderer/gl/GLBackend.h"
+#include "app/renderer/gl/pixelUploads.h"
 #include "app/renderer/gl/textureLimits.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLPixelTransferOptions>
 
 #include <algorithm>
 #include <chrono>
@@ -181,7 +181,7 @@ void GLTexture2D::completeWith(GLTexturePtr full, bool uploaded)
 
 void GLTexture2D::setImageNow(const QImage &image)
 {
-    auto texture = std::make_shared<QOpenGLTexture>(image, QOpenGLTexture::GenerateMipMaps);
+    auto texture = makeImageTexture(image, QOpenGLTexture::GenerateMipMaps);
     texture->setAutoMipMapGenerationEnabled(true);
     setAnisotropy(*texture);
     const std::lock_guard lock(m_mutex);
@@ -211,9 +211,10 @@ void GLTexture2D::setPixelData(int width, int height, ePixelFormat format, const
     texture->setFormat(formats.texture);
     texture->setSize(width, height);
     texture->allocateStorage(formats.pixel, formats.type);
-    QOpenGLPixelTransferOptions tightRows;
-    tightRows.setAlignment(1);
-    texture->setData(formats.pixel, formats.type, data, &tightRows);
+    {
+        const ScopedUnpackRows tightRows(1);
+        texture->setData(formats.pixel, formats.type, data);
+    }
     const std::lock_guard lock(m_mutex);
     completeWith(std::move(texture));
 }
@@ -344,7 +345,7 @@ int GLTexture2D::uploadStep()
     if (m_stage == eLoadStage::Complete)
         return 0;
     if (QOpenGLContext::currentContext()->isOpenGLES() && !m_pending.empty()) {
-        auto texture = std::make_shared<QOpenGLTexture>(m_pending.front());
+        auto texture = makeImageTexture(m_pending.front(), QOpenGLTexture::GenerateMipMaps);
         texture->setAutoMipMapGenerationEnabled(true);
         setAnisotropy(*texture);
         completeWith(std::move(texture));
@@ -419,11 +420,11 @@ int GLTexture2D::uploadLevel()
     const int rows = std::max(1, kStripPixels / level.width());
     const int firstRow = m_currentStrip * rows;
     const int count = std::min(level.height() - firstRow, rows);
-    QOpenGLPixelTransferOptions strip;
-    strip.setRowLength(level.width());
-    strip.setSkipRows(firstRow);
-    m_full->setData(0, firstRow, 0, level.width(), count, 1, m_currentLevel, m_pixelFormat,
-        m_pixelType, level.constBits(), &strip);
+    {
+        const ScopedUnpackRows strip(4, level.width(), firstRow);
+        m_full->setData(0, firstRow, 0, level.width(), count, 1, m_currentLevel, m_pixelFormat,
+            m_pixelType, level.constBits());
+    }
     ++m_currentStrip;
     if (m_currentStrip == (level.height() + rows - 1) / rows)
         finishLevel();

@@ -1,5 +1,7 @@
 #include "app/renderer/gl/TextureUploadThread.h"
+
 #include "app/renderer/gl/glErrors.h"
+#include "app/renderer/gl/pixelUploads.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -58,7 +60,7 @@ std::vector<QImage> TextureUploadThread::Upload::takeLevels()
 
 std::shared_ptr<QOpenGLTexture> TextureUploadThread::makePreview(const QImage &source)
 {
-    auto preview = std::make_shared<QOpenGLTexture>(source, QOpenGLTexture::DontGenerateMipMaps);
+    auto preview = makeImageTexture(source, QOpenGLTexture::DontGenerateMipMaps);
     preview->setWrapMode(QOpenGLTexture::ClampToEdge);
     preview->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
     return preview;

@@ -3,6 +3,7 @@
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
 #include "app/common/LargePages.h"
+#include "app/dieline/DrawingBudget.h"
 #include "app/dieline/eps/layoutToEps.h"
 #include "app/exporter/FolderFiles.h"
 #include "app/exporter/IExporter.h"
@@ -18,6 +19,7 @@
 #include "app/shell/controller/AppController.h"
 #include "app/shell/controller/accessors.h"
 #include "fold/engine/DieDrawing.h"
+#include "fold/limits/drawingLimits.h"
 #include "fold/problems/catalogue.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/paper/paper.h"
@@ -235,10 +237,8 @@ void CommandLineFold::reserveHeap(const quorvel::DieDrawing &drawing)
     aux::reserveHeapInLargePages(pieces * kBytesPerPiece + kBytesBesides);
 }
 
-std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
-    app::model::QuorvelDocument &document,
-    const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
-    const sCommonOptions &common)
+std::shared_ptr<app::model::QuorvelElement> CommandLineFold::newElement(
+    app::model::QuorvelDocument &document, const QString &outputPath, const sCommonOptions &common)
 {
     const auto element = app::model::createQuorvelElement(&document);
     element->set_name(QFileInfo(outputPath).completeBaseName());
@@ -249,11 +249,23 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::buildElement(
     warnOfBoundedThickness(common.thickness, thickness, element->get_thickness());
     element->set_sideResourceName(common.sideImage);
     element->set_engine(common.engine);
+    return element;
+}
+
+void CommandLineFold::refuseTooComplex(
+    const quorvel::DieDrawing &drawing, const app::model::QuorvelElement &element)
+{
+    if (const quorvel::ProblemPtr problem = quorvel::checkDrawingLimits(drawing, element.get_lod()))
+        app::dieline::DrawingBudget::refuse(problem->detail);
+}
+
+void CommandLineFold::holdDrawing(app::model::QuorvelDocument &document,
+    app::model::QuorvelElement &element, const std::shared_ptr<const quorvel::DieDrawing> &drawing)
+{
     // Building the stores of a large drawing takes about as long as folding it: the engine
     // starts on the drawing as read, and the element takes that fold if its stores hold the same.
-    document.geometryManager()->foldAhead(*element, drawing);
-    element->dieline()->setDieline(drawing);
-    return element;
+    document.geometryManager()->foldAhead(element, drawing);
+    element.dieline()->setDieline(drawing);
 }
 
 void CommandLineFold::startFolding(app::model::QuorvelDocument &document,

@@ -87,14 +87,22 @@ protected:
     // thread: on virtual machines the first touch of each fresh small page costs more than
     // the work done on it.
     static void reserveHeap(const quorvel::DieDrawing &drawing);
-    // A new element of the document holding `drawing`, named after the output file; not yet
-    // in the model tree. A thickness outside the element's range is folded at the range's
-    // nearest end, with a warning line naming both values; one that is not a number is folded
-    // at 0 mm, with a warning line naming the text given.
-    static std::shared_ptr<app::model::QuorvelElement> buildElement(
-        app::model::QuorvelDocument &document,
-        const std::shared_ptr<const quorvel::DieDrawing> &drawing, const QString &outputPath,
+    // A new element of the document, named after the output file, with the options' settings;
+    // not yet in the model tree and holding no drawing. A thickness outside the element's range
+    // is folded at the range's nearest end, with a warning line naming both values; one that is
+    // not a number is folded at 0 mm, with a warning line naming the text given.
+    static std::shared_ptr<app::model::QuorvelElement> newElement(
+        app::model::QuorvelDocument &document, const QString &outputPath,
         const sCommonOptions &common);
+    // Throws TooComplexException, as the readers do for a drawing past their counts, when the
+    // element's fold engine would refuse `drawing` as too complex (fold/limits): at once, before
+    // the heap, the artwork or the element's stores are built for a fold that makes nothing.
+    static void refuseTooComplex(
+        const quorvel::DieDrawing &drawing, const app::model::QuorvelElement &element);
+    // Gives the element `drawing`, its fold started on the drawing as read.
+    static void holdDrawing(app::model::QuorvelDocument &document,
+        app::model::QuorvelElement &element,
+        const std::shared_ptr<const quorvel::DieDrawing> &drawing);
     // Appends the element to the model: the geometry service starts folding it on its own
     // thread, so the caller can make the materials meanwhile (they do not change the fold).
     static void startFolding(app::model::QuorvelDocument &document,

@@ -141,6 +141,8 @@ bool CommandLineFoldJSON::run()
     }
     infoLine() << "  - done";
 
+    const auto element = newElement(*document, m_absoluteOutput, m_common);
+    refuseTooComplex(*drawing, *element);
     reserveHeap(*drawing);
     // The layout has no artwork: the model shows its own dieline, drawn on another thread and
     // encoded on the pool while this one builds the element and the engine folds it.
@@ -148,7 +150,7 @@ bool CommandLineFoldJSON::run()
         std::shared_ptr<const quorvel::DieDrawing>(drawing), m_back);
     std::future<QByteArray> eps = writeEps(drawing);
 
-    const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
+    holdDrawing(*document, *element, drawing);
     startFolding(*document, element);
 
     sArtworks drawn = artworks.get();

@@ -50,8 +50,10 @@ bool CommandLineFoldSVG::run()
     app::dieline::svg::importLayout(
         bytes, app::dieline::package::markerNamesFromSettings(), *drawing, m_svgPath);
 
+    const auto element = newElement(*document, m_absoluteOutput, m_common);
+    refuseTooComplex(*drawing, *element);
     reserveHeap(*drawing);
-    const auto element = buildElement(*document, drawing, m_absoluteOutput, m_common);
+    holdDrawing(*document, *element, drawing);
     startFolding(*document, element);
 
     // A lone SVG file has no "params.json": its sides keep their default tints.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace dielines {
 
@@ -21,6 +22,47 @@ void *indexToData(std::uint32_t index)
 std::uint32_t dataToIndex(void *data)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+}
+
+// Points at which a sweep turns back that it takes in its stride: an outline of straight or
+// slanted sides has a few, each hole two.
+constexpr std::size_t kFewTurns = 64;
+
+// How many points of the contours stand before both their neighbours in the order of a sweep
+// along `axis` (0: x, ties broken by the other coordinate), or after both: the points where the
+// sweep opens or closes a piece of the shape. `coordinates` x, y, z per point, contours in a row.
+std::size_t turnsAlong(const std::vector<double> &coordinates,
+    const std::vector<std::uint64_t> &contourSizes, std::size_t axis)
+{
+    const std::size_t other = 1 - axis;
+    const auto before = [&](std::size_t p, std::size_t q) {
+        const double *a = &coordinates[3 * p], *b = &coordinates[3 * q];
+        return a[axis] < b[axis] || (a[axis] == b[axis] && a[other] < b[other]);
+    };
+    std::size_t turns = 0, first = 0;
+    for (const std::uint64_t size : contourSizes) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t point = first + i, previous = first + (i + size - 1) % size,
+                              next = first + (i + 1) % size;
+            turns += before(point, previous) == before(point, next);
+        }
+        first += size;
+    }
+    return turns;
+}
+
+// The sweep along the axis at which the sweep turns back less, and whether it turns back few
+// times.
+SweepChoice chooseAmong(
+    const std::vector<double> &coordinates, const std::vector<std::uint64_t> &contourSizes)
+{
+    const std::size_t alongX = turnsAlong(coordinates, contourSizes, 0);
+    if (alongX <= kFewTurns)
+        return { Sweep::alongX, true };
+    const std::size_t alongY = turnsAlong(coordinates, contourSizes, 1);
+    if (2 * alongY < alongX)
+        return { Sweep::alongY, alongY <= kFewTurns };
+    return { Sweep::alongX, false };
 }
 
 template <typename Point> double zOf(const Point &) { return 0.0; }
@@ -68,7 +110,7 @@ void Tessellator::endContour()
     }
 }
 
-void Tessellator::tessellate()
+void Tessellator::tessellate(Sweep sweep)
 {
     vertexList.clear();
     vertexList.reserve(storedVertexCount());
@@ -77,6 +119,15 @@ void Tessellator::tessellate()
     triangles.clear();
     primitive.clear();
     primitiveType = 0;
+
+    if (sweep == Sweep::whereItTurnsLess)
+        sweep = chooseAmong(coordinates, contourSizes).sweep;
+    sweptAlongY = sweep == Sweep::alongY;
+    std::vector<double> swept = coordinates;
+    if (sweptAlongY) {
+        for (std::size_t i = 0; i + 2 < swept.size(); i += 3)
+            std::swap(swept[i], swept[i + 1]);
+    }
 
     GLUtesselator *tess = gluNewTess();
     if (!tess)
@@ -95,7 +146,7 @@ void Tessellator::tessellate()
     for (const std::uint64_t size : contourSizes) {
         gluTessBeginContour(tess);
         for (std::uint64_t i = 0; i < size; ++i, ++k)
-            gluTessVertex(tess, &coordinates[3 * std::size_t { k }], indexToData(k));
+            gluTessVertex(tess, &swept[3 * std::size_t { k }], indexToData(k));
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
@@ -177,14 +228,29 @@ void Tessellator::onCombine(double coords[3], void *[4], float[4], void **outDat
 {
     auto *t = static_cast<Tessellator *>(self);
     *outData = indexToData(static_cast<std::uint32_t>(t->vertexList.size()));
-    t->vertexList.push_back({ coords[0], coords[1], coords[2] });
+    if (t->sweptAlongY)
+        t->vertexList.push_back({ coords[1], coords[0], coords[2] });
+    else
+        t->vertexList.push_back({ coords[0], coords[1], coords[2] });
 }
 
 // Tessellation problems are not reported: whatever triangles were produced stand.
 void Tessellator::onError(unsigned int, void *) { }
 
+SweepChoice chooseSweep(const std::vector<std::vector<glm::vec2>> &contours)
+{
+    std::vector<double> coordinates;
+    std::vector<std::uint64_t> sizes;
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (const glm::vec2 &p : contour)
+            coordinates.insert(coordinates.end(), { double(p.x), double(p.y), 0.0 });
+        sizes.push_back(contour.size());
+    }
+    return chooseAmong(coordinates, sizes);
+}
+
 void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
-    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles, Sweep sweep)
 {
     Tessellator tessellator;
     for (const std::vector<glm::vec2> &contour : contours) {
@@ -192,7 +258,7 @@ void tessellateContours(const std::vector<std::vector<glm::vec2>> &contours,
         tessellator.addPoints(contour);
         tessellator.endContour();
     }
-    tessellator.tessellate();
+    tessellator.tessellate(sweep);
     tessellator.result(points, triangles);
 }
 

@@ -16,6 +16,10 @@ namespace {
 // Contours to a band. The tessellator takes about as long per hole for this many as for a few;
 // for thousands, two to five times as long.
 constexpr std::size_t kContoursPerBand = 128;
+// Points to a band. The tessellator's sweep may walk every side of a band at each of its points
+// (a side traced with noise, whose points all span the same stretch across the sweep): bands
+// of this many keep that walk short, and the points added along the cuts few.
+constexpr std::size_t kPointsPerBand = 1024;
 // A cut keeps this far from every point, so that the points it adds are not taken for lying on
 // the sides of the triangles near them.
 constexpr double kCutClearance = 4 * kOnSide;
@@ -40,11 +44,21 @@ struct Gap
     double width;
     std::size_t started; // contours that begin before it
     std::size_t crossed; // contours it cuts through
+    std::size_t below; // points before it
 };
 
+// How many bands' worth the contours and points between two gaps hold: the larger of their
+// shares of kContoursPerBand and kPointsPerBand.
+double bandsBetween(
+    std::size_t startedFrom, std::size_t belowFrom, std::size_t startedTo, std::size_t belowTo)
+{
+    return std::max(double(startedTo - startedFrom) / double(kContoursPerBand),
+        double(belowTo - belowFrom) / double(kPointsPerBand));
+}
+
 // Where contours are best cut across `axis`: in the gaps between the points' coordinates, about
-// kContoursPerBand contours apart, each cut through as few contours as the bands allow and the
-// widest such gap.
+// kContoursPerBand contours or kPointsPerBand points apart, whichever comes first, each cut
+// through as few contours as the bands allow and the widest such gap.
 Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, int axis)
 {
@@ -82,34 +96,41 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
         if (at - below < kCutClearance || above - at < kCutClearance || !clearOfUncut(at))
             continue;
         const std::size_t started = countBelow(lows, at);
-        gaps.push_back({ at, above - below, started, started - countBelow(highs, at) });
+        gaps.push_back({ at, above - below, started, started - countBelow(highs, at), i + 1 });
     }
 
     // Each cut among the gaps that leave the band before it between half and one and a half
-    // times kContoursPerBand contours, or the first gap after that when a row of contours
-    // starts at once; none that would leave less than half as many to the last band.
+    // bands' worth, or past a row that starts at once; none that would leave less than half a
+    // band's worth to the last band.
     Cuts cuts;
     cuts.axis = axis;
-    const std::size_t total = contours.size();
-    std::size_t bandStart = 0;
+    const std::size_t total = contours.size(), points = coordinates.size();
+    const auto leftAfter
+        = [&](const Gap &gap) { return bandsBetween(gap.started, gap.below, total, points); };
+    std::size_t bandStarted = 0, bandBelow = 0;
+    const auto bandUpTo = [&](const Gap &gap) {
+        return bandsBetween(bandStarted, bandBelow, gap.started, gap.below);
+    };
     for (std::size_t next = 0; next < gaps.size();) {
-        const std::size_t fewest = bandStart + kContoursPerBand / 2;
-        const std::size_t most = bandStart + kContoursPerBand * 3 / 2;
-        while (next < gaps.size() && gaps[next].started < fewest)
+        while (next < gaps.size() && bandUpTo(gaps[next]) < 0.5)
             ++next;
-        if (next == gaps.size() || total - gaps[next].started < kContoursPerBand / 2)
+        if (next == gaps.size() || leftAfter(gaps[next]) < 0.5)
             break;
+        // Past a row of contours or a side along the cuts, which no cut splits, the band takes
+        // up to one more band's worth, so that the cut does not hug the row and leave a sliver.
+        const double most = std::max(1.5, bandUpTo(gaps[next]) + 1.0);
         std::size_t best = next;
-        for (++next; next < gaps.size() && gaps[next].started <= most; ++next) {
+        for (++next; next < gaps.size() && bandUpTo(gaps[next]) <= most; ++next) {
             const Gap &gap = gaps[next];
             if (gap.crossed < gaps[best].crossed
                 || (gap.crossed == gaps[best].crossed && gap.width > gaps[best].width))
                 best = next;
         }
-        if (total - gaps[best].started < kContoursPerBand / 2)
+        if (leftAfter(gaps[best]) < 0.5)
             break;
         cuts.at.push_back(gaps[best].at);
-        bandStart = gaps[best].started;
+        bandStarted = gaps[best].started;
+        bandBelow = gaps[best].below;
         next = best + 1;
     }
     // About the bands' mean width, for triangles along the cuts about as wide as they are long,
@@ -134,27 +155,44 @@ glm::vec2 crossing(const glm::vec2 &p, const glm::vec2 &q, int axis, float at)
     return point;
 }
 
+// What a point of a band's part stands for: a point of the contours, counted over them all in
+// order, or kOnACut for a point the cuts made.
+constexpr std::uint32_t kOnACut = std::numeric_limits<std::uint32_t>::max();
+
+// A contour, whole or the part of it in one band, and for each of its points what it stands for.
+struct Part
+{
+    std::vector<glm::vec2> points;
+    std::vector<std::uint32_t> sources;
+
+    void push(const glm::vec2 &point, std::uint32_t source)
+    {
+        points.push_back(point);
+        sources.push_back(source);
+    }
+};
+
 // The part of a closed contour between the cuts `low` and `high`: its points inside, and where
 // its sides cross a cut, the crossings. Between a crossing out and the next one in the part runs
 // along the cut; such runs cancel out or close the part along the cut, so that the part winds
-// round each point of the band as the contour does.
-std::vector<glm::vec2> partBetween(
-    const std::vector<glm::vec2> &contour, int axis, float low, float high)
+// round each point of the band as the contour does. `first` is what contour[0] stands for.
+Part partBetween(
+    const std::vector<glm::vec2> &contour, std::uint32_t first, int axis, float low, float high)
 {
-    std::vector<glm::vec2> part;
+    Part part;
     for (std::size_t i = 0; i < contour.size(); ++i) {
         const glm::vec2 &p = contour[i], &q = contour[(i + 1) % contour.size()];
         if (p[axis] > low && p[axis] < high)
-            part.push_back(p);
+            part.push(p, first + std::uint32_t(i));
         const bool crossesLow = (p[axis] < low) != (q[axis] < low);
         const bool crossesHigh = (p[axis] < high) != (q[axis] < high);
         const bool rising = q[axis] > p[axis];
         if (crossesLow && rising)
-            part.push_back(crossing(p, q, axis, low));
+            part.push(crossing(p, q, axis, low), kOnACut);
         if (crossesHigh)
-            part.push_back(crossing(p, q, axis, high));
+            part.push(crossing(p, q, axis, high), kOnACut);
         if (crossesLow && !rising)
-            part.push_back(crossing(p, q, axis, low));
+            part.push(crossing(p, q, axis, low), kOnACut);
     }
     return part;
 }
@@ -162,30 +200,32 @@ std::vector<glm::vec2> partBetween(
 // Points every `step` along each stretch the part runs along a cut, at the same places for the
 // bands on both sides. Without them the tessellator fans long slivers across the band from the
 // stretch's ends.
-void addPointsAlongCuts(std::vector<glm::vec2> &part, int axis, float low, float high, double step)
+void addPointsAlongCuts(Part &part, int axis, float low, float high, double step)
 {
     const int other = 1 - axis;
-    std::vector<glm::vec2> withPoints;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const glm::vec2 &p = part[i], &q = part[(i + 1) % part.size()];
-        withPoints.push_back(p);
+    Part withPoints;
+    const std::vector<glm::vec2> &points = part.points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const glm::vec2 &p = points[i], &q = points[(i + 1) % points.size()];
+        withPoints.push(p, part.sources[i]);
         // No point of the contour lies on a cut, and a side crosses a cut once: two neighbours
         // on one cut are two crossings, and the part runs along the cut between them.
         const bool alongCut = p[axis] == q[axis] && (p[axis] == low || p[axis] == high);
         if (!alongCut)
             continue;
         const double from = std::min(p[other], q[other]), to = std::max(p[other], q[other]);
-        const auto first = std::int64_t(std::ceil((from + kCutClearance) / step));
-        const auto last = std::int64_t(std::floor((to - kCutClearance) / step));
-        const std::size_t before = withPoints.size();
-        for (std::int64_t k = first; k <= last; ++k) {
+        const auto firstStep = std::int64_t(std::ceil((from + kCutClearance) / step));
+        const auto lastStep = std::int64_t(std::floor((to - kCutClearance) / step));
+        const std::size_t before = withPoints.points.size();
+        for (std::int64_t k = firstStep; k <= lastStep; ++k) {
             glm::vec2 point;
             point[axis] = p[axis];
             point[other] = float(double(k) * step);
-            withPoints.push_back(point);
+            withPoints.push(point, kOnACut);
         }
         if (q[other] < p[other])
-            std::reverse(withPoints.begin() + std::ptrdiff_t(before), withPoints.end());
+            std::reverse(
+                withPoints.points.begin() + std::ptrdiff_t(before), withPoints.points.end());
     }
     part = std::move(withPoints);
 }
@@ -204,9 +244,21 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
     std::vector<std::uint32_t> &triangles)
 {
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
     if (contours.size() <= kContoursPerBand) {
-        tessellateContours(contours, points, triangles);
-        return;
+        if (pointCount <= kPointsPerBand) {
+            tessellateContours(contours, points, triangles);
+            return;
+        }
+        // Many points along which a sweep along x or y turns back a few times only (straight
+        // sides, or sides strayed off at a slant) are swept whole, as they always were.
+        const SweepChoice sweep = chooseSweep(contours);
+        if (sweep.cheap) {
+            tessellateContours(contours, points, triangles, sweep.sweep);
+            return;
+        }
     }
     Cuts cuts = cutsAcross(contours, uncut, 1);
     Cuts across = cutsAcross(contours, uncut, 0);
@@ -221,40 +273,55 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const double step = cuts.step;
 
     // Each contour, whole or in parts, in the bands it reaches.
-    std::vector<std::vector<std::vector<glm::vec2>>> bands(at.size() + 1);
+    std::vector<std::vector<Part>> bands(at.size() + 1);
+    points.clear();
+    points.reserve(pointCount);
     for (const std::vector<glm::vec2> &contour : contours) {
-        if (contour.empty())
-            continue;
+        const auto first = std::uint32_t(points.size());
+        points.insert(points.end(), contour.begin(), contour.end());
+        if (contour.size() < 3)
+            continue; // no area: the tessellator would drop it
         const auto [lowest, highest] = std::minmax_element(contour.begin(), contour.end(),
             [axis](const glm::vec2 &p, const glm::vec2 &q) { return p[axis] < q[axis]; });
         const auto bandOf = [&](float coordinate) {
             return std::size_t(std::lower_bound(at.begin(), at.end(), coordinate) - at.begin());
         };
-        const std::size_t first = bandOf((*lowest)[axis]), last = bandOf((*highest)[axis]);
-        if (first == last) {
-            bands[first].push_back(contour);
-            continue;
-        }
-        for (std::size_t band = first; band <= last; ++band) {
+        const std::size_t firstBand = bandOf((*lowest)[axis]), lastBand = bandOf((*highest)[axis]);
+        for (std::size_t band = firstBand; band <= lastBand; ++band) {
             const float low = band == 0 ? -kInfinity : at[band - 1];
             const float high = band == at.size() ? kInfinity : at[band];
-            std::vector<glm::vec2> part = partBetween(contour, axis, low, high);
-            addPointsAlongCuts(part, axis, low, high, step);
-            if (part.size() >= 3)
+            Part part = partBetween(contour, first, axis, low, high);
+            if (firstBand != lastBand)
+                addPointsAlongCuts(part, axis, low, high, step);
+            if (part.points.size() >= 3)
                 bands[band].push_back(std::move(part));
         }
     }
 
-    points.clear();
     triangles.clear();
     // The points on the cuts, each made once by the bands on both sides.
     std::unordered_map<std::uint64_t, std::uint32_t> onCuts;
+    std::vector<std::vector<glm::vec2>> bandContours;
+    std::vector<std::uint32_t> sources;
     std::vector<glm::vec2> bandPoints;
     std::vector<std::uint32_t> bandTriangles, index;
     for (std::size_t band = 0; band < bands.size(); ++band) {
-        tessellateContours(bands[band], bandPoints, bandTriangles);
+        bandContours.clear();
+        sources.clear();
+        for (Part &part : bands[band]) {
+            bandContours.push_back(std::move(part.points));
+            sources.insert(sources.end(), part.sources.begin(), part.sources.end());
+        }
+        // Along the cuts, so that the points on a cut reach the sweep one by one.
+        tessellateContours(
+            bandContours, bandPoints, bandTriangles, axis == 1 ? Sweep::alongX : Sweep::alongY);
+        // The tessellator gives the band's points first, then those it made at crossings.
         index.resize(bandPoints.size());
         for (std::size_t i = 0; i < bandPoints.size(); ++i) {
+            if (i < sources.size() && sources[i] != kOnACut) {
+                index[i] = sources[i];
+                continue;
+            }
             const glm::vec2 &p = bandPoints[i];
             const bool onCut = (band > 0 && p[axis] == at[band - 1])
                 || (band < at.size() && p[axis] == at[band]);

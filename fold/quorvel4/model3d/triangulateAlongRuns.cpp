@@ -1,7 +1,7 @@
 #include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 
 #include "fold/quorvel4/model3d/OutlinePoints.h"
-#include "fold/quorvel4/model3d/Tessellator.h"
+#include "fold/quorvel4/model3d/tessellateInBands.h"
 
 #include <glm/geometric.hpp>
 
@@ -204,7 +204,8 @@ private:
 } // namespace
 
 bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
-    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles)
 {
     points.clear();
     triangles.clear();
@@ -225,7 +226,7 @@ bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
     }
     std::vector<glm::vec2> made;
     std::vector<std::uint32_t> runTriangles;
-    tessellateContours(runs, made, runTriangles);
+    tessellateInBands(runs, uncut, made, runTriangles);
     // Points made at crossings follow the kept ones.
     for (std::size_t i = kept.size(); i < made.size(); ++i) {
         kept.push_back(std::uint32_t(points.size()));

@@ -42,7 +42,7 @@ void triangulatePanel(std::vector<quorvel::Vertex> &vertices, std::vector<std::u
         // they cannot (a finely flattened curve), the split goes as far as it can.
         std::vector<glm::vec2> runPoints;
         std::vector<std::uint32_t> runTriangles;
-        if (triangulateAlongRuns(contours, runPoints, runTriangles)) {
+        if (triangulateAlongRuns(contours, creases, runPoints, runTriangles)) {
             points = std::move(runPoints);
             triangles = std::move(runTriangles);
         } else if (split == SplitOutcome::gaveUp) {

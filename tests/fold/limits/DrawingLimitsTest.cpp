@@ -141,6 +141,33 @@ TEST(DrawingLimits, linesPiledOnEachOtherCountAsNearPairs)
     EXPECT_EQ(problem->detail, "it holds more than 20000000 pairs of lines close together");
 }
 
+// An 800 pt square whose bottom side has 50,002 notches cut into it, each 10 pt long and slanted
+// so that it overlaps some 600 of its neighbours: some 30 million near pairs. Counting stops one
+// past the limit, however many more pairs the drawing holds.
+TEST(DrawingLimits, overlappingNotchesStopTheCountAtItsLimit)
+{
+    quorvel::DieDrawing drawing;
+    drawing.width = drawing.height = 820.0;
+    const quorvel::Point2 corners[] { { 10, 10 }, { 810, 10 }, { 810, 810 }, { 10, 810 } };
+    const auto line = [](quorvel::Point2 a, quorvel::Point2 b) {
+        return quorvel::Path { { a, a, b, b } };
+    };
+    for (int side = 0; side < 4; ++side)
+        drawing.cuts.push_back(line(corners[side], corners[(side + 1) % 4]));
+    const int notches = 50002;
+    for (int i = 0; i < notches; ++i) {
+        const double x = 15.0 + 780.0 * i / notches;
+        drawing.cuts.push_back(line({ x, 10 }, { x + 5, 20 }));
+    }
+
+    const DrawingMeasures measured = quorvel::measureDrawing(drawing, 0.5);
+    EXPECT_EQ(measured.nearPairs, kMostNearPairs + 1);
+    EXPECT_EQ(measured.flattenedEdges, std::size_t(4 + notches));
+    const quorvel::ProblemPtr problem = quorvel::checkDrawingLimits(drawing, 0.5);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->detail, "it holds more than 20000000 pairs of lines close together");
+}
+
 struct LimitCase
 {
     const char *name;

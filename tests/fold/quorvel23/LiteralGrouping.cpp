@@ -131,7 +131,7 @@ void addCrossingVertices(const Rules &rules, GenerationInfo &info, std::vector<s
             quorvel::sVertex vertex;
             vertex.position = { float(x->x), float(x->y), 0.0f };
             vertex.normal = { 0.0f, 0.0f, 1.0f };
-            vertex.uv = { float(x->x / width), float((height - x->y) / height) };
+            vertex.uv = textureCoordinate(*x, width, height);
             vertex.flatEdgeNormal = { 1.0, 0.0 };
             const auto index = std::uint32_t(info.vertices.size());
             info.vertices.push_back(vertex);

@@ -1,10 +1,6 @@
 #include "tests/fold/quorvel23/LiteralSteps.h"
 
-#include "fold/earlier/canvasUv.h"
 #include "fold/engine/problemCodes.h"
-#include "fold/quorvel23/cutEdges.h"
-#include "fold/quorvel23/loops.h"
-#include "fold/quorvel23/primitives.h"
 #include "tests/fold/quorvel23/LiteralGeometry.h"
 
 #include <glm/geometric.hpp>
@@ -12,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
 
 namespace literal {
 
@@ -153,7 +151,151 @@ bool degenerate(const quorvel::CubicSegment &s)
         && glm::length(s.control1 - s.start) < nothing;
 }
 
+// One cubic piece flattened: the parameters t where the curve bends more than the level of
+// detail allows, found by halving the parameter interval, and the curve's points there.
+class Flattening
+{
+public:
+    Flattening(const quorvel::CubicSegment &piece, double lod)
+        : m_piece(piece)
+    {
+        const double k = std::pow(std::clamp(1.0 - lod, 0.0, 1.0), 5);
+        const double w = std::clamp(1.0 - k, 0.0, 1.0);
+        m_tolerance = w * 1e-4 + (1.0 - w);
+    }
+
+    std::vector<Point2> points()
+    {
+        subdivide(0.0, 1.0, m_piece.start, m_piece.end);
+        std::vector<Point2> result;
+        for (double t : m_parameters)
+            result.push_back(at(t));
+        return result;
+    }
+
+private:
+    Point2 at(double t) const
+    {
+        const quorvel::CubicSegment &s = m_piece;
+        return (1 - t) * (1 - t) * (1 - t) * s.start + 3 * (1 - t) * (1 - t) * t * s.control1
+            + 3 * (1 - t) * t * t * s.control2 + t * t * t * s.end;
+    }
+
+    // The angle between two directions; none where it is not a number (a direction without
+    // length, or a cosine rounded past 1), and none bends more than the tolerance.
+    static std::optional<double> angle(const Point2 &u, const Point2 &v)
+    {
+        if (!(glm::length(u) > 0.0 && glm::length(v) > 0.0))
+            return std::nullopt;
+        const double cosine = glm::dot(u / glm::length(u), v / glm::length(v));
+        if (!(-1.0 <= cosine && cosine <= 1.0))
+            return std::nullopt;
+        return std::acos(cosine);
+    }
+
+    void subdivide(double t0, double t1, Point2 p0, Point2 p1)
+    {
+        while (glm::length(p1 - p0) >= kMinimumChord) {
+            const double tm = (t0 + t1) / 2;
+            const Point2 c = at(tm);
+            const std::optional<double> a = angle(p1 - p0, c - p0);
+            if (a && *a * glm::length(p1 - p0) > m_tolerance)
+                m_parameters.insert({ t0, tm, t1 });
+            if (t1 - t0 <= 0.01)
+                return;
+            subdivide(t0, tm, p0, c);
+            t0 = tm;
+            p0 = c;
+        }
+    }
+
+    static constexpr double kMinimumChord = 1.0;
+    quorvel::CubicSegment m_piece;
+    double m_tolerance = 1.0;
+    std::set<double> m_parameters { 0.0, 1.0 };
+};
+
 } // namespace
+
+void reportTinyPieces(const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems)
+{
+    const double point = 1.0000000000000002e-10, tiny = 0.25, empty = 3.4028234663852886e38;
+    std::vector<Point2> pairs;
+    std::vector<Point2> lows, highs; // the clusters' boxes
+    for (const quorvel::Path &cut : cuts) {
+        for (const quorvel::CubicSegment &s : cut) {
+            const double a = squared(s.end - s.start), b = squared(s.control1 - s.start),
+                         c = squared(s.end - s.control2);
+            if ((a < point && b < point && c < point) || a >= tiny)
+                continue;
+            if (!(b < tiny && c < tiny))
+                continue;
+            pairs.push_back(s.start);
+            pairs.push_back(s.end);
+            const Point2 middle = (s.start + s.end) / 2.0;
+            std::size_t k = 0;
+            while (k < lows.size()
+                && !(4.0 * squared(highs[k] - lows[k])
+                    > squared((lows[k] + highs[k]) / 2.0 - middle)))
+                ++k;
+            if (k == lows.size()) {
+                lows.emplace_back(empty, empty);
+                highs.emplace_back(-empty, -empty);
+            }
+            lows[k] = glm::min(lows[k], glm::min(s.start, s.end));
+            highs[k] = glm::max(highs[k], glm::max(s.start, s.end));
+        }
+    }
+    if (pairs.empty())
+        return;
+    auto problem = quorvel::makeProblem(quorvel::codes::kElementsTooSmall);
+    problem->addSegments(pairs);
+    for (std::size_t k = 0; k < lows.size(); ++k)
+        if (glm::length(highs[k] - lows[k]) < 100.0)
+            problem->addPoint((lows[k] + highs[k]) / 2.0);
+    problems.push_back(problem);
+}
+
+void removeDegenerateCurves(std::vector<quorvel::CubicSegment> &pieces)
+{
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), degenerate), pieces.end());
+}
+
+std::vector<CutEdge> flattenPieces(const Rules &rules,
+    const std::vector<quorvel::CubicSegment> &pieces, double lod, std::vector<Point2> &ends)
+{
+    const auto same
+        = [&](const Point2 &a, const Point2 &b) { return literal::samePoint(rules, a, b, 0.01); };
+    std::vector<CutEdge> edges;
+    for (const quorvel::CubicSegment &piece : pieces) {
+        const std::vector<Point2> points = Flattening(piece, lod).points();
+        if (points.size() >= 2) {
+            Point2 last = points[0];
+            bool made = false;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                if (!same(points[i], last)) {
+                    edges.push_back({ last, points[i] });
+                    last = points[i];
+                    made = true;
+                }
+            }
+            if (made)
+                edges.back().end = points.back();
+        }
+        if (rules.endPointCheck) {
+            if (ends.empty() || !same(ends.back(), piece.start))
+                ends.push_back(piece.start);
+            if (!same(ends.back(), piece.end))
+                ends.push_back(piece.end);
+        }
+    }
+    return edges;
+}
+
+glm::vec2 textureCoordinate(const Point2 &p, double width, double height)
+{
+    return { float(p.x / width), float((height - p.y) / height) };
+}
 
 void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges)
 {
@@ -242,7 +384,7 @@ void checkForOverlapping(const std::vector<CutEdge> &cuts,
 std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorvel::Path> &cuts,
     quorvel::Problems &problems, double lod)
 {
-    quorvel23::reportTinyPieces(cuts, problems);
+    literal::reportTinyPieces(cuts, problems);
     if (rules.gapChecks) {
         const std::vector<Point2> misaligned = literal::misalignedEnds(cuts);
         if (!misaligned.empty()) {
@@ -252,9 +394,9 @@ std::vector<CutEdge> createCutEdges(const Rules &rules, const std::vector<quorve
         }
     }
     std::vector<quorvel::CubicSegment> pieces = literal::distinctPieces(rules, cuts, problems);
-    quorvel23::removeDegenerateCurves(pieces);
+    literal::removeDegenerateCurves(pieces);
     std::vector<Point2> ends;
-    std::vector<CutEdge> edges = quorvel23::flattenPieces(rules, pieces, lod, ends);
+    std::vector<CutEdge> edges = literal::flattenPieces(rules, pieces, lod, ends);
     edges = literal::splitOverlaps(edges, problems);
     if (rules.endPointCheck)
         literal::reportEndsBesideEdges(ends, edges, problems);
@@ -592,7 +734,7 @@ std::vector<quorvel23::sEdge> prepare(const Rules &rules, const std::vector<Loop
                 vertex.position = glm::vec3(float(p.x), float(p.y), 0.0f);
                 vertex.normal = glm::vec3(0.0f, 0.0f, 1.0f);
                 vertex.edgeNormal = glm::vec3(float(n.x), float(n.y), 0.0f);
-                vertex.uv = quorvel::canvasUv(p, width, height);
+                vertex.uv = textureCoordinate(p, width, height);
                 vertex.flatEdgeNormal = n;
                 info.vertices.push_back(vertex);
                 corners[i].push_back(p);

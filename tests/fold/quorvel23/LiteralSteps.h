@@ -5,16 +5,31 @@
 #include "fold/quorvel23/records.h"
 #include "fold/quorvel23/triangulate.h"
 
+#include <glm/vec2.hpp>
+
 #include <vector>
 
 // The passes of engines V2 and V3 that the engine runs through grids, written as the plain
 // scans inside scans that the generation rules state: the reference the fast passes must equal.
+// The steps around them (tiny pieces, point pieces, flattening, texture coordinates) are written
+// out from the rules too, so that the reference hands nothing back to the engine.
 namespace literal {
 
 using quorvel23::CutEdge;
 using quorvel23::Loop;
 using quorvel23::Rules;
 using Point2 = quorvel::Point2;
+
+// "Elements are too small" for the pieces with a chord under 0.5 pt and controls within 0.5 pt of
+// their ends, clustered as they come.
+void reportTinyPieces(const std::vector<quorvel::Path> &cuts, quorvel::Problems &problems);
+// Drops the pieces whose ends and controls all lie within 1e-10 of each other.
+void removeDegenerateCurves(std::vector<quorvel::CubicSegment> &pieces);
+// The pieces flattened at `lod` and joined into edges; V3 also collects the pieces' ends.
+std::vector<CutEdge> flattenPieces(const Rules &rules,
+    const std::vector<quorvel::CubicSegment> &pieces, double lod, std::vector<Point2> &ends);
+// u across the canvas, v down from its top.
+glm::vec2 textureCoordinate(const Point2 &p, double width, double height);
 
 void splitCrossings(const Rules &rules, std::vector<CutEdge> &edges);
 // Cut edges or crease lines; a piece cut from a crease line keeps its angle.

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -53,9 +55,13 @@ public:
         return std::uniform_int_distribution<int>(0, 99)(m_random) < percent;
     }
 
-    // A straight piece, sometimes a curve, sometimes a copy (turned or nudged) of an earlier one.
+    // A straight piece, sometimes a curve, a point or a copy (turned or nudged) of an earlier one.
     quorvel::CubicSegment segment(const std::vector<quorvel::CubicSegment> &earlier)
     {
+        if (chance(4)) {
+            const Point2 a = point();
+            return { a, a, a, a };
+        }
         if (!earlier.empty() && chance(20)) {
             quorvel::CubicSegment copy = earlier[std::uniform_int_distribution<std::size_t>(
                 0, earlier.size() - 1)(m_random)];
@@ -71,12 +77,32 @@ public:
         return line(a, b);
     }
 
-    // Cuts of one to four pieces that mostly chain end to start, with nudged joints.
+    // A few pieces one after the other from a lattice point, most too small to see, some just
+    // over the size that is.
+    quorvel::Path crumbs()
+    {
+        quorvel::Path cut;
+        Point2 from = point();
+        const int pieces = std::uniform_int_distribution<int>(2, 6)(m_random);
+        for (int p = 0; p < pieces; ++p) {
+            const Point2 to = from + 1.7 * Point2(offset(), offset());
+            cut.push_back(line(from, to));
+            from = to;
+        }
+        return cut;
+    }
+
+    // Cuts of one to four pieces that mostly chain end to start, with nudged joints; a few are
+    // crumbs.
     std::vector<quorvel::Path> cuts(int count)
     {
         std::vector<quorvel::Path> result;
         std::vector<quorvel::CubicSegment> all;
         for (int c = 0; c < count; ++c) {
+            if (chance(10)) {
+                result.push_back(crumbs());
+                continue;
+            }
             quorvel::Path cut;
             const int pieces = std::uniform_int_distribution<int>(1, 4)(m_random);
             for (int p = 0; p < pieces; ++p) {
@@ -107,6 +133,37 @@ struct FastCase
 
 void PrintTo(const FastCase &c, std::ostream *out) { *out << c.engine.name << " seed " << c.seed; }
 
+std::string vertexText(const quorvel::sVertex &v)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "position (" << v.position.x << ", " << v.position.y << ", " << v.position.z
+        << ") normal (" << v.normal.x << ", " << v.normal.y << ", " << v.normal.z
+        << ") edge normal (" << v.edgeNormal.x << ", " << v.edgeNormal.y << ", " << v.edgeNormal.z
+        << ") uv (" << v.uv.x << ", " << v.uv.y << ") flat edge normal (" << v.flatEdgeNormal.x
+        << ", " << v.flatEdgeNormal.y << ")";
+    return out.str();
+}
+
+// Every vertex field and position the step made, as the scan made them; else the first vertex
+// that differs.
+void expectSameVertices(
+    const quorvel23::GenerationInfo &info, const quorvel23::GenerationInfo &infoByScan)
+{
+    EXPECT_TRUE(samePoints(info.positions, infoByScan.positions));
+    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
+    for (std::size_t v = 0; v < info.vertices.size(); ++v) {
+        const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
+        if (made.position != scan.position || made.normal != scan.normal
+            || made.edgeNormal != scan.edgeNormal || made.uv != scan.uv
+            || made.flatEdgeNormal != scan.flatEdgeNormal) {
+            ADD_FAILURE() << "vertex " << v << ": " << vertexText(made) << "\nagainst "
+                          << vertexText(scan);
+            return;
+        }
+    }
+}
+
 class V23FastPassTest : public ::testing::TestWithParam<FastCase>
 {
 protected:
@@ -118,19 +175,35 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     RandomDrawing drawing(GetParam().seed);
     const std::vector<quorvel::Path> cuts = drawing.cuts(14);
 
-    EXPECT_EQ(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts));
+    EXPECT_TRUE(samePoints(quorvel23::misalignedEnds(cuts), literal::misalignedEnds(cuts)));
 
     quorvel::Problems fast, scanned;
-    const auto pieces = quorvel23::distinctPieces(rules(), cuts, fast);
-    EXPECT_EQ(pieces, literal::distinctPieces(rules(), cuts, scanned));
+    quorvel23::reportTinyPieces(cuts, fast);
+    literal::reportTinyPieces(cuts, scanned);
     EXPECT_TRUE(sameProblems(fast, scanned));
 
-    std::vector<Point2> ends;
-    const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), pieces, 0.5, ends);
+    fast.clear();
+    scanned.clear();
+    const auto pieces = quorvel23::distinctPieces(rules(), cuts, fast);
+    EXPECT_TRUE(sameCurves(pieces, literal::distinctPieces(rules(), cuts, scanned)));
+    EXPECT_TRUE(sameProblems(fast, scanned));
+
+    std::vector<quorvel::CubicSegment> kept = pieces, keptByScan = pieces;
+    quorvel23::removeDegenerateCurves(kept);
+    literal::removeDegenerateCurves(keptByScan);
+    EXPECT_TRUE(sameCurves(kept, keptByScan));
+
+    std::vector<Point2> ends, endsByScan;
+    const std::vector<CutEdge> flat = quorvel23::flattenPieces(rules(), kept, 0.5, ends);
+    const std::vector<CutEdge> flatByScan
+        = literal::flattenPieces(rules(), keptByScan, 0.5, endsByScan);
+    EXPECT_TRUE(sameEdges(flat, flatByScan));
+    EXPECT_TRUE(samePoints(ends, endsByScan));
+
     fast.clear();
     scanned.clear();
     const auto accepted = quorvel23::splitOverlaps(flat, fast, quorvel23::makeOverlapProblem);
-    EXPECT_EQ(accepted, literal::splitOverlaps(flat, scanned));
+    EXPECT_TRUE(sameEdges(accepted, literal::splitOverlaps(flatByScan, scanned)));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     fast.clear();
@@ -145,7 +218,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
             return CutEdge { a, b };
         });
     literal::splitCrossings(rules(), splitByScan);
-    ASSERT_EQ(split, splitByScan);
+    ASSERT_TRUE(sameEdges(split, splitByScan));
 
     fast.clear();
     scanned.clear();
@@ -153,7 +226,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     const auto loops = quorvel23::buildLoops(rules(), left, fast);
     const auto loopsByScan = literal::buildLoops(rules(), leftByScan, scanned);
     EXPECT_EQ(loops, loopsByScan);
-    EXPECT_EQ(left, leftByScan);
+    EXPECT_TRUE(sameEdges(left, leftByScan));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     fast.clear();
@@ -161,7 +234,7 @@ TEST_P(V23FastPassTest, cutPassesEqualTheirScans)
     quorvel23::GenerationInfo info, infoByScan;
     const auto outline = quorvel23::prepare(rules(), loops, info, fast, 50.0, 40.0);
     EXPECT_EQ(outline, literal::prepare(rules(), loops, infoByScan, scanned, 50.0, 40.0));
-    EXPECT_EQ(info.positions, infoByScan.positions);
+    expectSameVertices(info, infoByScan);
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
@@ -171,7 +244,7 @@ TEST_P(V23FastPassTest, wholeStepsEqualTheirScans)
     const std::vector<quorvel::Path> cuts = drawing.cuts(14);
     quorvel::Problems fast, scanned;
     const auto edges = quorvel23::createCutEdges(rules(), cuts, fast, 0.5);
-    EXPECT_EQ(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5));
+    EXPECT_TRUE(sameEdges(edges, literal::createCutEdges(rules(), cuts, scanned, 0.5)));
     EXPECT_TRUE(sameProblems(fast, scanned));
 
     std::vector<quorvel23::sFoldEdge> creases;
@@ -254,16 +327,7 @@ TEST_P(V23FastPassTest, creaseGroupingEqualsTheScans)
         literal::group(rules(), infoByScan, outlineByScan, scanned, steps.creaseEdges, sheet.width,
             sheet.height));
     EXPECT_EQ(outline, outlineByScan);
-    EXPECT_EQ(info.positions, infoByScan.positions);
-    ASSERT_EQ(info.vertices.size(), infoByScan.vertices.size());
-    for (std::size_t v = 0; v < info.vertices.size(); ++v) {
-        const quorvel::sVertex &made = info.vertices[v], &scan = infoByScan.vertices[v];
-        EXPECT_EQ(made.position, scan.position) << v;
-        EXPECT_EQ(made.normal, scan.normal) << v;
-        EXPECT_EQ(made.edgeNormal, scan.edgeNormal) << v;
-        EXPECT_EQ(made.uv, scan.uv) << v;
-        EXPECT_EQ(made.flatEdgeNormal, scan.flatEdgeNormal) << v;
-    }
+    expectSameVertices(info, infoByScan);
     EXPECT_TRUE(sameProblems(fast, scanned));
 }
 
@@ -288,6 +352,30 @@ TEST_P(V23FastPassTest, frontCrossingTestEqualsTheScan)
         EXPECT_EQ(quorvel23::canAddEdge(rules(), info, front, from, to, creases),
             literal::canAddEdge(rules(), info, front, from, to, creases))
             << from << " -> " << to;
+    }
+}
+
+// Curves long enough for the halving to reach its finest interval, bent little and much, with a
+// cusp, a closed loop and a chord under the shortest split, at coarse to finest levels of detail.
+TEST(V23Flattening, piecesFlattenAsTheRuleSays)
+{
+    const double k = 0.5522847498;
+    const std::vector<quorvel::CubicSegment> pieces { { { 100, 0 }, { 100, 100 * k },
+                                                          { 100 * k, 100 }, { 0, 100 } },
+        { { 1000, 0 }, { 1000, 1000 * k }, { 1000 * k, 1000 }, { 0, 1000 } },
+        { { 0, 0 }, { 300, 0 }, { -200, 300 }, { 100, 300 } },
+        { { 0, 0 }, { 100, 2 }, { 200, 2 }, { 300, 0 } },
+        { { 0, 0 }, { 200, 100 }, { 0, 100 }, { 200, 0 } },
+        { { 0, 0 }, { 400, 400 }, { -400, 400 }, { 0, 0 } },
+        { { 0, 0 }, { 0, 5 }, { 0.9, 5 }, { 0.9, 0 } }, line({ 0, 0 }, { 300, 40 }) };
+    for (const Engine &engine : { kV2, kV3 }) {
+        for (double lod : { 0.0, 0.3, 0.5, 0.8, 0.95, 1.0 }) {
+            std::vector<Point2> ends, endsByRule;
+            EXPECT_TRUE(sameEdges(quorvel23::flattenPieces(*engine.rules, pieces, lod, ends),
+                literal::flattenPieces(*engine.rules, pieces, lod, endsByRule)))
+                << engine.name << " at lod " << lod;
+            EXPECT_TRUE(samePoints(ends, endsByRule)) << engine.name << " at lod " << lod;
+        }
     }
 }
 

@@ -8,6 +8,43 @@ namespace {
 
 void write(std::ostream &out, const Point2 &p) { out << '(' << p.x << ", " << p.y << ')'; }
 
+void write(std::ostream &out, const quorvel23::CutEdge &edge)
+{
+    write(out, edge.start);
+    write(out << " - ", edge.end);
+}
+
+void write(std::ostream &out, const quorvel::CubicSegment &piece)
+{
+    write(out, piece.start);
+    write(out << " ", piece.control1);
+    write(out << " ", piece.control2);
+    write(out << " ", piece.end);
+}
+
+template <class Item>
+::testing::AssertionResult sameLists(const std::vector<Item> &a, const std::vector<Item> &b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    std::ostringstream out;
+    out.precision(17);
+    out << a.size() << " against " << b.size() << " items, the first difference at " << i << ": ";
+    if (i < a.size())
+        write(out, a[i]);
+    else
+        out << "none";
+    out << " against ";
+    if (i < b.size())
+        write(out, b[i]);
+    else
+        out << "none";
+    return ::testing::AssertionFailure() << out.str();
+}
+
 } // namespace
 
 std::string describe(const quorvel::Problems &problems)
@@ -38,6 +75,23 @@ std::string describe(const quorvel::Problems &problems)
     return ::testing::AssertionFailure() << "problems differ:\n"
                                          << describe(a) << "against\n"
                                          << describe(b);
+}
+
+::testing::AssertionResult sameEdges(
+    const std::vector<quorvel23::CutEdge> &a, const std::vector<quorvel23::CutEdge> &b)
+{
+    return sameLists(a, b);
+}
+
+::testing::AssertionResult sameCurves(
+    const std::vector<quorvel::CubicSegment> &a, const std::vector<quorvel::CubicSegment> &b)
+{
+    return sameLists(a, b);
+}
+
+::testing::AssertionResult samePoints(const std::vector<Point2> &a, const std::vector<Point2> &b)
+{
+    return sameLists(a, b);
 }
 
 std::vector<std::int32_t> codes(const quorvel::Problems &problems)

@@ -33,6 +33,13 @@ std::string describe(const quorvel::Problems &problems);
 // The same problems in the same order, every highlight equal.
 ::testing::AssertionResult sameProblems(const quorvel::Problems &a, const quorvel::Problems &b);
 
+// The same edges (points, pieces) in the same order; else the counts and the first that differs.
+::testing::AssertionResult sameEdges(
+    const std::vector<quorvel23::CutEdge> &a, const std::vector<quorvel23::CutEdge> &b);
+::testing::AssertionResult sameCurves(
+    const std::vector<quorvel::CubicSegment> &a, const std::vector<quorvel::CubicSegment> &b);
+::testing::AssertionResult samePoints(const std::vector<Point2> &a, const std::vector<Point2> &b);
+
 // The codes in order.
 std::vector<std::int32_t> codes(const quorvel::Problems &problems);
 

@@ -122,4 +122,10 @@ std::string ScriptedApp::frame(const std::string &body)
     return header(std::int64_t(body.size())) + body;
 }
 
+int ScriptedApp::closedPort()
+{
+    const ScriptedApp closed; // nobody listens on its port once it is gone
+    return closed.port();
+}
+
 } // namespace qv::test

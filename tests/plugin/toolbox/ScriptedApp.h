@@ -32,6 +32,8 @@ public:
     // The frame of `body`: its 8-byte little-endian length, then the bytes.
     static std::string frame(const std::string &body);
     static std::string header(std::int64_t length);
+    // A loopback port on which nobody listens: where Quorvel is not running.
+    static int closedPort();
 
 private:
     int m_listener = -1;

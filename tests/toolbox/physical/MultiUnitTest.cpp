@@ -91,7 +91,7 @@ TEST(MultiUnitTest, valueInOfMultiUsesTheBestSource)
     // Into millimetres centimetres come first.
     EXPECT_DOUBLE_EQ(static_cast<double>(cmAndInch.valueIn(units::Millimeters)), 10.0);
 
-    const double pointsPerMm = units::kPointsPerCentimeter / 10.0;
+    const double pointsPerMm = 72 / 25.4; // an inch is 72 pt and 25.4 mm
     const multi_t points = lengthOf<multi_t>({ { pointsPerMm, units::Points } });
     EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Millimeters)), 1.0);
     EXPECT_DOUBLE_EQ(static_cast<double>(points.valueIn(units::Inches)), pointsPerMm / 72);

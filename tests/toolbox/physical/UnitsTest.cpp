@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitNamesTest,
         UnitNames { units::Inches, "in", "inches" }),
     qv::test::NameFromField<&UnitNames::longName>());
 
-// The one table of units: how each is shown and typed, and its size in points.
-TEST(UnitsTest, tableShowsEachUnitWithItsPrecisionStepAndSize)
+// The one table of units: how each is shown and typed (its size: `UnitFactTest`).
+TEST(UnitsTest, tableShowsEachUnitWithItsPrecisionAndStep)
 {
     struct sRow
     {
@@ -61,9 +61,6 @@ TEST(UnitsTest, tableShowsEachUnitWithItsPrecisionStepAndSize)
         EXPECT_STREQ(info.longName, row.longName);
         EXPECT_EQ(info.precision, row.precision) << row.name;
         EXPECT_EQ(info.step, row.step) << row.name;
-        EXPECT_NEAR(info.pointsPerUnit, double(units::getConversion(row.unit, units::Points)),
-            1e-12 * info.pointsPerUnit)
-            << row.name;
     }
     for (int outside : { -1, units::kLengthUnitCount, int(units::kNoUnit) })
         EXPECT_THROW(units::unitInfo(outside), toolbox::error::exception) << outside;
@@ -92,39 +89,54 @@ TEST(UnitsTest, rejectsOtherNamesExactly)
     }
 }
 
-// The six fixed factors from a larger to a smaller unit.
-struct FixedFactor
+// What the units are outside this program: an inch is 72 points, 25.4 mm and 2.54 cm.
+struct UnitFact
 {
+    const char *what;
     units::length larger;
     units::length smaller;
-    double factor;
+    long double factor; // how many of the smaller make one of the larger
 };
 
-void PrintTo(const FixedFactor &c, std::ostream *out)
-{
-    *out << units::lengthToString(c.larger) << " to " << units::lengthToString(c.smaller);
-}
+void PrintTo(const UnitFact &c, std::ostream *out) { *out << c.what; }
 
-class ConversionTest : public ::testing::TestWithParam<FixedFactor>
+const UnitFact kUnitFacts[] = {
+    { "1 in = 72 pt", units::Inches, units::Points, 72.0L },
+    { "1 in = 25.4 mm", units::Inches, units::Millimeters, 25.4L },
+    { "1 in = 2.54 cm", units::Inches, units::Centimeters, 2.54L },
+    { "1 cm = 10 mm", units::Centimeters, units::Millimeters, 10.0L },
+    { "1 cm = 72 / 2.54 pt", units::Centimeters, units::Points, 72.0L / 2.54L },
+    { "1 mm = 72 / 25.4 pt", units::Millimeters, units::Points, 72.0L / 25.4L },
+};
+
+class UnitFactTest : public ::testing::TestWithParam<UnitFact>
 {
 };
 
-TEST_P(ConversionTest, reverseFactorIsOneOverTheConstantInLongDouble)
+// Each factor is the fact to within a few steps of double precision, and its reverse is one
+// over it in long double, so that converting there and back returns the value.
+TEST_P(UnitFactTest, conversionsAndSizesFollowTheInch)
 {
-    const FixedFactor &c = GetParam();
-    EXPECT_EQ(units::getConversion(c.larger, c.smaller), static_cast<long double>(c.factor));
-    EXPECT_EQ(units::getConversion(c.smaller, c.larger), 1.0L / static_cast<long double>(c.factor));
+    const UnitFact &c = GetParam();
+    const long double tolerance = 1e-15L * c.factor;
+    const long double factor = units::getConversion(c.larger, c.smaller);
+    EXPECT_NEAR(double(factor), double(c.factor), double(tolerance));
+    EXPECT_EQ(units::getConversion(c.smaller, c.larger), 1.0L / factor);
+    if (c.smaller == units::Points) {
+        EXPECT_NEAR(units::unitInfo(c.larger).pointsPerUnit, double(c.factor), double(tolerance));
+        EXPECT_NEAR(units::pointsPer(c.larger), double(c.factor), double(tolerance));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, ConversionTest,
-    ::testing::Values(
-        FixedFactor { units::Millimeters, units::Points, units::kPointsPerCentimeter / 10.0 },
-        FixedFactor { units::Centimeters, units::Points, units::kPointsPerCentimeter },
-        FixedFactor { units::Inches, units::Points, 72.0 },
-        FixedFactor { units::Centimeters, units::Millimeters, 10.0 },
-        FixedFactor { units::Inches, units::Millimeters, 25.4 },
-        FixedFactor { units::Inches, units::Centimeters, 2.54 }),
-    (qv::test::NameFromIndexAnd<&FixedFactor::larger, &FixedFactor::smaller>()));
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitFactTest, ::testing::ValuesIn(kUnitFacts), qv::test::NameFromWhat());
+
+TEST(UnitsTest, aUnitIsOneOfItself)
+{
+    for (int unit = 0; unit < units::kLengthUnitCount; ++unit)
+        EXPECT_EQ(units::getConversion(unit, unit), 1.0L) << unit;
+    EXPECT_EQ(units::unitInfo(units::Points).pointsPerUnit, 1.0);
+}
 
 TEST(UnitsTest, everyRouteFromAnInchGivesSeventyTwoPoints)
 {

@@ -25,19 +25,15 @@ std::optional<sLength> parseLength(const QString &text)
 
 std::optional<double> pointsPerUnit(const QString &unit)
 {
-    using toolbox::physical::units::kPointsPerCentimeter;
-    using toolbox::physical::units::kPointsPerInch;
+    namespace units = toolbox::physical::units;
     const QString name = unit.toLower();
-    if (name == QLatin1String("pt"))
-        return 1.0;
     if (name == QLatin1String("pc"))
         return 12.0;
-    if (name == QLatin1String("in"))
-        return kPointsPerInch;
-    if (name == QLatin1String("cm"))
-        return kPointsPerCentimeter;
-    if (name == QLatin1String("mm"))
-        return kPointsPerCentimeter / 10.0;
+    for (int paperUnit = 0; paperUnit < units::kLengthUnitCount; ++paperUnit) {
+        const units::sUnitInfo &info = units::unitInfo(paperUnit);
+        if (name == QLatin1String(info.name))
+            return info.pointsPerUnit;
+    }
     return std::nullopt;
 }
 

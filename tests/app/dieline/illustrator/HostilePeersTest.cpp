@@ -199,12 +199,35 @@ struct HostileCase
     std::function<bool(quint16 port)> peer;
     // The line the log, or an error event, shows; empty for none.
     const char *trace;
+    // How many connections the peer opens, and how many of them the cap on connections that
+    // wait for their handshake may refuse.
+    int connections = 1;
+    int refusedAtMost = 0;
 };
 
 void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.what; }
 
 // A peer that answers its handshake and waits for the pull or push the test starts.
 bool requested(RawPeer &peer) { return peer.shakeHands() && peer.readFrame(); }
+
+// What the link server logs for each connection it ends itself, and for each it refuses at once
+// because too many wait for their handshake.
+const QString kTerminated = QStringLiteral("NetworkServer connection terminated: ");
+const QString kRefused = QStringLiteral("NetworkServer refused a connection");
+
+// Whether the link server has logged `count` connections it ended, waiting up to `cap`; from
+// the peer's thread. The system closes the socket of a peer that left whatever Quorvel does:
+// only the server's own line tells that Quorvel ended its connection.
+bool terminatedReach(int count, Clock::duration cap)
+{
+    const auto end = Clock::now() + cap;
+    while (logLinesWith(kTerminated) < count) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return true;
+}
 
 const HostileCase kCases[] = {
     { "silent", eTransfer::None, [](quint16 port) { return RawPeer(port).closedWithin(kPeerCap); },
@@ -266,19 +289,25 @@ const HostileCase kCases[] = {
         },
         "Network connection reading error: Data arrived while no answer was awaited." },
     // Each probe leaves as soon as it connected; Quorvel ends the connection on seeing it go,
-    // well before the handshake's deadline would end it.
+    // well before the handshake's deadline would end it, so none waits when the next comes.
     { "200 probes", eTransfer::None,
         [](quint16 port) {
-            for (int i = 0; i < 200; ++i) {
+            const int terminated = logLinesWith(kTerminated);
+            for (int i = 1; i <= 200; ++i) {
                 RawPeer probe(port);
                 if (!probe.connected() || !probe.leave()
                     || !probe.closedWithin(milliseconds(kHandshakeMs / 2))) {
                     return false;
                 }
+                if (!terminatedReach(terminated + i, milliseconds(kHandshakeMs / 2))) {
+                    ADD_FAILURE() << "probe " << i << " left, and Quorvel did not end its "
+                                  << "connection before the handshake's deadline could";
+                    return false;
+                }
             }
             return true;
         },
-        "NetworkServer connection terminated: " },
+        "NetworkServer connection terminated: ", 200 },
     { "100 silent peers", eTransfer::None,
         [](quint16 port) {
             std::vector<std::unique_ptr<RawPeer>> crowd;
@@ -290,7 +319,8 @@ const HostileCase kCases[] = {
             return allEnded;
         },
         "Network connection timeout, failed to send message = "
-        "quorvelProtocol.RequestHandshake" },
+        "quorvelProtocol.RequestHandshake",
+        100, 100 - sLinkLimits().maxHandshaking },
 };
 
 class HostilePeerTest : public ::testing::TestWithParam<HostileCase>
@@ -377,6 +407,10 @@ protected:
         const QString trace = QString::fromLatin1(row.trace);
         reportedEvents().clear();
         const int tracesBefore = traces(trace);
+        const int terminatedBefore = logLinesWith(kTerminated);
+        const int refusedBefore = logLinesWith(kRefused);
+        const auto terminated = [&] { return logLinesWith(kTerminated) - terminatedBefore; };
+        const auto refused = [&] { return logLinesWith(kRefused) - refusedBefore; };
         // The first measure after the server's own start-up.
         waitUntil([] { return false; }, 200);
         const qint64 heapBefore = liveHeapBytes();
@@ -404,6 +438,13 @@ protected:
         peer.join();
         EXPECT_TRUE(ended) << "the peer did not end";
         EXPECT_TRUE(peerSawEnd) << "Quorvel did not end the hostile connection";
+        // Quorvel ended every connection the peer opened, as its log says, or refused it at the
+        // cap; the line may follow the peer's end by a turn of the event loop.
+        waitUntil([&] { return terminated() + refused() >= row.connections; }, kHandshakeMs);
+        EXPECT_EQ(terminated() + refused(), row.connections)
+            << "of " << row.connections << " connections Quorvel ended " << terminated()
+            << " and refused " << refused();
+        EXPECT_LE(refused(), row.refusedAtMost) << "connections refused below the cap";
         EXPECT_TRUE(waitUntil([&] { return listed() == 0; }, qv::test::kPatienceMs))
             << "a hostile peer stays listed";
         EXPECT_TRUE(waitUntil(transferFailed, qv::test::kPatienceMs))

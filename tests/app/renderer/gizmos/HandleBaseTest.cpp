@@ -7,8 +7,7 @@
 #include "app/renderer/scene/ISurface3D.h"
 
 #include "tests/app/renderer/gizmos/GizmoTestKit.h"
-#include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/renderer/support/TestPipeline.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +19,9 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class HandleBaseTest : public qv::test::GLTest
+class HandleBaseTest : public qv::test::PipelineGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-    }
-
     // The material's colour once the centre advanced and applied the fades.
     static QColor shown(GizmoScene &s)
     {
@@ -36,8 +29,6 @@ protected:
         s.scene->animationCenter()->removeFinished();
         return s.handle->material()->color;
     }
-
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
 };
 
 TEST_F(HandleBaseTest, buildsOneSharedMaterialDrawnOverEverythingAndAPickableUnit)

@@ -5,9 +5,8 @@
 #include "app/renderer/core/drawToFramebuffer.h"
 #include "app/renderer/materials/ColorMaterial.h"
 
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/SceneDoubles.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +71,27 @@ INSTANTIATE_TEST_SUITE_P(Arcs, ArcPointsTest,
             { 0.0f, kPi / 2 } }),
     [](const auto &row) { return std::string(row.param.name); });
 
-class UtilityDrawerTest : public qv::test::GLTest
+class UtilityDrawerTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-        params = orthoFrame(pipeline);
+        qv::test::PipelineGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         target = makeFramebuffer(QSize(kSize, kSize), true);
+    }
+
+    void TearDown() override
+    {
+        target.reset();
+        qv::test::PipelineGLTest::TearDown();
     }
 
     QImage draw(const std::function<void(IUtilityDrawer &)> &shapes)
     {
         drawToFramebuffer(
-            target, params, [&] { shapes(*pipeline->utilityDrawer()); }, true);
+            target, frame, [&] { shapes(*pipeline->utilityDrawer()); }, true);
         return glContext().readPixels(target);
     }
 
@@ -96,26 +101,24 @@ protected:
         return image.pixelColor(int((x + 1.0f) / 2.0f * kSize), int((1.0f - y) / 2.0f * kSize));
     }
 
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
-    RenderingParamsPtr params;
     FramebufferPtr target;
 };
 
 TEST_F(UtilityDrawerTest, picksTheSolidMaterialOnlyForOpaqueColours)
 {
     EXPECT_TRUE(std::dynamic_pointer_cast<ColorMaterial<SolidColorMarker>>(
-        UtilityDrawer::makeMaterial(params, QColor(10, 20, 30, 255))));
+        UtilityDrawer::makeMaterial(frame, QColor(10, 20, 30, 255))));
     EXPECT_TRUE(std::dynamic_pointer_cast<ColorMaterial<AlphaColorMarker>>(
-        UtilityDrawer::makeMaterial(params, QColor(10, 20, 30, 254))));
+        UtilityDrawer::makeMaterial(frame, QColor(10, 20, 30, 254))));
     EXPECT_EQ(pipeline->utilityDrawer(), pipeline->utilityDrawer());
 }
 
 TEST_F(UtilityDrawerTest, drawsTrianglesLinesAndSpheresInWorldSpace)
 {
     const QImage image = draw([&](IUtilityDrawer &drawer) {
-        drawer.drawTriangles(params, { { -1, -1, 0 }, { -1, 0, 0 }, { 0, -1, 0 } }, Qt::red);
-        drawer.drawLines(params, { { -1, 0.5f, 0 }, { 1, 0.5f, 0 } }, Qt::green, false);
-        drawer.drawSphere(params, { 0.5f, -0.5f, 0 }, 2, Qt::blue, 0.2f);
+        drawer.drawTriangles(frame, { { -1, -1, 0 }, { -1, 0, 0 }, { 0, -1, 0 } }, Qt::red);
+        drawer.drawLines(frame, { { -1, 0.5f, 0 }, { 1, 0.5f, 0 } }, Qt::green, false);
+        drawer.drawSphere(frame, { 0.5f, -0.5f, 0 }, 2, Qt::blue, 0.2f);
     });
     saveArtifact(image);
     EXPECT_EQ(at(image, -0.8f, -0.8f), QColor(Qt::red));
@@ -128,21 +131,21 @@ TEST_F(UtilityDrawerTest, aSectorIsFilledBlendedAndItsBorderNeedsTheScenesCamera
 {
     // No scene in the frame: a sector without border never asks for the camera.
     const QImage filled = draw([&](IUtilityDrawer &drawer) {
-        drawer.drawSector(params, glm::vec3(0.0f), { 0.9f, 0, 0 }, { 0, 0.9f, 0 }, 32, 0.0f,
-            kPi / 2, QColor(255, 0, 0, 128), std::nullopt);
+        drawer.drawSector(frame, glm::vec3(0.0f), { 0.9f, 0, 0 }, { 0, 0.9f, 0 }, 32, 0.0f, kPi / 2,
+            QColor(255, 0, 0, 128), std::nullopt);
     });
     const QColor inside = at(filled, 0.4f, 0.4f);
     EXPECT_NEAR(inside.red(), 128, 2) << "half transparent over black";
     EXPECT_EQ(at(filled, -0.4f, 0.4f), QColor(Qt::black)) << "outside the quarter";
 
     auto scene = std::make_shared<qv::test::TestScene>();
-    scene->setCamera(params->camera);
-    params->scene = scene;
+    scene->setCamera(frame->camera);
+    frame->scene = scene;
     const QImage bordered = draw([&](IUtilityDrawer &drawer) {
-        drawer.drawSector(params, glm::vec3(0.0f), { 0.9f, 0, 0 }, { 0, 0.9f, 0 }, 4, 0.0f, kPi / 2,
+        drawer.drawSector(frame, glm::vec3(0.0f), { 0.9f, 0, 0 }, { 0, 0.9f, 0 }, 4, 0.0f, kPi / 2,
             QColor(255, 0, 0, 128), QColor(Qt::white));
         drawer.drawArc(
-            params, glm::vec3(0.0f), { -0.5f, 0, 0 }, { 0, -0.5f, 0 }, 64, 0.0f, kTurn, Qt::green);
+            frame, glm::vec3(0.0f), { -0.5f, 0, 0 }, { 0, -0.5f, 0 }, 64, 0.0f, kTurn, Qt::green);
     });
     saveArtifact(bordered, QStringLiteral("bordered"));
     EXPECT_EQ(at(bordered, 0.45f, 0.45f), QColor(Qt::white)) << "the fan's chord";

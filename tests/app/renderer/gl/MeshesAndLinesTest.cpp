@@ -5,9 +5,8 @@
 #include "app/renderer/gl/GLLines3D.h"
 #include "app/renderer/materials/ColorMaterial.h"
 
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +27,14 @@ constexpr int kSize = 64;
 
 using qv::test::errorOf;
 
-class MeshesAndLinesTest : public qv::test::GLTest
+class MeshesAndLinesTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        qv::test::PipelineGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-        frame = orthoFrame(pipeline);
         backend().setGlobalUniform(
             "uViewportSize", QVariant::fromValue(glm::vec2(float(kSize), float(kSize))));
         red = ColorMaterial<SolidColorMarker>::create(pipeline, QColor(Qt::red));
@@ -47,9 +44,7 @@ protected:
     void TearDown() override
     {
         red.reset();
-        frame.reset();
-        pipeline.reset();
-        GLTest::TearDown();
+        qv::test::PipelineGLTest::TearDown();
     }
 
     // The picture `draw` makes on black.
@@ -93,8 +88,6 @@ protected:
         EXPECT_EQ(buffer, 0);
     }
 
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
-    RenderingParamsPtr frame;
     std::shared_ptr<ColorMaterialBase> red;
 };
 

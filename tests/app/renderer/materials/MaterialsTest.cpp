@@ -6,9 +6,8 @@
 #include "app/renderer/materials/TextureMaterial.h"
 #include "app/renderer/preview/RendererBase.h"
 
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -44,26 +43,9 @@ void expectNear(const QColor &actual, const QColor &expected, const std::string 
         << where << " alpha " << actual.alpha();
 }
 
-class MaterialsTest : public qv::test::GLTest
+class MaterialsTest : public qv::test::PipelineGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-        frame = orthoFrame(pipeline);
-    }
-
-    // The GPU objects go while the context is current.
-    void TearDown() override
-    {
-        frame.reset();
-        pipeline.reset();
-        GLTest::TearDown();
-    }
-
     GLint currentProgram()
     {
         GLint program = -1;
@@ -96,9 +78,6 @@ protected:
         }
         return glContext().readPixels(target);
     }
-
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
-    RenderingParamsPtr frame;
 };
 
 struct ColourCase

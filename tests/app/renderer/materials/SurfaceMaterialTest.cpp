@@ -5,8 +5,7 @@
 #include "app/model/Material.h"
 #include "app/renderer/core/Sampler.h"
 #include "app/renderer/core/binder.h"
-#include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/renderer/support/TestPipeline.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
@@ -27,23 +26,21 @@ float toLinear(int component)
     return float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
 }
 
-class SurfaceMaterialTest : public qv::test::GLTest
+class SurfaceMaterialTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        qv::test::PipelineGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
         material = std::make_shared<SurfaceMaterial>(pipeline->shaderProgram("Shaders::kSurface"));
     }
 
     void TearDown() override
     {
         material.reset();
-        pipeline.reset();
-        GLTest::TearDown();
+        qv::test::PipelineGLTest::TearDown();
     }
 
     toolbox::qt::model::ImageObjectPtr image(const QSize &size)
@@ -64,7 +61,6 @@ protected:
         {} };
     std::shared_ptr<app::model::Material> source
         = std::make_shared<app::model::Material>(&document);
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
     std::shared_ptr<SurfaceMaterial> material;
 };
 

@@ -13,9 +13,8 @@
 #include "toolbox/qt/model/ImageObject.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/fold/support/Drawings.h"
 
 #include <gtest/gtest.h>
@@ -75,12 +74,12 @@ private:
     double m_offset[2] = {};
 };
 
-class FoldedDielineTest : public qv::test::GLTest
+class FoldedDielineTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        qv::test::PipelineGLTest::SetUp();
         if (HasFatalFailure())
             return;
         drawing = std::make_shared<const quorvel::DieDrawing>(
@@ -89,14 +88,6 @@ protected:
             = quorvel::createEngine(quorvel::V4, drawing, quorvel::FoldingParameters());
         ASSERT_TRUE(engine);
         snapshot = engine->snapshot();
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-    }
-
-    // The GPU objects go while the context is current.
-    void TearDown() override
-    {
-        pipeline.reset();
-        GLTest::TearDown();
     }
 
     std::shared_ptr<const quorvel::Geometry> frontAt(float progress) const
@@ -212,7 +203,6 @@ protected:
 
     std::shared_ptr<const quorvel::DieDrawing> drawing;
     std::shared_ptr<const quorvel::Snapshot> snapshot;
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
 };
 
 TEST_F(FoldedDielineTest, theArtworkShowsOnTheFlatAndTheFoldedSheet)

@@ -19,7 +19,7 @@
 #include "app/renderer/scene/Node3DBase.h"
 #include "app/renderer/scene/Surface3D.h"
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
 #include "tests/support/Pixels.h"
@@ -60,10 +60,7 @@ class PipelineFrameTest : public qv::test::GLTest,
 protected:
     void SetUp() override
     {
-        if (GetParam().tier)
-            qputenv(gl::GLBackend::kTierVariable, GetParam().tier);
-        GLTest::SetUp();
-        qunsetenv(gl::GLBackend::kTierVariable);
+        setUpAtTier(GetParam().tier);
         if (HasFatalFailure())
             return;
         const auto profile = RendererProfile::profilePreset(GetParam().profile);

@@ -12,10 +12,9 @@
 #include "app/renderer/preview/RendererXRay.h"
 #include "app/renderer/preview/VisualProfile.h"
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/qt/model/Document.h"
 
@@ -141,12 +140,7 @@ void PrintTo(const SupportCase &c, std::ostream *out) { *out << "tier " << c.tie
 class PresetSupportTest : public qv::test::GLTest, public ::testing::WithParamInterface<SupportCase>
 {
 protected:
-    void SetUp() override
-    {
-        qputenv(gl::GLBackend::kTierVariable, GetParam().tier);
-        GLTest::SetUp();
-        qunsetenv(gl::GLBackend::kTierVariable);
-    }
+    void SetUp() override { setUpAtTier(GetParam().tier); }
 };
 
 // llvmpipe has multiple render targets and framebuffer blit, so only the tier decides.

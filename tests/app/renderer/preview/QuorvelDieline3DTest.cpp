@@ -8,8 +8,7 @@
 #include "app/renderer/preview/VisualProfile.h"
 #include "app/renderer/scene/LinesComponent.h"
 #include "fold/engine/Snapshot.h"
-#include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/renderer/support/TestPipeline.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/fold/support/FixedEngine.h"
 #include "toolbox/physical/units.h"
 
@@ -51,25 +50,10 @@ std::shared_ptr<const app::model::ElementSnapshot> snapshotOf(
     return std::make_shared<app::model::ElementSnapshot>(engine, 1.0);
 }
 
-class QuorvelDieline3DTest : public qv::test::GLTest
+class QuorvelDieline3DTest : public qv::test::PipelineGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-    }
-
-    void TearDown() override
-    {
-        pipeline.reset();
-        GLTest::TearDown();
-    }
-
     std::shared_ptr<VisualProfile> profile = VisualProfile::makeDefault();
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
 };
 
 TEST_F(QuorvelDieline3DTest, collectsEveryGeometrysSegmentsInOrder)
@@ -135,7 +119,6 @@ TEST_F(QuorvelDieline3DTest, theCutLinesAreDrawnWhereTheSnapshotPutsThem)
             { glm::vec3(-0.8f * kPt, 0.0f, 0.0f), glm::vec3(0.8f * kPt, 0.0f, 0.0f) }, {}) }),
         profile);
     dieline->onRendererChanged(pipeline);
-    auto frame = orthoFrame(pipeline);
     frame->target = makeFramebuffer(QSize(32, 32));
     drawToFramebuffer(
         frame->target, frame,

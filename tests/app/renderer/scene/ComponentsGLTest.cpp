@@ -10,9 +10,8 @@
 #include "app/renderer/materials/ColorMaterial.h"
 #include "app/renderer/scene/LinesComponent.h"
 #include "app/renderer/scene/Surface3D.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +22,14 @@ namespace {
 
 constexpr int kComponentsFrameSize = 32;
 
-template <typename Base> class ComponentsGLTestOn : public Base
+template <typename Base> class ComponentsGLTestOn : public PipelineGLTestOn<Base>
 {
 protected:
     void SetUp() override
     {
-        Base::SetUp();
+        PipelineGLTestOn<Base>::SetUp();
         if (this->HasFatalFailure())
             return;
-        pipeline = std::make_shared<TestPipeline>(this->backend());
-        frame = this->orthoFrame(pipeline);
         frame->target = this->makeFramebuffer(QSize(kComponentsFrameSize, kComponentsFrameSize));
         world.scene->attachNode(node, world.root.get());
     }
@@ -42,9 +39,7 @@ protected:
         // GPU objects go while the context lives.
         node.reset();
         world = SceneWithRoot();
-        frame.reset();
-        pipeline.reset();
-        Base::TearDown();
+        PipelineGLTestOn<Base>::TearDown();
     }
 
     // Draws the renderable into the cleared target and returns the picture.
@@ -67,8 +62,8 @@ protected:
 
     SceneWithRoot world;
     std::shared_ptr<app::renderer::Node3DBase> node = makeNode();
-    std::shared_ptr<TestPipeline> pipeline;
-    RenderingParamsPtr frame;
+    using PipelineGLTestOn<Base>::pipeline;
+    using PipelineGLTestOn<Base>::frame;
 };
 
 using ComponentsGLTest = ComponentsGLTestOn<GLTest>;

@@ -6,8 +6,7 @@
 #include "app/renderer/scene/GeometryAux.h"
 #include "app/renderer/scene/StandardShapes.h"
 
-#include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/renderer/support/TestPipeline.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +20,14 @@ namespace {
 
 constexpr int kSize = 96;
 
-class PrimitivesGLTest : public qv::test::GLTest
+class PrimitivesGLTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        qv::test::PipelineGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-        frame = orthoFrame(pipeline);
         red = ColorMaterial<SolidColorMarker>::create(pipeline, QColor(Qt::red));
         green = ColorMaterial<SolidColorMarker>::create(pipeline, QColor(Qt::green));
     }
@@ -39,9 +36,7 @@ protected:
     {
         red.reset();
         green.reset();
-        frame.reset();
-        pipeline.reset();
-        GLTest::TearDown();
+        qv::test::PipelineGLTest::TearDown();
     }
 
     QImage render(const std::function<void()> &draw)
@@ -73,8 +68,6 @@ protected:
             kSize - 1 - int(std::floor((y + 1.0f) * kSize / 2)));
     }
 
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
-    RenderingParamsPtr frame;
     std::shared_ptr<ColorMaterialBase> red;
     std::shared_ptr<ColorMaterialBase> green;
 };

@@ -15,10 +15,9 @@
 #include "app/renderer/scene/Node3DBase.h"
 
 #include "tests/app/renderer/support/FixedCamera.h"
-#include "tests/app/renderer/support/GLTestContext.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 #include "tests/app/renderer/support/SceneDoubles.h"
 #include "tests/app/renderer/support/TestMeshData.h"
-#include "tests/app/renderer/support/TestPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +55,20 @@ public:
         return ownState && !effectiveMaterialIsOverride() ? ownState
                                                           : ComponentRenderable::renderState();
     }
-    void draw(std::shared_ptr<sRenderingParams> params,
+    void draw(std::shared_ptr<sRenderingParams> frame,
         std::function<void(std::shared_ptr<IShaderProgram>)> programBound) override
     {
         m_log.emplace_back(m_name, ownerScene()->currentPass());
         if (!m_mesh)
-            m_mesh = params->backend->createMesh(m_data);
-        const BindingPtr binding = makeBinding(params->backend.get(), effectiveMaterial());
+            m_mesh = frame->backend->createMesh(m_data);
+        const BindingPtr binding = makeBinding(frame->backend.get(), effectiveMaterial());
         sDrawItem item;
         item.material = effectiveMaterial();
         item.modelMatrix = ownerWorldTransform();
         if (programBound)
             item.setupUniforms
                 = [programBound](const ShaderProgramPtr &program) { programBound(program); };
-        m_mesh->draw(params, item);
+        m_mesh->draw(frame, item);
     }
 
     RenderStatePtr ownState;
@@ -107,19 +106,17 @@ public:
     bool offscreen = false;
 };
 
-class SceneBasePassesTest : public qv::test::GLTest
+class SceneBasePassesTest : public qv::test::PipelineGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        qv::test::PipelineGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        pipeline = std::make_shared<qv::test::TestPipeline>(backend());
-        params = orthoFrame(pipeline);
-        params->scene = scene;
-        params->environment = environment;
-        params->target = makeFramebuffer(QSize(kPassesFrameSize, kPassesFrameSize), true);
+        frame->scene = scene;
+        frame->environment = environment;
+        frame->target = makeFramebuffer(QSize(kPassesFrameSize, kPassesFrameSize), true);
         root = std::make_shared<RootNode>(scene);
         scene->setRoot(root);
         backend().setGlobalUniform("uViewportSize",
@@ -130,9 +127,7 @@ protected:
     {
         root.reset();
         scene.reset();
-        params.reset();
-        pipeline.reset();
-        GLTest::TearDown();
+        qv::test::PipelineGLTest::TearDown();
     }
 
     std::shared_ptr<Node3DBase> addNode(const std::shared_ptr<INode> &parent)
@@ -155,11 +150,11 @@ protected:
     // Draws the passes on black into the frame's target and reads it back.
     QImage renderPasses(const std::vector<unsigned> &passes, const MaterialPtr &overrideMaterial)
     {
-        const BindingPtr binding = makeBinding(&backend(), params->target);
+        const BindingPtr binding = makeBinding(&backend(), frame->target);
         backend().clear(QColor(Qt::black), eClearFlags::Color | eClearFlags::Depth);
         for (unsigned pass : passes)
-            scene->render(pass, params, overrideMaterial);
-        return glContext().readPixels(params->target);
+            scene->render(pass, frame, overrideMaterial);
+        return glContext().readPixels(frame->target);
     }
 
     // The passes each renderable was drawn in.
@@ -177,8 +172,6 @@ protected:
     }
 
     DrawLog log;
-    std::shared_ptr<qv::test::TestPipeline> pipeline;
-    RenderingParamsPtr params;
     std::shared_ptr<qv::test::TestScene> scene = std::make_shared<qv::test::TestScene>();
     std::shared_ptr<FrameEnvironment> environment = std::make_shared<FrameEnvironment>();
     std::shared_ptr<RootNode> root;
@@ -199,7 +192,7 @@ TEST_F(SceneBasePassesTest, eachPassDrawsItsOwnRenderables)
     model->addChild(gizmo);
     addRectangle(gizmo, "gizmo", Qt::green, { -0.1f, -0.1f }, { 0.1f, 0.1f }, 0.0f);
     scene->setSelection({ model });
-    scene->prepare(params);
+    scene->prepare(frame);
 
     const MaterialPtr mask = ColorMaterial<SolidColorMarker>::create(pipeline, Qt::yellow);
     renderPasses({ 0, 1, 2, 3, 4 }, mask);
@@ -229,14 +222,14 @@ TEST_F(SceneBasePassesTest, theModelNeverHidesAGizmo)
     auto gizmo = std::make_shared<qv::test::TestGizmo>();
     model->addChild(gizmo);
     addRectangle(gizmo, "gizmo", Qt::green, { -0.25f, -0.25f }, { 0.25f, 0.25f }, -0.5f);
-    scene->prepare(params);
+    scene->prepare(frame);
 
     const QImage image = renderPasses({ 0, 4 }, nullptr);
     saveArtifact(image);
     EXPECT_EQ(centre(image), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
-    EXPECT_EQ(static_cast<qv::test::FixedCamera &>(*params->camera).depthRange,
-        glm::vec2(params->camera->nearLimit(), params->camera->farLimit()))
+    EXPECT_EQ(static_cast<qv::test::FixedCamera &>(*frame->camera).depthRange,
+        glm::vec2(frame->camera->nearLimit(), frame->camera->farLimit()))
         << "the overlay pass puts the clip planes on the limits";
 }
 
@@ -269,10 +262,10 @@ TEST_P(AmbientOcclusionFactorTest, comesFromTheThinnestSideOfTheWorldBox)
     rectangle->box = std::make_shared<AABB>(glm::vec3(-1, -1, -0.5f), glm::vec3(1, 1, 0.5f));
     rectangle->ownState = sShaderRenderState::create();
     rectangle->ownState->shaded = c.shaded;
-    scene->prepare(params);
+    scene->prepare(frame);
     {
-        const BindingPtr binding = makeBinding(&backend(), params->target);
-        scene->renderOrderWithOverride(scene->mainList(), params, gbuffer, nullptr);
+        const BindingPtr binding = makeBinding(&backend(), frame->target);
+        scene->renderOrderWithOverride(scene->mainList(), frame, gbuffer, nullptr);
     }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NEAR(uniformFloats(program, "uSSAOFactor", 1)[0], c.factor, 1e-6f);
@@ -291,7 +284,7 @@ TEST_F(SceneBasePassesTest, theGBufferPassDrawsOnlyShadedRenderables)
     const auto shaded = addRectangle(node, "shaded", Qt::red, { 0, 0 }, { 1, 1 }, 0.0f);
     shaded->ownState = sShaderRenderState::create();
     shaded->ownState->shaded = true;
-    scene->prepare(params);
+    scene->prepare(frame);
     const QImage image
         = renderPasses({ 1 }, ColorMaterial<SolidColorMarker>::create(pipeline, Qt::yellow));
     EXPECT_EQ(
@@ -310,15 +303,15 @@ TEST_F(SceneBasePassesTest, anOverrideKeepsTheRenderablesOwnDepthState)
         = addRectangle(model, "overlay", Qt::red, { -0.5f, -0.5f }, { 0.5f, 0.5f }, -0.5f);
     overlay->ownState = sShaderRenderState::create();
     overlay->ownState->depthTest = false;
-    scene->prepare(params);
+    scene->prepare(frame);
     ASSERT_EQ(scene->mainList().back(), overlay) << "drawn after the depth-tested one";
 
     const MaterialPtr blue = ColorMaterial<SolidColorMarker>::create(pipeline, Qt::blue);
-    const BindingPtr binding = makeBinding(&backend(), params->target);
+    const BindingPtr binding = makeBinding(&backend(), frame->target);
     backend().clear(QColor(Qt::black), eClearFlags::Color | eClearFlags::Depth);
-    scene->render(0, params, nullptr);
-    scene->renderOrderWithOverride({ overlay }, params, blue, nullptr);
-    const QImage image = glContext().readPixels(params->target);
+    scene->render(0, frame, nullptr);
+    scene->renderOrderWithOverride({ overlay }, frame, blue, nullptr);
+    const QImage image = glContext().readPixels(frame->target);
     EXPECT_EQ(centre(image), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
 }

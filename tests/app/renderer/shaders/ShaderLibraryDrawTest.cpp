@@ -1,8 +1,7 @@
 #include "app/renderer/core/Sampler.h"
 #include "app/renderer/core/binder.h"
 
-#include "tests/app/renderer/support/GLTestContext.h"
-#include "tests/app/renderer/support/TestPipeline.h"
+#include "tests/app/renderer/support/PipelineGLTest.h"
 
 #include "toolbox/error/exception.h"
 
@@ -98,16 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ShaderLibraryHeaderTest,
 
 // The simple programs drawn into small framebuffers, checked pixel by pixel against values
 // worked out from what each program computes.
-class ShaderLibraryDrawTest : public qv::test::GLTest
+class ShaderLibraryDrawTest : public qv::test::PipelineGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (!HasFatalFailure())
-            m_pipeline = std::make_unique<qv::test::TestPipeline>(backend());
-    }
-
     // Pixel (x, row) with rows counted from the bottom, as OpenGL counts them.
     static QColor glPixel(const QImage &image, int x, int row)
     {
@@ -132,19 +124,17 @@ protected:
         setup();
         backend().drawScreenQuad(program);
     }
-
-    std::unique_ptr<qv::test::TestPipeline> m_pipeline;
 };
 
 TEST_F(ShaderLibraryDrawTest, thePipelineHandsEachCallerItsOwnCopyOfAProgram)
 {
-    const ShaderProgramPtr first = m_pipeline->shaderProgram("Shaders::kSolidColor");
-    const ShaderProgramPtr second = m_pipeline->shaderProgram("Shaders::kSolidColor");
+    const ShaderProgramPtr first = pipeline->shaderProgram("Shaders::kSolidColor");
+    const ShaderProgramPtr second = pipeline->shaderProgram("Shaders::kSolidColor");
     EXPECT_NE(first, second);
     EXPECT_EQ(app::renderer::gl::GLBackend::toGLProgram(first),
         app::renderer::gl::GLBackend::toGLProgram(second));
     try {
-        m_pipeline->shaderProgram("Shaders::kNothing");
+        pipeline->shaderProgram("Shaders::kNothing");
         FAIL() << "served an unknown id";
     } catch (const std::runtime_error &error) {
         EXPECT_STREQ(error.what(), "Shaders::kNothing - unknow material type requested.");
@@ -171,7 +161,7 @@ TEST_F(ShaderLibraryDrawTest, theTextureMaterialMapsItsTextureOntoAMesh)
         = makeImage(QSize(4, 4), [](int x, int y) { return QColor(x * 60, y * 60, 90, 255); });
     const TexturePtr texture = backend().createTexture(image);
     const FramebufferPtr target = makeFramebuffer(QSize(4, 4));
-    const ShaderProgramPtr program = m_pipeline->shaderProgram("Shaders::kTexture");
+    const ShaderProgramPtr program = pipeline->shaderProgram("Shaders::kTexture");
     {
         const BindingPtr bound = makeBinding(&backend(), target);
         backend().clear(QColor(Qt::black), eClearFlags::Color | eClearFlags::Depth);
@@ -189,7 +179,7 @@ TEST_F(ShaderLibraryDrawTest, theTextureMaterialMapsItsTextureOntoAMesh)
 TEST_F(ShaderLibraryDrawTest, solidColourFillsClockwiseTrianglesAndCullsTheOthers)
 {
     const FramebufferPtr target = makeFramebuffer(QSize(8, 8));
-    const ShaderProgramPtr program = m_pipeline->shaderProgram("Shaders::kSolidColor");
+    const ShaderProgramPtr program = pipeline->shaderProgram("Shaders::kSolidColor");
     {
         const BindingPtr bound = makeBinding(&backend(), target);
         backend().clear(QColor(Qt::black), eClearFlags::Color | eClearFlags::Depth);
@@ -217,7 +207,7 @@ TEST_F(ShaderLibraryDrawTest, solidColourFillsClockwiseTrianglesAndCullsTheOther
 TEST_F(ShaderLibraryDrawTest, alphaColourBlendsByAlphaAndDiscardsTheInvisible)
 {
     const FramebufferPtr target = makeFramebuffer(QSize(2, 2));
-    const ShaderProgramPtr program = m_pipeline->shaderProgram("Shaders::kAlphaColor");
+    const ShaderProgramPtr program = pipeline->shaderProgram("Shaders::kAlphaColor");
     const std::vector<glm::vec3> halfView { { -1, -1, 0 }, { -1, 1, 0 }, { 0, 1, 0 }, { -1, -1, 0 },
         { 0, 1, 0 }, { 0, -1, 0 } };
     {
@@ -242,7 +232,7 @@ TEST_F(ShaderLibraryDrawTest, backgroundGradientRunsFromTheTopColourToTheBottomC
 {
     const int height = 8;
     const FramebufferPtr target = makeFramebuffer(QSize(3, height));
-    const ShaderProgramPtr program = m_pipeline->shaderProgram("Shaders::kGradient");
+    const ShaderProgramPtr program = pipeline->shaderProgram("Shaders::kGradient");
     const glm::vec4 top(1.f, 0.2f, 0.f, 1.f);
     const glm::vec4 bottom(0.f, 0.6f, 1.f, 0.5f);
     drawScreen(target, program, [&] {

@@ -36,10 +36,14 @@ void readAttachment(QOpenGLContext &context, const app::renderer::FramebufferPtr
 
 } // namespace
 
-GLTestContext::GLTestContext(app::renderer::gl::GLBackend::eTextureUploads uploads)
+GLTestContext::GLTestContext(
+    app::renderer::gl::GLBackend::eTextureUploads uploads, const QSurfaceFormat &format)
 {
+    m_context.setFormat(format);
     if (!m_context.create())
         throw std::runtime_error("no OpenGL context: run the GL tests under xvfb-run on xcb");
+    if (format.renderableType() == QSurfaceFormat::OpenGLES && !m_context.isOpenGLES())
+        throw std::runtime_error("no OpenGL ES context");
     m_surface.setFormat(m_context.format());
     m_surface.create();
     if (!m_context.makeCurrent(&m_surface))
@@ -88,7 +92,7 @@ void GLTest::SetUp()
     m_glErrorsAtStart = app::renderer::gl::glErrorsRead();
 #endif
     try {
-        m_gl = std::make_unique<GLTestContext>(textureUploads());
+        m_gl = std::make_unique<GLTestContext>(textureUploads(), surfaceFormat());
     } catch (const std::exception &error) {
         FAIL() << error.what();
     }

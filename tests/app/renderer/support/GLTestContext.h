@@ -13,6 +13,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 
 #include <glm/glm.hpp>
 
@@ -39,14 +40,16 @@ struct sFloatPixels
     }
 };
 
-// An OpenGL context in Qt's default format (Mesa gives its 4.5 compatibility profile, which
-// the shader library's attribute/varying dialect needs), current on an offscreen surface, with
-// the OpenGL backend made on it. Throws std::runtime_error when there is no OpenGL.
+// An OpenGL context in `format` (by default Qt's default format, for which Mesa gives its 4.5
+// compatibility profile, which the shader library's attribute/varying dialect needs), current on
+// an offscreen surface, with the OpenGL backend made on it. Throws std::runtime_error when there
+// is no OpenGL, or no OpenGL ES where the format asks for it.
 class GLTestContext
 {
 public:
     explicit GLTestContext(app::renderer::gl::GLBackend::eTextureUploads uploads
-        = app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread);
+        = app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread,
+        const QSurfaceFormat &format = QSurfaceFormat::defaultFormat());
     ~GLTestContext();
     GLTestContext(const GLTestContext &) = delete;
     GLTestContext &operator=(const GLTestContext &) = delete;
@@ -82,6 +85,8 @@ protected:
     {
         return app::renderer::gl::GLBackend::eTextureUploads::OnUploadThread;
     }
+    // The format the next context asks for.
+    virtual QSurfaceFormat surfaceFormat() const { return QSurfaceFormat::defaultFormat(); }
 
     app::renderer::gl::GLBackend &backend() { return *m_gl->backend(); }
     const std::shared_ptr<app::renderer::gl::GLBackend> &backendPtr() { return m_gl->backend(); }

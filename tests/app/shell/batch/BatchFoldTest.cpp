@@ -1164,13 +1164,14 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
                     + "[0]]}";
             },
             "the layout is larger than 64 MB" },
-        // A few thousand creases that cross a million times: a million panels.
+        // A few thousand creases that cross a million times: a million panels. Refused, as the
+        // drawings past the fold engines' limits below, as soon as it is read, in every engine.
         HostileCase { "jsonCreaseGridOfAMillionCrossings", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
-            " - 1: Dieline is too complex", true },
+            "Dieline is too complex: it holds more than 4000 crossings of lines" },
         HostileCase { "jsonCreaseGridOfAMillionCrossingsInV2", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(1000)); },
-            " - 1: Dieline is too complex", true, "V2" },
+            "Dieline is too complex: it holds more than 4000 crossings of lines", false, "V2" },
         // More crease segments than any engine folds: refused while the layout is read.
         HostileCase { "jsonFiveThousandTwoHundredCreases", "--layout",
             [](const QString &) { return layoutJson(foldtest::creaseGrid(2600)); },
@@ -1178,11 +1179,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldHostileTest,
         // A thousand curves of a few bytes each, flattened into a quarter of a million edges.
         HostileCase { "jsonCurvesFlattenedPastTheEdgeLimit", "--layout",
             [](const QString &) { return layoutJson(foldtest::sheetWithWildCurves(1000)); },
-            " - 1: Dieline is too complex", true, "V3" },
+            "Dieline is too complex: it holds more than 250000 segments once its curves are "
+            "flattened",
+            false, "V3" },
         // One line drawn 20,000 times: each copy lies on every other.
         HostileCase { "jsonOneLineDrawnTwentyThousandTimes", "--layout",
             [](const QString &) { return layoutJson(foldtest::sheetWithPiledLines(20000)); },
-            " - 1: Dieline is too complex", true, "V1" }),
+            "Dieline is too complex: it holds more than 20000000 pairs of lines close together",
+            false, "V1" },
+        // The same in an SVG file.
+        HostileCase { "svgOneLineDrawnTwentyThousandTimes", "--svg",
+            [](const QString &) {
+                return kSvgHead + kSvgOpen + kSvgLine.repeated(20000) + "</svg>";
+            },
+            "Dieline is too complex: it holds more than 20000000 pairs of lines close together" }),
     [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------------

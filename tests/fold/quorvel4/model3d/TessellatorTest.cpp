@@ -233,3 +233,50 @@ TEST(TessellatorTest, resultKeepsPrecisionAndDepth)
 }
 
 } // namespace
+
+// A strip 400 pt tall and 3 pt wide whose long sides are traced with noise: they turn a sweep
+// along x back at every other point, so the sweep runs along y. The triangles come out as along x:
+// the strip and a tab across its side covered once, the input first, every triangle wound as a
+// plain square's are, and the points made where the tab crosses the strip's side in their place.
+TEST(TessellatorTest, uprightNoisySidesAreSweptAlongYWithTheSameResult)
+{
+    Contour strip;
+    std::uint32_t seed = 3;
+    const auto stray = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 0.1f;
+    };
+    for (int i = 0; i <= 2000; ++i)
+        strip.emplace_back(13.0f + stray(), 0.2f * float(i));
+    for (int i = 2000; i >= 0; --i)
+        strip.emplace_back(10.0f - stray(), 0.2f * float(i));
+    const Contour tab = rectangle(11.0f, 200.5f, 16.0f, 201.5f);
+
+    std::vector<glm::vec2> squarePoints, points;
+    std::vector<std::uint32_t> squareIndices, indices;
+    tessellate({ rectangle(0, 0, 10, 10) }, squarePoints, squareIndices);
+    tessellate({ strip, tab }, points, indices);
+
+    ASSERT_FALSE(indices.empty());
+    EXPECT_TRUE(std::equal(strip.begin(), strip.end(), points.begin()));
+    const double squareWinding = qv::test::doubleTriangleArea(squarePoints[squareIndices[0]],
+        squarePoints[squareIndices[1]], squarePoints[squareIndices[2]]);
+    int wound = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+        wound += qv::test::doubleTriangleArea(
+                     points[indices[i]], points[indices[i + 1]], points[indices[i + 2]])
+                * squareWinding
+            > 0.0;
+    }
+    EXPECT_EQ(wound, int(indices.size() / 3));
+    const std::size_t inputs = strip.size() + tab.size();
+    ASSERT_EQ(points.size(), inputs + 2);
+    for (std::size_t i = inputs; i < points.size(); ++i) {
+        EXPECT_TRUE(points[i].x >= 13.0f && points[i].x <= 13.1f) << points[i].x;
+        EXPECT_TRUE(points[i].y == 200.5f || points[i].y == 201.5f) << points[i].y;
+    }
+    for (const glm::vec2 sample : { glm::vec2(11.5f, 100.3f), glm::vec2(11.5f, 399.1f),
+             glm::vec2(11.5f, 201.1f), glm::vec2(15.1f, 201.1f) })
+        EXPECT_EQ(qv::test::coverCount(points, indices, sample), 1) << sample.x << ", " << sample.y;
+    EXPECT_EQ(qv::test::coverCount(points, indices, { 15.1f, 150.3f }), 0);
+}

@@ -6,6 +6,7 @@
 #include "fold/quorvel4/dielines/Rect.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
+#include "fold/quorvel4/model3d/tessellateInBands.h"
 #include "fold/quorvel4/model3d/triangulateAlongRuns.h"
 #include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/support/TestHelpers.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -287,7 +289,7 @@ TEST(TriangulatePanelTest, finelyFlattenedCurvesKeepTheSplitsMesh)
     }
     std::vector<glm::vec2> unused;
     std::vector<std::uint32_t> runTriangles;
-    EXPECT_FALSE(dielines::triangulateAlongRuns({ outline }, unused, runTriangles));
+    EXPECT_FALSE(dielines::triangulateAlongRuns({ outline }, {}, unused, runTriangles));
 
     std::vector<quorvel::Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -464,3 +466,126 @@ TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
 }
 
 } // namespace
+
+// A side from `from` to `to` in `pieces` pieces, its points between them strayed off it by up to
+// `stray` of a piece's length, each by a fixed random share: as tracing tools and rounded
+// coordinates write a straight cut. The side's last point is left to the next side.
+void addNoisySide(std::vector<glm::vec2> &contour, glm::dvec2 from, glm::dvec2 to, int pieces,
+    double stray, std::uint32_t &seed)
+{
+    const glm::dvec2 across = glm::dvec2(from.y - to.y, to.x - from.x) * (stray / pieces);
+    for (int i = 0; i < pieces; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double share = i == 0 ? 0.0 : double(seed >> 8) / double(1 << 23) - 1.0;
+        contour.emplace_back(from + (to - from) * (double(i) / pieces) + across * share);
+    }
+}
+
+// A square of 800 pt turned by `degrees` about its centre, counter-clockwise, its bottom side one
+// straight crease and its other sides `pieces` noisy pieces each.
+struct NoisySquare
+{
+    std::vector<glm::vec2> contour;
+    std::array<glm::vec2, 2> crease;
+};
+
+NoisySquare noisySquare(int pieces, double degrees)
+{
+    const double turn = degrees * std::acos(-1.0) / 180.0;
+    const auto turned = [&](glm::dvec2 p) {
+        p -= 410.0;
+        return glm::dvec2(p.x * std::cos(turn) - p.y * std::sin(turn),
+                   p.x * std::sin(turn) + p.y * std::cos(turn))
+            + 410.0;
+    };
+    const glm::dvec2 corners[] { turned({ 10, 10 }), turned({ 810, 10 }), turned({ 810, 810 }),
+        turned({ 10, 810 }) };
+    NoisySquare square;
+    std::uint32_t seed = 7;
+    square.contour.emplace_back(corners[0]);
+    for (int side = 1; side < 4; ++side)
+        addNoisySide(square.contour, corners[side], corners[(side + 1) % 4], pieces, 1.0 / 3, seed);
+    square.crease = { glm::vec2(corners[0]), glm::vec2(corners[1]) };
+    return square;
+}
+
+// A circle of 400 pt flattened into `pieces` points, each strayed off the circle as above.
+std::vector<glm::vec2> noisyCircle(int pieces, double stray)
+{
+    std::vector<glm::vec2> contour;
+    std::uint32_t seed = 11;
+    const double pi = std::acos(-1.0), spacing = 2 * pi * 400 / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double angle = 2 * pi * i / pieces;
+        const double radius = 400 + stray * spacing * (double(seed >> 8) / double(1 << 23) - 1.0);
+        contour.emplace_back(410 + radius * std::cos(angle), 410 + radius * std::sin(angle));
+    }
+    return contour;
+}
+
+// Single outlines of thousands of points go to the tessellator in bands across their sides where
+// a sweep along x or y would turn back at many of their points (sides strayed off at a steep
+// angle to both), whole where it would not. The output starts with the outline's points in
+// order; the bands meet corner to corner along the cuts, lay no triangle along a cut, keep the
+// outline's area, cover it once, and add no point to the crease.
+TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorner)
+{
+    struct Case
+    {
+        std::string what;
+        std::vector<glm::vec2> contour;
+        std::vector<std::array<glm::vec2, 2>> creases;
+        int samples; // per row and column of the coverage check
+        bool banded; // whether a sweep along x or y would turn back at many points
+    };
+    std::vector<Case> cases;
+    // At 45 degrees the noise is too small to turn a sweep back along any side.
+    for (const double degrees : { 0.0, 0.2, 17.0, 45.0, 90.0 }) {
+        NoisySquare square = noisySquare(2500, degrees);
+        cases.push_back({ "a noisy square turned by " + std::to_string(degrees) + " degrees",
+            std::move(square.contour), { square.crease }, 21, degrees != 45.0 });
+    }
+    cases.push_back({ "a circle of 30,000 points", noisyCircle(30000, 0.0), {}, 9, false });
+    cases.push_back(
+        { "a noisy circle of 30,000 points", noisyCircle(30000, 1.0 / 3), {}, 9, true });
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<glm::vec2> points;
+        std::vector<std::uint32_t> triangles;
+        dielines::tessellateInBands({ c.contour }, c.creases, points, triangles);
+
+        ASSERT_EQ(points.size() > c.contour.size(), c.banded) << "cut into bands";
+        EXPECT_TRUE(std::equal(c.contour.begin(), c.contour.end(), points.begin()));
+        const double area = loopArea(c.contour), perimeter = loopLength(c.contour);
+        EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
+        int alongCuts = 0;
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const bool allMade = std::all_of(triangles.begin() + std::ptrdiff_t(i),
+                triangles.begin() + std::ptrdiff_t(i + 3),
+                [&](std::uint32_t corner) { return corner >= c.contour.size(); });
+            alongCuts += allMade
+                && qv::test::doubleTriangleArea(
+                       points[triangles[i]], points[triangles[i + 1]], points[triangles[i + 2]])
+                    == 0.0;
+        }
+        EXPECT_EQ(alongCuts, 0);
+        for (const auto &ends : c.creases) {
+            EXPECT_EQ(std::count_if(points.begin(), points.end(),
+                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
+                0);
+        }
+        int wrong = 0;
+        for (int i = 0; i < c.samples; ++i) {
+            for (int j = 0; j < c.samples; ++j) {
+                const glm::vec2 sample { 820.0f * (float(i) + 0.5137f) / float(c.samples),
+                    820.0f * (float(j) + 0.4719f) / float(c.samples) };
+                wrong += qv::test::coverCount(points, triangles, sample)
+                    != (insideLoop(c.contour, sample) ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -5,11 +5,16 @@
 #include "tests/plugin/toolbox/ScriptedApp.h"
 #include "tests/support/TestHelpers.h"
 #include "tools/fake_illustrator/MainQueue.h"
+#include "tools/fake_illustrator/ThreadAccount.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -23,6 +28,10 @@ namespace {
 
 constexpr std::int64_t kMaxFrame = 1 << 20;
 
+// How long the host's main thread may take to stop the client, whatever the client waits for
+// (ms).
+constexpr std::int64_t kStopBoundMs = 100;
+
 sLinkTimings quickTimings()
 {
     sLinkTimings timings;
@@ -32,6 +41,24 @@ sLinkTimings quickTimings()
     timings.pauseDisconnected = 10ms;
     timings.maxFrameLength = kMaxFrame;
     return timings;
+}
+
+// How long the calling thread, the host's main thread, takes to stop `client`, less the time it
+// waited for a processor meanwhile: what the stop costs it on however loaded a machine.
+std::int64_t stopMs(std::unique_ptr<communicator> &client)
+{
+    const auto self = pid_t(::syscall(SYS_gettid));
+    const auto queuedBefore = fake_illustrator::threadAccount(self).queued;
+    const auto begin = std::chrono::steady_clock::now();
+    client.reset();
+    const auto wall = std::chrono::steady_clock::now() - begin;
+    const auto queued
+        = std::chrono::nanoseconds(fake_illustrator::threadAccount(self).queued - queuedBefore);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall - queued).count();
+    std::cout << "stopping the client: " << ms << " ms on the main thread, "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(queued).count()
+              << " ms more waiting for a processor\n";
+    return ms;
 }
 
 // A plug-in link client against a scripted Quorvel; the test thread is the host's main thread.
@@ -262,18 +289,12 @@ TEST_F(CommunicatorTest, stoppingWhileARequestWaitsForTheMainThreadDoesNotDeadlo
     app.sendFrame("pending");
     // The request is now posted to the main queue, which this thread does not run.
     ASSERT_TRUE(MainQueue::instance().waitForTask(30s));
-    client.reset();
+    EXPECT_LE(stopMs(client), kStopBoundMs);
     // Its turn comes after the stop: it gives up without calling the handler.
     MainQueue::instance().runPending();
     EXPECT_TRUE(requests.empty());
     std::string rest;
     EXPECT_EQ(app.readFrame(rest), ScriptedApp::Closed);
-}
-
-int closedPort()
-{
-    ScriptedApp closed; // nobody listens on its port once it is gone
-    return closed.port();
 }
 
 TEST_F(CommunicatorTest, stoppingCutsLongWaitsShort)
@@ -283,20 +304,16 @@ TEST_F(CommunicatorTest, stoppingCutsLongWaitsShort)
     // Connected and waiting for a frame.
     auto connected = start(slow);
     ASSERT_TRUE(app.accept());
-    auto begin = std::chrono::steady_clock::now();
-    connected.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 300s);
+    EXPECT_LE(stopMs(connected), kStopBoundMs);
 
     // Not connected, pausing before the next attempt.
     std::atomic<int> attempts { 0 };
-    auto idle = std::make_unique<communicator>(closedPort(), slow, [&] {
+    auto idle = std::make_unique<communicator>(ScriptedApp::closedPort(), slow, [&] {
         ++attempts;
         return toolbox::network::create_socket();
     });
     ASSERT_TRUE(MainQueue::instance().runUntil([&] { return attempts == 2; }));
-    begin = std::chrono::steady_clock::now();
-    idle.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 300s);
+    EXPECT_LE(stopMs(idle), kStopBoundMs);
     EXPECT_EQ(attempts, 2);
 }
 
@@ -307,64 +324,8 @@ TEST(CommunicatorStopTest, endsAConnectThatAProgramLeavesWaiting)
     qv::test::FullPort full;
     auto client = std::make_unique<communicator>(full.port(), quickTimings());
     ASSERT_TRUE(MainQueue::instance().runUntil([&] { return full.connectWaits(); }));
-    const auto begin = std::chrono::steady_clock::now();
-    client.reset();
     // The system would leave the connect waiting for a minute or more.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - begin)
-                  .count(),
-        30000);
-}
-
-TEST(ClientTest, withoutQuorvelBothLoopbackNamesAreTriedOnce)
-{
-    int attempts = 0;
-    toolbox::interop::client link(closedPort(), quickTimings(), [&] {
-        ++attempts;
-        return toolbox::network::create_socket();
-    });
-    try {
-        link.connect();
-        FAIL() << "connected";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "Interprocess link failed.");
-    }
-    EXPECT_EQ(attempts, 2);
-    EXPECT_FALSE(link.isConnected());
-    EXPECT_EQ(link.receive(), "");
-}
-
-TEST(MacSocketTest, connectsOnlyToLoopbackAddresses)
-{
-    const auto socket = toolbox::network::create_socket();
-    try {
-        socket->connect("192.0.2.1", 41998);
-        FAIL() << "connected";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "Host '192.0.2.1' is not a loopback address");
-    }
-}
-
-TEST(MacSocketTest, writingToAClosedConnectionFailsWithoutSigpipe)
-{
-    ScriptedApp app;
-    const auto socket = toolbox::network::create_socket();
-    socket->connect("127.0.0.1", app.port());
-    ASSERT_TRUE(app.accept());
-    app.closeConnection();
-    const std::string chunk(4096, 'x');
-    bool failed = false;
-    for (int i = 0; i < 1000 && !failed; ++i) {
-        try {
-            socket->send(chunk.data(), int(chunk.size()));
-        } catch (const std::runtime_error &e) {
-            EXPECT_STREQ(e.what(), "Error sending data");
-            failed = true;
-        }
-    }
-    EXPECT_TRUE(failed);
-    char byte = 0;
-    EXPECT_THROW(socket->receive(&byte, 1, 10), std::runtime_error);
+    EXPECT_LE(stopMs(client), kStopBoundMs);
 }
 
 } // namespace
