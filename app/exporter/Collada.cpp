@@ -5,6 +5,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/SideFileChooser.h"
 #include "app/exporter/SideFileNames.h"
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ColladaWriter.h"
@@ -33,8 +34,9 @@ public:
         , m_options(options)
         , m_logger(logger)
         , m_names(path)
+        , m_chooser(path)
         , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
-        , m_textures([this](const QString &name, const QByteArray &bytes) {
+        , m_textures(m_chooser, [this](const QString &name, const QByteArray &bytes) {
             m_writer.AddTexture(name, bytes);
         })
     { }
@@ -153,6 +155,7 @@ private:
     QVariantMap m_options;
     ILogger *m_logger;
     SideFileNames m_names;
+    SideFileChooser m_chooser;
     collada::Writer m_writer;
     std::map<const sMaterialCapture *, QString> m_materialIds;
     TextureFiles m_textures;

@@ -8,17 +8,6 @@
 
 namespace app::exporter {
 
-namespace {
-
-// The write error names the file and gives the system's words, which tell a full disk from a
-// locked folder.
-Exception saveError(const toolbox::qt::files::WriteError &error)
-{
-    return Exception(error.message());
-}
-
-} // namespace
-
 FolderFiles::FolderFiles(const QString &target)
     : m_folder(QFileInfo(target).absoluteDir())
 { }
@@ -49,6 +38,15 @@ QIODevice &FolderFiles::create(const QString &requestedName, qint64)
         return m_files.create(path);
     } catch (const toolbox::qt::files::WriteError &e) {
         throw saveError(e);
+    }
+}
+
+Exception FolderFiles::writeFailure(QIODevice &device)
+{
+    try {
+        m_files.writeFailed(device);
+    } catch (const toolbox::qt::files::WriteError &e) {
+        return saveError(e);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     ~FolderFiles() override;
 
     QIODevice &create(const QString &name, qint64 expectedBytes) override;
+    // Names the file and the system's reason; the file's temporary file is dropped.
+    Exception writeFailure(QIODevice &device) override;
     // The files started and not yet committed, relative to the folder, in name order.
     QStringList names() const;
     // Puts all files in place at once, then logs each in name order; when one cannot be

@@ -62,7 +62,8 @@ public:
         m_explode = options.value("GlbExplode2dLines", false).toBool();
     }
 
-    void run(QIODevice &device)
+    // Writes the file into `device`, one of `files`.
+    void run(IOutputFiles &files, QIODevice &device)
     {
         m_model.asset.version = "2.0";
         m_model.asset.generator = kGenerator;
@@ -89,7 +90,7 @@ public:
             extras["animationProgress"] = tinygltf::Value(double(progress));
             m_model.extras = tinygltf::Value(extras);
         }
-        write(device);
+        write(files, device);
     }
 
 private:
@@ -625,14 +626,17 @@ private:
         m_model.nodes[0].children.push_back(int(m_model.nodes.size() - 1));
     }
 
-    void write(QIODevice &device)
+    void write(IOutputFiles &files, QIODevice &device)
     {
         QIODeviceBuffer streamBuffer(&device);
         std::ostream stream(&streamBuffer);
         tinygltf::TinyGLTF writer;
         const bool written = writer.WriteGltfSceneToStream(&m_model, stream, false, true);
-        // A writer or device failure must not come back as a truncated file.
-        if (!written || !stream.good())
+        // A writer or device failure must not come back as a truncated file; a refused write
+        // names the file and the system's reason, as every format's does.
+        if (!stream.good())
+            files.writeFailed(device);
+        if (!written)
             throw ExporterException("Can't write the GLB data");
     }
 
@@ -669,7 +673,7 @@ FileMap GLB::exportScene(
 void GLB::exportSceneTo(const sExportScene &scene, const QString &path,
     QMap<QString, QVariant> options, ILogger *, IOutputFiles &files)
 {
-    GlbBuild(scene, options).run(files.create(path, 0));
+    GlbBuild(scene, options).run(files, files.create(path, 0));
 }
 
 } // namespace app::exporter

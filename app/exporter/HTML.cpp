@@ -9,7 +9,6 @@
 #include "toolbox/qt/stream/base64_writer.h"
 #include "toolbox/qt/stream/zlib_writer.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -36,28 +35,34 @@ const QColor kLineColour(10, 10, 10);
 // level 1, which the viewer inflates in the browser.
 constexpr int kCompressionLevel = 1;
 
-// Writes what `source` writes, compressed and encoded, into `page`; returns the bytes written
-// by `source` before compression.
-qint64 writeZlibBase64(QIODevice &page, const std::function<void(QIODevice &)> &source)
+// Writes what `source` writes, compressed and encoded, into `page`, a device of `files`;
+// returns the bytes written by `source` before compression.
+qint64 writeZlibBase64(
+    IOutputFiles &files, QIODevice &page, const std::function<void(QIODevice &)> &source)
 {
     toolbox::qt::stream::base64_writer text(page);
     toolbox::qt::stream::zlib_writer compressed(text, kCompressionLevel);
     source(compressed);
     if (!compressed.finish() || !text.finish())
-        throw Exception(QStringLiteral("Can't write the data."));
+        files.writeFailed(page);
     return compressed.bytesIn();
 }
 
-// Hands the GLB exporter's one file to the page's encoding.
+// Hands the GLB exporter's one file to the page's encoding: a refused write is the page's.
 class GlbInto : public IOutputFiles
 {
 public:
-    explicit GlbInto(QIODevice &device)
-        : m_device(device)
+    GlbInto(IOutputFiles &files, QIODevice &page, QIODevice &device)
+        : m_files(files)
+        , m_page(page)
+        , m_device(device)
     { }
     QIODevice &create(const QString &, qint64) override { return m_device; }
+    Exception writeFailure(QIODevice &) override { return m_files.writeFailure(m_page); }
 
 private:
+    IOutputFiles &m_files;
+    QIODevice &m_page;
     QIODevice &m_device;
 };
 
@@ -69,10 +74,10 @@ QByteArray upToZero(const QByteArray &text)
 
 QByteArray escapeHtml(const QString &text) { return text.toHtmlEscaped().toUtf8(); }
 
-void writeAll(QIODevice &page, const QByteArray &bytes)
+void writeAll(IOutputFiles &files, QIODevice &page, const QByteArray &bytes)
 {
     if (page.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Can't write the data."));
+        files.writeFailed(page);
 }
 
 } // namespace
@@ -112,23 +117,25 @@ HTML::sPageResources HTML::resources()
         aux::readFile(QStringLiteral(":/export/env.hdr")) };
 }
 
-void HTML::writePage(QIODevice &page, const GlbSource &glb, const QString &title,
-    const QColor &from, const QColor &to, const sPageResources &resources)
+void HTML::writePage(IOutputFiles &files, QIODevice &page, const GlbSource &glb,
+    const QString &title, const QColor &from, const QColor &to, const sPageResources &resources)
 {
-    const auto text
-        = [&page](QByteArray bytes) { return [&page, bytes] { writeAll(page, bytes); }; };
+    const auto text = [&files, &page](QByteArray bytes) {
+        return [&files, &page, bytes] { writeAll(files, page, bytes); };
+    };
     const std::pair<QByteArray, std::function<void()>> values[] = {
         { "{BGFROM}", text(from.name().toLatin1()) },
         { "{BGTO}", text(to.name().toLatin1()) },
         { "{TITLE}", text(upToZero(escapeHtml(title))) },
         { "{GLB}",
             [&] {
-                if (writeZlibBase64(page, glb) == 0)
+                if (writeZlibBase64(files, page, glb) == 0)
                     throw Exception(QStringLiteral("Error exporting to GLB"));
             } },
         { "{ENVMAP}",
             [&] {
-                writeZlibBase64(page, [&](QIODevice &device) { device.write(resources.envmap); });
+                writeZlibBase64(
+                    files, page, [&](QIODevice &device) { device.write(resources.envmap); });
             } },
         { "{SCRIPT}", text(upToZero(resources.engine)) },
     };
@@ -143,22 +150,23 @@ void HTML::writePage(QIODevice &page, const GlbSource &glb, const QString &title
             ++at;
             continue;
         }
-        writeAll(page, pageTemplate.mid(done, at - done));
+        writeAll(files, page, pageTemplate.mid(done, at - done));
         match->second();
         at += match->first.size();
         done = at;
     }
-    writeAll(page, pageTemplate.mid(done));
+    writeAll(files, page, pageTemplate.mid(done));
 }
 
 QByteArray HTML::makePage(const QByteArray &glb, const QString &title, const QColor &from,
     const QColor &to, const sPageResources &resources)
 {
-    QBuffer page;
-    page.open(QIODevice::WriteOnly);
+    MemoryFiles files;
+    const QString name = QStringLiteral("page.html");
     writePage(
-        page, [&](QIODevice &device) { device.write(glb); }, title, from, to, resources);
-    return page.data();
+        files, files.create(name, 0), [&](QIODevice &device) { device.write(glb); }, title, from,
+        to, resources);
+    return files.files().value(name);
 }
 
 FileMap HTML::exportScene(const sExportScene &scene, const QString &path,
@@ -179,9 +187,9 @@ void HTML::exportSceneTo(const sExportScene &scene, const QString &path,
     const sPageResources pageResources = resources();
     QIODevice &page = files.create(QFileInfo(path).fileName(), 0);
     writePage(
-        page,
+        files, page,
         [&](QIODevice &device) {
-            GlbInto glb(device);
+            GlbInto glb(files, page, device);
             GLB().exportSceneTo(scene, QLatin1String(kGlbName), glbOptions, logger, glb);
         },
         title, scene.backgroundFrom, scene.backgroundTo, pageResources);

@@ -44,12 +44,14 @@ public:
 
     // Writes the GLB file into the device it is given.
     using GlbSource = std::function<void(QIODevice &glb)>;
-    // Writes the page into `page`, filling the template's placeholders in one pass, so inserted
-    // text is never searched again. The title is HTML-escaped; the GLB and the picture are
-    // inserted compressed and encoded as they are written. Throws Exception when the GLB is
-    // empty or the page cannot be written.
-    static void writePage(QIODevice &page, const GlbSource &glb, const QString &title,
-        const QColor &from, const QColor &to, const sPageResources &resources);
+    // Writes the page into `page`, a device of `files`, filling the template's placeholders in
+    // one pass, so inserted text is never searched again. The title is HTML-escaped; the GLB
+    // and the picture are inserted compressed and encoded as they are written. Throws
+    // Exception when the GLB is empty, and the error of `files`' writeFailed, naming the page
+    // and the cause, when a write into the page fails.
+    static void writePage(IOutputFiles &files, QIODevice &page, const GlbSource &glb,
+        const QString &title, const QColor &from, const QColor &to,
+        const sPageResources &resources);
     // The page of a GLB file held in memory.
     static QByteArray makePage(const QByteArray &glb, const QString &title, const QColor &from,
         const QColor &to, const sPageResources &resources);

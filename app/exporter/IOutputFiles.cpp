@@ -11,4 +11,11 @@ void IOutputFiles::add(const QString &name, const QByteArray &bytes)
     create(name, bytes.size()).write(bytes);
 }
 
+void IOutputFiles::writeFailed(QIODevice &device) { throw writeFailure(device); }
+
+Exception IOutputFiles::saveError(const toolbox::qt::files::WriteError &error)
+{
+    return Exception(error.message());
+}
+
 } // namespace app::exporter

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/common/Exception.h"
+#include "toolbox/qt/files/WriteError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +23,19 @@ public:
     virtual QIODevice &create(const QString &name, qint64 expectedBytes) = 0;
     // The whole file at once.
     void add(const QString &name, const QByteArray &bytes);
+    // Ends an export whose write into `device` (one `create` returned) failed: throws
+    // writeFailure. Exporters that stop at a refused write (a stream, a page written piece by
+    // piece) end through here.
+    [[noreturn]] void writeFailed(QIODevice &device);
+    // The error of a failed write into `device`, as a failure found when the files are
+    // completed gives it: the file and the system's reason (see saveError). The file is given
+    // up.
+    virtual Exception writeFailure(QIODevice &device) = 0;
+
+protected:
+    // The error of a file that could not be saved: the write error's message, which names the
+    // file and the system's reason in the user's language.
+    static Exception saveError(const toolbox::qt::files::WriteError &error);
 };
 
 } // namespace app::exporter

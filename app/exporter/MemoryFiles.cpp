@@ -1,6 +1,9 @@
 #include "app/exporter/MemoryFiles.h"
 
+#include "toolbox/qt/files/WriteError.h"
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace app::exporter {
 
@@ -19,6 +22,16 @@ QIODevice &MemoryFiles::create(const QString &name, qint64 expectedBytes)
     device->buffer().reserve(int(std::min<qint64>(expectedBytes, kMostReserved)));
     device->open(QIODevice::WriteOnly);
     return *device;
+}
+
+Exception MemoryFiles::writeFailure(QIODevice &device)
+{
+    for (const auto &[name, buffer] : m_devices) {
+        if (buffer.get() == &device)
+            return saveError(toolbox::qt::files::WriteError(
+                toolbox::qt::files::WriteError::Write, name, device.errorString()));
+    }
+    throw std::invalid_argument("MemoryFiles::writeFailed: not a device of these files");
 }
 
 FileMap MemoryFiles::files() const

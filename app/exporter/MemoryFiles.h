@@ -16,6 +16,7 @@ class MemoryFiles : public IOutputFiles
 public:
     ~MemoryFiles() override;
     QIODevice &create(const QString &name, qint64 expectedBytes) override;
+    Exception writeFailure(QIODevice &device) override;
     // Everything written so far.
     FileMap files() const;
 

@@ -4,6 +4,7 @@
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/SideFileChooser.h"
 #include "app/exporter/SideFileNames.h"
 #include "app/exporter/TextureFiles.h"
 #include "app/exporter/writers/ObjExporter.h"
@@ -36,8 +37,9 @@ public:
         : m_scene(scene)
         , m_logger(logger)
         , m_names(path)
-        , m_mtlName(m_names.sideFile(QStringLiteral(".mtl")))
-        , m_textures(
+        , m_chooser(path)
+        , m_mtlName(m_chooser.choose(m_names.sideFile(QStringLiteral(".mtl"))))
+        , m_textures(m_chooser,
               [&files](const QString &name, const QByteArray &bytes) { files.add(name, bytes); })
     {
         // The texts go into their files as they are made: a large model's OBJ text is never
@@ -132,6 +134,7 @@ private:
     const sExportScene &m_scene;
     ILogger *m_logger;
     SideFileNames m_names;
+    SideFileChooser m_chooser;
     QString m_mtlName;
     TextureFiles m_textures;
     std::unique_ptr<obj::Exporter> m_writer;

@@ -5,14 +5,16 @@
 
 namespace app::exporter {
 
-// The names of the files an export writes beside its main file (an OBJ's material library, the
-// pictures of OBJ and COLLADA), and of the materials that lead to them. Readers split
+// The names proposed for the files an export writes beside its main file (an OBJ's material
+// library, the pictures of OBJ and COLLADA), and of the materials that lead to them;
+// SideFileChooser decides the name each file is written under. Readers split
 // statements at blanks, take "#" for a comment and fetch side files as addresses, where "#",
 // "%" and "?" mean something else, so every name is loader-safe (safeName). Side files keep the
 // identity of the name the user gave: where making the main file's stem safe changed it, a
 // short hash of the stem as given follows, so "Box A.obj" and "Box-A.obj" in one folder never
-// share a side file. Every format names a picture the same way: the OBJ and the COLLADA file
-// of one project in one folder write each picture once. Lives for one export on its thread.
+// share a side file. Every format proposes a picture's name the same way: the OBJ and the
+// COLLADA file of one project in one folder share each picture's file, which holds the same
+// bytes for both. Lives for one export on its thread.
 class SideFileNames
 {
 public:

@@ -1,9 +1,9 @@
 #include "app/exporter/TextureFiles.h"
 
 #include "app/exporter/ExportFunctions.h"
+#include "app/exporter/SideFileChooser.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <QImage>
 
 #include <cstring>
@@ -34,8 +34,9 @@ bool samePicture(const QImage &a, const QImage &b)
     return true;
 }
 
-TextureFiles::TextureFiles(Write write)
-    : m_write(std::move(write))
+TextureFiles::TextureFiles(SideFileChooser &names, Write write)
+    : m_names(names)
+    , m_write(std::move(write))
 { }
 
 QString TextureFiles::fileFor(const QImage &image, int store, const QString &proposed)
@@ -51,13 +52,9 @@ QString TextureFiles::fileFor(const QImage &image, int store, const QString &pro
     if (const auto known = m_byPicture.find(key); known != m_byPicture.end()) {
         name = known->second;
     } else {
-        name = proposed;
-        const QFileInfo info(proposed);
-        for (int n = 1; m_names.contains(name); ++n)
-            name
-                = QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
-        m_write(name, encodeImage(image, name));
-        m_names.insert(name);
+        const QByteArray bytes = encodeImage(image, proposed);
+        name = m_names.choose(proposed, bytes);
+        m_write(name, bytes);
         m_byPicture.emplace(key, name);
     }
     if (store != 0)

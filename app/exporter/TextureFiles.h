@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,16 +17,19 @@ QByteArray pictureKey(const QImage &image);
 // pixels only when size and format agree, where a key hashes every pixel.
 bool samePicture(const QImage &a, const QImage &b);
 
-// The picture files of one export: each distinct picture is written once, under the first
-// name proposed for it, made unique among the pictures' names ("%1_%2.%3" with the proposed
-// name's base, a counter from 1 and its suffix). Lives for one export on its thread.
+class SideFileChooser;
+
+// The picture files of one export: each distinct picture is written once, under the name
+// `names` chooses for the first name proposed for it and its bytes. Lives for one export on
+// its thread.
 class TextureFiles
 {
 public:
     // Receives each picture file once: its name and its bytes.
     using Write = std::function<void(const QString &name, const QByteArray &bytes)>;
 
-    explicit TextureFiles(Write write);
+    // `names` outlives this object.
+    TextureFiles(SideFileChooser &names, Write write);
 
     // The file name the picture is written under; empty for a null picture. `store` tells the
     // captured image stores apart (0: unknown), so a store seen before is not looked at again.
@@ -36,10 +38,10 @@ public:
     QString fileFor(const QImage &image, int store, const QString &proposed);
 
 private:
+    SideFileChooser &m_names;
     Write m_write;
     std::map<int, QString> m_byStore;
     std::map<QByteArray, QString> m_byPicture;
-    QSet<QString> m_names;
 };
 
 } // namespace app::exporter

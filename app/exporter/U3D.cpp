@@ -250,7 +250,7 @@ void U3D::exportSceneTo(const sExportScene &scene, const QString &path, QMap<QSt
     QIODevice &device = files.create(QFileInfo(path).fileName(), qint64(bytes.size()));
     if (device.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
         != qint64(bytes.size()))
-        throw FileException(QFileInfo(path).fileName(), device.errorString());
+        files.writeFailed(device);
 }
 
 } // namespace app::exporter

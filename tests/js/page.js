@@ -1,8 +1,10 @@
 // Opens an exported 3D web page from disk in headless Chromium (software WebGL) and takes its
 // pictures:
-//   node page.js PAGE.html OUT-PREFIX [--no-webgl]
+//   node page.js PAGE.html OUT-PREFIX [--no-webgl] [--size=WxH] [--resize=WxH]
 // With --no-webgl the browser offers no WebGL and the page's error is expected; the report
-// then says which notice the page shows ("notice": its text, empty when none shows).
+// then says which notice the page shows ("notice": its text, empty when none shows). The page
+// opens at --size (800x600 without it); with --resize it is then resized, and every picture is
+// taken at the new size.
 // OUT-PREFIX-model.png is the page as opened, OUT-PREFIX-background.png the same page with
 // the viewer's canvas hidden. When the page shows its control bar, it also saves
 // OUT-PREFIX-progress-0.png and OUT-PREFIX-progress-100.png (slider moved) and
@@ -15,8 +17,7 @@ const path = require('path');
 const { pathToFileURL } = require('url');
 const { exitWith, launch } = require('./browser');
 
-const WIDTH = 800;
-const HEIGHT = 600;
+const SIZE = { width: 800, height: 600 };
 const TIMEOUT_MS = 90000;
 
 // Two animation frames: whatever the last event drew has reached the screen.
@@ -25,11 +26,19 @@ const frames = () => new Promise((resolve) =>
 
 async function main() {
     const [page_, prefix, ...flags] = process.argv.slice(2);
-    if (!page_ || !prefix || flags.some((flag) => flag !== '--no-webgl')) {
-        console.error('usage: node page.js PAGE.html OUT-PREFIX [--no-webgl]');
+    const sizeOf = (name) => {
+        const flag = flags.find((f) => f.startsWith(`--${name}=`));
+        const match = flag && flag.match(/^--\w+=(\d+)x(\d+)$/);
+        return match ? { width: Number(match[1]), height: Number(match[2]) } : null;
+    };
+    const known = (flag) => flag === '--no-webgl' || /^--(size|resize)=\d+x\d+$/.test(flag);
+    if (!page_ || !prefix || !flags.every(known)) {
+        console.error('usage: node page.js PAGE.html OUT-PREFIX [--no-webgl] [--size=WxH] '
+                      + '[--resize=WxH]');
         return 2;
     }
     const webgl = !flags.includes('--no-webgl');
+    const resize = sizeOf('resize');
     const errors = [];
     let browser = null;
     try {
@@ -39,7 +48,7 @@ async function main() {
         return 2;
     }
     try {
-        const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
+        const page = await browser.newPage({ viewport: sizeOf('size') || SIZE });
         page.on('console', (message) => {
             if (message.type() === 'error')
                 errors.push(message.text());
@@ -48,6 +57,10 @@ async function main() {
         await page.goto(pathToFileURL(path.resolve(page_)).href);
         await page.waitForFunction(() => window.viewerReady || window.viewerError, null,
                                    { timeout: TIMEOUT_MS });
+        if (resize) {
+            await page.setViewportSize(resize);
+            await page.evaluate(frames);
+        }
         const state = () => page.evaluate(() => ({
             control: getComputedStyle(document.getElementById('control')).display,
             progress: Number(document.getElementById('progress').value),

@@ -1,8 +1,9 @@
 // The viewer of the exported 3D web page. The page defines `data` (the scene as a GLB file)
 // and `envmap` (a Radiance RGBE picture for the lighting), each Base64 text of a zlib stream.
-// It draws into #preview over the page's gradient, follows its size, and when the scene
-// carries the fold animation shows #control: the slider poses the fold, the arrow keys step
-// it by 10, "e" and #show-dieline switch the dieline overlay. Without WebGL it shows #no-webgl.
+// It draws into #preview over the page's gradient and follows its size: the model fits the page
+// at any shape, portrait or landscape, on load and on resize. When the scene carries the fold
+// animation it shows #control: the slider poses the fold, the arrow keys step it by 10, "e" and
+// #show-dieline switch the dieline overlay. Without WebGL it shows #no-webgl.
 // window.viewerReady turns true after the first frame; window.viewerError holds the reason
 // when the scene could not load.
 import * as THREE from 'three';
@@ -90,7 +91,55 @@ function poseLines(entries) {
     }
 }
 
-function startCamera(gltf, scene, aspect) {
+// The share of the view's half-width and half-height the model may reach: it never touches
+// the page's edges.
+const FIT_MARGIN = 0.92;
+
+// Corners of the world boxes of the model's meshes in each pose of `values` (percent of the
+// fold, set by `poseModel`): the points that must stay in view.
+function fitPoints(root, values, poseModel) {
+    const points = [];
+    const box = new THREE.Box3();
+    for (const value of values) {
+        poseModel(value);
+        root.traverse((object) => {
+            if (!object.isMesh || object.isLine || object.isPoints || !object.visible)
+                return;
+            box.setFromObject(object, true);
+            if (box.isEmpty())
+                return;
+            for (let i = 0; i < 8; ++i) {
+                points.push(new THREE.Vector3(i & 1 ? box.max.x : box.min.x,
+                    i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z));
+            }
+        });
+    }
+    return points;
+}
+
+// The least distance from `target` along `direction` (a unit vector) at which every point is
+// in view of a camera of vertical field `fov` (degrees) at `aspect` (width / height).
+function fitDistance(points, target, direction, fov, aspect, up) {
+    const vertical = Math.tan(THREE.MathUtils.degToRad(fov / 2)) * FIT_MARGIN;
+    const horizontal = vertical * aspect;
+    const axes = new THREE.Matrix4().lookAt(direction, new THREE.Vector3(), up);
+    const right = new THREE.Vector3().setFromMatrixColumn(axes, 0);
+    const upward = new THREE.Vector3().setFromMatrixColumn(axes, 1);
+    const q = new THREE.Vector3();
+    let distance = 0;
+    for (const p of points) {
+        q.subVectors(p, target);
+        const along = q.dot(direction);
+        distance = Math.max(distance, along + Math.abs(q.dot(right)) / horizontal,
+            along + Math.abs(q.dot(upward)) / vertical);
+    }
+    return distance;
+}
+
+// The view of the scene's camera, moved back along its line of sight where the model would
+// not fit the page; framing the model's bounds where that camera misses it or stands inside it.
+// `fit(camera, target, aspect)` gives the distance at which the model just fits.
+function startCamera(gltf, points, aspect, fit) {
     const camera = new THREE.PerspectiveCamera(40, aspect, 0.01, 100);
     let target = new THREE.Vector3();
     let found = null;
@@ -105,20 +154,18 @@ function startCamera(gltf, scene, aspect) {
         if (Array.isArray(t) && t.length === 3)
             target = new THREE.Vector3(t[0], t[1], t[2]);
     }
-    // The camera of the document may miss the model (or stand inside it): frame the bounds.
-    const bounds = new THREE.Box3().setFromObject(scene);
-    if (!bounds.isEmpty()) {
-        const sphere = bounds.getBoundingSphere(new THREE.Sphere());
-        const direction = found
-            ? camera.position.clone().sub(target).normalize()
-            : new THREE.Vector3(0.6, 0.7, 1).normalize();
+    if (points.length > 0) {
+        const sphere = new THREE.Sphere().setFromPoints(points);
+        let direction = camera.position.clone().sub(target).normalize();
         if (!found || camera.position.distanceTo(sphere.center) < sphere.radius * 1.2
             || direction.lengthSq() === 0) {
-            const fit = sphere.radius / Math.sin(THREE.MathUtils.degToRad(camera.fov / 2));
             target = sphere.center.clone();
-            camera.position.copy(target).addScaledVector(
-                direction.lengthSq() ? direction : new THREE.Vector3(0, 0, 1), fit * 1.2);
+            if (!found || direction.lengthSq() === 0)
+                direction = new THREE.Vector3(0.6, 0.7, 1).normalize();
+            camera.position.copy(target).addScaledVector(direction, 1);
         }
+        const distance = Math.max(camera.position.distanceTo(target), fit(camera, target, aspect));
+        camera.position.copy(target).addScaledVector(direction, distance);
     }
     camera.lookAt(target);
     camera.updateProjectionMatrix();
@@ -185,12 +232,16 @@ async function main() {
         slider.style.background =
             `linear-gradient(to right, #eee 0%, #eee ${v}%, #666 ${v}%, #666 100%)`;
     };
-    const pose = () => {
+    // Poses the fold at `value` percent.
+    const poseModel = (value) => {
         if (action) {
-            action.time = clip.duration * Number(slider.value) / 100;
+            action.time = clip.duration * value / 100;
             mixer.update(0);
         }
         gltf.scene.updateMatrixWorld(true);
+    };
+    const pose = () => {
+        poseModel(Number(slider.value));
         poseLines(linesOnProcessor);
         paintTrack();
     };
@@ -200,23 +251,40 @@ async function main() {
         slider.value = String(Math.min(100, Math.max(0, Number(extras.animationProgress ?? 0))));
         document.getElementById('control').style.display = 'flex';
     }
+    // The model fits the page in every pose of the fold, whatever the page's shape.
+    const points = fitPoints(gltf.scene, action ? [0, 100] : [100], poseModel);
     pose();
+    const fit = (camera, target, aspect) => fitDistance(points, target,
+        camera.position.clone().sub(target).normalize(), camera.fov, aspect, camera.up);
 
     const size = () => [Math.max(1, preview.clientWidth), Math.max(1, preview.clientHeight)];
     const [w, h] = size();
     renderer.setSize(w, h, false);
-    const { camera, target } = startCamera(gltf, gltf.scene, w / h);
+    const { camera, target } = startCamera(gltf, points, w / h, fit);
     const controls = new OrbitControls(camera, renderer.domElement);
     controls.target.copy(target);
     controls.update();
 
     const draw = () => renderer.render(scene, camera);
     controls.addEventListener('change', draw);
+    // A new shape of the page keeps the view's direction and its size against the model's fit:
+    // a model that just fitted still just fits, turned from landscape to portrait or back.
     new ResizeObserver(() => {
         const [width, height] = size();
         renderer.setSize(width, height, false);
+        if (points.length > 0) {
+            const before = fit(camera, controls.target, camera.aspect);
+            const after = fit(camera, controls.target, width / height);
+            const distance = camera.position.distanceTo(controls.target);
+            if (before > 0 && after > 0) {
+                const direction = camera.position.clone().sub(controls.target).normalize();
+                camera.position.copy(controls.target).addScaledVector(direction,
+                    distance * after / before);
+            }
+        }
         camera.aspect = width / height;
         camera.updateProjectionMatrix();
+        controls.update();
         draw();
     }).observe(preview);
     slider.addEventListener('input', () => { pose(); draw(); });

@@ -83,6 +83,15 @@ void warnOfBoundedThickness(double givenMm, const toolbox::paper::universal_t &g
                .arg(double(used.valueIn(toolbox::physical::units::Millimeters)));
 }
 
+// A thickness that is not a number has always folded at 0 mm; the user is told.
+void warnOfThicknessNotANumber(const std::optional<QString> &given)
+{
+    if (!given)
+        return;
+    toolbox::logger::warningLine()
+        << QStringLiteral("Thickness '%1' is not a number; folding at 0 mm.").arg(*given);
+}
+
 } // namespace
 
 std::future<QByteArray> CommandLineFold::writeEps(
@@ -160,9 +169,12 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
 {
     sCommonOptions common;
     bool ok = false;
-    const double thickness = options.value(QStringLiteral("thickness")).toString().toDouble(&ok);
+    const QString thicknessText = options.value(QStringLiteral("thickness")).toString();
+    const double thickness = thicknessText.toDouble(&ok);
     // "nan" and "inf" parse as numbers but are no thickness.
     common.thickness = ok && std::isfinite(thickness) ? thickness : 0.0;
+    if (options.contains(QStringLiteral("thickness")) && !(ok && std::isfinite(thickness)))
+        common.thicknessNotANumber = thicknessText;
 
     common.sideImage = options.value(QStringLiteral("side-image")).toString();
     if (!common.sideImage.isEmpty()) {
@@ -233,6 +245,7 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::newElement(
     const toolbox::paper::universal_t thickness(
         common.thickness / 10.0, toolbox::physical::units::Centimeters);
     element->set_thickness(thickness);
+    warnOfThicknessNotANumber(common.thicknessNotANumber);
     warnOfBoundedThickness(common.thickness, thickness, element->get_thickness());
     element->set_sideResourceName(common.sideImage);
     element->set_engine(common.engine);

@@ -10,6 +10,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 struct DieDrawing;
@@ -60,6 +61,9 @@ protected:
     struct sCommonOptions
     {
         double thickness = 0.0; // millimetres
+        // The text of a "thickness" given that is not a number (folded at 0 mm); empty when
+        // there is none.
+        std::optional<QString> thicknessNotANumber;
         QString sideImage;
         QString sideImagePath; // the side image's file, empty when there is none
         quorvel::QuorvelVersion engine = quorvel::V4;
@@ -85,7 +89,8 @@ protected:
     static void reserveHeap(const quorvel::DieDrawing &drawing);
     // A new element of the document, named after the output file, with the options' settings;
     // not yet in the model tree and holding no drawing. A thickness outside the element's range
-    // is folded at the range's nearest end, with a warning line naming both values.
+    // is folded at the range's nearest end, with a warning line naming both values; one that is
+    // not a number is folded at 0 mm, with a warning line naming the text given.
     static std::shared_ptr<app::model::QuorvelElement> newElement(
         app::model::QuorvelDocument &document, const QString &outputPath,
         const sCommonOptions &common);

@@ -146,7 +146,10 @@ struct WriterCase
     std::function<void(FullDiskTest &, const QString &folder)> writeOld;
     // The program's write of the new files: its error, empty when it succeeded.
     std::function<QString(FullDiskTest &, const QString &folder)> writeNew;
-    const char *error; // part of every error the write gives
+    const char *error; // part of every error the write gives; "{folder}" is the case's folder
+    // The error also gives the system's reason: "No space left on device", or "File too large"
+    // where the disk is not mounted.
+    bool namesTheCause = false;
 };
 
 void PrintTo(const WriterCase &c, std::ostream *out) { *out << c.name; }
@@ -200,7 +203,13 @@ TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
             const qv::test::SmallDisk::Room full = disk.leaveRoom(level);
             error = c.writeNew(*this, folder);
         }
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error).replace("{folder}", folder)))
+            << error.toStdString();
+        if (c.namesTheCause) {
+            const QString cause = disk.isMounted() ? QStringLiteral("No space left on device")
+                                                   : QStringLiteral("File too large");
+            EXPECT_TRUE(error.contains(cause)) << error.toStdString();
+        }
         const Files now = filesIn(folder);
         EXPECT_EQ(namesOf(now), namesOf(old));
         EXPECT_TRUE(now == old) << "a file changed";
@@ -277,16 +286,22 @@ protected:
     void render() override { }
 };
 
-// A rendered picture of `side` x `side` pixels of noise, which PNG does not shrink, saved as
-// the render does: the error lines of its log.
-QString saveRenderedImage(const QString &path, int side)
+// `side` x `side` pixels of noise, which PNG does not shrink.
+QImage noise(int side)
 {
     QImage image(side, side, QImage::Format_RGB32);
-    std::mt19937 noise(7);
+    std::mt19937 random(7);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x)
-            image.setPixel(x, y, noise() | 0xff000000u);
+            image.setPixel(x, y, random() | 0xff000000u);
     }
+    return image;
+}
+
+// A rendered picture of noise saved as the render does: the error lines of its log.
+QString saveRenderedImage(const QString &path, int side)
+{
+    const QImage image = noise(side);
     ImageSaver saver;
     saver.setFile(true);
     saver.setOutput(path);
@@ -320,10 +335,22 @@ WriterCase pushCase(const char *name, const char *prefix, const char *file, cons
         error };
 }
 
-// One export format: a scene of one element first, then one of two over it. `error`: the
-// format's own words where it writes past its output files.
-WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPtr()> make,
-    const char *error = "Can't write the file '")
+// Two elements, the first with a front picture of noise: large enough that a format which
+// streams its file meets the full disk while it writes, not only when the file is completed.
+app::exporter::sExportScene largeScene()
+{
+    auto scene = qv::test::handmadeScene(2);
+    auto front = std::make_shared<app::exporter::sMaterialCapture>(
+        *scene.elements.front().materials.front());
+    front->rgbImage = noise(256);
+    front->rgbImageStore = 7;
+    scene.elements.front().materials.front() = front;
+    return scene;
+}
+
+// One export format: a scene of one element first, then one of two over it. Every format names
+// the file it could not write and the system's reason.
+WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPtr()> make)
 {
     const auto path = [name](const QString &folder) {
         return QDir(folder).filePath(QStringLiteral("box.") + QString::fromLatin1(name));
@@ -333,9 +360,9 @@ WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPt
             EXPECT_EQ(exportScene(make(), qv::test::handmadeScene(1), path(folder)), QString());
         },
         [make, path](FullDiskTest &, const QString &folder) {
-            return exportScene(make(), qv::test::handmadeScene(2), path(folder));
+            return exportScene(make(), largeScene(), path(folder));
         },
-        error };
+        "Can't write the file '{folder}/box", true };
 }
 
 // The batch fold into `output`: a rectangle with a crease first, then the pizza box over it.
@@ -398,10 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
         exportCase("glb", [] { return std::make_shared<app::exporter::GLB>(); }),
         exportCase("dae", [] { return std::make_shared<app::exporter::Collada>(); }),
         exportCase("obj", [] { return std::make_shared<app::exporter::OBJ>(); }),
-        exportCase(
-            "html", [] { return std::make_shared<app::exporter::HTML>(); },
-            // The page's own streams say "Can't write the data.", its file the write error.
-            "Can't write the "),
+        exportCase("html", [] { return std::make_shared<app::exporter::HTML>(); }),
         exportCase("u3d", [] { return std::make_shared<app::exporter::U3D>(); }),
         exportCase("pdf", [] { return std::make_shared<app::exporter::PDF>(); }),
         batchCase("batchFoldObj", "box.obj")),

@@ -9,6 +9,7 @@
 #include "app/exporter/GLB.h"
 #include "app/exporter/HTML.h"
 #include "app/exporter/Manager.h"
+#include "app/exporter/MemoryFiles.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
@@ -800,15 +801,19 @@ TEST(HtmlExport, AnEmptyGlbOrAPageThatCannotBeWrittenFails)
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), "Error exporting to GLB");
     }
-    QBuffer readOnly;
+    // A page whose writes are refused names itself, as a failure at the end would.
+    app::exporter::MemoryFiles files;
+    QIODevice &readOnly = files.create("box.html", 0);
+    readOnly.close();
     readOnly.open(QIODevice::ReadOnly);
     try {
         app::exporter::HTML::writePage(
-            readOnly, [](QIODevice &glb) { glb.write("glTF"); }, "Scene", grey, grey,
+            files, readOnly, [](QIODevice &glb) { glb.write("glTF"); }, "Scene", grey, grey,
             kStubResources);
         ADD_FAILURE() << "a page written nowhere";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.message(), "Can't write the data.");
+        EXPECT_TRUE(e.message().startsWith("Can't write the file 'box.html': "))
+            << e.message().toStdString();
     }
 }
 

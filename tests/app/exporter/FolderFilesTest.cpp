@@ -150,6 +150,37 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
     EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
 }
 
+// A writer that stops at the first refused write (a stream, the web page) ends the export
+// with the error the completion of the files would give: the file and the system's reason.
+TEST_F(FolderFilesTest, AWriteTheWriterSawFailNamesTheFileAndTheCause)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit normal {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 64 * 1024;
+    QString error;
+    {
+        FolderFiles files(pathOf("box.obj"));
+        QIODevice &obj = files.create("box.obj", 0);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QByteArray block(16 * 1024, 'v');
+        bool refused = false;
+        for (int i = 0; i < 16 && !refused; ++i)
+            refused = obj.write(block) != block.size();
+        setrlimit(RLIMIT_FSIZE, &normal);
+        ASSERT_TRUE(refused);
+        try {
+            files.writeFailed(obj);
+        } catch (const Exception &e) {
+            error = e.message();
+        }
+    }
+    EXPECT_EQ(error, QString("Can't write the file '%1': File too large.").arg(pathOf("box.obj")));
+    EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
+    EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
+}
+
 // The GLB exporter names its file by the target path, other files come by bare name: the same
 // file either way, put in place in the order of the names inside the folder.
 TEST_F(FolderFilesTest, ABareNameAndTheAbsolutePathOfAFileAreOneFile)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace toolbox::qt::files {
@@ -99,6 +100,15 @@ QIODevice &FileSet::create(const QString &path)
         throw;
     }
     return *file;
+}
+
+void FileSet::writeFailed(const QIODevice &device)
+{
+    for (const auto &[path, file] : m_files) {
+        if (file.get() == &device)
+            file->writeFailed();
+    }
+    throw std::invalid_argument("FileSet::writeFailed: not a device of this set");
 }
 
 void FileSet::remove(const QString &path)

@@ -35,6 +35,9 @@ public:
     void remove(const QString &path);
     // The files started and not yet committed, in path order.
     QStringList paths() const;
+    // Gives up the file whose device `device` is (one `create` returned) after a write into it
+    // failed: throws its WriteError "Can't write the data." with the system's reason.
+    [[noreturn]] void writeFailed(const QIODevice &device);
 
     // Puts the set in place: finishes every file first, throwing the WriteError of the first
     // that fails before anything is replaced; then renames them in path order and deletes the

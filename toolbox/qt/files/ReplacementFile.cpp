@@ -79,6 +79,8 @@ void ReplacementFile::fail(const QString &reason)
     throw WriteError(WriteError::Write, m_path, reason);
 }
 
+void ReplacementFile::writeFailed() { fail(m_failed ? m_writeFailure : errorString()); }
+
 void ReplacementFile::finish()
 {
     if (!m_file)

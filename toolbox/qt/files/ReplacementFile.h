@@ -44,6 +44,10 @@ public:
     void replace();
     // Gives up: the temporary file is removed now, the old file stays.
     void discard();
+    // Gives up after a write its caller saw fail (a stream over this device, a writer that
+    // stops at the first refusal): throws WriteError "Can't write the data." with the system's
+    // reason, as finish would; the old file stays.
+    [[noreturn]] void writeFailed();
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -4,6 +4,7 @@
 #include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "app/exporter/SideFileNames.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -287,14 +288,13 @@ struct sPageVisit
     QString diagnostics;
 };
 
-sPageVisit visitPage(const QString &page, const QString &prefix, bool webgl = true)
+// page.js on `page`; `flags` as page.js takes them ("--no-webgl", "--size=WxH", "--resize=WxH").
+sPageVisit visitPage(const QString &page, const QString &prefix, const QStringList &flags = {})
 {
     sPageVisit visit;
     QProcess node;
-    QStringList arguments { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix };
-    if (!webgl)
-        arguments << QStringLiteral("--no-webgl");
-    node.start("node", arguments);
+    node.start("node",
+        QStringList { QStringLiteral(QV_TEST_DATA "/../js/page.js"), page, prefix } + flags);
     const bool finished
         = node.waitForStarted(qv::test::kPatienceMs) && node.waitForFinished(150000);
     if (!finished)
@@ -405,7 +405,7 @@ TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
     const QString path = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page.html");
     manager.ExportToFiles(path, false, {}, &logger);
     const QString prefix = QDir(QV_TEST_ARTIFACTS).filePath("no-webgl-page");
-    const sPageVisit visit = visitPage(path, prefix, false);
+    const sPageVisit visit = visitPage(path, prefix, { QStringLiteral("--no-webgl") });
     ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
     EXPECT_FALSE(visit.report.value("error").toString().isEmpty());
     EXPECT_EQ(visit.report.value("notice").toString(),
@@ -421,6 +421,63 @@ TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
     }
     std::cout << "[page] without WebGL: " << white << " white pixels of text" << std::endl;
     EXPECT_GT(white, 200);
+}
+
+// The tuck-end box's web page as the batch fold makes it (its camera framed for 800 x 600),
+// opened at a portrait and a landscape size and resized from each to the other: the whole model
+// is on the page, clear of its edges, and takes a fair share of it.
+TEST_F(ViewerTest, PageFitsTheModelAtAnyShapeOnLoadAndOnResize)
+{
+    const QString page = QDir(QV_TEST_ARTIFACTS).filePath("tuck-end-page.html");
+    QProcess fold;
+    fold.setProcessChannelMode(QProcess::MergedChannels);
+    fold.start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"),
+            QStringLiteral("--layout=" QV_TEST_DATA "/fold/tuck-end-box.json"),
+            QStringLiteral("--output=") + page, QStringLiteral("--thickness=0.5") });
+    ASSERT_TRUE(fold.waitForFinished(qv::test::kPatienceMs));
+    ASSERT_EQ(fold.exitCode(), 0) << fold.readAll().toStdString();
+
+    struct sShape
+    {
+        const char *name;
+        const char *size;
+        const char *resize; // empty: not resized
+    };
+    const sShape shapes[] = { { "portrait", "400x800", "" }, { "landscape", "1280x720", "" },
+        { "landscape-to-portrait", "1280x720", "400x800" },
+        { "portrait-to-landscape", "400x800", "1280x720" } };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString prefix
+            = QDir(QV_TEST_ARTIFACTS).filePath(QStringLiteral("tuck-end-page-") + shape.name);
+        QStringList flags { QStringLiteral("--size=") + shape.size };
+        if (*shape.resize)
+            flags << QStringLiteral("--resize=") + shape.resize;
+        const sPageVisit visit = visitPage(page, prefix, flags);
+        ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+        EXPECT_EQ(visit.report.value("consoleErrors").toArray(), QJsonArray());
+        const QImage background(prefix + "-background.png");
+        ASSERT_FALSE(background.isNull());
+        const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
+        const QRect frame = background.rect();
+        const double share = double(model.pixels) / (frame.width() * frame.height());
+        const QRect &box = model.bounds;
+        std::cout << "[page] tuck-end box at " << frame.width() << "x" << frame.height() << " ("
+                  << shape.name << "): the model covers " << qRound(share * 1000) / 10.0
+                  << " % of the page; its box " << box.left() << "," << box.top() << " to "
+                  << box.right() << "," << box.bottom() << std::endl;
+        // Nothing is cut: the model keeps clear of every edge of the page.
+        EXPECT_GE(box.left(), 2);
+        EXPECT_GE(box.top(), 2);
+        EXPECT_LE(box.right(), frame.right() - 2);
+        EXPECT_LE(box.bottom(), frame.bottom() - 2);
+        // And it is not lost in the page: it spans most of its width or of its height.
+        EXPECT_GT(
+            std::max(double(box.width()) / frame.width(), double(box.height()) / frame.height()),
+            0.6);
+        EXPECT_GT(share, 0.1);
+    }
 }
 
 // ---- three.js's own loaders ----
@@ -549,52 +606,51 @@ TEST_F(ViewerTest, ThreeJsLoadersReadEveryExportWithItsPictures)
     }
 }
 
-// Two different models exported as OBJ into one folder under names that become one name once
-// made safe for loaders: each keeps its own material library and pictures, and three.js's
-// OBJLoader with MTLLoader shows each with its own front picture.
-TEST_F(ViewerTest, ObjExportsInOneFolderKeepTheirOwnPictures)
+// Two projects of one element "Box" each, with front pictures of different colours: only the
+// file names tell their materials and pictures apart.
+struct sProject
 {
-    const auto tuckEnd = qv::test::foldedTuckEndBox(0.0);
-    struct sModel
-    {
-        qv::test::sFoldedScene scene;
-        QColor front;
-    };
-    const sModel models[] = { { scene, QColor(220, 30, 30) }, { tuckEnd, QColor(30, 60, 220) } };
-    for (const auto &model : models) {
+    qv::test::sFoldedScene scene;
+    QColor front;
+};
+
+std::vector<sProject> twoProjectsOfOneName(const qv::test::sFoldedScene &first)
+{
+    std::vector<sProject> projects = { { first, QColor(220, 30, 30) },
+        { qv::test::foldedTuckEndBox(0.0), QColor(30, 60, 220) } };
+    for (const auto &project : projects) {
         QImage art(64, 64, QImage::Format_RGB32);
-        art.fill(model.front);
+        art.fill(project.front);
         const auto store
-            = std::make_shared<toolbox::qt::model::ImageObject>(model.scene.document.get(), art);
-        model.scene.document->registerStore(store);
-        model.scene.element->materialFront()->set_rgbImage(store);
-        // One element name: only the file names tell the models' materials apart.
-        model.scene.element->set_name(QStringLiteral("Box"));
+            = std::make_shared<toolbox::qt::model::ImageObject>(project.scene.document.get(), art);
+        project.scene.document->registerStore(store);
+        project.scene.element->materialFront()->set_rgbImage(store);
+        project.scene.element->set_name(QStringLiteral("Box"));
     }
+    return projects;
+}
 
-    struct sPair
-    {
-        const char *folder;
-        const char *names[2];
-    };
-    const sPair pairs[] = { { "blank-and-hyphen", { "Box A", "Box-A" } },
-        { "hash-and-copyright", { "Box #1", "Box ©1" } } };
-    QStringList files;
-    for (const auto &pair : pairs) {
-        const QDir folder(QDir(QV_TEST_ARTIFACTS "/obj-side-files").filePath(pair.folder));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder.path());
-        for (int i = 0; i < 2; ++i) {
-            app::exporter::Manager manager([&] { return models[i].scene.document; });
-            NullLogger logger;
-            const QString file = folder.filePath(QString::fromUtf8(pair.names[i]) + ".obj");
-            manager.ExportToFiles(file, false, {}, &logger);
-            files << file;
-        }
-        EXPECT_EQ(folder.entryList({ "*.mtl" }).size(), 2)
-            << folder.entryList().join(' ').toStdString();
-    }
+void exportProject(const sProject &project, const QString &file)
+{
+    app::exporter::Manager manager([&] { return project.scene.document; });
+    NullLogger logger;
+    manager.ExportToFiles(file, false, {}, &logger);
+}
 
+// Every file of `folder` by name, with its bytes.
+QMap<QString, QByteArray> filesOf(const QDir &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : folder.entryList(QDir::Files))
+        files.insert(name, aux::readFile(folder.filePath(name)));
+    return files;
+}
+
+// Loads `files` in three.js; the export of files[i] is of projects[owners[i]]: each loads whole,
+// with exactly one picture of its own front colour and none of the other project's.
+void expectEachShowsItsOwnPicture(
+    const QStringList &files, const std::vector<int> &owners, const std::vector<sProject> &projects)
+{
     int exitCode = -1;
     QString errors;
     const auto records = loadInBrowser(files, &exitCode, &errors);
@@ -605,7 +661,9 @@ TEST_F(ViewerTest, ObjExportsInOneFolderKeepTheirOwnPictures)
         EXPECT_EQ(record.value("error").toString(), "");
         EXPECT_TRUE(record.value("failed").toArray().isEmpty())
             << QJsonDocument(record.value("failed").toArray()).toJson().toStdString();
-        const QColor own = models[f % 2].front, other = models[1 - f % 2].front;
+        EXPECT_GT(record.value("triangles").toInt(), 0);
+        const QColor own = projects[size_t(owners[size_t(f)])].front;
+        const QColor other = projects[size_t(1 - owners[size_t(f)])].front;
         int ownPictures = 0, otherPictures = 0;
         for (const auto &value : record.value("textures").toArray()) {
             const QJsonObject texture = value.toObject();
@@ -623,6 +681,104 @@ TEST_F(ViewerTest, ObjExportsInOneFolderKeepTheirOwnPictures)
         EXPECT_EQ(ownPictures, 1);
         EXPECT_EQ(otherPictures, 0);
     }
+}
+
+// Two different models exported as OBJ into one folder under names that become one name once
+// made safe for loaders: each keeps its own material library and pictures, and three.js's
+// OBJLoader with MTLLoader shows each with its own front picture.
+TEST_F(ViewerTest, ObjExportsInOneFolderKeepTheirOwnPictures)
+{
+    const auto projects = twoProjectsOfOneName(scene);
+    struct sPair
+    {
+        const char *folder;
+        const char *names[2];
+    };
+    const sPair pairs[] = { { "blank-and-hyphen", { "Box A", "Box-A" } },
+        { "hash-and-copyright", { "Box #1", "Box ©1" } } };
+    QStringList files;
+    for (const auto &pair : pairs) {
+        const QDir folder(QDir(QV_TEST_ARTIFACTS "/obj-side-files").filePath(pair.folder));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        for (int i = 0; i < 2; ++i) {
+            const QString file = folder.filePath(QString::fromUtf8(pair.names[i]) + ".obj");
+            exportProject(projects[size_t(i)], file);
+            files << file;
+        }
+        EXPECT_EQ(folder.entryList({ "*.mtl" }).size(), 2)
+            << folder.entryList().join(' ').toStdString();
+    }
+    expectEachShowsItsOwnPicture(files, { 0, 1, 0, 1 }, projects);
+}
+
+// A second project's export into a folder that holds the first's, under a name whose side files
+// would be the first's: another format of the same name, the first's hashed stem as its own
+// name, the same name in other letters. The second export changes none of the first's files,
+// and three.js shows each with its own material and picture.
+TEST_F(ViewerTest, AnExportNeverChangesTheFilesOfAnotherModelInItsFolder)
+{
+    const auto projects = twoProjectsOfOneName(scene);
+    const QString hashedStem = app::exporter::SideFileNames::safeStem(QStringLiteral("Box A"));
+    struct sClash
+    {
+        const char *folder;
+        QString second;
+    };
+    const sClash clashes[] = { { "obj-then-dae", QStringLiteral("Box A.dae") },
+        { "hashed-stem", hashedStem + QStringLiteral(".obj") },
+        { "letter-case", QStringLiteral("Box A.OBJ") } };
+    QStringList files;
+    for (const auto &clash : clashes) {
+        SCOPED_TRACE(clash.folder);
+        const QDir folder(QDir(QV_TEST_ARTIFACTS "/export-clashes").filePath(clash.folder));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        const QString first = folder.filePath(QStringLiteral("Box A.obj"));
+        exportProject(projects[0], first);
+        const auto firstFiles = filesOf(folder);
+        const QString second = folder.filePath(clash.second);
+        exportProject(projects[1], second);
+        const auto now = filesOf(folder);
+        for (auto it = firstFiles.cbegin(); it != firstFiles.cend(); ++it)
+            EXPECT_TRUE(now.value(it.key()) == it.value()) << "changed: " << it.key().toStdString();
+        std::cout << "[clash] " << clash.folder << ": " << now.keys().join(", ").toStdString()
+                  << std::endl;
+        files << first << second;
+    }
+    expectEachShowsItsOwnPicture(files, { 0, 1, 0, 1, 0, 1 }, projects);
+}
+
+// An export over its own earlier file reuses that file's side-file names, however its pictures
+// changed, unless another model in the folder uses the file: then the picture goes under a new
+// name and the other model keeps its own.
+TEST_F(ViewerTest, AnExportOverItsOwnFileReusesItsNamesButNotThoseOfAnotherModel)
+{
+    const auto projects = twoProjectsOfOneName(scene);
+    const QDir folder(QDir(QV_TEST_ARTIFACTS "/export-clashes").filePath("over-itself"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder.path());
+    const QString obj = folder.filePath(QStringLiteral("Box A.obj"));
+    const QString dae = folder.filePath(QStringLiteral("Box A.dae"));
+    // The OBJ and the COLLADA file of one project share their pictures' files.
+    exportProject(projects[0], obj);
+    const QStringList shared = folder.entryList(QDir::Files);
+    exportProject(projects[0], dae);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), shared.size() + 1)
+        << folder.entryList().join(' ').toStdString();
+    const auto before = filesOf(folder);
+
+    // The other project over the OBJ: the COLLADA file keeps its pictures.
+    exportProject(projects[1], obj);
+    const auto now = filesOf(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key().endsWith(".png")) {
+            EXPECT_TRUE(now.value(it.key()) == it.value()) << it.key().toStdString();
+        }
+    }
+    // The material library only the OBJ used is reused.
+    EXPECT_EQ(folder.entryList({ "*.mtl" }).size(), 1);
+    expectEachShowsItsOwnPicture({ dae, obj }, { 0, 1 }, projects);
 }
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)

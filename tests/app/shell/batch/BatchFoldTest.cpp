@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                               "  - done", "Saving file '{cwd}/out/model.glb'...", "  - done",
                               "Saving file '{cwd}/out/model.json'...", "  - done" },
                           { "out/model.glb", "out/model.eps", "out/model.json" },
-                          { "out/out", "model.glb" }, { "outside the range" } },
+                          { "out/out", "model.glb" }, { "outside the range", "not a number" } },
         FoldCase { "thicknessBelowItsRange",
             { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
                 QStringLiteral("--thickness=-5") },
@@ -202,6 +202,28 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                 "Thickness 1e+09 mm is outside the range a board takes; folding at 100 mm.",
                 "Exporting...", "Saving file '{cwd}/out/model.glb'..." },
             { "out/model.glb" }, {} },
+        // A thickness that is not a number folds at 0 mm, as it always has, and says so.
+        FoldCase { "thicknessWithADecimalComma",
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--thickness=1,5") },
+            0,
+            { "  - thickness: 0 mm", "Thickness '1,5' is not a number; folding at 0 mm.",
+                "Exporting...", "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb" }, {}, { "outside the range" } },
+        FoldCase { "thicknessOfLetters",
+            { QStringLiteral("--svg=") + kPizzaSvg, kOutRelative,
+                QStringLiteral("--thickness=abc") },
+            0,
+            { "  - thickness: 0 mm", "Thickness 'abc' is not a number; folding at 0 mm.",
+                "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb" }, {} },
+        FoldCase { "thicknessNan",
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--thickness=nan") },
+            0,
+            { "  - thickness: 0 mm", "Thickness 'nan' is not a number; folding at 0 mm.",
+                "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb" }, {} },
         FoldCase { "svgFile",
             { QStringLiteral("--svg=") + kPizzaSvg, QStringLiteral("--output=svg/box.glb"),
                 QStringLiteral("--engine=4") },
@@ -210,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                 "  - SVG folder: ", "/tests/data/app/batch", "  - output: svg/box.glb",
                 "  - thickness: 0 mm", "  - side image: ", "  - engine: V4", "Exporting...",
                 "Saving file '{cwd}/svg/box.glb'...", "  - done" },
-            { "svg/box.glb" }, { "svg/box.eps", "svg/box.json", "svg/svg" } },
+            { "svg/box.glb" }, { "svg/box.eps", "svg/box.json", "svg/svg" }, { "not a number" } },
         FoldCase { "filePackage",
             { QStringLiteral("--svg=") + kPackage + QStringLiteral("/layout.svg"),
                 QStringLiteral("--output={cwd}/package.glb") },
@@ -625,8 +647,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
 TEST(BatchFoldOverwrite, aFoldFailingAfterTheExportKeepsTheEarlierFiles)
 {
     const QString cwd = freshFolder(QStringLiteral("failed-export"));
-    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.obj")), "earlier model");
-    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.mtl")), "earlier library");
+    // The earlier model names the picture, so the new export writes it again under its name.
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("box.obj")), "mtllib box.mtl\n");
+    aux::writeFile(
+        QDir(cwd).filePath(QStringLiteral("box.mtl")), "newmtl a\nmap_Kd box-box-Front.png\n");
     QImage side(16, 64, QImage::Format_RGB32);
     side.fill(Qt::darkRed);
     ASSERT_TRUE(side.save(QDir(cwd).filePath(QStringLiteral("box-box-Front.png"))));

@@ -1,0 +1,145 @@
+// The names of side files: an export takes a name only when no file has it, when its file holds
+// the same bytes, or when the model it replaces alone uses it; letter case does not tell names
+// apart. Every source that writes output files is known, and those that write side files choose
+// their names through the chooser.
+#include "app/exporter/SideFileChooser.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct sChoice
+{
+    const char *name;
+    std::map<QString, QByteArray> folder; // the files there before the export
+    QString model; // the export's model file
+    std::vector<std::pair<QString, std::optional<QByteArray>>> proposals; // bytes when known
+    QStringList chosen;
+};
+
+void PrintTo(const sChoice &c, std::ostream *out) { *out << c.name; }
+
+class SideFileChooserTest : public ::testing::TestWithParam<sChoice>
+{
+};
+
+TEST_P(SideFileChooserTest, takesANameOnlyWhereNoOtherModelLosesItsFile)
+{
+    const sChoice &c = GetParam();
+    const QDir folder(QDir(qv::test::privateRoot()).filePath(QString::fromLatin1(c.name)));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder.path());
+    for (const auto &[name, bytes] : c.folder)
+        qv::test::writeAll(folder.filePath(name), bytes);
+
+    app::exporter::SideFileChooser chooser(folder.filePath(c.model));
+    QStringList chosen;
+    for (const auto &[proposed, bytes] : c.proposals)
+        chosen << (bytes ? chooser.choose(proposed, *bytes) : chooser.choose(proposed));
+    EXPECT_EQ(chosen, c.chosen);
+}
+
+const QByteArray kObjNamingItsLibrary = "# old\nmtllib box.mtl\n\nv 0 0 0\nmtllib late.mtl\n";
+const QByteArray kLibraryNamingPictures
+    = "newmtl a\nmap_Kd box-a.png\nmap_Ks -clamp on box-a-foil.png\n";
+const QByteArray kColladaNamingPicture
+    = "<COLLADA><library_images><image id=\"i\"><init_from>"
+      "box%2Da.png</init_from></image></library_images></COLLADA>";
+
+INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
+    ::testing::Values(sChoice { "free", {}, "box.obj", { { "box.mtl", {} }, { "box-a.png", "A" } },
+                          { "box.mtl", "box-a.png" } },
+        sChoice { "takenByAnother", { { "box.mtl", "other" }, { "box-a.png", "other" } }, "box.obj",
+            { { "box.mtl", {} }, { "box-a.png", "A" } }, { "box_1.mtl", "box-a_1.png" } },
+        sChoice { "theNextNameTakenToo", { { "box-a.png", "other" }, { "box-a_1.png", "other" } },
+            "box.obj", { { "box-a.png", "A" } }, { "box-a_2.png" } },
+        sChoice { "sameBytesShared", { { "box-a.png", "A" }, { "box.mtl", "M" } }, "box.dae",
+            { { "box-a.png", "A" }, { "box.mtl", {} } }, { "box-a.png", "box_1.mtl" } },
+        sChoice { "letterCaseIsTheSameName", { { "BOX-A.png", "other" }, { "Box.MTL", "x" } },
+            "Box.obj", { { "box-a.png", "A" }, { "box.mtl", {} } },
+            { "box-a_1.png", "box_1.mtl" } },
+        sChoice { "letterCaseSameBytesTakesTheFoldersSpelling", { { "BOX-A.png", "A" } }, "box.obj",
+            { { "box-a.png", "A" } }, { "BOX-A.png" } },
+        sChoice { "oneExportTwoPictures", {}, "box.obj",
+            { { "box-a.png", "A" }, { "BOX-a.png", "B" } }, { "box-a.png", "BOX-a_1.png" } },
+        sChoice { "neverTheModelsOwnName", {}, "box.png", { { "box.png", "A" } }, { "box_1.png" } },
+        sChoice { "theReplacedModelsOwn",
+            { { "box.obj", kObjNamingItsLibrary }, { "box.mtl", kLibraryNamingPictures },
+                { "box-a.png", "old" }, { "box-a-foil.png", "old" }, { "late.mtl", "x" } },
+            "box.obj",
+            { { "box.mtl", {} }, { "box-a.png", "new" }, { "box-a-foil.png", "new" },
+                { "late.mtl", {} } },
+            { "box.mtl", "box-a.png", "box-a-foil.png", "late_1.mtl" } },
+        sChoice { "theReplacedModelsButAnotherUsesItToo",
+            { { "box.obj", kObjNamingItsLibrary }, { "box.mtl", kLibraryNamingPictures },
+                { "box-a.png", "old" }, { "box-a-foil.png", "old" },
+                { "Box.dae", kColladaNamingPicture } },
+            "box.obj", { { "box.mtl", {} }, { "box-a.png", "new" }, { "box-a-foil.png", "new" } },
+            { "box.mtl", "box-a_1.png", "box-a-foil.png" } },
+        sChoice { "anotherModelOfTheSameNameInOtherLetters",
+            { { "Box.obj", kObjNamingItsLibrary }, { "box.mtl", kLibraryNamingPictures },
+                { "box-a.png", "old" } },
+            "Box.OBJ", { { "box.mtl", {} }, { "box-a.png", "new" } },
+            { "box_1.mtl", "box-a_1.png" } }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// ---- The road's users ----
+
+// The sources under app/ and tools/ that write output files, relative to the repository.
+QStringList outputFileWriters()
+{
+    const QRegularExpression write(QStringLiteral(R"(\b\w*(files|Files|folder)\.(add|create)\()"));
+    QStringList writers;
+    const QDir root(QStringLiteral(QV_SOURCE_DIR));
+    for (const char *top : { "app", "tools" }) {
+        QDirIterator it(root.filePath(QString::fromLatin1(top)), { "*.cpp" }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QString::fromUtf8(qv::test::readAll(path)).contains(write))
+                writers << root.relativeFilePath(path);
+        }
+    }
+    writers.sort();
+    return writers;
+}
+
+TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)
+{
+    // Writers of side files beside a model: their names go through SideFileChooser.
+    const QStringList sideFileWriters = { "app/exporter/Collada.cpp", "app/exporter/OBJ.cpp" };
+    // Writers of the model file alone, of files the caller named, or of the output set itself.
+    const QStringList otherWriters = {
+        "app/dieline/package/PackageDataProvider.cpp", // a file package, named by the user
+        "app/exporter/FolderFiles.cpp", // the output set
+        "app/exporter/GLB.cpp", // the model file
+        "app/exporter/HTML.cpp", // the page
+        "app/exporter/IExporter.cpp", // the names an exporter's own map holds
+        "app/exporter/Manager.cpp", // the names of a map an export returned
+        "app/exporter/U3D.cpp", // the model file
+        "app/shell/batch/CommandLineFoldJSON.cpp", // the fold's dieline and size files
+    };
+    QStringList known = sideFileWriters + otherWriters;
+    known.sort();
+    EXPECT_EQ(outputFileWriters(), known)
+        << "a new writer of output files: if it writes side files, it chooses their names "
+           "with SideFileChooser";
+    for (const QString &writer : sideFileWriters) {
+        const QString text = QString::fromUtf8(
+            qv::test::readAll(QDir(QStringLiteral(QV_SOURCE_DIR)).filePath(writer)));
+        EXPECT_TRUE(text.contains(QLatin1String("SideFileChooser"))) << writer.toStdString();
+    }
+}
+
+} // namespace
