@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
             {}, { "out" } },
         FoldCase { "unwritableFolder",
             { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=blocker/m.glb") },
-            1, { "Exporting...", "Error saving file '{cwd}/blocker/m.glb': " }, {}, {} }),
+            1, { "Exporting...", "Can't create the folder '{cwd}/blocker': " }, {}, {} }),
     [](const ::testing::TestParamInfo<FoldCase> &row) { return std::string(row.param.name); });
 
 // Share of the picture's pixels that differ clearly from the background picture's.
