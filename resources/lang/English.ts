@@ -445,6 +445,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The page about the fold animation could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page about this problem could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Top</source>
         <comment>Anchor</comment>
         <translation type="unfinished"></translation>
@@ -1230,6 +1238,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folder of the logs could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The side images folder could not be opened. Its path:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1999,6 +2011,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The page about the folding engines could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2486,6 +2502,14 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folder of the translation could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The help page could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2559,7 +2583,13 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
     <message>
         <source>%1 failed to check for updates.
-Try again later or see logs for more information.</source>
+Try again later or see the log for more information:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed to check for updates.
+Try again later.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2592,6 +2622,10 @@ Try again later or see logs for more information.</source>
     </message>
     <message>
         <source>Please wait while we check for a newer version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page of the new version could not be opened. Its address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

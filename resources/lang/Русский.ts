@@ -445,6 +445,14 @@
         <translation>ВЕРХ</translation>
     </message>
     <message>
+        <source>The page about the fold animation could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу об анимации сгибов. Её адрес:</translation>
+    </message>
+    <message>
+        <source>The page about this problem could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу об этой проблеме. Её адрес:</translation>
+    </message>
+    <message>
         <source>Top</source>
         <comment>Anchor</comment>
         <translation>Верх</translation>
@@ -1236,6 +1244,10 @@ Error description:
         <translation>Приносим извинения за неудобства.</translation>
     </message>
     <message>
+        <source>The folder of the logs could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку журналов. Её путь:</translation>
+    </message>
+    <message>
         <source>The side images folder could not be opened. Its path:</source>
         <translation>Не удалось открыть папку изображений сторон. Её путь:</translation>
     </message>
@@ -2005,6 +2017,10 @@ Error description:
         <translation>Оттенок текстуры торца</translation>
     </message>
     <message>
+        <source>The page about the folding engines could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу о движках сгибания. Её адрес:</translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation>Толщина</translation>
     </message>
@@ -2492,6 +2508,14 @@ Error description:
         <translation>Исходный текст</translation>
     </message>
     <message>
+        <source>The folder of the translation could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку перевода. Её путь:</translation>
+    </message>
+    <message>
+        <source>The help page could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу справки. Её адрес:</translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation>Перевод не готов к объединению, пожалуйста, сообщите об этом в службу поддержки.</translation>
     </message>
@@ -2567,9 +2591,17 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
     <message>
         <source>%1 failed to check for updates.
-Try again later or see logs for more information.</source>
+Try again later or see the log for more information:
+%2</source>
         <translation>%1 не удалось проверить обновления.
-Попробуйте позже или посмотрите журнал, чтобы узнать подробности.</translation>
+Попробуйте позже или посмотрите журнал, чтобы узнать подробности:
+%2</translation>
+    </message>
+    <message>
+        <source>%1 failed to check for updates.
+Try again later.</source>
+        <translation>%1 не удалось проверить обновления.
+Попробуйте позже.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2602,6 +2634,10 @@ Try again later or see logs for more information.</source>
     <message>
         <source>Please wait while we check for a newer version</source>
         <translation>Подождите, идёт поиск новой версии</translation>
+    </message>
+    <message>
+        <source>The page of the new version could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу новой версии. Её адрес:</translation>
     </message>
     <message>
         <source>Update Found</source>
