@@ -1355,31 +1355,31 @@ Error description:
 <context>
     <name>Preview</name>
     <message>
-        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
+        <source>Create dieline from a 3rd party application, online generator or file source [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Rotation [3]</source>
+        <source>Rotation [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Selection [1]</source>
+        <source>Selection [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Send dieline to a 3rd party application or file [E]</source>
+        <source>Send dieline to a 3rd party application or file [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Translation [2]</source>
+        <source>Translation [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
+        <source>Update dieline from a 3rd party application, online generator or file source [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Zoom to Fit [Z]</source>
+        <source>Zoom to Fit [%1]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1361,32 +1361,32 @@ Error description:
 <context>
     <name>Preview</name>
     <message>
-        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
-        <translation>Создать развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+        <source>Create dieline from a 3rd party application, online generator or file source [%1]</source>
+        <translation>Создать развёртку из другого приложения, онлайн-генератора или файла [%1]</translation>
     </message>
     <message>
-        <source>Rotation [3]</source>
-        <translation>Вращение [3]</translation>
+        <source>Rotation [%1]</source>
+        <translation>Вращение [%1]</translation>
     </message>
     <message>
-        <source>Selection [1]</source>
-        <translation>Выделение [1]</translation>
+        <source>Selection [%1]</source>
+        <translation>Выделение [%1]</translation>
     </message>
     <message>
-        <source>Send dieline to a 3rd party application or file [E]</source>
-        <translation>Отправить развёртку в другое приложение или файл [E]</translation>
+        <source>Send dieline to a 3rd party application or file [%1]</source>
+        <translation>Отправить развёртку в другое приложение или файл [%1]</translation>
     </message>
     <message>
-        <source>Translation [2]</source>
-        <translation>Перемещение [2]</translation>
+        <source>Translation [%1]</source>
+        <translation>Перемещение [%1]</translation>
     </message>
     <message>
-        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
-        <translation>Обновить развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+        <source>Update dieline from a 3rd party application, online generator or file source [%1]</source>
+        <translation>Обновить развёртку из другого приложения, онлайн-генератора или файла [%1]</translation>
     </message>
     <message>
-        <source>Zoom to Fit [Z]</source>
-        <translation>Показать всё [Z]</translation>
+        <source>Zoom to Fit [%1]</source>
+        <translation>Показать всё [%1]</translation>
     </message>
 </context>
 <context>
