@@ -224,6 +224,9 @@ TEST_P(OpenFailuresWalk, everyOpenTheDesktopCannotDoIsNamedInABox)
     step(
         QStringLiteral("editor-crease"), [&] { click(kPizzaBoxCrease); },
         [&] { return changed(QRect(52, 240, 216, 200), 500); });
+    // The crease panel may still lay its fields out.
+    qv::test::settledPicture([&] { return picture().copy(QRect(52, 240, 216, 200)); },
+        QStringLiteral("the crease panel"), qv::test::kPatienceMs);
     openFails(
         QStringLiteral("crease-read-more"), [&] { click(kAnimationLink); },
         QUrl(site + QStringLiteral("folding-animation/")));
