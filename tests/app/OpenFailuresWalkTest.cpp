@@ -154,7 +154,10 @@ TEST_P(OpenFailuresWalk, everyOpenTheDesktopCannotDoIsNamedInABox)
     startPastTheGuide();
     const QString site = QStringLiteral("https://www.quillbarrow.com/quorvel/");
 
-    // The File panel's link and the menus' pages and folders.
+    // The File panel's link, once the guide's layer, which takes the page's clicks, has gone;
+    // then the menus' pages and folders.
+    step(
+        QStringLiteral("guide-gone"), [] {}, [&] { return noQueuedPopup(); });
     openFails(
         QStringLiteral("file-panel-tutorials"), [&] { click(kTutorialsLink); },
         QUrl(site + QStringLiteral("tutorials/")));
