@@ -224,9 +224,24 @@ TEST_P(OpenFailuresWalk, everyOpenTheDesktopCannotDoIsNamedInABox)
     step(
         QStringLiteral("dieline-editor"), [&] { click(kDielineIcon); },
         [&] { return changed(kPreviewArea, 20000); });
+    // The editor may still fit the dieline into its view.
+    qv::test::settledPicture([&] { return picture().copy(kPreviewArea); },
+        QStringLiteral("the dieline editor"), qv::test::kPatienceMs);
+    // The crease clicked is drawn selected, in green.
+    const auto creaseSelected = [&] {
+        const QImage shown = picture();
+        int green = 0;
+        for (int y = kPizzaBoxCrease.y() - 50; y < kPizzaBoxCrease.y() + 50; ++y) {
+            for (int x = kPizzaBoxCrease.x() - 4; x <= kPizzaBoxCrease.x() + 4; ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                green += qGreen(pixel) > 180 && qRed(pixel) < 120 && qBlue(pixel) < 120;
+            }
+        }
+        return green > 40;
+    };
     step(
         QStringLiteral("editor-crease"), [&] { click(kPizzaBoxCrease); },
-        [&] { return changed(QRect(52, 240, 216, 200), 500); });
+        [&] { return creaseSelected(); });
     // The crease panel may still lay its fields out.
     qv::test::settledPicture([&] { return picture().copy(QRect(52, 240, 216, 200)); },
         QStringLiteral("the crease panel"), qv::test::kPatienceMs);
