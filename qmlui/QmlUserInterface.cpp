@@ -3,11 +3,11 @@
 #include "qmlui/MacUtils.h"
 #include "qmlui/QmlFileDialogs.h"
 #include "qmlui/QmlWidget.h"
+#include "qmlui/openExternally.h"
 #include "qmlui/platformUi.h"
 #include "qmlui/revealFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -140,27 +140,32 @@ void QmlUserInterface::showPopupMenu(int x, int y, QJSValue items)
     MacUtils::showPopupMenu(menu, QPoint(x, y));
 }
 
-void QmlUserInterface::revealFile(QString path) const { ui::revealFile(path, ui::platformUi()); }
+void QmlUserInterface::revealFile(QString path, QString failure) const
+{
+    ui::revealFile(path, failure, this,
+        [this](const QString &text, const QString &location) { showOpenFailure(text, location); });
+}
 
 void QmlUserInterface::openUrl(QUrl url, QString failure) const
 {
-    const QPointer<const QmlUserInterface> self(this);
-    ui::platformUi().openUrl(url, [self, url, failure](bool opened) {
-        if (opened || !self)
-            return;
-        const QString where
-            = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-        // From the event loop: the answer may come inside the call.
-        QTimer::singleShot(0, self, [self, failure, where] {
-            if (self)
-                self->showErrorMessage(failure, where, std::function<void(ui::MsgBox::Result)>());
-        });
-    });
+    ui::openExternally(url, failure, this,
+        [this](const QString &text, const QString &location) { showOpenFailure(text, location); });
+}
+
+void QmlUserInterface::showOpenFailure(const QString &failure, const QString &location) const
+{
+    showErrorMessage(failure, location, std::function<void(ui::MsgBox::Result)>());
 }
 
 void QmlUserInterface::onShowPopup() { m_widget->onShowPopup(); }
 
 void QmlUserInterface::onHidePopup() { m_widget->onHidePopup(); }
+
+QString QmlUserInterface::keyName(QString portable) const
+{
+    return QKeySequence::fromString(portable, QKeySequence::PortableText)
+        .toString(QKeySequence::NativeText);
+}
 
 void QmlUserInterface::setMsgBoxButtonNames(const QMap<ui::MsgBox::Result, QString> &names)
 {

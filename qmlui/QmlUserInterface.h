@@ -40,13 +40,18 @@ public:
     Q_INVOKABLE QString openFolderDialog(QString title, QString current) const;
     // A menu described by `items` at the global screen point (x, y); returns when it closed.
     Q_INVOKABLE void showPopupMenu(int x, int y, QJSValue items);
-    // Shows the file in the desktop's file manager, else opens its folder.
-    Q_INVOKABLE void revealFile(QString path) const;
-    // Hands `url` to the desktop; when the desktop cannot open it, an error box says `failure`
-    // over the folder's path or the address, which the user can copy from there.
+    // Shows the file in the desktop's file manager, else opens its folder; when the desktop
+    // cannot open that either, an error box says `failure` over the folder's path.
+    Q_INVOKABLE void revealFile(QString path, QString failure) const;
+    // Hands `url` to the desktop (ui::openExternally); when the desktop cannot open it, an error
+    // box says `failure` over the path or the address, which the user can copy from there.
     Q_INVOKABLE void openUrl(QUrl url, QString failure) const;
     Q_INVOKABLE void onShowPopup();
     Q_INVOKABLE void onHidePopup();
+    // The name of a key or key sequence, given in its portable form ("Space", "Ctrl+D"), as the
+    // menus show their shortcuts: in the language of the installed Qt translations. Texts that
+    // name a key take it from here.
+    Q_INVOKABLE QString keyName(QString portable) const;
 
     // The titles of the box buttons of this instance; missing ones stay English.
     void setMsgBoxButtonNames(const QMap<ui::MsgBox::Result, QString> &names);
@@ -67,6 +72,8 @@ private:
 
     void showMessage(eBox kind, const QString &title, const QString &text,
         std::function<void(ui::MsgBox::Result)> callback) const;
+    // How this page shows a failed open: its error box.
+    void showOpenFailure(const QString &failure, const QString &location) const;
     // Runs `function` from the event loop, unless this instance is gone by then.
     void callLater(QJSValue function) const;
 

@@ -1,6 +1,6 @@
 #include "qmlui/revealFile.h"
 
-#include "qmlui/IPlatformUi.h"
+#include "qmlui/platformUi.h"
 
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -27,15 +27,17 @@ bool showInFileManager(QDBusConnection bus, const QString &path)
 
 } // namespace
 
-void revealFile(const QString &path, IPlatformUi &platform)
+void revealFile(
+    const QString &path, const QString &failure, const QObject *context, OpenFailureBox showFailure)
 {
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
-    if (showInFileManager(platform.sessionBus(), file.absoluteFilePath()))
+    if (showInFileManager(platformUi().sessionBus(), file.absoluteFilePath()))
         return;
-    platform.openUrl(
-        QUrl::fromLocalFile(file.isDir() ? file.absoluteFilePath() : file.absolutePath()), {});
+    openExternally(
+        QUrl::fromLocalFile(file.isDir() ? file.absoluteFilePath() : file.absolutePath()), failure,
+        context, std::move(showFailure));
 }
 
 } // namespace ui

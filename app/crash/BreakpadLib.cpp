@@ -3,7 +3,7 @@
 #include "app/crash/DumpFile.h"
 #include "app/crash/ExceptionHandler.h"
 #include "qmlui/MsgBox.h"
-#include "qmlui/platformUi.h"
+#include "qmlui/openExternally.h"
 #include "toolbox/logger/log.h"
 
 #include <QCoreApplication>
@@ -119,7 +119,11 @@ void ShowErrorMessage(const QString &dumpPath, const QString &applicationName,
     // An existing copy is kept: a report shown again must not replace it with a newer log.
     QFile::copy(crashedLog(dumpPath, folder, logFileName), folder.filePath(logCopy));
 
-    ui::platformUi().openUrl(QUrl::fromLocalFile(folder.absolutePath()), {});
+    // The report names the folder anyway; a desktop that cannot open it says so in a box of its
+    // own. Like the report, it stays English: a crash report runs before any language is loaded.
+    ui::openExternally(QUrl::fromLocalFile(folder.absolutePath()),
+        QStringLiteral("The folder of the crash report could not be opened. Its path:"),
+        QCoreApplication::instance(), ui::failureAlert(nullptr, QStringLiteral("OK")));
 
     ui::MsgBox(QStringLiteral("Fatal Error"),
         QStringLiteral("Something went wrong and %1 has crashed.").arg(applicationName),

@@ -28,6 +28,9 @@ public:
     virtual QString extras() const = 0;
     // Writes one error line to the application log.
     virtual void log(const QString &text) = 0;
+    // The file of the application log, in native separators; empty when the log goes to the
+    // console only.
+    virtual QString logFile() const = 0;
     // The update service's base address: https, or http to a loopback address only.
     virtual QUrl serviceAddress() const = 0;
 };

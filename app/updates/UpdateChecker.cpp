@@ -70,9 +70,15 @@ void UpdateChecker::doStart()
 
 void UpdateChecker::fail(const QString &logLine)
 {
-    m_presenter->setError(translate("Updates",
-        "%1 failed to check for updates.\nTry again later or see logs for more information.")
-                              .arg(m_appName));
+    // Where the log is, since the reason is written there.
+    const QString logFile = m_bridge->logFile();
+    m_presenter->setError(logFile.isEmpty()
+            ? translate("Updates", "%1 failed to check for updates.\nTry again later.")
+                  .arg(m_appName)
+            : translate("Updates",
+                "%1 failed to check for updates.\nTry again later or see the log for more "
+                "information:\n%2")
+                  .arg(m_appName, logFile));
     m_presenter->setStatus(QStringLiteral("error"));
     m_bridge->log(logLine);
 }

@@ -1,9 +1,11 @@
 #include "app/updates/UpdateCheckerBridge.h"
 
 #include "app/common/Settings.h"
+#include "toolbox/logger/log.h"
 #include "toolbox/logger/logstream.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 UpdateCheckerBridge::UpdateCheckerBridge()
     : m_settings(std::make_unique<Settings>())
@@ -43,6 +45,12 @@ void UpdateCheckerBridge::setLastUpdateChecked(const QDate &date)
 void UpdateCheckerBridge::log(const QString &text)
 {
     toolbox::logger::errorLine() << text.toUtf8().toStdString();
+}
+
+QString UpdateCheckerBridge::logFile() const
+{
+    const std::filesystem::path file = toolbox::logger::log::instance().filePath();
+    return QDir::toNativeSeparators(QString::fromStdString(file.u8string()));
 }
 
 QUrl UpdateCheckerBridge::serviceAddress() const

@@ -27,6 +27,7 @@ public:
     void setLastUpdateChecked(const QDate &date) override;
     QString extras() const override { return {}; }
     void log(const QString &text) override;
+    QString logFile() const override;
     QUrl serviceAddress() const override;
 
 private:

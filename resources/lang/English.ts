@@ -437,6 +437,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The page about the fold animation could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page about this problem could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Top</source>
         <comment>Anchor</comment>
         <translation type="unfinished"></translation>
@@ -1325,6 +1333,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folder of the logs could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The side images folder could not be opened. Its path:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1438,31 +1450,31 @@ Error description:
 <context>
     <name>Preview</name>
     <message>
-        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
+        <source>Create dieline from a 3rd party application, online generator or file source [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Rotation [3]</source>
+        <source>Rotation [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Selection [1]</source>
+        <source>Selection [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Send dieline to a 3rd party application or file [E]</source>
+        <source>Send dieline to a 3rd party application or file [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Translation [2]</source>
+        <source>Translation [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
+        <source>Update dieline from a 3rd party application, online generator or file source [%1]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Zoom to Fit [Z]</source>
+        <source>Zoom to Fit [%1]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2094,6 +2106,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The page about the folding engines could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2581,6 +2597,14 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The folder of the translation could not be opened. Its path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The help page could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2654,7 +2678,13 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
     <message>
         <source>%1 failed to check for updates.
-Try again later or see logs for more information.</source>
+Try again later or see the log for more information:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed to check for updates.
+Try again later.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2687,6 +2717,10 @@ Try again later or see logs for more information.</source>
     </message>
     <message>
         <source>Please wait while we check for a newer version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page of the new version could not be opened. Its address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

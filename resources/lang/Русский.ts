@@ -437,6 +437,14 @@
         <translation>ВЕРХ</translation>
     </message>
     <message>
+        <source>The page about the fold animation could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу об анимации сгибов. Её адрес:</translation>
+    </message>
+    <message>
+        <source>The page about this problem could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу об этой проблеме. Её адрес:</translation>
+    </message>
+    <message>
         <source>Top</source>
         <comment>Anchor</comment>
         <translation>Верх</translation>
@@ -1331,6 +1339,10 @@ Error description:
         <translation>Проект не сохранён.</translation>
     </message>
     <message>
+        <source>The folder of the logs could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку журналов. Её путь:</translation>
+    </message>
+    <message>
         <source>The side images folder could not be opened. Its path:</source>
         <translation>Не удалось открыть папку изображений сторон. Её путь:</translation>
     </message>
@@ -1444,32 +1456,32 @@ Error description:
 <context>
     <name>Preview</name>
     <message>
-        <source>Create dieline from a 3rd party application, online generator or file source [Space]</source>
-        <translation>Создать развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+        <source>Create dieline from a 3rd party application, online generator or file source [%1]</source>
+        <translation>Создать развёртку из другого приложения, онлайн-генератора или файла [%1]</translation>
     </message>
     <message>
-        <source>Rotation [3]</source>
-        <translation>Вращение [3]</translation>
+        <source>Rotation [%1]</source>
+        <translation>Вращение [%1]</translation>
     </message>
     <message>
-        <source>Selection [1]</source>
-        <translation>Выделение [1]</translation>
+        <source>Selection [%1]</source>
+        <translation>Выделение [%1]</translation>
     </message>
     <message>
-        <source>Send dieline to a 3rd party application or file [E]</source>
-        <translation>Отправить развёртку в другое приложение или файл [E]</translation>
+        <source>Send dieline to a 3rd party application or file [%1]</source>
+        <translation>Отправить развёртку в другое приложение или файл [%1]</translation>
     </message>
     <message>
-        <source>Translation [2]</source>
-        <translation>Перемещение [2]</translation>
+        <source>Translation [%1]</source>
+        <translation>Перемещение [%1]</translation>
     </message>
     <message>
-        <source>Update dieline from a 3rd party application, online generator or file source [Space]</source>
-        <translation>Обновить развёртку из другого приложения, онлайн-генератора или файла [Space]</translation>
+        <source>Update dieline from a 3rd party application, online generator or file source [%1]</source>
+        <translation>Обновить развёртку из другого приложения, онлайн-генератора или файла [%1]</translation>
     </message>
     <message>
-        <source>Zoom to Fit [Z]</source>
-        <translation>Показать всё [Z]</translation>
+        <source>Zoom to Fit [%1]</source>
+        <translation>Показать всё [%1]</translation>
     </message>
 </context>
 <context>
@@ -2100,6 +2112,10 @@ Error description:
         <translation>Оттенок текстуры торца</translation>
     </message>
     <message>
+        <source>The page about the folding engines could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу о движках сгибания. Её адрес:</translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation>Толщина</translation>
     </message>
@@ -2587,6 +2603,14 @@ Error description:
         <translation>Исходный текст</translation>
     </message>
     <message>
+        <source>The folder of the translation could not be opened. Its path:</source>
+        <translation>Не удалось открыть папку перевода. Её путь:</translation>
+    </message>
+    <message>
+        <source>The help page could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу справки. Её адрес:</translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation>Перевод не готов к объединению, пожалуйста, сообщите об этом в службу поддержки.</translation>
     </message>
@@ -2662,9 +2686,17 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
     <message>
         <source>%1 failed to check for updates.
-Try again later or see logs for more information.</source>
+Try again later or see the log for more information:
+%2</source>
         <translation>%1 не удалось проверить обновления.
-Попробуйте позже или посмотрите журнал, чтобы узнать подробности.</translation>
+Попробуйте позже или посмотрите журнал, чтобы узнать подробности:
+%2</translation>
+    </message>
+    <message>
+        <source>%1 failed to check for updates.
+Try again later.</source>
+        <translation>%1 не удалось проверить обновления.
+Попробуйте позже.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2697,6 +2729,10 @@ Try again later or see logs for more information.</source>
     <message>
         <source>Please wait while we check for a newer version</source>
         <translation>Подождите, идёт поиск новой версии</translation>
+    </message>
+    <message>
+        <source>The page of the new version could not be opened. Its address:</source>
+        <translation>Не удалось открыть страницу новой версии. Её адрес:</translation>
     </message>
     <message>
         <source>Update Found</source>

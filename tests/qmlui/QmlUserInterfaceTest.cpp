@@ -81,7 +81,7 @@ Rectangle {
         return Ui.openFileDialog("Open Layout", "", [["JSON layouts", "json"], ["SVG files", "svg"]])
     }
     function openFolder() { return Ui.openFolderDialog("Choose a folder", "") }
-    function reveal(path) { Ui.revealFile(path) }
+    function reveal(path) { Ui.revealFile(path, "The folder could not be opened. Its path:") }
 }
 )";
 
@@ -259,6 +259,21 @@ TEST_F(QmlUserInterfaceTest, revealFileWithoutFileManagerOpensTheFolder)
     page().call("reveal", QStringLiteral("/tmp/some folder/box.quorvel3"));
     ASSERT_EQ(m_platform.openedUrls.size(), 1u);
     EXPECT_EQ(m_platform.openedUrls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/some folder")));
+    QTest::qWait(50);
+    EXPECT_TRUE(m_platform.boxes.empty());
+
+    // A desktop that cannot open the folder: the page's error box names it, and holds the menu
+    // bar meanwhile.
+    m_platform.opensUrls = false;
+    m_platform.boxAnswers = { 1000 };
+    page().call("reveal", QStringLiteral("/tmp/some folder/box.quorvel3"));
+    ASSERT_TRUE(
+        qv::test::waitUntil([this] { return !m_platform.boxes.empty(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(
+        m_platform.boxes[0].box.text, QStringLiteral("The folder could not be opened. Its path:"));
+    EXPECT_EQ(m_platform.boxes[0].box.informativeText, QStringLiteral("/tmp/some folder"));
+    EXPECT_EQ(m_platform.boxes[0].box.icon, ui::eBoxIcon::Critical);
+    EXPECT_FALSE(m_platform.boxes[0].menuBarEnabled);
 }
 
 struct PopupCase

@@ -101,6 +101,15 @@ protected:
             &m_fileManager, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     }
+    // Reveals `path`; a failure to open its folder is noted in `failures` as its box would
+    // show it.
+    void reveal(const QString &path)
+    {
+        ui::revealFile(path, QStringLiteral("The folder could not be opened. Its path:"),
+            &m_context, [this](const QString &failure, const QString &location) {
+                failures << failure + QLatin1Char(' ') + location;
+            });
+    }
     QString makeFile(const QString &name)
     {
         const QString path = m_folder.filePath(name);
@@ -114,6 +123,8 @@ protected:
     RecordingFileManager m_fileManager;
     QThread m_fileManagerThread;
     QTemporaryDir m_folder;
+    QObject m_context;
+    QStringList failures;
 };
 
 struct PathCase
@@ -133,7 +144,7 @@ TEST_P(RevealPathTest, reachesTheFileManagerAsOneUrlAndRunsNothing)
     startFileManager();
     const QString path = makeFile(QString::fromUtf8(GetParam().name));
 
-    ui::revealFile(path, m_platform);
+    reveal(path);
 
     const QList<QStringList> calls = m_fileManager.calls();
     ASSERT_EQ(calls.size(), 1);
@@ -163,12 +174,30 @@ TEST_F(RevealFileTest, withoutFileManagerOpensTheFolder)
 {
     const QString file = makeFile(QStringLiteral("box \"1\".quorvel3"));
 
-    ui::revealFile(file, m_platform);
-    ui::revealFile(m_folder.path(), m_platform);
+    reveal(file);
+    reveal(m_folder.path());
 
     ASSERT_EQ(m_platform.openedUrls.size(), 2u);
     EXPECT_EQ(m_platform.openedUrls[0], QUrl::fromLocalFile(m_folder.path()));
     EXPECT_EQ(m_platform.openedUrls[1], QUrl::fromLocalFile(m_folder.path()));
+    QTest::qWait(50);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A desktop that cannot open the folder either: the failure names the folder, and only once
+// the event loop runs, never inside the reveal.
+TEST_F(RevealFileTest, aFolderTheDesktopCannotOpenIsNamed)
+{
+    const QString file = makeFile(QStringLiteral("box.quorvel3"));
+    m_platform.opensUrls = false;
+
+    reveal(file);
+
+    EXPECT_TRUE(failures.isEmpty());
+    ASSERT_TRUE(qv::test::waitUntil([this] { return !failures.isEmpty(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(failures,
+        QStringList { QStringLiteral("The folder could not be opened. Its path: ")
+            + QDir::toNativeSeparators(m_folder.path()) });
 }
 
 TEST_F(RevealFileTest, withoutBusOpensTheFolder)
@@ -176,8 +205,8 @@ TEST_F(RevealFileTest, withoutBusOpensTheFolder)
     const QString file = makeFile(QStringLiteral("$(touch MARKER).quorvel3"));
     FakePlatformUi noBus;
 
-    ui::revealFile(file, noBus);
-    ui::revealFile(QString(), noBus);
+    reveal(file);
+    reveal(QString());
 
     ASSERT_EQ(noBus.openedUrls.size(), 1u);
     EXPECT_EQ(noBus.openedUrls[0], QUrl::fromLocalFile(m_folder.path()));

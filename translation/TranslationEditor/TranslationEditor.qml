@@ -143,7 +143,8 @@ Popup {
 
     function reveal() {
         try {
-            Ui.revealFile(presenter.translationPath())
+            Ui.revealFile(presenter.translationPath(),
+                          qsTranslate("Translation Editor", "The folder of the translation could not be opened. Its path:"))
         } catch (e) {
             showError(qsTranslate("Translation Editor", "Error revealing translation"), e)
         }
@@ -267,7 +268,8 @@ Popup {
                     title: qsTranslate("Translation Editor", "Help")
                     image: "help.png"
                     visible: root.presenter && root.presenter.helpUrl !== ""
-                    onClicked: Qt.openUrlExternally(root.presenter.helpUrl)
+                    onClicked: Ui.openUrl(root.presenter.helpUrl,
+                                          qsTranslate("Translation Editor", "The help page could not be opened. Its address:"))
                 }
                 ToolbarTextButton {
                     objectName: "closeButton"

@@ -3,7 +3,7 @@
 #include "app/shell/errors/EventReport.h"
 #include "app/shell/startup/CommandLine.h"
 #include "qmlui/MsgBox.h"
-#include "qmlui/platformUi.h"
+#include "qmlui/openExternally.h"
 #include "toolbox/error/dispatcher.h"
 #include "toolbox/logger/logstream.h"
 #include "translation/translate.h"
@@ -197,7 +197,9 @@ void QtErrorHandling::showReport(const QByteArray &message, bool fatal)
         const QString logFolder
             = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0)
             + QStringLiteral("/Quorvel");
-        ui::platformUi().openUrl(QUrl::fromLocalFile(logFolder), {});
+        ui::openExternally(QUrl::fromLocalFile(logFolder),
+            translate("Main Window", "The folder of the logs could not be opened. Its path:"),
+            window, ui::failureAlert(window, translate("Main Window", "OK")));
     }
 
     // Never inside the code that reported the error.

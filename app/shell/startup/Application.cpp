@@ -18,6 +18,7 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
+#include "translation/QtTranslations.h"
 #include "translation/TranslationServer.h"
 #include "translation/translate.h"
 
@@ -53,8 +54,19 @@ void showNotRespondingBox()
 
 QString singleInstanceKey() { return QStringLiteral("Quillbarrow/Quorvel/%1").arg(::getuid()); }
 
+// The names that place the settings and the data folders; they need no application object.
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral("%1.%2").arg(3).arg(4) + QStringLiteral(".%1").arg(4));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quillbarrow.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+}
+
 std::unique_ptr<QCoreApplication> makeQtApplication(int &argc, char **argv)
 {
+    nameTheApplication();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -62,8 +74,12 @@ std::unique_ptr<QCoreApplication> makeQtApplication(int &argc, char **argv)
     // machines without one.
     switch (CommandLine::detectMode(ArgsParser(arguments))) {
     case CommandLine::CrashReport:
-    case CommandLine::Gui:
+    case CommandLine::Gui: {
+        // The dates Qt's own dialogs show follow the chosen language, not the system's.
+        const translation::DatesInLanguage dates(
+            Settings().get(QStringLiteral("Language"), QString()).toString());
         return std::make_unique<QtApplicationShield<QApplication>>(argc, argv);
+    }
     default:
         return std::make_unique<QtApplicationShield<QCoreApplication>>(argc, argv);
     }
@@ -78,11 +94,6 @@ Application::Application(std::shared_ptr<GlobalInitializer> initializer, int &ar
     Q_ASSERT_X(!s_instance, "Application::Application", "make only one Application per process");
     s_instance = this;
 
-    QCoreApplication::setApplicationVersion(
-        QStringLiteral("%1.%2").arg(3).arg(4) + QStringLiteral(".%1").arg(4));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillbarrow"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("quillbarrow.com"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
 
     m_singleInstance = std::make_unique<SingleInstance>(singleInstanceKey());

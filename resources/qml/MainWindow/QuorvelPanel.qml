@@ -12,6 +12,11 @@ Rectangle {
     readonly property string tutorialsUrl: "https://www.quillbarrow.com/quorvel/tutorials/"
     readonly property string websiteUrl: "https://www.quillbarrow.com/quorvel/"
 
+    function openTutorials() {
+        Ui.openUrl(panel.tutorialsUrl,
+                   qsTranslate("Main Window", "The tutorials page could not be opened. Its address:"))
+    }
+
     function saveAs() {
         var name = app.askForProjectSavingName()
         if (name !== "")
@@ -97,7 +102,7 @@ Rectangle {
             text: qsTranslate("Left Panel", "Tutorials")
             link: true
             Layout.fillWidth: true
-            onClicked: Qt.openUrlExternally(panel.tutorialsUrl)
+            onClicked: panel.openTutorials()
         }
 
         QuorvelPanelCustomButton {
@@ -169,8 +174,7 @@ Rectangle {
         }
 
         function onMenuHelpTutorials() {
-            Ui.openUrl(panel.tutorialsUrl,
-                       qsTranslate("Main Window", "The tutorials page could not be opened. Its address:"))
+            panel.openTutorials()
         }
 
         function onMenuHelpWebsite() {

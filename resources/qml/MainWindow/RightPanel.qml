@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import VantrelUI 2.1
 import "DielineEditor"
 import "dielines-sync.js" as DielinesSync
 import "utils.js" as Utils
@@ -156,10 +157,10 @@ Item {
 
     Repeater {
         model: [
-            { x: 16, image: "zoom", tooltip: qsTranslate("Preview", "Zoom to Fit [Z]"), mode: -1 },
-            { x: 64, image: "gizmo-select", tooltip: qsTranslate("Preview", "Selection [1]"), mode: 0 },
-            { x: 96, image: "gizmo-move", tooltip: qsTranslate("Preview", "Translation [2]"), mode: 1 },
-            { x: 128, image: "gizmo-rotate", tooltip: qsTranslate("Preview", "Rotation [3]"), mode: 2 }
+            { x: 16, image: "zoom", tooltip: qsTranslate("Preview", "Zoom to Fit [%1]").arg(Ui.keyName("Z")), mode: -1 },
+            { x: 64, image: "gizmo-select", tooltip: qsTranslate("Preview", "Selection [%1]").arg(Ui.keyName("1")), mode: 0 },
+            { x: 96, image: "gizmo-move", tooltip: qsTranslate("Preview", "Translation [%1]").arg(Ui.keyName("2")), mode: 1 },
+            { x: 128, image: "gizmo-rotate", tooltip: qsTranslate("Preview", "Rotation [%1]").arg(Ui.keyName("3")), mode: 2 }
         ]
 
         PreviewOverlayButton {
@@ -199,8 +200,8 @@ Item {
         enabled: !rightPanel.selectionBusy
         image: rightPanel.selection ? "images/button-refresh.png" : "images/button-add.png"
         tooltip: rightPanel.selection
-                 ? qsTranslate("Preview", "Update dieline from a 3rd party application, online generator or file source [Space]")
-                 : qsTranslate("Preview", "Create dieline from a 3rd party application, online generator or file source [Space]")
+                 ? qsTranslate("Preview", "Update dieline from a 3rd party application, online generator or file source [%1]").arg(Ui.keyName("Space"))
+                 : qsTranslate("Preview", "Create dieline from a 3rd party application, online generator or file source [%1]").arg(Ui.keyName("Space"))
         onClicked: rightPanel.receive()
         onRightClicked: rightPanel.openDielinePopup("PullPopup.qml")
     }
@@ -215,7 +216,7 @@ Item {
         visible: !!rightPanel.selection
         enabled: !rightPanel.selectionBusy
         image: "images/button-push.png"
-        tooltip: qsTranslate("Preview", "Send dieline to a 3rd party application or file [E]")
+        tooltip: qsTranslate("Preview", "Send dieline to a 3rd party application or file [%1]").arg(Ui.keyName("S"))
         onClicked: rightPanel.send()
         onRightClicked: rightPanel.send()
     }

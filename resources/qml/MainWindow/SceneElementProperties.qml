@@ -460,7 +460,8 @@ Controls.ScrollView {
                 text: qsTranslate("Scene", "This folding engine is deprecated and kept for backward compatibility. It may not support every feature; the latest engine gives the best results.")
                       + " <a href=\"%1\">%2</a>".arg(page.foldingEnginesUrl)
                         .arg(qsTranslate("Scene", "Read more..."))
-                onLinkActivated: Qt.openUrlExternally(link)
+                onLinkActivated: Ui.openUrl(link,
+                                            qsTranslate("Scene", "The page about the folding engines could not be opened. Its address:"))
 
                 MouseArea {
                     anchors.fill: parent

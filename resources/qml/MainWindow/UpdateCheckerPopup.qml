@@ -158,7 +158,8 @@ Popup {
                     : qsTranslate("Updates", "OK")
                 onClicked: {
                     if (popup.status === "free")
-                        Qt.openUrlExternally(updates.urlUpdate)
+                        Ui.openUrl(updates.urlUpdate,
+                                   qsTranslate("Updates", "The page of the new version could not be opened. Its address:"))
                     popup.close()
                 }
             }

@@ -202,4 +202,39 @@ TEST_F(CrashReportProcessTest, aStartWithADumpPathShowsTheReportAndKeepsTheLog)
         QStringList({ m_id + QStringLiteral("_log.txt"), QStringLiteral("application.txt") }));
 }
 
+// A desktop that cannot open the dump's folder (xdg-open ends with 3): beside the report, a box
+// names the folder that could not be opened, whose path the report gives too.
+TEST_F(CrashReportProcessTest, aDumpFolderTheDesktopCannotOpenIsNamed)
+{
+    QFile script(m_home.filePath(QStringLiteral("bin/xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\nexit 3\n");
+    script.close();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    m_id = QStringLiteral("8D2A7A51-1C44-4C1E-9B0A-25D5C1E0A002");
+    const pid_t report = start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--crashdump=%1/%2.dmp").arg(folder(), m_id) });
+    ASSERT_GT(report, 0);
+    const auto stopReport = qScopeGuard([report] { waitForEnd(report, 0); });
+
+    const quint64 failure = m_display.waitForWindow(QStringLiteral("^Quorvel$"), kPatienceMs);
+    ASSERT_NE(failure, 0u) << readAll(output()).constData();
+    EXPECT_EQ(readAll(openerRecord()).trimmed(), QUrl::fromLocalFile(folder()).toEncoded());
+    saveArtifact(m_display.waitForPicture(failure, &hasDrawn, kPatienceMs),
+        QStringLiteral("folder-not-opened"));
+    m_display.keys(failure, QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return m_display.findWindow(QStringLiteral("^Quorvel$")) == 0; }, kPatienceMs));
+    EXPECT_TRUE(
+        readAll(output()).contains("The desktop could not open " + QFile::encodeName(folder())))
+        << readAll(output()).constData();
+
+    const quint64 box = m_display.waitForWindow(QStringLiteral("^Fatal Error$"), kPatienceMs);
+    ASSERT_NE(box, 0u);
+    m_display.keys(box, QStringLiteral("Return"));
+    const sEnd end = waitForEnd(report, kPatienceMs);
+    EXPECT_TRUE(end.finished) << "the report did not close";
+    EXPECT_EQ(end.code, 0) << readAll(output()).constData();
+}
+
 } // namespace

@@ -6,23 +6,24 @@
 #include "app/shell/controller/AppController.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/updates/StubUpdateService.h"
+#include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/support/Patience.h"
+#include "tests/support/ProcessLog.h"
+#include "toolbox/logger/log.h"
 
 #include <QDate>
-#include <QDesktopServices>
+#include <QDir>
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include "tests/qmlui/support/UrlRecorder.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using qv::test::UrlRecorder;
 
 using qv::test::near;
 using qv::test::release;
@@ -37,11 +38,13 @@ protected:
         // Before the event loop runs, so before the start-up check.
         settings->set(QStringLiteral("UpdateChecker/ServiceAddress"), stub.address().toString());
         settings->removeValue(QStringLiteral("UpdateChecker/LastUpdateChecked"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+        // The log goes to a file, which the error names.
+        qv::test::processLogText();
+        logFile = QDir::toNativeSeparators(
+            QString::fromStdString(toolbox::logger::log::instance().filePath().u8string()));
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         qv::test::MainWindowPage::TearDown();
         Settings().removeFolder(QStringLiteral("UpdateChecker"));
     }
@@ -81,7 +84,9 @@ protected:
     void clickOn(QObject *popup, const char *name) { page().click(centreOf(part(popup, name))); }
 
     StubUpdateService stub;
-    UrlRecorder urls;
+    QString logFile;
+    // The desktop, which records what it is asked to open.
+    qv::test::FakePlatformUi platform;
 };
 
 struct StateCase
@@ -123,7 +128,9 @@ TEST_P(PopupStateTest, showsTitleBodyAndButtons)
     EXPECT_EQ(part(popup, "updateLaterButton")->isVisible(), c.later);
     QQuickItem *body = part(popup, c.bodyItem);
     EXPECT_TRUE(body->isVisible());
-    EXPECT_EQ(body->property("text").toString(), QString::fromUtf8(c.bodyText));
+    // "<log>" stands for the file of this process's log.
+    EXPECT_EQ(body->property("text").toString(),
+        QString::fromUtf8(c.bodyText).replace(QStringLiteral("<log>"), logFile));
 
     // Centred 400 x 190 with rounded corners over the dimmed window: white at the top left
     // inside, the window at the very corner, dark title letters.
@@ -152,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(States, PopupStateTest,
             "updateAvailable", "Quorvel 3.5.0 is available" },
         StateCase { "error", QVariantMap { { "version", "3.5.0" } }, "Error Checking Updates",
             "Close", false, "updateError",
-            "Quorvel failed to check for updates.\nTry again later or see logs for more "
-            "information." },
+            "Quorvel failed to check for updates.\nTry again later or see the log for more "
+            "information:\n<log>" },
         StateCase { "none", release(QStringLiteral("3.4.4")), "You Are Up To Date", "OK", false,
             "updateLatest", "You're using the latest version of Quorvel" }),
     [](const ::testing::TestParamInfo<StateCase> &row) { return std::string(row.param.name); });
@@ -167,7 +174,8 @@ TEST_F(UpdateCheckerPopupTest, yesOpensTheReleasePageAndTheNextPopupChecksAgain)
     // The current version with the beta suffix.
     EXPECT_EQ(text(popup, "updateYourVersion"), QStringLiteral("Your version is 3.4.4 (beta)"));
     clickOn(popup, "updateMainButton");
-    EXPECT_EQ(urls.opened, QList<QUrl> { QUrl(QStringLiteral("https://example.com/3.5.0")) });
+    EXPECT_EQ(platform.openedUrls,
+        std::vector<QUrl> { QUrl(QStringLiteral("https://example.com/3.5.0")) });
     QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
     EXPECT_FALSE(
         settings->get(QStringLiteral("UpdateChecker/LastUpdateChecked"), QVariant()).isValid());
@@ -178,7 +186,27 @@ TEST_F(UpdateCheckerPopupTest, yesOpensTheReleasePageAndTheNextPopupChecksAgain)
     EXPECT_EQ(stub.targets.size(), 2);
     clickOn(popup, "updateMainButton");
     QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
-    EXPECT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(platform.openedUrls.size(), 1u);
+}
+
+// A desktop that cannot open the release page: once the popup has closed, a box names the
+// page's address.
+TEST_F(UpdateCheckerPopupTest, aReleasePageTheDesktopCannotOpenIsNamed)
+{
+    stub.reply(release(QStringLiteral("3.5.0"), QStringLiteral("https://example.com/3.5.0")));
+    platform.opensUrls = false;
+    platform.boxAnswers = { 1000 };
+    load();
+    QObject *popup = open();
+    ASSERT_EQ(outcome(popup), QStringLiteral("free"));
+    clickOn(popup, "updateMainButton");
+    ASSERT_TRUE(
+        qv::test::waitUntil([this] { return !platform.boxes.empty(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(platform.boxes[0].box.text,
+        QStringLiteral("The page of the new version could not be opened. Its address:"));
+    EXPECT_EQ(platform.boxes[0].box.informativeText, QStringLiteral("https://example.com/3.5.0"));
+    EXPECT_EQ(platform.boxes[0].box.icon, ui::eBoxIcon::Critical);
+    QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
 }
 
 TEST_F(UpdateCheckerPopupTest, laterStoresTodayAndOpensNothing)
@@ -192,7 +220,7 @@ TEST_F(UpdateCheckerPopupTest, laterStoresTodayAndOpensNothing)
     EXPECT_EQ(
         Settings().get(QStringLiteral("UpdateChecker/LastUpdateChecked"), QVariant()).toDate(),
         QDate::currentDate());
-    EXPECT_TRUE(urls.opened.isEmpty());
+    EXPECT_TRUE(platform.openedUrls.empty());
 }
 
 TEST_F(UpdateCheckerPopupTest, cancelLeavesTheCheckRunningForTheNextPopup)
@@ -206,7 +234,7 @@ TEST_F(UpdateCheckerPopupTest, cancelLeavesTheCheckRunningForTheNextPopup)
     EXPECT_EQ(text(popup, "updateMainButton"), QStringLiteral("Cancel"));
     clickOn(popup, "updateMainButton");
     QTRY_VERIFY_WITH_TIMEOUT(popupGone(), qv::test::kPatienceMs);
-    EXPECT_TRUE(urls.opened.isEmpty());
+    EXPECT_TRUE(platform.openedUrls.empty());
 
     // The answer comes while no popup is open and waits for the next one.
     UpdateCheckerPresenter *updates = controller->updates().get();

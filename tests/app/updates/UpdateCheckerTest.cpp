@@ -47,6 +47,7 @@ public:
         return extrasText;
     }
     void log(const QString &text) override { logs << text; }
+    QString logFile() const override { return logPath; }
     QUrl serviceAddress() const override { return address; }
 
     QString version = QStringLiteral("3.4.4");
@@ -58,6 +59,7 @@ public:
     QString extrasText;
     QUrl address;
     QStringList logs;
+    QString logPath = QStringLiteral("/tmp/Quorvel/application.txt");
     mutable int checks = 0;
 };
 
@@ -228,9 +230,10 @@ TEST_P(ReplyTest, showsTheOutcomeAndLogsFailures)
     EXPECT_EQ(presenter->versionNew(), QString::fromLatin1(c.versionNew));
     if (*c.log) {
         EXPECT_EQ(bridge->logs, QStringList { QString::fromUtf8(c.log) });
+        // The error says where the log is, which holds the reason.
         EXPECT_EQ(presenter->error(),
-            QStringLiteral("Quorvel failed to check for updates.\nTry again later or see logs for "
-                           "more information."));
+            QStringLiteral("Quorvel failed to check for updates.\nTry again later or see the log "
+                           "for more information:\n/tmp/Quorvel/application.txt"));
     } else {
         EXPECT_TRUE(bridge->logs.isEmpty()) << bridge->logs.join('\n').toStdString();
         EXPECT_TRUE(presenter->error().isEmpty());
@@ -298,6 +301,17 @@ TEST_F(UpdateCheckerTest, networkErrorIsLoggedWithCodeAndMessage)
     EXPECT_TRUE(bridge->logs[0].startsWith(
         QStringLiteral("Error checking for updates: Error code: 203, error message: ")))
         << bridge->logs[0].toStdString();
+}
+
+// A log that goes to the console only has no file to name.
+TEST_F(UpdateCheckerTest, withoutALogFileTheErrorNamesNone)
+{
+    bridge->logPath.clear();
+    stub.answer(QStringLiteral("/updates"), { 404, "{}", {} });
+    check();
+    EXPECT_EQ(presenter->status(), QStringLiteral("error"));
+    EXPECT_EQ(presenter->error(),
+        QStringLiteral("Quorvel failed to check for updates.\nTry again later."));
 }
 
 TEST_F(UpdateCheckerTest, currentVersionShowsTheBetaSuffix)

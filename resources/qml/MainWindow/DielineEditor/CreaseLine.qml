@@ -95,7 +95,8 @@ Controls.ScrollView {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: Qt.openUrlExternally(view.animationTutorialUrl)
+                    onClicked: Ui.openUrl(view.animationTutorialUrl,
+                                          qsTranslate("Editor", "The page about the fold animation could not be opened. Its address:"))
                 }
             }
         }

@@ -82,7 +82,8 @@ Rectangle {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: {
                     row.presenter.selectedProblem = index
-                    Qt.openUrlExternally(modelData.link)
+                    Ui.openUrl(modelData.link,
+                               qsTranslate("Editor", "The page about this problem could not be opened. Its address:"))
                 }
             }
         }

@@ -208,6 +208,25 @@ TEST_F(ErrorHandlingTest, aFatalErrorIsHandledOnceThenNothingMoreIsShown)
     EXPECT_EQ(loopExits.front(), -1);
 }
 
+// A desktop that cannot open the log folder: besides the fatal box, a box names the folder.
+TEST_F(ErrorHandlingTest, aLogFolderTheDesktopCannotOpenIsNamed)
+{
+    QtErrorHandling handling;
+    platform.opensUrls = false;
+    platform.boxAnswers = { 1000, 1000 };
+    reportTo(handling, makeEvent(event::kError | event::kFatal, "fatal"));
+    drainEvents();
+
+    ASSERT_EQ(platform.boxes.size(), 2u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(platform.boxes[0].box.text,
+        QStringLiteral("The folder of the logs could not be opened. Its path:"));
+    EXPECT_EQ(
+        platform.boxes[0].box.informativeText, QDir::toNativeSeparators(logFolder().toLocalFile()));
+    EXPECT_EQ(platform.boxes[0].box.icon, ui::eBoxIcon::Critical);
+    EXPECT_EQ(
+        platform.boxes[1].box.text, fatalText(QStringLiteral("\nError description:\nfatal\n")));
+}
+
 // Three errors and a fatal one reported on a worker thread reach the GUI thread as one batch:
 // the error boxes in order, then the fatal box, then the event loop ends with -1.
 TEST_F(ErrorHandlingTest, eventsOfAWorkerThreadAreShownOnTheGuiThreadAfterTheCurrentEvent)

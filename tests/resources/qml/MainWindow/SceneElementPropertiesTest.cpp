@@ -15,12 +15,14 @@
 #include "tests/support/Patience.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
+#include <QUrl>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,21 +38,6 @@ QString fieldText(QQuickItem *composite)
 {
     return composite->property("numericField").value<QObject *>()->property("text").toString();
 }
-
-// Records the addresses the page asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class SceneElementProperties : public qv::test::MainWindowPage
 {
@@ -353,7 +340,8 @@ TEST_F(SceneElementProperties, editPresetsAsksForThePaperTypesEditor)
 TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
 {
     showBox();
-    UrlRecorder urls;
+    // The desktop, which records what it is asked to open.
+    qv::test::FakePlatformUi platform;
     QQuickItem *animation = item(QStringLiteral("animationSection"));
     QQuickItem *note = item(QStringLiteral("deprecatedEngineNote"));
     QQuickItem *lod = item(QStringLiteral("levelOfDetails"));
@@ -390,16 +378,26 @@ TEST_F(SceneElementProperties, olderEnginesHideTheAnimationAndShowTheNote)
     ASSERT_TRUE(link->isVisible());
     // "Read more..." ends the note's last line.
     const QPoint end = link->mapToScene(QPointF(0, link->height() - 6)).toPoint();
-    QString hovered;
-    for (int x = int(link->width()) - 1; x > 0 && hovered.isEmpty(); x -= 4) {
+    QPoint readMore;
+    for (int x = int(link->width()) - 1; x > 0 && readMore.isNull(); x -= 4) {
         QTest::mouseMove(&page().widget(), end + QPoint(x, 0));
-        hovered = link->property("hoveredLink").toString();
-        if (!hovered.isEmpty())
-            page().click(end + QPoint(x, 0));
+        if (!link->property("hoveredLink").toString().isEmpty())
+            readMore = end + QPoint(x, 0);
     }
-    EXPECT_EQ(urls.urls,
-        QList<QUrl> {
-            QUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/folding-engines/")) });
+    ASSERT_FALSE(readMore.isNull()) << "no link in the note";
+    const QUrl enginesPage(QStringLiteral("https://www.quillbarrow.com/quorvel/folding-engines/"));
+    page().click(readMore);
+    EXPECT_EQ(platform.openedUrls, std::vector<QUrl> { enginesPage });
+
+    // A desktop that cannot open the page: a box names its address.
+    platform.opensUrls = false;
+    platform.boxAnswers = { 1000 };
+    page().click(readMore);
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return !platform.boxes.empty(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(platform.boxes[0].box.text,
+        QStringLiteral("The page about the folding engines could not be opened. Its address:"));
+    EXPECT_EQ(platform.boxes[0].box.informativeText, enginesPage.toString());
 }
 
 TEST_F(SceneElementProperties, sizesShowDashesUntilMeasured)
@@ -492,5 +490,3 @@ TEST_F(SceneElementProperties, paperAndBackFieldsFollowTheElement)
 }
 
 } // namespace
-
-#include "SceneElementPropertiesTest.moc"

@@ -442,17 +442,21 @@ TEST_P(WindowTexts, updates)
     struct sState
     {
         const char *status;
-        const char *error;
+        QString error;
     };
-    const sState states[] = { { "checking", "" }, { "free", "" },
-        { "error",
-            "Quorvel failed to check for updates.\nTry again later or see logs for more "
-            "information." },
-        { "none", "" } };
+    // The error names the log file: a long path, as a user's temporary folder may give.
+    const QString failed
+        = QCoreApplication::translate("Updates",
+            "%1 failed to check for updates.\nTry again later or see the log for more "
+            "information:\n%2")
+              .arg(QStringLiteral("Quorvel"),
+                  QStringLiteral("/home/designer.name/.cache/tmp/Quorvel/application.txt"));
+    const sState states[]
+        = { { "checking", "" }, { "free", "" }, { "error", failed }, { "none", "" } };
     updates->setVersionNew(QStringLiteral("3.5.0 (beta)"));
     updates->setUrl(QStringLiteral("https://www.quillbarrow.com/quorvel/"));
     for (const sState &state : states) {
-        updates->setError(QString::fromUtf8(state.error));
+        updates->setError(state.error);
         updates->setStatus(QString::fromLatin1(state.status));
         controller->menuHelpCheckForUpdates();
         ASSERT_NE(waitFor(QStringLiteral("updateCheckerPopup")), nullptr);
