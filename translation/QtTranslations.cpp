@@ -4,8 +4,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <clocale>
-
 namespace translation {
 
 QLocale::Language languageNamed(const QString &name)
@@ -39,54 +37,6 @@ bool installQtTranslations(const QString &name)
     }
     QCoreApplication::installTranslator(translator);
     return true;
-}
-
-namespace {
-
-// The variables that decide the C library's and Qt's locale categories.
-constexpr const char *kLocaleVariables[] = { "LC_ALL", "LANG", "LC_TIME", "LC_NUMERIC",
-    "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT", "LC_COLLATE", "LC_CTYPE", "LC_PAPER" };
-
-} // namespace
-
-DatesInLanguage::DatesInLanguage(const QString &name)
-{
-    const QLocale::Language language = languageNamed(name);
-    if (language == QLocale::AnyLanguage)
-        return;
-    // The variable that decides the system's time locale, as Qt reads it.
-    QString current;
-    for (const char *variable : { "LC_ALL", "LC_TIME", "LANG" }) {
-        current = qEnvironmentVariable(variable);
-        if (!current.isEmpty())
-            break;
-    }
-    if (QLocale(current).language() == language)
-        return;
-    for (const char *variable : kLocaleVariables)
-        m_saved.push_back({ variable, qEnvironmentVariableIsSet(variable), qgetenv(variable) });
-    // LC_ALL would outweigh LC_TIME: its value goes to every other category instead.
-    const QByteArray all = qgetenv("LC_ALL");
-    if (!all.isEmpty()) {
-        for (const char *variable : kLocaleVariables)
-            qputenv(variable, all);
-        qunsetenv("LC_ALL");
-    }
-    qputenv("LC_TIME", QLocale(language).name().toLatin1());
-}
-
-DatesInLanguage::~DatesInLanguage()
-{
-    if (m_saved.empty())
-        return;
-    for (const sVariable &variable : m_saved) {
-        if (variable.set)
-            qputenv(variable.name, variable.value);
-        else
-            qunsetenv(variable.name);
-    }
-    // The application object set the C library's locale from the borrowed variables.
-    std::setlocale(LC_ALL, "");
 }
 
 } // namespace translation

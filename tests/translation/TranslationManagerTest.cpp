@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +19,6 @@
 #include <QTranslator>
 
 #include <sys/stat.h>
-
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -178,103 +173,6 @@ TEST(QtTranslations, translationsAreNamedAfterTheirLanguageInItsOwnOrInEnglish)
     for (const LanguageCase &row : cases)
         EXPECT_EQ(translation::languageNamed(QString::fromUtf8(row.name)), row.language)
             << row.name;
-}
-
-// The locale variables of the process, put back as they were when the test ends.
-class LocaleVariables
-{
-public:
-    LocaleVariables()
-    {
-        for (const char *name : kNames)
-            m_saved.push_back({ name, qEnvironmentVariableIsSet(name), qgetenv(name) });
-    }
-    ~LocaleVariables()
-    {
-        for (const sSaved &saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
-    }
-    // Only the given ones set.
-    void set(const std::map<std::string, std::string> &variables)
-    {
-        for (const char *name : kNames)
-            qunsetenv(name);
-        for (const auto &[name, value] : variables)
-            qputenv(name.c_str(), QByteArray::fromStdString(value));
-    }
-    // The set ones, "NAME=value" each, in the order of kNames.
-    static std::string shown()
-    {
-        std::string text;
-        for (const char *name : kNames) {
-            if (qEnvironmentVariableIsSet(name))
-                text += std::string(name) + "=" + qgetenv(name).toStdString() + " ";
-        }
-        return text;
-    }
-
-    static constexpr const char *kNames[] = { "LC_ALL", "LANG", "LC_TIME", "LC_NUMERIC",
-        "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT", "LC_COLLATE", "LC_CTYPE", "LC_PAPER" };
-
-private:
-    struct sSaved
-    {
-        const char *name;
-        bool set;
-        QByteArray value;
-    };
-    std::vector<sSaved> m_saved;
-};
-
-struct DatesCase
-{
-    const char *what;
-    const char *language;
-    std::map<std::string, std::string> before;
-    const char *after; // LocaleVariables::shown() afterwards
-};
-
-// Qt reads the locale of the dates it shows from these variables as the application object is
-// made: within the scope the chosen language's dates win over the system's, and only the time
-// category changes; after it, every variable is as it was.
-TEST(QtTranslations, datesFollowTheChosenLanguageWhileTheApplicationIsMade)
-{
-    const DatesCase cases[] = {
-        { "C system, Russian chosen", "Русский", { { "LANG", "C.UTF-8" } },
-            "LANG=C.UTF-8 LC_TIME=ru_RU " },
-        { "nothing set, Russian chosen", "Russian", {}, "LC_TIME=ru_RU " },
-        { "German system, English chosen", "English", { { "LANG", "de_DE.UTF-8" } },
-            "LANG=de_DE.UTF-8 LC_TIME=en_US " },
-        { "system dates already Russian", "Русский",
-            { { "LANG", "C.UTF-8" }, { "LC_TIME", "ru_RU.UTF-8" } },
-            "LANG=C.UTF-8 LC_TIME=ru_RU.UTF-8 " },
-        { "British system, English chosen", "English", { { "LANG", "en_GB.UTF-8" } },
-            "LANG=en_GB.UTF-8 " },
-        { "LC_ALL outweighs LC_TIME", "Русский", { { "LC_ALL", "C.UTF-8" } },
-            "LANG=C.UTF-8 LC_TIME=ru_RU LC_NUMERIC=C.UTF-8 LC_MONETARY=C.UTF-8 "
-            "LC_MESSAGES=C.UTF-8 LC_MEASUREMENT=C.UTF-8 LC_COLLATE=C.UTF-8 LC_CTYPE=C.UTF-8 "
-            "LC_PAPER=C.UTF-8 " },
-        { "a user translation of no language", "My Words", { { "LANG", "C.UTF-8" } },
-            "LANG=C.UTF-8 " },
-        { "no language chosen", "", { { "LANG", "C.UTF-8" } }, "LANG=C.UTF-8 " },
-    };
-    LocaleVariables variables;
-    for (const DatesCase &row : cases) {
-        variables.set(row.before);
-        const std::string before = LocaleVariables::shown();
-        {
-            const translation::DatesInLanguage dates(QString::fromUtf8(row.language));
-            EXPECT_EQ(LocaleVariables::shown(), row.after) << row.what;
-        }
-        EXPECT_EQ(LocaleVariables::shown(), before) << row.what << ", after the scope";
-    }
-    // What LC_TIME names reads the day and month in Russian, not as "17 Dec".
-    EXPECT_EQ(QLocale(QStringLiteral("ru_RU")).toString(QDate(2026, 12, 17), QLocale::ShortFormat),
-        QStringLiteral("17.12.2026"));
 }
 
 struct SanitizeCase

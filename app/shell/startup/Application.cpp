@@ -18,7 +18,6 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/physical/units.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
-#include "translation/QtTranslations.h"
 #include "translation/TranslationServer.h"
 #include "translation/translate.h"
 
@@ -74,12 +73,8 @@ std::unique_ptr<QCoreApplication> makeQtApplication(int &argc, char **argv)
     // machines without one.
     switch (CommandLine::detectMode(ArgsParser(arguments))) {
     case CommandLine::CrashReport:
-    case CommandLine::Gui: {
-        // The dates Qt's own dialogs show follow the chosen language, not the system's.
-        const translation::DatesInLanguage dates(
-            Settings().get(QStringLiteral("Language"), QString()).toString());
+    case CommandLine::Gui:
         return std::make_unique<QtApplicationShield<QApplication>>(argc, argv);
-    }
     default:
         return std::make_unique<QtApplicationShield<QCoreApplication>>(argc, argv);
     }
