@@ -1329,11 +1329,11 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The project was not saved.</source>
+        <source>The folder of the logs could not be opened. Its path:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The folder of the logs could not be opened. Its path:</source>
+        <source>The project was not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

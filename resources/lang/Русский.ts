@@ -1335,12 +1335,12 @@ Error description:
         <translation>Приносим извинения за неудобства.</translation>
     </message>
     <message>
-        <source>The project was not saved.</source>
-        <translation>Проект не сохранён.</translation>
-    </message>
-    <message>
         <source>The folder of the logs could not be opened. Its path:</source>
         <translation>Не удалось открыть папку журналов. Её путь:</translation>
+    </message>
+    <message>
+        <source>The project was not saved.</source>
+        <translation>Проект не сохранён.</translation>
     </message>
     <message>
         <source>The side images folder could not be opened. Its path:</source>
