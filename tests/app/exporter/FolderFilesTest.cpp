@@ -30,6 +30,35 @@ using app::exporter::FolderFiles;
 
 using qv::test::RecordingLogger;
 
+// Files may not grow past 64 KiB while it lives, so that writing fails as on a full disk; the
+// process's own limit comes back at its end, whatever ends the test.
+class SmallFileLimit
+{
+public:
+    SmallFileLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &m_normal) != 0)
+            return;
+        rlimit small = m_normal;
+        small.rlim_cur = 64 * 1024;
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_normal);
+    }
+    SmallFileLimit(const SmallFileLimit &) = delete;
+    SmallFileLimit &operator=(const SmallFileLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_normal {};
+    bool m_set = false;
+};
+
 class FolderFilesTest : public ::testing::Test
 {
 protected:
@@ -118,20 +147,15 @@ TEST_F(FolderFilesTest, AFailedExportTakesBackTheFoldersItMade)
     EXPECT_EQ(aux::readFile(pathOf("new/textures/a.png")), "picture");
 }
 
-// Files may not grow past 64 KiB in this test, so writing fails as on a full disk.
 TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit normal {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
-    rlimit small = normal;
-    small.rlim_cur = 64 * 1024;
     QString error;
     {
         FolderFiles files(pathOf("box.obj"));
         files.add("box.mtl", "newmtl a\n");
         QIODevice &obj = files.create("box.obj", 0);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const SmallFileLimit limit;
+        ASSERT_TRUE(limit.isSet());
         const QByteArray block(16 * 1024, 'v');
         for (int i = 0; i < 16; ++i)
             obj.write(block);
@@ -141,7 +165,6 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
         } catch (const Exception &e) {
             error = e.message();
         }
-        setrlimit(RLIMIT_FSIZE, &normal);
     }
     EXPECT_EQ(error, QString("Can't write the file '%1': File too large.").arg(pathOf("box.obj")));
     EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
@@ -154,21 +177,18 @@ TEST_F(FolderFilesTest, AFailedWriteIsReportedAndReplacesNothing)
 // with the error the completion of the files would give: the file and the system's reason.
 TEST_F(FolderFilesTest, AWriteTheWriterSawFailNamesTheFileAndTheCause)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit normal {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
-    rlimit small = normal;
-    small.rlim_cur = 64 * 1024;
     QString error;
     {
         FolderFiles files(pathOf("box.obj"));
         QIODevice &obj = files.create("box.obj", 0);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QByteArray block(16 * 1024, 'v');
         bool refused = false;
-        for (int i = 0; i < 16 && !refused; ++i)
-            refused = obj.write(block) != block.size();
-        setrlimit(RLIMIT_FSIZE, &normal);
+        {
+            const SmallFileLimit limit;
+            ASSERT_TRUE(limit.isSet());
+            const QByteArray block(16 * 1024, 'v');
+            for (int i = 0; i < 16 && !refused; ++i)
+                refused = obj.write(block) != block.size();
+        }
         ASSERT_TRUE(refused);
         try {
             files.writeFailed(obj);
