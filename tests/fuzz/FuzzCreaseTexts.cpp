@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto keyframes = dielines::parseCreaseAnimation(fold.angle, text, &error);
     if (!keyframes.empty() && !error.empty())
         std::abort();
-    for (const auto &[time, angle] : keyframes)
-        if (!std::isfinite(time) || !std::isfinite(angle))
+    // Times and angles may be infinite or NaN (the number syntax takes those words), but no
+    // keyframe lies before the start of the time line.
+    for (const auto &keyframe : keyframes)
+        if (std::isless(keyframe.first, 0.0f))
             std::abort();
     (void)dielines::parseCreaseAnimation(fold);
     return 0;
