@@ -4,10 +4,10 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/logger/logstream.h"
 
-#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QTcpSocket>
 #include <QThread>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -252,20 +252,19 @@ void NetworkConnection::onFrame()
         deliver(awaited, parseBottle(body));
         return;
     }
-    // The body moves to the pool and the Bottle comes back to this thread, where the request
-    // may have been given up or the connection closed meanwhile.
-    QThreadPool::globalInstance()->start(
-        [self = QPointer<NetworkConnection>(this), awaited, body = std::move(body)]() mutable {
-            interop::message_ptr reply = parseBottle(body);
-            body = interop::FrameBody();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self = std::move(self), awaited = std::move(awaited), reply = std::move(reply)] {
-                    if (self)
-                        self->deliver(awaited, reply);
-                },
-                Qt::QueuedConnection);
-        });
+    // The body is parsed on a pool thread and the answer comes back to this thread through a
+    // future's watcher, where the request may have been given up meanwhile. The watcher goes
+    // with the connection, so nothing is delivered once it is closed.
+    auto *parse = new QFutureWatcher<interop::message_ptr>(this);
+    connect(parse, &QFutureWatcherBase::finished, this, [this, parse, awaited] {
+        deliver(awaited, parse->result());
+        parse->deleteLater();
+    });
+    parse->setFuture(QtConcurrent::run([body = std::move(body)]() mutable {
+        interop::message_ptr reply = parseBottle(body);
+        body = interop::FrameBody(); // the frame's bytes go as soon as they are read
+        return reply;
+    }));
 }
 
 void NetworkConnection::deliver(
