@@ -17,7 +17,7 @@ SOURCES = (".h", ".cpp")
 OWN_SLAB = re.compile(
     r"-\s*\w*origin\w*(\[\w+\]|\.[xyz])?\s*\)\s*(/\s*\w*direction|\*\s*\w*inverse)",
     re.IGNORECASE)
-CALL = re.compile(r"\bslabInterval\s*\(")
+CALL = re.compile(r"\bslabInterval\s*(<[^<>()]*>)?\s*\(")
 
 
 def check(root, slabs, users):

@@ -46,7 +46,10 @@ struct sSlabRay
 // The parameters where the ray's line enters and leaves the box, its faces included; see
 // `meets`. On an axis the line runs parallel to, it is inside the slab everywhere (-infinity to
 // +infinity) or nowhere (at +infinity only): `exit` is never -infinity, which the rounding
-// margin would turn into not a number.
+// margin would turn into not a number. A hot loop that has checked `anyParallel` once for its ray
+// passes false for `kMayRunParallel` on a ray that runs parallel to no axis, and leaves that
+// check out of every box.
+template <bool kMayRunParallel = true>
 inline void slabInterval(
     const glm::vec3 &min, const glm::vec3 &max, const sSlabRay &ray, float &entry, float &exit)
 {
@@ -54,8 +57,7 @@ inline void slabInterval(
     const glm::vec3 t1 = (max - ray.origin) * ray.inverse;
     glm::vec3 low = glm::min(t0, t1);
     glm::vec3 high = glm::max(t0, t1);
-    // The same for every box of the ray: foreseen, this branch costs the other rays nothing.
-    if (ray.anyParallel) {
+    if (kMayRunParallel && ray.anyParallel) {
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
         for (int axis = 0; axis < 3; ++axis) {
             if (!ray.parallel[axis])

@@ -29,10 +29,11 @@ struct sRay
 
     // Where the ray enters the node's box, when it does before `limit` (never beyond FLT_MAX)
     // and not only behind the origin.
+    template <bool kMayRunParallel>
     bool enters(const MeshRaycaster::BVHNode &node, float limit, float &entry) const
     {
         float exit = 0.0f;
-        math::slabInterval(node.min, node.max, slabs, entry, exit);
+        math::slabInterval<kMayRunParallel>(node.min, node.max, slabs, entry, exit);
         exit = math::withRoundingMargin(exit);
         return entry <= exit && exit >= 0.0f && entry <= limit;
     }
@@ -92,12 +93,17 @@ MeshRaycaster::MeshRaycaster(
     m_references = std::move(bvh.references);
 }
 
-MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
-    const glm::vec3 &origin, const glm::vec3 &direction, float nearerThan) const
+namespace {
+
+// The nearest triangle the ray meets nearer than `nearerThan`, by a walk of the hierarchy;
+// `kMayRunParallel` as in math::slabInterval.
+template <bool kMayRunParallel>
+MeshRaycaster::sTriangleHit nearestTriangle(const std::vector<MeshRaycaster::BVHNode> &nodes,
+    const std::vector<MeshRaycaster::sReference> &references, const glm::vec3 &origin,
+    const glm::vec3 &direction, const sRay &ray, float nearerThan)
 {
-    if (m_nodes.empty())
-        return {};
-    const sRay ray(origin, direction);
+    using sReference = MeshRaycaster::sReference;
+    using BVHNode = MeshRaycaster::BVHNode;
     float nearest = nearerThan;
     // Boxes entered beyond this hold nothing nearer.
     float limit = nearerThan < FLT_MAX ? math::withRoundingMargin(nearerThan) : FLT_MAX;
@@ -111,15 +117,15 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
     sPending stack[kStackSize];
     int pending = 0;
     float entry = 0.0f;
-    if (!ray.enters(m_nodes.front(), limit, entry))
+    if (!ray.enters<kMayRunParallel>(nodes.front(), limit, entry))
         return {};
     std::uint32_t current = 0;
     for (;;) {
-        const BVHNode &node = m_nodes[current];
+        const BVHNode &node = nodes[current];
         bool descend = false;
         if (node.isLeaf()) {
             for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
-                const sReference &reference = m_references[i];
+                const sReference &reference = references[i];
                 float t = 0.0f;
                 if (hitTriangle(reference.a, reference.e1, reference.e2, origin, direction, t)
                     && t < nearest) {
@@ -133,8 +139,8 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
             // waits with its entry, which a nearer hit found meanwhile may rule out.
             std::uint32_t first = node.first, second = node.first + 1;
             float firstEntry = 0.0f, secondEntry = 0.0f;
-            const bool enterFirst = ray.enters(m_nodes[first], limit, firstEntry);
-            const bool enterSecond = ray.enters(m_nodes[second], limit, secondEntry);
+            const bool enterFirst = ray.enters<kMayRunParallel>(nodes[first], limit, firstEntry);
+            const bool enterSecond = ray.enters<kMayRunParallel>(nodes[second], limit, secondEntry);
             if (enterFirst && enterSecond) {
                 if (secondEntry < firstEntry) {
                     std::swap(first, second);
@@ -159,6 +165,21 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
     if (!found)
         return {};
     return makeHit(found->e1, found->e2, origin, direction, nearest);
+}
+
+} // namespace
+
+MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
+    const glm::vec3 &origin, const glm::vec3 &direction, float nearerThan) const
+{
+    if (m_nodes.empty())
+        return {};
+    // Chosen once per ray: most rays run parallel to no axis, and their walk leaves that case
+    // out of every box it tests.
+    const sRay ray(origin, direction);
+    return ray.slabs.anyParallel
+        ? nearestTriangle<true>(m_nodes, m_references, origin, direction, ray, nearerThan)
+        : nearestTriangle<false>(m_nodes, m_references, origin, direction, ray, nearerThan);
 }
 
 MeshRaycaster::sTriangleHit MeshRaycaster::intersectTriangle(std::uint32_t i0, std::uint32_t i1,
