@@ -229,7 +229,7 @@ struct DatesCase
     const char *what;
     const char *system; // LANG
     const char *chosen;
-    const char *month; // January's long name
+    const char *names; // January's long and standalone names, Saturday's name
     const char *date; // 17 January 2026, short
     const char *time; // 21:05, short
     const char *number; // 1234567.5, grouped
@@ -243,17 +243,17 @@ struct DatesCase
 TEST(QtTranslations, datesReadInTheChosenLanguageAndNumbersAsTheSystemWrites)
 {
     const DatesCase cases[] = {
-        { "Russian on an American system", "en_US.UTF-8", "Русский", "января", "17.01.2026",
-            "21:05", "1,234,567.5" },
-        { "English again", "en_US.UTF-8", "English", "January", "1/17/26", "9:05 PM",
-            "1,234,567.5" },
-        { "Russian on a German system", "de_DE.UTF-8", "Russian", "января", "17.01.2026", "21:05",
-            "1.234.567,5" },
-        { "a translation of no language", "de_DE.UTF-8", "My Words", "Januar", "17.01.26", "21:05",
-            "1.234.567,5" },
-        { "German on an Austrian system", "de_AT.UTF-8", "Deutsch", "Jänner", "17.01.26", "21:05",
-            "1\u00a0234\u00a0567,5" },
-        { "no language", "de_AT.UTF-8", "", "Jänner", "17.01.26", "21:05",
+        { "Russian on an American system", "en_US.UTF-8", "Русский", "января январь суббота",
+            "17.01.2026", "21:05", "1,234,567.5" },
+        { "English again", "en_US.UTF-8", "English", "January January Saturday", "1/17/26",
+            "9:05 PM", "1,234,567.5" },
+        { "Russian on a German system", "de_DE.UTF-8", "Russian", "января январь суббота",
+            "17.01.2026", "21:05", "1.234.567,5" },
+        { "a translation of no language", "de_DE.UTF-8", "My Words", "Januar Januar Samstag",
+            "17.01.26", "21:05", "1.234.567,5" },
+        { "German on an Austrian system", "de_AT.UTF-8", "Deutsch", "Jänner Jänner Samstag",
+            "17.01.26", "21:05", "1\u00a0234\u00a0567,5" },
+        { "no language", "de_AT.UTF-8", "", "Jänner Jänner Samstag", "17.01.26", "21:05",
             "1\u00a0234\u00a0567,5" },
     };
     const SystemLocale system;
@@ -261,7 +261,11 @@ TEST(QtTranslations, datesReadInTheChosenLanguageAndNumbersAsTheSystemWrites)
         SystemLocale::setLanguage(row.system);
         translation::useLanguageDates(QString::fromUtf8(row.chosen));
         const QLocale locale = QLocale::system();
-        EXPECT_EQ(locale.monthName(1), QString::fromUtf8(row.month)) << row.what;
+        EXPECT_EQ(
+            QStringList({ locale.monthName(1), locale.standaloneMonthName(1), locale.dayName(6) })
+                .join(QLatin1Char(' ')),
+            QString::fromUtf8(row.names))
+            << row.what;
         EXPECT_EQ(
             locale.toString(QDate(2026, 1, 17), QLocale::ShortFormat), QString::fromUtf8(row.date))
             << row.what;
