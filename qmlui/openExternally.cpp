@@ -22,8 +22,10 @@ void openExternally(const QUrl &url, const QString &failure, const QObject *cont
     OpenFailureBox showFailure, std::function<void()> opened)
 {
     const QPointer<const QObject> alive(context);
-    platformUi().openUrl(url, [alive, url, failure, showFailure, opened](bool done) {
-        if (done) {
+    platformUi().openUrl(url, [alive, url, failure, showFailure, opened](bool desktopOpened) {
+        // The answer may come inside the call, where the caller's own code still runs: the
+        // caller hears of it from the event loop.
+        if (desktopOpened) {
             if (alive && opened) {
                 QTimer::singleShot(0, alive, [alive, opened] {
                     if (alive)
@@ -37,7 +39,6 @@ void openExternally(const QUrl &url, const QString &failure, const QObject *cont
             << "The desktop could not open " << locationOf(url).toUtf8().toStdString();
         if (!alive || !showFailure)
             return;
-        // The answer may come inside the call, where the caller's own code still runs.
         QTimer::singleShot(0, alive, [alive, url, failure, showFailure] {
             if (alive)
                 showFailure(failure, locationOf(url));
