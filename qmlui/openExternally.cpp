@@ -18,19 +18,27 @@ QString locationOf(const QUrl &url)
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
 }
 
-void openExternally(
-    const QUrl &url, const QString &failure, const QObject *context, OpenFailureBox showFailure)
+void openExternally(const QUrl &url, const QString &failure, const QObject *context,
+    OpenFailureBox showFailure, std::function<void()> opened)
 {
     const QPointer<const QObject> alive(context);
-    platformUi().openUrl(url, [alive, url, failure, showFailure](bool opened) {
-        if (opened)
+    platformUi().openUrl(url, [alive, url, failure, showFailure, opened](bool desktopOpened) {
+        // The answer may come inside the call, where the caller's own code still runs: the
+        // caller hears of it from the event loop.
+        if (desktopOpened) {
+            if (alive && opened) {
+                QTimer::singleShot(0, alive, [alive, opened] {
+                    if (alive)
+                        opened();
+                });
+            }
             return;
+        }
         // The log keeps it for support, in the program's own English.
         toolbox::logger::warningLine()
             << "The desktop could not open " << locationOf(url).toUtf8().toStdString();
         if (!alive || !showFailure)
             return;
-        // The answer may come inside the call, where the caller's own code still runs.
         QTimer::singleShot(0, alive, [alive, url, failure, showFailure] {
             if (alive)
                 showFailure(failure, locationOf(url));

@@ -20,11 +20,12 @@ QString locationOf(const QUrl &url);
 
 // The one way the program opens an address, a file or a folder outside itself (a browser, the
 // file manager): hands `url` to the desktop through the platform (IPlatformUi::openUrl), and when
-// the desktop cannot open it calls `showFailure` with `failure` and the location, always from the
-// event loop and never once `context` is gone. A new opener of any kind goes through here: the
-// test `external_opens` lists the callers and fails on a bypass. GUI thread.
-void openExternally(
-    const QUrl &url, const QString &failure, const QObject *context, OpenFailureBox showFailure);
+// the desktop cannot open it calls `showFailure` with `failure` and the location; when it did
+// open it, `opened` (may be empty). Either runs always from the event loop and never once
+// `context` is gone. A new opener of any kind goes through here: the test `external_opens` lists
+// the callers and fails on a bypass. GUI thread.
+void openExternally(const QUrl &url, const QString &failure, const QObject *context,
+    OpenFailureBox showFailure, std::function<void()> opened = {});
 
 // The failure box of code that has no page to show it: critical, titled with the application's
 // name, modal to `parent` (none: to the application), with one button titled `ok`.

@@ -1,8 +1,12 @@
 #include "translation/QtTranslations.h"
 
+#include "translation/LanguageDates.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <memory>
 
 namespace translation {
 
@@ -37,6 +41,22 @@ bool installQtTranslations(const QString &name)
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+void useLanguageDates(const QString &name)
+{
+    static std::unique_ptr<LanguageDates> installed;
+    // Gone, it leaves the real system's locale in place.
+    installed.reset();
+    const QLocale::Language language = languageNamed(name);
+    if (language == QLocale::AnyLanguage || language == QLocale::English)
+        return;
+    installed = std::make_unique<LanguageDates>(language);
+    // In place, it has Qt read the system's settings afresh, its language among them: in the
+    // system's own language the system's own dates stay (its country's month names, its
+    // formats).
+    if (QLocale::system().language() == language)
+        installed.reset();
 }
 
 } // namespace translation

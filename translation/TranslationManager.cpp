@@ -85,8 +85,10 @@ void TranslationManager::activateTranslation(const QString &name)
     QTranslator *translator = makeTranslator(readTranslation(name));
     translator->setParent(QCoreApplication::instance());
     QCoreApplication::installTranslator(translator);
-    // Qt's own dialogs and buttons speak the same language, where Qt has it.
+    // Qt's own dialogs and buttons speak the same language, where Qt has it, and show their
+    // dates in it.
     installQtTranslations(name);
+    useLanguageDates(name);
 }
 
 void TranslationManager::saveTranslation(const QString &name, const ContextMap &map)

@@ -34,8 +34,9 @@ public:
     ContextMap referenceTranslation() const;
 
     // Installs the translation as the application's translator for the rest of the process,
-    // with Qt's own translations for its language (installQtTranslations); a blank name
-    // installs nothing, so the English source texts show.
+    // with Qt's own translations for its language (installQtTranslations) and its dates in
+    // the system locale (useLanguageDates); a blank name installs nothing, so the English
+    // source texts show.
     void activateTranslation(const QString &name);
     // Writes the map as the user file of `name`, creating the user folder when needed. A name
     // whose file would land outside the user folder is refused.

@@ -12,13 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTime>
 #include <QTranslator>
 
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace {
 
@@ -152,8 +156,12 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     // The toolbox's file texts too.
     EXPECT_EQ(errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }),
         "Не удалось открыть файл.");
-    // The later tests of this process read English.
+    // And the dates Qt shows by itself.
+    EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 17), QLocale::LongFormat),
+        "четверг, 17 декабря 2026 г.");
+    // The later tests of this process read English, with the system's dates.
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    translation::useLanguageDates(QStringLiteral("English"));
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
 }
 
@@ -173,6 +181,100 @@ TEST(QtTranslations, translationsAreNamedAfterTheirLanguageInItsOwnOrInEnglish)
     for (const LanguageCase &row : cases)
         EXPECT_EQ(translation::languageNamed(QString::fromUtf8(row.name)), row.language)
             << row.name;
+}
+
+// The locale variables of the process, only LANG set while it lives; afterwards they are as
+// they were, and Qt has read them afresh.
+class SystemLocale
+{
+public:
+    SystemLocale()
+    {
+        for (const char *name : kNames) {
+            m_saved.push_back({ name, qEnvironmentVariableIsSet(name), qgetenv(name) });
+            qunsetenv(name);
+        }
+    }
+    ~SystemLocale()
+    {
+        for (const sSaved &saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+        // Qt reads them again whenever another system locale takes over.
+        translation::useLanguageDates(QStringLiteral("Русский"));
+        translation::useLanguageDates(QStringLiteral("English"));
+    }
+    SystemLocale(const SystemLocale &) = delete;
+    SystemLocale &operator=(const SystemLocale &) = delete;
+
+    static void setLanguage(const char *lang) { qputenv("LANG", lang); }
+
+private:
+    static constexpr const char *kNames[] = { "LC_ALL", "LANG", "LC_TIME", "LC_NUMERIC",
+        "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT" };
+    struct sSaved
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<sSaved> m_saved;
+};
+
+struct DatesCase
+{
+    const char *what;
+    const char *system; // LANG
+    const char *chosen;
+    const char *names; // January's long and standalone names, Saturday's name
+    const char *date; // 17 January 2026, short
+    const char *time; // 21:05, short
+    const char *number; // 1234567.5, grouped
+};
+
+// Qt's system locale tells the dates in the chosen language and the numbers as the system does;
+// English, the system's own language and names of no language leave the system's dates. The
+// rows run in order, each after the one above: a language taken back gives the system's dates
+// back. A new system locale has Qt read the environment afresh, so each change of LANG here
+// comes with one.
+TEST(QtTranslations, datesReadInTheChosenLanguageAndNumbersAsTheSystemWrites)
+{
+    const DatesCase cases[] = {
+        { "Russian on an American system", "en_US.UTF-8", "Русский", "января январь суббота",
+            "17.01.2026", "21:05", "1,234,567.5" },
+        { "English again", "en_US.UTF-8", "English", "January January Saturday", "1/17/26",
+            "9:05 PM", "1,234,567.5" },
+        { "Russian on a German system", "de_DE.UTF-8", "Russian", "января январь суббота",
+            "17.01.2026", "21:05", "1.234.567,5" },
+        { "a translation of no language", "de_DE.UTF-8", "My Words", "Januar Januar Samstag",
+            "17.01.26", "21:05", "1.234.567,5" },
+        { "German on an Austrian system", "de_AT.UTF-8", "Deutsch", "Jänner Jänner Samstag",
+            "17.01.26", "21:05", "1\u00a0234\u00a0567,5" },
+        { "no language", "de_AT.UTF-8", "", "Jänner Jänner Samstag", "17.01.26", "21:05",
+            "1\u00a0234\u00a0567,5" },
+    };
+    const SystemLocale system;
+    for (const DatesCase &row : cases) {
+        SystemLocale::setLanguage(row.system);
+        translation::useLanguageDates(QString::fromUtf8(row.chosen));
+        const QLocale locale = QLocale::system();
+        EXPECT_EQ(
+            QStringList({ locale.monthName(1), locale.standaloneMonthName(1), locale.dayName(6) })
+                .join(QLatin1Char(' ')),
+            QString::fromUtf8(row.names))
+            << row.what;
+        EXPECT_EQ(
+            locale.toString(QDate(2026, 1, 17), QLocale::ShortFormat), QString::fromUtf8(row.date))
+            << row.what;
+        EXPECT_EQ(locale.toString(QTime(21, 5), QLocale::ShortFormat), QString::fromUtf8(row.time))
+            << row.what;
+        EXPECT_EQ(locale.toString(1234567.5, 'f', 1), QString::fromUtf8(row.number)) << row.what;
+        EXPECT_EQ(QLocale::system().name(), QLocale(QString::fromUtf8(row.system)).name())
+            << row.what << ": the system's own language and country";
+    }
 }
 
 struct SanitizeCase

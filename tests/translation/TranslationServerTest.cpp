@@ -1,5 +1,7 @@
 #include "translation/TranslationServer.h"
+#include "translation/QtTranslations.h"
 
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
@@ -8,9 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTime>
+#include <QTranslator>
 
 #include <vector>
 
@@ -173,6 +182,40 @@ TEST_F(TranslationServerTest, knowsWhichTranslationItShows)
     server.loadTranslation(QStringLiteral("Blank"));
     EXPECT_TRUE(server.isShown(QStringLiteral("BLANK")));
     EXPECT_FALSE(server.isShown(QStringLiteral("English")));
+}
+
+// Qt's file dialogs list files through a file system model, whose dates read in the language
+// loaded, not in the system's locale ("17 Jan 2026 21:05:00" in the C locale).
+TEST_F(TranslationServerTest, fileDatesReadInTheLoadedLanguage)
+{
+    const QString folder = qv::test::privateRoot() + QStringLiteral("/dated");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/box.quorvel3");
+    qv::test::writeAll(path, "box");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(
+        QDateTime(QDate(2026, 1, 17), QTime(21, 5)), QFileDevice::FileModificationTime));
+    file.close();
+
+    TranslationServer server(dataPath(), QString());
+    server.loadTranslation(QStringLiteral("Русский"));
+    QFileSystemModel model;
+    model.setRootPath(folder);
+    QString shown;
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            shown = model.index(path, 3).data().toString();
+            return !shown.isEmpty();
+        },
+        qv::test::kPatienceMs));
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+    EXPECT_EQ(shown, QStringLiteral("17.01.2026 21:05"));
+
+    // The later tests of this process read English, with the system's dates.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    translation::useLanguageDates(QStringLiteral("English"));
 }
 
 } // namespace

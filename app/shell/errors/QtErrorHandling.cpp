@@ -29,6 +29,16 @@ using toolbox::logger::logstream;
 // Bit 4 is no flag of this program, but counts as fatal wherever it appears.
 constexpr std::uint8_t kFatalBits = ErrorEvent::kFatal | 4;
 
+// The critical box of one report over `window`, `location` (a path the user may copy) beneath
+// its text.
+void alert(QWidget *window, const QString &text, const QString &location,
+    const ui::MsgBox::Callback &closed)
+{
+    ui::MsgBox box(QStringLiteral("Quorvel"), text, location, window);
+    box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
+    box.alert(closed);
+}
+
 bool isBatchFold() { return CommandLine::instance().mode() == CommandLine::Fold; }
 
 int eventLevel(const ErrorEvent &e)
@@ -60,17 +70,25 @@ QWidget *reportWindow()
     return nullptr;
 }
 
-QString fatalText(const QByteArray &message)
+// The fatal box's text. It says the log folder was opened only when the desktop opened it;
+// otherwise it ends saying that the folder could not be opened, over the folder's path.
+QString fatalText(const QByteArray &message, bool folderOpened)
 {
     const QString description = message.isEmpty()
         ? QString()
         : translate("Main Window", "\nError description:\n%1\n").arg(QString::fromUtf8(message));
-    return translate("Main Window", "A fatal error has occurred, please, report it to")
+    QString text = translate("Main Window", "A fatal error has occurred, please, report it to")
         + QLatin1Char('\n') + QString::fromLatin1(CommandLine::kSupportAddress)
-        + translate("Main Window", " with attached log files.") + QLatin1Char('\n')
-        + translate("Main Window", "We have opened system folder with logs for you.")
-        + QLatin1Char('\n') + description + QLatin1Char('\n')
+        + translate("Main Window", " with attached log files.") + QLatin1Char('\n');
+    if (folderOpened)
+        text += translate("Main Window", "We have opened system folder with logs for you.")
+            + QLatin1Char('\n');
+    text += description + QLatin1Char('\n')
         + translate("Main Window", "Sorry for the inconvenience.");
+    if (!folderOpened)
+        text += QLatin1Char('\n')
+            + translate("Main Window", "The folder of the logs could not be opened. Its path:");
+    return text;
 }
 
 } // namespace
@@ -179,7 +197,6 @@ void QtErrorHandling::checkForReportedErrors()
         }
     }
     showReport(message, true);
-    exits().eventLoop(-1);
     m_fatalShown = true;
 }
 
@@ -188,26 +205,33 @@ void QtErrorHandling::showReport(const QByteArray &message, bool fatal)
     if (m_fatalShown)
         return;
     const QPointer<QWidget> window = reportWindow();
-    if (!window)
+    if (!window) {
+        if (fatal)
+            exits().eventLoop(-1);
         return;
-
-    QString text = QString::fromUtf8(message);
-    if (fatal) {
-        text = fatalText(message);
-        const QString logFolder
-            = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0)
-            + QStringLiteral("/Quorvel");
-        ui::openExternally(QUrl::fromLocalFile(logFolder),
-            translate("Main Window", "The folder of the logs could not be opened. Its path:"),
-            window, ui::failureAlert(window, translate("Main Window", "OK")));
     }
 
-    // Never inside the code that reported the error.
-    QTimer::singleShot(0, this, [window, text] {
-        ui::MsgBox box(QStringLiteral("Quorvel"), text, QString(), window);
-        box.setButtonText(ui::MsgBox::OK, translate("Main Window", "OK"));
-        box.alert();
-    });
+    if (!fatal) {
+        // Never inside the code that reported the error.
+        QTimer::singleShot(0, this, [window, text = QString::fromUtf8(message)] {
+            alert(window, text, QString(), [](ui::MsgBox::Result) {});
+        });
+        return;
+    }
+
+    // The box waits for the desktop's answer, which always comes from the event loop, and the
+    // event loop ends once the user has closed it: ended before, it could take the box along.
+    const auto showFatal = [window, message](bool opened, const QString &location) {
+        alert(window, fatalText(message, opened), location,
+            [](ui::MsgBox::Result) { exits().eventLoop(-1); });
+    };
+    const QString logFolder
+        = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0)
+        + QStringLiteral("/Quorvel");
+    ui::openExternally(
+        QUrl::fromLocalFile(logFolder), QString(), this,
+        [showFatal](const QString &, const QString &location) { showFatal(false, location); },
+        [showFatal] { showFatal(true, QString()); });
 }
 
 QList<QObject *> QtErrorHandling::reports() const

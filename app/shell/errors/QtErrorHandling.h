@@ -13,8 +13,9 @@
 
 // What the application does with reported error events: the log lines of every event, the end
 // of a batch fold at its first fatal event, and in the GUI one alert box per error; a fatal
-// error opens the log folder, asks the user to send the logs and ends the event loop with -1,
-// after which nothing more is shown. Also keeps every event as an EventReport for the user
+// error opens the log folder, asks the user to send the logs (naming the folder when the desktop
+// could not open it) and ends the event loop with -1 once that box is closed, after which
+// nothing more is shown. Also keeps every event as an EventReport for the user
 // interface. One instance (`instance()`), made on the GUI thread during start-up before any
 // other thread reports; events may be added from any thread.
 class QtErrorHandling : public QObject
@@ -55,8 +56,10 @@ public:
     // called there) and adds its report.
     void addEvent(const toolbox::error::event &e);
     // GUI thread: schedules the alert box of one message over the active or main window; a
-    // fatal one opens the log folder first. Does nothing once a fatal report was handled or
-    // when there is no window.
+    // fatal one opens the log folder first, shows its box once the desktop has answered, and
+    // ends the event loop with -1 when that box is closed (at once when there is no window).
+    // Does nothing once a fatal report was handled or, but for that end, when there is no
+    // window.
     void showReport(const QByteArray &message, bool fatal);
 
     // A copy of the report list, EventReport objects in arrival order.

@@ -1,6 +1,7 @@
 // The error presentation: each event's log lines and report type, the alert boxes posted over
-// the active window (the fatal one after opening the log folder, and nothing after it), the
-// batch fold's stop at its first fatal event, events from worker threads shown on the GUI
+// the active window (the fatal one once the desktop has answered the open of the log folder, the
+// event loop's end once it is closed, and nothing after it), the batch fold's stop at its first
+// fatal event, events from worker threads shown on the GUI
 // thread, the report list for the user interface and the routing of Qt's own messages.
 #include "app/shell/errors/QtErrorHandling.h"
 #include "app/shell/errors/EventReport.h"
@@ -57,12 +58,18 @@ void drainEvents()
     runPostedTimers();
 }
 
-QString fatalText(const QString &description)
+// The fatal box's text; without the desktop's open of the log folder it says so last, over the
+// folder's path.
+QString fatalText(const QString &description, bool folderOpened = true)
 {
     return QStringLiteral("A fatal error has occurred, please, report it to\n"
-                          "support@quillbarrow.com with attached log files.\n"
-                          "We have opened system folder with logs for you.\n")
-        + description + QStringLiteral("\nSorry for the inconvenience.");
+                          "support@quillbarrow.com with attached log files.\n")
+        + (folderOpened ? QStringLiteral("We have opened system folder with logs for you.\n")
+                        : QString())
+        + description + QStringLiteral("\nSorry for the inconvenience.")
+        + (folderOpened
+                ? QString()
+                : QStringLiteral("\nThe folder of the logs could not be opened. Its path:"));
 }
 
 QUrl logFolder() { return QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/Quorvel")); }
@@ -208,24 +215,54 @@ TEST_F(ErrorHandlingTest, aFatalErrorIsHandledOnceThenNothingMoreIsShown)
     EXPECT_EQ(loopExits.front(), -1);
 }
 
-// A desktop that cannot open the log folder: besides the fatal box, a box names the folder.
-TEST_F(ErrorHandlingTest, aLogFolderTheDesktopCannotOpenIsNamed)
+struct LogFolderCase
 {
+    const char *what;
+    bool opens; // what the desktop answers
+    QString boxText;
+    QString informativeText;
+};
+
+void PrintTo(const LogFolderCase &c, std::ostream *out) { *out << c.what; }
+
+class FatalBoxTest : public ErrorHandlingTest, public ::testing::WithParamInterface<LogFolderCase>
+{
+};
+
+// One box, shown once the desktop has answered: it says the log folder was opened only when the
+// desktop opened it, and otherwise names the folder beneath its text. The event loop ends only
+// once that box is closed.
+TEST_P(FatalBoxTest, theFatalBoxTellsWhatTheDesktopDidAndTheLoopEndsWhenItCloses)
+{
+    const LogFolderCase &c = GetParam();
     QtErrorHandling handling;
-    platform.opensUrls = false;
-    platform.boxAnswers = { 1000, 1000 };
+    platform.opensUrls = c.opens;
+    platform.boxAnswers = { 1000 };
+    QtErrorHandling::exits().eventLoop = [this](int code) {
+        loopExits.push_back(code);
+        platform.journal << QStringLiteral("loop ended %1").arg(code);
+    };
     reportTo(handling, makeEvent(event::kError | event::kFatal, "fatal"));
+    EXPECT_TRUE(loopExits.empty()) << "not while the box is still to come";
     drainEvents();
 
-    ASSERT_EQ(platform.boxes.size(), 2u) << boxTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(platform.boxes[0].box.text,
-        QStringLiteral("The folder of the logs could not be opened. Its path:"));
-    EXPECT_EQ(
-        platform.boxes[0].box.informativeText, QDir::toNativeSeparators(logFolder().toLocalFile()));
+    EXPECT_EQ(platform.openedUrls, std::vector<QUrl> { logFolder() });
+    ASSERT_EQ(platform.boxes.size(), 1u) << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(platform.boxes[0].box.text, c.boxText);
+    EXPECT_EQ(platform.boxes[0].box.informativeText, c.informativeText);
     EXPECT_EQ(platform.boxes[0].box.icon, ui::eBoxIcon::Critical);
+    EXPECT_EQ(platform.boxes[0].parent, &window);
     EXPECT_EQ(
-        platform.boxes[1].box.text, fatalText(QStringLiteral("\nError description:\nfatal\n")));
+        platform.journal, (QStringList { "box shown", "box answered 1000", "loop ended -1" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FatalBoxTest,
+    ::testing::Values(LogFolderCase { "opened", true,
+                          fatalText(QStringLiteral("\nError description:\nfatal\n")), QString() },
+        LogFolderCase { "not_opened", false,
+            fatalText(QStringLiteral("\nError description:\nfatal\n"), false),
+            QDir::toNativeSeparators(logFolder().toLocalFile()) }),
+    qv::test::NameFromWhat());
 
 // Three errors and a fatal one reported on a worker thread reach the GUI thread as one batch:
 // the error boxes in order, then the fatal box, then the event loop ends with -1.
@@ -250,6 +287,8 @@ TEST_F(ErrorHandlingTest, eventsOfAWorkerThreadAreShownOnTheGuiThreadAfterTheCur
         (QStringList { "a", "b", "c", fatalText(QStringLiteral("\nError description:\nd\n")) }));
     EXPECT_EQ(errorThreads, std::vector<QThread *> { QThread::currentThread() })
         << "one batch, examined on the GUI thread";
+    EXPECT_TRUE(loopExits.empty()) << "the fatal box is still open";
+    runPostedTimers();
     EXPECT_EQ(loopExits, std::vector<int> { -1 });
     QStringList types;
     for (QObject *report : handling.reports()) {
