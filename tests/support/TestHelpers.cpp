@@ -19,6 +19,16 @@ std::vector<toolbox::error::event> &reportedEvents()
     return events;
 }
 
+std::vector<toolbox::error::event> reportedErrors()
+{
+    std::vector<toolbox::error::event> errors;
+    for (const toolbox::error::event &e : reportedEvents()) {
+        if (e.flags & toolbox::error::event::kError)
+            errors.push_back(e);
+    }
+    return errors;
+}
+
 std::string errorOf(const std::function<void()> &call)
 {
     try {

@@ -14,6 +14,11 @@ namespace qv::test {
 // handlers, so one recorder is installed on first use and shared by every test.
 std::vector<toolbox::error::event> &reportedEvents();
 
+// Those of them flagged as errors: what the program shows in a box. The others, such as the
+// notice that the link found its port taken by another program, as happens while tests run side
+// by side, are left out.
+std::vector<toolbox::error::event> reportedErrors();
+
 // The message of the std::runtime_error that `call` throws, or "no error" when it returns.
 std::string errorOf(const std::function<void()> &call);
 

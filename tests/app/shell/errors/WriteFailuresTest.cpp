@@ -105,17 +105,18 @@ protected:
         load();
     }
 
-    // The error events reported meanwhile go the program's way to its box; the box's text.
+    // The error reported meanwhile goes the program's way to its box; the box's text.
     QString shownError(const char *picture)
     {
         if (!qv::test::waitUntil(
-                [] { return !qv::test::reportedEvents().empty(); }, qv::test::kPatienceMs))
+                [] { return !qv::test::reportedErrors().empty(); }, qv::test::kPatienceMs))
             return QStringLiteral("no error reported");
-        EXPECT_EQ(qv::test::reportedEvents().size(), 1u);
+        const std::vector<toolbox::error::event> errors = qv::test::reportedErrors();
+        EXPECT_EQ(errors.size(), 1u);
         platform.pictureName = QString::fromLatin1(picture);
         platform.boxAnswers.push_back(1000);
         const size_t shown = platform.boxes.size();
-        QtErrorHandling::onErrorEvent(qv::test::reportedEvents().front());
+        QtErrorHandling::onErrorEvent(errors.front());
         qv::test::reportedEvents().clear();
         // Answered from the event loop: the test does not end before.
         if (!qv::test::waitUntil(

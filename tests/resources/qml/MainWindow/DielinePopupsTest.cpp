@@ -446,7 +446,7 @@ TEST_F(DielinePopups, cancelledDialogCancelsQuietlyAndMakesNothing)
     choose("jsonFileButton");
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(elementCount(), 0);
-    EXPECT_TRUE(qv::test::reportedEvents().empty()) << "a cancel is not an error";
+    EXPECT_TRUE(qv::test::reportedErrors().empty()) << "a cancel is not an error";
     EXPECT_EQ(controller->undoStack()->count(), 0);
 }
 
@@ -461,7 +461,7 @@ TEST_F(DielinePopups, failedPullIsReportedAndForgetsTheLastSource)
     qv::test::reportedEvents().clear();
     page().click(centreOf(item(QStringLiteral("receiveButton"))));
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_EQ(qv::test::reportedEvents().size(), 1u) << "reported once";
+    EXPECT_EQ(qv::test::reportedErrors().size(), 1u) << "reported once";
     EXPECT_EQ(element->meta()->lastUri(), QString());
     EXPECT_EQ(elementCount(), 1);
 
@@ -487,7 +487,7 @@ TEST_F(DielinePopups, earlierPlainIdentifierStillPulls)
     EXPECT_TRUE(qv::test::waitUntil(
         [&] { return controller->undoStack()->count() == steps + 1; }, qv::test::kPatienceMs));
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_TRUE(qv::test::reportedEvents().empty());
+    EXPECT_TRUE(qv::test::reportedErrors().empty());
     EXPECT_EQ(element->meta()->lastUri(), plain);
     EXPECT_EQ(friendlyName(plain), QStringLiteral("old #1 50% off.json (JSON file)"));
 }
@@ -592,7 +592,7 @@ TEST_F(DielinePopups, pullCancelledOnItsCardWhileIllustratorIsBusyChangesNothing
     host.command("stalls");
     ASSERT_TRUE(host.waitForLines(lines + 1, 30000));
     EXPECT_EQ(elementCount(), 0);
-    EXPECT_TRUE(qv::test::reportedEvents().empty()) << "a cancel is not an error";
+    EXPECT_TRUE(qv::test::reportedErrors().empty()) << "a cancel is not an error";
     openPopup("receiveButton", "pullPopup");
     choose("connection-Illustrator 2026");
     ASSERT_TRUE(QTest::qWaitFor([&] { return elementCount() == 1; }, 30000));
