@@ -423,12 +423,28 @@ TEST_F(ViewerTest, PageWithoutWebGLSaysSoInItsOwnText)
     EXPECT_GT(white, 200);
 }
 
-// The tuck-end box's web page as the batch fold makes it (its camera framed for 800 x 600),
-// opened at a portrait and a landscape size and resized from each to the other: the whole model
-// is on the page, clear of its edges, and takes a fair share of it.
-TEST_F(ViewerTest, PageFitsTheModelAtAnyShapeOnLoadAndOnResize)
+// A shape the tuck-end box's web page is opened at, and the one it is resized to (none: empty).
+struct sPageShape
 {
-    const QString page = QDir(QV_TEST_ARTIFACTS).filePath("tuck-end-page.html");
+    const char *name;
+    const char *size;
+    const char *resize;
+};
+
+class PageShapeTest : public ViewerTest, public ::testing::WithParamInterface<sPageShape>
+{
+};
+
+// The tuck-end box's web page as the batch fold makes it (its camera framed for 800 x 600),
+// opened at a portrait or a landscape size, or resized from one to the other: the whole model
+// is on the page, clear of its edges, and takes a fair share of it. One shape a case: each
+// starts a browser, which takes a while on a loaded machine.
+TEST_P(PageShapeTest, pageFitsTheModelOnLoadAndOnResize)
+{
+    const sPageShape &shape = GetParam();
+    const QString prefix
+        = QDir(QV_TEST_ARTIFACTS).filePath(QStringLiteral("tuck-end-page-") + shape.name);
+    const QString page = prefix + QStringLiteral(".html");
     QProcess fold;
     fold.setProcessChannelMode(QProcess::MergedChannels);
     fold.start(QStringLiteral(QV_QUORVEL_EXE),
@@ -438,47 +454,39 @@ TEST_F(ViewerTest, PageFitsTheModelAtAnyShapeOnLoadAndOnResize)
     ASSERT_TRUE(fold.waitForFinished(qv::test::kPatienceMs));
     ASSERT_EQ(fold.exitCode(), 0) << fold.readAll().toStdString();
 
-    struct sShape
-    {
-        const char *name;
-        const char *size;
-        const char *resize; // empty: not resized
-    };
-    const sShape shapes[] = { { "portrait", "400x800", "" }, { "landscape", "1280x720", "" },
-        { "landscape-to-portrait", "1280x720", "400x800" },
-        { "portrait-to-landscape", "400x800", "1280x720" } };
-    for (const auto &shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        const QString prefix
-            = QDir(QV_TEST_ARTIFACTS).filePath(QStringLiteral("tuck-end-page-") + shape.name);
-        QStringList flags { QStringLiteral("--size=") + shape.size };
-        if (*shape.resize)
-            flags << QStringLiteral("--resize=") + shape.resize;
-        const sPageVisit visit = visitPage(page, prefix, flags);
-        ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
-        EXPECT_EQ(visit.report.value("consoleErrors").toArray(), QJsonArray());
-        const QImage background(prefix + "-background.png");
-        ASSERT_FALSE(background.isNull());
-        const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
-        const QRect frame = background.rect();
-        const double share = double(model.pixels) / (frame.width() * frame.height());
-        const QRect &box = model.bounds;
-        std::cout << "[page] tuck-end box at " << frame.width() << "x" << frame.height() << " ("
-                  << shape.name << "): the model covers " << qRound(share * 1000) / 10.0
-                  << " % of the page; its box " << box.left() << "," << box.top() << " to "
-                  << box.right() << "," << box.bottom() << std::endl;
-        // Nothing is cut: the model keeps clear of every edge of the page.
-        EXPECT_GE(box.left(), 2);
-        EXPECT_GE(box.top(), 2);
-        EXPECT_LE(box.right(), frame.right() - 2);
-        EXPECT_LE(box.bottom(), frame.bottom() - 2);
-        // And it is not lost in the page: it spans most of its width or of its height.
-        EXPECT_GT(
-            std::max(double(box.width()) / frame.width(), double(box.height()) / frame.height()),
-            0.6);
-        EXPECT_GT(share, 0.1);
-    }
+    QStringList flags { QStringLiteral("--size=") + shape.size };
+    if (*shape.resize)
+        flags << QStringLiteral("--resize=") + shape.resize;
+    const sPageVisit visit = visitPage(page, prefix, flags);
+    ASSERT_EQ(visit.exitCode, 0) << visit.diagnostics.toStdString();
+    EXPECT_EQ(visit.report.value("consoleErrors").toArray(), QJsonArray());
+    const QImage background(prefix + "-background.png");
+    ASSERT_FALSE(background.isNull());
+    const auto model = differenceFrom(QImage(prefix + "-model.png"), background);
+    const QRect frame = background.rect();
+    const double share = double(model.pixels) / (frame.width() * frame.height());
+    const QRect &box = model.bounds;
+    std::cout << "[page] tuck-end box at " << frame.width() << "x" << frame.height() << " ("
+              << shape.name << "): the model covers " << qRound(share * 1000) / 10.0
+              << " % of the page; its box " << box.left() << "," << box.top() << " to "
+              << box.right() << "," << box.bottom() << std::endl;
+    // Nothing is cut: the model keeps clear of every edge of the page.
+    EXPECT_GE(box.left(), 2);
+    EXPECT_GE(box.top(), 2);
+    EXPECT_LE(box.right(), frame.right() - 2);
+    EXPECT_LE(box.bottom(), frame.bottom() - 2);
+    // And it is not lost in the page: it spans most of its width or of its height.
+    EXPECT_GT(
+        std::max(double(box.width()) / frame.width(), double(box.height()) / frame.height()), 0.6);
+    EXPECT_GT(share, 0.1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PageShapeTest,
+    ::testing::Values(sPageShape { "portrait", "400x800", "" },
+        sPageShape { "landscape", "1280x720", "" },
+        sPageShape { "landscape_to_portrait", "1280x720", "400x800" },
+        sPageShape { "portrait_to_landscape", "400x800", "1280x720" }),
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- three.js's own loaders ----
 
