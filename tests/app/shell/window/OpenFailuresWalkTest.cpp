@@ -265,6 +265,10 @@ TEST_P(OpenFailuresWalk, everyOpenTheDesktopCannotDoIsNamedInABox)
     step(
         QStringLiteral("engine-list"), [&] { click(kEngineBox); },
         [&] { return changed(QRect(kEngineV3 - QPoint(20, 40), QSize(60, 80)), 300); });
+    // The list may still be opening: a click before it stands misses its item.
+    qv::test::settledPicture(
+        [&] { return picture().copy(QRect(kEngineV3 - QPoint(20, 40), QSize(60, 80))); },
+        QStringLiteral("the engine list"), qv::test::kPatienceMs);
     step(
         QStringLiteral("engine-v3"),
         [&] {
