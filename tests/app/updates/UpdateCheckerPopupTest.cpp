@@ -81,7 +81,14 @@ protected:
         QQuickItem *item = part(popup, name);
         return item ? item->property("text").toString() : QString();
     }
-    void clickOn(QObject *popup, const char *name) { page().click(centreOf(part(popup, name))); }
+    // The popup lays its row of buttons out anew when its status changes, once the page is next
+    // drawn, which may come late on a loaded machine: drawn here first, the click goes where the
+    // button now stands.
+    void clickOn(QObject *popup, const char *name)
+    {
+        page().widget().grabFramebuffer();
+        page().click(centreOf(part(popup, name)));
+    }
 
     StubUpdateService stub;
     QString logFile;
