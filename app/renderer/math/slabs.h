@@ -26,21 +26,21 @@ struct sSlabRay
 {
     sSlabRay(const glm::vec3 &from, const glm::vec3 &direction)
         : origin(from)
+        , inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z)
     {
-        for (int axis = 0; axis < 3; ++axis) {
-            const float d = direction[axis];
-            parallel[axis] = std::fabs(d) <= kTinyDirectionComponent;
-            // Selects, not a branch, on either side of the one division.
-            inverse[axis] = (parallel[axis] ? 0.0f : 1.0f) / (parallel[axis] ? 1.0f : d);
-        }
-        anyParallel = parallel[0] || parallel[1] || parallel[2];
+        // Made for every ray picked: three divisions and three comparisons, with no branch on
+        // the direction's signs.
+        for (int axis = 0; axis < 3; ++axis)
+            parallel[axis] = std::fabs(direction[axis]) <= kTinyDirectionComponent;
+        anyParallel = parallel[0] | parallel[1] | parallel[2];
     }
 
     glm::vec3 origin;
-    // 1 / direction; 0 on an axis the ray runs parallel to, which never makes 0 x infinity.
-    glm::vec3 inverse { 0.0f };
-    bool parallel[3] = { false, false, false };
-    bool anyParallel = false;
+    // 1 / direction. Unused on an axis the ray runs parallel to: there the origin alone says
+    // whether the ray is inside the slab.
+    glm::vec3 inverse;
+    bool parallel[3];
+    bool anyParallel;
 };
 
 // The parameters where the ray's line enters and leaves the box, its faces included; see

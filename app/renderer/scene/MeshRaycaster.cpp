@@ -95,8 +95,14 @@ MeshRaycaster::MeshRaycaster(
 
 namespace {
 
-// The nearest triangle the ray meets nearer than `nearerThan`, by a walk of the hierarchy;
-// `kMayRunParallel` as in math::slabInterval.
+// Boxes entered beyond this hold nothing nearer than `nearerThan`.
+float farthestEntry(float nearerThan)
+{
+    return nearerThan < FLT_MAX ? math::withRoundingMargin(nearerThan) : FLT_MAX;
+}
+
+// The nearest triangle the ray meets nearer than `nearerThan`, by a walk of the hierarchy whose
+// root the ray enters; `kMayRunParallel` as in math::slabInterval.
 template <bool kMayRunParallel>
 MeshRaycaster::sTriangleHit nearestTriangle(const std::vector<MeshRaycaster::BVHNode> &nodes,
     const std::vector<MeshRaycaster::sReference> &references, const glm::vec3 &origin,
@@ -105,8 +111,7 @@ MeshRaycaster::sTriangleHit nearestTriangle(const std::vector<MeshRaycaster::BVH
     using sReference = MeshRaycaster::sReference;
     using BVHNode = MeshRaycaster::BVHNode;
     float nearest = nearerThan;
-    // Boxes entered beyond this hold nothing nearer.
-    float limit = nearerThan < FLT_MAX ? math::withRoundingMargin(nearerThan) : FLT_MAX;
+    float limit = farthestEntry(nearerThan);
     const sReference *found = nullptr;
 
     struct sPending
@@ -116,9 +121,6 @@ MeshRaycaster::sTriangleHit nearestTriangle(const std::vector<MeshRaycaster::BVH
     };
     sPending stack[kStackSize];
     int pending = 0;
-    float entry = 0.0f;
-    if (!ray.enters<kMayRunParallel>(nodes.front(), limit, entry))
-        return {};
     std::uint32_t current = 0;
     for (;;) {
         const BVHNode &node = nodes[current];
@@ -174,9 +176,13 @@ MeshRaycaster::sTriangleHit MeshRaycaster::intersect(
 {
     if (m_nodes.empty())
         return {};
+    const sRay ray(origin, direction);
+    // A ray that misses the whole model ends here, as most rays over a scene do.
+    float entry = 0.0f;
+    if (!ray.enters<true>(m_nodes.front(), farthestEntry(nearerThan), entry))
+        return {};
     // Chosen once per ray: most rays run parallel to no axis, and their walk leaves that case
     // out of every box it tests.
-    const sRay ray(origin, direction);
     return ray.slabs.anyParallel
         ? nearestTriangle<true>(m_nodes, m_references, origin, direction, ray, nearerThan)
         : nearestTriangle<false>(m_nodes, m_references, origin, direction, ray, nearerThan);
