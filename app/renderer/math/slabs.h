@@ -24,22 +24,24 @@ inline constexpr float kRoundingMargin = 1e-4f;
 // A ray made ready for slab tests.
 struct sSlabRay
 {
-    sSlabRay(const glm::vec3 &from, const glm::vec3 &direction)
+    sSlabRay(const glm::vec3 &from, const glm::vec3 &towards)
         : origin(from)
-        , inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z)
-    {
-        // Made for every ray picked: three divisions and three comparisons, with no branch on
-        // the direction's signs.
-        for (int axis = 0; axis < 3; ++axis)
-            parallel[axis] = std::fabs(direction[axis]) <= kTinyDirectionComponent;
-        anyParallel = parallel[0] | parallel[1] | parallel[2];
-    }
+        , direction(towards)
+        , inverse(1.0f / towards.x, 1.0f / towards.y, 1.0f / towards.z)
+        , anyParallel(std::min({ std::fabs(towards.x), std::fabs(towards.y), std::fabs(towards.z) })
+              <= kTinyDirectionComponent)
+    { }
+
+    // Whether the ray runs parallel to the axis's slabs.
+    bool parallel(int axis) const { return std::fabs(direction[axis]) <= kTinyDirectionComponent; }
 
     glm::vec3 origin;
+    glm::vec3 direction;
     // 1 / direction. Unused on an axis the ray runs parallel to: there the origin alone says
     // whether the ray is inside the slab.
     glm::vec3 inverse;
-    bool parallel[3];
+    // Made for every ray picked, and most rays run parallel to no axis: one comparison, no
+    // branch on the direction's signs.
     bool anyParallel;
 };
 
@@ -60,7 +62,7 @@ inline void slabInterval(
     if (kMayRunParallel && ray.anyParallel) {
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
         for (int axis = 0; axis < 3; ++axis) {
-            if (!ray.parallel[axis])
+            if (!ray.parallel(axis))
                 continue;
             const bool inside = min[axis] <= ray.origin[axis] && ray.origin[axis] <= max[axis];
             low[axis] = inside ? -kInfinity : kInfinity;
