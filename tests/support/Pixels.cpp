@@ -45,6 +45,24 @@ int darkPixels(const QImage &picture)
     return count;
 }
 
+sPixelExtent pixelExtent(
+    const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &takes)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect searched = area & pixels.rect();
+    sPixelExtent extent;
+    for (int y = searched.top(); y <= searched.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = searched.left(); x <= searched.right(); ++x) {
+            if (takes(row[x])) {
+                ++extent.count;
+                extent.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return extent;
+}
+
 QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs)
 {
     QImage last = grab();

@@ -24,6 +24,16 @@ int differingPixels(const QImage &a, const QImage &b, int tolerance = 8, const Q
 // How many pixels of the picture are nearly black: no channel reaches 30.
 int darkPixels(const QImage &picture);
 
+// The pixels of a picture's area that a test takes: how many, and the smallest rectangle around
+// them (null when there are none).
+struct sPixelExtent
+{
+    int count = 0;
+    QRect bounds;
+};
+sPixelExtent pixelExtent(
+    const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &takes);
+
 // How long a picture must stay the same to count as settled: longer than a frame, so a grab
 // that merely came before the next frame does not pass for a still picture.
 constexpr int kSettleMs = 100;

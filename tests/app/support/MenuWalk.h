@@ -29,16 +29,19 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 // Resource functions live in the global namespace.
 inline void registerBuiltInTranslations() { Q_INIT_RESOURCE(translation_resources); }
@@ -230,6 +233,154 @@ const QColor kGuideGreen(0x92, 0xBE, 0x2C);
 // The window's active tint: the send button, an accented button, the current row.
 const QColor kAccent(0x83, 0xAC, 0x3E);
 
+// The whole preview, the buttons over its edges included, and its part above the buttons along
+// its bottom.
+const QRect kPreview(272, kMenuBar, 478, 478);
+const QRect kPreviewAboveButtons(272, kMenuBar, 478, 386);
+// As the box stands in the preview before the camera moves: the middle of its top, clear of its
+// slots, and a band of the top just in front of its back wall.
+const QRect kBoxTopMiddle(360, 190, 250, 80);
+const QRect kBeforeBackWall(420, 168, 100, 12);
+// The scene list's first row, right of its check box: the first element's name.
+const QRect kFirstRowName(84, kMenuBar + 68, 180, 16);
+
+inline int lowest(QRgb pixel) { return std::min({ qRed(pixel), qGreen(pixel), qBlue(pixel) }); }
+inline int highest(QRgb pixel) { return std::max({ qRed(pixel), qGreen(pixel), qBlue(pixel) }); }
+
+// The share of `area` whose pixels `takes` takes.
+inline double share(
+    const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &takes)
+{
+    if (area.isEmpty())
+        return 0.0;
+    return double(qv::test::pixelExtent(picture, area, takes).count)
+        / (area.width() * area.height());
+}
+
+inline std::string shown(const QRect &rect)
+{
+    return QStringLiteral("%1 x %2 at (%3, %4)")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+}
+
+// The selected model in the preview, bounded by its outline in the window's active tint; null
+// when no model is selected.
+inline QRect outlinedModel(const QImage &picture)
+{
+    return qv::test::pixelExtent(picture, kPreviewAboveButtons, [](QRgb pixel) {
+        return distance(pixel, kAccent.rgb()) <= 40;
+    }).bounds;
+}
+
+// The name in the scene list's first row: the pixels far from the row's own colour at its right
+// end. Its width tells a short name from a long one.
+inline QRect firstRowName(const QImage &picture)
+{
+    if (!picture.rect().contains(kFirstRowName))
+        return {};
+    const QRgb row = picture.pixel(kFirstRowName.right(), kFirstRowName.center().y());
+    return qv::test::pixelExtent(picture, kFirstRowName, [&](QRgb pixel) {
+        return distance(pixel, row) > 150;
+    }).bounds;
+}
+
+// The control gizmo's handles along and about the upright axis are pure blue, which nothing else
+// in the window is: an arrow standing up in translation, a ring lying flat in rotation.
+enum class eGizmo { None, Arrows, Rings, Unclear };
+
+inline qv::test::sPixelExtent blueHandle(const QImage &picture)
+{
+    return qv::test::pixelExtent(picture, kPreview,
+        [](QRgb pixel) { return qBlue(pixel) > 150 && qRed(pixel) < 90 && qGreen(pixel) < 90; });
+}
+
+inline eGizmo gizmoDrawn(const QImage &picture)
+{
+    const qv::test::sPixelExtent blue = blueHandle(picture);
+    if (blue.count == 0)
+        return eGizmo::None;
+    if (blue.count < 200)
+        return eGizmo::Unclear;
+    if (blue.bounds.height() > 2 * blue.bounds.width())
+        return eGizmo::Arrows;
+    if (blue.bounds.width() > 2 * blue.bounds.height())
+        return eGizmo::Rings;
+    return eGizmo::Unclear;
+}
+
+inline std::string gizmoShown(const QImage &picture)
+{
+    const qv::test::sPixelExtent blue = blueHandle(picture);
+    return "a blue handle of " + std::to_string(blue.count) + " pixels, " + shown(blue.bounds);
+}
+
+// Whether the box's faces are see-through, as the X-ray view draws them, half transparent over
+// no background: the middle of the top is neither the lit board nor black but the even grey of
+// the top over the bottom, and in front of the back wall, seen through the top, it is lighter.
+inline bool seeThrough(const QImage &picture)
+{
+    const auto throughTop = [](QRgb pixel) {
+        return highest(pixel) - lowest(pixel) <= 8 && lowest(pixel) >= 110 && highest(pixel) <= 190;
+    };
+    return share(picture, kBoxTopMiddle, kBoardTop, 16) < 0.02
+        && share(picture, kBoxTopMiddle, throughTop) > 0.9
+        && share(picture, kBeforeBackWall, [](QRgb pixel) { return lowest(pixel) > 200; }) > 0.8;
+}
+
+inline std::string facesShown(const QImage &picture)
+{
+    return QStringLiteral("the top's middle %1 % lit board, %2 % light in front of the back wall")
+        .arg(qRound(share(picture, kBoxTopMiddle, kBoardTop, 16) * 100))
+        .arg(qRound(
+            share(picture, kBeforeBackWall, [](QRgb pixel) { return lowest(pixel) > 200; }) * 100))
+        .toStdString();
+}
+
+// The edge lines are near black: the dark pixels of the selected model in each quarter of its
+// width, left to right.
+inline std::array<int, 4> darkByQuarter(const QImage &picture)
+{
+    const QRect model = outlinedModel(picture);
+    std::array<int, 4> counts {};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QRect part(model.left() + model.width() * quarter / 4, model.top(), model.width() / 4,
+            model.height());
+        counts[size_t(quarter)] = qv::test::pixelExtent(picture, part, [](QRgb pixel) {
+            return highest(pixel) <= 40;
+        }).count;
+    }
+    return counts;
+}
+
+// Whether `after` has the edge lines that `before` lacks: many more dark pixels along the whole
+// model.
+inline bool edgeLinesAdded(const QImage &before, const QImage &after)
+{
+    const std::array<int, 4> was = darkByQuarter(before);
+    const std::array<int, 4> is = darkByQuarter(after);
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
+        if (is[quarter] < was[quarter] + 100)
+            return false;
+    }
+    return std::accumulate(is.begin(), is.end(), 0)
+        > 2 * std::accumulate(was.begin(), was.end(), 0);
+}
+
+inline std::string darkShown(const QImage &picture)
+{
+    const std::array<int, 4> counts = darkByQuarter(picture);
+    return QStringLiteral("dark pixels by quarter %1, %2, %3, %4")
+        .arg(counts[0])
+        .arg(counts[1])
+        .arg(counts[2])
+        .arg(counts[3])
+        .toStdString();
+}
+
 // The main window's title while it shows `document`.
 inline QString windowTitle(const QString &document)
 {
@@ -305,8 +456,9 @@ protected:
 
     // Runs one step: `act`, then waits for `done` and leaves the picture of what it made. The
     // steps build on each other: after a failed one the rest is passed over.
-    void step(
-        const QString &name, const std::function<void()> &act, const std::function<bool()> &done)
+    // `seen`, when given, describes for a failure what the step's check saw.
+    void step(const QString &name, const std::function<void()> &act,
+        const std::function<bool()> &done, const std::function<std::string()> &seen = {})
     {
         if (HasFailure())
             return;
@@ -333,6 +485,7 @@ protected:
         EXPECT_TRUE(made) << name.toStdString() << " (" << (done() ? "done just after" : "not done")
                           << "; windows shown: \""
                           << m_display.shownWindowNames().join("\", \"").toStdString() << '"'
+                          << (seen ? "; seen: " + seen() : std::string())
                           << "): " << m_quorvel->report();
     }
 
@@ -491,6 +644,47 @@ protected:
             QStringLiteral("pull-pizza-box"), [&] { click(kPizzaBoxChoice); },
             [&] { return boardShown() && sendButtonShown(); });
         rest();
+    }
+    // The window once its picture holds still: the camera's glide and the fades have ended.
+    QImage settled() const
+    {
+        return qv::test::settledPicture(
+            [&] { return picture(); }, QStringLiteral("the window"), qv::test::kPatienceMs);
+    }
+    // The window once it has held still for a second: longer than a loaded machine pauses the
+    // frames of a glide.
+    QImage heldStill() const
+    {
+        QImage last = picture();
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                QThread::msleep(1000);
+                const QImage now = picture();
+                const bool same = qv::test::differingPixels(last, now) == 0;
+                last = now;
+                return same;
+            },
+            qv::test::kPatienceMs))
+            << "the window never held still for a second";
+        return last;
+    }
+    // Turns the wheel over the preview `notches` notches up (button 4).
+    void turnWheelUp(int notches) const
+    {
+        // A synchronous move waits for the pointer to move: it starts from elsewhere.
+        rest();
+        m_display.tool(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                QString::number(m_window), QStringLiteral("500"), QStringLiteral("200"),
+                QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                QStringLiteral("4") });
+    }
+    // The scene list's first row is selected: drawn in the active tint, not edited.
+    static bool firstRowSelected(const QImage &picture)
+    {
+        return share(picture, QRect(kFirstRowName.right() - 2, kFirstRowName.top(), 3, 3), kAccent,
+                   40)
+            > 0.9;
     }
     bool changed(const QRect &area = kWholeWindow, int pixels = 500) const
     {

@@ -1,9 +1,9 @@
 // The program itself, run as a process on a private X display, walked through every item of
 // its menu bar and the main button of every popup, once in English and once in Russian. Each
 // step waits for what its item produces (a file written, a setting stored, the one address
-// handed to the desktop, a window or popup shown, a picture changed) and leaves the window's
-// picture in build/test-artifacts/; the edits are checked in the project saved after each. One
-// program runs per language: the steps build on each other.
+// handed to the desktop, a window or popup shown, the preview drawn as the item asks) and leaves
+// the window's picture in build/test-artifacts/; the edits are checked in the project saved
+// after each. One program runs per language: the steps build on each other.
 
 #include "tests/app/support/MenuWalk.h"
 
@@ -69,6 +69,11 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         QStringLiteral("preview-click-box-again"), [&] { click(kPreviewArea.center()); },
         [&] { return sendButtonShown(); });
     rest();
+    // Edit > Rename: the name typed is the element's, in the scene list (shorter than the
+    // sample's, as "Walked" is) and in the project saved after it. Nothing else changed.
+    const QString walked = QStringLiteral("Walked");
+    const QRect sampleName = firstRowName(picture());
+    const double expectedWidth = sampleName.width() * double(walked.size()) / nameOf(box).size();
     step(
         QStringLiteral("edit-rename"), [&] { choose(Edit, { 2 }); },
         [&] { return changed(sceneList, 100); });
@@ -77,34 +82,97 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
         [&] {
             m_display.tool(QStringLiteral("xdotool"),
                 { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                    QStringLiteral("Walked") });
+                    walked });
             m_display.keys(m_window, QStringLiteral("Return"));
         },
-        [&] { return changed(sceneList, 50); });
-
-    // Scene: the gizmo modes, X-ray, edge lines and the camera fit change the picture.
-    for (const auto &[name, index] : std::vector<std::pair<const char *, int>> {
-             { "scene-translation", 3 }, { "scene-rotation", 4 }, { "scene-selection", 2 },
-             { "scene-x-ray", 5 }, { "scene-x-ray-off", 5 }, { "scene-edge-lines", 6 } }) {
-        const int item = index;
-        step(
-            QString::fromLatin1(name), [&] { choose(Scene, { item }); },
-            [&] { return changed(kPreviewArea, 200); });
-    }
-    step(
-        QStringLiteral("wheel-away"),
         [&] {
-            m_display.tool(QStringLiteral("xdotool"),
-                { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
-                    QString::number(m_window), QStringLiteral("500"), QStringLiteral("200"),
-                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("4"),
-                    QStringLiteral("5") });
+            const QImage shown = picture();
+            const int width = firstRowName(shown).width();
+            return firstRowSelected(shown) && width > 0.6 * expectedWidth
+                && width < 1.5 * expectedWidth;
         },
-        [&] { return changed(kPreviewArea, 2000); });
-    rest();
+        [&] {
+            return "the name " + shown(firstRowName(picture())) + ", the sample's "
+                + shown(sampleName);
+        });
+    const QJsonArray renamed = saveAndRead(QStringLiteral("edit-rename-saved"), edits);
+    QJsonObject walkedBox = box.toObject();
+    walkedBox.insert(QStringLiteral("name"), walked);
+    ASSERT_TRUE(renamed == QJsonArray { walkedBox }) << "Rename left " << elementsShown(renamed);
+
+    // Scene: each gizmo mode draws its own handles around the selected box.
+    const struct
+    {
+        const char *name;
+        int item;
+        eGizmo drawn;
+    } modes[] = { { "scene-translation", 3, eGizmo::Arrows },
+        { "scene-rotation", 4, eGizmo::Rings }, { "scene-selection", 2, eGizmo::None } };
+    for (const auto &mode : modes) {
+        step(
+            QString::fromLatin1(mode.name), [&] { choose(Scene, { mode.item }); },
+            [&] { return gizmoDrawn(picture()) == mode.drawn; },
+            [&] { return gizmoShown(picture()); });
+    }
+
+    // X-ray makes the faces see-through; off, the picture is the opaque one again.
+    const QImage opaque = settled();
+    step(
+        QStringLiteral("scene-x-ray"), [&] { choose(Scene, { 5 }); },
+        [&] { return seeThrough(picture()); }, [&] { return facesShown(picture()); });
+    const auto fromOpaque
+        = [&] { return qv::test::differingPixels(opaque, picture(), kChangedBy, kPreview); };
+    step(
+        QStringLiteral("scene-x-ray-off"), [&] { choose(Scene, { 5 }); },
+        [&] { return fromOpaque() < 20; },
+        [&] {
+            return std::to_string(fromOpaque()) + " pixels differ from the opaque picture; "
+                + facesShown(picture());
+        });
+    // Edge lines draw the model's cut and crease lines in near black along all of it.
+    step(
+        QStringLiteral("scene-edge-lines"), [&] { choose(Scene, { 6 }); },
+        [&] { return edgeLinesAdded(m_before, picture()); },
+        [&] { return darkShown(picture()) + "; before " + darkShown(m_before); });
+
+    // The wheel, inverted as the setting "InvertMouse" has it by default: each notch up (button
+    // 4) takes the camera 1.07 times farther away, and the model, whole in the preview, shrinks
+    // by that once the camera's glide has ended (four notches: 0.762 of its width, measured as
+    // 0.762 on a quiet machine). A heavily loaded display hands the program more or fewer
+    // notches' worth than were turned, so the step asks for the model shrunk by at least one
+    // notch, held still.
+    const QRect fitted = outlinedModel(settled());
+    const auto awayByANotchOrMore = [&](const QRect &model) {
+        return !model.isNull() && model.width() < 1.01 * fitted.width() / 1.07;
+    };
+    step(
+        QStringLiteral("wheel-away"), [&] { turnWheelUp(4); },
+        [&] { return awayByANotchOrMore(outlinedModel(picture())); },
+        [&] {
+            return "the model " + shown(outlinedModel(picture())) + ", fitted " + shown(fitted);
+        });
+    if (!HasFailure()) {
+        const QRect away = outlinedModel(heldStill());
+        EXPECT_TRUE(awayByANotchOrMore(away))
+            << "four wheel notches away: the model " << shown(away) << ", fitted " << shown(fitted);
+    }
+    // Zoom to Fit frames the model as the sample was framed when it opened: the wheel undone.
+    const auto framed = [&](const QRect &model) {
+        return std::abs(model.width() - fitted.width()) < 0.02 * fitted.width()
+            && (model.center() - fitted.center()).manhattanLength() < 0.04 * fitted.width();
+    };
     step(
         QStringLiteral("scene-zoom-to-fit"), [&] { choose(Scene, { 7 }); },
-        [&] { return changed(kPreviewArea, 2000); });
+        [&] { return framed(outlinedModel(picture())); },
+        [&] {
+            return "the model " + shown(outlinedModel(picture())) + ", fitted " + shown(fitted)
+                + "; " + darkShown(picture()) + "; " + gizmoShown(picture());
+        });
+    if (!HasFailure()) {
+        const QRect fit = outlinedModel(heldStill());
+        EXPECT_TRUE(framed(fit)) << "zoom to fit: the model " << shown(fit) << ", fitted "
+                                 << shown(fitted);
+    }
 
     // View: the panels and the quality profiles, remembered in the settings.
     for (int panel : { 0, 2, 3, 4, 1 }) {
