@@ -27,10 +27,18 @@ struct sSlabRay
     sSlabRay(const glm::vec3 &from, const glm::vec3 &towards)
         : origin(from)
         , direction(towards)
-        , inverse(1.0f / towards.x, 1.0f / towards.y, 1.0f / towards.z)
         , anyParallel(std::min({ std::fabs(towards.x), std::fabs(towards.y), std::fabs(towards.z) })
               <= kTinyDirectionComponent)
-    { }
+    {
+        // No division by zero, which traps where floating-point traps are on: a component the
+        // ray runs parallel to is divided as one. The common ray divides straight away.
+        if (!anyParallel) {
+            inverse = glm::vec3(1.0f / towards.x, 1.0f / towards.y, 1.0f / towards.z);
+            return;
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = 1.0f / (parallel(axis) ? 1.0f : towards[axis]);
+    }
 
     // Whether the ray runs parallel to the axis's slabs.
     bool parallel(int axis) const { return std::fabs(direction[axis]) <= kTinyDirectionComponent; }
@@ -40,8 +48,7 @@ struct sSlabRay
     // 1 / direction. Unused on an axis the ray runs parallel to: there the origin alone says
     // whether the ray is inside the slab.
     glm::vec3 inverse;
-    // Made for every ray picked, and most rays run parallel to no axis: one comparison, no
-    // branch on the direction's signs.
+    // Whether the ray runs parallel to any axis: one comparison for the common ray.
     bool anyParallel;
 };
 

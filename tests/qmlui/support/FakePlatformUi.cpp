@@ -38,7 +38,7 @@ void FakePlatformUi::openMessageBox(
     journal << QStringLiteral("box shown");
     ++openBoxes;
     const int answer = nextBoxAnswer();
-    QTimer::singleShot(0, [this, answer, done] {
+    QTimer::singleShot(0, &m_answers, [this, answer, done] {
         --openBoxes;
         journal << QStringLiteral("box answered %1").arg(answer);
         done(answer);

@@ -3,6 +3,7 @@
 #include "qmlui/IPlatformUi.h"
 #include "qmlui/platformUi.h"
 
+#include <QObject>
 #include <QUrl>
 
 #include <deque>
@@ -80,6 +81,8 @@ private:
     QString nextFileAnswer(sFileCall call);
 
     ui::ScopedPlatformUi m_installed;
+    // The answers of open boxes still queued when the fake goes are dropped with it.
+    QObject m_answers;
 };
 
 } // namespace qv::test
