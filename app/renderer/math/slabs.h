@@ -32,12 +32,12 @@ struct sSlabRay
     {
         // No division by zero, which traps where floating-point traps are on: a component the
         // ray runs parallel to is divided as one. The common ray divides straight away.
-        if (!anyParallel) {
+        if (anyParallel) {
+            for (int axis = 0; axis < 3; ++axis)
+                inverse[axis] = 1.0f / (parallel(axis) ? 1.0f : towards[axis]);
+        } else {
             inverse = glm::vec3(1.0f / towards.x, 1.0f / towards.y, 1.0f / towards.z);
-            return;
         }
-        for (int axis = 0; axis < 3; ++axis)
-            inverse[axis] = 1.0f / (parallel(axis) ? 1.0f : towards[axis]);
     }
 
     // Whether the ray runs parallel to the axis's slabs.
@@ -45,19 +45,19 @@ struct sSlabRay
 
     glm::vec3 origin;
     glm::vec3 direction;
-    // 1 / direction. Unused on an axis the ray runs parallel to: there the origin alone says
-    // whether the ray is inside the slab.
+    // 1 / direction, and one on an axis the ray runs parallel to: there the slab's distances
+    // from the origin, undivided, say whether the ray is inside it.
     glm::vec3 inverse;
     // Whether the ray runs parallel to any axis: one comparison for the common ray.
     bool anyParallel;
 };
 
-// The parameters where the ray's line enters and leaves the box, its faces included; see
-// `meets`. On an axis the line runs parallel to, it is inside the slab everywhere (-infinity to
-// +infinity) or nowhere (at +infinity only): `exit` is never -infinity, which the rounding
-// margin would turn into not a number. A hot loop that has checked `anyParallel` once for its ray
-// passes false for `kMayRunParallel` on a ray that runs parallel to no axis, and leaves that
-// check out of every box.
+// The parameters where the ray's line enters and leaves the box, its faces included; the line
+// meets the box when `entry` <= `exit`. On an axis the line runs parallel to, it is inside the
+// slab everywhere (-infinity to +infinity) or nowhere (+infinity to the lowest finite number):
+// `exit` is never -infinity, which the rounding margin would turn into not a number. A hot loop
+// that has checked `anyParallel` once for its ray passes false for `kMayRunParallel` on a ray
+// that runs parallel to no axis, and leaves that check out of every box.
 template <bool kMayRunParallel = true>
 inline void slabInterval(
     const glm::vec3 &min, const glm::vec3 &max, const sSlabRay &ray, float &entry, float &exit)
@@ -71,9 +71,10 @@ inline void slabInterval(
         for (int axis = 0; axis < 3; ++axis) {
             if (!ray.parallel(axis))
                 continue;
-            const bool inside = min[axis] <= ray.origin[axis] && ray.origin[axis] <= max[axis];
+            // The axis divides as one: its slab is `min - origin` to `max - origin`.
+            const bool inside = low[axis] <= 0.0f && 0.0f <= high[axis];
             low[axis] = inside ? -kInfinity : kInfinity;
-            high[axis] = kInfinity;
+            high[axis] = inside ? kInfinity : std::numeric_limits<float>::lowest();
         }
     }
     entry = std::max(low.x, std::max(low.y, low.z));
@@ -81,10 +82,7 @@ inline void slabInterval(
 }
 
 // Whether the line meets the box whose slabInterval this is.
-inline bool meets(float entry, float exit)
-{
-    return entry <= exit && entry < std::numeric_limits<float>::infinity();
-}
+inline bool meets(float entry, float exit) { return entry <= exit; }
 
 // `t` moved on by kRoundingMargin of its size (at least of 1).
 inline float withRoundingMargin(float t)
