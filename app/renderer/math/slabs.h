@@ -31,10 +31,10 @@ struct sSlabRay
               <= kTinyDirectionComponent)
     {
         // No division by zero, which traps where floating-point traps are on: a component the
-        // ray runs parallel to is divided as one. The common ray divides straight away.
+        // ray runs parallel to has an inverse of one. The common ray divides straight away.
         if (anyParallel) {
             for (int axis = 0; axis < 3; ++axis)
-                inverse[axis] = 1.0f / (parallel(axis) ? 1.0f : towards[axis]);
+                inverse[axis] = parallel(axis) ? 1.0f : 1.0f / towards[axis];
         } else {
             inverse = glm::vec3(1.0f / towards.x, 1.0f / towards.y, 1.0f / towards.z);
         }
