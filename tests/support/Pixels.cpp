@@ -63,14 +63,15 @@ sPixelExtent pixelExtent(
     return extent;
 }
 
-QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs)
+QImage settledPicture(
+    const std::function<QImage()> &grab, const QString &what, int capMs, int holdMs)
 {
     QImage last = grab();
     QElapsedTimer sinceLast;
     sinceLast.start();
     const bool settled = waitUntil(
         [&] {
-            if (sinceLast.elapsed() < kSettleMs)
+            if (sinceLast.elapsed() < holdMs)
                 return false;
             const QImage now = grab();
             sinceLast.restart();
@@ -79,7 +80,7 @@ QImage settledPicture(const std::function<QImage()> &grab, const QString &what, 
             return same;
         },
         capMs);
-    EXPECT_TRUE(settled) << what.toStdString() << " did not settle: grabs " << kSettleMs
+    EXPECT_TRUE(settled) << what.toStdString() << " did not settle: grabs " << holdMs
                          << " ms apart still differed after " << capMs << " ms";
     return last;
 }

@@ -38,9 +38,10 @@ sPixelExtent pixelExtent(
 // that merely came before the next frame does not pass for a still picture.
 constexpr int kSettleMs = 100;
 
-// The picture `grab` takes once two grabs kSettleMs apart agree (animations, frames that come
+// The picture `grab` takes once two grabs `holdMs` apart agree (animations, frames that come
 // when they come). When none agree within `capMs` the test fails, naming `what`, and the last
 // grab is returned.
-QImage settledPicture(const std::function<QImage()> &grab, const QString &what, int capMs);
+QImage settledPicture(
+    const std::function<QImage()> &grab, const QString &what, int capMs, int holdMs = kSettleMs);
 
 } // namespace qv::test

@@ -29,7 +29,6 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
@@ -100,20 +99,6 @@ inline int distance(QRgb a, QRgb b)
 // How far a channel must move for a pixel to count as changed between two pictures: far enough
 // that a menu still opening does not pass for an open one.
 constexpr int kChangedBy = 30;
-
-// The share of `area` within `tolerance` of `colour`.
-inline double share(const QImage &picture, const QRect &area, QColor colour, int tolerance = 24)
-{
-    if (picture.format() != QImage::Format_RGB32 || !picture.rect().contains(area))
-        return 0.0;
-    int near = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            near += distance(row[x], colour.rgb()) <= tolerance;
-    }
-    return double(near) / (area.width() * area.height());
-}
 
 // What a dieline folds by, from an element as the project dump shows it: its size, board and
 // engine, the number of cut lines, the fold angles in order, and the drawn length of each kind.
@@ -246,6 +231,7 @@ const QRect kFirstRowName(84, kMenuBar + 68, 180, 16);
 
 inline int lowest(QRgb pixel) { return std::min({ qRed(pixel), qGreen(pixel), qBlue(pixel) }); }
 inline int highest(QRgb pixel) { return std::max({ qRed(pixel), qGreen(pixel), qBlue(pixel) }); }
+inline bool light(QRgb pixel) { return lowest(pixel) > 200; }
 
 // The share of `area` whose pixels `takes` takes.
 inline double share(
@@ -255,6 +241,16 @@ inline double share(
         return 0.0;
     return double(qv::test::pixelExtent(picture, area, takes).count)
         / (area.width() * area.height());
+}
+
+// The share of `area` within `tolerance` of `colour`; none of a picture not in RGB32 or of an
+// area not wholly in the picture.
+inline double share(const QImage &picture, const QRect &area, QColor colour, int tolerance = 24)
+{
+    if (picture.format() != QImage::Format_RGB32 || !picture.rect().contains(area))
+        return 0.0;
+    return share(
+        picture, area, [&](QRgb pixel) { return distance(pixel, colour.rgb()) <= tolerance; });
 }
 
 inline std::string shown(const QRect &rect)
@@ -328,15 +324,14 @@ inline bool seeThrough(const QImage &picture)
     };
     return share(picture, kBoxTopMiddle, kBoardTop, 16) < 0.02
         && share(picture, kBoxTopMiddle, throughTop) > 0.9
-        && share(picture, kBeforeBackWall, [](QRgb pixel) { return lowest(pixel) > 200; }) > 0.8;
+        && share(picture, kBeforeBackWall, light) > 0.8;
 }
 
 inline std::string facesShown(const QImage &picture)
 {
     return QStringLiteral("the top's middle %1 % lit board, %2 % light in front of the back wall")
         .arg(qRound(share(picture, kBoxTopMiddle, kBoardTop, 16) * 100))
-        .arg(qRound(
-            share(picture, kBeforeBackWall, [](QRgb pixel) { return lowest(pixel) > 200; }) * 100))
+        .arg(qRound(share(picture, kBeforeBackWall, light) * 100))
         .toStdString();
 }
 
@@ -655,18 +650,8 @@ protected:
     // frames of a glide.
     QImage heldStill() const
     {
-        QImage last = picture();
-        EXPECT_TRUE(qv::test::waitUntil(
-            [&] {
-                QThread::msleep(1000);
-                const QImage now = picture();
-                const bool same = qv::test::differingPixels(last, now) == 0;
-                last = now;
-                return same;
-            },
-            qv::test::kPatienceMs))
-            << "the window never held still for a second";
-        return last;
+        return qv::test::settledPicture(
+            [&] { return picture(); }, QStringLiteral("the window"), qv::test::kPatienceMs, 1000);
     }
     // Turns the wheel over the preview `notches` notches up (button 4).
     void turnWheelUp(int notches) const
