@@ -32,6 +32,28 @@ struct FreeReply
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
+// Where each thread of a running process stands, as gdb reads it: a program that stopped
+// answering shows what it waits on. Empty when gdb cannot attach.
+QString threadStacks(qint64 pid)
+{
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"),
+        { QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-p"),
+            QString::number(pid), QStringLiteral("-ex"),
+            QStringLiteral("thread apply all backtrace 25") });
+    if (!gdb.waitForFinished(kToolTimeoutMs)) {
+        gdb.kill();
+        gdb.waitForFinished();
+        return {};
+    }
+    QStringList stacks;
+    for (const QString &line : QString::fromLocal8Bit(gdb.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#')))
+            stacks << line;
+    }
+    return stacks.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 XDisplay::XDisplay(QSize screen)
@@ -366,6 +388,8 @@ std::string QuorvelProcess::report()
         lines << QStringLiteral("ended: %1, code %2")
                      .arg(m_process.exitStatus() == QProcess::NormalExit ? "normally" : "crashed")
                      .arg(m_process.exitCode());
+    } else {
+        lines << QStringLiteral("its threads:") << threadStacks(m_process.processId());
     }
     lines << QString::fromLocal8Bit(m_process.readAllStandardOutput())
           << QString::fromLocal8Bit(m_process.readAllStandardError());

@@ -97,8 +97,9 @@ public:
     QVariant setting(const QString &key) const;
     QString tempFolder() const;
     QString logFile(const QString &name = QStringLiteral("application.txt")) const;
-    // What the program left for a failed check: how it ended, its output, the files of its log
-    // folder (a crash leaves its dump there) and the end of its log.
+    // What the program left for a failed check: how it ended or, still running, where each of
+    // its threads stands, its output, the files of its log folder (a crash leaves its dump
+    // there) and the end of its log.
     std::string report();
 
 private:
