@@ -138,9 +138,9 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
     // The wheel, inverted as the setting "InvertMouse" has it by default: each notch up (button
     // 4) takes the camera 1.07 times farther away, and the model, whole in the preview, shrinks
     // by that once the camera's glide has ended (four notches: 0.762 of its width, measured as
-    // 0.762 on a quiet machine). A heavily loaded display hands the program more or fewer
-    // notches' worth than were turned, so the step asks for the model shrunk by at least one
-    // notch, held still.
+    // 0.762 on a quiet machine). On a heavily loaded machine one frame of the software
+    // renderer can take minutes part way into the glide, with turns still queued behind it, so
+    // the step asks for the model shrunk by at least one notch, held still.
     const QRect fitted = outlinedModel(settled());
     const auto awayByANotchOrMore = [&](const QRect &model) {
         return !model.isNull() && model.width() < 1.01 * fitted.width() / 1.07;
