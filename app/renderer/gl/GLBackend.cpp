@@ -136,8 +136,9 @@ void GLBackend::probeCapabilities()
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_VERSION)));
     m_capabilities.glslVersion
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_SHADING_LANGUAGE_VERSION)));
-    m_capabilities.tier = withTierOverride(
-        tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER)))));
+    m_capabilities.probedTier
+        = tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER))));
+    m_capabilities.tier = withTierOverride(m_capabilities.probedTier);
     checkGlErrors("GLBackend::probeCapabilities");
 }
 

@@ -45,7 +45,12 @@ public:
     {
         QByteArray glVersion; // as the driver reports them
         QByteArray glslVersion;
+        // The tier the preview's profiles and techniques follow: the probed one, or the tests'
+        // override of it.
         eHardwareTier tier = eHardwareTier::Hardware;
+        // What the driver's renderer text says, whatever the override: costs that grow without
+        // bound on a software rasteriser are decided from it.
+        eHardwareTier probedTier = eHardwareTier::Hardware;
         bool desktopGL = false;
         bool multipleRenderTargets = false;
         bool framebufferBlit = false;

@@ -108,6 +108,7 @@ TEST_P(TierOverrideTest, theVariableReplacesTheProbedTierOrIsIgnored)
     const GLBackend probed(&glContext().context());
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(probed.hardwareTier(), c.tier);
+    EXPECT_EQ(probed.capabilities().probedTier, eHardwareTier::Software);
     EXPECT_NE(printed.find(std::string("WARNING:     ") + c.warning), std::string::npos) << printed;
 }
 

@@ -633,16 +633,31 @@ TEST_F(GLTexture2DTest, aFloatImageKeepsItsColoursAndRangeAndWrapsAlongS)
     EXPECT_EQ(wrapT, GL_CLAMP_TO_EDGE);
 }
 
-TEST_F(GLTexture2DTest, aSoftwareRasteriserSamplesWithoutAnisotropy)
+// The tests' tier override picks the profiles a hardware driver would get, but llvmpipe's
+// anisotropic filter has no bound on its cost next to a face seen edge-on: whatever tier the
+// override names, textures made on it sample without anisotropy.
+class SoftwareAnisotropyTest : public qv::test::GLTest,
+                               public ::testing::WithParamInterface<const char *>
 {
-    ASSERT_EQ(backend().hardwareTier(), eHardwareTier::Software);
+protected:
+    void SetUp() override { setUpAtTier(GetParam()); }
+};
+
+TEST_P(SoftwareAnisotropyTest, texturesSampleWithoutAnisotropyWhateverTheTier)
+{
+    ASSERT_EQ(backend().capabilities().probedTier, eHardwareTier::Software);
     const auto texture = std::dynamic_pointer_cast<GLTexture2D>(
         backend().createTexture(QImage(8, 8, QImage::Format_RGB32)));
     gl().glBindTexture(GL_TEXTURE_2D, texture->glTexture());
     GLfloat anisotropy = 0.f;
     gl().glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-    EXPECT_EQ(anisotropy, 1.f);
+    EXPECT_EQ(anisotropy, 1.f) << "tier " << int(backend().hardwareTier());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiers, SoftwareAnisotropyTest, ::testing::Values(nullptr, "0", "1", "2"), [](const auto &tier) {
+        return tier.param ? std::string("override") + tier.param : std::string("probed");
+    });
 
 TEST_F(GLTexture2DTest, texturesNotUsedCountIdleTime)
 {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace qv::test::walk;
@@ -137,23 +139,22 @@ TEST_P(MenuWalk, everyMenuItemAndPopupDoesWhatItSays)
 
     // The wheel, inverted as the setting "InvertMouse" has it by default: each notch up (button
     // 4) takes the camera 1.07 times farther away, and the model, whole in the preview, shrinks
-    // by that once the camera's glide has ended (four notches: 0.762 of its width, measured as
-    // 0.762 on a quiet machine). On a heavily loaded machine one frame of the software
-    // renderer can take minutes part way into the glide, with turns still queued behind it, so
-    // the step asks for the model shrunk by at least one notch, held still.
+    // by that once the camera's glide has ended: four notches, 0.763 of its width (measured as
+    // 0.762).
     const QRect fitted = outlinedModel(settled());
-    const auto awayByANotchOrMore = [&](const QRect &model) {
-        return !model.isNull() && model.width() < 1.01 * fitted.width() / 1.07;
+    const double fourNotches = fitted.width() / std::pow(1.07, 4);
+    const auto awayByFourNotches = [&](const QRect &model) {
+        return !model.isNull() && std::abs(model.width() - fourNotches) < 0.02 * fourNotches;
     };
     step(
         QStringLiteral("wheel-away"), [&] { turnWheelUp(4); },
-        [&] { return awayByANotchOrMore(outlinedModel(picture())); },
+        [&] { return awayByFourNotches(outlinedModel(picture())); },
         [&] {
             return "the model " + shown(outlinedModel(picture())) + ", fitted " + shown(fitted);
         });
     if (!HasFailure()) {
         const QRect away = outlinedModel(heldStill());
-        EXPECT_TRUE(awayByANotchOrMore(away))
+        EXPECT_TRUE(awayByFourNotches(away))
             << "four wheel notches away: the model " << shown(away) << ", fitted " << shown(fitted);
     }
     // Zoom to Fit frames the model as the sample was framed when it opened: the wheel undone.
