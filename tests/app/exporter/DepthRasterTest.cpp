@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -196,6 +197,8 @@ struct sCoverageCase
     const char *name;
     std::vector<Corners> triangles;
 };
+
+void PrintTo(const sCoverageCase &coverageCase, std::ostream *out) { *out << coverageCase.name; }
 
 class DepthRasterCoverageTest : public ::testing::TestWithParam<sCoverageCase>
 {
