@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app::exporter {
 
@@ -41,6 +42,53 @@ QRgb sample(const QImage &texture, double x, double y)
     return qRgb(blend(qRed), blend(qGreen), blend(qBlue));
 }
 
+// Where a triangle's sides run, to tell the least and the most x the triangle reaches within a
+// band of heights: the sides' ends inside the band and the points where they cross its
+// borders.
+class SideRuns
+{
+public:
+    explicit SideRuns(const std::array<QPointF, 3> &corners)
+    {
+        for (size_t k = 0; k < 3; ++k) {
+            QPointF high = corners[k], low = corners[(k + 1) % 3];
+            if (high.y() > low.y())
+                std::swap(high, low);
+            const double rise = low.y() - high.y();
+            const double slope = rise > 0.0 ? (low.x() - high.x()) / rise : 0.0;
+            m_sides[k]
+                = { high.y(), low.y(), high.x(), low.x(), std::isfinite(slope) ? slope : 0.0 };
+        }
+    }
+
+    // `left` is more than `right` when the triangle misses the band from `top` to `bottom`.
+    void reach(double top, double bottom, double &left, double &right) const
+    {
+        left = std::numeric_limits<double>::infinity();
+        right = -left;
+        for (const sSide &side : m_sides) {
+            if (side.top > bottom || side.bottom < top)
+                continue;
+            double from = side.topX, to = side.bottomX;
+            if (side.slope != 0.0) {
+                from = side.topX + (std::max(top, side.top) - side.top) * side.slope;
+                to = side.topX + (std::min(bottom, side.bottom) - side.top) * side.slope;
+            }
+            left = std::min({ left, from, to });
+            right = std::max({ right, from, to });
+        }
+    }
+
+private:
+    struct sSide
+    {
+        double top, bottom; // its ends' heights, top <= bottom
+        double topX, bottomX;
+        double slope; // x along it per unit of height; 0 where that is no finite number
+    };
+    std::array<sSide, 3> m_sides;
+};
+
 QRgb lit(QRgb colour, float light)
 {
     const auto scaled = [light](int channel) { return int(std::lround(channel * light)); };
@@ -67,11 +115,17 @@ void DepthRaster::fill(
     const double right = std::max({ a.x(), b.x(), c.x() });
     const double top = std::min({ a.y(), b.y(), c.y() });
     const double bottom = std::max({ a.y(), b.y(), c.y() });
-    // Pixels whose centres may lie inside, within the picture.
-    const int x0 = std::max(0, int(std::ceil(left - 0.5)));
-    const int x1 = std::min(m_image.width() - 1, int(std::floor(right - 0.5)));
-    const int y0 = std::max(0, int(std::ceil(top - 0.5)));
-    const int y1 = std::min(m_image.height() - 1, int(std::floor(bottom - 0.5)));
+    // Pixels whose centres may lie inside, within the picture; clamped before they are counted
+    // in whole pixels, as corners may lie far outside.
+    const auto firstPixel = [](double from, int last) {
+        return int(std::clamp(std::ceil(from - 0.5), 0.0, double(last) + 1.0));
+    };
+    const auto lastPixel = [](double to, int last) {
+        return int(std::clamp(std::floor(to - 0.5), -1.0, double(last)));
+    };
+    const int lastColumn = m_image.width() - 1, lastRow = m_image.height() - 1;
+    const int x0 = firstPixel(left, lastColumn), x1 = lastPixel(right, lastColumn);
+    const int y0 = firstPixel(top, lastRow), y1 = lastPixel(bottom, lastRow);
     if (x0 > x1 || y0 > y1)
         return;
 
@@ -80,11 +134,21 @@ void DepthRaster::fill(
     float nearness[3];
     for (int k = 0; k < 3; ++k)
         nearness[k] = 1.0f / corners[size_t(k)].depth;
+    const SideRuns sides({ a, b, c });
     for (int y = y0; y <= y1; ++y) {
+        // Only the pixels the triangle reaches within the pixel's whole row, and one more on
+        // each side, are tested: a long thin triangle costs its own pixels, not its bounding
+        // box's. The test itself decides which of them it covers.
+        double reachLeft = 0.0, reachRight = 0.0;
+        sides.reach(y, y + 1.0, reachLeft, reachRight);
+        if (reachLeft > reachRight)
+            continue;
+        const int from = std::max(x0, firstPixel(reachLeft, lastColumn) - 1);
+        const int to = std::min(x1, lastPixel(reachRight, lastColumn) + 1);
         const double py = y + 0.5;
         auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
         float *depthLine = m_nearness.data() + size_t(y) * size_t(m_image.width());
-        for (int x = x0; x <= x1; ++x) {
+        for (int x = from; x <= to; ++x) {
             const double px = x + 0.5;
             // Each corner's weight: the share of the area facing it.
             const double w0 = edge(b, c, px, py) / area;

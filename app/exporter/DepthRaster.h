@@ -15,7 +15,8 @@ namespace app::exporter {
 // that hide each other in space hide each other in the picture. A triangle is painted with a
 // texture, sampled smoothly and with the perspective of its corners' depths (texture
 // coordinates outside the picture repeat it), or with a plain colour; either is darkened by
-// the triangle's light. One thread at a time.
+// the triangle's light. A triangle costs the pixels it reaches row by row, not its bounding
+// box. One thread at a time.
 class DepthRaster
 {
 public:
