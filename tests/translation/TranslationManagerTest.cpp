@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,16 +204,28 @@ public:
             else
                 qunsetenv(saved.name);
         }
-        // Qt reads them again whenever another system locale takes over.
-        translation::useLanguageDates(QStringLiteral("Русский"));
-        translation::useLanguageDates(QStringLiteral("English"));
+        rereadBySystemLocale();
     }
     SystemLocale(const SystemLocale &) = delete;
     SystemLocale &operator=(const SystemLocale &) = delete;
 
-    static void setLanguage(const char *lang) { qputenv("LANG", lang); }
+    // Sets LANG; Qt reads it at once when it changed.
+    static void setLanguage(const char *lang)
+    {
+        if (qgetenv("LANG") == lang)
+            return;
+        qputenv("LANG", lang);
+        rereadBySystemLocale();
+    }
 
 private:
+    // Qt reads the variables again whenever another system locale takes over.
+    static void rereadBySystemLocale()
+    {
+        translation::useLanguageDates(QStringLiteral("Русский"));
+        translation::useLanguageDates(QStringLiteral("English"));
+    }
+
     static constexpr const char *kNames[] = { "LC_ALL", "LANG", "LC_TIME", "LC_NUMERIC",
         "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT" };
     struct sSaved
@@ -232,6 +245,8 @@ struct DatesCase
     const char *names; // January's long and standalone names, Saturday's name
     const char *date; // 17 January 2026, short
     const char *time; // 21:05, short
+    // Both together, short, as the file dialogs show when a file was changed.
+    const char *dateTime;
     const char *number; // 1234567.5, grouped
 };
 
@@ -239,22 +254,24 @@ struct DatesCase
 // English, the system's own language and names of no language leave the system's dates. The
 // rows run in order, each after the one above: a language taken back gives the system's dates
 // back. A new system locale has Qt read the environment afresh, so each change of LANG here
-// comes with one.
+// comes with one, and the rows of one LANG after another are the ones that take a language back.
 TEST(QtTranslations, datesReadInTheChosenLanguageAndNumbersAsTheSystemWrites)
 {
     const DatesCase cases[] = {
         { "Russian on an American system", "en_US.UTF-8", "Русский", "января январь суббота",
-            "17.01.2026", "21:05", "1,234,567.5" },
+            "17.01.2026", "21:05", "17.01.2026 21:05", "1,234,567.5" },
         { "English again", "en_US.UTF-8", "English", "January January Saturday", "1/17/26",
-            "9:05 PM", "1,234,567.5" },
+            "9:05 PM", "1/17/26 9:05 PM", "1,234,567.5" },
         { "Russian on a German system", "de_DE.UTF-8", "Russian", "января январь суббота",
-            "17.01.2026", "21:05", "1.234.567,5" },
+            "17.01.2026", "21:05", "17.01.2026 21:05", "1.234.567,5" },
         { "a translation of no language", "de_DE.UTF-8", "My Words", "Januar Januar Samstag",
-            "17.01.26", "21:05", "1.234.567,5" },
+            "17.01.26", "21:05", "17.01.26 21:05", "1.234.567,5" },
         { "German on an Austrian system", "de_AT.UTF-8", "Deutsch", "Jänner Jänner Samstag",
-            "17.01.26", "21:05", "1\u00a0234\u00a0567,5" },
+            "17.01.26", "21:05", "17.01.26 21:05", "1\u00a0234\u00a0567,5" },
         { "no language", "de_AT.UTF-8", "", "Jänner Jänner Samstag", "17.01.26", "21:05",
-            "1\u00a0234\u00a0567,5" },
+            "17.01.26 21:05", "1\u00a0234\u00a0567,5" },
+        { "English on a Russian system", "ru_RU.UTF-8", "English", "января январь суббота",
+            "17.01.2026", "21:05", "17.01.2026 21:05", "1\u00a0234\u00a0567,5" },
     };
     const SystemLocale system;
     for (const DatesCase &row : cases) {
@@ -271,6 +288,12 @@ TEST(QtTranslations, datesReadInTheChosenLanguageAndNumbersAsTheSystemWrites)
             << row.what;
         EXPECT_EQ(locale.toString(QTime(21, 5), QLocale::ShortFormat), QString::fromUtf8(row.time))
             << row.what;
+        const QDateTime dateTime(QDate(2026, 1, 17), QTime(21, 5));
+        EXPECT_EQ(locale.toString(dateTime, QLocale::ShortFormat), QString::fromUtf8(row.dateTime))
+            << row.what;
+        EXPECT_EQ(locale.toString(dateTime, locale.dateTimeFormat(QLocale::ShortFormat)),
+            QString::fromUtf8(row.dateTime))
+            << row.what << ": the format date and time editors take";
         EXPECT_EQ(locale.toString(1234567.5, 'f', 1), QString::fromUtf8(row.number)) << row.what;
         EXPECT_EQ(QLocale::system().name(), QLocale(QString::fromUtf8(row.system)).name())
             << row.what << ": the system's own language and country";

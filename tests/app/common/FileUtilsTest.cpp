@@ -6,6 +6,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <gtest/gtest.h>
 
@@ -178,25 +179,26 @@ TEST_F(FileUtilsTest, failedWriteKeepsThePreviousFile)
     EXPECT_EQ(entriesOf(folder), QStringList { QStringLiteral("paper-types.json") });
 }
 
+// Permission bits stop root too once its capabilities are given up.
 TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "permission bits do not stop root";
     const QString folder = scratch(QStringLiteral("locked"));
     const QString path = folder + QStringLiteral("/file.txt");
     aux::writeFile(path, QByteArray("previous"));
 
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    const QString inLockedFolder = exceptionMessage([&] { aux::writeFile(path, "new"); });
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(inLockedFolder,
-        QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
-    EXPECT_EQ(contentOf(path), QByteArray("previous"));
+    qv::test::runWithoutPrivileges([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const QString inLockedFolder = exceptionMessage([&] { aux::writeFile(path, "new"); });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(inLockedFolder,
+            QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
+        EXPECT_EQ(contentOf(path), QByteArray("previous"));
 
-    QFile::setPermissions(path, QFile::ReadOwner);
-    EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "new"); }),
-        QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
-    EXPECT_EQ(contentOf(path), QByteArray("previous"));
+        QFile::setPermissions(path, QFile::ReadOwner);
+        EXPECT_EQ(exceptionMessage([&] { aux::writeFile(path, "new"); }),
+            QStringLiteral("Can't open the file '%1' for writing: Permission denied.").arg(path));
+        EXPECT_EQ(contentOf(path), QByteArray("previous"));
+    });
 }
 
 TEST_F(FileUtilsTest, readingMissingFile)

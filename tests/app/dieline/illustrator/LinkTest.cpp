@@ -174,6 +174,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, HandshakeTest,
         HandshakeCase { "silence", nullptr, false, "", "", "" }),
     NameFromWhat());
 
+// A handshake answer of `length` bytes (its Bottle's body), whatever the length: its details
+// padded to it.
+QString handshakeOfLength(std::int64_t length)
+{
+    quorvelProtocol::ResponseHandshake answer;
+    answer.set_app("Illustrator 30");
+    answer.set_version("3.4.4");
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const auto packed = std::int64_t(interop::packMessage(answer).size());
+        if (packed == length)
+            break;
+        answer.mutable_details()->resize(
+            std::size_t(length - packed + std::int64_t(answer.details().size())), 'x');
+    }
+    EXPECT_EQ(std::int64_t(interop::packMessage(answer).size()), length);
+    return handshakeReply(QStringLiteral("3.4.4"), QStringLiteral("Illustrator 30"),
+        QString::fromStdString(answer.details()));
+}
+
+struct HandshakeLengthCase
+{
+    const char *what;
+    std::int64_t length;
+    bool taken;
+};
+
+void PrintTo(const HandshakeLengthCase &c, std::ostream *out) { *out << c.what; }
+
+class HandshakeLengthTest : public LinkFixture,
+                            public ::testing::WithParamInterface<HandshakeLengthCase>
+{
+};
+
+// A handshake answer is refused past 4 KiB, far below the limit of the answers that carry
+// drawings: a program that is no plug-in gets no further before its handshake.
+TEST_P(HandshakeLengthTest, takesFourKibibytesAndNoMore)
+{
+    const HandshakeLengthCase &row = GetParam();
+    start();
+    const int refusals = logLinesWith(QStringLiteral("Message length does not match."));
+    ScriptedPeer &peer = connectPeer({ kExpect, handshakeOfLength(row.length), kHold });
+    ASSERT_TRUE(waitUntil([&] { return !listed().isEmpty() || peer.lines().contains("closed"); },
+        qv::test::kPatienceMs));
+    EXPECT_EQ(provider->findConnection(uriAt(0)) != nullptr, row.taken);
+    EXPECT_EQ(logLinesWith(QStringLiteral("Message length does not match.")),
+        refusals + (row.taken ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HandshakeLengthTest,
+    ::testing::Values(HandshakeLengthCase { "at the limit", 4096, true },
+        HandshakeLengthCase { "one byte past", 4097, false }),
+    NameFromWhat());
+
 TEST_F(LinkFixture, idsCountEveryConnectionAndAcceptedOnesAreListedFirst)
 {
     start();

@@ -324,8 +324,10 @@ const RefusedCase kRefusedCases[] = {
     { "infinite text", cutsOf(R"({"path": [0, 0, 0, 0, 1, 1, "-inf", 1]})"),
         "\"cuts[0].path[6]\" is not a finite number" },
     // More than any fold engine takes: counted before the JSON reader builds the text, so a
-    // layout of a million creases costs only the first few thousand.
-    { "more crease segments than folded", [] { return creasesOf(repeated(kCrease, 5001).c_str()); },
+    // layout of a million creases costs only the first few thousand (the reading stops there:
+    // what follows, here no JSON, is never read).
+    { "more crease segments than folded",
+        [] { return creasesOf((repeated(kCrease, 5001) + ", no JSON").c_str()); },
         tooComplex("5000 crease segments") },
     { "creases under an escaped name",
         [] { return R"({"canvas": {}, "cre\u0061ses": [)" + repeated(kCrease, 5001) + "]}"; },

@@ -348,10 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
             "<path d='M 1e35 0 L 0 0'/></svg>",
             "Invalid coordinate in SVG file: 7.2e+39" },
         // More than any fold engine takes, counted as the file is read: shapes before the
-        // document is built, the segments of one path before they are made.
+        // document is built (the reading stops there, so what follows, here no XML, is never
+        // read), the segments of one path before they are made.
         ErrorCase { "moreShapesThanFolded",
-            plain(QByteArray("<g><rect width='1' height='1' display='none'/></g>")
-                      .repeated(255001)
+            plain((QByteArray("<g><rect width='1' height='1' display='none'/></g>").repeated(255001)
+                + "<g>no XML: <<")
                       .constData()),
             tooComplex("255000 paths") },
         ErrorCase { "onePathOfMoreSegmentsThanFolded",
@@ -364,9 +365,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
                       .constData()),
             tooComplex("255000 segments") },
         ErrorCase { "polygonOfMorePointsThanFolded",
-            plain(
-                ("<polygon stroke='red' points='" + QByteArray("0,0 1,1 ").repeated(127501) + "'/>")
-                    .constData()),
+            plain(("<polygon stroke='red' points='" + QByteArray("0,0 1,1 ").repeated(127500)
+                + "0,0'/>")
+                      .constData()),
             tooComplex("255000 segments") },
         ErrorCase { "shapesOfMoreSegmentsThanFolded",
             plain(("<path stroke='red' d='M0 0" + QByteArray("h1").repeated(200000)
@@ -379,6 +380,56 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
                       .constData()),
             tooComplex("5000 crease segments") }),
     [](const ::testing::TestParamInfo<ErrorCase> &row) { return row.param.what; });
+
+// The largest drawings the engines still fold are read: the limits refuse only what no engine
+// takes. Each drawing meets the limits of shapes, segments and crease segments exactly, its last
+// shape with as many segments as were left.
+struct AtLimitCase
+{
+    const char *what;
+    QByteArray data;
+    std::size_t cuts;
+    std::size_t folds;
+};
+
+void PrintTo(const AtLimitCase &c, std::ostream *out) { *out << c.what; }
+
+class ImportAtLimitTest : public ::testing::TestWithParam<AtLimitCase>
+{
+};
+
+TEST_P(ImportAtLimitTest, readsEveryShape)
+{
+    DieDrawing drawing;
+    try {
+        importLayout(GetParam().data, {}, drawing);
+    } catch (const LoadingException &e) {
+        FAIL() << e.message().toStdString();
+    }
+    EXPECT_EQ(drawing.cuts.size(), GetParam().cuts);
+    EXPECT_EQ(drawing.folds.size(), GetParam().folds);
+}
+
+// A crease of as many segments as the engines fold.
+const QByteArray kMostCreases
+    = "<path stroke='red' stroke-dasharray='4' d='M0 0" + QByteArray("h1").repeated(5000) + "'/>";
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportAtLimitTest,
+    ::testing::Values(
+        AtLimitCase { "shapes",
+            plain(QByteArray("<path stroke='red' d='M0 0h1'/>").repeated(255000).constData()),
+            255000, 0 },
+        AtLimitCase { "pathSegments",
+            plain((kMostCreases + "<path stroke='red' d='M0 0" + QByteArray("h1").repeated(250000)
+                + "'/>")
+                      .constData()),
+            1, 1 },
+        AtLimitCase { "polygonPoints",
+            plain((kMostCreases + "<polygon stroke='red' points='"
+                + QByteArray("0,0 1,1 ").repeated(125000) + "'/>")
+                      .constData()),
+            1, 1 }),
+    [](const ::testing::TestParamInfo<AtLimitCase> &row) { return row.param.what; });
 
 TEST(SvgImportTest, unreadableXmlNamesTheParserError)
 {

@@ -1,8 +1,10 @@
 // The checked replacement of one file: the new content takes the old one's place only when every
-// write, the flush and the sync succeeded; a full disk (here, a file size limit) keeps the old
-// file, says why and leaves no temporary file.
+// write, the flush and the sync succeeded; a full disk (here, a file size limit) or data that
+// never reached the disk (a failed sync) keeps the old file, says why and leaves no temporary
+// file.
 #include "toolbox/qt/files/ReplacementFile.h"
 
+#include "tests/support/FailingSync.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 
@@ -37,9 +39,13 @@ protected:
 struct FailureCase
 {
     const char *name;
-    int limit; // bytes a file may grow to
+    rlim_t limit; // bytes a file may grow to
     int size; // bytes written in one call
+    int syncError; // errno of every sync; 0: syncs succeed
+    const char *reason;
 };
+
+const char *const kTooLarge = "File too large";
 
 void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.name; }
 
@@ -50,12 +56,14 @@ class ReplacementFailureTest : public ReplacementFileTest,
 
 // A write Qt keeps in its buffer fails only at the last flush, where QSaveFile alone would still
 // rename the empty file over the old one; a long write the disk cuts short comes back as a short
-// count without an error.
+// count without an error. Data the disk failed to take shows only when it is synced, on a
+// network file system or a failing drive.
 TEST_P(ReplacementFailureTest, keepsTheOldFileAndSaysWhy)
 {
     QString failure;
     {
-        const qv::test::FileSizeLimit limit(rlim_t(GetParam().limit));
+        const qv::test::FileSizeLimit limit(GetParam().limit);
+        const qv::test::FailingSync sync(GetParam().syncError);
         ReplacementFile file(path());
         file.write(QByteArray(GetParam().size, 'n'));
         try {
@@ -66,15 +74,19 @@ TEST_P(ReplacementFailureTest, keepsTheOldFileAndSaysWhy)
             failure = error.message();
         }
     }
-    EXPECT_EQ(failure, QStringLiteral("Can't write the file '%1': File too large.").arg(path()));
+    EXPECT_EQ(failure,
+        QStringLiteral("Can't write the file '%1': %2.")
+            .arg(path(), QString::fromUtf8(GetParam().reason)));
     EXPECT_EQ(qv::test::readAll(path()), QByteArray("previous content"));
     EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ReplacementFailureTest,
-    ::testing::Values(FailureCase { "bufferedNothingFits", 0, 100 },
-        FailureCase { "bufferedLastBytesFail", 64, 100 }, FailureCase { "cutShort", 12288, 30000 },
-        FailureCase { "lastByteFails", 29999, 30000 }),
+    ::testing::Values(FailureCase { "bufferedNothingFits", 0, 100, 0, kTooLarge },
+        FailureCase { "bufferedLastBytesFail", 64, 100, 0, kTooLarge },
+        FailureCase { "cutShort", 12288, 30000, 0, kTooLarge },
+        FailureCase { "lastByteFails", 29999, 30000, 0, kTooLarge },
+        FailureCase { "syncFails", RLIM_INFINITY, 100, EIO, "Input/output error" }),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReplacementFileTest, replacesTheFileOnlyAtCommit)
