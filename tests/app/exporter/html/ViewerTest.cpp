@@ -836,7 +836,10 @@ TEST_F(ViewerTest, ModelsWhoseNamesDifferOnlyInLetterCaseKeepTheirOwnPictures)
     };
     const sCase cases[] = {
         { "shared-picture-obj", { { "BoxA.obj", 0 }, { "BOXA.obj", 0 }, { "BoxA.obj", 1 } }, {} },
+        // Either spelling exported over: a folder lists names of one letter case in any order.
         { "shared-picture-dae", { { "Pack.dae", 0 }, { "PACK.dae", 0 }, { "Pack.dae", 1 } }, {} },
+        { "shared-picture-dae-respelled",
+            { { "Pack.dae", 0 }, { "PACK.dae", 0 }, { "PACK.dae", 1 } }, {} },
         { "three-spellings",
             { { "box.obj", 0 }, { "Box.obj", 1 }, { "BOX.obj", 0 }, { "box.obj", 1 },
                 { "Box.obj", 0 }, { "BOX.obj", 1 } },
