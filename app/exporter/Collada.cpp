@@ -29,19 +29,20 @@ class ColladaBuild
 {
 public:
     ColladaBuild(const sExportScene &scene, const QString &path, const QVariantMap &options,
-        ILogger *logger, const Collada::Clock &clock)
+        ILogger *logger, const Collada::Clock &clock, IOutputFiles &files)
         : m_scene(scene)
         , m_options(options)
         , m_logger(logger)
+        , m_files(files)
         , m_names(path)
-        , m_chooser(path)
+        , m_chooser(path, files)
         , m_writer(QStringLiteral("Quorvel"), QLatin1String(kAddress), clock)
         , m_textures(m_chooser, [this](const QString &name, const QByteArray &bytes) {
             m_writer.AddTexture(name, bytes);
         })
     { }
 
-    void run(const QString &fileName, IOutputFiles &files)
+    void run(const QString &fileName)
     {
         logLine(m_logger, translate("Export", "Exporting elements"));
         for (size_t i = 0; i < m_scene.elements.size(); ++i)
@@ -54,11 +55,11 @@ public:
         logLine(m_logger, translate("Export", "Generating Collada file"));
         // The document goes into its file as it is written, never held whole in memory. About
         // a vertex's position, normal and texture coordinates and a triangle's three indices.
-        QIODevice &document = files.create(fileName, expectedTextBytes(m_scene, 96.0, 32.0));
+        QIODevice &document = m_files.create(fileName, expectedTextBytes(m_scene, 96.0, 32.0));
         QMap<QString, QVariant> extraFiles;
         m_writer.Export(document, extraFiles, [](float) {});
         for (auto it = extraFiles.cbegin(); it != extraFiles.cend(); ++it)
-            files.add(it.key(), it->toByteArray());
+            m_files.add(it.key(), it->toByteArray());
     }
 
 private:
@@ -154,6 +155,7 @@ private:
     const sExportScene &m_scene;
     QVariantMap m_options;
     ILogger *m_logger;
+    IOutputFiles &m_files;
     SideFileNames m_names;
     SideFileChooser m_chooser;
     collada::Writer m_writer;
@@ -182,7 +184,7 @@ void Collada::exportSceneTo(const sExportScene &scene, const QString &path,
 {
     if (scene.animated)
         throw Exception(QStringLiteral("This exporter does not support animation"));
-    ColladaBuild(scene, path, options, logger, m_clock).run(QFileInfo(path).fileName(), files);
+    ColladaBuild(scene, path, options, logger, m_clock, files).run(QFileInfo(path).fileName());
 }
 
 } // namespace app::exporter

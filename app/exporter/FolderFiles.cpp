@@ -41,6 +41,12 @@ QIODevice &FolderFiles::create(const QString &requestedName, qint64)
     }
 }
 
+void FolderFiles::holdFolder()
+{
+    if (!m_folderLock)
+        m_folderLock = std::make_unique<toolbox::qt::files::FolderLock>(m_folder.absolutePath());
+}
+
 Exception FolderFiles::writeFailure(QIODevice &device)
 {
     try {
@@ -70,6 +76,7 @@ void FolderFiles::commit(ILogger *logger)
         logger->log(translate("Export", "Saving file '%1'...").arg(e.path()));
         throw saveError(e);
     }
+    m_folderLock.reset();
 }
 
 } // namespace app::exporter

@@ -2,8 +2,11 @@
 
 #include "app/exporter/IOutputFiles.h"
 #include "toolbox/qt/files/FileSet.h"
+#include "toolbox/qt/files/FolderLock.h"
 
 #include <QDir>
+
+#include <memory>
 
 namespace app::exporter {
 
@@ -22,10 +25,12 @@ public:
     // `target`: the chosen output path; the files go into its folder.
     explicit FolderFiles(const QString &target);
     // Drops the temporary files of everything not committed, then the folders made for them
-    // that are still empty.
+    // that are still empty, then lets go of the folder.
     ~FolderFiles() override;
 
     QIODevice &create(const QString &name, qint64 expectedBytes) override;
+    // Holds the target's folder (FolderLock) until the files are committed or dropped.
+    void holdFolder() override;
     // Names the file and the system's reason; the file's temporary file is dropped.
     Exception writeFailure(QIODevice &device) override;
     // The files started and not yet committed, relative to the folder, in name order.
@@ -41,6 +46,8 @@ private:
     QString insideName(const QString &name) const;
 
     QDir m_folder;
+    // Declared before the files: let go of only once they are in place or gone.
+    std::unique_ptr<toolbox::qt::files::FolderLock> m_folderLock;
     toolbox::qt::files::FileSet m_files;
 };
 

@@ -13,6 +13,8 @@ void IOutputFiles::add(const QString &name, const QByteArray &bytes)
 
 void IOutputFiles::writeFailed(QIODevice &device) { throw writeFailure(device); }
 
+void IOutputFiles::holdFolder() { }
+
 Exception IOutputFiles::saveError(const toolbox::qt::files::WriteError &error)
 {
     return Exception(error.message());

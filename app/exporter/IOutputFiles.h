@@ -27,6 +27,11 @@ public:
     // writeFailure. Exporters that stop at a refused write (a stream, a page written piece by
     // piece) end through here.
     [[noreturn]] void writeFailed(QIODevice &device);
+    // Until these files are in place or given up, no other export that holds the target's
+    // folder writes there: one that asks meanwhile waits, in this process or another. A
+    // SideFileChooser asks before it reads the folder, so the names it finds free stay free
+    // until its files take them. Output held in memory has no folder and holds nothing.
+    virtual void holdFolder();
     // The error of a failed write into `device`, as a failure found when the files are
     // completed gives it: the file and the system's reason (see saveError). The file is given
     // up.

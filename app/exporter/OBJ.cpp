@@ -37,7 +37,7 @@ public:
         : m_scene(scene)
         , m_logger(logger)
         , m_names(path)
-        , m_chooser(path)
+        , m_chooser(path, files)
         , m_mtlName(m_chooser.choose(m_names.sideFile(QStringLiteral(".mtl"))))
         , m_textures(m_chooser,
               [&files](const QString &name, const QByteArray &bytes) { files.add(name, bytes); })

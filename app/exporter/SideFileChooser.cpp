@@ -1,9 +1,12 @@
 #include "app/exporter/SideFileChooser.h"
 
+#include "app/exporter/IOutputFiles.h"
 #include "app/exporter/ModelSideFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace app::exporter {
 
@@ -28,17 +31,21 @@ QString numbered(const QString &proposed, int n)
 
 } // namespace
 
-SideFileChooser::SideFileChooser(const QString &modelPath)
+SideFileChooser::SideFileChooser(const QString &modelPath, IOutputFiles &files)
     : m_folder(QFileInfo(modelPath).absoluteDir())
     , m_modelName(QFileInfo(modelPath).fileName())
 {
+    // Held before it is read: what it holds stays so until this export's files are in place.
+    files.holdFolder();
     const QStringList names
         = m_folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
-        m_existing.insert(folded(name), name);
+        m_existing[folded(name)].append(name);
     m_chosen.insert(folded(m_modelName));
-    if (QFileInfo(modelPath).isFile())
-        m_replacedModelNames = foldedAll(sideFilesNamedBy(modelPath));
+    if (QFileInfo(modelPath).isFile()) {
+        const QStringList named = sideFilesNamedBy(modelPath);
+        m_replacedModelNames = QSet<QString>(named.cbegin(), named.cend());
+    }
 }
 
 QString SideFileChooser::choose(const QString &proposed, const QByteArray &bytes)
@@ -62,14 +69,23 @@ std::optional<QString> SideFileChooser::take(const QString &candidate, const QBy
     const QString key = folded(candidate);
     if (m_chosen.contains(key))
         return std::nullopt;
-    const auto existing = m_existing.constFind(key);
-    if (existing == m_existing.cend())
+    const QStringList existing = m_existing.value(key);
+    if (existing.isEmpty())
         return candidate;
-    const bool same = bytes && holds(*existing, *bytes);
-    const bool replaced = m_replacedModelNames.contains(key) && !namedByOtherModels().contains(key);
-    if (same || replaced)
-        return *existing;
-    return std::nullopt;
+    const auto allowed = [&](const QString &name) { return mayWrite(candidate, name, bytes); };
+    if (!std::all_of(existing.cbegin(), existing.cend(), allowed))
+        return std::nullopt;
+    // A file of the same bytes in other letters is shared under the folder's spelling.
+    return existing.contains(candidate) ? candidate : existing.front();
+}
+
+bool SideFileChooser::mayWrite(
+    const QString &candidate, const QString &existing, const QByteArray *bytes)
+{
+    if (bytes && holds(existing, *bytes))
+        return true;
+    return existing == candidate && m_replacedModelNames.contains(existing)
+        && !namedByOtherModels().contains(folded(existing));
 }
 
 bool SideFileChooser::holds(const QString &name, const QByteArray &bytes) const
@@ -84,9 +100,11 @@ const QSet<QString> &SideFileChooser::namedByOtherModels()
 {
     if (!m_namedByOtherModels) {
         QSet<QString> names;
-        for (const QString &name : qAsConst(m_existing)) {
-            if (name != m_modelName && namesSideFiles(name))
-                names.unite(foldedAll(sideFilesNamedBy(m_folder.filePath(name))));
+        for (const QStringList &spellings : qAsConst(m_existing)) {
+            for (const QString &name : spellings) {
+                if (name != m_modelName && namesSideFiles(name))
+                    names.unite(foldedAll(sideFilesNamedBy(m_folder.filePath(name))));
+            }
         }
         m_namedByOtherModels = std::move(names);
     }

@@ -5,25 +5,33 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace app::exporter {
 
+class IOutputFiles;
+
 // Chooses the names of the files an export writes beside its model file (an OBJ's material
 // library, the pictures of OBJ and COLLADA) so that an export never changes a file another
-// model in the folder uses. A proposed name is taken when no file has it, when its file holds
-// the same bytes, or when it belongs to the model file this export replaces (the old file at the
-// output path names it) and no other model file in the folder names it; otherwise the first
-// such name of "base_1.suffix", "base_2.suffix", ... Names that differ only in letter case
-// count as the same, as on disks that ignore it: a name whose file is taken is returned as the
-// folder spells it. Every exporter that writes side files names them here. Reads the folder,
-// writes nothing. Lives for one export on its thread.
+// model or the user keeps in the folder. Every model file of the folder other than the very
+// file the export replaces (its exact spelling) is another model. A proposed name is taken when
+// no file has it, when its file holds the same bytes, or when it belongs to the replaced model
+// file alone: the old file at the output path names it as spelled and no other model file
+// names it; otherwise the first such name of "base_1.suffix", "base_2.suffix", ... Names that
+// differ only in letter case are one name to the disks and viewers that ignore it, so a file of
+// such another spelling is somebody else's unless it holds the same bytes: the name is taken
+// only when every file of the name allows it, and a name whose file is shared is returned as
+// the folder spells it. Every exporter that writes side files names them here. Holds the
+// output's folder (IOutputFiles::holdFolder) before reading it, so no other export takes a name
+// between its choice and its file's commit. Reads the folder, writes nothing. Lives for one
+// export on its thread.
 class SideFileChooser
 {
 public:
-    // `modelPath`: the model file the export writes.
-    explicit SideFileChooser(const QString &modelPath);
+    // `modelPath`: the model file the export writes; `files`: where its files go, held.
+    SideFileChooser(const QString &modelPath, IOutputFiles &files);
 
     // The name of a file whose bytes are known: `bytes`.
     QString choose(const QString &proposed, const QByteArray &bytes);
@@ -34,15 +42,18 @@ private:
     QString choose(const QString &proposed, const QByteArray *bytes);
     // The name `candidate` may be taken: the name to write under, or nothing.
     std::optional<QString> take(const QString &candidate, const QByteArray *bytes);
+    // True when the export may write `candidate` where the folder has the file `existing`, of
+    // the same name in letter case or in other letters.
+    bool mayWrite(const QString &candidate, const QString &existing, const QByteArray *bytes);
     bool holds(const QString &name, const QByteArray &bytes) const;
     // Folded names the folder's other model files name, read on first need.
     const QSet<QString> &namedByOtherModels();
 
     QDir m_folder;
     QString m_modelName;
-    QHash<QString, QString> m_existing; // the folder's names: folded name to its spelling
+    QHash<QString, QStringList> m_existing; // the folder's names: folded name to its spellings
     QSet<QString> m_chosen; // folded names this export writes, its model file's included
-    QSet<QString> m_replacedModelNames; // folded names the old file at the model's path names
+    QSet<QString> m_replacedModelNames; // names the old file at the model's path names, as spelled
     std::optional<QSet<QString>> m_namedByOtherModels;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "app/exporter/Collada.h"
 #include "app/exporter/ExportScene.h"
 #include "app/exporter/OBJ.h"
 #include "app/model/geometry/ElementSnapshot.h"
@@ -20,9 +21,12 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -116,6 +120,35 @@ TEST_F(FolderFilesTest, AFailedExportLeavesTheFolderAsItWas)
     }
     EXPECT_EQ(aux::readFile(pathOf("box.obj")), "old model");
     EXPECT_EQ(filesInFolder(), QStringList { "box.obj" });
+}
+
+// Two exports that choose side-file names in one folder at once, on two threads: the second
+// reads the folder only once the first's files are in place, so it never takes a name the first
+// has chosen.
+TEST_F(FolderFilesTest, AnExportChoosingSideFilesWaitsForTheOneInProgressInItsFolder)
+{
+    const auto scene = qv::test::handmadeScene();
+    RecordingLogger logger;
+    FolderFiles first(pathOf("box.obj"));
+    app::exporter::OBJ().exportSceneTo(scene, pathOf("box.obj"), {}, nullptr, first);
+    const QStringList firstPictures = first.names().filter(".png");
+    ASSERT_FALSE(firstPictures.isEmpty());
+    std::atomic<bool> secondDone { false };
+    std::thread second([&] {
+        RecordingLogger secondLogger;
+        FolderFiles files(pathOf("Box.dae"));
+        app::exporter::Collada().exportSceneTo(scene, pathOf("Box.dae"), {}, nullptr, files);
+        files.commit(&secondLogger);
+        secondDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(secondDone) << "the second export did not wait";
+    first.commit(&logger);
+    second.join();
+    EXPECT_TRUE(secondDone);
+    // The same pictures under names in other letters: the second export found the first's
+    // files and shares them instead of writing its own beside them.
+    EXPECT_EQ(QDir(folder).entryList({ "*.png" }, QDir::Files), firstPictures);
 }
 
 // The folders an export makes for its files go with them when it fails; folders that were

@@ -1,8 +1,10 @@
 // The names of side files: an export takes a name only when no file has it, when its file holds
-// the same bytes, or when the model it replaces alone uses it; letter case does not tell names
-// apart. Every source that writes output files is known, and those that write side files choose
-// their names through the chooser.
+// the same bytes, or when the model it replaces alone uses it; a file whose name differs only in
+// letter case is somebody else's unless it holds the same bytes, and every model file in other
+// letters is another model. Every source that writes output files is known, and those that
+// write side files choose their names through the chooser.
 #include "app/exporter/SideFileChooser.h"
+#include "app/exporter/MemoryFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 
@@ -43,7 +45,8 @@ TEST_P(SideFileChooserTest, takesANameOnlyWhereNoOtherModelLosesItsFile)
     for (const auto &[name, bytes] : c.folder)
         qv::test::writeAll(folder.filePath(name), bytes);
 
-    app::exporter::SideFileChooser chooser(folder.filePath(c.model));
+    app::exporter::MemoryFiles files;
+    app::exporter::SideFileChooser chooser(folder.filePath(c.model), files);
     QStringList chosen;
     for (const auto &[proposed, bytes] : c.proposals)
         chosen << (bytes ? chooser.choose(proposed, *bytes) : chooser.choose(proposed));
@@ -56,6 +59,19 @@ const QByteArray kLibraryNamingPictures
 const QByteArray kColladaNamingPicture
     = "<COLLADA><library_images><image id=\"i\"><init_from>"
       "box%2Da.png</init_from></image></library_images></COLLADA>";
+
+// An OBJ file naming the material library `library`, and a library naming the picture `picture`.
+QByteArray objNaming(const char *library)
+{
+    return QByteArray("mtllib ") + library + "\nv 0 0 0\n";
+}
+QByteArray libraryNaming(const char *picture) { return QByteArray("newmtl a\nmap_Kd ") + picture; }
+// A COLLADA file naming the picture `picture`.
+QByteArray colladaNaming(const char *picture)
+{
+    return QByteArray("<COLLADA><library_images><image id=\"i\"><init_from>") + picture
+        + "</init_from></image></library_images></COLLADA>";
+}
 
 INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
     ::testing::Values(sChoice { "free", {}, "box.obj", { { "box.mtl", {} }, { "box-a.png", "A" } },
@@ -91,7 +107,45 @@ INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
             { { "Box.obj", kObjNamingItsLibrary }, { "box.mtl", kLibraryNamingPictures },
                 { "box-a.png", "old" } },
             "Box.OBJ", { { "box.mtl", {} }, { "box-a.png", "new" } },
-            { "box_1.mtl", "box-a_1.png" } }),
+            { "box_1.mtl", "box-a_1.png" } },
+        // BOXA.obj shares BoxA.obj's picture; BoxA.obj exported over with another picture.
+        sChoice { "aModelInOtherLettersSharesThePicture",
+            { { "BoxA.obj", objNaming("BoxA.mtl") },
+                { "BoxA.mtl", libraryNaming("BoxA-BoxA-Front.png") },
+                { "BoxA-BoxA-Front.png", "box" }, { "BOXA.obj", objNaming("BOXA_1.mtl") },
+                { "BOXA_1.mtl", libraryNaming("BoxA-BoxA-Front.png") } },
+            "BoxA.obj", { { "BoxA.mtl", {} }, { "BoxA-BoxA-Front.png", "pizza" } },
+            { "BoxA.mtl", "BoxA-BoxA-Front_1.png" } },
+        sChoice { "aColladaModelInOtherLettersSharesThePicture",
+            { { "Pack.dae", colladaNaming("Pack-Pack-Front.png") },
+                { "PACK.dae", colladaNaming("Pack-Pack-Front.png") },
+                { "Pack-Pack-Front.png", "box" } },
+            "Pack.dae", { { "Pack-Pack-Front.png", "pizza" } }, { "Pack-Pack-Front_1.png" } },
+        // box.obj, Box.obj and BOX.obj, each with its own files; Box.obj exported again.
+        sChoice { "threeModelsInOtherLetters",
+            { { "box.obj", objNaming("box.mtl") },
+                { "box.mtl", libraryNaming("box-box-Front.png") }, { "box-box-Front.png", "one" },
+                { "Box.obj", objNaming("Box_1.mtl") },
+                { "Box_1.mtl", libraryNaming("Box-Box-Front_1.png") },
+                { "Box-Box-Front_1.png", "two" }, { "BOX.obj", objNaming("BOX_2.mtl") },
+                { "BOX_2.mtl", libraryNaming("BOX-BOX-Front_2.png") },
+                { "BOX-BOX-Front_2.png", "three" } },
+            "Box.obj", { { "Box.mtl", {} }, { "Box-Box-Front.png", "new" } },
+            { "Box_1.mtl", "Box-Box-Front_1.png" } },
+        // The user's own files under BoxA.obj's names in other letters.
+        sChoice { "theUsersFilesInOtherLetters",
+            { { "BoxA.obj", objNaming("BoxA.mtl") },
+                { "BoxA.mtl", libraryNaming("BoxA-BoxA-Front.png") },
+                { "BoxA-BoxA-Front.png", "box" }, { "boxa.mtl", "user" },
+                { "boxa-boxa-front.png", "user" } },
+            "BoxA.obj", { { "BoxA.mtl", {} }, { "BoxA-BoxA-Front.png", "box" } },
+            { "BoxA_1.mtl", "BoxA-BoxA-Front_1.png" } },
+        // The user's file in other letters holds the new picture: no other bytes under the name.
+        sChoice { "theUsersFileInOtherLettersWithTheSameBytes",
+            { { "BoxA.obj", objNaming("BoxA.mtl") },
+                { "BoxA.mtl", libraryNaming("BoxA-BoxA-Front.png") },
+                { "BoxA-BoxA-Front.png", "old" }, { "boxa-boxa-front.png", "box" } },
+            "BoxA.obj", { { "BoxA-BoxA-Front.png", "box" } }, { "BoxA-BoxA-Front.png" } }),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The road's users ----
@@ -115,6 +169,26 @@ QStringList outputFileWriters()
     return writers;
 }
 
+// The sources under app/ and tools/ that make a SideFileChooser of their own, relative to the
+// repository.
+QStringList chooserUsers()
+{
+    const QRegularExpression made(QStringLiteral(R"(\bSideFileChooser\s+\w+\s*[;({])"));
+    QStringList users;
+    const QDir root(QStringLiteral(QV_SOURCE_DIR));
+    for (const char *top : { "app", "tools" }) {
+        QDirIterator it(root.filePath(QString::fromLatin1(top)), { "*.cpp", "*.h" }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QString::fromUtf8(qv::test::readAll(path)).contains(made))
+                users << root.relativeFilePath(path);
+        }
+    }
+    users.sort();
+    return users;
+}
+
 TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)
 {
     // Writers of side files beside a model: their names go through SideFileChooser.
@@ -135,11 +209,8 @@ TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)
     EXPECT_EQ(outputFileWriters(), known)
         << "a new writer of output files: if it writes side files, it chooses their names "
            "with SideFileChooser";
-    for (const QString &writer : sideFileWriters) {
-        const QString text = QString::fromUtf8(
-            qv::test::readAll(QDir(QStringLiteral(QV_SOURCE_DIR)).filePath(writer)));
-        EXPECT_TRUE(text.contains(QLatin1String("SideFileChooser"))) << writer.toStdString();
-    }
+    EXPECT_EQ(chooserUsers(), sideFileWriters)
+        << "every writer of side files, and no other source, makes a SideFileChooser";
 }
 
 } // namespace

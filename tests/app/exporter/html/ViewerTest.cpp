@@ -4,6 +4,7 @@
 #include "app/common/FileUtils.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "app/exporter/ModelSideFiles.h"
 #include "app/exporter/SideFileNames.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -787,6 +791,212 @@ TEST_F(ViewerTest, AnExportOverItsOwnFileReusesItsNamesButNotThoseOfAnotherModel
     // The material library only the OBJ used is reused.
     EXPECT_EQ(folder.entryList({ "*.mtl" }).size(), 1);
     expectEachShowsItsOwnPicture({ dae, obj }, { 0, 1 }, projects);
+}
+
+// ---- Names that differ only in letter case, and exports started together ----
+
+// Every model file of `folder` but `except`, and every file it names, with their bytes.
+QMap<QString, QByteArray> otherModelsAndTheirFiles(const QDir &folder, const QString &except)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (name == except || !app::exporter::namesSideFiles(name))
+            continue;
+        files.insert(name, aux::readFile(folder.filePath(name)));
+        for (const QString &side : app::exporter::sideFilesNamedBy(folder.filePath(name)))
+            files.insert(side, aux::readFile(folder.filePath(side)));
+    }
+    return files;
+}
+
+// One export of a letter-case case: the model file and the project exported into it.
+struct sCaseExport
+{
+    const char *file;
+    int project;
+};
+
+// Models whose names differ only in letter case, exported in turn into one folder, the user's
+// own files put there after the first export: no export changes another model's files or the
+// user's, and three.js shows each model with the picture of the project last exported into it.
+TEST_F(ViewerTest, ModelsWhoseNamesDifferOnlyInLetterCaseKeepTheirOwnPictures)
+{
+    const auto projects = twoProjectsOfOneName(scene);
+    QImage userPicture(8, 8, QImage::Format_RGB32);
+    userPicture.fill(QColor(30, 200, 60));
+    QByteArray userPng;
+    QBuffer buffer(&userPng);
+    buffer.open(QIODevice::WriteOnly);
+    userPicture.save(&buffer, "PNG");
+    struct sCase
+    {
+        const char *folder;
+        std::vector<sCaseExport> exports;
+        std::map<QString, QByteArray> userFiles; // put in the folder after the first export
+    };
+    const sCase cases[] = {
+        { "shared-picture-obj", { { "BoxA.obj", 0 }, { "BOXA.obj", 0 }, { "BoxA.obj", 1 } }, {} },
+        // Either spelling exported over: a folder lists names of one letter case in any order.
+        { "shared-picture-dae", { { "Pack.dae", 0 }, { "PACK.dae", 0 }, { "Pack.dae", 1 } }, {} },
+        { "shared-picture-dae-respelled",
+            { { "Pack.dae", 0 }, { "PACK.dae", 0 }, { "PACK.dae", 1 } }, {} },
+        { "three-spellings",
+            { { "box.obj", 0 }, { "Box.obj", 1 }, { "BOX.obj", 0 }, { "box.obj", 1 },
+                { "Box.obj", 0 }, { "BOX.obj", 1 } },
+            {} },
+        { "the-users-files", { { "BoxA.obj", 0 }, { "BoxA.obj", 1 } },
+            { { "boxa.mtl", "newmtl mine\n" }, { "boxa-box-front.png", userPng } } },
+    };
+    QStringList files;
+    std::vector<int> owners;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QDir folder(QDir(QV_TEST_ARTIFACTS "/letter-case").filePath(c.folder));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        std::map<QString, int> lastProject;
+        for (size_t i = 0; i < c.exports.size(); ++i) {
+            const QString name = QString::fromLatin1(c.exports[i].file);
+            const auto before = otherModelsAndTheirFiles(folder, name);
+            exportProject(projects[size_t(c.exports[i].project)], folder.filePath(name));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                EXPECT_TRUE(aux::readFile(folder.filePath(it.key())) == it.value())
+                    << name.toStdString() << " changed " << it.key().toStdString();
+            }
+            lastProject[name] = c.exports[i].project;
+            if (i == 0) {
+                for (const auto &[userFile, bytes] : c.userFiles)
+                    aux::writeFile(folder.filePath(userFile), bytes);
+            }
+        }
+        for (const auto &[userFile, bytes] : c.userFiles) {
+            EXPECT_TRUE(aux::readFile(folder.filePath(userFile)) == bytes)
+                << "the user's " << userFile.toStdString() << " changed";
+        }
+        std::cout << "[letter case] " << c.folder << ": "
+                  << folder.entryList(QDir::Files).join(", ").toStdString() << std::endl;
+        for (const auto &[name, project] : lastProject) {
+            files << folder.filePath(name);
+            owners.push_back(project);
+        }
+    }
+    expectEachShowsItsOwnPicture(files, owners, projects);
+}
+
+// The batch fold of `layout` into `output`, started.
+std::unique_ptr<QProcess> startFold(const QString &layout, const QString &output)
+{
+    auto fold = std::make_unique<QProcess>();
+    fold->setProcessChannelMode(QProcess::MergedChannels);
+    fold->start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"), QStringLiteral("--layout=") + layout,
+            QStringLiteral("--output=") + output, QStringLiteral("--thickness=0.5") });
+    return fold;
+}
+
+// The bytes of the pictures `model` names, in name order.
+QList<QByteArray> picturesOf(const QString &model)
+{
+    QStringList names;
+    for (const QString &name : app::exporter::sideFilesNamedBy(model)) {
+        if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            names << name;
+    }
+    names.sort();
+    QList<QByteArray> pictures;
+    for (const QString &name : names)
+        pictures << aux::readFile(QFileInfo(model).dir().filePath(name));
+    return pictures;
+}
+
+// Two batch folds of other projects started together into one folder, under names whose side
+// files would be one (Q.obj of the tuck-end box, Q.dae of the pizza box), beside the user's own
+// files of those names in other letters, 20 times: each model names pictures of its own
+// project, the same as its fold alone makes, three.js loads each whole with every picture, and
+// the user's files are as they were.
+TEST_F(ViewerTest, TwoFoldsStartedTogetherIntoOneFolderKeepTheirOwnPictures)
+{
+    const QString layouts[] = { QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json"),
+        QStringLiteral(QV_TEST_DATA "/../../resources/samples/30x30 Pizza Box.json") };
+    const QString models[] = { QStringLiteral("Q.obj"), QStringLiteral("Q.dae") };
+    const QDir root(QV_TEST_ARTIFACTS "/folds-together");
+    QDir(root).removeRecursively();
+
+    // Each fold alone, in a folder of its own.
+    QList<QByteArray> alone[2];
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        const QDir folder(root.filePath(QStringLiteral("alone-%1").arg(i)));
+        QDir().mkpath(folder.path());
+        const auto fold = startFold(layouts[i], folder.filePath(models[i]));
+        ASSERT_TRUE(fold->waitForFinished(qv::test::kPatienceMs));
+        ASSERT_EQ(fold->exitCode(), 0) << fold->readAll().toStdString();
+        alone[i] = picturesOf(folder.filePath(models[i]));
+        ASSERT_FALSE(alone[i].isEmpty());
+        files << folder.filePath(models[i]);
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    const std::map<QString, QByteArray> userFiles
+        = { { "q.mtl", "newmtl mine\n" }, { "q-q-front.png", "the user's own picture" } };
+    constexpr int kRounds = 20;
+    int mixed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QDir folder(root.filePath(QStringLiteral("round-%1").arg(round)));
+        QDir().mkpath(folder.path());
+        for (const auto &[name, bytes] : userFiles)
+            aux::writeFile(folder.filePath(name), bytes);
+        std::unique_ptr<QProcess> folds[2];
+        for (int i = 0; i < 2; ++i)
+            folds[i] = startFold(layouts[i], folder.filePath(models[i]));
+        for (auto &fold : folds) {
+            ASSERT_TRUE(fold->waitForFinished(qv::test::kPatienceMs));
+            ASSERT_EQ(fold->exitCode(), 0) << fold->readAll().toStdString();
+        }
+        for (int i = 0; i < 2; ++i) {
+            const bool own = picturesOf(folder.filePath(models[i])) == alone[i];
+            EXPECT_TRUE(own) << models[i].toStdString() << " names pictures not its own: "
+                             << folder.entryList(QDir::Files).join(", ").toStdString();
+            mixed += own ? 0 : 1;
+            files << folder.filePath(models[i]);
+        }
+        for (const auto &[name, bytes] : userFiles) {
+            EXPECT_TRUE(aux::readFile(folder.filePath(name)) == bytes)
+                << "the user's " << name.toStdString() << " changed";
+        }
+    }
+    std::cout << "[folds together] " << mixed << " of " << 2 * kRounds
+              << " models named pictures not their own" << std::endl;
+
+    int exitCode = -1;
+    QString errors;
+    const auto records = loadInBrowser(files, &exitCode, &errors);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    // The centre of each picture as three.js shows it.
+    const auto centres = [&](const QString &file) {
+        QJsonArray result;
+        for (const auto &texture : records.value(file).value("textures").toArray())
+            result.append(texture.toObject().value("centre"));
+        return result;
+    };
+    for (int f = 0; f < files.size(); ++f) {
+        const QString &file = files[f];
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject record = records.value(file);
+        const sExpected expected = expectedOf(file);
+        EXPECT_EQ(record.value("error").toString(), "");
+        EXPECT_TRUE(record.value("failed").toArray().isEmpty())
+            << QJsonDocument(record.value("failed").toArray()).toJson().toStdString();
+        EXPECT_GT(expected.triangles, 0);
+        EXPECT_EQ(record.value("triangles").toInt(), expected.triangles);
+        const QJsonArray textures = record.value("textures").toArray();
+        EXPECT_EQ(textures.size(), expected.textures);
+        for (const auto &texture : textures)
+            EXPECT_TRUE(texture.toObject().value("loaded").toBool());
+        // The files alternate between the two projects, their folds alone first.
+        EXPECT_EQ(centres(file), centres(files[f % 2]));
+    }
 }
 
 TEST_F(ViewerTest, BrokenFileFailsWithTheBrowserConsole)

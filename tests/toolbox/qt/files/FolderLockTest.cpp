@@ -1,0 +1,64 @@
+// A held folder keeps every other holder waiting until it is let go, as two exports in one
+// process or in two need; a folder not made yet is held through its nearest parent; holding
+// writes nothing into the folder.
+#include "toolbox/qt/files/FolderLock.h"
+
+#include "tests/support/TestFolders.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using toolbox::qt::files::FolderLock;
+
+struct sHolders
+{
+    const char *name;
+    const char *first; // the folder the first holder names, below the test's folder
+    const char *second;
+};
+
+void PrintTo(const sHolders &h, std::ostream *out) { *out << h.name; }
+
+class FolderLockTest : public ::testing::TestWithParam<sHolders>
+{
+};
+
+TEST_P(FolderLockTest, aSecondHolderWaitsUntilTheFirstLetsGo)
+{
+    const sHolders &h = GetParam();
+    const QDir root(
+        QDir(qv::test::privateRoot()).filePath(QStringLiteral("folder-lock/") + h.name));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("box"))));
+
+    auto first = std::make_unique<FolderLock>(root.filePath(QString::fromLatin1(h.first)));
+    ASSERT_TRUE(first->held());
+    std::atomic<bool> secondHeld { false };
+    std::thread second([&] {
+        const FolderLock lock(root.filePath(QString::fromLatin1(h.second)));
+        secondHeld = lock.held();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(secondHeld) << "the second holder did not wait";
+    first.reset();
+    second.join();
+    EXPECT_TRUE(secondHeld);
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("box")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderLockTest,
+    ::testing::Values(sHolders { "sameFolder", "box", "box" },
+        sHolders { "aFolderNotMadeYet", "box/new/deeper", "box" }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace toolbox::qt::files {
+
+// Keeps other writers that take this lock out of one folder while it lives: an exclusive lock
+// on the folder itself, which another process, or another FolderLock of this process, waits
+// for. It makes choosing free names in a folder and creating their files one step for them.
+// The system drops the lock with the process that holds it, so a program that dies leaves
+// nothing behind, and nothing is written into the folder. A folder that does not exist yet is
+// held through its nearest existing parent; a file system without such locks (some network
+// shares) holds nothing, as if no other writer were there. One thread at a time.
+class FolderLock
+{
+public:
+    // Waits until the folder at `path` is free, then holds it.
+    explicit FolderLock(const QString &path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    // True while the folder is held; false where it could not be (see above).
+    bool held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
+
+} // namespace toolbox::qt::files
