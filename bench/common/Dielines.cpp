@@ -261,11 +261,11 @@ quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees)
     std::size_t creaseFrom = 0, creaseTo = 0;
     if (outline == Outline::circle) {
         const int count = std::max(segments + segments % 2, 4);
-        const double stray = 2 * pi * 400.0 / count / 3.0;
+        const double stray = 2 * pi * 200.0 / count / 3.0;
         Strays strays;
         for (int i = 0; i < count; ++i) {
             const double share = strays.next();
-            const double radius = 400.0 + (2 * i % count == 0 ? 0.0 : stray * share);
+            const double radius = 200.0 + (2 * i % count == 0 ? 0.0 : stray * share);
             const double angle = 2 * pi * i / count;
             points.push_back({ radius * std::cos(angle), radius * std::sin(angle) });
         }

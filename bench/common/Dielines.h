@@ -40,7 +40,7 @@ quorvel::DieDrawing creasedCircle(int pieces);
 
 // The outlines of noisyOutline().
 enum class Outline {
-    circle, // 400 pt radius, creased along a diameter
+    circle, // 400 pt across, creased along a diameter
     square, // 800 pt, creased across its middle
     lShape, // 800 pt with a 400 pt square taken from a corner, creased from the inner corner
 };
