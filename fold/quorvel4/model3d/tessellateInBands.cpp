@@ -20,9 +20,15 @@ constexpr std::size_t kContoursPerBand = 128;
 // (a side traced with noise, whose points all span the same stretch across the sweep): bands
 // of this many keep that walk short, and the points added along the cuts few.
 constexpr std::size_t kPointsPerBand = 1024;
-// A cut keeps this far from every point, so that the points it adds are not taken for lying on
-// the sides of the triangles near them.
+// A cut keeps this far from every point where it can, so that the points it adds are not taken
+// for lying on the sides of the triangles near them; the points it adds along its way keep this
+// far from where it crosses a side.
 constexpr double kCutClearance = 4 * kOnSide;
+// Where the points stand closer than twice kCutClearance along every line across a band's worth
+// of them (a round outline of points a few thousandths apart), a cut keeps at least this far, in
+// the middle of its gap: the outline's own points then stand about as close to the sides near
+// them, and the split at outline points takes both alike.
+constexpr double kNarrowCutClearance = kOnSide;
 // Points added along a cut at most: enough that the triangles along it reach no farther than a
 // small part of the way across the panel, few beside the points the holes bring.
 constexpr double kPointsAlongACut = 32;
@@ -58,7 +64,8 @@ double bandsBetween(
 
 // Where contours are best cut across `axis`: in the gaps between the points' coordinates, about
 // kContoursPerBand contours or kPointsPerBand points apart, whichever comes first, each cut
-// through as few contours as the bands allow and the widest such gap.
+// through as few contours as the bands allow and the widest such gap, so that a cut comes
+// closer than kCutClearance to a point only where no gap within the band's reach is wider.
 Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, int axis)
 {
@@ -93,7 +100,8 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     for (std::size_t i = 0; i + 1 < coordinates.size(); ++i) {
         const double below = coordinates[i], above = coordinates[i + 1];
         const auto at = float((below + above) / 2);
-        if (at - below < kCutClearance || above - at < kCutClearance || !clearOfUncut(at))
+        if (at - below < kNarrowCutClearance || above - at < kNarrowCutClearance
+            || !clearOfUncut(at))
             continue;
         const std::size_t started = countBelow(lows, at);
         gaps.push_back({ at, above - below, started, started - countBelow(highs, at), i + 1 });

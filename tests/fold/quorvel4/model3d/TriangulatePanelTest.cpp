@@ -509,17 +509,19 @@ NoisySquare noisySquare(int pieces, double degrees)
     return square;
 }
 
-// A circle of 400 pt flattened into `pieces` points, each strayed off the circle as above.
-std::vector<glm::vec2> noisyCircle(int pieces, double stray)
+// A circle of `radius` pt (400 unless told) about (410, 410) flattened into `pieces` points, each
+// strayed off the circle as above.
+std::vector<glm::vec2> noisyCircle(int pieces, double stray, double radius = 400)
 {
     std::vector<glm::vec2> contour;
     std::uint32_t seed = 11;
-    const double pi = std::acos(-1.0), spacing = 2 * pi * 400 / pieces;
+    const double pi = std::acos(-1.0), spacing = 2 * pi * radius / pieces;
     for (int i = 0; i < pieces; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double angle = 2 * pi * i / pieces;
-        const double radius = 400 + stray * spacing * (double(seed >> 8) / double(1 << 23) - 1.0);
-        contour.emplace_back(410 + radius * std::cos(angle), 410 + radius * std::sin(angle));
+        const double strayed
+            = radius + stray * spacing * (double(seed >> 8) / double(1 << 23) - 1.0);
+        contour.emplace_back(410 + strayed * std::cos(angle), 410 + strayed * std::sin(angle));
     }
     return contour;
 }
@@ -549,6 +551,11 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
     cases.push_back({ "a circle of 30,000 points", noisyCircle(30000, 0.0), {}, 9, false });
     cases.push_back(
         { "a noisy circle of 30,000 points", noisyCircle(30000, 1.0 / 3), {}, 9, true });
+    // Points 0.006 pt apart, as a 400 pt circle of 200,000 cuts: along every line across the
+    // circle's middle, a point stands closer than four times the tolerance, and the cuts run
+    // as far from them as their gaps allow.
+    cases.push_back({ "a noisy circle of 60,000 points 0.006 pt apart",
+        noisyCircle(60000, 1.0 / 3, 60), {}, 9, true });
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
