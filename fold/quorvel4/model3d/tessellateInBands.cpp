@@ -3,6 +3,8 @@
 #include "fold/quorvel4/model3d/OutlinePoints.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -246,36 +248,24 @@ std::uint64_t keyOf(const glm::vec2 &p)
     return (std::uint64_t { x } << 32) | y;
 }
 
-} // namespace
-
-void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
-    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
-    std::vector<std::uint32_t> &triangles)
+// The cuts across x or y, whichever are more.
+Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut)
 {
-    std::size_t pointCount = 0;
-    for (const std::vector<glm::vec2> &contour : contours)
-        pointCount += contour.size();
-    if (contours.size() <= kContoursPerBand) {
-        if (pointCount <= kPointsPerBand) {
-            tessellateContours(contours, points, triangles);
-            return;
-        }
-        // Many points along which a sweep along x or y turns back a few times only (straight
-        // sides, or sides strayed off at a slant) are swept whole, as they always were.
-        const SweepChoice sweep = chooseSweep(contours);
-        if (sweep.cheap) {
-            tessellateContours(contours, points, triangles, sweep.sweep);
-            return;
-        }
-    }
     Cuts cuts = cutsAcross(contours, uncut, 1);
     Cuts across = cutsAcross(contours, uncut, 0);
     if (across.at.size() > cuts.at.size())
         cuts = std::move(across);
-    if (cuts.at.empty()) {
-        tessellateContours(contours, points, triangles);
-        return;
-    }
+    return cuts;
+}
+
+// The contours tessellated band by band between the cuts, as tessellateInBands() gives them.
+void tessellateBetween(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts,
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+{
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
     const int axis = cuts.axis;
     const std::vector<float> &at = cuts.at;
     const double step = cuts.step;
@@ -341,6 +331,134 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
         for (const std::uint32_t corner : bandTriangles)
             triangles.push_back(index[corner]);
     }
+}
+
+// About how long tessellating between the cuts takes: each band's points, times the points where
+// the sweep along the cuts turns back in it and once more (at each of them the sweep walks the
+// band's open sides).
+double sweepCost(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts)
+{
+    const int axis = cuts.axis, along = 1 - axis;
+    const auto before = [&](const glm::vec2 &p, const glm::vec2 &q) {
+        return p[along] < q[along] || (p[along] == q[along] && p[axis] < q[axis]);
+    };
+    std::vector<double> points(cuts.at.size() + 1, 0.0), turns(cuts.at.size() + 1, 1.0);
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const glm::vec2 &p = contour[i];
+            const std::size_t band = std::size_t(
+                std::lower_bound(cuts.at.begin(), cuts.at.end(), p[axis]) - cuts.at.begin());
+            points[band] += 1.0;
+            const glm::vec2 &previous = contour[(i + contour.size() - 1) % contour.size()];
+            const glm::vec2 &next = contour[(i + 1) % contour.size()];
+            if (before(p, previous) == before(p, next))
+                turns[band] += 1.0;
+        }
+    }
+    double cost = 0.0;
+    for (std::size_t band = 0; band < points.size(); ++band)
+        cost += points[band] * turns[band];
+    return cost;
+}
+
+// A frame turned so that a direction runs along its x axis.
+class TurnedFrame
+{
+public:
+    explicit TurnedFrame(const glm::dvec2 &direction)
+        : m_along(direction / glm::length(direction))
+    { }
+
+    glm::vec2 into(const glm::vec2 &p) const
+    {
+        return { float(m_along.x * double(p.x) + m_along.y * double(p.y)),
+            float(m_along.x * double(p.y) - m_along.y * double(p.x)) };
+    }
+
+    glm::vec2 outOf(const glm::vec2 &p) const
+    {
+        return { float(m_along.x * double(p.x) - m_along.y * double(p.y)),
+            float(m_along.y * double(p.x) + m_along.x * double(p.y)) };
+    }
+
+private:
+    glm::dvec2 m_along;
+};
+
+// The longest side in `uncut` that runs along neither x nor y, if any: a crease at a slant, which
+// every cut across x or y near it would cross.
+const std::array<glm::vec2, 2> *longestSlanted(const std::vector<std::array<glm::vec2, 2>> &uncut)
+{
+    const std::array<glm::vec2, 2> *longest = nullptr;
+    double longestLength = 0.0;
+    for (const std::array<glm::vec2, 2> &side : uncut) {
+        const glm::dvec2 along = glm::dvec2(side[1]) - glm::dvec2(side[0]);
+        const double length = glm::length(along);
+        const bool slanted = std::fabs(along.x) > kOnSide && std::fabs(along.y) > kOnSide;
+        if (slanted && length > longestLength) {
+            longest = &side;
+            longestLength = length;
+        }
+    }
+    return longest;
+}
+
+} // namespace
+
+void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles)
+{
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
+    if (contours.size() <= kContoursPerBand) {
+        if (pointCount <= kPointsPerBand) {
+            tessellateContours(contours, points, triangles);
+            return;
+        }
+        // Many points along which a sweep along x or y turns back a few times only (straight
+        // sides, or sides strayed off at a slant) are swept whole, as they always were.
+        const SweepChoice sweep = chooseSweep(contours);
+        if (sweep.cheap) {
+            tessellateContours(contours, points, triangles, sweep.sweep);
+            return;
+        }
+    }
+    const Cuts cuts = bestCuts(contours, uncut);
+    // Beside a crease at a slant, the cuts may run along it, in a frame turned its way: where
+    // the bands cost the sweep less so (across x or y, the band beside the crease, which no cut
+    // may cross, holds the sides the crease meets, and they may turn its sweep back at every
+    // point). The bands share the points they make there as they do unturned; those
+    // points are turned back, the contours' own points given as they came.
+    if (const std::array<glm::vec2, 2> *slanted = longestSlanted(uncut)) {
+        const TurnedFrame frame(glm::dvec2((*slanted)[1]) - glm::dvec2((*slanted)[0]));
+        std::vector<std::vector<glm::vec2>> turned = contours;
+        for (std::vector<glm::vec2> &contour : turned) {
+            for (glm::vec2 &p : contour)
+                p = frame.into(p);
+        }
+        std::vector<std::array<glm::vec2, 2>> turnedUncut = uncut;
+        for (std::array<glm::vec2, 2> &side : turnedUncut)
+            side = { frame.into(side[0]), frame.into(side[1]) };
+        const Cuts turnedCuts = bestCuts(turned, turnedUncut);
+        if (sweepCost(turned, turnedCuts) < sweepCost(contours, cuts)) {
+            tessellateBetween(turned, turnedCuts, points, triangles);
+            std::size_t next = 0;
+            for (const std::vector<glm::vec2> &contour : contours) {
+                std::copy(contour.begin(), contour.end(), points.begin() + std::ptrdiff_t(next));
+                next += contour.size();
+            }
+            for (std::size_t i = pointCount; i < points.size(); ++i)
+                points[i] = frame.outOf(points[i]);
+            return;
+        }
+    }
+    if (cuts.at.empty()) {
+        tessellateContours(contours, points, triangles);
+        return;
+    }
+    tessellateBetween(contours, cuts, points, triangles);
 }
 
 } // namespace dielines
