@@ -1,8 +1,8 @@
 // The panel triangulation of engine V4 on dense outlines traced with noise, from 100,000 to
 // 240,000 cuts: the band cutting alone on the outline of a whole circle, and the hinge step
-// (every panel triangulated into the hinge tree) on circles, squares and L-shaped panels folded
-// in two, turned by 13 degrees so that their creases run at a slant. Each reports the points of
-// the outline. The growth exponent is log(t(240k) / t(100k)) / log(2.4).
+// (every panel triangulated into the hinge tree) on circles (to 120,000 cuts), squares and
+// L-shaped panels folded in two, turned by 13 degrees so that their creases run at a slant. Each
+// reports the points of the outline. The growth exponent is log(t(240k) / t(100k)) / log(2.4).
 //
 // Named step/outline/size, the size being the segment count of the drawing.
 
@@ -29,6 +29,14 @@ constexpr double kTurn = 13.0;
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     bench::args(benchmark, { 100000, 150000, 200000, 240000 });
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+// Folded, the circle only up to 120,000 cuts, 0.0105 pt apart: with more, its points stand
+// within the loop stages' snap distance of 0.01 pt.
+void circleSizes(benchmark::internal::Benchmark *benchmark)
+{
+    bench::args(benchmark, { 100000, 120000 });
     benchmark->Unit(benchmark::kMillisecond);
 }
 
@@ -76,7 +84,7 @@ const bool kRegistered = [] {
               { "noisyLShape", bench::Outline::lShape } };
     for (const auto &[name, outline] : outlines) {
         benchmark::RegisterBenchmark((std::string("hingeStep/") + name).c_str(), hingeStep, outline)
-            ->Apply(sizes)
+            ->Apply(outline == bench::Outline::circle ? circleSizes : sizes)
             ->Iterations(bench::iterations(1));
     }
     return true;
