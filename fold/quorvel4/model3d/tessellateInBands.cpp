@@ -182,29 +182,39 @@ struct Part
     }
 };
 
-// The part of a closed contour between the cuts `low` and `high`: its points inside, and where
-// its sides cross a cut, the crossings. Between a crossing out and the next one in the part runs
-// along the cut; such runs cancel out or close the part along the cut, so that the part winds
-// round each point of the band as the contour does. `first` is what contour[0] stands for.
-Part partBetween(
-    const std::vector<glm::vec2> &contour, std::uint32_t first, int axis, float low, float high)
+// The parts of a closed contour in the bands from `firstBand` to `lastBand` (those it reaches),
+// in one walk round it: in each band, its points inside, and where its sides cross the band's
+// cuts, the crossings, the one in before the one out. Between a crossing out and the next one in
+// a part runs along the cut; such runs cancel out or close the part along the cut, so that the
+// part winds round each point of the band as the contour does. `first` is what contour[0] stands
+// for.
+std::vector<Part> partsBetween(const std::vector<glm::vec2> &contour, std::uint32_t first, int axis,
+    const std::vector<float> &at, std::size_t firstBand, std::size_t lastBand)
 {
-    Part part;
+    std::vector<Part> parts(lastBand - firstBand + 1);
+    const auto partOf = [&](std::size_t band) -> Part & { return parts[band - firstBand]; };
+    std::vector<std::size_t> bandOf(contour.size());
     for (std::size_t i = 0; i < contour.size(); ++i) {
-        const glm::vec2 &p = contour[i], &q = contour[(i + 1) % contour.size()];
-        if (p[axis] > low && p[axis] < high)
-            part.push(p, first + std::uint32_t(i));
-        const bool crossesLow = (p[axis] < low) != (q[axis] < low);
-        const bool crossesHigh = (p[axis] < high) != (q[axis] < high);
-        const bool rising = q[axis] > p[axis];
-        if (crossesLow && rising)
-            part.push(crossing(p, q, axis, low), kOnACut);
-        if (crossesHigh)
-            part.push(crossing(p, q, axis, high), kOnACut);
-        if (crossesLow && !rising)
-            part.push(crossing(p, q, axis, low), kOnACut);
+        bandOf[i]
+            = std::size_t(std::lower_bound(at.begin(), at.end(), contour[i][axis]) - at.begin());
     }
-    return part;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const std::size_t next = (i + 1) % contour.size();
+        const glm::vec2 &p = contour[i], &q = contour[next];
+        partOf(bandOf[i]).push(p, first + std::uint32_t(i));
+        // Each cut between the ends leaves one band and enters the next.
+        for (std::size_t band = bandOf[i]; band < bandOf[next]; ++band) {
+            const glm::vec2 point = crossing(p, q, axis, at[band]);
+            partOf(band).push(point, kOnACut);
+            partOf(band + 1).push(point, kOnACut);
+        }
+        for (std::size_t band = bandOf[i]; band > bandOf[next]; --band) {
+            const glm::vec2 point = crossing(p, q, axis, at[band - 1]);
+            partOf(band).push(point, kOnACut);
+            partOf(band - 1).push(point, kOnACut);
+        }
+    }
+    return parts;
 }
 
 // Points every `step` along each stretch the part runs along a cut, at the same places for the
@@ -285,10 +295,11 @@ void tessellateBetween(const std::vector<std::vector<glm::vec2>> &contours, cons
             return std::size_t(std::lower_bound(at.begin(), at.end(), coordinate) - at.begin());
         };
         const std::size_t firstBand = bandOf((*lowest)[axis]), lastBand = bandOf((*highest)[axis]);
+        std::vector<Part> parts = partsBetween(contour, first, axis, at, firstBand, lastBand);
         for (std::size_t band = firstBand; band <= lastBand; ++band) {
             const float low = band == 0 ? -kInfinity : at[band - 1];
             const float high = band == at.size() ? kInfinity : at[band];
-            Part part = partBetween(contour, first, axis, low, high);
+            Part &part = parts[band - firstBand];
             if (firstBand != lastBand)
                 addPointsAlongCuts(part, axis, low, high, step);
             if (part.points.size() >= 3)
