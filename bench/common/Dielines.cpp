@@ -1,5 +1,7 @@
 #include "bench/common/Dielines.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -71,6 +73,48 @@ quorvel::DieDrawing squareOfPaths(int paths, double side, double margin, double 
         }
     }
     return drawing;
+}
+
+// The share of the largest stray each point takes, from -1 to 1, in a fixed random order.
+class Strays
+{
+public:
+    double next()
+    {
+        return 2.0 * double(m_random() - m_random.min()) / (m_random.max() - m_random.min()) - 1.0;
+    }
+
+private:
+    std::minstd_rand m_random { 7 };
+};
+
+// The points of a polygon's sides in pieces of about `segments` in all, each side's an even count
+// so that its middle is a point; the points strayed across the sides by up to a third of a
+// piece, all but the corners and the middles. `corners` gets the index of each corner, and one
+// past the last point.
+std::vector<quorvel::Point2> noisyPolygon(
+    const std::vector<quorvel::Point2> &polygon, int segments, std::vector<std::size_t> &corners)
+{
+    double perimeter = 0.0;
+    for (std::size_t s = 0; s < polygon.size(); ++s)
+        perimeter += glm::distance(polygon[s], polygon[(s + 1) % polygon.size()]);
+    Strays strays;
+    std::vector<quorvel::Point2> points;
+    for (std::size_t s = 0; s < polygon.size(); ++s) {
+        const quorvel::Point2 from = polygon[s], to = polygon[(s + 1) % polygon.size()];
+        int pieces = std::max(int(std::lround(segments * glm::distance(from, to) / perimeter)), 2);
+        pieces += pieces % 2;
+        const quorvel::Point2 across
+            = quorvel::Point2 { from.y - to.y, to.x - from.x } * (1.0 / 3.0 / pieces);
+        corners.push_back(points.size());
+        for (int i = 0; i < pieces; ++i) {
+            const quorvel::Point2 on = from + (to - from) * (double(i) / pieces);
+            const double share = strays.next();
+            points.push_back(i == 0 || 2 * i == pieces ? on : on + across * share);
+        }
+    }
+    corners.push_back(points.size());
+    return points;
 }
 
 } // namespace
@@ -206,6 +250,55 @@ quorvel::DieDrawing creasedCircle(int pieces)
         circle.push_back(line(at(i), at(i + 1)));
     drawing.cuts.push_back(std::move(circle));
     drawing.folds.push_back(crease(at(0), at(count / 2)));
+    return drawing;
+}
+
+quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees)
+{
+    const double pi = std::acos(-1.0), turn = degrees * pi / 180.0, centre = 600.0;
+    // About (0, 0) until turned.
+    std::vector<quorvel::Point2> points;
+    std::size_t creaseFrom = 0, creaseTo = 0;
+    if (outline == Outline::circle) {
+        const int count = std::max(segments + segments % 2, 4);
+        const double stray = 2 * pi * 200.0 / count / 3.0;
+        Strays strays;
+        for (int i = 0; i < count; ++i) {
+            const double share = strays.next();
+            const double radius = 200.0 + (2 * i % count == 0 ? 0.0 : stray * share);
+            const double angle = 2 * pi * i / count;
+            points.push_back({ radius * std::cos(angle), radius * std::sin(angle) });
+        }
+        creaseTo = std::size_t(count / 2);
+    } else {
+        std::vector<std::size_t> corners;
+        const auto middle
+            = [&](std::size_t side) { return (corners[side] + corners[side + 1]) / 2; };
+        if (outline == Outline::square) {
+            points = noisyPolygon(
+                { { -400, -400 }, { 400, -400 }, { 400, 400 }, { -400, 400 } }, segments, corners);
+            creaseFrom = middle(1);
+            creaseTo = middle(3);
+        } else {
+            points = noisyPolygon(
+                { { -400, -400 }, { 400, -400 }, { 400, 0 }, { 0, 0 }, { 0, 400 }, { -400, 400 } },
+                segments, corners);
+            creaseFrom = corners[3];
+            creaseTo = middle(5);
+        }
+    }
+    const auto turned = [&](const quorvel::Point2 &p) {
+        return quorvel::Point2 { p.x * std::cos(turn) - p.y * std::sin(turn),
+            p.x * std::sin(turn) + p.y * std::cos(turn) }
+        + centre;
+    };
+    quorvel::DieDrawing drawing;
+    drawing.width = 2 * centre;
+    drawing.height = 2 * centre;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        drawing.cuts.push_back(
+            { line(turned(points[i]), turned(points[(i + 1) % points.size()])) });
+    drawing.folds.push_back(crease(turned(points[creaseFrom]), turned(points[creaseTo])));
     return drawing;
 }
 

@@ -38,4 +38,17 @@ quorvel::DieDrawing holedSquare(int holes);
 // come from the tools that flatten them on export), folded in two along a diameter.
 quorvel::DieDrawing creasedCircle(int pieces);
 
+// The outlines of noisyOutline().
+enum class Outline {
+    circle, // 400 pt across, creased along a diameter
+    square, // 800 pt, creased across its middle
+    lShape, // 800 pt with a 400 pt square taken from a corner, creased from the inner corner
+};
+
+// A panel whose outline is `segments` separate one-segment cuts, the points between them strayed
+// off the outline as noisySquare()'s (the ends of each side, and the crease's ends, stay on it),
+// folded in two by a crease, the whole turned counter-clockwise by `degrees` about the middle of
+// its canvas.
+quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees);
+
 } // namespace bench

@@ -15,6 +15,14 @@ namespace {
 
 using Triangle = std::array<std::uint32_t, 3>;
 
+// A triangle still to split, and whether one of the triangles it was split from came out
+// larger than the triangle before it.
+struct Piece
+{
+    Triangle corners;
+    bool grown;
+};
+
 class Splitter
 {
 public:
@@ -35,7 +43,10 @@ public:
 
     // Whether a piece of a split triangle is worth splitting further: it has area, and less
     // than the triangle it comes from. A point taken for being near a side can lie just beyond
-    // it, and a piece then be larger; each piece being smaller is what makes splitting end.
+    // it (an outline traced with noise), and a piece then be larger: it holds the triangle's
+    // board and the sliver beyond the side, dropped for having no area, so it is split further
+    // all the same, once in its line. Pieces being smaller but for that once is what makes
+    // splitting end: splitting it back at the corner it left would make it larger again.
     bool keeps(const Triangle &piece, double parentArea) const
     {
         return hasArea(piece) && doubleArea(piece) < parentArea;
@@ -75,13 +86,13 @@ SplitOutcome splitAtOutlinePoints(const std::vector<glm::vec2> &points,
     // First in, first out: the triangles keep the order the tessellator gave them. A queue
     // rather than a list, so that the memory of the triangles done goes back as splitting goes
     // on.
-    std::deque<Triangle> pending;
+    std::deque<Piece> pending;
     double areaBefore = 0.0;
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const Triangle t { triangles[i], triangles[i + 1], triangles[i + 2] };
         areaBefore += splitter.doubleArea(t);
         if (splitter.hasArea(t))
-            pending.push_back(t);
+            pending.push_back({ t, false });
     }
     std::vector<std::uint32_t> split;
     split.reserve(triangles.size());
@@ -89,7 +100,8 @@ SplitOutcome splitAtOutlinePoints(const std::vector<glm::vec2> &points,
     while (!pending.empty()) {
         if (giveUp && steps-- == 0)
             return SplitOutcome::gaveUp;
-        const Triangle t = pending.front();
+        const Triangle t = pending.front().corners;
+        const bool grown = pending.front().grown;
         pending.pop_front();
         bool wasSplit = false;
         for (int side = 0; side < 3 && !wasSplit; ++side) {
@@ -101,10 +113,13 @@ SplitOutcome splitAtOutlinePoints(const std::vector<glm::vec2> &points,
             // A fan from the opposite corner, in the triangle's own winding.
             const double area = splitter.doubleArea(t);
             const auto take = [&](const Triangle &piece) {
-                if (splitter.keeps(piece, area))
-                    pending.push_back(piece);
-                else if (giveUp && splitter.heldArea(piece, area) && thinDrops-- == 0)
+                if (splitter.keeps(piece, area)) {
+                    pending.push_back({ piece, grown });
+                } else if (!grown && splitter.hasArea(piece)) { // beyond the side
+                    pending.push_back({ piece, true });
+                } else if (giveUp && splitter.heldArea(piece, area) && thinDrops-- == 0) {
                     return false;
+                }
                 return true;
             };
             std::uint32_t from = a;

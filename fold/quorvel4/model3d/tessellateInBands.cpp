@@ -3,6 +3,8 @@
 #include "fold/quorvel4/model3d/OutlinePoints.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,9 +22,15 @@ constexpr std::size_t kContoursPerBand = 128;
 // (a side traced with noise, whose points all span the same stretch across the sweep): bands
 // of this many keep that walk short, and the points added along the cuts few.
 constexpr std::size_t kPointsPerBand = 1024;
-// A cut keeps this far from every point, so that the points it adds are not taken for lying on
-// the sides of the triangles near them.
+// A cut keeps this far from every point where it can, so that the points it adds are not taken
+// for lying on the sides of the triangles near them; the points it adds along its way keep this
+// far from where it crosses a side.
 constexpr double kCutClearance = 4 * kOnSide;
+// Where the points stand closer than twice kCutClearance along every line across a band's worth
+// of them (a round outline of points a few thousandths apart), a cut keeps at least this far, in
+// the middle of its gap: the outline's own points then stand about as close to the sides near
+// them, and the split at outline points takes both alike.
+constexpr double kNarrowCutClearance = kOnSide;
 // Points added along a cut at most: enough that the triangles along it reach no farther than a
 // small part of the way across the panel, few beside the points the holes bring.
 constexpr double kPointsAlongACut = 32;
@@ -58,7 +66,8 @@ double bandsBetween(
 
 // Where contours are best cut across `axis`: in the gaps between the points' coordinates, about
 // kContoursPerBand contours or kPointsPerBand points apart, whichever comes first, each cut
-// through as few contours as the bands allow and the widest such gap.
+// through as few contours as the bands allow and the widest such gap, so that a cut comes
+// closer than kCutClearance to a point only where no gap within the band's reach is wider.
 Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, int axis)
 {
@@ -93,7 +102,8 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     for (std::size_t i = 0; i + 1 < coordinates.size(); ++i) {
         const double below = coordinates[i], above = coordinates[i + 1];
         const auto at = float((below + above) / 2);
-        if (at - below < kCutClearance || above - at < kCutClearance || !clearOfUncut(at))
+        if (at - below < kNarrowCutClearance || above - at < kNarrowCutClearance
+            || !clearOfUncut(at))
             continue;
         const std::size_t started = countBelow(lows, at);
         gaps.push_back({ at, above - below, started, started - countBelow(highs, at), i + 1 });
@@ -172,29 +182,39 @@ struct Part
     }
 };
 
-// The part of a closed contour between the cuts `low` and `high`: its points inside, and where
-// its sides cross a cut, the crossings. Between a crossing out and the next one in the part runs
-// along the cut; such runs cancel out or close the part along the cut, so that the part winds
-// round each point of the band as the contour does. `first` is what contour[0] stands for.
-Part partBetween(
-    const std::vector<glm::vec2> &contour, std::uint32_t first, int axis, float low, float high)
+// The parts of a closed contour in the bands from `firstBand` to `lastBand` (those it reaches),
+// in one walk round it: in each band, its points inside, and where its sides cross the band's
+// cuts, the crossings, the one in before the one out. Between a crossing out and the next one in
+// a part runs along the cut; such runs cancel out or close the part along the cut, so that the
+// part winds round each point of the band as the contour does. `first` is what contour[0] stands
+// for.
+std::vector<Part> partsBetween(const std::vector<glm::vec2> &contour, std::uint32_t first, int axis,
+    const std::vector<float> &at, std::size_t firstBand, std::size_t lastBand)
 {
-    Part part;
+    std::vector<Part> parts(lastBand - firstBand + 1);
+    const auto partOf = [&](std::size_t band) -> Part & { return parts[band - firstBand]; };
+    std::vector<std::size_t> bandOf(contour.size());
     for (std::size_t i = 0; i < contour.size(); ++i) {
-        const glm::vec2 &p = contour[i], &q = contour[(i + 1) % contour.size()];
-        if (p[axis] > low && p[axis] < high)
-            part.push(p, first + std::uint32_t(i));
-        const bool crossesLow = (p[axis] < low) != (q[axis] < low);
-        const bool crossesHigh = (p[axis] < high) != (q[axis] < high);
-        const bool rising = q[axis] > p[axis];
-        if (crossesLow && rising)
-            part.push(crossing(p, q, axis, low), kOnACut);
-        if (crossesHigh)
-            part.push(crossing(p, q, axis, high), kOnACut);
-        if (crossesLow && !rising)
-            part.push(crossing(p, q, axis, low), kOnACut);
+        bandOf[i]
+            = std::size_t(std::lower_bound(at.begin(), at.end(), contour[i][axis]) - at.begin());
     }
-    return part;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const std::size_t next = (i + 1) % contour.size();
+        const glm::vec2 &p = contour[i], &q = contour[next];
+        partOf(bandOf[i]).push(p, first + std::uint32_t(i));
+        // Each cut between the ends leaves one band and enters the next.
+        for (std::size_t band = bandOf[i]; band < bandOf[next]; ++band) {
+            const glm::vec2 point = crossing(p, q, axis, at[band]);
+            partOf(band).push(point, kOnACut);
+            partOf(band + 1).push(point, kOnACut);
+        }
+        for (std::size_t band = bandOf[i]; band > bandOf[next]; --band) {
+            const glm::vec2 point = crossing(p, q, axis, at[band - 1]);
+            partOf(band).push(point, kOnACut);
+            partOf(band - 1).push(point, kOnACut);
+        }
+    }
+    return parts;
 }
 
 // Points every `step` along each stretch the part runs along a cut, at the same places for the
@@ -238,36 +258,24 @@ std::uint64_t keyOf(const glm::vec2 &p)
     return (std::uint64_t { x } << 32) | y;
 }
 
-} // namespace
-
-void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
-    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
-    std::vector<std::uint32_t> &triangles)
+// The cuts across x or y, whichever are more.
+Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut)
 {
-    std::size_t pointCount = 0;
-    for (const std::vector<glm::vec2> &contour : contours)
-        pointCount += contour.size();
-    if (contours.size() <= kContoursPerBand) {
-        if (pointCount <= kPointsPerBand) {
-            tessellateContours(contours, points, triangles);
-            return;
-        }
-        // Many points along which a sweep along x or y turns back a few times only (straight
-        // sides, or sides strayed off at a slant) are swept whole, as they always were.
-        const SweepChoice sweep = chooseSweep(contours);
-        if (sweep.cheap) {
-            tessellateContours(contours, points, triangles, sweep.sweep);
-            return;
-        }
-    }
     Cuts cuts = cutsAcross(contours, uncut, 1);
     Cuts across = cutsAcross(contours, uncut, 0);
     if (across.at.size() > cuts.at.size())
         cuts = std::move(across);
-    if (cuts.at.empty()) {
-        tessellateContours(contours, points, triangles);
-        return;
-    }
+    return cuts;
+}
+
+// The contours tessellated band by band between the cuts, as tessellateInBands() gives them.
+void tessellateBetween(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts,
+    std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
+{
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
     const int axis = cuts.axis;
     const std::vector<float> &at = cuts.at;
     const double step = cuts.step;
@@ -287,10 +295,11 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
             return std::size_t(std::lower_bound(at.begin(), at.end(), coordinate) - at.begin());
         };
         const std::size_t firstBand = bandOf((*lowest)[axis]), lastBand = bandOf((*highest)[axis]);
+        std::vector<Part> parts = partsBetween(contour, first, axis, at, firstBand, lastBand);
         for (std::size_t band = firstBand; band <= lastBand; ++band) {
             const float low = band == 0 ? -kInfinity : at[band - 1];
             const float high = band == at.size() ? kInfinity : at[band];
-            Part part = partBetween(contour, first, axis, low, high);
+            Part &part = parts[band - firstBand];
             if (firstBand != lastBand)
                 addPointsAlongCuts(part, axis, low, high, step);
             if (part.points.size() >= 3)
@@ -333,6 +342,134 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
         for (const std::uint32_t corner : bandTriangles)
             triangles.push_back(index[corner]);
     }
+}
+
+// About how long tessellating between the cuts takes: each band's points, times the points where
+// the sweep along the cuts turns back in it and once more (at each of them the sweep walks the
+// band's open sides).
+double sweepCost(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts)
+{
+    const int axis = cuts.axis, along = 1 - axis;
+    const auto before = [&](const glm::vec2 &p, const glm::vec2 &q) {
+        return p[along] < q[along] || (p[along] == q[along] && p[axis] < q[axis]);
+    };
+    std::vector<double> points(cuts.at.size() + 1, 0.0), turns(cuts.at.size() + 1, 1.0);
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const glm::vec2 &p = contour[i];
+            const std::size_t band = std::size_t(
+                std::lower_bound(cuts.at.begin(), cuts.at.end(), p[axis]) - cuts.at.begin());
+            points[band] += 1.0;
+            const glm::vec2 &previous = contour[(i + contour.size() - 1) % contour.size()];
+            const glm::vec2 &next = contour[(i + 1) % contour.size()];
+            if (before(p, previous) == before(p, next))
+                turns[band] += 1.0;
+        }
+    }
+    double cost = 0.0;
+    for (std::size_t band = 0; band < points.size(); ++band)
+        cost += points[band] * turns[band];
+    return cost;
+}
+
+// A frame turned so that a direction runs along its x axis.
+class TurnedFrame
+{
+public:
+    explicit TurnedFrame(const glm::dvec2 &direction)
+        : m_along(direction / glm::length(direction))
+    { }
+
+    glm::vec2 into(const glm::vec2 &p) const
+    {
+        return { float(m_along.x * double(p.x) + m_along.y * double(p.y)),
+            float(m_along.x * double(p.y) - m_along.y * double(p.x)) };
+    }
+
+    glm::vec2 outOf(const glm::vec2 &p) const
+    {
+        return { float(m_along.x * double(p.x) - m_along.y * double(p.y)),
+            float(m_along.y * double(p.x) + m_along.x * double(p.y)) };
+    }
+
+private:
+    glm::dvec2 m_along;
+};
+
+// The longest side in `uncut` that runs along neither x nor y, if any: a crease at a slant, which
+// every cut across x or y near it would cross.
+const std::array<glm::vec2, 2> *longestSlanted(const std::vector<std::array<glm::vec2, 2>> &uncut)
+{
+    const std::array<glm::vec2, 2> *longest = nullptr;
+    double longestLength = 0.0;
+    for (const std::array<glm::vec2, 2> &side : uncut) {
+        const glm::dvec2 along = glm::dvec2(side[1]) - glm::dvec2(side[0]);
+        const double length = glm::length(along);
+        const bool slanted = std::fabs(along.x) > kOnSide && std::fabs(along.y) > kOnSide;
+        if (slanted && length > longestLength) {
+            longest = &side;
+            longestLength = length;
+        }
+    }
+    return longest;
+}
+
+} // namespace
+
+void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles)
+{
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
+    if (contours.size() <= kContoursPerBand) {
+        if (pointCount <= kPointsPerBand) {
+            tessellateContours(contours, points, triangles);
+            return;
+        }
+        // Many points along which a sweep along x or y turns back a few times only (straight
+        // sides, or sides strayed off at a slant) are swept whole, as they always were.
+        const SweepChoice sweep = chooseSweep(contours);
+        if (sweep.cheap) {
+            tessellateContours(contours, points, triangles, sweep.sweep);
+            return;
+        }
+    }
+    const Cuts cuts = bestCuts(contours, uncut);
+    // Beside a crease at a slant, the cuts may run along it, in a frame turned its way: where
+    // the bands cost the sweep less so (across x or y, the band beside the crease, which no cut
+    // may cross, holds the sides the crease meets, and they may turn its sweep back at every
+    // point). The bands share the points they make there as they do unturned; those
+    // points are turned back, the contours' own points given as they came.
+    if (const std::array<glm::vec2, 2> *slanted = longestSlanted(uncut)) {
+        const TurnedFrame frame(glm::dvec2((*slanted)[1]) - glm::dvec2((*slanted)[0]));
+        std::vector<std::vector<glm::vec2>> turned = contours;
+        for (std::vector<glm::vec2> &contour : turned) {
+            for (glm::vec2 &p : contour)
+                p = frame.into(p);
+        }
+        std::vector<std::array<glm::vec2, 2>> turnedUncut = uncut;
+        for (std::array<glm::vec2, 2> &side : turnedUncut)
+            side = { frame.into(side[0]), frame.into(side[1]) };
+        const Cuts turnedCuts = bestCuts(turned, turnedUncut);
+        if (sweepCost(turned, turnedCuts) < sweepCost(contours, cuts)) {
+            tessellateBetween(turned, turnedCuts, points, triangles);
+            std::size_t next = 0;
+            for (const std::vector<glm::vec2> &contour : contours) {
+                std::copy(contour.begin(), contour.end(), points.begin() + std::ptrdiff_t(next));
+                next += contour.size();
+            }
+            for (std::size_t i = pointCount; i < points.size(); ++i)
+                points[i] = frame.outOf(points[i]);
+            return;
+        }
+    }
+    if (cuts.at.empty()) {
+        tessellateContours(contours, points, triangles);
+        return;
+    }
+    tessellateBetween(contours, cuts, points, triangles);
 }
 
 } // namespace dielines

@@ -18,7 +18,8 @@ namespace dielines {
 // ends only), and add a point where they cross a side and a few along their way; the bands share
 // those points, so their triangles meet corner to corner along the cuts. Few holes and points,
 // few holes along which a sweep along x or y turns back a few times only (chooseSweep()), or
-// contours no cut can keep clear of `uncut` across, go to the tessellator whole. `points` as
+// contours no cut can keep clear of `uncut` across, go to the tessellator whole. Beside a side
+// of `uncut` at a slant, the cuts may run along it. `points` as
 // tessellateContours() gives them: the contours' points in order, then those made.
 void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,

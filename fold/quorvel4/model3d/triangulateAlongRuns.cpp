@@ -224,6 +224,11 @@ bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
             points.push_back(contour[i]);
         }
     }
+    // Runs that keep most points (an outline traced with noise, whose points stray off any
+    // straight line) would give the tessellator the points it fanned over before, and its fans
+    // the same points near their sides.
+    if (4 * kept.size() > 3 * points.size())
+        return false;
     std::vector<glm::vec2> made;
     std::vector<std::uint32_t> runTriangles;
     tessellateInBands(runs, uncut, made, runTriangles);

@@ -21,7 +21,9 @@ namespace dielines {
 //
 // Returns false, the outputs then being of no use, where a triangle's points cannot be told
 // apart by side: a point within reach of two of its sides, as along a finely flattened curve,
-// whose runs meet at angles too small to tell from straight.
+// whose runs meet at angles too small to tell from straight. Also, without tessellating, where
+// the runs keep more than three quarters of the points: the tessellator would meet the same
+// points it did before.
 bool triangulateAlongRuns(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
     std::vector<std::uint32_t> &triangles);

@@ -1,11 +1,13 @@
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 #include "bench/common/Dielines.h"
 #include "fold/engine/DieDrawing.h"
+#include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/engine4/generate.h"
 #include "fold/quorvel4/model3d/Model.h"
+#include "fold/quorvel4/model3d/Node.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "tests/fold/quorvel4/model3d/MeshChecks.h"
 #include "tests/fold/support/Drawings.h"
@@ -195,5 +197,59 @@ TEST(SplitAtOutlinePointsTest, givesUpOnFansAlongPointsTooDenseToSplit)
         EXPECT_EQ(triangles, panel.triangles);
     }
 }
+
+// The board a drawing's outline holds: the area inside its cuts, taken in order.
+double outlineArea(const quorvel::DieDrawing &drawing)
+{
+    double twice = 0.0;
+    for (const quorvel::Path &cut : drawing.cuts) {
+        const quorvel::Point2 &a = cut.front().start, &b = cut.back().end;
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+struct NoisyFold
+{
+    const char *what;
+    bench::Outline outline;
+    double degrees;
+};
+
+class SplitAtOutlinePointsNoisyTest : public testing::TestWithParam<NoisyFold>
+{
+};
+
+// An outline traced with noise leaves points within the tolerance of the sides the tessellator
+// lays, some just beyond them: a piece split at such a point is larger than its triangle, and
+// must be split on rather than dropped. Folded at any turn, the panels' meshes keep the board of
+// the drawing and meet corner to corner.
+TEST_P(SplitAtOutlinePointsNoisyTest, foldedPanelsKeepTheBoardOfTheDrawing)
+{
+    const quorvel::DieDrawing drawing
+        = bench::noisyOutline(GetParam().outline, 20000, GetParam().degrees);
+    quorvel4::GenerationResult result;
+    quorvel4::generate(result, drawing, 1.0);
+    ASSERT_TRUE(result.model);
+    ASSERT_EQ(result.model->nodes.size(), 2u);
+    double area = 0.0;
+    for (const auto &node : result.model->nodes) {
+        std::vector<glm::vec2> points;
+        for (const quorvel::Vertex &vertex : node->vertices)
+            points.emplace_back(vertex.position.x, vertex.position.y);
+        area += qv::test::meshArea(points, node->indices);
+    }
+    const double drawn = outlineArea(drawing);
+    EXPECT_NEAR(area, drawn, 1e-4 * drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, SplitAtOutlinePointsNoisyTest,
+    testing::Values(NoisyFold { "circle", bench::Outline::circle, 0.0 },
+        NoisyFold { "circleTurned13", bench::Outline::circle, 13.0 },
+        NoisyFold { "circleTurned30", bench::Outline::circle, 30.0 },
+        NoisyFold { "circleTurned45", bench::Outline::circle, 45.0 },
+        NoisyFold { "squareTurned13", bench::Outline::square, 13.0 },
+        NoisyFold { "lShapeTurned30", bench::Outline::lShape, 30.0 }),
+    [](const testing::TestParamInfo<NoisyFold> &row) { return std::string(row.param.what); });
 
 } // namespace

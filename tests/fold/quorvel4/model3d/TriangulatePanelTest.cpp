@@ -1,9 +1,13 @@
 #include "fold/quorvel4/model3d/triangulatePanel.h"
+#include "bench/common/Dielines.h"
 #include "fold/engine/Snapshot.h"
 #include "fold/quorvel4/dielines/Crease.h"
+#include "fold/quorvel4/dielines/Dieline.h"
 #include "fold/quorvel4/dielines/Loop.h"
 #include "fold/quorvel4/dielines/Panel.h"
 #include "fold/quorvel4/dielines/Rect.h"
+#include "fold/quorvel4/engine4/generate.h"
+#include "fold/quorvel4/model3d/Model.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
 #include "fold/quorvel4/model3d/splitAtOutlinePoints.h"
 #include "fold/quorvel4/model3d/tessellateInBands.h"
@@ -509,17 +513,19 @@ NoisySquare noisySquare(int pieces, double degrees)
     return square;
 }
 
-// A circle of 400 pt flattened into `pieces` points, each strayed off the circle as above.
-std::vector<glm::vec2> noisyCircle(int pieces, double stray)
+// A circle of `radius` pt (400 unless told) about (410, 410) flattened into `pieces` points, each
+// strayed off the circle as above.
+std::vector<glm::vec2> noisyCircle(int pieces, double stray, double radius = 400)
 {
     std::vector<glm::vec2> contour;
     std::uint32_t seed = 11;
-    const double pi = std::acos(-1.0), spacing = 2 * pi * 400 / pieces;
+    const double pi = std::acos(-1.0), spacing = 2 * pi * radius / pieces;
     for (int i = 0; i < pieces; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double angle = 2 * pi * i / pieces;
-        const double radius = 400 + stray * spacing * (double(seed >> 8) / double(1 << 23) - 1.0);
-        contour.emplace_back(410 + radius * std::cos(angle), 410 + radius * std::sin(angle));
+        const double strayed
+            = radius + stray * spacing * (double(seed >> 8) / double(1 << 23) - 1.0);
+        contour.emplace_back(410 + strayed * std::cos(angle), 410 + strayed * std::sin(angle));
     }
     return contour;
 }
@@ -549,6 +555,11 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
     cases.push_back({ "a circle of 30,000 points", noisyCircle(30000, 0.0), {}, 9, false });
     cases.push_back(
         { "a noisy circle of 30,000 points", noisyCircle(30000, 1.0 / 3), {}, 9, true });
+    // Points 0.006 pt apart, as a 400 pt circle of 200,000 cuts: along every line across the
+    // circle's middle, a point stands closer than four times the tolerance, and the cuts run
+    // as far from them as their gaps allow.
+    cases.push_back({ "a noisy circle of 60,000 points 0.006 pt apart",
+        noisyCircle(60000, 1.0 / 3, 60), {}, 9, true });
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -587,5 +598,47 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Beside a crease at a slant, which no cut across x or y may cross, the sides it meets would
+// turn a sweep along the cuts back at every point of the band along it: the cuts run along the
+// crease instead, each point they make as far from the crease as the others on its cut. The
+// bands still meet corner to corner and keep the panel's area.
+TEST(TriangulatePanelTest, cutsBesideASlantedCreaseRunAlongIt)
+{
+    // Turned 13 degrees, the sides' points turn a sweep along x back at every other point.
+    for (const double degrees : { 13.0 }) {
+        SCOPED_TRACE(degrees);
+        quorvel4::GenerationResult result;
+        quorvel4::generate(
+            result, bench::noisyOutline(bench::Outline::square, 40000, degrees), 1.0);
+        ASSERT_TRUE(result.model);
+        const auto &panel = result.model->dieline->panels.front();
+        ASSERT_EQ(panel->loops.size(), 1u);
+        ASSERT_EQ(panel->creases.size(), 1u);
+        const std::vector<glm::vec2> outline(
+            panel->loops[0]->points.begin(), panel->loops[0]->points.end() - 1);
+        const std::array<glm::vec2, 2> crease { panel->creases[0]->p0, panel->creases[0]->p1 };
+        std::vector<glm::vec2> points;
+        std::vector<std::uint32_t> triangles;
+        dielines::tessellateInBands({ outline }, { crease }, points, triangles);
+
+        ASSERT_GT(points.size(), outline.size());
+        EXPECT_TRUE(std::equal(outline.begin(), outline.end(), points.begin()));
+        const glm::dvec2 from(crease[0]), along = glm::normalize(glm::dvec2(crease[1]) - from);
+        std::vector<double> away;
+        for (std::size_t i = outline.size(); i < points.size(); ++i) {
+            const glm::dvec2 offset = glm::dvec2(points[i]) - from;
+            away.push_back(along.x * offset.y - along.y * offset.x);
+        }
+        std::sort(away.begin(), away.end());
+        const auto cuts = std::size_t(std::distance(away.begin(),
+            std::unique(away.begin(), away.end(),
+                [](double a, double b) { return std::fabs(a - b) < 1e-3; })));
+        EXPECT_LT(4 * cuts, away.size()) << "cuts along the crease";
+        const double area = loopArea(outline), perimeter = loopLength(outline);
+        EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
     }
 }
