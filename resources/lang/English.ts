@@ -1422,6 +1422,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The paper types were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation type="unfinished"></translation>
     </message>

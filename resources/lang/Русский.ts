@@ -1428,6 +1428,10 @@ Error description:
         <translation>Оттенок торца</translation>
     </message>
     <message>
+        <source>The paper types were not saved.</source>
+        <translation>Типы бумаги не сохранены.</translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation>Толщина</translation>
     </message>

@@ -29,11 +29,12 @@ QtObject {
             updateUnits()
     }
 
-    // Writes the keys and the settings file; a file that cannot be written is reported.
+    // Writes the keys and the settings file; false when the file could not be written, which
+    // is reported.
     function commit() {
         for (var key in values)
             app.settings.set(key, values[key])
-        app.settings.sync()
+        return app.settings.sync()
     }
 
     function updateUnits() {
