@@ -356,6 +356,8 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
     ASSERT_EQ(find(QStringLiteral("settingsPopup")), popup) << "the popup stays open";
     EXPECT_TRUE(popup->property("opened").toBool());
     EXPECT_EQ(shown(QStringLiteral("TopMarkerName")), QStringLiteral("Lid"));
+    EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent)
+        << "the settings hold what they held before";
     page().grab(QStringLiteral("kept-after-the-failed-write"));
 
     ASSERT_TRUE(QDir(file).removeRecursively());
