@@ -1,5 +1,7 @@
 #include "translation/TranslationModel.h"
 
+#include <algorithm>
+
 namespace translation {
 
 TranslationModel::TranslationModel(const ContextMap &map)
@@ -85,6 +87,12 @@ ContextMap TranslationModel::save() const
     for (const sRow &r : m_rows)
         map[r.context].insert({ r.source, r.comment }, { r.translation, r.ok });
     return map;
+}
+
+bool TranslationModel::isModified() const
+{
+    return std::any_of(
+        m_rows.cbegin(), m_rows.cend(), [](const sRow &row) { return row.modified; });
 }
 
 void TranslationModel::resetModified()

@@ -41,6 +41,8 @@ public:
         const QString &translation, bool ok);
     // The rows as a context map.
     ContextMap save() const;
+    // Whether a row is marked modified.
+    bool isModified() const;
     void resetModified();
     // Takes the entries of `map` that have a row: a row changes unless it already holds the
     // same text and state, or it is finished while the incoming entry is not.

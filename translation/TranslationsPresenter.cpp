@@ -161,9 +161,10 @@ void TranslationsPresenter::updateCurrentTranslationItem(
     emit currentTranslationUpdated();
 }
 
-void TranslationsPresenter::saveEditing()
+bool TranslationsPresenter::saveEditing()
 {
-    guarded([this] {
+    bool saved = false;
+    guarded([this, &saved] {
         sRecord *record = current();
         if (!record || !record->user)
             fail(translate(
@@ -175,7 +176,15 @@ void TranslationsPresenter::saveEditing()
         m_manager->saveTranslation(record->name, map);
         record->map = map;
         record->messages->resetModified();
+        saved = true;
     });
+    return saved;
+}
+
+bool TranslationsPresenter::hasUnsavedEdits()
+{
+    const sRecord *record = current();
+    return record && record->messages && record->messages->isModified();
 }
 
 void TranslationsPresenter::cancelEditing()

@@ -60,7 +60,11 @@ public:
 
     Q_INVOKABLE void updateCurrentTranslationItem(
         QString context, QString source, QString translation, QString comment, bool ok);
-    Q_INVOKABLE void saveEditing();
+    // True once the current translation's messages are written; false after an error, whose
+    // edits stay in its model, marked modified, for another try.
+    Q_INVOKABLE bool saveEditing();
+    // Whether the current translation has edits that are not written yet.
+    Q_INVOKABLE bool hasUnsavedEdits();
     Q_INVOKABLE void cancelEditing();
     Q_INVOKABLE void clone(QString name, QString newName);
     Q_INVOKABLE void rename(QString oldName, QString newName);

@@ -2,6 +2,7 @@
 
 #include "app/common/Exception.h"
 #include "app/common/FileUtils.h"
+#include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace PaperTypes {
 
@@ -310,6 +312,32 @@ QVariantList Manager::loadTypes()
 
 void Manager::saveTypes(const QVariantList &list)
 {
+    try {
+        writeTypes(list);
+    } catch (const Exception &e) {
+        toolbox::logger::errorLine()
+            << QStringLiteral("Error saving paper type presets: ") + e.message();
+    }
+}
+
+bool Manager::save() const
+{
+    try {
+        writeTypes(items());
+        return true;
+    } catch (const Exception &e) {
+        const QString message = translate("Paper", "The paper types were not saved.")
+            + QLatin1Char('\n') + e.message();
+        toolbox::error::report(message.toStdString(), e.message().toStdString(),
+            toolbox::error::location(
+                "bool PaperTypes::Manager::save() const", std::this_thread::get_id()),
+            toolbox::error::event::kError | toolbox::error::event::kWarning);
+        return false;
+    }
+}
+
+void Manager::writeTypes(const QVariantList &list)
+{
     // Every entry goes through the same reading as setItems, so the file always has all five
     // keys with their types, whatever the caller's maps hold.
     QJsonArray types;
@@ -319,13 +347,8 @@ void Manager::saveTypes(const QVariantList &list)
         { QStringLiteral("types"), types } };
 
     const QString path = userFilePath();
-    try {
-        protectUserFile(path);
-        aux::writeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    } catch (const Exception &e) {
-        toolbox::logger::errorLine()
-            << QStringLiteral("Error saving paper type presets: ") + e.message();
-    }
+    protectUserFile(path);
+    aux::writeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 QVariantList Manager::readJson(const QByteArray &bytes)

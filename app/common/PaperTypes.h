@@ -23,8 +23,9 @@ struct Preset
 
 // The user's list of paper presets as a list model for QML (`app.paperTypes`), with the
 // reading and writing of the per-user "paper-types.json", the legacy "paper-types.xml" of an
-// earlier program version and the built-in presets. The application controller owns it and
-// saves it at shutdown; GUI thread only.
+// earlier program version and the built-in presets. The paper types editor saves it when its
+// edits are confirmed; the application controller owns it and saves it again at shutdown. GUI
+// thread only.
 class Manager : public QAbstractListModel
 {
     Q_OBJECT
@@ -69,6 +70,9 @@ public:
     // Writes the presets as the user file; failures are logged, never thrown. A user file
     // this version can't read is first copied aside, one of a newer format is never replaced.
     static void saveTypes(const QVariantList &list);
+    // Writes the rows as saveTypes does; a file that cannot be written is reported as an error
+    // event naming it and the system's reason. False then.
+    Q_INVOKABLE bool save() const;
     // Throw Exception on a file they can't take.
     static QVariantList readJson(const QByteArray &bytes);
     static QVariantList readLegacyXml(const QByteArray &bytes);
@@ -77,6 +81,8 @@ public:
 
 private:
     bool hasRow(int row) const;
+    // saveTypes's writing; throws Exception.
+    static void writeTypes(const QVariantList &list);
 
     std::vector<std::unique_ptr<Preset>> m_presets;
 };

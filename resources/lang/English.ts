@@ -1422,6 +1422,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The paper types were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2469,6 +2473,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Closing translation &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Comments</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2602,6 +2610,10 @@ Error description:
     </message>
     <message>
         <source>The help page could not be opened. Its address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The translation has unsaved changes. Close it and lose them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -1428,6 +1428,10 @@ Error description:
         <translation>Оттенок торца</translation>
     </message>
     <message>
+        <source>The paper types were not saved.</source>
+        <translation>Типы бумаги не сохранены.</translation>
+    </message>
+    <message>
         <source>Thickness</source>
         <translation>Толщина</translation>
     </message>
@@ -2475,6 +2479,10 @@ Error description:
         <translation>Закрыть</translation>
     </message>
     <message>
+        <source>Closing translation &quot;%1&quot;</source>
+        <translation>Закрытие перевода «%1»</translation>
+    </message>
+    <message>
         <source>Comments</source>
         <translation>Комментарии</translation>
     </message>
@@ -2609,6 +2617,10 @@ Error description:
     <message>
         <source>The help page could not be opened. Its address:</source>
         <translation>Не удалось открыть страницу справки. Её адрес:</translation>
+    </message>
+    <message>
+        <source>The translation has unsaved changes. Close it and lose them?</source>
+        <translation>В переводе есть несохранённые изменения. Закрыть его и потерять их?</translation>
     </message>
     <message>
         <source>The translation is not ready to be merged, please report this to support.</source>

@@ -5,6 +5,10 @@
 #include "translation/TranslationsPresenter.h"
 #include "translation/utils.h"
 
+#include "qmlui/QtPlatformUi.h"
+#include "qmlui/WrapAtSeparators.h"
+#include "qmlui/platformUi.h"
+
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -19,7 +23,9 @@
 #include <QFile>
 #include <QFont>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -222,6 +228,30 @@ protected:
                 action->trigger();
         }
     }
+    // Starts editing and gives the first row `text`, finished, with the keys.
+    void editFirstRow(const QString &text)
+    {
+        clickOn(QStringLiteral("editButton"));
+        ASSERT_TRUE(editor().property("editingMode").toBool());
+        item(QStringLiteral("messageList"))->forceActiveFocus();
+        key(Qt::Key_Return);
+        type(text);
+        key(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(row(0, TranslationModel::ModifiedRole).toBool());
+    }
+    // Opens the editor again as the Language menu does, with a fresh presenter that reads the
+    // files, and shows the translation `name`.
+    void reopenOn(const QString &name)
+    {
+        open();
+        const QVariantList records = presenter()->translations();
+        for (int i = 0; i < records.size(); ++i) {
+            if (records[i].toMap().value(QStringLiteral("name")) == name)
+                presenter()->setCurrentTranslationIndex(i);
+        }
+        settle();
+        ASSERT_EQ(currentName(), name);
+    }
     void expectBox(const QString &title, const QString &text)
     {
         ASSERT_TRUE(qv::test::waitUntil(
@@ -299,7 +329,7 @@ TEST_F(TranslationEditorPageTest, builtInTranslationsHaveNoMenuAndOfferACloneFor
     EXPECT_EQ(currentName(), QStringLiteral("Mine"));
     EXPECT_TRUE(page().menuBar().isEnabled());
     EXPECT_FALSE(item(QStringLiteral("translationBox"))->isEnabled());
-    EXPECT_FALSE(item(QStringLiteral("closeButton"))->isEnabled());
+    EXPECT_TRUE(item(QStringLiteral("closeButton"))->isEnabled()) << "Close asks while editing";
     ContextMap empty = reference();
     for (auto &context : empty) {
         for (auto &entry : context)
@@ -363,28 +393,46 @@ TEST_F(TranslationEditorPageTest, anEntryEditedByKeysIsSavedFinished)
         translation::parse(translation::utils::ReadAllFile(userFile(QStringLiteral("Mine")))), own);
 }
 
-TEST_F(TranslationEditorPageTest, anUnwritableSaveShowsTheErrorAndTheRowsStayBold)
+// The user's flow around a save that fails: the error box (the real one, its picture kept),
+// then the edit still in the editor, still editable; Close asks and No keeps it; once the file
+// can be written Save ends editing, and the editor opened again shows the saved edit.
+TEST_F(TranslationEditorPageTest, aFailedSaveKeepsTheEditUntilASaveWritesIt)
 {
     writeUserFile(QStringLiteral("Mine"), reference());
     open();
     presenter()->setCurrentTranslationIndex(2);
     settle();
-    clickOn(QStringLiteral("editButton"));
-    ASSERT_TRUE(editor().property("editingMode").toBool());
-    item(QStringLiteral("messageList"))->forceActiveFocus();
-    key(Qt::Key_Return);
-    type(QStringLiteral("Hallo"));
-    key(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(row(0, TranslationModel::ModifiedRole).toBool());
+    editFirstRow(QStringLiteral("Hallo"));
 
+    // A folder in the file's place: the write fails for any user, root too.
     ASSERT_TRUE(QFile::remove(userFile(QStringLiteral("Mine"))));
     ASSERT_TRUE(QDir().mkpath(userFile(QStringLiteral("Mine"))));
-    m_platform.boxAnswers = { 1000 };
-    clickOn(QStringLiteral("saveButton"));
-    expectBox(QStringLiteral("Error saving translation"),
-        QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
-            .arg(userFile(QStringLiteral("Mine"))));
-    EXPECT_FALSE(editor().property("editingMode").toBool());
+    {
+        ui::QtPlatformUi qtPlatform;
+        ui::ScopedPlatformUi realBoxes(qtPlatform);
+        QString title;
+        QString text;
+        qv::test::ModalAnswer box(
+            qv::test::ModalAnswer::ofClass<QMessageBox>(), [&](QWidget *widget) {
+                auto &shown = static_cast<QMessageBox &>(*widget);
+                qv::test::saveArtifact(shown.grab().toImage(), QStringLiteral("error-box"));
+                title = ui::withoutWrapMarks(shown.text());
+                text = ui::withoutWrapMarks(shown.informativeText());
+                shown.buttons().constFirst()->click();
+            });
+        clickOn(QStringLiteral("saveButton"));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return box.answered(); }, qv::test::kPatienceMs));
+        settle();
+        EXPECT_EQ(title, QStringLiteral("Error saving translation"));
+        EXPECT_EQ(text,
+            QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
+                .arg(userFile(QStringLiteral("Mine"))));
+    }
+    EXPECT_TRUE(editor().property("editingMode").toBool()) << "the failed save keeps editing";
+    EXPECT_TRUE(item(QStringLiteral("saveButton"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("translationField"))->property("readOnly").toBool());
+    EXPECT_EQ(item(QStringLiteral("translationField"))->property("text").toString(),
+        QStringLiteral("Hallo"));
     EXPECT_TRUE(row(0, TranslationModel::ModifiedRole).toBool());
     page().widget().grabFramebuffer();
     QQuickItem *cell = findItem([](QQuickItem *it) {
@@ -392,7 +440,64 @@ TEST_F(TranslationEditorPageTest, anUnwritableSaveShowsTheErrorAndTheRowsStayBol
     });
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->property("font").value<QFont>().bold()) << "the unsaved row is bold";
-    page().grab(QStringLiteral("unsaved"));
+    page().grab(QStringLiteral("kept-after-the-failed-save"));
+
+    // Close asks; No keeps the editor with the edit.
+    m_platform.boxAnswers = { 1001 };
+    clickOn(QStringLiteral("closeButton"));
+    expectBox(QStringLiteral("Closing translation \"Mine\""),
+        QStringLiteral("The translation has unsaved changes. Close it and lose them?"));
+    settle();
+    EXPECT_TRUE(editor().property("opened").toBool());
+    EXPECT_TRUE(editor().property("editingMode").toBool());
+    EXPECT_EQ(row(0, TranslationModel::TranslationRole), QStringLiteral("Hallo"));
+
+    // The file can be written again: Save writes the edit and ends editing.
+    ASSERT_TRUE(QDir(userFile(QStringLiteral("Mine"))).removeRecursively());
+    clickOn(QStringLiteral("saveButton"));
+    EXPECT_FALSE(editor().property("editingMode").toBool());
+    EXPECT_FALSE(row(0, TranslationModel::ModifiedRole).toBool());
+    const size_t boxes = m_platform.boxes.size();
+    clickOn(QStringLiteral("closeButton"));
+    EXPECT_EQ(m_platform.boxes.size(), boxes) << "nothing unsaved: Close asks nothing";
+    EXPECT_FALSE(editor().property("opened").toBool());
+
+    reopenOn(QStringLiteral("Mine"));
+    EXPECT_EQ(row(0, TranslationModel::TranslationRole), QStringLiteral("Hallo"));
+    EXPECT_TRUE(row(0, TranslationModel::OkRole).toBool());
+    EXPECT_EQ(item(QStringLiteral("translationField"))->property("text").toString(),
+        QStringLiteral("Hallo"));
+    page().grab(QStringLiteral("reopened"));
+}
+
+// Close while edits are unsaved: Yes drops them and closes; the editor opened again shows the
+// stored file. Editing without an edit closes without a question.
+TEST_F(TranslationEditorPageTest, closeDropsUnsavedEditsOnlyAfterYes)
+{
+    writeUserFile(QStringLiteral("Mine"), reference());
+    open();
+    presenter()->setCurrentTranslationIndex(2);
+    settle();
+    clickOn(QStringLiteral("editButton"));
+    ASSERT_TRUE(editor().property("editingMode").toBool());
+    clickOn(QStringLiteral("closeButton"));
+    EXPECT_TRUE(m_platform.boxes.empty()) << "no edits: Close asks nothing";
+    EXPECT_FALSE(editor().property("opened").toBool());
+
+    reopenOn(QStringLiteral("Mine"));
+    editFirstRow(QStringLiteral("Hallo"));
+    m_platform.boxAnswers = { 1000 };
+    clickOn(QStringLiteral("closeButton"));
+    expectBox(QStringLiteral("Closing translation \"Mine\""),
+        QStringLiteral("The translation has unsaved changes. Close it and lose them?"));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !editor().property("opened").toBool(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(translation::parse(translation::utils::ReadAllFile(userFile(QStringLiteral("Mine")))),
+        reference());
+
+    reopenOn(QStringLiteral("Mine"));
+    EXPECT_EQ(row(0, TranslationModel::TranslationRole), QString());
+    EXPECT_FALSE(editor().property("editingMode").toBool());
 }
 
 TEST_F(TranslationEditorPageTest, theMenuOfAUserTranslationRevealsRenamesMergesAndDeletes)

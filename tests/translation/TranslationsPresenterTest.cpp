@@ -283,10 +283,12 @@ TEST_F(PresenterTest, savingWritesTheEditsAsAFileThatReadsBackEqual)
         QStringLiteral("No Context"), QStringLiteral("No text"), QStringLiteral("x"), {}, true);
     EXPECT_EQ(updated.count(), 3);
     EXPECT_EQ(modifiedRows(), 2) << "a message that is not there changes nothing";
+    EXPECT_EQ(value(QStringLiteral("p.hasUnsavedEdits()")), QStringLiteral("true"));
 
-    ASSERT_EQ(run(QStringLiteral("p.saveEditing()")), QString());
+    EXPECT_EQ(value(QStringLiteral("p.saveEditing()")), QStringLiteral("true"));
     EXPECT_EQ(readUserFile(QStringLiteral("Mine")), expected);
     EXPECT_EQ(modifiedRows(), 0) << "saving clears the marks";
+    EXPECT_EQ(value(QStringLiteral("p.hasUnsavedEdits()")), QStringLiteral("false"));
 
     // The saved state is what cancelling returns to.
     p.updateCurrentTranslationItem(context, key.source, QStringLiteral("later"), key.comment, true);
@@ -334,6 +336,7 @@ TEST_F(PresenterTest, operationsOnBuiltInTranslationsAndFailedSavesAreRefused)
         QStringLiteral("Can't open the file '%1' for writing: Filename refers to a directory.")
             .arg(userFile(QStringLiteral("Mine"))));
     EXPECT_EQ(modifiedRows(), 1) << "the edits stay marked";
+    EXPECT_EQ(value(QStringLiteral("p.hasUnsavedEdits()")), QStringLiteral("true"));
     EXPECT_EQ(run(QStringLiteral("p.deleteTranslation()")),
         QStringLiteral("Unable to delete translation at \"%1\"")
             .arg(userFile(QStringLiteral("Mine"))));

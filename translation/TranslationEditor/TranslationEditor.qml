@@ -8,8 +8,9 @@ import VantrelUI.Composite 2.2
 // The translation editor: picks a translation, lists its messages with a filter and edits one
 // message at a time in the bottom panel. Built-in translations are cloned before editing; the
 // right-click menu of the translation box clones, renames, deletes, merges and reveals user
-// ones. While editing, the translation cannot be switched and the page cannot be closed. When
-// the translations cannot be read at all, the page shows why in a box instead.
+// ones. While editing, the translation cannot be switched; editing ends only with a save that
+// wrote the file or with Cancel, and Close asks before it drops edits not saved yet. When the
+// translations cannot be read at all, the page shows why in a box instead.
 Popup {
     id: root
 
@@ -94,18 +95,32 @@ Popup {
         editEmbedded.open()
     }
 
+    // A failed save keeps the edits and the editing mode, so the user can try again.
     function save() {
         try {
-            presenter.saveEditing()
+            if (presenter.saveEditing())
+                editingMode = false
         } catch (e) {
             showError(qsTranslate("Translation Editor", "Error saving translation"), e)
         }
-        editingMode = false
     }
 
     function cancel() {
         presenter.cancelEditing()
         editingMode = false
+    }
+
+    function closeEditor() {
+        if (!editingMode || !presenter.hasUnsavedEdits()) {
+            close()
+            return
+        }
+        Ui.showYesNoMessage(qsTranslate("Translation Editor", "Closing translation \"%1\"").arg(currentName),
+                            qsTranslate("Translation Editor", "The translation has unsaved changes. Close it and lose them?"),
+                            function() {
+                                cancel()
+                                close()
+                            })
     }
 
     function openRenameOrClone(cloning) {
@@ -274,8 +289,7 @@ Popup {
                 ToolbarTextButton {
                     objectName: "closeButton"
                     text: qsTranslate("Translation Editor", "Close")
-                    enabled: !root.editingMode
-                    onClicked: root.close()
+                    onClicked: root.closeEditor()
                 }
             }
         }

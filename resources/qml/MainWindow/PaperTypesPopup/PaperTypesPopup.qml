@@ -4,7 +4,8 @@ import QtQuick.Layouts 1.3
 import VantrelUI 2.1
 import ".."
 
-// The paper types editor: edits `app.paperTypes` in place; OK keeps the edits, Cancel or a press
+// The paper types editor: edits `app.paperTypes` in place; OK writes the edits and closes once
+// they are written (a failure is reported and the popup stays with the edits), Cancel or a press
 // outside the popup puts back the list as it was when the popup opened.
 Popup {
     id: popup
@@ -29,6 +30,8 @@ Popup {
     }
 
     function accept() {
+        if (!app.paperTypes.save())
+            return
         commited = true
         close()
     }

@@ -29,11 +29,23 @@ QtObject {
             updateUnits()
     }
 
-    // Writes the keys and the settings file; a file that cannot be written is reported.
+    // Writes the keys and the settings file; false when the file could not be written, which
+    // is reported: the settings then hold their values as before, and the cache its edits.
     function commit() {
-        for (var key in values)
+        var before = {}
+        for (var key in values) {
+            before[key] = app.settings.get(key, undefined)
             app.settings.set(key, values[key])
-        app.settings.sync()
+        }
+        if (app.settings.sync())
+            return true
+        for (key in before) {
+            if (before[key] === undefined)
+                app.settings.removeValue(key)
+            else
+                app.settings.set(key, before[key])
+        }
+        return false
     }
 
     function updateUnits() {

@@ -5,7 +5,7 @@ import VantrelUI 2.1 as V
 import ".."
 
 // The application's preferences, page by page. The pages edit one cache; "OK" writes it to
-// the settings, "Cancel" drops it.
+// the settings and closes once the settings file is written, "Cancel" drops it.
 Popup {
     id: popup
     objectName: "settingsPopup"
@@ -114,8 +114,8 @@ Popup {
                 objectName: "settingsOk"
                 text: qsTranslate("Settings", "OK")
                 onClicked: {
-                    cache.commit()
-                    popup.close()
+                    if (cache.commit())
+                        popup.close()
                 }
             }
             V.Button {

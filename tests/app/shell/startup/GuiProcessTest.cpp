@@ -4,15 +4,19 @@
 #include "tests/app/support/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "translation/TranslationFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <unistd.h>
 
@@ -178,6 +182,155 @@ TEST_F(GuiProcessTest, helpLanguageEditTranslationsOpensTheTranslationEditor)
         qv::test::kPatienceMs);
     qv::test::saveArtifact(shown, QStringLiteral("translation-editor"));
     EXPECT_GT(currentRowLines(shown), 10);
+}
+
+// Where the translation editor's parts are in the window at its first size: the translation
+// box, its list's first and third entries, Edit, Save, Close, the first row; the top of Cancel
+// above its text, and the top of Close, whose colour Cancel shares.
+const QPoint kTranslationBox(180, 46);
+const QPoint kFirstTranslation(200, 78);
+const QPoint kThirdTranslation(180, 127);
+const QPoint kEditButton(290, 45);
+const QPoint kSaveButton(259, 45);
+const QPoint kCloseButton(700, 45);
+const QPoint kFirstRow(300, 100);
+const QRect kCancelTop(335, 35, 30, 4);
+const QPoint kCloseTop(700, 37);
+// The translation cell of the current row, whose text is white on the row's tint.
+const QRect kCurrentTranslation(500, 92, 60, 16);
+
+// Whether the pixel is green, as the highlighted entry of the translation box's open list; the
+// header row under it is white.
+bool highlighted(const QImage &picture, QPoint at)
+{
+    const QColor colour = picture.pixelColor(at);
+    return colour.green() > colour.red() + 30;
+}
+
+int whitePixels(const QImage &picture, const QRect &area)
+{
+    int white = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            white += qGray(picture.pixel(x, y)) > 220;
+    }
+    return white;
+}
+
+// Whether the translation editor shows its Cancel button: it is editing.
+bool editing(const QImage &picture)
+{
+    const QRgb button = picture.pixel(kCloseTop);
+    int same = 0;
+    for (int y = kCancelTop.top(); y <= kCancelTop.bottom(); ++y) {
+        for (int x = kCancelTop.left(); x <= kCancelTop.right(); ++x)
+            same += picture.pixel(x, y) == button;
+    }
+    return same * 10 > kCancelTop.width() * kCancelTop.height() * 9;
+}
+
+// The running program's translation editor on a user translation whose save fails: the
+// error box (its picture kept), then the edit still in the editor, still editing; Close asks
+// and Escape keeps it; once the file can be written Save writes the edit, Close asks nothing,
+// and the editor opened again from the menu shows the saved edit.
+TEST_F(GuiProcessTest, aTranslationWhoseSaveFailsKeepsItsEditUntilASaveWritesIt)
+{
+    const QString folder = home() + QStringLiteral("/data/Quillbarrow/Quorvel/lang");
+    const QString mine = folder + QStringLiteral("/Mine.ts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qv::test::writeAll(mine, translation::make({}));
+
+    QuorvelProcess quorvel(m_display, home());
+    quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+    quorvel.start({});
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+    ASSERT_NE(window, 0u) << quorvel.report();
+    m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
+    int step = 0;
+    // The window once it `shows` what the step awaits, its picture kept.
+    const auto shown = [&](const QString &name, const std::function<bool(const QImage &)> &shows) {
+        const QImage picture = m_display.waitForPicture(window, shows, qv::test::kPatienceMs);
+        qv::test::saveArtifact(
+            picture, QStringLiteral("%1-%2").arg(++step, 2, 10, QLatin1Char('0')).arg(name));
+        return picture;
+    };
+    const auto isEditing = [](const QImage &picture) { return editing(picture); };
+    const auto isNotEditing = [](const QImage &picture) { return !editing(picture); };
+    // The box of the program in front of the window: its picture kept, then `keys` answer it.
+    const auto answerBox = [&](const QString &name, const QString &keys) {
+        const quint64 box
+            = m_display.waitForWindow(QStringLiteral("^Quorvel$"), qv::test::kPatienceMs);
+        if (box == 0)
+            return false;
+        qv::test::saveArtifact(
+            m_display.waitForPicture(box, &qv::test::hasDrawn, qv::test::kPatienceMs), name);
+        m_display.keys(box, keys);
+        return qv::test::waitUntil(
+            [&] { return m_display.findWindow(QStringLiteral("^Quorvel$")) == 0; },
+            qv::test::kPatienceMs);
+    };
+    // Help > Language > "Edit Translations...", then "Mine" from the translation box.
+    const auto openEditorOnMine = [&] {
+        m_display.click(window, QPoint(200, 10));
+        m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+        shown(QStringLiteral("opened"),
+            [](const QImage &picture) { return currentRowLines(picture) > 10; });
+        m_display.click(window, kTranslationBox);
+        shown(QStringLiteral("translations"),
+            [](const QImage &picture) { return highlighted(picture, kFirstTranslation); });
+        m_display.click(window, kThirdTranslation);
+    };
+
+    openEditorOnMine();
+    const QImage first = shown(QStringLiteral("mine"),
+        [](const QImage &picture) { return !highlighted(picture, kFirstTranslation); });
+    EXPECT_FALSE(editing(first));
+    EXPECT_EQ(whitePixels(first, kCurrentTranslation), 0);
+    m_display.click(window, kEditButton);
+    m_display.click(window, kFirstRow);
+    m_display.keys(window, QStringLiteral("Return shift+h a l l o ctrl+Return"));
+    shown(QStringLiteral("edited"), [](const QImage &picture) {
+        return editing(picture) && whitePixels(picture, kCurrentTranslation) > 20;
+    });
+
+    // A folder in the file's place: the write fails for any user, root too.
+    ASSERT_TRUE(QFile::remove(mine));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    m_display.click(window, kSaveButton);
+    ASSERT_TRUE(answerBox(QStringLiteral("error-box"), QStringLiteral("Return")))
+        << quorvel.report();
+    EXPECT_TRUE(editing(shown(QStringLiteral("kept-after-the-failed-save"), isEditing)))
+        << "the failed save keeps editing";
+
+    m_display.click(window, kCloseButton);
+    ASSERT_TRUE(answerBox(QStringLiteral("close-question"), QStringLiteral("Escape")))
+        << "Close asks before it drops the edit";
+    EXPECT_TRUE(editing(shown(QStringLiteral("kept-after-the-question"), isEditing)));
+
+    ASSERT_TRUE(QDir(mine).removeRecursively());
+    m_display.click(window, kSaveButton);
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return QFileInfo(mine).isFile(); }, qv::test::kPatienceMs));
+    bool hallo = false;
+    for (const auto &context : translation::parse(qv::test::readAll(mine))) {
+        for (const auto &entry : context)
+            hallo = hallo || entry.translation == QLatin1String("Hallo");
+    }
+    EXPECT_TRUE(hallo) << "the saved file holds the edit";
+    shown(QStringLiteral("saved"), isNotEditing);
+    m_display.click(window, kCloseButton);
+    shown(QStringLiteral("closed"),
+        [](const QImage &picture) { return currentRowLines(picture) == 0; });
+    EXPECT_EQ(m_display.findWindow(QStringLiteral("^Quorvel$")), 0u) << "Close asks nothing";
+
+    openEditorOnMine();
+    const QImage reopened = shown(QStringLiteral("reopened"), [](const QImage &picture) {
+        return !highlighted(picture, kFirstTranslation)
+            && whitePixels(picture, kCurrentTranslation) > 20;
+    });
+    EXPECT_GT(whitePixels(reopened, kCurrentTranslation), 20)
+        << "the editor opened again shows the saved edit";
 }
 
 // A running instance that has stopped answering: the single-instance peer, paused.

@@ -8,7 +8,9 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QQuickItem>
@@ -210,8 +212,39 @@ TEST_F(PaperTypesPopup, okKeepsTheEditsAndTheExitWritesThem)
     const QVariantList kept = presets->items();
     EXPECT_EQ(
         namesOf(kept), QStringList({ "Folding Board", "Brown Kraft", "Brown Kraft", "Thin" }));
+    EXPECT_EQ(PaperTypes::Manager::loadTypes(), kept) << "OK writes the edits";
     controller->shutdown();
     EXPECT_EQ(PaperTypes::Manager::loadTypes(), kept);
+}
+
+// OK whose file cannot be written keeps the editor open with the edits, and the failure is
+// reported; once the file can be written, OK writes the edits and closes.
+TEST_F(PaperTypesPopup, okThatCannotWriteTheFileKeepsTheEditorWithTheEdits)
+{
+    open();
+    clickRow(0);
+    page().key(Qt::Key_Delete);
+    ASSERT_EQ(namesOf(presets->items()), QStringList({ "Kraft", "Thin" }));
+    // A folder in the file's place: the write fails for any user, root too.
+    const QString file = PaperTypes::Manager::userFilePath();
+    ASSERT_TRUE(QDir().mkpath(file));
+    qv::test::reportedEvents().clear();
+    clickButton(QStringLiteral("okButton"));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !qv::test::reportedEvents().empty(); }, qv::test::kPatienceMs));
+    const QString message = QString::fromStdString(qv::test::reportedEvents().front().message);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The paper types were not saved.\n")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(destroyed) << "the editor stays open";
+    EXPECT_TRUE(popup->property("opened").toBool());
+    EXPECT_EQ(namesOf(presets->items()), QStringList({ "Kraft", "Thin" }));
+    page().grab(QStringLiteral("kept-after-the-failed-write"));
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    closeWith(QStringLiteral("okButton"));
+    EXPECT_EQ(namesOf(PaperTypes::Manager::loadTypes()), QStringList({ "Kraft", "Thin" }));
 }
 
 TEST_F(PaperTypesPopup, resetThenCancelLeavesTheUsersPresets)

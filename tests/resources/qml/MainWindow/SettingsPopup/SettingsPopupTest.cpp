@@ -11,6 +11,7 @@
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QAction>
 #include <QColor>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -327,6 +329,41 @@ TEST_F(SettingsPopup, cancelWritesNothing)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(shown(QStringLiteral("InvertMouse")), QStringLiteral("true"));
     EXPECT_EQ(shown(QStringLiteral("TopMarkerName")), QStringLiteral("Top"));
+}
+
+// OK whose settings file cannot be written keeps the popup open with the edit, and the
+// failure is reported; once the file can be written, OK writes it and closes.
+TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
+{
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"))
+                             .fileName();
+    // A folder in the file's place: the write fails for any user, root too.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    open();
+    type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
+    page().key(Qt::Key_Return);
+    qv::test::reportedEvents().clear();
+    page().click(centreOf(control(QStringLiteral("settingsOk"))));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return !qv::test::reportedEvents().empty(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(QString::fromStdString(qv::test::reportedEvents().front().message),
+        QStringLiteral("The settings were not saved.\n"
+                       "Can't open the file '%1' for writing: Filename refers to a directory.")
+            .arg(file));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(find(QStringLiteral("settingsPopup")), popup) << "the popup stays open";
+    EXPECT_TRUE(popup->property("opened").toBool());
+    EXPECT_EQ(shown(QStringLiteral("TopMarkerName")), QStringLiteral("Lid"));
+    EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent)
+        << "the settings hold what they held before";
+    page().grab(QStringLiteral("kept-after-the-failed-write"));
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    press("settingsOk");
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("TopMarkerName")),
+        QStringLiteral("Lid"));
 }
 
 TEST_F(SettingsPopup, textIsKeptOnlyWhenConfirmedWithReturn)
