@@ -21,7 +21,23 @@ PointsList::PointsList(const DrawingBounds &bounds)
     m_root->bounds = bounds;
 }
 
+std::size_t PointsList::PositionHash::operator()(const quorvel::Point2 &position) const
+{
+    const std::size_t x = std::hash<double>()(position.x);
+    return x ^ (std::hash<double>()(position.y) + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2));
+}
+
 PointIndex PointsList::findOrAdd(const quorvel::Point2 &position)
+{
+    const auto known = m_found.find(position);
+    if (known != m_found.end())
+        return known->second;
+    const PointIndex index = nearestOrNew(position);
+    m_found.emplace(position, index);
+    return index;
+}
+
+PointIndex PointsList::nearestOrNew(const quorvel::Point2 &position)
 {
     Node *node = m_root.get();
     while (!node->isLeaf()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel4 {
@@ -50,6 +51,9 @@ public:
 
     // The index of the stored point nearest to `position` when one lies closer than 0.01 pt
     // (the earlier one in its bucket on equal distances); otherwise the index of a new point.
+    // A position asked for before gets the point it got then: where points lie closer together
+    // than 0.01 pt, a point added since can be the nearer one, and the end of one cut would
+    // then no longer be the start of the next, breaking an outline into pieces.
     PointIndex findOrAdd(const quorvel::Point2 &position);
 
     std::size_t size() const { return m_points.size(); }
@@ -60,11 +64,19 @@ public:
     const std::shared_ptr<Node> &root() const { return m_root; }
 
 private:
+    PointIndex nearestOrNew(const quorvel::Point2 &position);
     void store(Node &node, PointIndex index);
     void splitLeaf(Node &leaf);
 
+    struct PositionHash
+    {
+        std::size_t operator()(const quorvel::Point2 &position) const;
+    };
+
     std::shared_ptr<Node> m_root;
     std::vector<Point> m_points;
+    // Every position asked for, with the point it got.
+    std::unordered_map<quorvel::Point2, PointIndex, PositionHash> m_found;
 };
 
 } // namespace quorvel4
