@@ -572,10 +572,11 @@ TEST(HangingEnds, joinThatWouldRunAlongTheEdgeItMeetsSplitsThatEdgeInstead)
     graph.cut({ 49.8, 40 }, { 49.8, 49.998 });
     const PointIndex end = graph.at({ 49.8, 49.998 });
     EXPECT_TRUE(graph.finder.fixHangingEnd(graph.at({ 49.8, 40 }), end));
+    // Still dangling, the end would keep the passes going for ever.
+    ASSERT_EQ(graph.finder.points()[end].neighbours.size(), 3u);
     graph.finder.fixHangingEnds();
     EXPECT_NEAR(graph.finder.points()[end].position.x, 49.8, 1e-9);
     EXPECT_NEAR(graph.finder.points()[end].position.y, 50.0, 1e-9);
-    EXPECT_EQ(graph.finder.points()[end].neighbours.size(), 3u);
     EXPECT_EQ(graph.finder.edges().size(), 3u);
     ASSERT_EQ(graph.problems.size(), 1u);
     EXPECT_EQ(graph.problems[0]->code, 0x40008);
