@@ -29,16 +29,12 @@ std::size_t PointsList::PositionHash::operator()(const quorvel::Point2 &position
 
 PointIndex PointsList::findOrAdd(const quorvel::Point2 &position)
 {
-    const auto known = m_found.find(position);
-    if (known != m_found.end())
-        return known->second;
-    const PointIndex index = nearestOrNew(position);
-    m_found.emplace(position, index);
-    return index;
-}
+    if (!m_farSnapped.empty()) {
+        const auto known = m_farSnapped.find(position);
+        if (known != m_farSnapped.end())
+            return known->second;
+    }
 
-PointIndex PointsList::nearestOrNew(const quorvel::Point2 &position)
-{
     Node *node = m_root.get();
     while (!node->isLeaf()) {
         node = std::isgreater(node->split, coordinate(position, node->axis)) ? node->low.get()
@@ -58,8 +54,11 @@ PointIndex PointsList::nearestOrNew(const quorvel::Point2 &position)
             nearestDistance = distance;
         }
     }
-    if (found)
+    if (found) {
+        if (std::isgreater(nearestDistance, kFarSnapSquared))
+            m_farSnapped.emplace(position, nearest);
         return nearest;
+    }
 
     const PointIndex index = m_points.size();
     m_points.push_back(Point { position, {}, 0 });

@@ -55,6 +55,11 @@ public:
     // than 0.01 pt, a point added since can be the nearer one, and the end of one cut would
     // then no longer be the start of the next, breaking an outline into pieces.
     PointIndex findOrAdd(const quorvel::Point2 &position);
+    // A point added later lies 0.01 pt or more from the one a position snapped to, so it can be
+    // nearer to the position only when that one lay more than half the snapping distance away:
+    // only positions that snapped farther than a quarter of it (a margin for rounding) are
+    // remembered, and a drawing whose points keep apart remembers none.
+    static constexpr double kFarSnapSquared = kSnapDistanceSquared / 16;
 
     std::size_t size() const { return m_points.size(); }
     const std::vector<Point> &points() const { return m_points; }
@@ -64,7 +69,6 @@ public:
     const std::shared_ptr<Node> &root() const { return m_root; }
 
 private:
-    PointIndex nearestOrNew(const quorvel::Point2 &position);
     void store(Node &node, PointIndex index);
     void splitLeaf(Node &leaf);
 
@@ -75,8 +79,8 @@ private:
 
     std::shared_ptr<Node> m_root;
     std::vector<Point> m_points;
-    // Every position asked for, with the point it got.
-    std::unordered_map<quorvel::Point2, PointIndex, PositionHash> m_found;
+    // The positions that snapped to a point farther than kFarSnapSquared, with that point.
+    std::unordered_map<quorvel::Point2, PointIndex, PositionHash> m_farSnapped;
 };
 
 } // namespace quorvel4
