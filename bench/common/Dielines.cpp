@@ -203,6 +203,37 @@ quorvel::DieDrawing noisySquare(int segments)
     return drawing;
 }
 
+quorvel::DieDrawing cutCircle(int paths, bool noisy)
+{
+    const double radius = 200.0, centre = 210.0;
+    const int count = std::max(paths + paths % 2, 4);
+    const double pi = std::acos(-1.0);
+    const double stray = noisy ? 2 * pi * radius / count / 3.0 : 0.0;
+    std::minstd_rand random(7);
+
+    quorvel::DieDrawing drawing;
+    drawing.width = 2 * centre;
+    drawing.height = 2 * centre;
+    std::vector<quorvel::Point2> points;
+    points.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2 * pi * double(i) / count;
+        const double share
+            = 2.0 * double(random() - random.min()) / (random.max() - random.min()) - 1.0;
+        const bool keptOn = i == 0 || i == count / 2;
+        const double distance = keptOn ? radius : radius + stray * share;
+        points.push_back(
+            { centre + distance * std::cos(angle), centre + distance * std::sin(angle) });
+    }
+    for (int i = 0; i < count; ++i) {
+        const quorvel::Point2 a = points[std::size_t(i)];
+        const quorvel::Point2 b = points[std::size_t((i + 1) % count)];
+        drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
+    }
+    drawing.folds.push_back(crease(points.front(), points[std::size_t(count / 2)]));
+    return drawing;
+}
+
 quorvel::DieDrawing holedSquare(int holes)
 {
     const double margin = 10.0, pitch = 8.0, hole = 4.0;

@@ -30,6 +30,13 @@ quorvel::DieDrawing creasedSquare(int segments, bool growing);
 // by up to a third of the cuts' length, as tracing tools and rounded coordinates write them.
 quorvel::DieDrawing noisySquare(int segments);
 
+// A circle of 400 pt across whose outline is `paths` separate one-segment cuts (one more when
+// `paths` is odd), folded in two by a 90-degree crease along a diameter. From 130,000 cuts its
+// points lie closer together than the 0.01 pt within which the engine takes points as one. With
+// `noisy` the points between the cuts stray off the circle, each by up to a third of the cuts'
+// length, as noisySquare's do; the two the crease ends on stay on it.
+quorvel::DieDrawing cutCircle(int paths, bool noisy);
+
 // A square panel with `holes` square holes of 4 pt on an 8 pt pitch, folded in two by a crease
 // between two rows of holes.
 quorvel::DieDrawing holedSquare(int holes);

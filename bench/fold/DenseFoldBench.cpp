@@ -2,12 +2,15 @@
 // segments: one panel whose outline is that many short cuts in a fixed 800 pt square and in a
 // square growing with them (8 pt cuts), the fixed square with its points strayed off the sides as
 // tracing tools write them, grids of panels with round windows, a panel with many
-// square holes, and a circle flattened into fine pieces; all but the grids folded in two by a
+// square holes, and a circle flattened into fine pieces; and, from 100,000 to 240,000 cuts, a
+// 400 pt circle of one-segment cuts, plain and with its points strayed, whose points come closer
+// together than the engine's snapping distance from 130,000; all but the grids folded in two by a
 // crease. The steps: the size limits, the loop stages, the panels (with anchors and the
 // orientation fix), the hinge tree with the panel triangulation, and the thick animated
 // snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
 // needed at most (peakMB) and allocated (allocations) in one run. The growth exponent of a step
-// is log(t(100k) / t(1k)) / log(100) of the times at the first and last size.
+// is log(t(100k) / t(1k)) / log(100) of the times at the first and last size (for the circles,
+// log(t(240k) / t(100k)) / log(2.4)).
 //
 // Named step/family/size, the size being the segment count the drawing aims at.
 
@@ -46,6 +49,8 @@ enum Family : std::int64_t {
     kHoles,
     kArcs,
     kNoisySquare,
+    kCircle,
+    kNoisyCircle,
 };
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
@@ -63,8 +68,12 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::holedSquare(size / 4);
     case kArcs:
         return bench::creasedCircle(size);
-    default:
+    case kNoisySquare:
         return bench::noisySquare(size);
+    case kCircle:
+        return bench::cutCircle(size, false);
+    default:
+        return bench::cutCircle(size, true);
     }
 }
 
@@ -185,8 +194,8 @@ void wholeFold(benchmark::State &state, Family family)
 }
 
 const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
-const char *const kFamilyNames[]
-    = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare" };
+const char *const kFamilyNames[] = { "fixedSquare", "growingSquare", "grid", "holes", "arcs",
+    "noisySquare", "circle", "noisyCircle" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -194,18 +203,36 @@ void sizes(benchmark::internal::Benchmark *benchmark)
     benchmark->Unit(benchmark::kMillisecond);
 }
 
+// The circles from below to past the count at which their points come closer than the engine's
+// snapping distance, up to near the limit of edges.
+void circleSizes(benchmark::internal::Benchmark *benchmark)
+{
+    bench::args(benchmark, { 100000, 130000, 150000, 200000, 240000 });
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
+{
+    if (family >= kCircle)
+        circleSizes(benchmark);
+    else
+        sizes(benchmark);
+}
+
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kNoisySquare; ++family) {
+        for (int family = kFixedSquare; family <= kNoisyCircle; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
-            benchmark::RegisterBenchmark(name.c_str(), measureStep, Family(family), Step(step))
-                ->Apply(sizes);
+            sizesFor(Family(family),
+                benchmark::RegisterBenchmark(
+                    name.c_str(), measureStep, Family(family), Step(step)));
         }
     }
-    for (int family = kFixedSquare; family <= kNoisySquare; ++family) {
+    for (int family = kFixedSquare; family <= kNoisyCircle; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
-        benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family))->Apply(sizes);
+        sizesFor(
+            Family(family), benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family)));
     }
     return true;
 }();

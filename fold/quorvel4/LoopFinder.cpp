@@ -201,9 +201,18 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     // same gap, drawn a little too long. Splitting the edge there would leave that point on a
     // stub too short to find anything, so the two ends are joined instead.
     if (const std::optional<PointIndex> end = freeEndNear(crossed, crossing, b)) {
+        const std::size_t reported = m_problems.size();
         bridge(b, *end, crease);
         resolveEdge(b, *end);
-        return true;
+        if (m_points.point(b).neighbours.size() != 1)
+            return true;
+        // The join lay along an edge already there (b closer to its line than the snapping
+        // distance, as where points crowd closer than that) and was merged into it, leaving b
+        // as it was: b is joined to the crossed edge where the probe meets it instead.
+        m_problems.erase(
+            m_problems.begin() + static_cast<std::ptrdiff_t>(reported), m_problems.end());
+        if (!areJoined(crossed.first, crossed.second))
+            return false;
     }
 
     PointIndex joining = b;
@@ -221,7 +230,7 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
         bridge(b, joining, crease);
     }
     splitEdge(crossed.first, crossed.second, joining);
-    return true;
+    return m_points.point(b).neighbours.size() != 1;
 }
 
 std::optional<PointIndex> LoopFinder::freeEndNear(

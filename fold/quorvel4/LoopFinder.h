@@ -58,7 +58,8 @@ public:
     void checkAlmostAxisAligned();
     // Joins the dangling end point b (whose only neighbour is a) to an edge it stops just short
     // of; true when it did. Run in passes over all points with one neighbour until a pass
-    // repairs nothing.
+    // repairs nothing. True only when b no longer dangles, so every repair leaves one dangling
+    // end fewer and the passes come to an end.
     bool fixHangingEnd(PointIndex a, PointIndex b);
     // The repair passes over every point with one neighbour, until a pass repairs nothing;
     // then the pairs of ends that the passes leave.

@@ -21,8 +21,20 @@ PointsList::PointsList(const DrawingBounds &bounds)
     m_root->bounds = bounds;
 }
 
+std::size_t PointsList::PositionHash::operator()(const quorvel::Point2 &position) const
+{
+    const std::size_t x = std::hash<double>()(position.x);
+    return x ^ (std::hash<double>()(position.y) + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2));
+}
+
 PointIndex PointsList::findOrAdd(const quorvel::Point2 &position)
 {
+    if (!m_farSnapped.empty()) {
+        const auto known = m_farSnapped.find(position);
+        if (known != m_farSnapped.end())
+            return known->second;
+    }
+
     Node *node = m_root.get();
     while (!node->isLeaf()) {
         node = std::isgreater(node->split, coordinate(position, node->axis)) ? node->low.get()
@@ -42,8 +54,11 @@ PointIndex PointsList::findOrAdd(const quorvel::Point2 &position)
             nearestDistance = distance;
         }
     }
-    if (found)
+    if (found) {
+        if (std::isgreater(nearestDistance, kFarSnapSquared))
+            m_farSnapped.emplace(position, nearest);
         return nearest;
+    }
 
     const PointIndex index = m_points.size();
     m_points.push_back(Point { position, {}, 0 });

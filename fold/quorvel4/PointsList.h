@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel4 {
@@ -50,7 +51,15 @@ public:
 
     // The index of the stored point nearest to `position` when one lies closer than 0.01 pt
     // (the earlier one in its bucket on equal distances); otherwise the index of a new point.
+    // A position asked for before gets the point it got then: where points lie closer together
+    // than 0.01 pt, a point added since can be the nearer one, and the end of one cut would
+    // then no longer be the start of the next, breaking an outline into pieces.
     PointIndex findOrAdd(const quorvel::Point2 &position);
+    // A point added later lies 0.01 pt or more from the one a position snapped to, so it can be
+    // nearer to the position only when that one lay more than half the snapping distance away:
+    // only positions that snapped farther than a quarter of it (a margin for rounding) are
+    // remembered, and a drawing whose points keep apart remembers none.
+    static constexpr double kFarSnapSquared = kSnapDistanceSquared / 16;
 
     std::size_t size() const { return m_points.size(); }
     const std::vector<Point> &points() const { return m_points; }
@@ -63,8 +72,15 @@ private:
     void store(Node &node, PointIndex index);
     void splitLeaf(Node &leaf);
 
+    struct PositionHash
+    {
+        std::size_t operator()(const quorvel::Point2 &position) const;
+    };
+
     std::shared_ptr<Node> m_root;
     std::vector<Point> m_points;
+    // The positions that snapped to a point farther than kFarSnapSquared, with that point.
+    std::unordered_map<quorvel::Point2, PointIndex, PositionHash> m_farSnapped;
 };
 
 } // namespace quorvel4

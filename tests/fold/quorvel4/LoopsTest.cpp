@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -554,6 +555,71 @@ TEST(LargeDrawing, gridOfWindowedPanels)
     std::shuffle(drawing.cuts.begin(), drawing.cuts.end(), random);
     std::shuffle(drawing.folds.begin(), drawing.folds.end(), random);
     EXPECT_EQ(describeTree(*runStages(drawing)->finder), describeTree(*run->finder));
+}
+
+// A circle of `cuts` one-segment cuts with a crease along a diameter, each point between them
+// strayed off the circle by a fixed random share of up to `stray` times the cuts' length.
+DieDrawing cutCircle(double radius, int cuts, double stray)
+{
+    const double pi = std::acos(-1.0);
+    const double length = 2 * pi * radius / cuts;
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<double> share(-1.0, 1.0);
+    std::vector<Point2> points;
+    for (int i = 0; i < cuts; ++i) {
+        const double angle = 2 * pi * i / cuts;
+        const double distance
+            = i == 0 || 2 * i == cuts ? radius : radius + stray * length * share(random);
+        points.push_back(Point2 { std::cos(angle), std::sin(angle) } * distance);
+    }
+    DieDrawing drawing;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        drawing.cuts.push_back({ line(points[i], points[(i + 1) % points.size()]) });
+    drawing.folds.push_back(crease(points.front(), points[points.size() / 2]));
+    return drawing;
+}
+
+struct DenseCircleCase
+{
+    const char *name;
+    double radius;
+    int cuts;
+    double stray;
+};
+
+void PrintTo(const DenseCircleCase &c, std::ostream *out) { *out << c.name; }
+
+class DenseCircles : public ::testing::TestWithParam<DenseCircleCase>
+{
+};
+
+TEST_P(DenseCircles, foldToTheirOutlineWhenPointsCrowdCloserThanTheSnapDistance)
+{
+    // The cuts are 0.0097 pt long: the points of a cut snap together, and the end of one
+    // kept cut dangles beside the next. Every end is repaired once or left, and the
+    // outline runs round the circle.
+    const DenseCircleCase &c = GetParam();
+    const auto run = runStages(cutCircle(c.radius, c.cuts, c.stray));
+    ASSERT_TRUE(run->finder->mainOutline());
+    const double area = -0.5 * shoelace(*run->finder, *run->finder->mainOutline());
+    EXPECT_NEAR(area, std::acos(-1.0) * c.radius * c.radius, 0.002 * c.radius * c.radius);
+    EXPECT_EQ(run->count(0x4000B), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, DenseCircles,
+    ::testing::Values(DenseCircleCase { "plain", 20.0, 13000, 0.0 },
+        DenseCircleCase { "strayed", 20.0, 13000, 1.0 / 3.0 },
+        DenseCircleCase { "strayedFar", 20.0, 13000, 1.0 }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(DenseCircles, tinyCircleWithinTheSnapDistanceIsOnePoint)
+{
+    // Every point lies within 0.01 pt of the first: no edge is left, and the drawing is empty.
+    const auto run = runStages(cutCircle(0.004, 64, 0.0));
+    EXPECT_EQ(run->finder->points().size(), 1u);
+    EXPECT_TRUE(run->finder->edges().empty());
+    EXPECT_EQ(run->codes().front(), 0x40001);
+    EXPECT_FALSE(run->finder->mainOutline());
 }
 
 } // namespace

@@ -94,7 +94,8 @@ TEST_P(Snapping, mergesPointsCloserThanOneHundredthOfAPoint)
 
 INSTANTIATE_TEST_SUITE_P(Distances, Snapping,
     ::testing::Values(SnapCase { 0.0, true }, SnapCase { 0.009, true }, SnapCase { -0.009, true },
-        SnapCase { 0.011, false }, SnapCase { -0.011, false }),
+        SnapCase { 0.0099999, true }, SnapCase { 0.0100001, false }, SnapCase { 0.011, false },
+        SnapCase { -0.011, false }),
     qv::test::NameFromIndexAnd<&SnapCase::offset>());
 
 TEST(PointsTree, splitsAFullLeafAndFindsPointsNearTheSplitFromBothSides)
@@ -558,6 +559,27 @@ TEST(HangingEnds, joinsTheFreeEndOfTheEdgeItMeetsInsteadOfLeavingAStub)
     ASSERT_EQ(graph.problems.size(), 1u);
     EXPECT_EQ(graph.problems[0]->code, 0x40009);
     EXPECT_EQ(graph.problems[0]->points, (std::vector<Point2> { { 50, 50 } }));
+    expectTreeMatchesGraph(graph.finder);
+}
+
+TEST(HangingEnds, joinThatWouldRunAlongTheEdgeItMeetsSplitsThatEdgeInstead)
+{
+    // The vertical cut stops 0.002 below the horizontal one, whose free end (50, 50) lies 0.2
+    // past the crossing: a join to that end would run along the horizontal cut and be merged
+    // into it, leaving the end as it was, pass after pass. The end moves onto the cut instead.
+    Graph graph;
+    graph.cut({ 40, 50 }, { 50, 50 });
+    graph.cut({ 49.8, 40 }, { 49.8, 49.998 });
+    const PointIndex end = graph.at({ 49.8, 49.998 });
+    EXPECT_TRUE(graph.finder.fixHangingEnd(graph.at({ 49.8, 40 }), end));
+    // Still dangling, the end would keep the passes going for ever.
+    ASSERT_EQ(graph.finder.points()[end].neighbours.size(), 3u);
+    graph.finder.fixHangingEnds();
+    EXPECT_NEAR(graph.finder.points()[end].position.x, 49.8, 1e-9);
+    EXPECT_NEAR(graph.finder.points()[end].position.y, 50.0, 1e-9);
+    EXPECT_EQ(graph.finder.edges().size(), 3u);
+    ASSERT_EQ(graph.problems.size(), 1u);
+    EXPECT_EQ(graph.problems[0]->code, 0x40008);
     expectTreeMatchesGraph(graph.finder);
 }
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Writes the dense drawings of the fold benchmark as JSON layouts, for timing whole folds.
+
+    denseLayouts.py SHAPE CUTS OUTPUT
+
+SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle or noisyL; CUTS the number of
+one-segment cuts of the outline; OUTPUT the layout file. The shapes are those of
+bench/common/Dielines (cutCircle, creasedSquare, noisySquare) and two more noisy panels: a 400 pt
+circle, an 800 pt square, a 1600 x 400 pt rectangle and an 800 pt L (a square without its upper
+right quarter), each 10 pt inside its canvas and folded in two by a 90-degree crease across it.
+A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
+up to a third of the cuts' length (the same generator and seed each run); the points a crease
+ends on stay on it. Time a fold with
+`/usr/bin/time -v quorvel --fold --layout=OUTPUT --output=model.glb`.
+"""
+import json
+import math
+import sys
+
+STRAY = 1.0 / 3.0
+MARGIN = 10.0
+
+
+class MinimalStandard:
+    """std::minstd_rand with its seed: the shares the benchmark's generator draws."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def share(self):
+        self.state = self.state * 48271 % 2147483647
+        return 2.0 * (self.state - 1) / (2147483646 - 1) - 1.0
+
+
+def cut(a, b):
+    """A straight segment with its controls on the thirds, as outline converters write them."""
+    third = ((b[0] - a[0]) / 3, (b[1] - a[1]) / 3)
+    return {"path": [a[0], a[1], a[0] + third[0], a[1] + third[1], a[0] + 2 * third[0],
+                     a[1] + 2 * third[1], b[0], b[1]]}
+
+
+def crease(a, b):
+    return {"angle": 90, "animation": "1", "name": "", "path": [a[0], a[1], a[0], a[1], b[0],
+                                                               b[1], b[0], b[1]]}
+
+
+def polygon(corners, cuts, stray, random):
+    """The outline through the corners in `cuts` cuts, shared out by the sides' lengths."""
+    lengths = [math.dist(corners[i], corners[(i + 1) % len(corners)])
+               for i in range(len(corners))]
+    total = sum(lengths)
+    left = cuts
+    result = []
+    for side, length in enumerate(lengths):
+        pieces = max(round(cuts * length / total), 1) if side + 1 < len(corners) else max(left, 1)
+        left -= pieces
+        start, end = corners[side], corners[(side + 1) % len(corners)]
+        across = ((start[1] - end[1]) * stray / pieces, (end[0] - start[0]) * stray / pieces)
+        points = []
+        for i in range(pieces + 1):
+            on = (start[0] + (end[0] - start[0]) * i / pieces,
+                  start[1] + (end[1] - start[1]) * i / pieces)
+            share = random.share()
+            kept = i == 0 or i == pieces or abs(2 * i - pieces) <= 1
+            points.append(on if kept else (on[0] + across[0] * share, on[1] + across[1] * share))
+        result += [cut(points[i], points[i + 1]) for i in range(pieces)]
+    return result
+
+
+def circle(cuts, stray, random):
+    radius, centre = 200.0, 200.0 + MARGIN
+    count = max(cuts + cuts % 2, 4)
+    length = 2 * math.pi * radius / count
+    points = []
+    for i in range(count):
+        angle = 2 * math.pi * i / count
+        share = random.share()
+        distance = radius if i in (0, count // 2) else radius + stray * length * share
+        points.append((centre + distance * math.cos(angle), centre + distance * math.sin(angle)))
+    outline = [cut(points[i], points[(i + 1) % count]) for i in range(count)]
+    return outline, [crease(points[0], points[count // 2])], 2 * centre, 2 * centre
+
+
+def panel(shape, cuts, stray, random):
+    width, height = (1600.0, 400.0) if shape == "Rectangle" else (800.0, 800.0)
+    corners = [(0, 0), (width, 0), (width, height), (0, height)]
+    if shape == "L":
+        corners = [(0, 0), (800, 0), (800, 400), (400, 400), (400, 800), (0, 800)]
+    corners = [(x + MARGIN, y + MARGIN) for x, y in corners]
+    # Across the middle, or across the L's full-width lower half.
+    middle = MARGIN + (200.0 if shape == "L" else height / 2)
+    fold = crease((MARGIN, middle), (MARGIN + width, middle))
+    return polygon(corners, cuts, stray, random), [fold], width + 2 * MARGIN, height + 2 * MARGIN
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    shape, cuts, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    noisy = shape.startswith("noisy")
+    name = shape[len("noisy"):] if noisy else shape[0].upper() + shape[1:]
+    stray = STRAY if noisy else 0.0
+    random = MinimalStandard(7)
+    if name == "Circle":
+        outline, creases, width, height = circle(cuts, stray, random)
+    elif name in ("Square", "Rectangle", "L"):
+        outline, creases, width, height = panel(name, cuts, stray, random)
+    else:
+        sys.exit("unknown shape " + shape)
+    layout = {"canvas": {"width": width, "height": height}, "cuts": outline, "creases": creases}
+    with open(output, "w", encoding="utf-8") as file:
+        json.dump(layout, file)
+
+
+if __name__ == "__main__":
+    main()
