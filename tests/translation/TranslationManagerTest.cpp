@@ -337,7 +337,7 @@ TEST(TranslationUtils, saveDataToFileFailures)
     const QString root = qv::test::privateRoot() + QStringLiteral("/tmp");
     qv::test::writeAll(root + QStringLiteral("/plain"), "file");
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/plain/x.ts"), "x"); }),
-        "Can't create the folder '" + root.toStdString() + "/plain': File exists.");
+        "Can't create the folder '" + root.toStdString() + "/plain': it is a file, not a folder.");
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("folder")));
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }),
         "Can't open the file '" + root.toStdString()

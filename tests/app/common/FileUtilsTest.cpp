@@ -122,7 +122,7 @@ TEST_F(FileUtilsTest, writeFileReportsFolderThatCannotBeMade)
     makeFile(scratch(QStringLiteral("plain")), "not a folder");
     EXPECT_EQ(exceptionMessage(
                   [&] { aux::writeFile(scratch(QStringLiteral("plain/sub/file.txt")), "x"); }),
-        QStringLiteral("Can't create the folder '%1': File exists.")
+        QStringLiteral("Can't create the folder '%1': it is a file, not a folder.")
             .arg(scratch(QStringLiteral("plain"))));
     EXPECT_EQ(contentOf(scratch(QStringLiteral("plain"))), QByteArray("not a folder"));
 }

@@ -538,7 +538,7 @@ TEST_F(PaperTypesTest, saveFailureIsLogged)
     Manager::saveTypes(Manager::readBuiltIn());
     EXPECT_TRUE(
         newLog().contains("ERROR:       Error saving paper type presets: Can't create the folder '"
-            + QDir::toNativeSeparators(dataFolder) + "': File exists."))
+            + QDir::toNativeSeparators(dataFolder) + "': it is a file, not a folder."))
         << newLog().toStdString();
     QFile::remove(dataFolder);
 }

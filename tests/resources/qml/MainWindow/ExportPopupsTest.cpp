@@ -10,6 +10,7 @@
 #include "app/rendering/BaseRenderer.h"
 #include "app/rendering/Manager.h"
 #include "app/shell/controller/AppController.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -178,7 +179,7 @@ protected:
         return object ? object->property("text").toString() : QString();
     }
 
-    // The exporting popup's lines.
+    // The exporting popup's lines, as the user copies them (without the marks that wrap them).
     QStringList messages(QObject *popup)
     {
         QObject *list = popupChild(popup, QStringLiteral("exportMessages"));
@@ -188,7 +189,7 @@ protected:
         const int role = model->roleNames().key("msg");
         QStringList lines;
         for (int row = 0; row < model->rowCount(); ++row)
-            lines << model->index(row, 0).data(role).toString();
+            lines << ui::withoutWrapMarks(model->index(row, 0).data(role).toString());
         return lines;
     }
 
@@ -579,6 +580,11 @@ TEST_F(ExportPopups, failedRenderSaysSoAndStaysOpen)
     }));
     EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
                     .contains(QStringLiteral("ERROR: the stand-in failed as asked")));
+    // Its long lines (the job folder's path) wrap inside the log: none is cut at its edge.
+    QObject *log = popupChild(popup, QStringLiteral("renderLog"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_LE(log->property("contentWidth").toReal(), log->property("width").toReal())
+        << "a line of the log is cut at the popup's edge";
     EXPECT_EQ(text(popup, QStringLiteral("renderStop")), QStringLiteral("Close"));
     page().grab(QStringLiteral("failed"));
     QPointer<QObject> alive(popup);
