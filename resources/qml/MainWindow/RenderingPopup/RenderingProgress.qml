@@ -89,6 +89,7 @@ Item {
             }
 
             ScrollView {
+                objectName: "renderLogView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 

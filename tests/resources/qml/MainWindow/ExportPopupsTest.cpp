@@ -54,6 +54,11 @@ template <typename Condition>::testing::AssertionResult eventually(Condition con
 }
 
 // What the test asks of the stand-in renderers it registers.
+// How a failed render's error line reads: longer than the log is wide.
+const QString kFailure = QStringLiteral(
+    "Can't write the file '/tmp/quorvel renders/autumn samples 2026/second round/30x30 Pizza "
+    "Box/render.png': No space left on device.");
+
 struct sStandInScript
 {
     enum eOutcome { Succeed, Fail };
@@ -91,7 +96,7 @@ protected:
             }
         }
         if (m_script->outcome == sStandInScript::Fail) {
-            emit log(QStringLiteral("ERROR: the stand-in failed as asked"));
+            emit log(QStringLiteral("ERROR: the stand-in failed as asked: %1").arg(kFailure));
             emit done(false);
             return;
         }
@@ -580,11 +585,14 @@ TEST_F(ExportPopups, failedRenderSaysSoAndStaysOpen)
     }));
     EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
                     .contains(QStringLiteral("ERROR: the stand-in failed as asked")));
-    // Its long lines (the job folder's path) wrap inside the log: none is cut at its edge.
+    // Its long lines (the job folder's path) wrap inside the log's view: none is cut at its edge.
     QObject *log = popupChild(popup, QStringLiteral("renderLog"));
+    QObject *view = popupChild(popup, QStringLiteral("renderLogView"));
     ASSERT_NE(log, nullptr);
-    EXPECT_LE(log->property("contentWidth").toReal(), log->property("width").toReal())
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(log->property("contentWidth").toReal(), view->property("availableWidth").toReal())
         << "a line of the log is cut at the popup's edge";
+    EXPECT_TRUE(ui::withoutWrapMarks(text(popup, QStringLiteral("renderLog"))).contains(kFailure));
     EXPECT_EQ(text(popup, QStringLiteral("renderStop")), QStringLiteral("Close"));
     page().grab(QStringLiteral("failed"));
     QPointer<QObject> alive(popup);
