@@ -640,11 +640,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
+        <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can&apos;t open the file.</source>
+        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -725,6 +725,10 @@
     </message>
     <message>
         <source>Too many open files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file to open is a directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -641,12 +641,12 @@
         <translation>Не удалось создать папку «%1»: %2.</translation>
     </message>
     <message>
-        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
-        <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
+        <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
+        <translation>Не удалось открыть файл «%1» для чтения: %2.</translation>
     </message>
     <message>
-        <source>Can&apos;t open the file.</source>
-        <translation>Не удалось открыть файл.</translation>
+        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
+        <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
     </message>
     <message>
         <source>Can&apos;t remove the file &apos;%1&apos;: %2.</source>
@@ -727,6 +727,10 @@
     <message>
         <source>Too many open files</source>
         <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>file to open is a directory</source>
+        <translation>это папка, а не файл</translation>
     </message>
     <message>
         <source>it is a file, not a folder</source>

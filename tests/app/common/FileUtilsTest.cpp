@@ -202,8 +202,9 @@ TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
 TEST_F(FileUtilsTest, readingMissingFile)
 {
     const QString path = scratch(QStringLiteral("missing.txt"));
-    EXPECT_EQ(
-        exceptionMessage([&] { aux::readFile(path); }), QStringLiteral("Can't open the file."));
+    EXPECT_EQ(exceptionMessage([&] { aux::readFile(path); }),
+        QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+            .arg(path));
     EXPECT_TRUE(aux::readTextFile(path).isNull());
     EXPECT_TRUE(aux::readTextFile(m_scratch.path()).isNull());
 }

@@ -516,7 +516,8 @@ TEST_F(PaperTypesTest, fileThatCanNotBeCopiedIsNotReplaced)
 
     EXPECT_EQ(Manager::loadTypes().size(), kBuiltInCount);
     EXPECT_TRUE(newLog().contains("WARNING:     Ignoring paper type presets in "
-        + Manager::userFilePath() + ": Can't open the file."))
+        + Manager::userFilePath() + ": Can't open the file '" + Manager::userFilePath()
+        + "' for reading: file to open is a directory."))
         << newLog().toStdString();
 
     Manager::saveTypes(Manager::readBuiltIn());
