@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 namespace ui {
@@ -66,6 +67,14 @@ int quotedPathEnd(const QString &text, int at)
     return -1;
 }
 
+// A line that is a path alone, as a box names the folder it could not open under its sentence:
+// from the root ("/", "\\server") or a drive ("C:\").
+bool isPathLine(const QString &line)
+{
+    static const QRegularExpression path(QStringLiteral("^([/\\\\]|[A-Za-z]:[/\\\\])"));
+    return path.match(line).hasMatch();
+}
+
 // Appends the path `path` with its marks: a break allowed only after a separator that neither
 // leads it nor is followed by another, every other place joined.
 void appendPath(QString &wrapped, const QString &path)
@@ -116,6 +125,15 @@ QString wrappedAtSeparators(const QString &marked)
     int i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
+        if (i == 0 || text.at(i - 1) == QLatin1Char('\n')) {
+            const int lineEnd = text.indexOf(QLatin1Char('\n'), i);
+            const QString line = text.mid(i, lineEnd < 0 ? -1 : lineEnd - i);
+            if (isPathLine(line)) {
+                appendPath(wrapped, line);
+                i += line.size();
+                continue;
+            }
+        }
         const int quotedEnd = quotedPathEnd(text, i);
         if (quotedEnd > 0) {
             wrapped += c;
@@ -134,7 +152,8 @@ QString wrappedAtSeparators(const QString &marked)
         const QString word = text.mid(i, std::max(end, i + 1) - i);
         if (holdsSeparator(QStringRef(&word))) {
             // The line may break before a path, though a separator forbids it in the text.
-            if (!wrapped.isEmpty() && wrapped.back().isSpace())
+            if (!wrapped.isEmpty() && wrapped.back().isSpace()
+                && wrapped.back() != QLatin1Char('\n'))
                 wrapped += kBreakHere;
             appendPath(wrapped, word);
         } else {
