@@ -113,11 +113,13 @@ Popup {
             }
 
             // The error names the log file: the user can select it and copy it as it is.
-            TextEdit {
+            TextArea {
                 objectName: "updateError"
                 visible: popup.status === "error"
                 anchors.centerIn: parent
                 width: parent.width
+                padding: 0
+                background: null
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: TextEdit.PlainText
                 color: Theme.textPrimary
