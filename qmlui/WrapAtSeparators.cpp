@@ -196,6 +196,11 @@ void keepCopiesWithoutWrapMarks(QObject *context)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const auto copyPlain = [clipboard](QClipboard::Mode mode) {
+        // What another program copies is its own, whatever characters it holds: only a copy
+        // made while this program is the active one is cleaned. (X11 tells ownership by the
+        // time of the last input event, which a copy made without one does not have.)
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            return;
         const QString copied = clipboard->text(mode);
         const QString plain = withoutWrapMarks(copied);
         if (plain != copied)
