@@ -3,6 +3,7 @@
 #include "qmlui/MacUtils.h"
 #include "qmlui/QmlFileDialogs.h"
 #include "qmlui/QmlWidget.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "qmlui/openExternally.h"
 #include "qmlui/platformUi.h"
 #include "qmlui/revealFile.h"
@@ -77,7 +78,9 @@ QKeySequence shortcutOf(const QJSValue &value)
 QmlUserInterface::QmlUserInterface(QmlWidget *widget)
     : QObject(widget)
     , m_widget(widget)
-{ }
+{
+    ui::keepCopiesWithoutWrapMarks(this);
+}
 
 void QmlUserInterface::showInfoMessage(QString title, QString text, QJSValue then) const
 {
@@ -165,6 +168,13 @@ QString QmlUserInterface::keyName(QString portable) const
 {
     return QKeySequence::fromString(portable, QKeySequence::PortableText)
         .toString(QKeySequence::NativeText);
+}
+
+QString QmlUserInterface::quotedPath(QString path) const { return ui::quotedPath(path); }
+
+QString QmlUserInterface::wrappedAtSeparators(QString text) const
+{
+    return ui::wrappedAtSeparators(text);
 }
 
 void QmlUserInterface::setMsgBoxButtonNames(const QMap<ui::MsgBox::Result, QString> &names)

@@ -52,6 +52,11 @@ public:
     // menus show their shortcuts: in the language of the installed Qt translations. Texts that
     // name a key take it from here.
     Q_INVOKABLE QString keyName(QString portable) const;
+    // `path` as messages name it (ui::quotedPath): quoted, in native separators.
+    Q_INVOKABLE QString quotedPath(QString path) const;
+    // `text` with the marks that let its paths break only after their separators
+    // (ui::wrappedAtSeparators); what the user copies of it comes without them.
+    Q_INVOKABLE QString wrappedAtSeparators(QString text) const;
 
     // The titles of the box buttons of this instance; missing ones stay English.
     void setMsgBoxButtonNames(const QMap<ui::MsgBox::Result, QString> &names);

@@ -2,7 +2,6 @@
 
 #include "qmlui/WrapAtSeparators.h"
 
-#include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -14,8 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 namespace ui {
@@ -63,31 +64,36 @@ public:
     }
 };
 
+// The widest line a box's text gets: QMessageBox grows to 1000 pixels at most, less on a
+// narrow screen, and its icon and margins take their part of that.
+int widestLine(const QWidget &box)
+{
+    constexpr int kWidestBox = 1000;
+    constexpr int kBesidesText = 160;
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : kWidestBox;
+    const int widest = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, kWidestBox);
+    return std::max(widest - kBesidesText, kBesidesText);
+}
+
 // The buttons in the order they were given (the box lists them by role).
 QList<QAbstractButton *> fill(QMessageBox &messageBox, const sMessageBox &box)
 {
     QList<QAbstractButton *> buttons;
     messageBox.setWindowTitle(box.title);
-    // A path breaks across lines only at its separators.
-    messageBox.setText(wrappedAtSeparators(box.text));
-    messageBox.setInformativeText(wrappedAtSeparators(box.informativeText));
+    // A path breaks across lines only at its separators; a name wider than the box's widest
+    // line breaks where the line ends, so that it is shown whole.
+    const QFontMetrics metrics(messageBox.font());
+    const int width = widestLine(messageBox);
+    messageBox.setText(wrappedAtSeparators(box.text, metrics, width));
+    messageBox.setInformativeText(wrappedAtSeparators(box.informativeText, metrics, width));
     messageBox.setIcon(iconOf(box.icon));
     // A path or address in a message can be copied, as it is, without the marks that wrap it.
     for (const char *name : { "qt_msgbox_label", "qt_msgbox_informativelabel" }) {
         if (auto *label = messageBox.findChild<QLabel *>(QLatin1String(name)))
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const auto copyPlain = [clipboard](QClipboard::Mode mode) {
-        const QString copied = clipboard->text(mode);
-        const QString plain = withoutWrapMarks(copied);
-        if (plain != copied)
-            clipboard->setText(plain, mode);
-    };
-    QObject::connect(clipboard, &QClipboard::dataChanged, &messageBox,
-        [copyPlain] { copyPlain(QClipboard::Clipboard); });
-    QObject::connect(clipboard, &QClipboard::selectionChanged, &messageBox,
-        [copyPlain] { copyPlain(QClipboard::Selection); });
+    keepCopiesWithoutWrapMarks(&messageBox);
     for (const sBoxButton &button : box.buttons) {
         QPushButton *added = messageBox.addButton(button.title, button.role);
         if (!messageBox.defaultButton())

@@ -1,8 +1,10 @@
 #include "translation/utils.h"
 
 #include "toolbox/qt/files/ReplacementFile.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <stdexcept>
@@ -23,8 +25,12 @@ QString SanitizeFilename(const QString &name, const QString &replacement)
 QByteArray ReadAllFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(translate("Files", "Can't open the file.").toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(translate("Files", "Can't open the file '%1' for reading: %2.")
+                                     .arg(QDir::toNativeSeparators(path),
+                                         toolbox::qt::files::systemReason(file.errorString()))
+                                     .toStdString());
+    }
     return file.readAll();
 }
 

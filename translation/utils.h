@@ -11,7 +11,8 @@ namespace translation::utils {
 // `replacement`, in that order, so a user-chosen name stays one plain file name.
 QString SanitizeFilename(const QString &name, const QString &replacement);
 
-// All bytes of the file; "Can't open the file." when it cannot be opened for reading.
+// All bytes of the file; throws std::runtime_error naming the file and the system's reason,
+// in the user's language, when it cannot be opened for reading.
 QByteArray ReadAllFile(const QString &path);
 
 // Writes `data` to `path`, creating the missing folders first. The old file is replaced only by

@@ -146,10 +146,11 @@ void commitReplacement(toolbox::qt::files::ReplacementFile &file)
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(translate("Files", "Can't open the file."));
-    return file.readAll();
+    try {
+        return translation::utils::ReadAllFile(path);
+    } catch (const std::runtime_error &e) {
+        throw Exception(QString::fromUtf8(e.what()));
+    }
 }
 
 QString readTextFile(const QString &path)

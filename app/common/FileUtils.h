@@ -48,7 +48,7 @@ void writeFile(const QString &path, const QByteArray &bytes);
 std::unique_ptr<toolbox::qt::files::ReplacementFile> openReplacement(const QString &path);
 // Throws Exception when any write to `file` failed or the file can't be put in place.
 void commitReplacement(toolbox::qt::files::ReplacementFile &file);
-// The whole file; throws Exception("Can't open the file.").
+// The whole file (translation::utils::ReadAllFile); throws Exception with its message.
 QByteArray readFile(const QString &path);
 // The file as UTF-8 up to its first zero byte; a null string when it can't be opened or is
 // empty.

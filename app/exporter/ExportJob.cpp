@@ -1,7 +1,6 @@
 #include "app/exporter/ExportJob.h"
 
 #include "app/common/Exception.h"
-#include "app/exporter/FolderFiles.h"
 #include "app/exporter/JobLogger.h"
 #include "translation/translate.h"
 
@@ -52,12 +51,8 @@ void ExportJob::run()
             logger.log(translate("Export", "Exporting to %1").arg(title));
             throw Exception(m_inputs.captureError);
         }
-        // The files are written as the exporter makes them and put in place at the end.
-        FolderFiles files(m_inputs.path);
-        Manager::run(
-            m_inputs.format, *m_inputs.scene, m_inputs.path, m_inputs.options, &logger, files);
-        logger.log(translate("Export", "Saving output"));
-        files.commit(&logger);
+        Manager::runToFolder(
+            m_inputs.format, *m_inputs.scene, m_inputs.path, m_inputs.options, &logger);
     } catch (const Exception &e) {
         error = e.message();
     } catch (const std::exception &e) {

@@ -119,6 +119,15 @@ void Manager::run(const Format &format, const sExportScene &scene, const QString
     const auto exporter = format.factory();
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
     exportChecked(*exporter, scene, path, std::move(options), logger, files);
+}
+
+void Manager::runToFolder(const Format &format, const sExportScene &scene, const QString &path,
+    QVariantMap options, ILogger *logger)
+{
+    FolderFiles files(path);
+    run(format, scene, path, std::move(options), logger, files);
+    logger->log(translate("Export", "Saving output"));
+    files.commit(logger);
     logger->log(translate("Export", "Export finished"));
 }
 
@@ -139,7 +148,6 @@ void Manager::exportInto(
     logger->log(translate("Export", "Exporting to %1").arg(format.title));
     const sExportScene scene = capture(animated);
     exportChecked(*exporter, scene, path, std::move(options), logger, files);
-    logger->log(translate("Export", "Export finished"));
 }
 
 FileMap Manager::Export(const QString &path, bool animated, QVariantMap options, ILogger *logger)
@@ -153,10 +161,7 @@ void Manager::ExportToFiles(
     const QString &path, bool animated, QVariantMap options, ILogger *logger)
 {
     logger->log(translate("Export", "Exporting scene..."));
-    FolderFiles files(path);
-    exportInto(path, animated, std::move(options), logger, files);
-    logger->log(translate("Export", "Saving output"));
-    files.commit(logger);
+    runToFolder(formatFor(path, animated), capture(animated), path, std::move(options), logger);
 }
 
 void Manager::saveFiles(const FileMap &files, const QString &path, ILogger *logger)

@@ -55,21 +55,27 @@ public:
     // Runs one export of the open document and returns its files. Document's thread.
     FileMap Export(const QString &path, bool animated, QVariantMap options, ILogger *logger);
     // Export, its files written straight into the target's folder and put in place once all
-    // are complete. Document's thread.
+    // are complete, through runToFolder. Document's thread.
     void ExportToFiles(const QString &path, bool animated, QVariantMap options, ILogger *logger);
-    // Export, its files written into `files` as the exporter makes them. Document's thread.
+    // Export, its files written into `files` as the exporter makes them; the caller puts them
+    // in place, so nothing here says the export finished. Document's thread.
     void exportInto(const QString &path, bool animated, QVariantMap options, ILogger *logger,
         IOutputFiles &files);
     // Writes the files beside `path`; stops at the first failed write. A name that resolves
     // outside the target's folder throws Exception before anything is written. Any thread.
     static void saveFiles(const FileMap &files, const QString &path, ILogger *logger);
 
-    // Makes the format's exporter and runs it on a captured scene into `files`, logging around
-    // it. Any thread.
-    static void run(const Format &format, const sExportScene &scene, const QString &path,
-        QVariantMap options, ILogger *logger, IOutputFiles &files);
+    // The one road of an export to disk: makes the format's exporter, runs it on a captured
+    // scene with its files written beside `path`, puts them in place, and only then logs that
+    // the export finished; any failure throws Exception, the success never said. Any thread.
+    static void runToFolder(const Format &format, const sExportScene &scene, const QString &path,
+        QVariantMap options, ILogger *logger);
 
 private:
+    // Makes the format's exporter and runs it on a captured scene into `files`, logging what it
+    // starts. Any thread.
+    static void run(const Format &format, const sExportScene &scene, const QString &path,
+        QVariantMap options, ILogger *logger, IOutputFiles &files);
     // Runs the exporter on a scene whose numbers are all finite, turning any failure into
     // Exception; a scene with others is refused before the exporter sees it.
     static void exportChecked(IExporter &exporter, const sExportScene &scene, const QString &path,

@@ -66,7 +66,7 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
     const QString name = QFileInfo(path).fileName();
     logLine(logger, translate("Export", "Exporting the scene to U3D format"));
     const std::vector<std::uint8_t> u3d = U3D::u3dStream(scene, logger);
-    logLine(logger, translate("Export", "U3D export finished, getting the content for embedding"));
+    logLine(logger, translate("Export", "The U3D content is made, getting it for embedding"));
     logLine(logger, translate("Export", "Embedding U3D to a PDF file"));
     pdf3d::pdfformat pdf(u3d, kProducer);
 
@@ -92,7 +92,8 @@ FileMap PDF::exportScene(const sExportScene &scene, const QString &path,
 
     FileMap files;
     files.insert(name, QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
-    logLine(logger, translate("Export", "Export to 3D PDF finished"));
+    // The file is not written yet: the export's end is said once it is in place.
+    logLine(logger, translate("Export", "The 3D PDF document is made"));
     return files;
 }
 

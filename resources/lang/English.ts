@@ -514,10 +514,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export to 3D PDF finished</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Exporting &apos;%1&apos;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -590,15 +586,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The 3D PDF document is made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The U3D content is made, getting it for embedding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The folded model of &apos;%1&apos; holds numbers out of range: its dieline is far larger or smaller than a real one. Nothing was exported.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This exporter does not support animation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>U3D export finished, getting the content for embedding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -640,11 +640,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
+        <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can&apos;t open the file.</source>
+        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -728,11 +728,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>file to open is a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a file, not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>it is not a regular file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the system gave no reason</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1277,7 +1289,7 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Failed to open file &apos;%1&apos;</source>
+        <source>Failed to open file &apos;%1&apos;: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1366,6 +1378,10 @@ Error description:
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its content cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -515,10 +515,6 @@
         <translation>Экспорт завершён</translation>
     </message>
     <message>
-        <source>Export to 3D PDF finished</source>
-        <translation>Экспорт в 3D PDF завершён</translation>
-    </message>
-    <message>
         <source>Exporting &apos;%1&apos;</source>
         <translation>Экспорт «%1»</translation>
     </message>
@@ -591,16 +587,20 @@
         <translation>Сохранение результата</translation>
     </message>
     <message>
+        <source>The 3D PDF document is made</source>
+        <translation>Документ 3D PDF собран</translation>
+    </message>
+    <message>
+        <source>The U3D content is made, getting it for embedding</source>
+        <translation>Содержимое U3D создано, подготовка его для встраивания</translation>
+    </message>
+    <message>
         <source>The folded model of &apos;%1&apos; holds numbers out of range: its dieline is far larger or smaller than a real one. Nothing was exported.</source>
         <translation>Сложенная модель «%1» содержит числа вне допустимого диапазона: её развёртка намного больше или меньше настоящей. Ничего не экспортировано.</translation>
     </message>
     <message>
         <source>This exporter does not support animation</source>
         <translation>Этот модуль экспорта не поддерживает анимацию</translation>
-    </message>
-    <message>
-        <source>U3D export finished, getting the content for embedding</source>
-        <translation>Экспорт в U3D завершён, подготовка содержимого для встраивания</translation>
     </message>
     <message>
         <source>Unable to find exporter to &apos;%1&apos; format</source>
@@ -641,12 +641,12 @@
         <translation>Не удалось создать папку «%1»: %2.</translation>
     </message>
     <message>
-        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
-        <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
+        <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
+        <translation>Не удалось открыть файл «%1» для чтения: %2.</translation>
     </message>
     <message>
-        <source>Can&apos;t open the file.</source>
-        <translation>Не удалось открыть файл.</translation>
+        <source>Can&apos;t open the file &apos;%1&apos; for writing: %2.</source>
+        <translation>Не удалось открыть файл «%1» для записи: %2.</translation>
     </message>
     <message>
         <source>Can&apos;t remove the file &apos;%1&apos;: %2.</source>
@@ -729,12 +729,24 @@
         <translation>Слишком много открытых файлов</translation>
     </message>
     <message>
+        <source>file to open is a directory</source>
+        <translation>это папка, а не файл</translation>
+    </message>
+    <message>
+        <source>it is a file, not a folder</source>
+        <translation>это файл, а не папка</translation>
+    </message>
+    <message>
         <source>it is not a regular file</source>
         <translation>это не обычный файл</translation>
     </message>
     <message>
         <source>the system gave no reason</source>
         <translation>система не сообщила причину</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>«%1»</translation>
     </message>
 </context>
 <context>
@@ -1283,8 +1295,8 @@ Error description:
         <translation>Не сохранять</translation>
     </message>
     <message>
-        <source>Failed to open file &apos;%1&apos;</source>
-        <translation>Не удалось открыть файл «%1»</translation>
+        <source>Failed to open file &apos;%1&apos;: %2</source>
+        <translation>Не удалось открыть файл «%1»: %2</translation>
     </message>
     <message>
         <source>Language Changed</source>
@@ -1373,6 +1385,10 @@ Error description:
     <message>
         <source>Yes</source>
         <translation>Да</translation>
+    </message>
+    <message>
+        <source>its content cannot be read: %1</source>
+        <translation>его содержимое не читается: %1</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,13 @@ using qv::test::mapOf;
 using translation::TranslationManager;
 namespace utils = translation::utils;
 
-const char *const kCantOpen = "Can't open the file.";
+// The message of a read of `path` that found no file: it names the file and the reason.
+std::string cantOpen(const QString &path)
+{
+    return QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+        .arg(path)
+        .toStdString();
+}
 
 QString dataPath() { return qv::test::privateRoot() + QStringLiteral("/data/Quorvel"); }
 QString langPath() { return dataPath() + QStringLiteral("/lang"); }
@@ -108,11 +114,14 @@ TEST_F(TranslationManagerTest, namesAreLookedUpAsGiven)
 
     // A user file is found under its own name; a resource only under the sanitised one.
     EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("a,b")); }), "no error");
-    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("Klingon")); }), kCantOpen);
-    EXPECT_EQ(
-        errorOf([&] { manager.readTranslation(QStringLiteral("../lang/Русский")); }), kCantOpen);
-    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("english")); }), kCantOpen);
-    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral(" English")); }), kCantOpen);
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("Klingon")); }),
+        cantOpen(QStringLiteral(":/lang/Klingon.ts")));
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("../lang/Русский")); }),
+        cantOpen(QStringLiteral(":/lang/__lang_Русский.ts")));
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral("english")); }),
+        cantOpen(QStringLiteral(":/lang/english.ts")));
+    EXPECT_EQ(errorOf([&] { manager.readTranslation(QStringLiteral(" English")); }),
+        cantOpen(QStringLiteral(":/lang/ English.ts")));
 }
 
 TEST_F(TranslationManagerTest, brokenUserFileFailsWithTheParseError)
@@ -142,7 +151,8 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     TranslationManager manager(dataPath());
     manager.activateTranslation(QStringLiteral(" \t"));
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
-    EXPECT_EQ(errorOf([&] { manager.activateTranslation(QStringLiteral(" Русский")); }), kCantOpen);
+    EXPECT_EQ(errorOf([&] { manager.activateTranslation(QStringLiteral(" Русский")); }),
+        cantOpen(QStringLiteral(":/lang/ Русский.ts")));
     EXPECT_EQ(translate("Main Window", "Untitled"), "Untitled");
     // Qt's own buttons and file dialogs.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
@@ -156,7 +166,9 @@ TEST_F(TranslationManagerTest, activatesTheNamedTranslationForTheWholeProcess)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
     // The toolbox's file texts too.
     EXPECT_EQ(errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }),
-        "Не удалось открыть файл.");
+        QStringLiteral("Не удалось открыть файл «%1» для чтения: Нет такого файла или папки.")
+            .arg(langPath() + QStringLiteral("/none.ts"))
+            .toStdString());
     // And the dates Qt shows by itself.
     EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 17), QLocale::LongFormat),
         "четверг, 17 декабря 2026 г.");
@@ -338,9 +350,12 @@ INSTANTIATE_TEST_SUITE_P(Names, SanitizeFilenameTest,
 
 TEST(TranslationUtils, readAllFileFailsOnMissingFilesAndFolders)
 {
-    EXPECT_EQ(
-        errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }), kCantOpen);
-    EXPECT_EQ(errorOf([] { utils::ReadAllFile(qv::test::privateRoot()); }), kCantOpen);
+    EXPECT_EQ(errorOf([] { utils::ReadAllFile(langPath() + QStringLiteral("/none.ts")); }),
+        cantOpen(langPath() + QStringLiteral("/none.ts")));
+    EXPECT_EQ(errorOf([] { utils::ReadAllFile(qv::test::privateRoot()); }),
+        QStringLiteral("Can't open the file '%1' for reading: file to open is a directory.")
+            .arg(qv::test::privateRoot())
+            .toStdString());
     EXPECT_EQ(utils::ReadAllFile(QStringLiteral(":/lang/English.ts")).left(5), "<?xml");
 }
 
@@ -360,7 +375,7 @@ TEST(TranslationUtils, saveDataToFileFailures)
     const QString root = qv::test::privateRoot() + QStringLiteral("/tmp");
     qv::test::writeAll(root + QStringLiteral("/plain"), "file");
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/plain/x.ts"), "x"); }),
-        "Can't create the folder '" + root.toStdString() + "/plain': File exists.");
+        "Can't create the folder '" + root.toStdString() + "/plain': it is a file, not a folder.");
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("folder")));
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/folder"), "x"); }),
         "Can't open the file '" + root.toStdString()

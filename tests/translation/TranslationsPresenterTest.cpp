@@ -452,7 +452,8 @@ TEST_F(PresenterTest, mergingAFileThatCannotBeReadSaysWhy)
     rows();
     EXPECT_EQ(
         run(QStringLiteral("p.mergeTranslation('%1')").arg(qv::test::privateRoot() + "/none.ts")),
-        QStringLiteral("Can't open the file."));
+        QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+            .arg(qv::test::privateRoot() + "/none.ts"));
     const QString bad = qv::test::privateRoot() + QStringLiteral("/bad.ts");
     qv::test::writeAll(bad, "<context/>");
     EXPECT_EQ(run(QStringLiteral("p.mergeTranslation('%1')").arg(bad)),

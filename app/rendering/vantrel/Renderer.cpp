@@ -5,7 +5,6 @@
 #include "app/common/Settings.h"
 #include "app/exporter/Collada.h"
 #include "app/exporter/ExportScene.h"
-#include "app/exporter/FolderFiles.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
 #include "toolbox/qt/files/WriteError.h"
@@ -195,10 +194,7 @@ void Renderer::exportScene()
     Logger logger(this);
     // The registry's export to files, on the scene captured at start.
     logger.log(translate("Export", "Exporting scene..."));
-    app::exporter::FolderFiles files(m_sceneFile);
-    app::exporter::Manager::run(collada, *m_scene, m_sceneFile, {}, &logger, files);
-    logger.log(translate("Export", "Saving output"));
-    files.commit(&logger);
+    app::exporter::Manager::runToFolder(collada, *m_scene, m_sceneFile, {}, &logger);
 }
 
 QByteArray Renderer::writeScript() const

@@ -10,6 +10,7 @@
 #include "qmlui/QmlUserInterface.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/serializer/Binary.h"
 #include "toolbox/qt/mru/PathsToConvenientNames.h"
@@ -39,11 +40,12 @@ QString normalizedPath(const QString &fileName)
     return QDir::toNativeSeparators(path);
 }
 
-// Reports a project file that could not be read or written; `details` says why.
-void reportFileError(const QString &fileName, const QString &details, const char *where)
+// Reports a project file that could not be opened, naming it and `reason`.
+void reportOpenError(const QString &fileName, const QString &reason, const char *where)
 {
-    const QString message = translate("Main Window", "Failed to open file '%1'").arg(fileName);
-    toolbox::error::report(message.toStdString(), details.toStdString(),
+    const QString message
+        = translate("Main Window", "Failed to open file '%1': %2").arg(fileName, reason);
+    toolbox::error::report(message.toStdString(), reason.toStdString(),
         toolbox::error::location(where, std::this_thread::get_id()), kErrorWarning);
 }
 
@@ -109,8 +111,7 @@ bool ProjectFiles::openFile(const QString &fileName)
     const char *const where = "bool AppController::openFile(QString)";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reportFileError(
-            path, translate("Main Window", "Failed to open file '%1'").arg(path), where);
+        reportOpenError(path, toolbox::qt::files::systemReason(file.errorString()), where);
         return false;
     }
     const std::shared_ptr<app::model::QuorvelDocument> project = m_document();
@@ -119,7 +120,11 @@ bool ProjectFiles::openFile(const QString &fileName)
             std::make_shared<toolbox::qt::model::serializer::Binary>(project->versionHandler()),
             &file);
     } catch (const std::exception &e) {
-        reportFileError(path, QString::fromUtf8(e.what()), where);
+        // The reader's own words say where the content stops making sense.
+        reportOpenError(path,
+            translate("Main Window", "its content cannot be read: %1")
+                .arg(QString::fromUtf8(e.what())),
+            where);
         return false;
     }
     m_undoStack()->clear();

@@ -16,7 +16,8 @@ Popup {
     property bool error: false
 
     function log(text) {
-        messages.append({ msg: text })
+        // Its paths break only after their separators.
+        messages.append({ msg: Ui.wrappedAtSeparators(text) })
         list.positionViewAtEnd()
     }
 

@@ -112,15 +112,23 @@ Popup {
                 }
             }
 
-            BodyLabel {
+            // The error names the log file: the user can select it and copy it as it is.
+            TextArea {
                 objectName: "updateError"
                 visible: popup.status === "error"
                 anchors.centerIn: parent
-                wrapMode: Text.WordWrap
-                elide: Text.ElideNone
-                lineHeightMode: Text.ProportionalHeight
-                lineHeight: 1
-                text: updates.error
+                width: parent.width
+                padding: 0
+                background: null
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: TextEdit.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: 12
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                persistentSelection: true
+                text: Ui.wrappedAtSeparators(updates.error)
             }
 
             Column {

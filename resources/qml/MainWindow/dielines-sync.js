@@ -237,7 +237,7 @@ function pushToUri(operation, uri) {
         if (folder !== "")
             VantrelUI.Ui.showInfoMessage(qsTranslate("Dielines", "File package written"),
                                          qsTranslate("Dielines", "Dieline %1 was written to the folder %2")
-                                         .arg(name).arg(folder), null)
+                                         .arg(name).arg(VantrelUI.Ui.quotedPath(folder)), null)
     })
     app.dielines.push(operation, text)
 }

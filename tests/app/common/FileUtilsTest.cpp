@@ -123,7 +123,7 @@ TEST_F(FileUtilsTest, writeFileReportsFolderThatCannotBeMade)
     makeFile(scratch(QStringLiteral("plain")), "not a folder");
     EXPECT_EQ(exceptionMessage(
                   [&] { aux::writeFile(scratch(QStringLiteral("plain/sub/file.txt")), "x"); }),
-        QStringLiteral("Can't create the folder '%1': File exists.")
+        QStringLiteral("Can't create the folder '%1': it is a file, not a folder.")
             .arg(scratch(QStringLiteral("plain"))));
     EXPECT_EQ(contentOf(scratch(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
@@ -204,8 +204,9 @@ TEST_F(FileUtilsTest, failedOpenKeepsThePreviousFile)
 TEST_F(FileUtilsTest, readingMissingFile)
 {
     const QString path = scratch(QStringLiteral("missing.txt"));
-    EXPECT_EQ(
-        exceptionMessage([&] { aux::readFile(path); }), QStringLiteral("Can't open the file."));
+    EXPECT_EQ(exceptionMessage([&] { aux::readFile(path); }),
+        QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+            .arg(path));
     EXPECT_TRUE(aux::readTextFile(path).isNull());
     EXPECT_TRUE(aux::readTextFile(m_scratch.path()).isNull());
 }

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ImageLoaderRefusedBitmapTest,
                     palette[i] = { BYTE(i), BYTE(i), BYTE(i), 0 };
                 return saveToMemory(grey, FIF_PNG, 0);
             },
-            "ImageLoader::Load() error: Can't open the file." },
+            "ImageLoader::Load() error: Can't open the file ':/sgray.icm' for reading: No such "
+            "file or directory." },
         RefusedCase { "largestJpeg", [] { return jpegDeclaring(65500, 65500); },
             "ImageLoader::Load(): Unable to allocate 65500x65500x4 bytes of memory" },
         RefusedCase { "jpegPastTheCodecsLimit", [] { return jpegDeclaring(65535, 65535); },

@@ -516,7 +516,8 @@ TEST_F(PaperTypesTest, fileThatCanNotBeCopiedIsNotReplaced)
 
     EXPECT_EQ(Manager::loadTypes().size(), kBuiltInCount);
     EXPECT_TRUE(newLog().contains("WARNING:     Ignoring paper type presets in "
-        + Manager::userFilePath() + ": Can't open the file."))
+        + Manager::userFilePath() + ": Can't open the file '" + Manager::userFilePath()
+        + "' for reading: file to open is a directory."))
         << newLog().toStdString();
 
     Manager::saveTypes(Manager::readBuiltIn());
@@ -538,7 +539,7 @@ TEST_F(PaperTypesTest, saveFailureIsLogged)
     Manager::saveTypes(Manager::readBuiltIn());
     EXPECT_TRUE(
         newLog().contains("ERROR:       Error saving paper type presets: Can't create the folder '"
-            + QDir::toNativeSeparators(dataFolder) + "': File exists."))
+            + QDir::toNativeSeparators(dataFolder) + "': it is a file, not a folder."))
         << newLog().toStdString();
     QFile::remove(dataFolder);
 }

@@ -1,5 +1,6 @@
 #include "app/exporter/Manager.h"
 #include "app/common/Exception.h"
+#include "app/common/FileUtils.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/model/Material.h"
 #include "app/model/Model.h"
@@ -10,6 +11,9 @@
 #include "tests/support/TestFolders.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
+#include "translation/TranslationFile.h"
+#include "translation/Translator.h"
+#include "translation/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTranslator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -96,8 +101,8 @@ TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)
     EXPECT_EQ(error, "");
     EXPECT_EQ(lines,
         (QStringList { "Exporting scene...", "Creating GLB exporter", "Exporting to GLB",
-            "Export finished", "Saving output", QString("Saving file '%1'...").arg(path),
-            "  - done" }));
+            "Saving output", QString("Saving file '%1'...").arg(path), "  - done",
+            "Export finished" }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("glTF"));
@@ -140,8 +145,8 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
     const QString path = QDir(qv::test::privateRoot()).filePath("sync.glb");
     const auto files = manager->Export(path, false, {}, &logger);
     EXPECT_EQ(files.keys(), QStringList { path });
-    EXPECT_EQ(logger.lines,
-        (QStringList { "Creating GLB exporter", "Exporting to GLB", "Export finished" }));
+    // Nothing is written yet, so nothing says the export finished.
+    EXPECT_EQ(logger.lines, (QStringList { "Creating GLB exporter", "Exporting to GLB" }));
     // A folder in the way of the file.
     const QString blocked = QDir(qv::test::privateRoot()).filePath("blocked.glb");
     QDir().mkpath(blocked);
@@ -154,6 +159,75 @@ TEST_F(ManagerTest, SynchronousExportAndSaveFailures)
                 .arg(blocked));
     }
 }
+
+struct sFailedExport
+{
+    const char *suffix;
+    const char *language; // the built-in translation, "" for none
+};
+
+void PrintTo(const sFailedExport &c, std::ostream *out) { *out << c.suffix << ' ' << c.language; }
+
+// Each format's export whose folder cannot be made, as root meets it too: a file stands where
+// the folder would be. Its log never says the export finished, and its end names the failure
+// and its reason in the program's language.
+class FailedExportTest : public ManagerTest, public ::testing::WithParamInterface<sFailedExport>
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        if (*GetParam().language) {
+            m_translator.reset(translation::makeTranslator(
+                translation::parse(aux::readFile(QStringLiteral(QV_SOURCE_DIR "/resources/lang/")
+                    + QString::fromUtf8(GetParam().language)))));
+            QCoreApplication::installTranslator(m_translator.get());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+    }
+
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+TEST_P(FailedExportTest, saysItFailedAndNeverThatItFinished)
+{
+    const QString blocker = QDir(qv::test::privateRoot()).filePath("blocker");
+    aux::writeFile(blocker, "a file, not a folder");
+    const QString path = blocker + QStringLiteral("/box.") + QString::fromLatin1(GetParam().suffix);
+    auto [lines, error] = runJob(path, false);
+
+    const QString reason = translate("Files", "Can't create the folder '%1': %2.")
+                               .arg(blocker, translate("Files", "it is a file, not a folder"));
+    EXPECT_EQ(error, translate("Export", "Error exporting '%1':\n%2").arg(path, reason));
+    if (*GetParam().language) {
+        EXPECT_FALSE(error.contains(QStringLiteral("Can't"))) << error.toStdString();
+    }
+    const QString finished = translate("Export", "Export finished");
+    for (const QString &line : lines) {
+        for (const QString &success : { finished, QStringLiteral("finished"),
+                 QStringLiteral("завершён"), translate("Export", "done") }) {
+            EXPECT_FALSE(line.contains(success, Qt::CaseInsensitive))
+                << "a failed export says \"" << line.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(aux::readFile(blocker), QByteArray("a file, not a folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FailedExportTest,
+    ::testing::Values(sFailedExport { "dae", "" }, sFailedExport { "glb", "" },
+        sFailedExport { "html", "" }, sFailedExport { "obj", "" }, sFailedExport { "u3d", "" },
+        sFailedExport { "pdf", "" }, sFailedExport { "dae", "Русский.ts" },
+        sFailedExport { "glb", "Русский.ts" }, sFailedExport { "html", "Русский.ts" },
+        sFailedExport { "obj", "Русский.ts" }, sFailedExport { "u3d", "Русский.ts" },
+        sFailedExport { "pdf", "Русский.ts" }),
+    [](const auto &row) {
+        return std::string(row.param.suffix) + (*row.param.language ? "_ru" : "_en");
+    });
 
 // The exported camera's view: as glm's lookAt wherever that is defined, and finite for a
 // camera standing on its target.

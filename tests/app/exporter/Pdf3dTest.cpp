@@ -393,9 +393,9 @@ TEST(PdfExport, readsTheCapturedLightingAndWritesAnEmptySceneToo)
         EXPECT_TRUE(u3dinspect::inspect(pdf.u3d).meshes.empty());
         EXPECT_EQ(logger.lines,
             (QStringList { "Exporting the scene to U3D format", "Exporting elements",
-                "Generating U3D file", "U3D export finished, getting the content for embedding",
+                "Generating U3D file", "The U3D content is made, getting it for embedding",
                 "Embedding U3D to a PDF file", "Drawing the page's picture of the model",
-                "Export to 3D PDF finished" }));
+                "The 3D PDF document is made" }));
         // Nothing to draw: the appearance leaves the page's own lines to be seen.
         EXPECT_TRUE(appearanceOf(pdf).value("dict").toObject().value("/Resources").isUndefined());
     }

@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Results, SaveResultsTest,
             { "Copying image to clipboard...", kDone, kSaving, kDone } },
         SaveCase { "file_without_output", false, true, "", false, true, {} },
         SaveCase { "folder_not_made", false, true, "blocker/a.png", false, false,
-            { kSaving, "ERROR: Can't create the folder '%2': File exists." } }),
+            { kSaving, "ERROR: Can't create the folder '%2': it is a file, not a folder." } }),
     qv::test::NameFromWhat());
 
 } // namespace

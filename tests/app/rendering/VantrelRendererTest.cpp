@@ -325,7 +325,7 @@ TEST_F(VantrelRendererTest, anImageThatCannotBeSavedEndsTheRenderAsFailed)
     EXPECT_EQ(renderer->image().size(), QSize(160, 120));
     EXPECT_EQ(recorder.linesFrom("Saving image to '" + output + "'..."),
         QStringList({ "Saving image to '" + output + "'...",
-            "ERROR: Can't create the folder '" + blocker + "': File exists." }));
+            "ERROR: Can't create the folder '" + blocker + "': it is a file, not a folder." }));
     EXPECT_EQ(qv::test::childProcesses(), 0);
 }
 

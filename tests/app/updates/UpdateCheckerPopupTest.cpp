@@ -4,6 +4,7 @@
 
 #include "app/common/Settings.h"
 #include "app/shell/controller/AppController.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -11,8 +12,10 @@
 #include "tests/support/ProcessLog.h"
 #include "toolbox/logger/log.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QGuiApplication>
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -136,7 +139,7 @@ TEST_P(PopupStateTest, showsTitleBodyAndButtons)
     QQuickItem *body = part(popup, c.bodyItem);
     EXPECT_TRUE(body->isVisible());
     // "<log>" stands for the file of this process's log.
-    EXPECT_EQ(body->property("text").toString(),
+    EXPECT_EQ(ui::withoutWrapMarks(body->property("text").toString()),
         QString::fromUtf8(c.bodyText).replace(QStringLiteral("<log>"), logFile));
 
     // Centred 400 x 190 with rounded corners over the dimmed window: white at the top left
@@ -171,6 +174,33 @@ INSTANTIATE_TEST_SUITE_P(States, PopupStateTest,
         StateCase { "none", release(QStringLiteral("3.4.4")), "You Are Up To Date", "OK", false,
             "updateLatest", "You're using the latest version of Quorvel" }),
     [](const ::testing::TestParamInfo<StateCase> &row) { return std::string(row.param.name); });
+
+// The error names the log file: selected with the mouse, and copied as it is, without the marks
+// that let it wrap after its separators.
+TEST_F(UpdateCheckerPopupTest, theErrorsLogFileCanBeSelectedAndCopied)
+{
+    stub.reply(QVariantMap { { "version", "3.5.0" } });
+    load();
+    QObject *popup = open();
+    ASSERT_EQ(outcome(popup), QStringLiteral("error"));
+    QQuickItem *body = part(popup, "updateError");
+    ASSERT_NE(body, nullptr);
+    const QString shown = body->property("text").toString();
+    EXPECT_NE(shown, ui::withoutWrapMarks(shown)) << "the log file's path is not marked to wrap";
+    // The first word of the error, double-clicked, is selected.
+    const QPointF word = body->mapToScene(QPointF(body->width() / 2, 6));
+    QTest::mouseDClick(&page().widget(), Qt::LeftButton, Qt::NoModifier, word.toPoint());
+    EXPECT_FALSE(body->property("selectedText").toString().isEmpty())
+        << "the error cannot be selected";
+    QMetaObject::invokeMethod(body, "selectAll");
+    QMetaObject::invokeMethod(body, "copy");
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return QGuiApplication::clipboard()->text() == ui::withoutWrapMarks(shown); },
+        qv::test::kPatienceMs))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(logFile));
+    page().grab(QStringLiteral("error-selected"));
+}
 
 TEST_F(UpdateCheckerPopupTest, yesOpensTheReleasePageAndTheNextPopupChecksAgain)
 {

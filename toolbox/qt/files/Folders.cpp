@@ -2,6 +2,7 @@
 
 #include "toolbox/qt/files/WriteError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,10 @@ void makeFolders(const QString &path)
         // Made meanwhile by someone else: as good.
         if (error == EEXIST && QFileInfo(folder).isDir())
             continue;
+        // The system's "File exists" leaves the user to guess that a file stands in the way.
+        if (error == EEXIST)
+            throw WriteError(WriteError::CreateFolder, QDir::toNativeSeparators(folder),
+                QCoreApplication::translate("Files", "it is a file, not a folder"));
         throw WriteError(WriteError::CreateFolder, QDir::toNativeSeparators(folder), error);
     }
 }

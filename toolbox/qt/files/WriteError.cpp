@@ -33,6 +33,8 @@ const sKnownReason kKnownReasons[] = {
     { EISDIR, QT_TRANSLATE_NOOP("Files", "Is a directory") },
     // Qt's own words for a file name that is a folder's.
     { EISDIR, QT_TRANSLATE_NOOP("Files", "Filename refers to a directory") },
+    // Qt's own words for a folder opened as a file to read.
+    { EISDIR, QT_TRANSLATE_NOOP("Files", "file to open is a directory") },
     { EEXIST, QT_TRANSLATE_NOOP("Files", "File exists") },
     { ENAMETOOLONG, QT_TRANSLATE_NOOP("Files", "File name too long") },
     { ELOOP, QT_TRANSLATE_NOOP("Files", "Too many levels of symbolic links") },

@@ -18,7 +18,8 @@ Item {
 
     function log(text) {
         console.log("RENDERER: %1".arg(text))
-        logText.insert(logText.length, text + "\n")
+        // Its paths break only after their separators; the popup never cuts a line.
+        logText.insert(logText.length, Ui.wrappedAtSeparators(text) + "\n")
         logText.cursorPosition = logText.length
     }
 
@@ -88,6 +89,7 @@ Item {
             }
 
             ScrollView {
+                objectName: "renderLogView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
@@ -95,6 +97,8 @@ Item {
                     id: logText
                     objectName: "renderLog"
                     readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
                     placeholderText: qsTranslate("Rendering", "Rendering log goes here...")
                     font.pixelSize: 10
                     background: null

@@ -248,7 +248,9 @@ TEST_F(PackageProviderTest, aPackageWithoutLayoutFailsWithTheImportMessage)
     EXPECT_FALSE(built.error->ok());
     EXPECT_EQ(built.error->code(), 0);
     EXPECT_EQ(built.error->title(), QStringLiteral("Failed to import SVG file"));
-    EXPECT_EQ(built.error->description(), QStringLiteral("Can't open the file."));
+    EXPECT_EQ(built.error->description(),
+        QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+            .arg(file("layout.svg")));
 }
 
 TEST_F(PackageProviderTest, aPackageWithoutParamsFailsThroughTheResult)
@@ -260,7 +262,9 @@ TEST_F(PackageProviderTest, aPackageWithoutParamsFailsThroughTheResult)
     ASSERT_TRUE(built.error);
     EXPECT_EQ(built.error->code(), 0);
     EXPECT_EQ(built.error->title(), QStringLiteral("Failed to load file package"));
-    EXPECT_EQ(built.error->description(), QStringLiteral("Can't open the file."));
+    EXPECT_EQ(built.error->description(),
+        QStringLiteral("Can't open the file '%1' for reading: No such file or directory.")
+            .arg(file("params.json")));
 }
 
 TEST_F(PackageProviderTest, aTruncatedPathIsReportedWithTheLayoutFilesPath)

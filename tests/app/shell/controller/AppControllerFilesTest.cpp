@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -160,7 +162,7 @@ struct FailedOpenCase
     const char *what;
     const char *fileName;
     QByteArray bytes; // written first unless null
-    bool detailsAreTheMessage; // the file could not be opened at all
+    const char *reason; // how the box's reason starts
 };
 
 void PrintTo(const FailedOpenCase &c, std::ostream *out) { *out << c.what; }
@@ -193,18 +195,26 @@ TEST_P(FailedOpenTest, leavesTheOpenProjectAsItWas)
     ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
     const toolbox::error::event &event = qv::test::reportedEvents().front();
     EXPECT_EQ(event.flags, 9);
-    EXPECT_EQ(event.message, QStringLiteral("Failed to open file '%1'").arg(bad).toStdString());
+    // The box shows the message alone: it names the file and why it was not opened.
+    EXPECT_EQ(event.message,
+        QStringLiteral("Failed to open file '%1': %2")
+            .arg(bad, QString::fromStdString(event.details))
+            .toStdString());
     EXPECT_EQ(event.location, "bool AppController::openFile(QString)");
-    if (c.detailsAreTheMessage)
-        EXPECT_EQ(event.details, event.message);
-    else
-        EXPECT_FALSE(event.details.empty() || event.details == event.message) << event.details;
+    EXPECT_EQ(event.details.rfind(c.reason, 0), 0u) << event.details;
+    // The reader's own words follow its reason.
+    if (std::string(c.reason).back() == ' ') {
+        EXPECT_GT(event.details.size(), std::strlen(c.reason)) << event.details;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FailedOpenTest,
-    ::testing::Values(FailedOpenCase { "missing", "missing.quorvel3", QByteArray(), true },
-        FailedOpenCase { "not_a_project", "garbage.quorvel3", QByteArray("not a project"), false },
-        FailedOpenCase { "empty", "empty.quorvel3", QByteArray(""), false }),
+    ::testing::Values(
+        FailedOpenCase { "missing", "missing.quorvel3", QByteArray(), "No such file or directory" },
+        FailedOpenCase { "not_a_project", "garbage.quorvel3", QByteArray("not a project"),
+            "its content cannot be read: " },
+        FailedOpenCase {
+            "empty", "empty.quorvel3", QByteArray(""), "its content cannot be read: " }),
     qv::test::NameFromWhat());
 
 // A project whose artwork declares more pixels than an image may have opens without the picture
@@ -323,7 +333,8 @@ TEST_F(ProjectFilesTest, aFileThatCannotBeCreatedIsReported)
     EXPECT_EQ(controller->filename(), QString());
     ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
     EXPECT_EQ(qv::test::reportedEvents().front().message,
-        QStringLiteral("The project was not saved.\nCan't create the folder '%1': File exists.")
+        QStringLiteral(
+            "The project was not saved.\nCan't create the folder '%1': it is a file, not a folder.")
             .arg(path(QStringLiteral("plain")))
             .toStdString());
 }

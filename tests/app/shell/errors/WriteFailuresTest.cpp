@@ -6,6 +6,7 @@
 #include "app/shell/controller/AppController.h"
 #include "app/shell/errors/QtErrorHandling.h"
 #include "qmlui/QtPlatformUi.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <QTranslator>
@@ -167,32 +169,43 @@ TEST_P(WriteFailures, saveNamesTheProjectFileAndWhy)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// A model made whole before it is written (the 3D PDF) and one written as it is made (OBJ): the
+// log says the failure and never that the export finished.
 TEST_P(WriteFailures, exportNamesTheModelFileAndWhy)
 {
     loadWithPizzaBox();
-    const QString file = readOnly(QStringLiteral("box.obj"));
-    platform.fileAnswers.push_back(file);
-    emit controller->menuFileExportSceneTo3D();
-    QObject *popup = waitFor(QStringLiteral("exportingPopup"));
-    ASSERT_NE(popup, nullptr);
-    auto *list = itemNamed(
-        popup->property("contentItem").value<QQuickItem *>(), QStringLiteral("exportMessages"));
-    ASSERT_NE(list, nullptr);
-    auto *model = list->property("model").value<QAbstractItemModel *>();
-    ASSERT_NE(model, nullptr);
-    const int role = model->roleNames().key("msg");
-    QString shown;
-    EXPECT_TRUE(qv::test::waitUntil(
-        [&] {
-            shown.clear();
-            for (int row = 0; row < model->rowCount(); ++row)
-                shown += model->index(row, 0).data(role).toString() + QLatin1Char('\n');
-            return namesPathAndReason(shown, file);
-        },
-        qv::test::kPatienceMs))
-        << namesPathAndReason(shown, file).message();
-    page().grab(QStringLiteral("export"));
-    page().key(Qt::Key_Escape);
+    for (const QString &name : { QStringLiteral("box.obj"), QStringLiteral("box.pdf") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = readOnly(name);
+        platform.fileAnswers.push_back(file);
+        emit controller->menuFileExportSceneTo3D();
+        QPointer<QObject> popup = waitFor(QStringLiteral("exportingPopup"));
+        ASSERT_NE(popup, nullptr);
+        auto *list = itemNamed(
+            popup->property("contentItem").value<QQuickItem *>(), QStringLiteral("exportMessages"));
+        ASSERT_NE(list, nullptr);
+        auto *model = list->property("model").value<QAbstractItemModel *>();
+        ASSERT_NE(model, nullptr);
+        const int role = model->roleNames().key("msg");
+        QString shown;
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] {
+                shown.clear();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    shown += model->index(row, 0).data(role).toString() + QLatin1Char('\n');
+                return namesPathAndReason(ui::withoutWrapMarks(shown), file);
+            },
+            qv::test::kPatienceMs))
+            << namesPathAndReason(shown, file).message();
+        for (const QString &success : { QCoreApplication::translate("Export", "Export finished"),
+                 QStringLiteral("finished"), QStringLiteral("завершён") }) {
+            EXPECT_FALSE(shown.contains(success, Qt::CaseInsensitive)) << shown.toStdString();
+        }
+        EXPECT_EQ(popup->property("error").toBool(), true);
+        page().grab(QStringLiteral("export-") + QFileInfo(name).suffix());
+        page().key(Qt::Key_Escape);
+        EXPECT_TRUE(qv::test::waitUntil([&] { return popup.isNull(); }, qv::test::kPatienceMs));
+    }
 }
 
 TEST_P(WriteFailures, sendToFilePackageNamesThePackageFolderAndWhy)

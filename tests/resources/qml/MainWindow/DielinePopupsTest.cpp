@@ -12,6 +12,7 @@
 #include "app/model/QuorvelElementMeta.h"
 #include "app/model/SceneParams.h"
 #include "app/shell/controller/AppController.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/app/support/MainWindowPage.h"
@@ -135,7 +136,8 @@ protected:
         return script(QStringLiteral("(function () { %1 })()").arg(statements));
     }
 
-    // Whether the `count`th box shown says that the package was written to `package`.
+    // Whether the `count`th box shown says that the package was written to `package`, named
+    // whole in its quotation marks.
     ::testing::AssertionResult packageWrittenSaid(
         FakePlatformUi &platform, size_t count, const QString &package)
     {
@@ -147,7 +149,7 @@ protected:
         const ui::sMessageBox &box = platform.boxes[count - 1].box;
         const QString said = box.title + '|' + box.text + '|' + box.informativeText;
         if (!said.contains(QStringLiteral("File package written"))
-            || !said.contains(QDir::toNativeSeparators(package)))
+            || !said.contains(ui::quotedPath(package)))
             return ::testing::AssertionFailure() << said.toStdString();
         return ::testing::AssertionSuccess();
     }

@@ -10,6 +10,7 @@
 #include "app/rendering/BaseRenderer.h"
 #include "app/rendering/Manager.h"
 #include "app/shell/controller/AppController.h"
+#include "qmlui/WrapAtSeparators.h"
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/app/support/MainWindowPage.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -53,6 +54,11 @@ template <typename Condition>::testing::AssertionResult eventually(Condition con
 }
 
 // What the test asks of the stand-in renderers it registers.
+// How a failed render's error line reads: longer than the log is wide.
+const QString kFailure = QStringLiteral(
+    "Can't write the file '/tmp/quorvel renders/autumn samples 2026/second round/30x30 Pizza "
+    "Box/render.png': No space left on device.");
+
 struct sStandInScript
 {
     enum eOutcome { Succeed, Fail };
@@ -90,7 +96,7 @@ protected:
             }
         }
         if (m_script->outcome == sStandInScript::Fail) {
-            emit log(QStringLiteral("ERROR: the stand-in failed as asked"));
+            emit log(QStringLiteral("ERROR: the stand-in failed as asked: %1").arg(kFailure));
             emit done(false);
             return;
         }
@@ -178,7 +184,7 @@ protected:
         return object ? object->property("text").toString() : QString();
     }
 
-    // The exporting popup's lines.
+    // The exporting popup's lines, as the user copies them (without the marks that wrap them).
     QStringList messages(QObject *popup)
     {
         QObject *list = popupChild(popup, QStringLiteral("exportMessages"));
@@ -188,7 +194,7 @@ protected:
         const int role = model->roleNames().key("msg");
         QStringList lines;
         for (int row = 0; row < model->rowCount(); ++row)
-            lines << model->index(row, 0).data(role).toString();
+            lines << ui::withoutWrapMarks(model->index(row, 0).data(role).toString());
         return lines;
     }
 
@@ -579,6 +585,14 @@ TEST_F(ExportPopups, failedRenderSaysSoAndStaysOpen)
     }));
     EXPECT_TRUE(text(popup, QStringLiteral("renderLog"))
                     .contains(QStringLiteral("ERROR: the stand-in failed as asked")));
+    // Its long lines (the job folder's path) wrap inside the log's view: none is cut at its edge.
+    QObject *log = popupChild(popup, QStringLiteral("renderLog"));
+    QObject *view = popupChild(popup, QStringLiteral("renderLogView"));
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(log->property("contentWidth").toReal(), view->property("availableWidth").toReal())
+        << "a line of the log is cut at the popup's edge";
+    EXPECT_TRUE(ui::withoutWrapMarks(text(popup, QStringLiteral("renderLog"))).contains(kFailure));
     EXPECT_EQ(text(popup, QStringLiteral("renderStop")), QStringLiteral("Close"));
     page().grab(QStringLiteral("failed"));
     QPointer<QObject> alive(popup);

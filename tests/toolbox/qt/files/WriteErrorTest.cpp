@@ -112,12 +112,14 @@ TEST_F(FailedWrites, aFileInTheWayOfAFolderIsNamed)
     const WriteError inPlace = failureOf([&] { makeFolders(m_root + QStringLiteral("/pkg")); });
     EXPECT_EQ(inPlace.kind(), WriteError::CreateFolder);
     EXPECT_EQ(inPlace.message(),
-        QStringLiteral("Can't create the folder '%1/pkg': File exists.").arg(m_root));
+        QStringLiteral("Can't create the folder '%1/pkg': it is a file, not a folder.")
+            .arg(m_root));
 
     const WriteError below
         = failureOf([&] { ReplacementFile file(m_root + QStringLiteral("/pkg/box/layout.svg")); });
     EXPECT_EQ(below.message(),
-        QStringLiteral("Can't create the folder '%1/pkg': File exists.").arg(m_root));
+        QStringLiteral("Can't create the folder '%1/pkg': it is a file, not a folder.")
+            .arg(m_root));
     EXPECT_EQ(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList { QStringLiteral("pkg") });
 
