@@ -203,35 +203,56 @@ quorvel::DieDrawing noisySquare(int segments)
     return drawing;
 }
 
-quorvel::DieDrawing cutCircle(int paths, bool noisy)
-{
-    const double radius = 200.0, centre = 210.0;
-    const int count = std::max(paths + paths % 2, 4);
-    const double pi = std::acos(-1.0);
-    const double stray = noisy ? 2 * pi * radius / count / 3.0 : 0.0;
-    std::minstd_rand random(7);
+namespace {
 
-    quorvel::DieDrawing drawing;
-    drawing.width = 2 * centre;
-    drawing.height = 2 * centre;
+// The points of a circle 400 pt across about (0, 0) in `segments` pieces (one more when
+// `segments` is odd, so that a point lies at each end of a diameter); with `noisy` all but those
+// two strayed across the circle by up to a third of a piece.
+std::vector<quorvel::Point2> circlePoints(int segments, bool noisy)
+{
+    const double pi = std::acos(-1.0), radius = 200.0;
+    const int count = std::max(segments + segments % 2, 4);
+    const double stray = noisy ? 2 * pi * radius / count / 3.0 : 0.0;
+    Strays strays;
     std::vector<quorvel::Point2> points;
     points.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        const double angle = 2 * pi * double(i) / count;
-        const double share
-            = 2.0 * double(random() - random.min()) / (random.max() - random.min()) - 1.0;
-        const bool keptOn = i == 0 || i == count / 2;
-        const double distance = keptOn ? radius : radius + stray * share;
-        points.push_back(
-            { centre + distance * std::cos(angle), centre + distance * std::sin(angle) });
+        const double share = strays.next();
+        const double distance = radius + (2 * i % count == 0 ? 0.0 : stray * share);
+        const double angle = 2 * pi * i / count;
+        points.push_back({ distance * std::cos(angle), distance * std::sin(angle) });
     }
-    for (int i = 0; i < count; ++i) {
-        const quorvel::Point2 a = points[std::size_t(i)];
-        const quorvel::Point2 b = points[std::size_t((i + 1) % count)];
-        drawing.cuts.push_back({ { a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b } });
-    }
-    drawing.folds.push_back(crease(points.front(), points[std::size_t(count / 2)]));
+    return points;
+}
+
+// A panel whose outline runs through `points` (about (0, 0)) in one-segment cuts, folded by a
+// crease between two of them, the whole turned counter-clockwise by `degrees` and centred on a
+// canvas of 1200 pt.
+quorvel::DieDrawing panelOfCuts(const std::vector<quorvel::Point2> &points, std::size_t creaseFrom,
+    std::size_t creaseTo, double degrees)
+{
+    const double turn = degrees * std::acos(-1.0) / 180.0, centre = 600.0;
+    const auto turned = [&](const quorvel::Point2 &p) {
+        return quorvel::Point2 { p.x * std::cos(turn) - p.y * std::sin(turn),
+            p.x * std::sin(turn) + p.y * std::cos(turn) }
+        + centre;
+    };
+    quorvel::DieDrawing drawing;
+    drawing.width = 2 * centre;
+    drawing.height = 2 * centre;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        drawing.cuts.push_back(
+            { line(turned(points[i]), turned(points[(i + 1) % points.size()])) });
+    drawing.folds.push_back(crease(turned(points[creaseFrom]), turned(points[creaseTo])));
     return drawing;
+}
+
+} // namespace
+
+quorvel::DieDrawing cutCircle(int paths, bool noisy)
+{
+    const std::vector<quorvel::Point2> points = circlePoints(paths, noisy);
+    return panelOfCuts(points, 0, points.size() / 2, 0.0);
 }
 
 quorvel::DieDrawing holedSquare(int holes)
@@ -286,21 +307,12 @@ quorvel::DieDrawing creasedCircle(int pieces)
 
 quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees)
 {
-    const double pi = std::acos(-1.0), turn = degrees * pi / 180.0, centre = 600.0;
     // About (0, 0) until turned.
     std::vector<quorvel::Point2> points;
     std::size_t creaseFrom = 0, creaseTo = 0;
     if (outline == Outline::circle) {
-        const int count = std::max(segments + segments % 2, 4);
-        const double stray = 2 * pi * 200.0 / count / 3.0;
-        Strays strays;
-        for (int i = 0; i < count; ++i) {
-            const double share = strays.next();
-            const double radius = 200.0 + (2 * i % count == 0 ? 0.0 : stray * share);
-            const double angle = 2 * pi * i / count;
-            points.push_back({ radius * std::cos(angle), radius * std::sin(angle) });
-        }
-        creaseTo = std::size_t(count / 2);
+        points = circlePoints(segments, true);
+        creaseTo = points.size() / 2;
     } else {
         std::vector<std::size_t> corners;
         const auto middle
@@ -318,19 +330,7 @@ quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees)
             creaseTo = middle(5);
         }
     }
-    const auto turned = [&](const quorvel::Point2 &p) {
-        return quorvel::Point2 { p.x * std::cos(turn) - p.y * std::sin(turn),
-            p.x * std::sin(turn) + p.y * std::cos(turn) }
-        + centre;
-    };
-    quorvel::DieDrawing drawing;
-    drawing.width = 2 * centre;
-    drawing.height = 2 * centre;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        drawing.cuts.push_back(
-            { line(turned(points[i]), turned(points[(i + 1) % points.size()])) });
-    drawing.folds.push_back(crease(turned(points[creaseFrom]), turned(points[creaseTo])));
-    return drawing;
+    return panelOfCuts(points, creaseFrom, creaseTo, degrees);
 }
 
 } // namespace bench
