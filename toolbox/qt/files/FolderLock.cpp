@@ -26,6 +26,8 @@ QString nearestFolder(const QString &path)
 
 FolderLock::FolderLock(const QString &path)
 {
+    // Where it cannot be made, the writer that made the lock meets the reason when it writes.
+    QDir().mkpath(path);
     // Not passed on to child processes, which would hold the folder after this object is gone.
     const int descriptor = ::open(
         QFile::encodeName(nearestFolder(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,5 +1,5 @@
 // A held folder keeps every other holder waiting until it is let go, as two exports in one
-// process or in two need; a folder not made yet is held through its nearest parent; holding
+// process or in two need, also for a folder not made yet, which the first holder makes; holding
 // writes nothing into the folder.
 #include "toolbox/qt/files/FolderLock.h"
 
@@ -41,6 +41,8 @@ TEST_P(FolderLockTest, aSecondHolderWaitsUntilTheFirstLetsGo)
 
     auto first = std::make_unique<FolderLock>(root.filePath(QString::fromLatin1(h.first)));
     ASSERT_TRUE(first->held());
+    // The first writer's files go in, its folder made by then whoever made it.
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QString::fromLatin1(h.first))));
     std::atomic<bool> secondHeld { false };
     std::thread second([&] {
         const FolderLock lock(root.filePath(QString::fromLatin1(h.second)));
@@ -51,14 +53,14 @@ TEST_P(FolderLockTest, aSecondHolderWaitsUntilTheFirstLetsGo)
     first.reset();
     second.join();
     EXPECT_TRUE(secondHeld);
-    EXPECT_EQ(QDir(root.filePath(QStringLiteral("box")))
+    EXPECT_EQ(QDir(root.filePath(QString::fromLatin1(h.first)))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderLockTest,
     ::testing::Values(sHolders { "sameFolder", "box", "box" },
-        sHolders { "aFolderNotMadeYet", "box/new/deeper", "box" }),
+        sHolders { "aFolderNotMadeYet", "box/new/deeper", "box/new/deeper" }),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
