@@ -43,8 +43,13 @@ QIODevice &FolderFiles::create(const QString &requestedName, qint64)
 
 void FolderFiles::holdFolder()
 {
-    if (!m_folderLock)
+    if (m_folderLock)
+        return;
+    try {
         m_folderLock = std::make_unique<toolbox::qt::files::FolderLock>(m_folder.absolutePath());
+    } catch (const toolbox::qt::files::WriteError &e) {
+        throw saveError(e);
+    }
 }
 
 Exception FolderFiles::writeFailure(QIODevice &device)

@@ -29,7 +29,8 @@ public:
     ~FolderFiles() override;
 
     QIODevice &create(const QString &name, qint64 expectedBytes) override;
-    // Holds the target's folder (FolderLock) until the files are committed or dropped.
+    // Makes the target's folder where it is missing and holds it (FolderLock) until the files
+    // are committed or dropped; throws the save error of a folder that cannot be made.
     void holdFolder() override;
     // Names the file and the system's reason; the file's temporary file is dropped.
     Exception writeFailure(QIODevice &device) override;

@@ -10,13 +10,13 @@ namespace toolbox::qt::files {
 // The system drops the lock with the process that holds it, so a program that dies leaves
 // nothing behind, and nothing is written into the folder. A folder that does not exist yet is
 // made first: held through a parent instead, it would be a folder of its own to a writer that
-// came once it was made. Where it cannot be made, its nearest existing parent is held, and a
-// file system without such locks (some network shares) holds nothing, as if no other writer
-// were there. One thread at a time.
+// came once it was made. A file system without such locks (some network shares) holds
+// nothing, as if no other writer were there. One thread at a time.
 class FolderLock
 {
 public:
-    // Makes the folder at `path` where it is missing, waits until it is free, then holds it.
+    // Makes the folder at `path` where it is missing (throws WriteError as makeFolders does when
+    // it cannot), waits until it is free, then holds it.
     explicit FolderLock(const QString &path);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;

@@ -3,9 +3,12 @@
 // writes nothing into the folder.
 #include "toolbox/qt/files/FolderLock.h"
 
+#include "toolbox/qt/files/WriteError.h"
+
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -62,5 +65,22 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderLockTest,
     ::testing::Values(sHolders { "sameFolder", "box", "box" },
         sHolders { "aFolderNotMadeYet", "box/new/deeper", "box/new/deeper" }),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST(FolderLockTest, aFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    const QDir root(QDir(qv::test::privateRoot()).filePath(QStringLiteral("folder-lock/file")));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root.path()));
+    QFile file(root.filePath(QStringLiteral("box")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    try {
+        const FolderLock lock(root.filePath(QStringLiteral("box/new")));
+        ADD_FAILURE() << "a folder under a file was held";
+    } catch (const toolbox::qt::files::WriteError &e) {
+        EXPECT_EQ(e.kind(), toolbox::qt::files::WriteError::CreateFolder);
+        EXPECT_EQ(e.path(), root.filePath(QStringLiteral("box")));
+    }
+}
 
 } // namespace
