@@ -130,6 +130,8 @@ function(qv_add_test name)
         ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
         ";UBSAN_OPTIONS=print_stacktrace=1")
     endif()
+    # For further CTest entries that run the same program in another setting.
+    set_property(TARGET ${name} PROPERTY QV_TEST_ENVIRONMENT "${environment}")
     if(QV_SANITIZE OR arg_PRIVATE_NETWORK)
       # An instrumented process starts slowly and checks for leaks at its exit: sanitizer trees
       # run each test program once, all its cases in one process.

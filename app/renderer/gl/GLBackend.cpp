@@ -30,6 +30,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QThread>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -137,15 +139,23 @@ void GLBackend::probeCapabilities()
     m_capabilities.glslVersion
         = QByteArray(reinterpret_cast<const char *>(gl->glGetString(GL_SHADING_LANGUAGE_VERSION)));
     m_capabilities.probedTier
-        = tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER))));
+        = tierOf(QString::fromLatin1(reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER))),
+            driverAcceleration(*m_context));
     m_capabilities.tier = withTierOverride(m_capabilities.probedTier);
     checkGlErrors("GLBackend::probeCapabilities");
 }
 
-eHardwareTier GLBackend::tierOf(const QString &renderer)
+eHardwareTier GLBackend::tierOf(const QString &renderer, eDriverAcceleration acceleration)
 {
-    if (renderer.contains(QLatin1String("llvmpipe"), Qt::CaseInsensitive)
-        || renderer.contains(QLatin1String("Microsoft Basic"), Qt::CaseInsensitive))
+    // Only for drivers that can't say: the names software rasterisers report.
+    static const char *const kSoftwareNames[]
+        = { "llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "Microsoft Basic" };
+    const auto named = [&renderer](const char *name) {
+        return renderer.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    if (acceleration == eDriverAcceleration::Software
+        || (acceleration == eDriverAcceleration::Unknown
+            && std::any_of(std::begin(kSoftwareNames), std::end(kSoftwareNames), named)))
         return eHardwareTier::Software;
     if (renderer.contains(QLatin1String("Direct3D9"), Qt::CaseSensitive))
         return eHardwareTier::Translated;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/renderer/core/IBackend.h"
+#include "app/renderer/gl/driverAcceleration.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -48,7 +49,7 @@ public:
         // The tier the preview's profiles and techniques follow: the probed one, or the tests'
         // override of it.
         eHardwareTier tier = eHardwareTier::Hardware;
-        // What the driver's renderer text says, whatever the override: costs that grow without
+        // What the driver says its renderer is, whatever the override: costs that grow without
         // bound on a software rasteriser are decided from it.
         eHardwareTier probedTier = eHardwareTier::Hardware;
         bool desktopGL = false;
@@ -69,9 +70,11 @@ public:
         eTextureUploads uploads = eTextureUploads::OnUploadThread);
     ~GLBackend() override;
 
-    // The tier of a renderer text (GL_RENDERER): software for llvmpipe and Microsoft Basic in
-    // any letter case, translated for "Direct3D9" exactly, else hardware.
-    static eHardwareTier tierOf(const QString &renderer);
+    // The tier of a renderer: software when its driver says so, or, when the driver has no word
+    // for it, when its text (GL_RENDERER) names a software rasteriser (llvmpipe, softpipe,
+    // SwiftShader, Software Rasterizer, Microsoft Basic, in any letter case); else translated
+    // for "Direct3D9" in the text exactly, else hardware.
+    static eHardwareTier tierOf(const QString &renderer, eDriverAcceleration acceleration);
     // The tier `kTierVariable` names instead of `probed`, with a warning in the log. `probed`
     // when the variable is not set, or, with a warning, when it holds anything but 0, 1 or 2.
     static eHardwareTier withTierOverride(eHardwareTier probed);

@@ -71,8 +71,8 @@ void GLTexture2D::setAnisotropy(QOpenGLTexture &texture) const
 {
     // A software rasteriser pays for every extra sample, and Mesa's llvmpipe also filters
     // magnified textures anisotropically, which blurs even a one-to-one copy. Its cost per pixel
-    // has no bound next to a face seen edge-on (minutes for one frame), so the renderer the
-    // driver names decides, whichever tier's profiles run on it.
+    // has no bound next to a face seen edge-on (minutes for one frame), so what the driver says
+    // its renderer is decides, whichever tier's profiles run on it.
     if (m_backend->capabilities().probedTier != eHardwareTier::Software
         && QOpenGLTexture::hasFeature(QOpenGLTexture::AnisotropicFiltering))
         texture.setMaximumAnisotropy(8.f);

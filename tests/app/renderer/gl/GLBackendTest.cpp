@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 using namespace app::renderer;
+using app::renderer::gl::eDriverAcceleration;
 using app::renderer::gl::GLBackend;
 
 namespace {
@@ -28,6 +29,7 @@ struct TierCase
 {
     const char *what;
     const char *renderer;
+    eDriverAcceleration acceleration;
     eHardwareTier tier;
 };
 
@@ -37,21 +39,50 @@ class HardwareTierTest : public ::testing::TestWithParam<TierCase>
 {
 };
 
-TEST_P(HardwareTierTest, readsTheRendererText)
+TEST_P(HardwareTierTest, readsWhatTheDriverSaysAndElseTheRendererText)
 {
-    EXPECT_EQ(GLBackend::tierOf(QString::fromUtf8(GetParam().renderer)), GetParam().tier);
+    const TierCase &c = GetParam();
+    EXPECT_EQ(GLBackend::tierOf(QString::fromUtf8(c.renderer), c.acceleration), c.tier);
 }
+
+constexpr auto kUnknown = eDriverAcceleration::Unknown;
+constexpr auto kAccelerated = eDriverAcceleration::Accelerated;
+constexpr auto kSoftware = eDriverAcceleration::Software;
 
 INSTANTIATE_TEST_SUITE_P(Renderers, HardwareTierTest,
     ::testing::Values(
-        TierCase { "llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", eHardwareTier::Software },
-        TierCase { "llvmpipe in capitals", "LLVMPIPE", eHardwareTier::Software },
-        TierCase { "Microsoft Basic", "microsoft basic render driver", eHardwareTier::Software },
+        // The names Mesa's rasterisers report here, with the driver's word on them.
         TierCase {
-            "Direct3D9 with more letters", "ANGLE (Direct3D9Ex)", eHardwareTier::Translated },
-        TierCase { "direct3d9 in lower case", "angle (direct3d9)", eHardwareTier::Hardware },
-        TierCase { "a hardware driver", "AMD Radeon Pro 5500M", eHardwareTier::Hardware },
-        TierCase { "no text", "", eHardwareTier::Hardware }),
+            "llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", kSoftware, eHardwareTier::Software },
+        TierCase { "softpipe", "softpipe", kSoftware, eHardwareTier::Software },
+        TierCase { "a software renderer of any name", "Renderer 9000", kSoftware,
+            eHardwareTier::Software },
+        TierCase { "software over a Direct3D9 text", "ANGLE (Direct3D9Ex)", kSoftware,
+            eHardwareTier::Software },
+        TierCase { "the driver over the name", "llvmpipe", kAccelerated, eHardwareTier::Hardware },
+        TierCase { "Direct3D9 accelerated", "ANGLE (Direct3D9Ex)", kAccelerated,
+            eHardwareTier::Translated },
+        TierCase {
+            "a hardware driver", "AMD Radeon Pro 5500M", kAccelerated, eHardwareTier::Hardware },
+        // Drivers that can't say: the renderer text decides.
+        TierCase { "llvmpipe unsaid", "llvmpipe (LLVM 15.0.6, 256 bits)", kUnknown,
+            eHardwareTier::Software },
+        TierCase { "llvmpipe in capitals", "LLVMPIPE", kUnknown, eHardwareTier::Software },
+        TierCase { "softpipe unsaid", "softpipe", kUnknown, eHardwareTier::Software },
+        TierCase { "SwiftShader", "Google SwiftShader", kUnknown, eHardwareTier::Software },
+        TierCase { "SwiftShader through ANGLE",
+            "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), "
+            "SwiftShader driver)",
+            kUnknown, eHardwareTier::Software },
+        TierCase { "Mesa swrast", "Software Rasterizer", kUnknown, eHardwareTier::Software },
+        TierCase {
+            "Microsoft Basic", "microsoft basic render driver", kUnknown, eHardwareTier::Software },
+        TierCase { "Direct3D9 with more letters", "ANGLE (Direct3D9Ex)", kUnknown,
+            eHardwareTier::Translated },
+        TierCase {
+            "direct3d9 in lower case", "angle (direct3d9)", kUnknown, eHardwareTier::Hardware },
+        TierCase { "a hardware name", "AMD Radeon Pro 5500M", kUnknown, eHardwareTier::Hardware },
+        TierCase { "no text", "", kUnknown, eHardwareTier::Hardware }),
     qv::test::NameFromWhat());
 
 // A program of another backend.
@@ -180,6 +211,22 @@ TEST_F(GLBackendTest, probesLlvmpipeAsASoftwareDesktopContext)
     EXPECT_EQ(backend().compatiblePixelFormat(ePixelFormat::R8), ePixelFormat::R8);
     EXPECT_EQ(GLBackend::prependPrecision("x", true).toStdString(), "precision mediump float;\nx");
     EXPECT_EQ(GLBackend::prependPrecision("x", false).toStdString(), "x");
+}
+
+// Every rasteriser Mesa offers here is software, and its driver says so (GLX_MESA_query_renderer
+// on GLX, the EGL device otherwise): the tier does not rest on its name. GALLIUM_DRIVER, when
+// set, picks the rasteriser; that it is the one drawing is checked too.
+TEST_F(GLBackendTest, theDriverSaysItsRasteriserIsSoftware)
+{
+    const QByteArray renderer = reinterpret_cast<const char *>(gl().glGetString(GL_RENDERER));
+    if (qEnvironmentVariableIsSet("GALLIUM_DRIVER")) {
+        EXPECT_TRUE(renderer.startsWith(qgetenv("GALLIUM_DRIVER"))) << renderer.constData();
+    }
+    EXPECT_EQ(
+        app::renderer::gl::driverAcceleration(glContext().context()), eDriverAcceleration::Software)
+        << renderer.constData();
+    EXPECT_EQ(backend().capabilities().probedTier, eHardwareTier::Software) << renderer.constData();
+    EXPECT_EQ(backend().hardwareTier(), eHardwareTier::Software);
 }
 
 TEST_F(GLBackendTest, colourTexturesAreSharedPerColourAndOpaque)

@@ -633,9 +633,10 @@ TEST_F(GLTexture2DTest, aFloatImageKeepsItsColoursAndRangeAndWrapsAlongS)
     EXPECT_EQ(wrapT, GL_CLAMP_TO_EDGE);
 }
 
-// The tests' tier override picks the profiles a hardware driver would get, but llvmpipe's
-// anisotropic filter has no bound on its cost next to a face seen edge-on: whatever tier the
-// override names, textures made on it sample without anisotropy.
+// The tests' tier override picks the profiles a hardware driver would get, but a software
+// rasteriser's anisotropic filter has no bound on its cost next to a face seen edge-on: whatever
+// tier the override names, textures made on it sample without anisotropy. CTest runs these on
+// llvmpipe and on softpipe.
 class SoftwareAnisotropyTest : public qv::test::GLTest,
                                public ::testing::WithParamInterface<const char *>
 {
