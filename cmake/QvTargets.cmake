@@ -74,6 +74,13 @@ function(qv_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   qv_test_code_sanitizers(${name})
+  if(QV_SANITIZE STREQUAL "thread")
+    # The bodies of std::call_once (so of std::async) checked, see the file.
+    set(once ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerOnce.cpp)
+    target_sources(${name} PRIVATE ${once})
+    set_source_files_properties(${once} TARGET_DIRECTORY ${name} PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(QV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A batch includes its test files, so gcc takes them for headers and warns when a test

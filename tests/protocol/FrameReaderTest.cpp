@@ -161,7 +161,8 @@ TEST(FrameReaderTest, aBodyNotKeptIsCountedAndDropped)
     EXPECT_EQ(reader.takeBody().size(), 0);
 }
 
-TEST(FrameReaderTest, aBodyOfManyPiecesParsesAsOne)
+// A Bottle carrying a bitmap whose bytes make the serialized body exactly `size` long.
+std::string bottleBodyOfSize(std::size_t size, std::string &pixels)
 {
     quorvelProtocol::Bottle bottle;
     quorvelProtocol::Bitmap *bitmap
@@ -169,19 +170,57 @@ TEST(FrameReaderTest, aBodyOfManyPiecesParsesAsOne)
     bitmap->set_width(1000);
     bitmap->set_height(1000);
     bitmap->set_channels(3);
-    std::string pixels(3000000, '\0');
+    pixels.assign(size, '\0');
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = char(i * 7);
+    // The lengths in front of the pixels shrink with them; a few rounds settle.
+    std::string body;
+    for (int round = 0; round < 4 && body.size() != size; ++round) {
+        bitmap->set_data(pixels);
+        body = bottle.SerializePartialAsString();
+        pixels.resize(pixels.size() + size - body.size());
+    }
     bitmap->set_data(pixels);
-    const std::string body = bottle.SerializePartialAsString();
+    body = bottle.SerializePartialAsString();
+    EXPECT_EQ(body.size(), size);
+    return body;
+}
+
+struct PiecesCase
+{
+    const char *what;
+    std::size_t size;
+};
+
+void PrintTo(const PiecesCase &c, std::ostream *out) { *out << c.what; }
+
+class FramePiecesTest : public ::testing::TestWithParam<PiecesCase>
+{
+};
+
+// A body is kept in pieces of a mebibyte.
+TEST_P(FramePiecesTest, aBodyOfManyPiecesParsesAsOne)
+{
+    std::string pixels;
+    const std::string body = bottleBodyOfSize(GetParam().size, pixels);
 
     FrameReader reader(std::int64_t(body.size()));
     const Fed fed = feed(reader, frame(body), 65536);
     ASSERT_EQ(fed.bodies.size(), 1u);
-    EXPECT_EQ(fed.bodies[0].toString(), body);
+    // Compared as a whole: a difference of megabytes is no message to print.
+    EXPECT_TRUE(fed.bodies[0].toString() == body) << "the body is not the bytes sent";
     quorvelProtocol::Bottle parsed;
-    EXPECT_TRUE(fed.bodies[0].parseInto(parsed));
-    EXPECT_EQ(parsed.response().itemdata().frontrgb().data(), pixels);
+    EXPECT_TRUE(fed.bodies[0].parseInto(parsed)) << "the body does not parse whole";
+    const std::string &data = parsed.response().itemdata().frontrgb().data();
+    EXPECT_EQ(data.size(), pixels.size());
+    EXPECT_TRUE(data == pixels) << "the pixels are not those sent";
 }
+
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FramePiecesTest,
+    ::testing::Values(PiecesCase { "a piece and one byte", kPiece + 1 },
+        PiecesCase { "exactly two pieces", 2 * kPiece }, PiecesCase { "three pieces", 3000000 }),
+    qv::test::NameFromWhat());
 
 } // namespace

@@ -75,7 +75,8 @@ DumpBytes sampleDump()
             "003fe000-003ff000 r--p 00000000 08:01 42      /opt/quorvel/quorvel\n"
             "00400000-00401000 r-xp 00001000 08:01 42      /opt/quorvel/quorvel\n"
             "7f0000000000-7f0000001000 rw-p 00000000 00:00 0 \n")
-        .record(eRecord::ReturnAddresses, words({ 0x400010, 0x7f0000000008 }));
+        // A mapping's end is the first address past it.
+        .record(eRecord::ReturnAddresses, words({ 0x400010, 0x7f0000000008, 0x400fff, 0x401000 }));
     return dump;
 }
 
@@ -121,7 +122,9 @@ TEST_F(DumpReaderTest, readsEveryRecordAndSkipsUnknownOnes)
              "Process 100, thread 101 \"Thread (pooled)\"\n", "Log: /tmp/Quorvel/application.txt\n",
              "  r8      0x0000000000000001\n", "  r10     0x0000000000000003\n",
              "  #0   0x0000000000400010  /opt/quorvel/quorvel+0x2010\n",
-             "  #1   0x00007f0000000008  (anonymous)\n", "Memory map:\n003fe000-003ff000" })
+             "  #1   0x00007f0000000008  (anonymous)\n",
+             "  #2   0x0000000000400fff  /opt/quorvel/quorvel+0x2fff\n",
+             "  #3   0x0000000000401000\n", "Memory map:\n003fe000-003ff000" })
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.constData();
 }
 

@@ -43,6 +43,39 @@ TEST(ThreadQueueTest, cancellingReleasesAWaitingCallAndDropsItsFunction)
     EXPECT_EQ(MainQueue::instance().runPending(), 0);
 }
 
+// Another thread cancels while this one runs the queue's functions: none may start once
+// cancel() has returned. The cancelling thread says it is about to cancel and this thread then
+// runs what is pending, so the cancel lands at another point of the run from round to round;
+// under ThreadSanitizer a look at the cancelled flag outside the queue's lock is reported in
+// the rounds where the cancel lands between two functions.
+TEST(ThreadQueueTest, noFunctionStartsAfterACancelFromAnotherThreadReturned)
+{
+    constexpr int kRounds = 20;
+    constexpr int kCalls = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        toolbox::ThreadQueue queue;
+        std::atomic<bool> cancelReturned { false };
+        int startedLate = 0;
+        for (int i = 0; i < kCalls; ++i)
+            queue.call(
+                [&] {
+                    if (cancelReturned)
+                        ++startedLate;
+                },
+                false);
+        std::promise<void> cancelling;
+        auto canceller = std::async(std::launch::async, [&] {
+            cancelling.set_value();
+            queue.cancel();
+            cancelReturned = true;
+        });
+        cancelling.get_future().wait();
+        MainQueue::instance().runPending();
+        canceller.get();
+        EXPECT_EQ(startedLate, 0) << "round " << round;
+    }
+}
+
 TEST(ThreadQueueTest, anAsynchronousCallReturnsAtOnce)
 {
     toolbox::ThreadQueue queue;

@@ -278,6 +278,78 @@ TEST_F(LinkFixture, aDisconnectDuringARequestGivesOneNullAnswerThenDisconnected)
         logLinesWith(QStringLiteral("NetworkServer connection terminated: ")), terminated + 1);
 }
 
+// The scripted plug-in's step that sends `answer` packed as one frame, from a file in `folder`.
+QString sendAnswerStep(const QTemporaryDir &folder, const google::protobuf::Message &answer)
+{
+    const QString path = folder.filePath(QStringLiteral("answer"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string body = interop::packMessage(answer);
+    file.write(body.data(), qint64(body.size()));
+    return QStringLiteral("frame-file ") + path;
+}
+
+// A text whose packed answer is exactly `size` bytes long.
+quorvelProtocol::Text textPackedTo(std::size_t size)
+{
+    quorvelProtocol::Text text;
+    text.set_data(std::string(size, 'q'));
+    // The lengths in front of the text shrink with it; a few rounds settle.
+    for (int round = 0; round < 4; ++round) {
+        const std::size_t packed = interop::packMessage(text).size();
+        if (packed == size)
+            break;
+        text.mutable_data()->resize(text.data().size() + size - packed, 'q');
+    }
+    EXPECT_EQ(interop::packMessage(text).size(), size);
+    return text;
+}
+
+struct AnswerSizeCase
+{
+    const char *what;
+    std::size_t size;
+};
+
+void PrintTo(const AnswerSizeCase &c, std::ostream *out) { *out << c.what; }
+
+class AnswerSizeTest : public LinkFixture, public ::testing::WithParamInterface<AnswerSizeCase>
+{
+};
+
+// The link keeps a body in pieces of a mebibyte.
+TEST_P(AnswerSizeTest, anAnswerOfTwoPiecesArrivesWhole)
+{
+    start();
+    const quorvelProtocol::Text large = textPackedTo(GetParam().size);
+    QTemporaryDir folder;
+    connectListed({ kExpect, sendAnswerStep(folder, large) });
+    NetworkConnection *connection = provider->findConnection(uriAt(0));
+    ASSERT_TRUE(connection);
+
+    int calls = 0;
+    interop::message_ptr reply;
+    connection->request(
+        std::make_shared<quorvelProtocol::RequestItemData>(),
+        [&](interop::message_ptr answered) {
+            ++calls;
+            reply = std::move(answered);
+        },
+        {}, std::int64_t(GetParam().size));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, qv::test::kPatienceMs));
+    const auto text = responseAs<quorvelProtocol::Text>(reply);
+    ASSERT_TRUE(text) << "the answer did not parse";
+    EXPECT_EQ(text->data().size(), large.data().size());
+    EXPECT_TRUE(text->data() == large.data()) << "the text is not the one sent";
+}
+
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AnswerSizeTest,
+    ::testing::Values(AnswerSizeCase { "a piece and one byte", kPiece + 1 },
+        AnswerSizeCase { "exactly two pieces", 2 * kPiece }),
+    qv::test::NameFromWhat());
+
 // Answers above a megabyte are parsed off the GUI thread; one given up, or whose connection
 // went, while it is parsed reaches no one.
 TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
@@ -286,14 +358,7 @@ TEST_F(LinkFixture, aLargeAnswerIsParsedAsideAndReachesOnlyARequestStillWaiting)
     quorvelProtocol::Text large;
     large.set_data(std::string(std::size_t(4) << 20, 'q'));
     QTemporaryDir folder;
-    const QString answer = folder.filePath(QStringLiteral("answer"));
-    {
-        QFile file(answer);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const std::string body = interop::packMessage(large);
-        file.write(body.data(), qint64(body.size()));
-    }
-    const QString sendAnswer = QStringLiteral("frame-file ") + answer;
+    const QString sendAnswer = sendAnswerStep(folder, large);
     connectListed({ kExpect, sendAnswer, kExpect, sendAnswer, kExpect, sendAnswer });
     NetworkConnection *connection = provider->findConnection(uriAt(0));
     ASSERT_TRUE(connection);

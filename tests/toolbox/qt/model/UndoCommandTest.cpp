@@ -8,6 +8,9 @@
 
 #include <QSignalSpy>
 
+#include <map>
+#include <string>
+
 using qv::test::reportedEvents;
 using namespace toolbox::qt::model;
 using qv::test::TestDocument;
@@ -51,9 +54,21 @@ TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
 {
     const MergeCase &c = GetParam();
     TestDocument t;
+    {
+        // A second mergeable property on the child, and a second leaf with the child's.
+        t.root->child()->setDataPropertyUndoBehaviour("name", DataStore::Merge);
+        const auto quiet = t.document.silencer();
+        t.root->set_dataProperty("spare", variantFromStore(create<TestLeaf>(&t.document)));
+    }
+    const auto valueAt
+        = [&](const char *path) { return access_point::keyPathValue(t.root.get(), path).value(); };
+    std::map<std::string, QVariant> before;
+    std::map<std::string, int> last;
     bool first = true;
     for (const auto &[path, value] : c.edits) {
+        before.emplace(path, valueAt(path));
         access_point::keyPathValue(t.root.get(), path).setValue(value);
+        last[path] = value;
         if (first && c.clearMergeAfterFirst)
             static_cast<CommandModel *>(const_cast<QUndoCommand *>(t.stack->command(0)))
                 ->setCanMerge(false);
@@ -63,12 +78,12 @@ TEST_P(UndoMergeTest, mergesRunsOfOneMergeableProperty)
 
     while (t.stack->canUndo())
         t.stack->undo();
-    EXPECT_EQ(t.root->child()->count(), 1) << "undo restores the value from before the run";
-    EXPECT_EQ(t.root->child()->angle(), 0.0);
+    for (const auto &[path, value] : before)
+        EXPECT_EQ(valueAt(path.c_str()), value) << path << ": undo restores the value from before";
     while (t.stack->canRedo())
         t.stack->redo();
-    EXPECT_EQ(access_point::keyPathValue(t.root.get(), c.edits.back().first).value().toInt(),
-        c.edits.back().second);
+    for (const auto &[path, value] : last)
+        EXPECT_EQ(valueAt(path.c_str()).toInt(), value) << path << ": redo writes the last value";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UndoMergeTest,
@@ -77,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, UndoMergeTest,
             { { "child.count", 2 }, { "child.count", 3 }, { "child.count", 4 } }, false, 1 },
         MergeCase { "another property between",
             { { "child.count", 2 }, { "child.angle", 5 }, { "child.count", 3 } }, false, 3 },
+        MergeCase {
+            "another mergeable property", { { "child.count", 2 }, { "child.name", 3 } }, false, 2 },
+        MergeCase { "the same property of another store",
+            { { "child.count", 2 }, { "spare.count", 3 } }, false, 2 },
         MergeCase { "property that does not merge", { { "child.angle", 2 }, { "child.angle", 3 } },
             false, 2 },
         MergeCase {
