@@ -136,13 +136,15 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ElementReaderShapeTest,
         ShapeCase { "<path d=''/><path d='M 5 5'/>", { {}, {} } },
         ShapeCase { "<path d='M 0 0 L 10 0 M 0 5 L 10 5' transform='translate(0 1)'/>",
             { { line({ 0, 1 }, { 10, 1 }), line({ 0, 6 }, { 10, 6 }) } } },
-        // Only "g" and "switch" are walked; names are compared exactly.
+        // Definitions and symbols are drawn only through clones; links and nested documents
+        // are walked; names are compared exactly.
         ShapeCase { "<defs><line x1='0' y1='0' x2='9' y2='9'/></defs>"
                     "<symbol id='s'><line x1='0' y1='0' x2='9' y2='9'/></symbol>"
-                    "<use href='#s'/><a><line x1='0' y1='0' x2='9' y2='9'/></a>"
-                    "<svg><line x1='0' y1='0' x2='9' y2='9'/></svg>"
+                    "<use href='#s' x='1'/><a><line x1='0' y1='0' x2='8' y2='8'/></a>"
+                    "<svg x='2'><line x1='0' y1='0' x2='7' y2='7'/></svg>"
                     "<Path d='M 0 0 L 1 1'/><text>M 0 0</text><!-- <path d='M 0 0 L 1 1'/> -->",
-            {} },
+            { { line({ 1, 0 }, { 10, 9 }) }, { line({ 0, 0 }, { 8, 8 }) },
+                { line({ 2, 0 }, { 9, 7 }) } } },
         ShapeCase { "<switch><line x1='0' y1='0' x2='1' y2='0'/>"
                     "<g><line x1='0' y1='0' x2='2' y2='0'/></g></switch>",
             { { line({ 0, 0 }, { 1, 0 }) }, { line({ 0, 0 }, { 2, 0 }) } } },
