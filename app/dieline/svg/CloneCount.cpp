@@ -30,12 +30,11 @@ bool isShapeName(const QStringRef &name)
 
 void CloneCount::startElement(const QXmlStreamReader &reader)
 {
-    sFrame &parent = m_open.empty() ? m_document : m_open.back();
+    sFrame frame;
     if (isShapeName(reader.name())) {
-        parent.shapes = plus(parent.shapes, 1);
+        frame.shapes = 1;
         count(1);
     }
-    sFrame frame;
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString id = attributes.value(QLatin1String("id")).toString();
     if (!id.isEmpty()) {
