@@ -281,10 +281,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Online Generator</source>
         <translation type="unfinished"></translation>
     </message>
@@ -306,6 +302,10 @@
     </message>
     <message>
         <source>Requesting folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -281,10 +281,6 @@
         <translation>Строка %1: клоны (элементы «use») вкладывают элементы чертежа глубже %2 уровней</translation>
     </message>
     <message>
-        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
-        <translation>Файл SVG «%1»: элементы «%3» (%2, первый в строке %4) не читаются: то, что они рисуют, не входит в развёртку</translation>
-    </message>
-    <message>
         <source>Online Generator</source>
         <translation>Онлайн-генератор</translation>
     </message>
@@ -307,6 +303,10 @@
     <message>
         <source>Requesting folder...</source>
         <translation>Запрос папки...</translation>
+    </message>
+    <message>
+        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
+        <translation>Файл SVG «%1»: элементы «%3» (%2, первый в строке %4) не читаются: то, что они рисуют, не входит в развёртку</translation>
     </message>
     <message>
         <source>Sample Dielines</source>
