@@ -60,13 +60,6 @@ CloneChain::Clone::Clone(CloneChain &chain, const QDomElement &use)
                                    .arg(line)
                                    .arg(id));
     // A clone inside what it refers to, directly or through clones of clones, repeats forever.
-    for (QDomNode node = use; !node.isNull(); node = node.parentNode())
-        if (node == m_target)
-            throw LoadingException(translate(kContext,
-                "Line %1: the clone ('use' element) of '#%2' is inside the element it refers to: "
-                "the clones form a cycle")
-                                       .arg(line)
-                                       .arg(id));
     if (std::find(chain.m_targets.begin(), chain.m_targets.end(), m_target)
         != chain.m_targets.end())
         throw LoadingException(translate(kContext,
