@@ -14,7 +14,9 @@ constexpr const char *kContext = "Dielines";
 
 } // namespace
 
-CloneChain::CloneChain(const QDomElement &root) { indexIds(root); }
+CloneChain::CloneChain(const QDomElement &root)
+    : m_root(root)
+{ }
 
 void CloneChain::indexIds(const QDomElement &root)
 {
@@ -52,6 +54,11 @@ CloneChain::Clone::Clone(CloneChain &chain, const QDomElement &use)
                                    .arg(reference));
     }
     const QString id = reference.mid(1);
+    // Drawings without clones never pay for the index.
+    if (!chain.m_root.isNull()) {
+        chain.indexIds(chain.m_root);
+        chain.m_root = QDomElement();
+    }
     m_target = chain.m_ids.value(id);
     if (m_target.isNull())
         throw LoadingException(translate(kContext,

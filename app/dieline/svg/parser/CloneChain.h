@@ -54,6 +54,7 @@ public:
 private:
     void indexIds(const QDomElement &root);
 
+    QDomElement m_root; // until its ids are indexed, at the first clone
     QHash<QString, QDomElement> m_ids;
     std::vector<QDomElement> m_targets;
     int m_nesting = 0;
