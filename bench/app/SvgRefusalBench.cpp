@@ -4,7 +4,9 @@
 // and the memory a refusal takes are those of the limit's shapes, whatever the size of the file
 // (a quarter of a second and some ten megabytes; building the document of a million shapes
 // first takes seconds and hundreds of megabytes). Each run reports its time and the most memory
-// it added, and stops with an error when that passes its bound.
+// it added, and stops with an error when that passes its bound. Clones ("use") count as what
+// they repeat in the same pass: a file of a million clones of one path, each with its own id as
+// drawing programs write them, is refused at the clone past the limit in the same bounds.
 #include "app/common/Exception.h"
 #include "app/dieline/svg/SvgImport.h"
 #include "bench/common/Smoke.h"
@@ -68,9 +70,20 @@ QByteArray svgOfPaths(std::int64_t paths)
         + QByteArray("<path d='M0 0h1' stroke='red'/>").repeated(int(paths)) + "</svg>";
 }
 
-void BM_SvgRefusal(benchmark::State &state)
+// An SVG file of one cut path and `clones` clones of it.
+QByteArray svgOfClones(std::int64_t clones)
 {
-    const QByteArray data = svgOfPaths(state.range(0));
+    QByteArray data = "<svg xmlns='http://www.w3.org/2000/svg' "
+                      "xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 100 100'>"
+                      "<path id='p' d='M0 0h1' stroke='red'/>";
+    data.reserve(int(clones) * 40 + data.size() + 6);
+    for (std::int64_t clone = 0; clone < clones; ++clone)
+        data += "<use id='use" + QByteArray::number(qlonglong(clone)) + "' xlink:href='#p'/>";
+    return data + "</svg>";
+}
+
+void measureRefusal(benchmark::State &state, const QByteArray &data)
+{
     qint64 mostAdded = 0;
     for (auto _ : state) {
         const ResidentPeak peak;
@@ -91,12 +104,23 @@ void BM_SvgRefusal(benchmark::State &state)
         state.SkipWithError("the refusal took more memory than its bound: the document was built");
 }
 
+void BM_SvgRefusal(benchmark::State &state) { measureRefusal(state, svgOfPaths(state.range(0))); }
+
+void BM_SvgCloneRefusal(benchmark::State &state)
+{
+    measureRefusal(state, svgOfClones(state.range(0)));
+}
+
 } // namespace
 
 BENCHMARK(BM_SvgRefusal)
     ->Apply([](benchmark::internal::Benchmark *b) {
         bench::args(b, { 1000000, 4000000 });
     })
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SvgCloneRefusal)
+    ->Apply([](benchmark::internal::Benchmark *b) { bench::args(b, { 1000000 }); })
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -257,6 +257,30 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Line %1: a clone (&apos;use&apos; element) refers to nothing: it has no &apos;href&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: clones of clones (&apos;use&apos; elements) are chained more than %2 deep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;#%2&apos; is inside the element it refers to: the clones form a cycle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;#%2&apos; refers to nothing: the file has no element of that id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;%2&apos; refers to another file, which is not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the clones (&apos;use&apos; elements) nest the drawing more than %2 elements deep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Online Generator</source>
         <translation type="unfinished"></translation>
     </message>
@@ -278,6 +302,10 @@
     </message>
     <message>
         <source>Requesting folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -257,6 +257,30 @@
         <translation>Последнее назначение</translation>
     </message>
     <message>
+        <source>Line %1: a clone (&apos;use&apos; element) refers to nothing: it has no &apos;href&apos;</source>
+        <translation>Строка %1: клон (элемент «use») ни на что не ссылается: у него нет «href»</translation>
+    </message>
+    <message>
+        <source>Line %1: clones of clones (&apos;use&apos; elements) are chained more than %2 deep</source>
+        <translation>Строка %1: клоны клонов (элементы «use») вложены глубже %2 уровней</translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;#%2&apos; is inside the element it refers to: the clones form a cycle</source>
+        <translation>Строка %1: клон (элемент «use») «#%2» находится внутри элемента, на который ссылается: клоны образуют цикл</translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;#%2&apos; refers to nothing: the file has no element of that id</source>
+        <translation>Строка %1: клон (элемент «use») «#%2» ни на что не ссылается: в файле нет элемента с таким id</translation>
+    </message>
+    <message>
+        <source>Line %1: the clone (&apos;use&apos; element) of &apos;%2&apos; refers to another file, which is not read</source>
+        <translation>Строка %1: клон (элемент «use») «%2» ссылается на другой файл, который не читается</translation>
+    </message>
+    <message>
+        <source>Line %1: the clones (&apos;use&apos; elements) nest the drawing more than %2 elements deep</source>
+        <translation>Строка %1: клоны (элементы «use») вкладывают элементы чертежа глубже %2 уровней</translation>
+    </message>
+    <message>
         <source>Online Generator</source>
         <translation>Онлайн-генератор</translation>
     </message>
@@ -279,6 +303,10 @@
     <message>
         <source>Requesting folder...</source>
         <translation>Запрос папки...</translation>
+    </message>
+    <message>
+        <source>SVG file &apos;%1&apos;: %2 &apos;%3&apos; element(s), the first on line %4, are not read: what they draw is no part of the dieline</source>
+        <translation>Файл SVG «%1»: элементы «%3» (%2, первый в строке %4) не читаются: то, что они рисуют, не входит в развёртку</translation>
     </message>
     <message>
         <source>Sample Dielines</source>

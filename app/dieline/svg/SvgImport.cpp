@@ -4,6 +4,7 @@
 #include "app/common/Exception.h"
 #include "app/dieline/DrawingBudget.h"
 #include "app/dieline/svg/BezierSegment.h"
+#include "app/dieline/svg/CloneCount.h"
 #include "app/dieline/svg/XmlLimits.h"
 #include "app/dieline/svg/parser/ElementReader.h"
 #include "app/dieline/svg/parser/IParserTarget.h"
@@ -11,6 +12,7 @@
 #include "app/dieline/svg/parser/ParseContext.h"
 #include "app/dieline/svg/parser/StyleSheet.h"
 #include "toolbox/logger/logstream.h"
+#include "translation/translate.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -243,15 +245,12 @@ private:
     DrawingBudget &m_budget;
 };
 
-// Every element that the element reader turns into a path, in any namespace: counted before
-// the document tree is built, whose nodes take far more memory than the text.
-bool isShapeName(const QStringRef &name)
+// The elements of one kind the reader did not read, for one warning about them all.
+struct sSkipped
 {
-    static const char *const kShapes[]
-        = { "path", "line", "rect", "circle", "ellipse", "polygon", "polyline" };
-    return std::any_of(std::begin(kShapes), std::end(kShapes),
-        [&name](const char *shape) { return name == QLatin1String(shape); });
-}
+    int count = 0;
+    int firstLine = 0;
+};
 
 } // namespace
 
@@ -259,12 +258,15 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
     const QString &fileName)
 {
     // The document reader builds its tree recursively: a hostile nesting would overflow the
-    // stack, so the bounds are checked by a streaming pass first, which also counts the shapes.
+    // stack, so the bounds are checked by a streaming pass first, which also counts the shapes,
+    // those that clones repeat among them.
     DrawingBudget shapes;
-    QString error = checkXmlLimits(data, {}, [&shapes](const QXmlStreamReader &reader) {
-        if (isShapeName(reader.name()))
-            shapes.countPaths();
-    });
+    CloneCount clones(shapes);
+    QString error = checkXmlLimits(
+        data, {}, [&clones](const QXmlStreamReader &reader) { clones.startElement(reader); },
+        [&clones] { clones.endElement(); });
+    if (error.isEmpty())
+        clones.finish();
     if (!error.isEmpty())
         throw LoadingException(QStringLiteral("Error loading XML:\n%1").arg(error));
     QDomDocument document;
@@ -308,6 +310,12 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
                    .arg(position)
                    .arg(rest.left(1));
     };
+    QMap<QString, sSkipped> skipped;
+    context.onSkippedElement = [&skipped](const QDomElement &node) {
+        sSkipped &kind = skipped[node.tagName()];
+        if (kind.count++ == 0)
+            kind.firstLine = node.lineNumber();
+    };
     try {
         svgparser::parseDocument(context, root);
     } catch (const TooComplexException &) {
@@ -315,6 +323,14 @@ void importLayout(const QByteArray &data, const MarkerNames &names, quorvel::Die
     } catch (const Exception &e) {
         throw LoadingException(e.message());
     }
+    for (auto kind = skipped.cbegin(); kind != skipped.cend(); ++kind)
+        toolbox::logger::warningLine() << translate("Dielines",
+            "SVG file '%1': %2 '%3' element(s), the first on line %4, are not read: what they "
+            "draw is no part of the dieline")
+                                              .arg(fileLabel(fileName))
+                                              .arg(kind->count)
+                                              .arg(kind.key())
+                                              .arg(kind->firstLine);
     flipVertically(drawing);
 }
 

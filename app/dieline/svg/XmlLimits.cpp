@@ -6,7 +6,8 @@
 namespace app::dieline::svg {
 
 QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits,
-    const std::function<void(const QXmlStreamReader &)> &onElement)
+    const std::function<void(const QXmlStreamReader &)> &onElement,
+    const std::function<void()> &onEndElement)
 {
     // Read through a device, the text is decoded piece by piece, so a pass that stops early
     // never decodes the rest; given the bytes directly, the reader decodes them all at once.
@@ -47,6 +48,8 @@ QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits,
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (onEndElement)
+                onEndElement();
             break;
         default:
             break;

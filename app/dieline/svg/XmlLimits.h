@@ -23,8 +23,10 @@ struct sXmlLimits
 // Reads the document once with a streaming reader and returns why it cannot be loaded: an XML
 // error (entity expansions beyond the reader's own limit among them) or a bound passed. Empty
 // when the document is within bounds. `onElement` (may be empty) sees the reader at every
-// start of an element within the bounds; an exception it throws ends the reading.
+// start of an element within the bounds, `onEndElement` (may be empty) every end of one; an
+// exception either throws ends the reading.
 QString checkXmlLimits(const QByteArray &data, const sXmlLimits &limits = {},
-    const std::function<void(const QXmlStreamReader &)> &onElement = {});
+    const std::function<void(const QXmlStreamReader &)> &onElement = {},
+    const std::function<void()> &onEndElement = {});
 
 } // namespace app::dieline::svg

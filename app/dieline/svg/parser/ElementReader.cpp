@@ -3,8 +3,10 @@
 #include "app/common/Exception.h"
 #include "app/dieline/DrawingBudget.h"
 #include "app/dieline/svg/BezierSegment.h"
+#include "app/dieline/svg/parser/CloneChain.h"
 #include "app/dieline/svg/parser/CommandRunner.h"
 #include "app/dieline/svg/parser/IParserTarget.h"
+#include "app/dieline/svg/parser/Length.h"
 #include "app/dieline/svg/parser/NumberListParser.h"
 #include "app/dieline/svg/parser/ParseContext.h"
 #include "app/dieline/svg/parser/TransformParser.h"
@@ -14,9 +16,11 @@
 #include <QPainterPath>
 #include <QRegExp>
 #include <QTransform>
+#include <QXmlStreamAttributes>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -147,19 +151,13 @@ Path ellipseSegments(const QPainterPath &painterPath, const QTransform &transfor
     return path;
 }
 
-} // namespace
-
-void parseDocument(const ParseContext &context, const QDomElement &root)
+// The root's or a nested viewport's "viewBox"; none when the element has none.
+std::optional<QRectF> parseViewBox(const QDomElement &node)
 {
-    Q_ASSERT_X(context.target, "svgparser::parseDocument", "give the context a target");
-    parseElement(context, root, QTransform(), sComputedStyle());
-
     const QString viewBoxName = QStringLiteral("viewBox");
-    if (!root.hasAttribute(viewBoxName)) {
-        context.target->setViewBox(false, QRectF(0.0, 0.0, 0.0, 0.0));
-        return;
-    }
-    const QString text = root.attribute(viewBoxName);
+    if (!node.hasAttribute(viewBoxName))
+        return std::nullopt;
+    const QString text = node.attribute(viewBoxName);
     QRegExp tokenPattern(QStringLiteral("([\\w\\.\\-]+)\\s*,?\\s*"), Qt::CaseInsensitive);
     QStringList tokens;
     int pos = 0;
@@ -171,29 +169,193 @@ void parseDocument(const ParseContext &context, const QDomElement &root)
         throw LoadingException(QStringLiteral(
             "Invalid 'viewBox' attribute: must be 4 numbers separated by spaces or commas"));
     const std::vector<double> n = ParseNumbers(tokens);
-    context.target->setViewBox(true, QRectF(n[0], n[1], n[2], n[3]));
+    return QRectF(n[0], n[1], n[2], n[3]);
+}
+
+// A viewport length in user units: a number, px, a physical unit (96 px to the inch) or a
+// percentage of `whole`; `fallback` when the attribute is missing.
+double viewportLength(
+    const QDomElement &node, const char *name, double whole, double fallback, const char *tag)
+{
+    const QString attribute = QString::fromLatin1(name);
+    if (!node.hasAttribute(attribute))
+        return fallback;
+    const std::optional<sLength> length = parseLength(node.attribute(attribute));
+    if (length && (length->unit.isEmpty() || length->unit == QLatin1String("px")))
+        return length->value;
+    if (length && length->unit == QLatin1String("%"))
+        return length->value / 100.0 * whole;
+    if (length)
+        if (const std::optional<double> points = pointsPerUnit(length->unit))
+            return length->value * *points * 96.0 / 72.0;
+    throw LoadingException(QStringLiteral("Can't convert %1 '%2' attribute to double")
+                               .arg(QString::fromLatin1(tag), attribute));
+}
+
+// Maps `viewBox` onto a viewport of `size` at the origin as "preserveAspectRatio" says
+// (default "xMidYMid meet").
+QTransform viewBoxTransform(const QRectF &viewBox, const QSizeF &size, const QString &aspect)
+{
+    if (!(viewBox.width() > 0.0) || !(viewBox.height() > 0.0))
+        throw LoadingException(QStringLiteral("Invalid 'viewBox' attribute: the numbers must be "
+                                              "finite, width and height positive"));
+    const double sx = size.width() / viewBox.width();
+    const double sy = size.height() / viewBox.height();
+    const QStringList words = aspect.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString align
+        = words.value(words.value(0) == QLatin1String("defer") ? 1 : 0, QStringLiteral("xMidYMid"));
+    if (align == QLatin1String("none"))
+        return QTransform(sx, 0.0, 0.0, sy, -viewBox.x() * sx, -viewBox.y() * sy);
+    const bool slice = words.contains(QLatin1String("slice"));
+    const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
+    const auto share = [&align](const char *min, const char *mid) {
+        return align.contains(QLatin1String(min)) ? 0.0
+            : align.contains(QLatin1String(mid))  ? 0.5
+                                                  : 1.0;
+    };
+    const double dx = share("xMin", "xMid") * (size.width() - viewBox.width() * scale);
+    const double dy = share("YMin", "YMid") * (size.height() - viewBox.height() * scale);
+    return QTransform(scale, 0.0, 0.0, scale, dx - viewBox.x() * scale, dy - viewBox.y() * scale);
+}
+
+// From a "symbol" or nested "svg" element's user units to its container's: the view box onto
+// the viewport of `size`, when it has one.
+QTransform viewportTransform(const QDomElement &node, const QSizeF &size)
+{
+    const std::optional<QRectF> viewBox = parseViewBox(node);
+    if (!viewBox)
+        return QTransform();
+    return viewBoxTransform(*viewBox, size, node.attribute(QStringLiteral("preserveAspectRatio")));
+}
+
+// Elements SVG never draws where they stand, or that draw no outline (labels and pictures):
+// not read, and not worth a word. Every other element the reader does not read is named to the
+// context.
+bool isNeverDrawn(const QDomElement &element)
+{
+    static const char *const kNames[] = { "text", "image", "defs", "symbol", "marker", "pattern",
+        "clipPath", "mask", "linearGradient", "radialGradient", "filter", "style", "title", "desc",
+        "metadata", "script", "view", "cursor", "animate", "animateMotion", "animateTransform",
+        "set", "mpath", "font", "font-face", "color-profile" };
+    const QString uri = element.namespaceURI();
+    if (!uri.isEmpty() && uri != QLatin1String(kSvgNamespaceUri))
+        return true; // another program's own data, which SVG does not draw
+    return std::any_of(std::begin(kNames), std::end(kNames),
+        [&element](const char *name) { return element.localName() == QLatin1String(name); });
+}
+
+void parseChildren(const ParseContext &context, const QDomElement &node,
+    const QTransform &transform, const sComputedStyle &style);
+
+// Reads one element of a container or one a clone refers to.
+void readElement(const ParseContext &context, const QDomElement &element,
+    const QTransform &transform, const sComputedStyle &style);
+
+// A clone: what it refers to, inside the clone's style, moved by its "transform" and then by
+// its x and y, as the group SVG makes of it.
+void parseUse(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
+{
+    const sComputedStyle style = ownStyle(context, node, parentStyle);
+    if (!style.displayed || !context.clones)
+        return;
+    const CloneChain::Clone clone(*context.clones, node);
+    const QTransform transform
+        = QTransform::fromTranslate(
+              optionalNumberAttribute(node, "use", "x"), optionalNumberAttribute(node, "use", "y"))
+        * completeTransform(node, parentTransform);
+    const QDomElement &target = clone.target();
+    if (!isSvgElement(target, "symbol")) {
+        readElement(context, target, transform, style);
+        return;
+    }
+    // A symbol is drawn only through a clone, in the viewport the clone gives it.
+    const QSizeF whole = context.viewport;
+    const QSizeF size(
+        viewportLength(node, "width", whole.width(),
+            viewportLength(target, "width", whole.width(), whole.width(), "symbol"), "use"),
+        viewportLength(node, "height", whole.height(),
+            viewportLength(target, "height", whole.height(), whole.height(), "symbol"), "use"));
+    parseChildren(context, target, viewportTransform(target, size) * transform,
+        ownStyle(context, target, style));
+}
+
+// An "svg" inside the document: its content in its own view box, at x and y.
+void parseNestedSvg(const ParseContext &context, const QDomElement &node,
+    const QTransform &parentTransform, const sComputedStyle &parentStyle)
+{
+    const QSizeF whole = context.viewport;
+    const QSizeF size(viewportLength(node, "width", whole.width(), whole.width(), "svg"),
+        viewportLength(node, "height", whole.height(), whole.height(), "svg"));
+    const QTransform transform = viewportTransform(node, size)
+        * QTransform::fromTranslate(
+            optionalNumberAttribute(node, "svg", "x"), optionalNumberAttribute(node, "svg", "y"))
+        * completeTransform(node, parentTransform);
+    parseChildren(context, node, transform, ownStyle(context, node, parentStyle));
+}
+
+void readElement(const ParseContext &context, const QDomElement &element,
+    const QTransform &transform, const sComputedStyle &style)
+{
+    using Reader = void (*)(
+        const ParseContext &, const QDomElement &, const QTransform &, const sComputedStyle &);
+    static const std::pair<const char *, Reader> readers[] = { { "g", &parseElement },
+        { "switch", &parseElement }, { "a", &parseElement }, { "svg", &parseNestedSvg },
+        { "use", &parseUse }, { "path", &parsePath }, { "line", &parseLine },
+        { "rect", &parseRect }, { "circle", &parseCircle }, { "ellipse", &parseEllipse },
+        { "polygon", &parsePolygon }, { "polyline", &parsePolyline } };
+    for (const auto &[name, reader] : readers) {
+        if (isSvgElement(element, name)) {
+            reader(context, element, transform, style);
+            return;
+        }
+    }
+    if (context.onSkippedElement && !isNeverDrawn(element)
+        && ownStyle(context, element, style).displayed)
+        context.onSkippedElement(element);
+}
+
+void parseChildren(const ParseContext &context, const QDomElement &node,
+    const QTransform &transform, const sComputedStyle &style)
+{
+    std::optional<CloneChain::Level> level;
+    if (context.clones)
+        level.emplace(*context.clones, node);
+    for (QDomElement element = node.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement())
+        readElement(context, element, transform, style);
+}
+
+} // namespace
+
+void parseDocument(const ParseContext &context, const QDomElement &root)
+{
+    Q_ASSERT_X(context.target, "svgparser::parseDocument", "give the context a target");
+    // The view box sizes the viewports within; an error in it is told after the shapes, which
+    // stay delivered.
+    std::optional<QRectF> viewBox;
+    std::exception_ptr viewBoxError;
+    try {
+        viewBox = parseViewBox(root);
+    } catch (...) {
+        viewBoxError = std::current_exception();
+    }
+    CloneChain clones(root);
+    ParseContext reading = context;
+    reading.clones = &clones;
+    if (viewBox)
+        reading.viewport = viewBox->size();
+    parseElement(reading, root, QTransform(), sComputedStyle());
+    if (viewBoxError)
+        std::rethrow_exception(viewBoxError);
+    context.target->setViewBox(bool(viewBox), viewBox.value_or(QRectF(0.0, 0.0, 0.0, 0.0)));
 }
 
 void parseElement(const ParseContext &context, const QDomElement &node,
     const QTransform &parentTransform, const sComputedStyle &parentStyle)
 {
-    const QTransform transform = completeTransform(node, parentTransform);
-    const sComputedStyle style = ownStyle(context, node, parentStyle);
-    using Reader = void (*)(
-        const ParseContext &, const QDomElement &, const QTransform &, const sComputedStyle &);
-    static const std::pair<const char *, Reader> readers[] = { { "g", &parseElement },
-        { "switch", &parseElement }, { "path", &parsePath }, { "line", &parseLine },
-        { "rect", &parseRect }, { "circle", &parseCircle }, { "ellipse", &parseEllipse },
-        { "polygon", &parsePolygon }, { "polyline", &parsePolyline } };
-    for (QDomElement element = node.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        for (const auto &[name, reader] : readers) {
-            if (isSvgElement(element, name)) {
-                reader(context, element, transform, style);
-                break;
-            }
-        }
-    }
+    parseChildren(context, node, completeTransform(node, parentTransform),
+        ownStyle(context, node, parentStyle));
 }
 
 void parseLine(const ParseContext &context, const QDomElement &node,
@@ -357,6 +519,27 @@ QMap<QString, QString> elementAttributes(const QDomElement &node)
         attributes.insert(attribute.nodeName(), attribute.value());
     }
     return attributes;
+}
+
+} // namespace svgparser
+
+namespace svgparser {
+
+QString cloneReference(const QDomElement &use)
+{
+    const QString href = QStringLiteral("href");
+    if (use.hasAttribute(href))
+        return use.attribute(href).trimmed();
+    return use.attributeNS(QLatin1String(kXlinkNamespaceUri), href).trimmed();
+}
+
+QString cloneReference(const QXmlStreamAttributes &attributes)
+{
+    if (attributes.hasAttribute(QString(), QStringLiteral("href")))
+        return attributes.value(QString(), QStringLiteral("href")).toString().trimmed();
+    return attributes.value(QLatin1String(kXlinkNamespaceUri), QLatin1String("href"))
+        .toString()
+        .trimmed();
 }
 
 } // namespace svgparser

@@ -7,21 +7,25 @@
 
 class QDomElement;
 class QTransform;
+class QXmlStreamAttributes;
 
 namespace svgparser {
 
 struct ParseContext;
 
 // The SVG element reader: walks a parsed SVG document and hands every supported shape ("path",
-// "line", "rect", "circle", "ellipse", "polygon", "polyline" inside "g" and "switch" groups)
-// to the context's target as cubic segments with all transforms applied and with its computed
-// style, then the root's view box. Elements are known by the SVG namespace and their local
-// name, with or without a prefix; a document that declares no namespace is read as SVG. Throws
-// LoadingException for its own errors and lets the InvalidParameterException of the number,
-// transform and path data readers through; paths delivered before an error stay delivered. Free
-// functions, any thread (one reading per context).
+// "line", "rect", "circle", "ellipse", "polygon", "polyline" inside "g", "switch", "a" and
+// nested "svg" elements, and what clones ("use") refer to, symbols among them) to the context's
+// target as cubic segments with all transforms applied and with its computed style, then the
+// root's view box. Other elements that SVG draws are named to the context's onSkippedElement.
+// Elements are known by the SVG namespace and their local name, with or without a prefix; a
+// document that declares no namespace is read as SVG. Throws LoadingException for its own errors
+// and lets the InvalidParameterException of the number, transform and path data readers through;
+// paths delivered before an error stay delivered. Free functions, any thread (one reading per
+// context).
 
 constexpr const char *kSvgNamespaceUri = "http://www.w3.org/2000/svg";
+constexpr const char *kXlinkNamespaceUri = "http://www.w3.org/1999/xlink";
 
 // Whether `element` is the SVG element `localName` ("svg", "path", "svg:path"): its local name
 // is that and its namespace is SVG's or none.
@@ -54,6 +58,11 @@ void parsePolyline(const ParseContext &context, const QDomElement &node,
 
 // The node's own "transform" attribute; the identity when it has none.
 QTransform elementTransform(const QDomElement &node);
+
+// What the clone ("use") refers to, "#id" for an element of its document: its "href", else
+// its "xlink:href"; empty when it has neither. From the element, or from a streaming reader.
+QString cloneReference(const QDomElement &use);
+QString cloneReference(const QXmlStreamAttributes &attributes);
 
 // Every attribute of the node itself, qualified name to value.
 QMap<QString, QString> elementAttributes(const QDomElement &node);

@@ -2,6 +2,8 @@
 
 #include "app/dieline/svg/parser/ComputedStyle.h"
 
+#include <QSizeF>
+
 #include <functional>
 
 class QDomElement;
@@ -13,6 +15,7 @@ class DrawingBudget;
 
 namespace svgparser {
 
+class CloneChain;
 class IParserTarget;
 class StyleSheet;
 
@@ -37,6 +40,13 @@ struct ParseContext
     // text, the ignored rest and the element's style. The path keeps what came before.
     std::function<void(const QDomElement &, int, const QString &, const sComputedStyle &)>
         onTruncatedPath;
+    // Told of every element that SVG would draw here and the reader does not read ("text",
+    // "image"), when it is displayed.
+    std::function<void(const QDomElement &)> onSkippedElement;
+    // Set by parseDocument for its reading: the clones followed, and the root's view box size,
+    // which percentages of nested viewports refer to.
+    CloneChain *clones = nullptr;
+    QSizeF viewport { 100.0, 100.0 };
 };
 
 } // namespace svgparser

@@ -100,6 +100,69 @@ INSTANTIATE_TEST_SUITE_P(Dielines, SvgFoldTest,
         return name;
     });
 
+// A tray with a 100 x 60 mm base and 20 mm walls, drawn in millimetres as drawing programs
+// write it: plain, and with parts of it drawn as clones ("use") in the ways they make them.
+// Each folds as the plain drawing does, to 10 x 6 x 2 cm, without a word.
+class SvgCloneFoldTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SvgCloneFoldTest, foldsToThePlainDrawingsSize)
+{
+    const auto read = [](const char *file) {
+        const auto drawing = std::make_shared<quorvel::DieDrawing>();
+        ::testing::internal::CaptureStdout();
+        app::dieline::svg::importLayout(
+            svgtest::readData(file), {}, *drawing, QString::fromLatin1(file));
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+        return drawing;
+    };
+    const auto plain = read("tray-plain.svg");
+    const auto cloned = read(GetParam());
+    EXPECT_EQ(cloned->cuts.size(), plain->cuts.size());
+    EXPECT_EQ(cloned->folds.size(), plain->folds.size());
+    EXPECT_TRUE(cloned->bottom);
+
+    const app::model::ElementSnapshotPtr reference = fold(plain);
+    const app::model::ElementSnapshotPtr snapshot = fold(cloned);
+    ASSERT_TRUE(reference && snapshot);
+    for (const auto &problem : reference->problems())
+        EXPECT_EQ(problem->code, 0) << "plain " << problem->title;
+    for (const auto &problem : snapshot->problems())
+        EXPECT_EQ(problem->code, 0) << problem->title;
+    const std::array<double, 3> size = { 10, 6, 2 };
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(
+            reference->boundingBox()[axis + 3] - reference->boundingBox()[axis], size[axis], 1e-3)
+            << "plain, axis " << axis;
+        EXPECT_NEAR(
+            snapshot->boundingBox()[axis + 3] - snapshot->boundingBox()[axis], size[axis], 1e-3)
+            << "axis " << axis;
+    }
+    svgtest::expectRenders(svgtest::readData(GetParam()), QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trays, SvgCloneFoldTest,
+    ::testing::Values(
+        // The right crease a clone of the left one, moved by its transform.
+        "tray-clone-crease.svg",
+        // The right wall's three cuts a mirrored clone of the left wall's group.
+        "tray-clone-cuts.svg",
+        // The side walls' cuts one symbol with a view box drawn twice, x and y and the clone's
+        // own size placing it, the stroke coming from each clone.
+        "tray-symbol.svg",
+        // Clones of clones kept in the definitions, each with a transform and x.
+        "tray-clone-chain.svg",
+        // The drawing in a group scaled by two, a clone inside it.
+        "tray-clone-scaled.svg"),
+    [](const ::testing::TestParamInfo<const char *> &row) {
+        std::string name = row.param;
+        name = name.substr(0, name.find('.'));
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
+
 // A 150 x 100 pt sheet creased at x = 100 whose right edge ends at (150.05, 99.96), 0.064 pt
 // beside the start of the top edge at (150, 100): the two ends are joined with one warning,
 // and the sheet folds as the closed one does.

@@ -166,6 +166,30 @@ INSTANTIATE_TEST_SUITE_P(Styles, ShapeStyleTest,
             "<style>#dims{display:none}</style><g id='dims'><path d='M0 30H3'/></g>"
             "<g><path d='M0 40H4'/><rect id='Bottom 2' x='10' y='10' width='4' height='4'/></g>",
             "cuts 4 | folds | bottom 12,88", nullptr },
+        // A clone's style is inherited by what it refers to, whose own values win: the dash
+        // that makes a crease comes from the clone, the layer around it, or the original.
+        StyleCase { "clonesPassTheirStyleOn",
+            "<defs><path id='c' d='M0 10H1'/><path id='d' d='M0 20H2' stroke-dasharray='none'/>"
+            "</defs><use href='#c' stroke-dasharray='4'/><use href='#c' y='5'/>"
+            "<use href='#d' style='stroke-dasharray:4'/>"
+            "<g stroke-dasharray='3'><use href='#e'/></g><path id='e' d='M0 30H3'/>",
+            "cuts 1 2 3 | folds 1 3", nullptr },
+        // Symbols and definitions are drawn through clones only; a clone that is hidden or
+        // never drawn is not followed, whatever it refers to.
+        StyleCase { "symbolsAndDefinitionsOnlyThroughClones",
+            "<symbol id='s'><path d='M0 10H1'/></symbol><use href='#s'/><use href='#s' x='3'/>"
+            "<use href='#nothing' display='none'/><defs><use href='#nowhere'/></defs>"
+            "<g style='display:none'><use href='#x'/></g><a><path d='M0 20H2'/></a>",
+            "cuts 1 4 2 | folds", nullptr },
+        // What SVG would draw and the reader does not read is named, once for each kind;
+        // labels, pictures and other programs' elements are not.
+        StyleCase { "unreadElementsAreNamed",
+            "<foreignObject><path d='M0 10H1'/></foreignObject><Path d='M0 20H2'/>"
+            "<Path d='M0 30H3'/><g display='none'><foo/></g><text>label</text>"
+            "<o:data xmlns:o='urn:other'/><path d='M0 40H4'/>",
+            "cuts 4 | folds",
+            "SVG file 'test.svg': 2 'Path' element(s), the first on line 1, are not read: what "
+            "they draw is no part of the dieline" },
         // An unread rule may be what strokes the shape: it stays, and the rule is named.
         StyleCase { "unreadRuleKeepsUnpaintedShapes",
             "<style>g > .c { stroke: #000 } .c{fill:none}</style>"

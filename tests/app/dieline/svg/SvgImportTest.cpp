@@ -374,6 +374,66 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportErrorTest,
                 + "'/><path stroke='red' d='M0 0" + QByteArray("v1").repeated(55001) + "'/>")
                       .constData()),
             tooComplex("255000 segments") },
+        // Clones count as the shapes they repeat, before the document is built: one past the
+        // limit stops the reading there, clones of clones multiplying (ten clones each of
+        // ten, six times: a million), and clones of what comes after them counted at the end.
+        ErrorCase { "clonesPastTheLimit",
+            plain(("<path id='p' stroke='red' d='M0 0h1'/>"
+                + QByteArray("<use href='#p'/>").repeated(255000) + "<g>no XML: <<")
+                      .constData()),
+            tooComplex("255000 paths") },
+        ErrorCase { "clonesOfClonesMultiply",
+            plain(("<defs><path id='g0' stroke='red' d='M0 0h1'/>" +
+                [] {
+                    QByteArray groups;
+                    for (int level = 1; level <= 6; ++level)
+                        groups += "<g id='g" + QByteArray::number(level) + "'>"
+                            + ("<use href='#g" + QByteArray::number(level - 1) + "'/>").repeated(10)
+                            + "</g>";
+                    return groups;
+                }()
+                + "</defs><use href='#g6'/><g>no XML: <<")
+                      .constData()),
+            tooComplex("255000 paths") },
+        ErrorCase { "clonesOfWhatFollows",
+            plain((QByteArray("<use href='#g'/>").repeated(1000) + "<defs><g id='g'>"
+                + QByteArray("<path stroke='red' d='M0 0h1'/>").repeated(300) + "</g></defs>")
+                      .constData()),
+            tooComplex("255000 paths") },
+        // Clones that cannot be drawn are refused with the reason.
+        ErrorCase { "cloneOfNothing", plain("<path id='W3' d='M0 0h1'/><use href='#W4'/>"),
+            "Line 1: the clone ('use' element) of '#W4' refers to nothing: the file has no "
+            "element of that id" },
+        ErrorCase { "cloneWithoutReference", plain("<use x='1'/>"),
+            "Line 1: a clone ('use' element) refers to nothing: it has no 'href'" },
+        ErrorCase { "cloneOfAnotherFile", plain("<use href='parts.svg#lid'/>"),
+            "Line 1: the clone ('use' element) of 'parts.svg#lid' refers to another file, which "
+            "is not read" },
+        ErrorCase { "cloneInsideItself", plain("<g id='a'><path d='M0 0h1'/><use href='#a'/></g>"),
+            "Line 1: the clone ('use' element) of '#a' is inside the element it refers to: the "
+            "clones form a cycle" },
+        ErrorCase { "clonesOfEachOther",
+            plain("<defs><g id='a'><use href='#b'/></g><g id='b'><use href='#a'/></g></defs>"
+                  "<use href='#a'/>"),
+            "Line 1: the clone ('use' element) of '#a' is inside the element it refers to: the "
+            "clones form a cycle" },
+        ErrorCase { "longChainOfClones",
+            plain(
+                ([] {
+                    QByteArray chain = "<defs><path id='u0' stroke='red' d='M0 0h1'/>";
+                    for (int link = 1; link <= 32; ++link)
+                        chain += "<use id='u" + QByteArray::number(link) + "' href='#u"
+                            + QByteArray::number(link - 1) + "'/>";
+                    return chain + "</defs><use href='#u32'/>";
+                }())
+                    .constData()),
+            "Line 1: clones of clones ('use' elements) are chained more than 32 deep" },
+        ErrorCase { "clonesNestedPastTheBound",
+            plain(("<defs><g id='deep'>" + QByteArray("<g>").repeated(100) + "<path d='M0 0h1'/>"
+                + QByteArray("</g>").repeated(101) + "</defs>" + QByteArray("<g>").repeated(200)
+                + "<use href='#deep'/>" + QByteArray("</g>").repeated(200))
+                      .constData()),
+            "Line 1: the clones ('use' elements) nest the drawing more than 256 elements deep" },
         ErrorCase { "moreCreaseSegmentsThanFolded",
             plain(("<path stroke='red' stroke-dasharray='4' d='M0 0"
                 + QByteArray("h1").repeated(5001) + "'/>")
@@ -418,6 +478,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportAtLimitTest,
     ::testing::Values(
         AtLimitCase { "shapes",
             plain(QByteArray("<path stroke='red' d='M0 0h1'/>").repeated(255000).constData()),
+            255000, 0 },
+        AtLimitCase { "clones",
+            plain(("<path id='p' stroke='red' d='M0 0h1'/>"
+                + QByteArray("<use href='#p'/>").repeated(254999))
+                      .constData()),
             255000, 0 },
         AtLimitCase { "pathSegments",
             plain((kMostCreases + "<path stroke='red' d='M0 0" + QByteArray("h1").repeated(250000)

@@ -136,13 +136,37 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ElementReaderShapeTest,
         ShapeCase { "<path d=''/><path d='M 5 5'/>", { {}, {} } },
         ShapeCase { "<path d='M 0 0 L 10 0 M 0 5 L 10 5' transform='translate(0 1)'/>",
             { { line({ 0, 1 }, { 10, 1 }), line({ 0, 6 }, { 10, 6 }) } } },
-        // Only "g" and "switch" are walked; names are compared exactly.
+        // A clone is moved by its transform, then by x and y (as "transform='... translate(x
+        // y)'"); "href" wins over "xlink:href"; a clone of a clone adds both moves.
+        ShapeCase { "<line id='l' x1='0' y1='0' x2='1' y2='0'/>"
+                    "<use id='u' href='#l' x='10' y='1' transform='scale(2)'/>"
+                    "<use xmlns:xlink='http://www.w3.org/1999/xlink' xlink:href='#u' href='#l' "
+                    "x='5'/><use href='#u' transform='translate(0 3)'/>",
+            { { line({ 0, 0 }, { 1, 0 }) }, { line({ 20, 2 }, { 22, 2 }) },
+                { line({ 5, 0 }, { 6, 0 }) }, { line({ 20, 5 }, { 22, 5 }) } } },
+        // A symbol's view box fills the clone's width and height as preserveAspectRatio says:
+        // centred at the smaller scale by default, stretched with "none".
+        ShapeCase { "<symbol id='s' viewBox='0 0 1 1'><line x1='0' y1='0' x2='1' y2='1'/></symbol>"
+                    "<use href='#s' width='4' height='2'/>"
+                    "<symbol id='t' viewBox='0 0 1 1' preserveAspectRatio='none'>"
+                    "<line x1='0' y1='0' x2='1' y2='1'/></symbol><use href='#t' width='4' "
+                    "height='2'/>",
+            { { line({ 1, 0 }, { 3, 2 }) }, { line({ 0, 0 }, { 4, 2 }) } } },
+        // A nested document at x and y, its view box in its viewport, a percentage of the
+        // root's view box (here 100 x 100).
+        ShapeCase {
+            "<svg x='10' y='20' width='50%' height='10' viewBox='0 0 5 1' "
+            "preserveAspectRatio='xMinYMin slice'><line x1='0' y1='0' x2='5' y2='1'/></svg>",
+            { { line({ 10, 20 }, { 60, 30 }) } } },
+        // Definitions and symbols are drawn only through clones; links and nested documents
+        // are walked; names are compared exactly.
         ShapeCase { "<defs><line x1='0' y1='0' x2='9' y2='9'/></defs>"
                     "<symbol id='s'><line x1='0' y1='0' x2='9' y2='9'/></symbol>"
-                    "<use href='#s'/><a><line x1='0' y1='0' x2='9' y2='9'/></a>"
-                    "<svg><line x1='0' y1='0' x2='9' y2='9'/></svg>"
+                    "<use href='#s' x='1'/><a><line x1='0' y1='0' x2='8' y2='8'/></a>"
+                    "<svg x='2'><line x1='0' y1='0' x2='7' y2='7'/></svg>"
                     "<Path d='M 0 0 L 1 1'/><text>M 0 0</text><!-- <path d='M 0 0 L 1 1'/> -->",
-            {} },
+            { { line({ 1, 0 }, { 10, 9 }) }, { line({ 0, 0 }, { 8, 8 }) },
+                { line({ 2, 0 }, { 9, 7 }) } } },
         ShapeCase { "<switch><line x1='0' y1='0' x2='1' y2='0'/>"
                     "<g><line x1='0' y1='0' x2='2' y2='0'/></g></switch>",
             { { line({ 0, 0 }, { 1, 0 }) }, { line({ 0, 0 }, { 2, 0 }) } } },
