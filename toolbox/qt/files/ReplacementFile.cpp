@@ -277,10 +277,11 @@ void ReplacementFile::restore()
 {
     if (!m_replaced)
         return;
-    if (m_keptOld.isEmpty())
-        ::unlink(native(m_target).constData());
-    else
+    // An old file that could not be kept aside is gone already: the new one stays then.
+    if (!m_keptOld.isEmpty())
         ::rename(native(m_keptOld).constData(), native(m_target).constData());
+    else if (!m_targetExisted)
+        ::unlink(native(m_target).constData());
     m_keptOld.clear();
     m_replaced = false;
 }

@@ -53,7 +53,8 @@ public:
     // commit does, also when a file of the name appeared since a new file was opened.
     void replace(eOldFile old = eOldFile::Drop);
     // After replace(eOldFile::Keep): the old file takes its place again, or the new file is
-    // removed where there was none. Best effort: a failure is not reported.
+    // removed where there was none. Best effort: a failure is not reported, and an old file the
+    // file system could not keep aside (no links there) stays replaced.
     void restore();
     // After replace(eOldFile::Keep): the old file kept aside is deleted.
     void dropOld();
