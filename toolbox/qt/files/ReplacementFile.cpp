@@ -142,8 +142,15 @@ int ReplacementFile::openTemporary(
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = target.absoluteDir().filePath(QStringLiteral(".%1.%2").arg(base, randomTag()));
         const int result = open(native(*name));
-        if (result >= 0 || errno != EEXIST)
+        if (result >= 0)
             return result;
+        // Not made: the name is nobody's to remove, or somebody else's.
+        if (errno != EEXIST) {
+            const int error = errno;
+            name->clear();
+            errno = error;
+            return result;
+        }
     }
     name->clear();
     return -1;
