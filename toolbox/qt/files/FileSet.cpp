@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <csignal>
-#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -130,14 +129,13 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
     for (auto &entry : m_files)
         entry.second->finish();
 
-    std::vector<QString> done;
-    std::exception_ptr failure;
+    std::vector<ReplacementFile *> done;
     {
         const TerminationHold hold;
         try {
-            for (auto &[path, file] : m_files) {
-                file->replace();
-                done.push_back(path);
+            for (auto &entry : m_files) {
+                entry.second->replace(ReplacementFile::eOldFile::Keep);
+                done.push_back(entry.second.get());
             }
             for (const QString &path : m_removed) {
                 QFile file(path);
@@ -145,15 +143,19 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
                     throw WriteError(WriteError::Remove, path, file.errorString());
             }
         } catch (const WriteError &) {
-            failure = std::current_exception();
+            // A name the file system refused at the end (a file of a new name that appeared
+            // meanwhile): the set goes back to what it was.
+            for (auto file = done.rbegin(); file != done.rend(); ++file)
+                (*file)->restore();
+            throw;
         }
     }
+    for (auto &entry : m_files)
+        entry.second->dropOld();
     if (committed) {
-        for (const QString &path : done)
-            committed(path);
+        for (const auto &entry : m_files)
+            committed(entry.first);
     }
-    if (failure)
-        std::rethrow_exception(failure);
     m_files.clear();
     m_removed.clear();
     m_madeFolders.clear();
