@@ -1510,6 +1510,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The paper types have unsaved changes. Quit and lose them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The paper types were not saved.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1516,6 +1516,10 @@ Error description:
         <translation>Оттенок торца</translation>
     </message>
     <message>
+        <source>The paper types have unsaved changes. Quit and lose them?</source>
+        <translation>В типах бумаги есть несохранённые изменения. Выйти и потерять их?</translation>
+    </message>
+    <message>
         <source>The paper types were not saved.</source>
         <translation>Типы бумаги не сохранены.</translation>
     </message>
