@@ -3,6 +3,8 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/qt/model/Document.h"
 
+#include <QCoreApplication>
+
 namespace app::model {
 
 using toolbox::qt::model::create;
@@ -41,11 +43,11 @@ void Model::deserializeProperty(
         for (const QVariant &item : items) {
             const QString type = item.toMap().value(QStringLiteral("model_type")).toString();
             if (type != QLatin1String(kElementClass))
-                throw toolbox::error::exception(
-                    QStringLiteral("The project's element list holds an object of type '%1'; "
-                                   "it may hold elements only.")
-                        .arg(type)
-                        .toStdString());
+                throw toolbox::error::exception(QCoreApplication::translate("Files",
+                    "The project's element list holds an object of type '%1'; "
+                    "it may hold elements only.")
+                                                    .arg(type)
+                                                    .toStdString());
         }
     }
     DataStore::deserializeProperty(key, info, value, reset);

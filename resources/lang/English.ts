@@ -664,6 +664,18 @@
 <context>
     <name>Files</name>
     <message>
+        <source>%1 is unknown to the meta system.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not convert models while reading, this should be handled by version upgrader. Expected model &apos;%1&apos;, got &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not retrieve QMetaObject for given type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Can&apos;t create the folder &apos;%1&apos;: %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -697,6 +709,14 @@
     </message>
     <message>
         <source>Disk quota exceeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document loading failed due to type mismatch, loading &apos;%1&apos; with data from &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every item of sub-models list must have proper model type entry.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -736,6 +756,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Object construction failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Operation not permitted</source>
         <translation type="unfinished"></translation>
     </message>
@@ -748,11 +772,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The document data is damaged or incomplete: %1 (at byte %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project&apos;s element list holds an object of type &apos;%1&apos;; it may hold elements only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no converter available for the required outdated preset format %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Too many levels of symbolic links</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Too many open files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value type name of %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value type name without its end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>corrupt data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -769,6 +817,30 @@
     </message>
     <message>
         <source>the system gave no reason</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the values are nested too deeply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown value type &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unsupported value type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unsupported value type &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>value type &apos;%1&apos; cannot be read</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1463,6 +1535,10 @@ Error description:
     </message>
     <message>
         <source>Side tint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The paper types have unsaved changes. Quit and lose them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2661,6 +2737,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The translation has unsaved changes. Quit and lose them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2715,6 +2795,14 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     </message>
     <message>
         <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multi_unit&lt;&gt; can not be parsed from string %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multi_unit&lt;&gt; with &apos;exclusive&apos; mode can not have more than one value, got %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

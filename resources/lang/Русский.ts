@@ -665,6 +665,18 @@
 <context>
     <name>Files</name>
     <message>
+        <source>%1 is unknown to the meta system.</source>
+        <translation>Тип %1 неизвестен.</translation>
+    </message>
+    <message>
+        <source>Can not convert models while reading, this should be handled by version upgrader. Expected model &apos;%1&apos;, got &apos;%2&apos;</source>
+        <translation>Модели не преобразуются при чтении: ожидалась модель «%1», а получена «%2»</translation>
+    </message>
+    <message>
+        <source>Can not retrieve QMetaObject for given type.</source>
+        <translation>Для этого типа нет описания.</translation>
+    </message>
+    <message>
         <source>Can&apos;t create the folder &apos;%1&apos;: %2.</source>
         <translation>Не удалось создать папку «%1»: %2.</translation>
     </message>
@@ -699,6 +711,14 @@
     <message>
         <source>Disk quota exceeded</source>
         <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>Document loading failed due to type mismatch, loading &apos;%1&apos; with data from &apos;%2&apos;</source>
+        <translation>Документ не загружен: типы не совпадают, загружается «%1», а данные от «%2»</translation>
+    </message>
+    <message>
+        <source>Every item of sub-models list must have proper model type entry.</source>
+        <translation>У каждого элемента списка вложенных моделей должен быть указан тип модели.</translation>
     </message>
     <message>
         <source>File exists</source>
@@ -737,6 +757,10 @@
         <translation>Это не папка</translation>
     </message>
     <message>
+        <source>Object construction failed.</source>
+        <translation>Не удалось создать объект.</translation>
+    </message>
+    <message>
         <source>Operation not permitted</source>
         <translation>Операция не позволена</translation>
     </message>
@@ -749,12 +773,36 @@
         <translation>Файловая система доступна только для чтения</translation>
     </message>
     <message>
+        <source>The document data is damaged or incomplete: %1 (at byte %2).</source>
+        <translation>Данные документа повреждены или неполны: %1 (байт %2).</translation>
+    </message>
+    <message>
+        <source>The project&apos;s element list holds an object of type &apos;%1&apos;; it may hold elements only.</source>
+        <translation>В списке элементов проекта есть объект типа «%1»; там могут быть только элементы.</translation>
+    </message>
+    <message>
+        <source>There is no converter available for the required outdated preset format %1.</source>
+        <translation>Нет преобразования для формата %1.</translation>
+    </message>
+    <message>
         <source>Too many levels of symbolic links</source>
         <translation>Слишком много уровней символических ссылок</translation>
     </message>
     <message>
         <source>Too many open files</source>
         <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>a value type name of %1 bytes</source>
+        <translation>имя типа значения длиной %1 байт</translation>
+    </message>
+    <message>
+        <source>a value type name without its end</source>
+        <translation>имя типа значения без окончания</translation>
+    </message>
+    <message>
+        <source>corrupt data</source>
+        <translation>данные испорчены</translation>
     </message>
     <message>
         <source>file to open is a directory</source>
@@ -771,6 +819,30 @@
     <message>
         <source>the system gave no reason</source>
         <translation>система не сообщила причину</translation>
+    </message>
+    <message>
+        <source>the values are nested too deeply</source>
+        <translation>значения вложены слишком глубоко</translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation>данные обрываются</translation>
+    </message>
+    <message>
+        <source>unknown value type &apos;%1&apos;</source>
+        <translation>неизвестный тип значения «%1»</translation>
+    </message>
+    <message>
+        <source>unsupported value type %1</source>
+        <translation>неподдерживаемый тип значения %1</translation>
+    </message>
+    <message>
+        <source>unsupported value type &apos;%1&apos;</source>
+        <translation>неподдерживаемый тип значения «%1»</translation>
+    </message>
+    <message>
+        <source>value type &apos;%1&apos; cannot be read</source>
+        <translation>значение типа «%1» не читается</translation>
     </message>
     <message>
         <source>“%1”</source>
@@ -1470,6 +1542,10 @@ Error description:
     <message>
         <source>Side tint</source>
         <translation>Оттенок торца</translation>
+    </message>
+    <message>
+        <source>The paper types have unsaved changes. Quit and lose them?</source>
+        <translation>В типах бумаги есть несохранённые изменения. Выйти и потерять их?</translation>
     </message>
     <message>
         <source>The paper types were not saved.</source>
@@ -2667,6 +2743,10 @@ Error description:
         <translation>В переводе есть несохранённые изменения. Закрыть его и потерять их?</translation>
     </message>
     <message>
+        <source>The translation has unsaved changes. Quit and lose them?</source>
+        <translation>В переводе есть несохранённые изменения. Выйти и потерять их?</translation>
+    </message>
+    <message>
         <source>The translation is not ready to be merged, please report this to support.</source>
         <translation>Перевод не готов к объединению, пожалуйста, сообщите об этом в службу поддержки.</translation>
     </message>
@@ -2724,6 +2804,14 @@ Give the new translation a name and click &quot;Clone&quot; to start.</source>
     <message>
         <source>mm</source>
         <translation>мм</translation>
+    </message>
+    <message>
+        <source>multi_unit&lt;&gt; can not be parsed from string %1</source>
+        <translation>Не удаётся прочитать длину из текста %1</translation>
+    </message>
+    <message>
+        <source>multi_unit&lt;&gt; with &apos;exclusive&apos; mode can not have more than one value, got %1</source>
+        <translation>Длина может иметь только одно значение, а получено %1</translation>
     </message>
     <message>
         <source>pt</source>

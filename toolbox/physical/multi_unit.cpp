@@ -2,6 +2,7 @@
 
 #include "toolbox/error/exception.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,10 @@ template <typename T> QString slotToString(T value, units::length unit)
 
 [[noreturn]] void throwUnparsable(const QString &text)
 {
-    throw error::exception("multi_unit<> can not be parsed from string " + text.toStdString());
+    throw error::exception(
+        QCoreApplication::translate("Units", "multi_unit<> can not be parsed from string %1")
+            .arg(text)
+            .toStdString());
 }
 
 // Fills `result`, which starts empty.
@@ -31,9 +35,10 @@ template <typename T, bool Multi> void parseInto(const QString &text, multi_unit
     if (parts.isEmpty())
         return;
     if (!Multi && parts.size() > 1) {
-        throw error::exception(
-            "multi_unit<> with 'exclusive' mode can not have more than one value, got "
-            + text.toStdString());
+        throw error::exception(QCoreApplication::translate(
+            "Units", "multi_unit<> with 'exclusive' mode can not have more than one value, got %1")
+                                   .arg(text)
+                                   .toStdString());
     }
 
     // A bare number is a length in points; the whole text must read, so "12;" does not.

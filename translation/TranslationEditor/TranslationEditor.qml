@@ -110,8 +110,31 @@ Popup {
         editingMode = false
     }
 
+    // Whether the translation has edits not written yet; the text being typed in the bottom
+    // panel goes into the translation first, so it counts too.
+    function hasUnsavedEdits() {
+        if (!editingMode || !presenter)
+            return false
+        if (translationField.text !== selectedItem.translation)
+            ui2model(false)
+        return presenter.hasUnsavedEdits()
+    }
+
+    // Asked when the program quits: the question about the edits quitting would drop.
+    function unsavedEdits() {
+        if (!hasUnsavedEdits())
+            return []
+        return [{ title: qsTranslate("Translation Editor", "Closing translation \"%1\"").arg(currentName),
+                  text: qsTranslate("Translation Editor", "The translation has unsaved changes. Quit and lose them?") }]
+    }
+
+    function dropUnsavedEdits() {
+        if (editingMode)
+            cancel()
+    }
+
     function closeEditor() {
-        if (!editingMode || !presenter.hasUnsavedEdits()) {
+        if (!hasUnsavedEdits()) {
             close()
             return
         }

@@ -113,6 +113,10 @@ void MainMenu::addFileMenu()
         nullptr, this);
     exit->setShortcut(QKeySequence::Quit);
     exit->setMenuRole(QAction::QuitRole);
+    // The key quits also while a popup has switched the menu bar off, as the window's close
+    // button does: both ask about what would be lost.
+    if (QMenuBar *bar = m_menuManager->menuBar())
+        bar->window()->addAction(exit);
 }
 
 void MainMenu::addEditMenu()

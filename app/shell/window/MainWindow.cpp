@@ -6,6 +6,7 @@
 #include "app/shell/controller/AppController.h"
 #include "app/shell/window/MainMenu.h"
 #include "qmlui/MacUtils.h"
+#include "qmlui/MsgBox.h"
 #include "qmlui/QmlTheme.h"
 #include "qmlui/QmlUserInterface.h"
 #include "qmlui/QmlWidget.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QJSValue>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUndoStack>
@@ -152,12 +154,44 @@ void MainWindow::updateTitle()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A close request while a menu is open only closes the menu.
-    if (closePopupMenus() || !AppController::instance()->ensureSaved()) {
+    // Every way out of the program ends here: this window's close, Exit and its key, and the end
+    // of the desktop session, whose session management closes the windows. A close request
+    // while a menu is open only closes the menu. The editors' unsaved edits are asked about
+    // first, then the project; the edits go only once both let the program go.
+    if (closePopupMenus() || !mayDropEditorEdits() || !AppController::instance()->ensureSaved()) {
         event->ignore();
         return;
     }
+    callPage("dropUnsavedEdits");
     event->accept();
+}
+
+QVariant MainWindow::callPage(const char *function) const
+{
+    QObject *page = m_qmlWidget ? m_qmlWidget->rootObject() : nullptr;
+    QVariant result;
+    if (!page || !QMetaObject::invokeMethod(page, function, Q_RETURN_ARG(QVariant, result)))
+        return {};
+    return result.userType() == qMetaTypeId<QJSValue>() ? result.value<QJSValue>().toVariant()
+                                                        : result;
+}
+
+bool MainWindow::mayDropEditorEdits() const
+{
+    const QVariantList questions = callPage("unsavedEdits").toList();
+    for (const QVariant &question : questions) {
+        const QVariantMap asked = question.toMap();
+        // Modal to no window, as the project's question: the answer is known on return.
+        ui::MsgBox box(QStringLiteral("Quorvel"), asked.value(QStringLiteral("title")).toString(),
+            asked.value(QStringLiteral("text")).toString(), nullptr);
+        box.setButtonText(ui::MsgBox::Yes, translate("Main Window", "Yes"));
+        box.setButtonText(ui::MsgBox::No, translate("Main Window", "No"));
+        ui::MsgBox::Result answer = ui::MsgBox::NoButton;
+        box.yesNo([&answer](ui::MsgBox::Result result) { answer = result; });
+        if (answer != ui::MsgBox::Yes)
+            return false;
+    }
+    return true;
 }
 
 void MainWindow::bringToFront()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QVariant>
 
 #include <memory>
 
@@ -41,6 +42,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Calls `function` of the page without arguments; its result, or an invalid value when the
+    // page has no such function.
+    QVariant callPage(const char *function) const;
+    // Asks about each editor's edits that quitting would drop (the page's "unsavedEdits"); true
+    // when there are none or every answer lets them go.
+    bool mayDropEditorEdits() const;
+
     QmlWidget *m_qmlWidget = nullptr;
     std::shared_ptr<MainMenu> m_mainMenu;
 };

@@ -272,6 +272,16 @@ Item {
         }
     }
 
+    // Asked by the window before the program quits: the questions about the edits of the editors
+    // that quitting would drop ({ title, text } each), and the drop once they were answered Yes.
+    function unsavedEdits() {
+        return Utils.popups.unsavedEdits()
+    }
+
+    function dropUnsavedEdits() {
+        Utils.popups.dropUnsavedEdits()
+    }
+
     Component.onCompleted: {
         Utils.popups.attach(popupLayer, Ui, Qt.resolvedUrl("."), function (url) {
             return Qt.createComponent(url)

@@ -98,7 +98,21 @@ var popups = (function () {
         object.visible = true
     }
 
-    return { attach: attach, detach: detach, isShown: isShown, show: show }
+    // The questions about the edits the popup shown now would lose if the program quit: its
+    // `unsavedEdits()`, a list of { title, text }; queued popups hold none yet.
+    function unsavedEdits() {
+        return current !== null && typeof current.unsavedEdits === "function"
+                ? current.unsavedEdits() : []
+    }
+
+    // The program quits: the popup shown now lets its unsaved edits go.
+    function dropUnsavedEdits() {
+        if (current !== null && typeof current.dropUnsavedEdits === "function")
+            current.dropUnsavedEdits()
+    }
+
+    return { attach: attach, detach: detach, isShown: isShown, show: show,
+             unsavedEdits: unsavedEdits, dropUnsavedEdits: dropUnsavedEdits }
 })()
 
 var timer = null

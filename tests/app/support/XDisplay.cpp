@@ -301,6 +301,20 @@ void XDisplay::click(quint64 window, QPoint at) const
             QStringLiteral("click"), QStringLiteral("1") });
 }
 
+void XDisplay::requestClose(quint64 window) const
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window);
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+        reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
+
 namespace {
 
 std::unique_ptr<QSettings> settingsIn(const QString &home)

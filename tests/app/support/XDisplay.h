@@ -65,6 +65,8 @@ public:
     void keys(quint64 window, const QString &keys) const;
     // Clicks the left button at `at`, in the window's coordinates.
     void click(quint64 window, QPoint at) const;
+    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void requestClose(quint64 window) const;
 
 private:
     quint32 atom(const char *name) const;

@@ -10,6 +10,7 @@
 #include "toolbox/qt/model/PropertyTable.h"
 #include "toolbox/qt/model/access_point.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMetaProperty>
 #include <QThread>
@@ -587,8 +588,9 @@ void DataStore::deserialize(const QVariantMap &map, bool reset)
     const QString className = QString::fromLatin1(metaObject()->className());
     if (map.contains(kModelType) && map.value(kModelType).toString() != className)
         throw error::exception(
-            QStringLiteral("Can not convert models while reading, this should be handled by "
-                           "version upgrader. Expected model '%1', got '%2'")
+            QCoreApplication::translate("Files",
+                "Can not convert models while reading, this should be handled by "
+                "version upgrader. Expected model '%1', got '%2'")
                 .arg(className, map.value(kModelType).toString())
                 .toStdString(),
             true);

@@ -5,6 +5,7 @@
 #include "toolbox/qt/model/CommandModel.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 namespace toolbox::qt::model {
@@ -157,8 +158,10 @@ void Document::deserialize(std::shared_ptr<serializer::ISerializer> serializer, 
     const QString className = QString::fromLatin1(metaObject()->className());
     const QString storedType = map.value(QStringLiteral("type")).toString();
     if (storedType != className)
-        throw error::exception("Document loading failed due to type mismatch, loading '"
-            + className.toStdString() + "' with data from '" + storedType.toStdString() + "'");
+        throw error::exception(QCoreApplication::translate("Files",
+            "Document loading failed due to type mismatch, loading '%1' with data from '%2'")
+                                   .arg(className, storedType)
+                                   .toStdString());
 
     const bool grouped = isUndoEnabled();
     if (grouped)
@@ -184,7 +187,11 @@ DataStorePtr Document::construct(const QString &className)
     const QByteArray pointerType = className.toLatin1() + '*';
     const int id = QMetaType::type(pointerType.constData());
     if (id == QMetaType::UnknownType)
-        throw error::exception(pointerType.toStdString() + " is unknown to the meta system.", true);
+        throw error::exception(
+            QCoreApplication::translate("Files", "%1 is unknown to the meta system.")
+                .arg(QString::fromLatin1(pointerType))
+                .toStdString(),
+            true);
     return construct(id);
 }
 
@@ -192,15 +199,22 @@ DataStorePtr Document::construct(int metaTypeId)
 {
     const QMetaObject *meta = QMetaType::metaObjectForType(metaTypeId);
     if (!meta)
-        throw error::exception("Can not retrieve QMetaObject for given type.", true);
+        throw error::exception(
+            QCoreApplication::translate("Files", "Can not retrieve QMetaObject for given type.")
+                .toStdString(),
+            true);
     // Class names come from files: only data stores may be built from them.
     if (!meta->inherits(&DataStore::staticMetaObject))
-        throw error::exception("Object construction failed.", true);
+        throw error::exception(
+            QCoreApplication::translate("Files", "Object construction failed.").toStdString(),
+            true);
     QObject *object = meta->newInstance(Q_ARG(toolbox::qt::model::Document *, this));
     auto *store = qobject_cast<DataStore *>(object);
     if (!store) {
         delete object;
-        throw error::exception("Object construction failed.", true);
+        throw error::exception(
+            QCoreApplication::translate("Files", "Object construction failed.").toStdString(),
+            true);
     }
     const DataStorePtr shared(store);
     registerStore(shared);

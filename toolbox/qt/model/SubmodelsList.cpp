@@ -4,6 +4,7 @@
 #include "toolbox/qt/model/CommandChangeSubmodelsLists.h"
 #include "toolbox/qt/model/Document.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -235,7 +236,10 @@ void SubmodelsList::deserializeProperty(
         const QVariantMap map = element.toMap();
         if (!map.contains(kModelTypeKey))
             throw toolbox::error::exception(
-                "Every item of sub-models list must have proper model type entry.", true);
+                QCoreApplication::translate(
+                    "Files", "Every item of sub-models list must have proper model type entry.")
+                    .toStdString(),
+                true);
         candidates.append(document()->construct(map.value(kModelTypeKey).toString()));
         maps.append(map);
     }

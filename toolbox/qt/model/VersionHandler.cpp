@@ -2,6 +2,7 @@
 
 #include "toolbox/error/exception.h"
 
+#include <QCoreApplication>
 #include <string>
 
 namespace toolbox::qt::model {
@@ -45,9 +46,10 @@ VersionHandler::UpgraderList VersionHandler::getUpgraderChain(int from, int to) 
                 best = upgrader;
         }
         if (!best)
-            throw error::exception(
-                "There is no converter available for the required outdated preset format "
-                + std::to_string(from) + ".");
+            throw error::exception(QCoreApplication::translate("Files",
+                "There is no converter available for the required outdated preset format %1.")
+                                       .arg(from)
+                                       .toStdString());
         chain.push_front(best);
         version = best->getSourceVersion();
     }

@@ -5,9 +5,11 @@ import VantrelUI 2.0
 // formats with `precision` decimals; Up and Down, and the wheel while focused, step the value.
 // A number is rounded from its first seven significant digits, so that a length held in single
 // precision (4.535 held as 4.53499985) shows as the same length held in double precision.
-// The field shows the model value × `syncValueScale`. A bound field never writes for an empty
-// or invalid text: version 2.0 puts the last accepted text back, and so does a bound 2.1 field,
-// while an unbound 2.1 field accepts the empty text and shows its placeholder.
+// The field shows the model value × `syncValueScale`. What it writes lies within [`syncFrom`,
+// `syncTo`], the bounds in the model's unit, and a text at a shown bound writes that bound
+// itself: the rounding of the shown text never carries a value out of range. A bound field never
+// writes for an empty or invalid text: version 2.0 puts the last accepted text back, and so does
+// a bound 2.1 field, while an unbound 2.1 field accepts the empty text and shows its placeholder.
 TextField {
     id: field
 
@@ -16,6 +18,8 @@ TextField {
     property int precision: 1
     property real step: -1
     property real syncValueScale: 1.0
+    property real syncFrom: from / syncValueScale
+    property real syncTo: to / syncValueScale
 
     function __validate(n, unbounded) {
         if (__v21 && n === "")
@@ -45,7 +49,9 @@ TextField {
     __writeAccepted: function() {
         if (acceptedText === "")
             return
-        var value = +acceptedText / syncValueScale
+        var value = acceptedText === __validate(to) ? syncTo
+                  : acceptedText === __validate(from) ? syncFrom
+                  : Math.min(Math.max(+acceptedText / syncValueScale, syncFrom), syncTo)
         var current = syncSource[syncProperty]
         if (__v21 ? value !== current : value != current)
             syncSource[syncProperty] = value

@@ -39,6 +39,8 @@ Item {
     property bool variablesShown: false
     // Values by variable name: lengths in points, bools, option texts.
     property var params: ({})
+    // The declared range of each length variable, in points: { low, high } by name.
+    property var ranges: ({})
     property bool previewEnabled: false
     property int pending: 0
     property string previewData: ""
@@ -103,6 +105,7 @@ Item {
                 var length = number(has ? saved[name] : variable.value, number(variable.value, 0))
                 built.push({ variable: variable, start: clamp(length, low, high), low: low,
                              high: high })
+                ranges[name] = { low: low, high: high }
             } else if (variable.type === "bool") {
                 built.push({ variable: variable,
                              start: has ? saved[name] === "true" : asBool(variable.value) })
@@ -130,14 +133,28 @@ Item {
             Qt.callLater(updatePreview)
     }
 
+    // A number as the service reads it: with two decimals unless whole, rounded towards the
+    // inside of `range` where the nearest would lie outside; unrounded where no such number lies
+    // within.
+    function sentNumber(value, range) {
+        if (Math.floor(value) === value)
+            return String(value)
+        var text = value.toFixed(2)
+        if (range && +text > range.high)
+            text = (Math.floor(range.high * 100) / 100).toFixed(2)
+        else if (range && +text < range.low)
+            text = (Math.ceil(range.low * 100) / 100).toFixed(2)
+        return range && (+text < range.low || +text > range.high) ? String(value) : text
+    }
+
     // The parameters as sent: numbers that are not whole with two decimals; the paper
     // thickness unrounded.
     function collected() {
         var pairs = []
         for (var name in params) {
             var value = params[name]
-            if (typeof value === "number" && Math.floor(value) !== value)
-                value = value.toFixed(2)
+            if (typeof value === "number")
+                value = sentNumber(value, ranges[name])
             pairs.push([name, String(value)])
         }
         if (paperShown)
@@ -274,6 +291,8 @@ Item {
                             from: page.paperMin / page.unit.pointsPerUnit
                             to: page.paperMax / page.unit.pointsPerUnit
                             syncValueScale: 1 / page.unit.pointsPerUnit
+                            syncFrom: page.paperMin
+                            syncTo: page.paperMax
                             syncSource: page
                             syncProperty: "paperThickness"
                         }
@@ -474,6 +493,8 @@ Item {
             from: control.low / page.unit.pointsPerUnit
             to: control.high / page.unit.pointsPerUnit
             syncValueScale: 1 / page.unit.pointsPerUnit
+            syncFrom: control.low
+            syncTo: control.high
             syncSource: lengthField
             syncProperty: "value"
             onValueChanged: page.setParam(variable.name, value)

@@ -6,7 +6,7 @@ import ".."
 
 // The paper types editor: edits `app.paperTypes` in place; OK writes the edits and closes once
 // they are written (a failure is reported and the popup stays with the edits), Cancel or a press
-// outside the popup puts back the list as it was when the popup opened.
+// outside the popup puts back the list as it was when the popup opened; quitting asks first.
 Popup {
     id: popup
     objectName: "paperTypesPopup"
@@ -38,6 +38,18 @@ Popup {
 
     function reject() {
         close()
+    }
+
+    // Asked when the program quits: the question about the edits quitting would drop.
+    function unsavedEdits() {
+        if (commited || JSON.stringify(app.paperTypes.items()) === JSON.stringify(original))
+            return []
+        return [{ title: qsTranslate("Paper", "Paper Types Editor"),
+                  text: qsTranslate("Paper", "The paper types have unsaved changes. Quit and lose them?") }]
+    }
+
+    function dropUnsavedEdits() {
+        reject()
     }
 
     anchors.centerIn: parent

@@ -27,17 +27,24 @@
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "toolbox/qt/ui/DataProvidersManager.h"
+#include "translation/TranslationFile.h"
+#include "translation/Translator.h"
+#include "translation/utils.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -217,6 +224,57 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedOpenTest,
         FailedOpenCase {
             "empty", "empty.quorvel3", QByteArray(""), "its content cannot be read: " }),
     qv::test::NameFromWhat());
+
+// A damaged project opened in Russian is reported in Russian alone: the box's message, the
+// reader's reason included, holds no Latin letter beside the file's path and the names the
+// file holds («...»).
+TEST_F(ProjectFilesTest, aDamagedProjectIsReportedWhollyInRussian)
+{
+    const std::unique_ptr<QTranslator> russian(translation::makeTranslator(
+        translation::parse(translation::utils::ReadAllFile(QStringLiteral(":/lang/Русский.ts")))));
+    ASSERT_FALSE(russian->isEmpty());
+    QCoreApplication::installTranslator(russian.get());
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(russian.get()); });
+
+    modify();
+    const QString whole = path(QStringLiteral("whole.quorvel3"));
+    ASSERT_TRUE(controller->saveFile(whole));
+    const QByteArray bytes = qv::test::readAll(whole);
+    // The saved project with one entry of its document map replaced.
+    const auto rewritten = [&](const char *key, const QVariant &value) {
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        QVariantMap map;
+        in >> map;
+        map.insert(QString::fromLatin1(key), value);
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << map;
+        return out;
+    };
+    const std::pair<const char *, QByteArray> damaged[] = {
+        { "cut in half", bytes.left(bytes.size() / 2) },
+        { "not a project", QByteArray("not a project") },
+        { "empty", QByteArray("") },
+        { "a newer format", rewritten("version", 99999999) },
+        { "another document", rewritten("type", QStringLiteral("Foreign")) },
+    };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    const QRegularExpression quoted(QStringLiteral("«[^»]*»"));
+    for (const auto &[what, content] : damaged) {
+        SCOPED_TRACE(what);
+        const QString bad = path(QStringLiteral("damaged.quorvel3"));
+        qv::test::writeAll(bad, content);
+        qv::test::reportedEvents().clear();
+        EXPECT_FALSE(controller->openFile(bad));
+        ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
+        const QString message = QString::fromStdString(qv::test::reportedEvents().front().message);
+        QString rest = message;
+        rest.remove(bad).remove(quoted);
+        EXPECT_FALSE(rest.contains(latin)) << message.toStdString();
+    }
+}
 
 // A project whose artwork declares more pixels than an image may have opens without the picture
 // being decoded (which would take gigabytes): the user is told which image it is and its size,

@@ -333,6 +333,97 @@ TEST_F(GuiProcessTest, aTranslationWhoseSaveFailsKeepsItsEditUntilASaveWritesIt)
         << "the editor opened again shows the saved edit";
 }
 
+// The ways out of the running program that the user takes.
+struct QuitRoad
+{
+    const char *name;
+    std::function<void(const XDisplay &, quint64)> take;
+};
+
+// With a translation edit typed but not saved, each way out asks first: No keeps the program
+// with the edit, Yes quits without writing it.
+TEST_F(GuiProcessTest, quittingWithAnUnsavedTranslationEditAsksAndNoKeepsIt)
+{
+    const QString folder = home() + QStringLiteral("/data/Quillbarrow/Quorvel/lang");
+    const QString mine = folder + QStringLiteral("/Mine.ts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qv::test::writeAll(mine, translation::make({}));
+    const QByteArray unedited = qv::test::readAll(mine);
+
+    const QuitRoad roads[] = {
+        { "close-button",
+            [](const XDisplay &display, quint64 window) { display.requestClose(window); } },
+        { "exit-key",
+            [](const XDisplay &display, quint64 window) {
+                display.keys(window, QStringLiteral("ctrl+q"));
+            } },
+    };
+    for (const QuitRoad &road : roads) {
+        SCOPED_TRACE(road.name);
+        QuorvelProcess quorvel(m_display, home());
+        quorvel.setSetting(QStringLiteral("ShowQuickStartGuideAtStartup"), 0);
+        quorvel.start({});
+        const quint64 window
+            = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+        ASSERT_NE(window, 0u) << quorvel.report();
+        m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
+        const auto shown = [&](const QString &name,
+                               const std::function<bool(const QImage &)> &shows) {
+            const QImage picture = m_display.waitForPicture(window, shows, qv::test::kPatienceMs);
+            qv::test::saveArtifact(
+                picture, QStringLiteral("quit-%1-%2").arg(QLatin1String(road.name), name));
+            return picture;
+        };
+        // The question in front of the window, its picture kept, answered with `keys`.
+        const auto answerBox = [&](const QString &name, const QString &keys) {
+            const quint64 box
+                = m_display.waitForWindow(QStringLiteral("^Quorvel$"), qv::test::kPatienceMs);
+            if (box == 0)
+                return false;
+            qv::test::saveArtifact(
+                m_display.waitForPicture(box, &qv::test::hasDrawn, qv::test::kPatienceMs),
+                QStringLiteral("quit-%1-%2").arg(QLatin1String(road.name), name));
+            m_display.keys(box, keys);
+            return qv::test::waitUntil(
+                [&] { return m_display.findWindow(QStringLiteral("^Quorvel$")) == 0; },
+                qv::test::kPatienceMs);
+        };
+
+        // Help > Language > "Edit Translations...", "Mine", Edit, and a text typed into the
+        // first row's translation, not committed.
+        m_display.click(window, QPoint(200, 10));
+        m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+        shown(QStringLiteral("opened"),
+            [](const QImage &picture) { return currentRowLines(picture) > 10; });
+        m_display.click(window, kTranslationBox);
+        shown(QStringLiteral("translations"),
+            [](const QImage &picture) { return highlighted(picture, kFirstTranslation); });
+        m_display.click(window, kThirdTranslation);
+        shown(QStringLiteral("mine"),
+            [](const QImage &picture) { return !highlighted(picture, kFirstTranslation); });
+        m_display.click(window, kEditButton);
+        m_display.click(window, kFirstRow);
+        m_display.keys(window, QStringLiteral("Return shift+h a l l o"));
+        shown(QStringLiteral("typed"), [](const QImage &picture) { return editing(picture); });
+
+        road.take(m_display, window);
+        ASSERT_TRUE(answerBox(QStringLiteral("question"), QStringLiteral("Escape")))
+            << "quitting asks about the edit " << quorvel.report();
+        const QImage kept = shown(QStringLiteral("kept"), [](const QImage &picture) {
+            return editing(picture) && whitePixels(picture, kCurrentTranslation) > 20;
+        });
+        EXPECT_TRUE(editing(kept));
+        EXPECT_GT(whitePixels(kept, kCurrentTranslation), 20) << "No keeps the typed text";
+        EXPECT_EQ(quorvel.process().state(), QProcess::Running);
+
+        road.take(m_display, window);
+        ASSERT_TRUE(answerBox(QStringLiteral("dropped"), QStringLiteral("Return")))
+            << quorvel.report();
+        EXPECT_EQ(quorvel.waitForExit(qv::test::kPatienceMs), 0) << quorvel.report();
+        EXPECT_EQ(qv::test::readAll(mine), unedited) << "Yes drops the edit";
+    }
+}
+
 // A running instance that has stopped answering: the single-instance peer, paused.
 TEST_F(GuiProcessTest, secondStartBesideAHungInstanceShowsTheAlertAndEndsWithTwo)
 {

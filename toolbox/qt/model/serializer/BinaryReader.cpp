@@ -2,6 +2,7 @@
 
 #include "toolbox/error/exception.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -72,7 +73,7 @@ QVariantMap BinaryReader::readDocumentMap() { return readMap(0); }
 QVariantMap BinaryReader::readMap(int depth)
 {
     if (depth > kMaxDepth)
-        fail(QStringLiteral("the values are nested too deeply"));
+        fail(QCoreApplication::translate("Files", "the values are nested too deeply"));
     QVariantMap map;
     // No reserve: a forged count only makes the loop run until the data ends.
     const quint32 count = readCount();
@@ -86,7 +87,7 @@ QVariantMap BinaryReader::readMap(int depth)
 QVariantList BinaryReader::readList(int depth)
 {
     if (depth > kMaxDepth)
-        fail(QStringLiteral("the values are nested too deeply"));
+        fail(QCoreApplication::translate("Files", "the values are nested too deeply"));
     QVariantList list;
     const quint32 count = readCount();
     for (quint32 i = 0; i < count; ++i)
@@ -123,7 +124,7 @@ QVariant BinaryReader::readVariant(int depth)
         return readBuiltIn(readUserTypeId());
     default:
         if (!isFixedShapeBuiltIn(int(typeId)))
-            fail(QStringLiteral("unsupported value type %1").arg(typeId));
+            fail(QCoreApplication::translate("Files", "unsupported value type %1").arg(typeId));
         return readBuiltIn(int(typeId));
     }
 }
@@ -132,18 +133,20 @@ int BinaryReader::readUserTypeId()
 {
     const quint32 length = readCount();
     if (length == 0 || length > kMaxTypeNameLength)
-        fail(QStringLiteral("a value type name of %1 bytes").arg(length));
+        fail(QCoreApplication::translate("Files", "a value type name of %1 bytes").arg(length));
     QByteArray name(int(length), Qt::Uninitialized);
     if (m_in.readRawData(name.data(), int(length)) != int(length))
-        fail(QStringLiteral("unexpected end of data"));
+        fail(QCoreApplication::translate("Files", "unexpected end of data"));
     if (name.back() != '\0')
-        fail(QStringLiteral("a value type name without its end"));
+        fail(QCoreApplication::translate("Files", "a value type name without its end"));
     name.chop(1);
     const int typeId = QMetaType::type(name.constData());
     if (typeId == QMetaType::UnknownType)
-        fail(QStringLiteral("unknown value type '%1'").arg(QString::fromLatin1(name)));
+        fail(QCoreApplication::translate("Files", "unknown value type '%1'")
+                 .arg(QString::fromLatin1(name)));
     if (typeId < QMetaType::User && !isFixedShapeBuiltIn(typeId))
-        fail(QStringLiteral("unsupported value type '%1'").arg(QString::fromLatin1(name)));
+        fail(QCoreApplication::translate("Files", "unsupported value type '%1'")
+                 .arg(QString::fromLatin1(name)));
     return typeId;
 }
 
@@ -158,7 +161,7 @@ QVariant BinaryReader::readBuiltIn(int typeId)
         fail(QString::fromUtf8(e.what()));
     }
     if (!loaded)
-        fail(QStringLiteral("value type '%1' cannot be read")
+        fail(QCoreApplication::translate("Files", "value type '%1' cannot be read")
                  .arg(QString::fromLatin1(QMetaType::typeName(typeId))));
     checkStatus();
     return value;
@@ -186,17 +189,17 @@ void BinaryReader::checkStatus()
     case QDataStream::Ok:
         return;
     case QDataStream::ReadPastEnd:
-        fail(QStringLiteral("unexpected end of data"));
+        fail(QCoreApplication::translate("Files", "unexpected end of data"));
     default:
-        fail(QStringLiteral("corrupt data"));
+        fail(QCoreApplication::translate("Files", "corrupt data"));
     }
 }
 
 void BinaryReader::fail(const QString &reason)
 {
     const qint64 position = m_in.device() ? m_in.device()->pos() : -1;
-    throw error::exception(QStringLiteral("The document data is damaged or incomplete: %1 "
-                                          "(at byte %2).")
+    throw error::exception(QCoreApplication::translate(
+        "Files", "The document data is damaged or incomplete: %1 (at byte %2).")
                                .arg(reason)
                                .arg(position)
                                .toStdString());

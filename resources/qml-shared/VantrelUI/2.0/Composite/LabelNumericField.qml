@@ -17,6 +17,8 @@ Item {
     property alias syncProperty: field.syncProperty
     readonly property alias syncValue: field.syncValue
     property alias syncValueScale: field.syncValueScale
+    property alias syncFrom: field.syncFrom
+    property alias syncTo: field.syncTo
     property string units: ""
     readonly property alias label: label
     readonly property alias numericField: field

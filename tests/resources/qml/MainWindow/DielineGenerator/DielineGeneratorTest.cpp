@@ -594,6 +594,66 @@ TEST_F(DielineGenerator, paperPresetSetsThePaperWithinTheBounds)
     EXPECT_EQ(service.queryOf("preview4", 1).at("Paper Thickness"), QStringLiteral("0.5"));
 }
 
+// A number typed far beyond either end of each length's declared range sends that end, in
+// every display unit: the previews and "Generate" alike. The bounds of "Depth" and of the paper
+// lie where the text shown in each unit rounds outwards, and "Depth" also off the service's
+// two-decimal grid.
+TEST_F(DielineGenerator, valuesBeyondTheRangeSendItsEndsInEveryUnit)
+{
+    service.dielines.push_back({ "carton", "Carton", "Boxes",
+        { length("Width", 100, 10, 2000), length("Depth", 100, 5.003, 1990.058),
+            length("Paper Thickness", 1, 0.233, 2.058) } });
+    struct End
+    {
+        const char *typed;
+        std::map<QString, QString> sent;
+    };
+    const End ends[] = {
+        { "1e9", { { "Width", "2000" }, { "Depth", "1990.05" }, { "Paper Thickness", "2.058" } } },
+        { "-1e9", { { "Width", "10" }, { "Depth", "5.01" }, { "Paper Thickness", "0.233" } } },
+    };
+    const auto sentOf = [](const std::map<QString, QString> &items) {
+        std::map<QString, QString> lengths;
+        for (const char *name : { "Width", "Depth", "Paper Thickness" })
+            lengths[name] = items.count(name) ? items.at(name) : QString();
+        return lengths;
+    };
+    load();
+    for (const char *unit : { "points", "millimeters", "centimeters", "inches" }) {
+        settings->set(QStringLiteral("Units"), QString::fromLatin1(unit));
+        for (const End &end : ends) {
+            SCOPED_TRACE(std::string(unit) + " " + end.typed);
+            open();
+            doubleClick(within(selector(), QStringLiteral("dieline-1-2")));
+            QQuickItem *page = options();
+            ASSERT_NE(page, nullptr);
+            for (const char *field : { "length-Width", "length-Depth", "paperThickness" })
+                type(page, QString::fromLatin1(field), QString::fromLatin1(end.typed));
+            const auto lastPreview = [&] {
+                return sentOf(service.queryOf("preview4", service.count("preview4") - 1));
+            };
+            waitUntil(
+                [&] { return page->property("pending").toInt() == 0 && lastPreview() == end.sent; },
+                qv::test::kPatienceMs);
+            EXPECT_EQ(lastPreview(), end.sent);
+
+            const int before = elementCount();
+            click(within(page, QStringLiteral("generateButton")));
+            ASSERT_TRUE(
+                waitUntil([&] { return elementCount() == before + 1; }, qv::test::kPatienceMs));
+            ASSERT_TRUE(
+                waitUntil([&] { return find(QStringLiteral("dielineGeneratorPopup")) == nullptr; },
+                    qv::test::kPatienceMs));
+            const std::map<QString, QString> items = itemsOf(elementAt(before)->get_savedUri());
+            EXPECT_EQ(sentOf(items), end.sent);
+            EXPECT_EQ(items.at("internalPaperThickness"), end.sent.at("Paper Thickness"));
+            EXPECT_TRUE(service.requests.back().body.contains(
+                "Width=" + end.sent.at("Width").toLatin1() + "&"))
+                << service.requests.back().body.toStdString();
+        }
+    }
+}
+
 TEST_F(DielineGenerator, savedValuesTheVariablesCannotTakeFallBack)
 {
     load();

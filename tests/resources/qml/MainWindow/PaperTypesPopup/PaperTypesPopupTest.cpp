@@ -247,6 +247,28 @@ TEST_F(PaperTypesPopup, okThatCannotWriteTheFileKeepsTheEditorWithTheEdits)
     EXPECT_EQ(namesOf(PaperTypes::Manager::loadTypes()), QStringList({ "Kraft", "Thin" }));
 }
 
+// Before the program quits the window asks the page about the edits it would drop: the editor
+// as it opened has none; edits not written bring one question, and letting them go puts the
+// list back.
+TEST_F(PaperTypesPopup, quittingAsksOnlyAboutEditsNotWritten)
+{
+    const QVariantList original = presets->items();
+    open();
+    const auto questions
+        = [&] { return evaluate(QStringLiteral("JSON.stringify(unsavedEdits())")).toString(); };
+    EXPECT_EQ(questions(), QStringLiteral("[]"));
+    clickRow(0);
+    page().key(Qt::Key_Delete);
+    ASSERT_EQ(namesOf(presets->items()), QStringList({ "Kraft", "Thin" }));
+    EXPECT_EQ(questions(),
+        QStringLiteral(R"([{"title":"Paper Types Editor",)"
+                       R"("text":"The paper types have unsaved changes. Quit and lose them?"}])"));
+
+    evaluate(QStringLiteral("dropUnsavedEdits()"));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return destroyed; }, qv::test::kPatienceMs));
+    EXPECT_EQ(presets->items(), original);
+}
+
 TEST_F(PaperTypesPopup, resetThenCancelLeavesTheUsersPresets)
 {
     const QVariantList original = presets->items();
