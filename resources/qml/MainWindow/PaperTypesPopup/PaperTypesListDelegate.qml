@@ -111,6 +111,10 @@ Rectangle {
         font.pixelSize: 12
         selectByMouse: true
         activeFocusOnTab: false
+        // Fields.commitEdits, before OK saves the presets, takes the name as Return does.
+        function commitEdit() {
+            row.finishRenaming(true)
+        }
         // Not while only the window lost the focus (a menu, another application): the edit
         // goes on when it comes back.
         onEditingFinished: {
