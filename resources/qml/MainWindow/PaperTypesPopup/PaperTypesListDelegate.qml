@@ -81,16 +81,18 @@ Rectangle {
         onClicked: {
             if (mouse.button === Qt.RightButton) {
                 owner.stopRenaming(false)
-                owner.currentIndex = index
                 row.forceActiveFocus()
+                owner.currentIndex = index
                 row.showMenu(mouse.x, mouse.y)
                 return
             }
             if (row.renaming)
                 return
             owner.stopRenaming(true)
-            owner.currentIndex = index
+            // The focus first: a field of the properties left by this click commits its edit
+            // to the preset it shows before the properties show this row's.
             row.forceActiveFocus()
+            owner.currentIndex = index
         }
         onDoubleClicked: {
             if (mouse.button === Qt.LeftButton)
