@@ -124,7 +124,7 @@ TEST(FieldRoad, tellsTheLibrarysFieldFromOthers)
 TEST(FieldRoad, everyFieldOfThePagesCommitsThroughTheLibrary)
 {
     const QDir root(QStringLiteral(QV_TEST_DATA "/../.."));
-    ASSERT_TRUE(QFile::exists(root.filePath(kLibrary + QStringLiteral("2.0/Fields.js"))));
+    ASSERT_TRUE(QFile::exists(root.filePath(kLibrary + QStringLiteral("2.0/Fields.qml"))));
     const QSet<QString> uses = usesPastTheRoad(root);
 
     QStringList unlisted;
