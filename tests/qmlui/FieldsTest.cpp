@@ -13,15 +13,19 @@ namespace {
 using qv::test::QmlPage;
 using qv::test::SyncModel;
 
-// A page with the field under test ("field", at the top) and a second field to move focus to.
+// A page with the field under test ("field", at the top) and a second field to move focus to;
+// commitEdits() commits the page's fields as OK does.
 QByteArray fieldPage(const char *field)
 {
     return QByteArray(R"(
 import QtQuick 2.12
 import VantrelUI 2.0 as V20
 import VantrelUI 2.1 as V21
+import VantrelUI.Composite 2.1 as C21
 Item {
+    id: page
     width: 320; height: 240
+    function commitEdits() { V20.Fields.commitEdits(page) }
     )") + field
         + R"(
     V21.TextField { objectName: "other"; x: 10; y: 60; width: 150 }
@@ -144,6 +148,61 @@ INSTANTIATE_TEST_SUITE_P(Typed, FieldInputTest,
             "05", {} },
         InputCase { "2.1 compares strictly: 05 is not 5", QV_TEXT("21", ""), 5, "05",
             Qt::Key_Return, "05", { "05" } }),
+    qv::test::NameFromWhat());
+
+// ---- Fields.commitEdits: what OK calls before it reads the fields ---------------------------
+
+struct CommitCase
+{
+    const char *what;
+    const char *field;
+    QVariant model;
+    const char *input;
+    const char *text;
+    QStringList writes;
+};
+
+void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.what; }
+
+class FieldCommitTest : public FieldTest, public ::testing::WithParamInterface<CommitCase>
+{
+};
+
+// Each kind of field of the library, typed into and still focused, writes on commitEdits what
+// Return would write, once; a second call writes nothing more.
+TEST_P(FieldCommitTest, commitEditsWritesWhatTheFocusedFieldShows)
+{
+    const CommitCase &c = GetParam();
+    store.put(c.model);
+    load(c.field);
+    QVariant inner = field()->property("numericField");
+    QQuickItem *input = inner.isValid() ? inner.value<QQuickItem *>() : field();
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+    page().key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&page().widget(), QString::fromUtf8(c.input));
+    EXPECT_EQ(writes(), QStringList()) << "nothing written while typing";
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(page().root(), "commitEdits"));
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_EQ(input->property("text").toString(), QString::fromUtf8(c.text));
+    EXPECT_EQ(writes(), c.writes);
+    ASSERT_TRUE(QMetaObject::invokeMethod(page().root(), "commitEdits"));
+    EXPECT_EQ(writes(), c.writes);
+    page().grab(QStringLiteral("committed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FieldCommitTest,
+    ::testing::Values(CommitCase { "2.1 text", QV_TEXT("21", ""), "x", "ab", "ab", { "ab" } },
+        CommitCase { "2.0 text with a validator",
+            QV_TEXT("20", "acceptValidator: function(t) { return t.trim() }"), "x", " ab ", "ab",
+            { "ab" } },
+        CommitCase { "2.1 number", QV_NUMERIC("21", ""), 0, "7", "7.0", { "7" } },
+        CommitCase { "2.0 number clamped", QV_NUMERIC("20", "to: 5"), 0, "7", "5.0", { "5" } },
+        CommitCase { "2.1 labelled number",
+            "C21.LabelNumericField { objectName: 'field'; x: 10; y: 10; width: 250;"
+            " syncSource: store; syncProperty: 'value' }",
+            0, "7", "7.00", { "7" } }),
     qv::test::NameFromWhat());
 
 // ---- focus, selection and model changes ----------------------------------------------------

@@ -14,6 +14,7 @@
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/translation/TranslationRows.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,59 @@ TEST_F(TranslationEditorPageTest, anEntryEditedByKeysIsSavedFinished)
     EXPECT_EQ(
         translation::parse(translation::utils::ReadAllFile(userFile(QStringLiteral("Mine")))), own);
 }
+
+// How Save is pressed while the typed translation still has the focus.
+struct sSaveRow
+{
+    const char *what;
+    bool keepsTheFocus;
+};
+
+void PrintTo(const sSaveRow &row, std::ostream *out) { *out << row.what; }
+
+class TranslationEditorSave : public TranslationEditorPageTest,
+                              public ::testing::WithParamInterface<sSaveRow>
+{
+};
+
+// A translation typed and not finished by Ctrl+Return or Tab is what Save writes, whether Save
+// takes the focus (a click) or not (a shortcut or a screen reader presses it).
+TEST_P(TranslationEditorSave, savesTheTextTheBoxShows)
+{
+    ContextMap own = reference();
+    writeUserFile(QStringLiteral("Mine"), own);
+    open();
+    presenter()->setCurrentTranslationIndex(2);
+    settle();
+    clickOn(QStringLiteral("editButton"));
+    ASSERT_TRUE(editor().property("editingMode").toBool());
+    item(QStringLiteral("messageList"))->forceActiveFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(hasFocus(QStringLiteral("translationField")));
+    type(QStringLiteral("Hallo"));
+    EXPECT_EQ(row(1, TranslationModel::TranslationRole), QString()) << "not finished yet";
+
+    if (GetParam().keepsTheFocus) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked"));
+        settle();
+        EXPECT_TRUE(hasFocus(QStringLiteral("translationField")));
+    } else {
+        clickOn(QStringLiteral("saveButton"));
+    }
+    page().grab(QStringLiteral("saved"));
+    EXPECT_FALSE(editor().property("editingMode").toBool());
+    const QString context = row(1, TranslationModel::ContextRole).toString();
+    const translation::TranslationKey key { row(1, TranslationModel::SourceRole).toString(),
+        row(1, TranslationModel::CommentRole).toString() };
+    own[context][key] = { QStringLiteral("Hallo"), false };
+    EXPECT_EQ(
+        translation::parse(translation::utils::ReadAllFile(userFile(QStringLiteral("Mine")))), own);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, TranslationEditorSave,
+    ::testing::Values(sSaveRow { "clicked", false }, sSaveRow { "keeping the focus", true }),
+    qv::test::NameFromWhat());
 
 // The user's flow around a save that fails: the error box (the real one, its picture kept),
 // then the edit still in the editor, still editable; Close asks and No keeps it; once the file

@@ -76,6 +76,12 @@ Column {
                     if (!activeFocus)
                         field.focusLeft()
                 }
+                // Fields.commitEdits, before Save reads the boxes, takes the text as leaving
+                // the box does.
+                function commitEdit() {
+                    if (!readOnly)
+                        field.focusLeft()
+                }
 
                 Keys.onPressed: {
                     if (event.key === Qt.Key_Tab) {

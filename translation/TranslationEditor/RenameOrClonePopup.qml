@@ -33,6 +33,7 @@ Popup {
     onClosed: Ui.onHidePopup()
 
     function run() {
+        Fields.commitEdits(popup)
         var name = nameField.text.trim()
         if (name === "")
             return

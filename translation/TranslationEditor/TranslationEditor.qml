@@ -97,6 +97,7 @@ Popup {
 
     // A failed save keeps the edits and the editing mode, so the user can try again.
     function save() {
+        Fields.commitEdits(root)
         try {
             if (presenter.saveEditing())
                 editingMode = false

@@ -93,8 +93,10 @@ FocusScope {
                 row.showMenu(mouse.x, mouse.y)
                 return
             }
-            row.chosen()
+            // The focus first: a field of the element's properties left by this click commits
+            // its edit to the element it shows before the properties show this row's.
             row.forceActiveFocus()
+            row.chosen()
         }
         onDoubleClicked: {
             if (mouse.button === Qt.LeftButton)

@@ -2,9 +2,11 @@ import QtQuick 2.9
 import QtQuick.Templates 2.2 as T
 import VantrelUI 2.0
 
-// A text field that commits ("accepts") its text on Return or when it loses focus: only the
-// accepted text, after `acceptValidator`, reaches a bound model property. Without a validator
-// function the text is written on every change. Version 2.1 builds on this file.
+// A text field that commits ("accepts") its text on Return, Enter or when it loses focus, and
+// when `commitEdit` is called (Fields.commitEdits, before OK reads the fields): only the
+// accepted text, after `acceptValidator`, reaches a bound model property; a page that writes
+// the text itself does so on `accepted`. Without a validator function the text is written on
+// every change. Version 2.1 builds on this file.
 T.TextField {
     id: control
 
@@ -50,6 +52,11 @@ T.TextField {
         return v
     }
 
+    // Takes what the field shows exactly as Return does.
+    function commitEdit() {
+        accepted()
+    }
+
     function __takeSyncValue() {
         if (!priv.bound || syncValue === undefined)
             return
@@ -84,7 +91,7 @@ T.TextField {
                 Qt.callLater(selectAll)
         } else {
             deselect()
-            accepted()
+            commitEdit()
         }
     }
     onSyncValueChanged: __takeSyncValue()

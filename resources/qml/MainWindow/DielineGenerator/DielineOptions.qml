@@ -173,6 +173,7 @@ Item {
     }
 
     function generate() {
+        Fields.commitEdits(page)
         var pairs = collected().concat([
             ["id", String(dieline.id)],
             ["name", dieline.collection + " " + dieline.name],

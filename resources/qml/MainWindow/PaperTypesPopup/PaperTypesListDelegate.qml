@@ -81,16 +81,18 @@ Rectangle {
         onClicked: {
             if (mouse.button === Qt.RightButton) {
                 owner.stopRenaming(false)
-                owner.currentIndex = index
                 row.forceActiveFocus()
+                owner.currentIndex = index
                 row.showMenu(mouse.x, mouse.y)
                 return
             }
             if (row.renaming)
                 return
             owner.stopRenaming(true)
-            owner.currentIndex = index
+            // The focus first: a field of the properties left by this click commits its edit
+            // to the preset it shows before the properties show this row's.
             row.forceActiveFocus()
+            owner.currentIndex = index
         }
         onDoubleClicked: {
             if (mouse.button === Qt.LeftButton)
@@ -111,6 +113,10 @@ Rectangle {
         font.pixelSize: 12
         selectByMouse: true
         activeFocusOnTab: false
+        // Fields.commitEdits, before OK saves the presets, takes the name as Return does.
+        function commitEdit() {
+            row.finishRenaming(true)
+        }
         // Not while only the window lost the focus (a menu, another application): the edit
         // goes on when it comes back.
         onEditingFinished: {

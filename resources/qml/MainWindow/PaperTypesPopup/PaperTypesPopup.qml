@@ -30,6 +30,7 @@ Popup {
     }
 
     function accept() {
+        Fields.commitEdits(popup)
         if (!app.paperTypes.save())
             return
         commited = true

@@ -26,6 +26,7 @@ Item {
     }
 
     function start() {
+        Fields.commitEdits(page)
         if (renderer.clipboard || (renderer.file && renderer.output !== ""))
             popup.startRendering()
         else

@@ -3,7 +3,8 @@ import VantrelUI 2.1
 
 // A text setting: a label of 150 px or more and a frameless right-aligned field filling the
 // row. A longer title takes the width it needs while the field keeps 100 px, and wraps beyond.
-// Only text confirmed with Return or Enter is written; an edit left otherwise is not kept.
+// The text is written to the settings when the field commits it: on Return, Enter, when the
+// field loses focus and when OK commits the popup's fields.
 Item {
     id: row
 
@@ -38,14 +39,7 @@ Item {
         padding: 0
         background: null
         horizontalAlignment: TextInput.AlignRight
-        Keys.onReturnPressed: {
-            row.confirm()
-            event.accepted = false
-        }
-        Keys.onEnterPressed: {
-            row.confirm()
-            event.accepted = false
-        }
+        onAccepted: row.confirm()
     }
 
     Component.onCompleted: {

@@ -5,7 +5,8 @@ import VantrelUI 2.1 as V
 import ".."
 
 // The application's preferences, page by page. The pages edit one cache; "OK" writes it to
-// the settings and closes once the settings file is written, "Cancel" drops it.
+// the settings, with what each field shows, and closes once the settings file is written,
+// "Cancel" drops it.
 Popup {
     id: popup
     objectName: "settingsPopup"
@@ -114,6 +115,7 @@ Popup {
                 objectName: "settingsOk"
                 text: qsTranslate("Settings", "OK")
                 onClicked: {
+                    V.Fields.commitEdits(popup)
                     if (cache.commit())
                         popup.close()
                 }

@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -250,6 +252,58 @@ TEST_F(SceneElementProperties, offsetTypedInMillimetresIsStoredInCentimetres)
     EXPECT_FLOAT_EQ(element->get_transform().m[12], 1.0f);
     EXPECT_NEAR(element->get_transform().m[0], 0.0f, 1e-6f);
 }
+
+// The two kinds of field of the page, each typed into without Return.
+struct sLeftField
+{
+    const char *name;
+    bool number;
+};
+
+void PrintTo(const sLeftField &row, std::ostream *out) { *out << row.name; }
+
+class SceneElementPropertiesLeft : public SceneElementProperties,
+                                   public ::testing::WithParamInterface<sLeftField>
+{
+};
+
+// A value typed into the selected element's properties and left by a click on another
+// element's row is the first element's; the other element keeps its own.
+TEST_P(SceneElementPropertiesLeft, valueLeftByChoosingAnotherElementStaysWithItsElement)
+{
+    useUnits(QStringLiteral("mm"), toolbox::physical::units::Millimeters);
+    showBox();
+    const auto other = pullSample(kPizzaBox);
+    ASSERT_NE(other, nullptr);
+    controller->setSelectedElement(element.get());
+    QQuickItem *composite = field(QString::fromLatin1(GetParam().name));
+    ASSERT_NE(composite, nullptr);
+    auto *input
+        = GetParam().number ? composite->property("numericField").value<QQuickItem *>() : composite;
+    ASSERT_NE(input, nullptr);
+    page().click(centreOf(input));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return input->hasActiveFocus(); }, qv::test::kPatienceMs));
+    QTest::keyClick(&page().widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(
+        &page().widget(), GetParam().number ? QStringLiteral("10") : QStringLiteral("Artwork"));
+
+    page().click(centreOf(item(QStringLiteral("sceneRow1"))));
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] { return controller->selectedElement() == other.get(); }, qv::test::kPatienceMs));
+    page().grab(QStringLiteral("left-") + QLatin1String(GetParam().name));
+    if (GetParam().number) {
+        EXPECT_FLOAT_EQ(element->get_transform().m[12], 1.0f);
+        EXPECT_FLOAT_EQ(other->get_transform().m[12], 0.0f);
+    } else {
+        EXPECT_EQ(element->get_overrideFrontLayer(), QStringLiteral("Artwork"));
+        EXPECT_EQ(other->get_overrideFrontLayer(), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndNumber, SceneElementPropertiesLeft,
+    ::testing::Values(sLeftField { "frontLayer", false }, sLeftField { "offsetX", true }),
+    [](const ::testing::TestParamInfo<sLeftField> &row) { return std::string(row.param.name); });
 
 TEST_F(SceneElementProperties, hiddenElementLeavesNoPixelsInThePreview)
 {

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
 namespace {
 
 using qv::test::itemNamed;
@@ -371,6 +375,108 @@ TEST_F(PaperTypesPopup, typedThicknessIsStoredInPoints)
     page().key(Qt::Key_Return);
     EXPECT_NEAR(presets->item(1).value(QStringLiteral("thickness")).toDouble(), 5.6693, 1e-3);
 }
+
+// How the user confirms a typed value, and the two kinds of field of the editor: the row's
+// name and the thickness.
+enum class eConfirm { Tab, ClickOtherRow, ClickOk, OkKeepingTheFocus };
+enum class eField { Name, Thickness };
+
+struct sConfirmRow
+{
+    eField field;
+    eConfirm confirm;
+    const char *name;
+};
+
+void PrintTo(const sConfirmRow &row, std::ostream *out) { *out << row.name; }
+
+class PaperTypesPopupConfirm : public PaperTypesPopup,
+                               public ::testing::WithParamInterface<sConfirmRow>
+{
+protected:
+    // Whether the second preset holds the typed value.
+    static bool holdsTheTypedValue(const QVariantMap &entry, eField field)
+    {
+        if (field == eField::Name)
+            return entry.value(QStringLiteral("name")).toString() == QLatin1String("Brown Kraft");
+        return std::abs(entry.value(QStringLiteral("thickness")).toDouble() - 5.6693) < 1e-3;
+    }
+};
+
+// A name or a thickness typed into the second preset is committed when the field is left by
+// Tab or a click on another row, and OK saves what the fields show, also when it is activated
+// while the focus stays in the field.
+TEST_P(PaperTypesPopupConfirm, typedValueIsSavedByOk)
+{
+    const sConfirmRow confirmRow = GetParam();
+    settings->set(QStringLiteral("Units"), QStringLiteral("mm"));
+    open();
+    clickRow(1);
+    QQuickItem *field = nullptr;
+    if (confirmRow.field == eField::Name) {
+        page().key(Qt::Key_F2);
+        field = itemNamed(row(1), QStringLiteral("renameField"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return field->hasActiveFocus(); }, qv::test::kPatienceMs));
+        QTest::keyClicks(&page().widget(), QStringLiteral("Brown Kraft"));
+    } else {
+        field
+            = inPopup(QStringLiteral("thickness"))->property("numericField").value<QQuickItem *>();
+        ASSERT_NE(field, nullptr);
+        page().click(centreOf(field));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return field->hasActiveFocus(); }, qv::test::kPatienceMs));
+        QTest::keyClick(&page().widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&page().widget(), QStringLiteral("2"));
+    }
+    switch (confirmRow.confirm) {
+    case eConfirm::Tab:
+        page().key(Qt::Key_Tab);
+        break;
+    case eConfirm::ClickOtherRow:
+        clickRow(0);
+        break;
+    case eConfirm::ClickOk:
+    case eConfirm::OkKeepingTheFocus:
+        break;
+    }
+    page().grab(QStringLiteral("confirmed-") + QLatin1String(confirmRow.name));
+    if (confirmRow.confirm == eConfirm::Tab || confirmRow.confirm == eConfirm::ClickOtherRow) {
+        EXPECT_FALSE(field->hasActiveFocus());
+        EXPECT_TRUE(holdsTheTypedValue(presets->item(1), confirmRow.field))
+            << "committed as the field was left";
+    } else {
+        EXPECT_FALSE(holdsTheTypedValue(presets->item(1), confirmRow.field))
+            << "still an edit of the field";
+    }
+
+    if (confirmRow.confirm == eConfirm::OkKeepingTheFocus) {
+        ASSERT_TRUE(field->hasActiveFocus());
+        ASSERT_TRUE(QMetaObject::invokeMethod(inPopup(QStringLiteral("okButton")), "clicked"));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return destroyed; }, qv::test::kPatienceMs));
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
+    } else {
+        closeWith(QStringLiteral("okButton"));
+    }
+    const QVariantList saved = PaperTypes::Manager::loadTypes();
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_TRUE(holdsTheTypedValue(saved.at(1).toMap(), confirmRow.field));
+    EXPECT_EQ(presets->items(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndConfirmation, PaperTypesPopupConfirm,
+    ::testing::Values(sConfirmRow { eField::Name, eConfirm::Tab, "name_Tab" },
+        sConfirmRow { eField::Name, eConfirm::ClickOtherRow, "name_ClickOtherRow" },
+        sConfirmRow { eField::Name, eConfirm::ClickOk, "name_ClickOk" },
+        sConfirmRow { eField::Name, eConfirm::OkKeepingTheFocus, "name_OkKeepingTheFocus" },
+        sConfirmRow { eField::Thickness, eConfirm::Tab, "thickness_Tab" },
+        sConfirmRow { eField::Thickness, eConfirm::ClickOtherRow, "thickness_ClickOtherRow" },
+        sConfirmRow { eField::Thickness, eConfirm::ClickOk, "thickness_ClickOk" },
+        sConfirmRow {
+            eField::Thickness, eConfirm::OkKeepingTheFocus, "thickness_OkKeepingTheFocus" }),
+    [](const ::testing::TestParamInfo<sConfirmRow> &row) { return std::string(row.param.name); });
 
 TEST_F(PaperTypesPopup, imageMissingFromTheSideImagesShowsNoTexture)
 {

@@ -27,6 +27,10 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -366,21 +370,130 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
         QStringLiteral("Lid"));
 }
 
-TEST_F(SettingsPopup, textIsKeptOnlyWhenConfirmedWithReturn)
+// How the user confirms a typed value.
+enum class eConfirm { Return, Enter, Tab, ClickOtherField, ClickOk, OkKeepingTheFocus };
+
+// A kind of field, the value typed into it, as stored, and another field of its page.
+struct sFieldKind
 {
-    settings->set(QStringLiteral("QuorvelLayerName"), QStringLiteral("Dieline"));
-    open();
-    type(QStringLiteral("BottomMarkerName"), QStringLiteral("Base"));
-    page().key(Qt::Key_Return);
-    // Typed, then left for another field and OK without Return.
-    type(QStringLiteral("QuorvelLayerName"), QStringLiteral("Lines"));
-    EXPECT_EQ(shown(QStringLiteral("QuorvelLayerName")), QStringLiteral("Lines"));
-    type(QStringLiteral("FoilColorName"), QStringLiteral("Gold"));
-    press("settingsOk");
-    EXPECT_EQ(stored("BottomMarkerName").toString(), QStringLiteral("Base"));
-    EXPECT_EQ(stored("QuorvelLayerName").toString(), QStringLiteral("Dieline"));
-    EXPECT_EQ(stored("FoilColorName").toString(), QStringLiteral("Foil"));
+    const char *kind;
+    const char *key;
+    const char *typed;
+    const char *stored;
+    const char *other;
+};
+
+const sFieldKind kFieldKinds[] = {
+    { "text", "QuorvelLayerName", "Lines", "Lines", "QuorvelBacksideName" },
+    { "number", "LowQualityDPI", "150", "150", "HighQualityDPI" },
+};
+
+struct sConfirmRow
+{
+    sFieldKind field;
+    eConfirm confirm;
+    const char *name;
+};
+
+void PrintTo(const sConfirmRow &row, std::ostream *out)
+{
+    *out << row.field.kind << " field, " << row.name;
 }
+
+std::vector<sConfirmRow> confirmRows()
+{
+    const std::pair<eConfirm, const char *> confirmations[] = {
+        { eConfirm::Return, "Return" },
+        { eConfirm::Enter, "Enter" },
+        { eConfirm::Tab, "Tab" },
+        { eConfirm::ClickOtherField, "ClickOtherField" },
+        { eConfirm::ClickOk, "ClickOk" },
+        { eConfirm::OkKeepingTheFocus, "OkKeepingTheFocus" },
+    };
+    std::vector<sConfirmRow> rows;
+    for (const sFieldKind &field : kFieldKinds)
+        for (const auto &[confirm, name] : confirmations)
+            rows.push_back({ field, confirm, name });
+    return rows;
+}
+
+class SettingsPopupConfirm : public SettingsPopup, public ::testing::WithParamInterface<sConfirmRow>
+{
+protected:
+    // The value the popup's cache holds for `key`, to be written by OK.
+    QVariant cached(const char *key)
+    {
+        auto *cache = popup->property("cache").value<QObject *>();
+        QVariant value;
+        EXPECT_TRUE(QMetaObject::invokeMethod(cache, "get", Q_RETURN_ARG(QVariant, value),
+            Q_ARG(QVariant, QString::fromLatin1(key)), Q_ARG(QVariant, QVariant())));
+        return value;
+    }
+};
+
+// A value typed into a field is committed when the field is left by Return, Enter, Tab or a
+// click into another field, and OK writes what the fields show, also when it is activated
+// while the focus stays in the field (a shortcut or a screen reader presses it so).
+TEST_P(SettingsPopupConfirm, typedValueIsWrittenByOk)
+{
+    const sConfirmRow row = GetParam();
+    open();
+    QQuickItem *field = fieldOf(QString::fromLatin1(row.field.key));
+    ASSERT_NE(field, nullptr);
+    type(QString::fromLatin1(row.field.key), QString::fromLatin1(row.field.typed));
+    switch (row.confirm) {
+    case eConfirm::Return:
+        page().key(Qt::Key_Return);
+        break;
+    case eConfirm::Enter:
+        page().key(Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case eConfirm::Tab:
+        page().key(Qt::Key_Tab);
+        break;
+    case eConfirm::ClickOtherField: {
+        QQuickItem *other = fieldOf(QString::fromLatin1(row.field.other));
+        ASSERT_NE(other, nullptr);
+        page().click(centreOf(other));
+        ASSERT_TRUE(
+            qv::test::waitUntil([&] { return other->hasActiveFocus(); }, qv::test::kPatienceMs));
+        break;
+    }
+    case eConfirm::ClickOk:
+    case eConfirm::OkKeepingTheFocus:
+        break;
+    }
+    EXPECT_EQ(shown(QString::fromLatin1(row.field.key)), QString::fromLatin1(row.field.typed));
+    if (row.confirm == eConfirm::ClickOk || row.confirm == eConfirm::OkKeepingTheFocus) {
+        EXPECT_FALSE(storedAs(cached(row.field.key), QString::fromLatin1(row.field.stored)))
+            << "still an edit of the field";
+    } else {
+        if (row.confirm == eConfirm::Tab || row.confirm == eConfirm::ClickOtherField) {
+            EXPECT_FALSE(field->hasActiveFocus());
+        }
+        EXPECT_TRUE(storedAs(cached(row.field.key), QString::fromLatin1(row.field.stored)))
+            << "committed as the field was left";
+    }
+    page().grab(QStringLiteral("confirmed-%1-%2")
+                    .arg(QLatin1String(row.field.kind), QLatin1String(row.name)));
+
+    if (row.confirm == eConfirm::OkKeepingTheFocus) {
+        ASSERT_TRUE(field->hasActiveFocus());
+        QObject *ok = control(QStringLiteral("settingsOk"));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
+    } else {
+        press("settingsOk");
+    }
+    EXPECT_TRUE(storedAs(stored(row.field.key), QString::fromLatin1(row.field.stored)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndConfirmation, SettingsPopupConfirm,
+    ::testing::ValuesIn(confirmRows()), [](const ::testing::TestParamInfo<sConfirmRow> &row) {
+        return std::string(row.param.field.kind) + "_" + row.param.name;
+    });
 
 TEST_F(SettingsPopup, inchesRestyleThePaperPageAtOnceAndThePanelsAfterOk)
 {
