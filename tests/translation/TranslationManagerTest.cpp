@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTime>
 #include <QTranslator>
 
@@ -372,7 +373,11 @@ TEST(TranslationUtils, saveDataToFileCreatesFoldersAndReplacesWholeFiles)
 
 TEST(TranslationUtils, saveDataToFileFailures)
 {
-    const QString root = qv::test::privateRoot() + QStringLiteral("/tmp");
+    // A folder of its own: the pipe and files of an earlier run in this process stay where
+    // they were.
+    const QTemporaryDir scratch(qv::test::privateRoot() + QStringLiteral("/tmp/saving-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = scratch.path();
     qv::test::writeAll(root + QStringLiteral("/plain"), "file");
     EXPECT_EQ(errorOf([&] { utils::SaveDataToFile(root + QStringLiteral("/plain/x.ts"), "x"); }),
         "Can't create the folder '" + root.toStdString() + "/plain': it is a file, not a folder.");

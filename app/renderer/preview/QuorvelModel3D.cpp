@@ -315,7 +315,9 @@ void QuorvelModel3D::updateDielineLines(
         removeChild(m_dielineLines);
         m_dielineLines.reset();
     }
-    if (!snapshot)
+    // Like the surfaces and the collider, the lines come from the folded geometries: a fold
+    // with none (an empty drawing) shows nothing.
+    if (!snapshot || !snapshot->posedSnapshot() || snapshot->posedSnapshot()->geometries.empty())
         return;
     // The lines are a view of the document scene only, in its pipeline's styles.
     const auto documentScene = std::dynamic_pointer_cast<QuorvelScene>(scene());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -258,14 +259,18 @@ TEST_F(FakePkexecTest, pathsReachTheChildAsOneArgumentEach)
 {
     // Quotes, command substitutions, backslashes, blanks and a line break in the program's
     // folder and in the temporary folder.
-    const QString tricky = QStringLiteral("a \"b\" 'c' $(touch OWNED) `touch OWNED2` d\\e\nf");
+    const QString quoted = QStringLiteral("a \"b\" 'c' $(touch OWNED) `touch OWNED2` d\\e\nf");
     const QString root = qv::test::privateRoot();
-    ASSERT_TRUE(QDir().mkpath(root + "/" + tricky + "/bin"));
-    ASSERT_TRUE(QDir().mkpath(root + "/" + tricky + "/tmp"));
-    const QString program = root + "/" + tricky + "/bin/quorvel";
+    // A folder of its own: the program link of an earlier run in this process stays there.
+    const QTemporaryDir scratch(root + QStringLiteral("/paths-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    const QString tricky = scratch.path() + QLatin1Char('/') + quoted;
+    ASSERT_TRUE(QDir().mkpath(tricky + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(tricky + "/tmp"));
+    const QString program = tricky + "/bin/quorvel";
     ASSERT_TRUE(QFile::link(quorvel(), program));
     const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(root + "/" + tricky + "/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tricky + "/tmp"));
 
     PluginsInstaller installer(setup(program, &PluginsInstaller::runWithPkexec));
     installer.findIllustrators();
@@ -278,11 +283,11 @@ TEST_F(FakePkexecTest, pathsReachTheChildAsOneArgumentEach)
     ASSERT_EQ(arguments.size(), 2);
     EXPECT_EQ(arguments[0], program);
     const QString plan = ArgsParser(arguments).options().value("install-plugins").toString();
-    EXPECT_TRUE(plan.startsWith(root + "/" + tricky + "/tmp/")) << plan.toStdString();
+    EXPECT_TRUE(plan.startsWith(tricky + "/tmp/")) << plan.toStdString();
     EXPECT_EQ(arguments[1], "--install-plugins=\"" + plan + "\"");
     EXPECT_EQ(
         QFileInfo(tree.linkPath(k2024)).symLinkTarget(), extensions() + "/quorvel-3-2024.aip");
-    for (const QString &folder : { QDir::currentPath(), root, root + "/" + tricky + "/tmp" }) {
+    for (const QString &folder : { QDir::currentPath(), root, tricky + "/tmp" }) {
         EXPECT_FALSE(QFileInfo::exists(folder + "/OWNED")) << folder.toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder + "/OWNED2")) << folder.toStdString();
     }

@@ -118,7 +118,7 @@ QString XDisplay::tool(const QString &program, const QStringList &arguments) con
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-std::vector<quint64> XDisplay::shownWindows() const
+std::vector<quint64> XDisplay::shownWindows(bool popups) const
 {
     if (m_connection == nullptr)
         return {};
@@ -138,11 +138,14 @@ std::vector<quint64> XDisplay::shownWindows() const
             xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr));
         // Menus and tooltips pass by the window manager (override-redirect); Qt names them
         // after the application, like its message boxes, and shows them for a moment only.
-        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE && reply->override_redirect == 0)
+        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE
+            && bool(reply->override_redirect) == popups)
             shown.push_back(children[i]);
     }
     return shown;
 }
+
+int XDisplay::shownPopups() const { return int(shownWindows(true).size()); }
 
 quint64 XDisplay::findWindow(const QString &nameRegex) const
 {

@@ -47,6 +47,8 @@ public:
     quint64 waitForWindow(const QString &nameRegex, int timeoutMs) const;
     // The names of the visible top-level windows, menus and tooltips left out.
     QStringList shownWindowNames() const;
+    // How many menus and tooltips are shown: the windows that pass by the window manager.
+    int shownPopups() const;
     QString windowName(quint64 window) const;
     // Position on the screen and size of the window's inside.
     QRect windowGeometry(quint64 window) const;
@@ -70,8 +72,8 @@ public:
 
 private:
     quint32 atom(const char *name) const;
-    // The visible top-level windows, menus and tooltips left out, bottom first.
-    std::vector<quint64> shownWindows() const;
+    // The visible top-level windows, bottom first: menus and tooltips (`popups`) or the others.
+    std::vector<quint64> shownWindows(bool popups = false) const;
 
     QProcess m_server;
     QString m_name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace toolbox::error;
@@ -42,14 +43,20 @@ void installRecorders()
 
 TEST(ErrorDispatch, withoutHandlersAReportIsDroppedAndNotKeptForLaterHandlers)
 {
-    // Under CTest every test runs in a process of its own, so no handler exists here yet.
-    EXPECT_NO_THROW(report("nobody listens", "details", TOOLBOX_ERROR_HERE(), event::kError));
-
-    installRecorders();
-    report("heard", "", TOOLBOX_ERROR_HERE(), event::kWarning);
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0].e.message, "heard");
-    EXPECT_EQ(g_seen[1].e.message, "heard");
+    // Handlers stay for the rest of a process, so the case runs in a new process of this
+    // program, where none is installed yet (a fork would inherit them). A report that reached
+    // a recorder, or one kept for later handlers, ends it with another code.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            report("nobody listens", "details", TOOLBOX_ERROR_HERE(), event::kError);
+            installRecorders();
+            report("heard", "", TOOLBOX_ERROR_HERE(), event::kWarning);
+            const bool onlyTheLaterReport = g_seen.size() == 2 && g_seen[0].e.message == "heard"
+                && g_seen[1].e.message == "heard";
+            std::exit(onlyTheLaterReport ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ErrorDispatch, handlersReceiveEveryEventInOrder)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -49,9 +50,26 @@ private:
     std::string m_old;
 };
 
+// Each test has a temporary folder of its own, where the logger's temporary files go too: a
+// test run again in this process finds nothing its earlier run left.
+class Log : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string folder = (tmpdir() / "log-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(folder.data())) << folder;
+        m_tmpdir.emplace("TMPDIR", folder.c_str());
+    }
+    void TearDown() override { m_tmpdir.reset(); }
+
+private:
+    std::optional<ScopedEnv> m_tmpdir;
+};
+
 } // namespace
 
-TEST(Log, beforeInitializeWritesToConsoleOnly)
+TEST_F(Log, beforeInitializeWritesToConsoleOnly)
 {
     const auto entries = [] { return std::distance(fs::directory_iterator(tmpdir()), {}); };
     const auto before = entries();
@@ -63,7 +81,7 @@ TEST(Log, beforeInitializeWritesToConsoleOnly)
     EXPECT_EQ(entries(), before);
 }
 
-TEST(Log, firstStatementCreatesFolderAndTruncatesFile)
+TEST_F(Log, firstStatementCreatesFolderAndTruncatesFile)
 {
     const fs::path file = tmpdir() / "Quorvel" / "application.txt";
     fs::create_directories(file.parent_path());
@@ -85,7 +103,7 @@ TEST(Log, firstStatementCreatesFolderAndTruncatesFile)
     EXPECT_TRUE(std::regex_match(readAll(file), lines)) << readAll(file);
 }
 
-TEST(Log, newFolderAndFileArePrivate)
+TEST_F(Log, newFolderAndFileArePrivate)
 {
     log logger;
     logger.initialize("Private/log.txt", log::Temporary);
@@ -100,7 +118,7 @@ TEST(Log, newFolderAndFileArePrivate)
     EXPECT_EQ(file.st_mode & 0777, 0600u);
 }
 
-TEST(Log, plantedSymbolicLinksAreNotFollowed)
+TEST_F(Log, plantedSymbolicLinksAreNotFollowed)
 {
     const fs::path victim = tmpdir() / "victim";
     fs::create_directories(victim);
@@ -134,7 +152,7 @@ TEST(Log, plantedSymbolicLinksAreNotFollowed)
     }
 }
 
-TEST(Log, emptyTmpdirFallsBackToSystemTemporaryFolder)
+TEST_F(Log, emptyTmpdirFallsBackToSystemTemporaryFolder)
 {
     ScopedEnv empty("TMPDIR", "");
     log logger;
@@ -142,7 +160,7 @@ TEST(Log, emptyTmpdirFallsBackToSystemTemporaryFolder)
     EXPECT_EQ(logger.filePath(), fs::path(P_tmpdir) / "Quorvel" / "application.txt");
 }
 
-TEST(Log, consoleStreamsAndTagsFollowTheLevel)
+TEST_F(Log, consoleStreamsAndTagsFollowTheLevel)
 {
     struct Case
     {
@@ -166,13 +184,13 @@ TEST(Log, consoleStreamsAndTagsFollowTheLevel)
     }
 }
 
-TEST(Log, tagsAreThirteenCharacters)
+TEST_F(Log, tagsAreThirteenCharacters)
 {
     for (const char *tag : logstream::typenames)
         EXPECT_EQ(std::string(tag).size(), 13u) << tag;
 }
 
-TEST(Log, statementWithoutOutputsWritesNothing)
+TEST_F(Log, statementWithoutOutputsWritesNothing)
 {
     const fs::path file = tmpdir() / "silent.txt";
     log logger;
@@ -188,7 +206,7 @@ TEST(Log, statementWithoutOutputsWritesNothing)
     EXPECT_EQ(readAll(file), before);
 }
 
-TEST(Log, linesFromManyThreadsStayWhole)
+TEST_F(Log, linesFromManyThreadsStayWhole)
 {
     const fs::path file = tmpdir() / "threads.txt";
     log logger;
@@ -221,7 +239,7 @@ TEST(Log, linesFromManyThreadsStayWhole)
     EXPECT_EQ(count, kThreads * kLines);
 }
 
-TEST(Log, qstringIsWrittenAsUtf8)
+TEST_F(Log, qstringIsWrittenAsUtf8)
 {
     const fs::path file = tmpdir() / "utf8.txt";
     log logger;
@@ -234,7 +252,7 @@ TEST(Log, qstringIsWrittenAsUtf8)
         "f\xC3\xBCr \xC3\x96l \xE2\x9C\x93\n");
 }
 
-TEST(Log, initializeRules)
+TEST_F(Log, initializeRules)
 {
     log logger;
     EXPECT_THROW(

@@ -15,7 +15,7 @@ class GLErrorsTest : public qv::test::GLTest
 
 // A texture unit past every unit the driver has makes glActiveTexture fail inside the backend's
 // sampler binding. The check after that group takes the error off the context and logs it with
-// the group's name, once however often the group raises it.
+// the group's name, once in the process however often the group raises it.
 TEST_F(GLErrorsTest, logsAnErrorOnceNamingTheBackendCall)
 {
 #ifdef QT_NO_DEBUG
@@ -28,10 +28,14 @@ TEST_F(GLErrorsTest, logsAnErrorOnceNamingTheBackendCall)
 
     EXPECT_EQ(gl().glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(gl::glErrorsRead() - m_glErrorsAtStart, 3);
+    // Once in the process: a run of this test after an earlier one in the same process finds
+    // the line that run logged, and adds none.
+    const QString line
+        = QStringLiteral("OpenGL error GL_INVALID_ENUM after GLBackend::bindSampler");
+    const QString logged = qv::test::processLogText();
+    EXPECT_EQ(logged.count(line), 1) << logged.toStdString();
     const QString lines = log.added();
-    EXPECT_EQ(lines.count(QStringLiteral("OpenGL error")), 1) << lines.toStdString();
-    EXPECT_TRUE(
-        lines.contains(QStringLiteral("OpenGL error GL_INVALID_ENUM after GLBackend::bindSampler")))
+    EXPECT_EQ(lines.count(QStringLiteral("OpenGL error")), lines.count(line))
         << lines.toStdString();
     m_glErrorsAtStart = gl::glErrorsRead(); // raised on purpose: not a fault for TearDown
 #endif

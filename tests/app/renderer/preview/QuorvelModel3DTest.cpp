@@ -44,6 +44,8 @@ app::model::sMatrix4x4 matrixOf(const glm::mat4 &matrix)
 }
 
 // A new element without geometry, with a back side, in the document scene of a preview harness.
+// The geometry service has answered the element's first fold (of an empty drawing) before the
+// model is made, so each test starts from the same published snapshot however fast that ran.
 class ModelFixture : public qv::test::FoldedPreviewTest
 {
 protected:
@@ -55,7 +57,8 @@ protected:
         document = qv::test::emptyDocument();
         element = app::model::createQuorvelElement(document.get());
         element->set_backside(true);
-        document->model()->elementsList()->append(element);
+        ASSERT_TRUE(qv::test::foldAfter(
+            *document, element, [&] { document->model()->elementsList()->append(element); }));
         sceneParams = document->model()->submodel<app::model::SceneParams>("sceneParams");
         showInPreview(2);
         model = harness->scene->modelOf(element.get());

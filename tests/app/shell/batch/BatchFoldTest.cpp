@@ -726,6 +726,19 @@ TEST(BatchFoldOverwrite, aFoldRunTwiceReplacesItsOwnOutput)
 // ---------------------------------------------------------------------------------------------
 // In this process: what the folds build in the application document.
 
+// Each case folds into a new application document, as each run of the command-line program
+// does: the document of an earlier case would still hold its elements, and the model file would
+// carry them beside this case's own.
+class InProcessFoldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppController::releaseInstance(); }
+    void TearDown() override { AppController::releaseInstance(); }
+};
+
+using BatchFoldJson = InProcessFoldTest;
+using BatchFoldSvg = InProcessFoldTest;
+
 std::shared_ptr<app::model::QuorvelElement> lastElement()
 {
     const auto list = AppController::instance()->document()->model()->elementsList();
@@ -751,7 +764,7 @@ bool foldJson(const QVariantMap &extra)
     return fold.run();
 }
 
-TEST(BatchFoldJson, buildsTheElementFromTheOptions)
+TEST_F(BatchFoldJson, buildsTheElementFromTheOptions)
 {
     // Only the engine choice matters here, not whether that engine folds the box cleanly.
     foldJson({ { "thickness", "1.5" }, { "back", "no" }, { "engine", "v3" } });
@@ -774,7 +787,7 @@ TEST(BatchFoldJson, buildsTheElementFromTheOptions)
 
 // The model file's artwork is the dieline's own drawing, pixel for pixel, on both sides: the
 // PNG it was stored as decodes to the picture drawn.
-TEST(BatchFoldJson, theModelsArtworkIsTheDielinesDrawing)
+TEST_F(BatchFoldJson, theModelsArtworkIsTheDielinesDrawing)
 {
     foldJson({ { "back", "yes" } });
     auto drawing = std::make_shared<quorvel::DieDrawing>();
@@ -800,7 +813,7 @@ TEST(BatchFoldJson, theModelsArtworkIsTheDielinesDrawing)
     }
 }
 
-TEST(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
+TEST_F(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
 {
     EXPECT_FALSE(foldJson({ { "thickness", "nan" }, { "engine", "V9" } }));
     const auto element = lastElement();
@@ -812,7 +825,7 @@ TEST(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
     EXPECT_FALSE(imageOf(element->materialFront()).isNull());
 }
 
-TEST(BatchFoldJson, engineNamesAndTable)
+TEST_F(BatchFoldJson, engineNamesAndTable)
 {
     const std::pair<const char *, quorvel::QuorvelVersion> table[] = { { "1", quorvel::V1 },
         { "v2", quorvel::V2 }, { "3", quorvel::V3 }, { "V3", quorvel::V3 }, { "v3", quorvel::V3 },
@@ -824,7 +837,7 @@ TEST(BatchFoldJson, engineNamesAndTable)
     EXPECT_EQ(CommandLineFold::engineName(quorvel::QuorvelVersion(7)), QStringLiteral("???"));
 }
 
-TEST(BatchFoldJson, epsUsesTheSpotColourSettings)
+TEST_F(BatchFoldJson, epsUsesTheSpotColourSettings)
 {
     app::settings()->set(QStringLiteral("CutSpotColor"), QStringLiteral("  Knife "));
     app::settings()->set(QStringLiteral("CreaseSpotColor"), QStringLiteral("   "));
@@ -849,7 +862,7 @@ struct SvgCase
 
 void PrintTo(const SvgCase &c, std::ostream *out) { *out << c.name; }
 
-class BatchFoldSvgTest : public ::testing::TestWithParam<SvgCase>
+class BatchFoldSvgTest : public InProcessFoldTest, public ::testing::WithParamInterface<SvgCase>
 {
 };
 
@@ -903,7 +916,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, BatchFoldSvgTest,
             kWhite, kWhite }),
     [](const ::testing::TestParamInfo<SvgCase> &row) { return std::string(row.param.name); });
 
-TEST(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCountsAsPresent)
+TEST_F(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCountsAsPresent)
 {
     const QString folder = freshFolder(QStringLiteral("svg-backFiles"));
     QFile::copy(kPackage + QStringLiteral("/layout.svg"), folder + QStringLiteral("/layout.svg"));
@@ -927,7 +940,7 @@ TEST(BatchFoldSvg, onlyABackFoilMaskLeavesTheBackPlainAndAnUndecodableImageCount
     EXPECT_TRUE(imageOf(lastElement()->materialBack()).isNull());
 }
 
-TEST(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
+TEST_F(BatchFoldSvg, aPackageFoldsWithTheTintsAndImagesOfAPulledPackage)
 {
     // Colours that are no colours: the package's rule decides for both.
     const QString folder = freshFolder(QStringLiteral("svg-badTints"));

@@ -51,6 +51,22 @@ protected:
         return path;
     }
 
+    // Help > Language > "Edit Translations...". Each key goes to its menu only once that menu
+    // is shown: keys typed before would reach the window beneath it.
+    void openTranslationEditor(quint64 window)
+    {
+        const int before = m_display.shownPopups();
+        const auto menusShown = [&](int menus) {
+            return qv::test::waitUntil(
+                [&] { return m_display.shownPopups() >= before + menus; }, qv::test::kPatienceMs);
+        };
+        m_display.click(window, QPoint(200, 10));
+        EXPECT_TRUE(menusShown(1)) << "the Help menu opens";
+        m_display.keys(window, QStringLiteral("Down Down Down Down Down Right"));
+        EXPECT_TRUE(menusShown(2)) << "the Language menu opens";
+        m_display.keys(window, QStringLiteral("Down Down Return"));
+    }
+
     QString title(const QString &document) const
     {
         return QStringLiteral("%1 %2 Quorvel").arg(document, kDash);
@@ -175,8 +191,7 @@ TEST_F(GuiProcessTest, helpLanguageEditTranslationsOpensTheTranslationEditor)
         = m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs);
     EXPECT_EQ(currentRowLines(before), 0);
 
-    m_display.click(window, QPoint(200, 10));
-    m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+    openTranslationEditor(window);
     const QImage shown = m_display.waitForPicture(
         window, [](const QImage &picture) { return currentRowLines(picture) > 10; },
         qv::test::kPatienceMs);
@@ -272,8 +287,7 @@ TEST_F(GuiProcessTest, aTranslationWhoseSaveFailsKeepsItsEditUntilASaveWritesIt)
     };
     // Help > Language > "Edit Translations...", then "Mine" from the translation box.
     const auto openEditorOnMine = [&] {
-        m_display.click(window, QPoint(200, 10));
-        m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+        openTranslationEditor(window);
         shown(QStringLiteral("opened"),
             [](const QImage &picture) { return currentRowLines(picture) > 10; });
         m_display.click(window, kTranslationBox);

@@ -322,9 +322,13 @@ TEST(Interpolation, aNameIsTakenOncePerType)
     EXPECT_FALSE(fatal);
     EXPECT_NE(registry.findInterpolator(QMetaType::Short, "short.first"), another);
 
-    // The same name for another type is another entry.
-    registry.registerInterpolator("short.first", QMetaType::UShort, another);
-    EXPECT_EQ(registry.findInterpolator(QMetaType::UShort, "short.first"), another);
+    // The same name for another type is another entry. The registry is the process's own, so
+    // a later run of this test finds the entry its first run made.
+    static const auto forUShort = [&] {
+        registry.registerInterpolator("short.first", QMetaType::UShort, another);
+        return another;
+    }();
+    EXPECT_EQ(registry.findInterpolator(QMetaType::UShort, "short.first"), forUShort);
 }
 
 TEST(Interpolation, defaultsCannotBeRegisteredTwice)
