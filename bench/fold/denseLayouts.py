@@ -142,19 +142,20 @@ def fan(creaseCount):
 
 
 def turned(outline, creases, width, height, degrees):
-    """The drawing turned about its middle, on a canvas that holds it."""
+    """The drawing turned about its middle, on the smallest canvas that holds it as the others."""
     angle = math.radians(degrees)
     c, s = math.cos(angle), math.sin(angle)
-    size = math.hypot(width, height) + 2 * MARGIN
+    turnedWidth = abs(c) * width + abs(s) * height
+    turnedHeight = abs(s) * width + abs(c) * height
     def turn(path):
         result = []
         for i in range(0, len(path), 2):
             x, y = path[i] - width / 2, path[i + 1] - height / 2
-            result += [size / 2 + c * x - s * y, size / 2 + s * x + c * y]
+            result += [turnedWidth / 2 + c * x - s * y, turnedHeight / 2 + s * x + c * y]
         return result
     for element in outline + creases:
         element["path"] = turn(element["path"])
-    return outline, creases, size, size
+    return outline, creases, turnedWidth, turnedHeight
 
 
 def main():

@@ -11,7 +11,6 @@ namespace {
 constexpr long kGridCells = 128; // per side, at the coarsest level
 constexpr int kLevels = EdgesList::kGridLevels;
 constexpr std::size_t kWideCells = 64; // an edge covering more cells is listed as wide
-constexpr double kMoveMargin = EdgesList::kMoveMargin;
 // Queries reach about this far past an edge's box (the margins of the loop finder's searches
 // and kMoveMargin): cells smaller would only make a query look into more of them.
 constexpr double kQueryReach = 0.1;
