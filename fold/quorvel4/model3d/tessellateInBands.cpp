@@ -50,6 +50,7 @@ struct Cuts
     // across it may cross, the band along it then holds the crease and the points near it only.
     std::vector<float> across;
     std::vector<bool> crossed;
+    std::size_t largestBand = 0; // the points of the band that holds the most
 
     bool crosses(std::size_t band) const { return !crossed.empty() && crossed[band]; }
 };
@@ -151,10 +152,12 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
         if (leftAfter(gaps[best]) < 0.5)
             break;
         cuts.at.push_back(gaps[best].at);
+        cuts.largestBand = std::max(cuts.largestBand, gaps[best].below - bandBelow);
         bandStarted = gaps[best].started;
         bandBelow = gaps[best].below;
         next = best + 1;
     }
+    cuts.largestBand = std::max(cuts.largestBand, points - bandBelow);
     // About the bands' mean width, for triangles along the cuts about as wide as they are long,
     // but no more than kPointsAlongACut on a cut.
     if (!coordinates.empty()) {
@@ -340,9 +343,11 @@ double sweepCost(const std::vector<std::vector<glm::vec2>> &contours, const Cuts
     return cost;
 }
 
-// Where the sweep costs more than this many of a band's points at each point, the bands may be
-// cut into cells instead (cellCuts()): a band the cuts cannot bring down to size, beside a crease
-// along them, walks its sides at every point.
+// Where a band holds more than this many points, more than the cuts leave in a band where they
+// can go (they cannot bring it down to size beside a crease along them), and the sweep costs more
+// than kCellsFrom of a band's points at each point, the bands may be cut into cells instead
+// (cellCuts()): such a band's sweep may walk its sides at every point.
+constexpr std::size_t kCellsPastBand = kPointsPerBand * 3 / 2;
 constexpr double kCellsFrom = kPointsPerBand / 2.0;
 
 // The middle of the first gap between the points' sorted coordinates, from `from` on by `step`
@@ -410,8 +415,9 @@ Cuts cellCuts(const std::vector<std::vector<glm::vec2>> &contours,
     return cuts;
 }
 
-// The cuts across x or y, whichever are more; where the sweep would walk far more than a band's
-// points at each point between them, and cells beside the creases cost it less than half, those.
+// The cuts across x or y, whichever are more; where they leave a band far larger than a band's
+// worth, the sweep would walk far more than a band's points at each point, and cells beside the
+// creases cost it less than half, those.
 Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut)
 {
@@ -419,6 +425,8 @@ Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
     Cuts across = cutsAcross(contours, uncut, 0);
     if (across.at.size() > cuts.at.size())
         cuts = std::move(across);
+    if (cuts.largestBand <= kCellsPastBand)
+        return cuts;
     std::size_t pointCount = 0;
     for (const std::vector<glm::vec2> &contour : contours)
         pointCount += contour.size();
