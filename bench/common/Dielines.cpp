@@ -353,9 +353,9 @@ quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees)
     return panelOfCuts(points, points.size() - 1, 2, degrees, std::hypot(width, height) / 2 + 10);
 }
 
-quorvel::DieDrawing creaseFan(int creases)
+quorvel::DieDrawing creaseFan(int creases, int cuts)
 {
-    const int cuts = 20000, perSide = cuts / 4;
+    const int perSide = std::max(cuts / 4, 1);
     const double margin = 10.0, side = 800.0;
     quorvel::DieDrawing drawing = squareOfPaths(cuts, side, margin);
     // Spread over the points of the right side, then of the top side.

@@ -63,8 +63,8 @@ quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees);
 // whole turned counter-clockwise by `degrees` about the middle of its canvas.
 quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees);
 
-// creasedSquare(20000, false) folded by `creases` creases fanning out from its lower left corner
+// creasedSquare(cuts, false) folded by `creases` creases fanning out from its lower left corner
 // to points of its outline spread evenly over its right and top sides.
-quorvel::DieDrawing creaseFan(int creases);
+quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);
 
 } // namespace bench

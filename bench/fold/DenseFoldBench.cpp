@@ -4,7 +4,7 @@
 // tracing tools write them, grids of panels with round windows, a panel with many
 // square holes, and a circle flattened into fine pieces; and, from 100,000 to 240,000 cuts, a
 // 400 pt circle of one-segment cuts, plain and with its points strayed, whose points come closer
-// together than the engine's snapping distance from 130,000; from 4,000 to 80,000 cuts, a
+// together than the engine's snapping distance from 130,000; from 400 to 80,000 cuts, a
 // 4000 x 400 pt comb of a quarter as many teeth, 40 or 2 pt deep, creased along below them, as
 // drawn and turned 13 degrees; all but the grids folded in two by a crease. And the square of
 // 20,000 cuts folded by 10 to 1,000 creases fanning out from one corner (the size is the
@@ -91,7 +91,8 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
     case kTurnedShallowComb:
         return bench::creasedComb(size / 4, 2.0, 13.0);
     default:
-        return bench::creaseFan(size);
+        // A smoke run folds a square of few cuts.
+        return bench::creaseFan(size, bench::measuredOr(20000, 2000));
     }
 }
 
@@ -237,7 +238,7 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
     else if (family == kFan)
         bench::args(benchmark, { 10, 100, 200, 500, 1000 });
     else if (family >= kComb)
-        bench::args(benchmark, { 4000, 10000, 20000, 40000, 80000 });
+        bench::args(benchmark, { 400, 4000, 10000, 20000, 40000, 80000 });
     else
         sizes(benchmark);
     benchmark->Unit(benchmark::kMillisecond);
