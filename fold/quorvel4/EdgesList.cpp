@@ -153,6 +153,8 @@ void EdgesList::add(PointIndex a, PointIndex b)
     record.order = m_added++;
     record.cells = cellsOf(box, levelOf(box));
     record.wide = record.cells.count() > kWideCells;
+    record.slot = m_records.size();
+    m_records.push_back(&record);
     if (record.wide) {
         m_wide.push_back(&record);
         return;
@@ -190,6 +192,9 @@ void EdgesList::remove(PointIndex a, PointIndex b)
             }
         }
     }
+    m_records[record.slot] = m_records.back();
+    m_records[record.slot]->slot = record.slot;
+    m_records.pop_back();
     m_homes.erase(home);
 }
 
@@ -220,8 +225,8 @@ std::vector<EdgeKey> EdgesList::edgesNear(
             cellCount += cellsOf(reach, level).count();
     }
     if (cellCount > m_homes.size()) {
-        for (const auto &entry : m_homes)
-            collectCandidate(entry.second, nodeBox, reach, found);
+        for (const Record *record : m_records)
+            collectCandidate(*record, nodeBox, reach, found);
     } else {
         for (const Record *record : m_wide)
             collectCandidate(*record, nodeBox, reach, found);

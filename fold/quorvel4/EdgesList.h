@@ -100,6 +100,7 @@ private:
         CellRange cells {};
         bool wide = false;
         mutable std::uint64_t seenBy = 0; // the last query that met it
+        mutable std::size_t slot = 0; // in m_records
     };
 
     // The cells of `level` that `box` covers.
@@ -125,6 +126,9 @@ private:
     std::array<std::size_t, kGridLevels> m_levelCounts {};
     std::unordered_map<std::uint64_t, std::vector<const Record *>> m_cells;
     std::vector<const Record *> m_wide;
+    // Every record, for the queries that meet too many cells to look into: a walk of the hash
+    // map would follow its nodes one by one.
+    std::vector<const Record *> m_records;
     std::uint64_t m_added = 0;
     mutable std::uint64_t m_queries = 0;
 };
