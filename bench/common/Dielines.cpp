@@ -227,11 +227,11 @@ std::vector<quorvel::Point2> circlePoints(int segments, bool noisy)
 
 // A panel whose outline runs through `points` (about (0, 0)) in one-segment cuts, folded by a
 // crease between two of them, the whole turned counter-clockwise by `degrees` and centred on a
-// canvas of 1200 pt.
+// canvas of twice `centre` pt.
 quorvel::DieDrawing panelOfCuts(const std::vector<quorvel::Point2> &points, std::size_t creaseFrom,
-    std::size_t creaseTo, double degrees)
+    std::size_t creaseTo, double degrees, double centre = 600.0)
 {
-    const double turn = degrees * std::acos(-1.0) / 180.0, centre = 600.0;
+    const double turn = degrees * std::acos(-1.0) / 180.0;
     const auto turned = [&](const quorvel::Point2 &p) {
         return quorvel::Point2 { p.x * std::cos(turn) - p.y * std::sin(turn),
             p.x * std::sin(turn) + p.y * std::cos(turn) }
@@ -331,6 +331,42 @@ quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees)
         }
     }
     return panelOfCuts(points, creaseFrom, creaseTo, degrees);
+}
+
+quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees)
+{
+    // About (0, 0) until turned.
+    const double width = 4000.0, height = 400.0, creaseBelowTop = 200.0;
+    const double left = -width / 2, right = width / 2, bottom = -height / 2, top = height / 2;
+    teeth = std::max(teeth, 1);
+    const double pitch = width / teeth;
+    std::vector<quorvel::Point2> points { { left, bottom }, { right, bottom },
+        { right, top - creaseBelowTop }, { right, top } };
+    // Along the top from right to left: each tooth's top, then the slot after it.
+    for (int tooth = 0; tooth + 1 < teeth; ++tooth) {
+        const double x = right - tooth * pitch, slot = x - pitch / 2, after = x - pitch;
+        points.insert(points.end(),
+            { { slot, top }, { slot, top - depth }, { after, top - depth }, { after, top } });
+    }
+    points.push_back({ left, top });
+    points.push_back({ left, top - creaseBelowTop });
+    return panelOfCuts(points, points.size() - 1, 2, degrees, std::hypot(width, height) / 2 + 10);
+}
+
+quorvel::DieDrawing creaseFan(int creases, int cuts)
+{
+    const int perSide = std::max(cuts / 4, 1);
+    const double margin = 10.0, side = 800.0;
+    quorvel::DieDrawing drawing = squareOfPaths(cuts, side, margin);
+    // Spread over the points of the right side, then of the top side.
+    for (int k = 0; k < creases; ++k) {
+        const int along = 2 * perSide * (k + 1) / (creases + 1);
+        const quorvel::Point2 end = along < perSide
+            ? quorvel::Point2 { margin + side, margin + side * along / perSide }
+            : quorvel::Point2 { margin + side - side * (along - perSide) / perSide, margin + side };
+        drawing.folds.push_back(crease({ margin, margin }, end));
+    }
+    return drawing;
 }
 
 } // namespace bench

@@ -58,4 +58,13 @@ enum class Outline {
 // its canvas.
 quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees);
 
+// A 4000 x 400 pt panel whose top side is a comb of `teeth` teeth, the slots between them half
+// the pitch wide and `depth` pt deep, folded by a crease across it 200 pt below its top, the
+// whole turned counter-clockwise by `degrees` about the middle of its canvas.
+quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees);
+
+// creasedSquare(cuts, false) folded by `creases` creases fanning out from its lower left corner
+// to points of its outline spread evenly over its right and top sides.
+quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);
+
 } // namespace bench

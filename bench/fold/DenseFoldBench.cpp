@@ -4,8 +4,11 @@
 // tracing tools write them, grids of panels with round windows, a panel with many
 // square holes, and a circle flattened into fine pieces; and, from 100,000 to 240,000 cuts, a
 // 400 pt circle of one-segment cuts, plain and with its points strayed, whose points come closer
-// together than the engine's snapping distance from 130,000; all but the grids folded in two by a
-// crease. The steps: the size limits, the loop stages, the panels (with anchors and the
+// together than the engine's snapping distance from 130,000; from 400 to 80,000 cuts, a
+// 4000 x 400 pt comb of a quarter as many teeth, 40 or 2 pt deep, creased along below them, as
+// drawn and turned 13 degrees; all but the grids folded in two by a crease. And the square of
+// 20,000 cuts folded by 10 to 1,000 creases fanning out from one corner (the size is the
+// creases). The steps: the size limits, the loop stages, the panels (with anchors and the
 // orientation fix), the hinge tree with the panel triangulation, and the thick animated
 // snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
 // needed at most (peakMB) and allocated (allocations) in one run. The growth exponent of a step
@@ -51,6 +54,11 @@ enum Family : std::int64_t {
     kNoisySquare,
     kCircle,
     kNoisyCircle,
+    kComb,
+    kShallowComb,
+    kTurnedComb,
+    kTurnedShallowComb,
+    kFan,
 };
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
@@ -72,8 +80,19 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::noisySquare(size);
     case kCircle:
         return bench::cutCircle(size, false);
-    default:
+    case kNoisyCircle:
         return bench::cutCircle(size, true);
+    case kComb:
+        return bench::creasedComb(size / 4, 40.0, 0.0);
+    case kShallowComb:
+        return bench::creasedComb(size / 4, 2.0, 0.0);
+    case kTurnedComb:
+        return bench::creasedComb(size / 4, 40.0, 13.0);
+    case kTurnedShallowComb:
+        return bench::creasedComb(size / 4, 2.0, 13.0);
+    default:
+        // A smoke run folds a square of few cuts.
+        return bench::creaseFan(size, bench::measuredOr(20000, 2000));
     }
 }
 
@@ -194,8 +213,9 @@ void wholeFold(benchmark::State &state, Family family)
 }
 
 const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
-const char *const kFamilyNames[] = { "fixedSquare", "growingSquare", "grid", "holes", "arcs",
-    "noisySquare", "circle", "noisyCircle" };
+const char *const kFamilyNames[]
+    = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare", "circle",
+          "noisyCircle", "comb", "shallowComb", "turnedComb", "turnedShallowComb", "fan" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -213,23 +233,28 @@ void circleSizes(benchmark::internal::Benchmark *benchmark)
 
 void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
 {
-    if (family >= kCircle)
+    if (family == kCircle || family == kNoisyCircle)
         circleSizes(benchmark);
+    else if (family == kFan)
+        bench::args(benchmark, { 10, 100, 200, 500, 1000 });
+    else if (family >= kComb)
+        bench::args(benchmark, { 400, 4000, 10000, 20000, 40000, 80000 });
     else
         sizes(benchmark);
+    benchmark->Unit(benchmark::kMillisecond);
 }
 
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kNoisyCircle; ++family) {
+        for (int family = kFixedSquare; family <= kFan; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
             sizesFor(Family(family),
                 benchmark::RegisterBenchmark(
                     name.c_str(), measureStep, Family(family), Step(step)));
         }
     }
-    for (int family = kFixedSquare; family <= kNoisyCircle; ++family) {
+    for (int family = kFixedSquare; family <= kFan; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
         sizesFor(
             Family(family), benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family)));

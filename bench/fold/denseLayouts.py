@@ -3,11 +3,17 @@
 
     denseLayouts.py SHAPE CUTS OUTPUT
 
-SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle or noisyL; CUTS the number of
-one-segment cuts of the outline; OUTPUT the layout file. The shapes are those of
+SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb or
+fan, each but the fans turned by a number of degrees when followed by @ and the angle (comb@13);
+CUTS the number of one-segment cuts of the outline, or for fan the number of creases (of a square
+of 20,000 cuts); OUTPUT the layout file. The shapes are those of
 bench/common/Dielines (cutCircle, creasedSquare, noisySquare) and two more noisy panels: a 400 pt
 circle, an 800 pt square, a 1600 x 400 pt rectangle and an 800 pt L (a square without its upper
 right quarter), each 10 pt inside its canvas and folded in two by a 90-degree crease across it.
+A comb is a 4000 x 400 pt panel whose top edge has CUTS/4 teeth, the slots between them half the
+pitch wide and 40 pt deep (2 pt for shallowComb), creased across 200 pt below its top. A fan is
+the 800 pt square of 20,000 cuts with CUTS creases from its lower left corner to points of its
+outline spread evenly over its top and right sides.
 A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
 up to a third of the cuts' length (the same generator and seed each run); the points a crease
 ends on stay on it. Time a fold with
@@ -93,10 +99,70 @@ def panel(shape, cuts, stray, random):
     return polygon(corners, cuts, stray, random), [fold], width + 2 * MARGIN, height + 2 * MARGIN
 
 
+def comb(cuts, depth):
+    width, height, fold = 4000.0, 400.0, 200.0
+    teeth = max(cuts // 4, 1)
+    pitch = width / teeth
+    left, right = MARGIN, MARGIN + width
+    bottom, top = MARGIN, MARGIN + height
+    outline = [cut((left, bottom), (right, bottom)), cut((right, bottom), (right, top - fold)),
+               cut((right, top - fold), (right, top))]
+    # Along the top from right to left: each tooth's top, then its slot.
+    x = right
+    for tooth in range(teeth):
+        slot = x - pitch / 2
+        if tooth + 1 == teeth:
+            outline.append(cut((x, top), (left, top)))
+            break
+        outline.append(cut((x, top), (slot, top)))
+        after = x - pitch
+        outline += [cut((slot, top), (slot, top - depth)), cut((slot, top - depth),
+                    (after, top - depth)), cut((after, top - depth), (after, top))]
+        x = after
+    outline += [cut((left, top), (left, top - fold)), cut((left, top - fold), (left, bottom))]
+    creases = [crease((left, top - fold), (right, top - fold))]
+    return outline, creases, width + 2 * MARGIN, height + 2 * MARGIN
+
+
+def fan(creaseCount):
+    side, cuts = 800.0, 20000
+    per = cuts // 4
+    low, high = MARGIN, MARGIN + side
+    corners = [(low, low), (high, low), (high, high), (low, high)]
+    points = []
+    for k in range(4):
+        start, end = corners[k], corners[(k + 1) % 4]
+        points += [(start[0] + (end[0] - start[0]) * i / per,
+                    start[1] + (end[1] - start[1]) * i / per) for i in range(per)]
+    outline = [cut(points[i], points[(i + 1) % len(points)]) for i in range(len(points))]
+    # The right and top sides are points per .. 3 * per; the creases end on points among them.
+    ends = [points[per + (2 * per) * (k + 1) // (creaseCount + 1)] for k in range(creaseCount)]
+    creases = [crease(corners[0], end) for end in ends]
+    return outline, creases, side + 2 * MARGIN, side + 2 * MARGIN
+
+
+def turned(outline, creases, width, height, degrees):
+    """The drawing turned about its middle, on the smallest canvas that holds it as the others."""
+    angle = math.radians(degrees)
+    c, s = math.cos(angle), math.sin(angle)
+    turnedWidth = abs(c) * width + abs(s) * height
+    turnedHeight = abs(s) * width + abs(c) * height
+    def turn(path):
+        result = []
+        for i in range(0, len(path), 2):
+            x, y = path[i] - width / 2, path[i + 1] - height / 2
+            result += [turnedWidth / 2 + c * x - s * y, turnedHeight / 2 + s * x + c * y]
+        return result
+    for element in outline + creases:
+        element["path"] = turn(element["path"])
+    return outline, creases, turnedWidth, turnedHeight
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     shape, cuts, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    shape, _, degrees = shape.partition("@")
     noisy = shape.startswith("noisy")
     name = shape[len("noisy"):] if noisy else shape[0].upper() + shape[1:]
     stray = STRAY if noisy else 0.0
@@ -105,8 +171,14 @@ def main():
         outline, creases, width, height = circle(cuts, stray, random)
     elif name in ("Square", "Rectangle", "L"):
         outline, creases, width, height = panel(name, cuts, stray, random)
+    elif name in ("Comb", "ShallowComb"):
+        outline, creases, width, height = comb(cuts, 40.0 if name == "Comb" else 2.0)
+    elif name == "Fan":
+        outline, creases, width, height = fan(cuts)
     else:
         sys.exit("unknown shape " + shape)
+    if degrees:
+        outline, creases, width, height = turned(outline, creases, width, height, float(degrees))
     layout = {"canvas": {"width": width, "height": height}, "cuts": outline, "creases": creases}
     with open(output, "w", encoding="utf-8") as file:
         json.dump(layout, file)

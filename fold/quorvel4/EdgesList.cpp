@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel4 {
 
@@ -10,9 +11,6 @@ namespace {
 constexpr long kGridCells = 128; // per side, at the coarsest level
 constexpr int kLevels = EdgesList::kGridLevels;
 constexpr std::size_t kWideCells = 64; // an edge covering more cells is listed as wide
-// Points move by less than the snapping distance (0.01 pt) after their edges were added: a
-// query reaches this far past its box so that it still meets the cells they were listed in.
-constexpr double kMoveMargin = 0.02;
 // Queries reach about this far past an edge's box (the margins of the loop finder's searches
 // and kMoveMargin): cells smaller would only make a query look into more of them.
 constexpr double kQueryReach = 0.1;
@@ -61,6 +59,30 @@ void collectFrom(const EdgesList::Node &node, const DrawingBounds &box, EdgesLis
 }
 
 } // namespace
+
+bool segmentMeetsBox(const quorvel::Point2 &a, const quorvel::Point2 &b, const DrawingBounds &box)
+{
+    // The part of the segment inside each slab of the box, narrowed slab by slab.
+    double from = 0.0, to = 1.0;
+    const double starts[] { a.x, a.y }, moves[] { b.x - a.x, b.y - a.y };
+    const double lows[] { box.minX, box.minY }, highs[] { box.maxX, box.maxY };
+    for (int axis = 0; axis < 2; ++axis) {
+        if (moves[axis] == 0.0) {
+            if (starts[axis] < lows[axis] || starts[axis] > highs[axis])
+                return false;
+            continue;
+        }
+        double enter = (lows[axis] - starts[axis]) / moves[axis];
+        double leave = (highs[axis] - starts[axis]) / moves[axis];
+        if (enter > leave)
+            std::swap(enter, leave);
+        from = std::max(from, enter);
+        to = std::min(to, leave);
+        if (from > to)
+            return false;
+    }
+    return true;
+}
 
 EdgesList::EdgesList(const PointsList &points, const DrawingBounds &bounds)
     : m_points(points)
@@ -131,6 +153,8 @@ void EdgesList::add(PointIndex a, PointIndex b)
     record.order = m_added++;
     record.cells = cellsOf(box, levelOf(box));
     record.wide = record.cells.count() > kWideCells;
+    record.slot = m_records.size();
+    m_records.push_back(&record);
     if (record.wide) {
         m_wide.push_back(&record);
         return;
@@ -168,16 +192,23 @@ void EdgesList::remove(PointIndex a, PointIndex b)
             }
         }
     }
+    m_records[record.slot] = m_records.back();
+    m_records[record.slot]->slot = record.slot;
+    m_records.pop_back();
     m_homes.erase(home);
 }
 
-void EdgesList::collectCandidate(
-    const Record &record, const DrawingBounds &nodeBox, std::vector<const Record *> &found) const
+void EdgesList::collectCandidate(const Record &record, const DrawingBounds &nodeBox,
+    const DrawingBounds &reach, std::vector<const Record *> &found) const
 {
     if (record.seenBy == m_queries)
         return;
     record.seenBy = m_queries;
-    if (record.home->bounds.overlaps(nodeBox))
+    // A long edge's box overlaps most queries (a fan of long creases would put each one in every
+    // answer): only an edge whose segment comes within the query's reach can be near.
+    if (record.home->bounds.overlaps(nodeBox)
+        && segmentMeetsBox(
+            m_points.position(record.key.first), m_points.position(record.key.second), reach))
         found.push_back(&record);
 }
 
@@ -194,11 +225,11 @@ std::vector<EdgeKey> EdgesList::edgesNear(
             cellCount += cellsOf(reach, level).count();
     }
     if (cellCount > m_homes.size()) {
-        for (const auto &entry : m_homes)
-            collectCandidate(entry.second, nodeBox, found);
+        for (const Record *record : m_records)
+            collectCandidate(*record, nodeBox, reach, found);
     } else {
         for (const Record *record : m_wide)
-            collectCandidate(*record, nodeBox, found);
+            collectCandidate(*record, nodeBox, reach, found);
         for (int level = 0; level < kLevels; ++level) {
             if (m_levelCounts[std::size_t(level)] == 0)
                 continue;
@@ -209,7 +240,7 @@ std::vector<EdgeKey> EdgesList::edgesNear(
                     if (cell == m_cells.end())
                         continue;
                     for (const Record *record : cell->second)
-                        collectCandidate(*record, nodeBox, found);
+                        collectCandidate(*record, nodeBox, reach, found);
                 }
             }
         }

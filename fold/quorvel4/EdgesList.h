@@ -38,6 +38,9 @@ struct EdgeKeyHash
 // level, and each edge is listed in the finest one whose cells hold its box: many
 // short edges in a small part of a large drawing (an outline of thousands of short cuts) then
 // share no cell with the ones a query does not reach.
+// Whether the segment from a to b meets the box (bounds inclusive).
+bool segmentMeetsBox(const quorvel::Point2 &a, const quorvel::Point2 &b, const DrawingBounds &box);
+
 class EdgesList
 {
 public:
@@ -54,6 +57,9 @@ public:
 
     static constexpr int kDepth = 4;
     static constexpr std::size_t kNodeCount = 31;
+    // Points move by less than the snapping distance (0.01 pt) after their edges were added: a
+    // query reaches this far past its box so that it still meets the cells they were listed in.
+    static constexpr double kMoveMargin = 0.02;
     // Levels of the grids, each with cells half as wide and high as the one before.
     static constexpr int kGridLevels = 12;
     // The nodes a query met, in pre-order; the first empty slot ends the list.
@@ -70,7 +76,9 @@ public:
     void collect(const DrawingBounds &box, NodeSlots &slots) const;
     // What a walk of the nodes that overlap `nodeBox` would meet, edges by edge, in its order
     // (nodes in pre-order, each node's edges as inserted), left out the edges whose boxes stay
-    // apart from `near`: the same edges a walk testing `near` first would look at.
+    // apart from `near` and those whose segments stay farther from it than kMoveMargin (a long
+    // crease whose box spans the drawing, far from the query): the edges a walk testing `near`
+    // first could find overlapping or crossing an edge in `near`.
     std::vector<EdgeKey> edgesNear(const DrawingBounds &nodeBox, const DrawingBounds &near) const;
 
     const std::shared_ptr<Node> &root() const { return m_root; }
@@ -92,6 +100,7 @@ private:
         CellRange cells {};
         bool wide = false;
         mutable std::uint64_t seenBy = 0; // the last query that met it
+        mutable std::size_t slot = 0; // in m_records
     };
 
     // The cells of `level` that `box` covers.
@@ -99,7 +108,7 @@ private:
     // The finest level whose cells hold the box with a query's reach around it.
     int levelOf(const DrawingBounds &box) const;
     void collectCandidate(const Record &record, const DrawingBounds &nodeBox,
-        std::vector<const Record *> &found) const;
+        const DrawingBounds &reach, std::vector<const Record *> &found) const;
 
     const PointsList &m_points;
     std::shared_ptr<Node> m_root;
@@ -117,6 +126,9 @@ private:
     std::array<std::size_t, kGridLevels> m_levelCounts {};
     std::unordered_map<std::uint64_t, std::vector<const Record *>> m_cells;
     std::vector<const Record *> m_wide;
+    // Every record, for the queries that meet too many cells to look into: a walk of the hash
+    // map would follow its nodes one by one.
+    std::vector<const Record *> m_records;
     std::uint64_t m_added = 0;
     mutable std::uint64_t m_queries = 0;
 };

@@ -8,6 +8,7 @@
 #include "fold/quorvel4/HangingGroup.h"
 #include "fold/quorvel4/PointsList.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,8 +123,15 @@ private:
         PointIndex a = 0;
         PointIndex b = 0;
     };
+    // The ends of an edge as it was given, before the overlap pass left only its parts beyond
+    // the edges it lay on: each of those parts is measured against the line given, so that a
+    // part cannot lie along one edge after another, turning a little each time (a crease from a
+    // corner at a shallow angle to a side of many short cuts), and wander off that line.
+    using GivenLine = std::array<quorvel::Point2, 2>;
 
-    ResolveStep resolveOverlap(PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby);
+    void resolveEdge(PointIndex a, PointIndex b, std::optional<GivenLine> given);
+    ResolveStep resolveOverlap(
+        PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby, const GivenLine &given);
     ResolveStep resolveCrossing(PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby);
     bool isOpen(PointIndex index) const;
     bool areJoined(PointIndex a, PointIndex b) const;

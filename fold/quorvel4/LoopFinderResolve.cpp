@@ -64,7 +64,9 @@ std::optional<Point2> meetingPoint(
 
 } // namespace
 
-void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
+void LoopFinder::resolveEdge(PointIndex a, PointIndex b) { resolveEdge(a, b, std::nullopt); }
+
+void LoopFinder::resolveEdge(PointIndex a, PointIndex b, std::optional<GivenLine> given)
 {
     // The last recursive step of each pass continues here as a loop, so that a long edge
     // crossing many others does not nest one stack frame per crossing.
@@ -80,9 +82,14 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
         const Point2 mEnd = m_points.position(n);
         const std::vector<EdgeKey> nearby
             = m_edges.edgesNear(edgeBox(k, mEnd, 0.0), edgeBox(k, mEnd, kNeighbourhood));
-        ResolveStep step = resolveOverlap(m, n, nearby);
-        if (step.kind == ResolveStep::Unchanged)
+        if (!given)
+            given = GivenLine { k, mEnd };
+        ResolveStep step = resolveOverlap(m, n, nearby, *given);
+        if (step.kind == ResolveStep::Unchanged) {
             step = resolveCrossing(m, n, nearby);
+            // Each piece of an edge split at a crossing is an edge of its own.
+            given.reset();
+        }
         if (step.kind != ResolveStep::Again)
             return;
         a = step.a;
@@ -91,7 +98,7 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
 }
 
 LoopFinder::ResolveStep LoopFinder::resolveOverlap(
-    PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby)
+    PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby, const GivenLine &given)
 {
     const Point2 k = m_points.position(m);
     const Point2 mEnd = m_points.position(n);
@@ -108,8 +115,8 @@ LoopFinder::ResolveStep LoopFinder::resolveOverlap(
             continue;
         // The longer edge is the reference line the other one must lie on.
         const bool storedIsReference = w <= gLength;
-        const Point2 &from = storedIsReference ? j : k;
-        const Point2 &to = storedIsReference ? i : mEnd;
+        const Point2 &from = storedIsReference ? j : given[0];
+        const Point2 &to = storedIsReference ? i : given[1];
         if (!(squaredDistanceFromLine(from, to, storedIsReference ? k : j) < kSamePlace
                 && squaredDistanceFromLine(from, to, storedIsReference ? mEnd : i) < kSamePlace))
             continue;
@@ -170,7 +177,7 @@ LoopFinder::ResolveStep LoopFinder::resolveOverlap(
             joinBeyond(farEnd, v);
         removeEdge(m, n);
         if (beforeStart)
-            resolveEdge(nearEnd, g);
+            resolveEdge(nearEnd, g, given);
         if (afterEnd)
             return ResolveStep { ResolveStep::Again, v, farEnd };
         return ResolveStep { ResolveStep::Finished, 0, 0 };

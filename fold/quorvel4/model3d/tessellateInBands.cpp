@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace dielines {
@@ -43,6 +45,14 @@ struct Cuts
     int axis = 0;
     std::vector<float> at;
     double step = 0.0; // between the points added along the cuts
+    // Lines across the other axis, ascending, that cut into cells the bands clear of every side
+    // in `uncut` (`crossed`, one flag a band): beside a crease along the cuts, which no line
+    // across it may cross, the band along it then holds the crease and the points near it only.
+    std::vector<float> across;
+    std::vector<bool> crossed;
+    std::size_t largestBand = 0; // the points of the band that holds the most
+
+    bool crosses(std::size_t band) const { return !crossed.empty() && crossed[band]; }
 };
 
 // A place between two neighbouring point coordinates where a cut could go.
@@ -54,6 +64,15 @@ struct Gap
     std::size_t crossed; // contours it cuts through
     std::size_t below; // points before it
 };
+
+// Whether a cut across `axis` at `at` keeps clear of every side in `uncut`.
+bool clearOfUncut(const std::vector<std::array<glm::vec2, 2>> &uncut, int axis, float at)
+{
+    return std::none_of(uncut.begin(), uncut.end(), [&](const std::array<glm::vec2, 2> &side) {
+        return at >= std::min(side[0][axis], side[1][axis]) - kCutClearance
+            && at <= std::max(side[0][axis], side[1][axis]) + kCutClearance;
+    });
+}
 
 // How many bands' worth the contours and points between two gaps hold: the larger of their
 // shares of kContoursPerBand and kPointsPerBand.
@@ -91,19 +110,13 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
     const auto countBelow = [](const std::vector<float> &sorted, float at) {
         return std::size_t(std::lower_bound(sorted.begin(), sorted.end(), at) - sorted.begin());
     };
-    const auto clearOfUncut = [&](float at) {
-        return std::none_of(uncut.begin(), uncut.end(), [&](const std::array<glm::vec2, 2> &side) {
-            return at >= std::min(side[0][axis], side[1][axis]) - kCutClearance
-                && at <= std::max(side[0][axis], side[1][axis]) + kCutClearance;
-        });
-    };
 
     std::vector<Gap> gaps;
     for (std::size_t i = 0; i + 1 < coordinates.size(); ++i) {
         const double below = coordinates[i], above = coordinates[i + 1];
         const auto at = float((below + above) / 2);
         if (at - below < kNarrowCutClearance || above - at < kNarrowCutClearance
-            || !clearOfUncut(at))
+            || !clearOfUncut(uncut, axis, at))
             continue;
         const std::size_t started = countBelow(lows, at);
         gaps.push_back({ at, above - below, started, started - countBelow(highs, at), i + 1 });
@@ -139,10 +152,12 @@ Cuts cutsAcross(const std::vector<std::vector<glm::vec2>> &contours,
         if (leftAfter(gaps[best]) < 0.5)
             break;
         cuts.at.push_back(gaps[best].at);
+        cuts.largestBand = std::max(cuts.largestBand, gaps[best].below - bandBelow);
         bandStarted = gaps[best].started;
         bandBelow = gaps[best].below;
         next = best + 1;
     }
+    cuts.largestBand = std::max(cuts.largestBand, points - bandBelow);
     // About the bands' mean width, for triangles along the cuts about as wide as they are long,
     // but no more than kPointsAlongACut on a cut.
     if (!coordinates.empty()) {
@@ -169,7 +184,8 @@ glm::vec2 crossing(const glm::vec2 &p, const glm::vec2 &q, int axis, float at)
 // order, or kOnACut for a point the cuts made.
 constexpr std::uint32_t kOnACut = std::numeric_limits<std::uint32_t>::max();
 
-// A contour, whole or the part of it in one band, and for each of its points what it stands for.
+// A contour, whole or the part of it in one band or cell, and for each of its points what it
+// stands for.
 struct Part
 {
     std::vector<glm::vec2> points;
@@ -187,10 +203,11 @@ struct Part
 // cuts, the crossings, the one in before the one out. Between a crossing out and the next one in
 // a part runs along the cut; such runs cancel out or close the part along the cut, so that the
 // part winds round each point of the band as the contour does. `first` is what contour[0] stands
-// for.
-std::vector<Part> partsBetween(const std::vector<glm::vec2> &contour, std::uint32_t first, int axis,
-    const std::vector<float> &at, std::size_t firstBand, std::size_t lastBand)
+// for. A band's part is parted among cells the same way.
+std::vector<Part> partsBetween(const Part &whole, int axis, const std::vector<float> &at,
+    std::size_t firstBand, std::size_t lastBand)
 {
+    const std::vector<glm::vec2> &contour = whole.points;
     std::vector<Part> parts(lastBand - firstBand + 1);
     const auto partOf = [&](std::size_t band) -> Part & { return parts[band - firstBand]; };
     std::vector<std::size_t> bandOf(contour.size());
@@ -201,7 +218,7 @@ std::vector<Part> partsBetween(const std::vector<glm::vec2> &contour, std::uint3
     for (std::size_t i = 0; i < contour.size(); ++i) {
         const std::size_t next = (i + 1) % contour.size();
         const glm::vec2 &p = contour[i], &q = contour[next];
-        partOf(bandOf[i]).push(p, first + std::uint32_t(i));
+        partOf(bandOf[i]).push(p, whole.sources[i]);
         // Each cut between the ends leaves one band and enters the next.
         for (std::size_t band = bandOf[i]; band < bandOf[next]; ++band) {
             const glm::vec2 point = crossing(p, q, axis, at[band]);
@@ -217,12 +234,31 @@ std::vector<Part> partsBetween(const std::vector<glm::vec2> &contour, std::uint3
     return parts;
 }
 
+// Where a band's stretches along its cuts take points besides those every step: the lines across
+// them that cut the bands beyond into cells, where this band is not cut so.
+struct CellCorners
+{
+    const std::vector<float> &across;
+    bool atLow;
+    bool atHigh;
+};
+
 // Points every `step` along each stretch the part runs along a cut, at the same places for the
-// bands on both sides. Without them the tessellator fans long slivers across the band from the
-// stretch's ends.
-void addPointsAlongCuts(Part &part, int axis, float low, float high, double step)
+// bands on both sides, but for those within kCutClearance of a line across into cells. Without
+// them the tessellator fans long slivers across the band from the stretch's ends. Where the band
+// beyond the cut is cut into cells and this one is not, also a point where each line across the
+// cells crosses the stretch, as the cells make it there, so that the triangles meet corner to
+// corner.
+void addPointsAlongCuts(
+    Part &part, int axis, float low, float high, double step, const CellCorners &corners)
 {
     const int other = 1 - axis;
+    const std::vector<float> &across = corners.across;
+    const auto nearAcross = [&](double at) {
+        const auto next = std::lower_bound(across.begin(), across.end(), float(at));
+        return (next != across.end() && double(*next) - at < kCutClearance)
+            || (next != across.begin() && at - double(*(next - 1)) < kCutClearance);
+    };
     Part withPoints;
     const std::vector<glm::vec2> &points = part.points;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -236,11 +272,22 @@ void addPointsAlongCuts(Part &part, int axis, float low, float high, double step
         const double from = std::min(p[other], q[other]), to = std::max(p[other], q[other]);
         const auto firstStep = std::int64_t(std::ceil((from + kCutClearance) / step));
         const auto lastStep = std::int64_t(std::floor((to - kCutClearance) / step));
-        const std::size_t before = withPoints.points.size();
+        std::vector<float> along;
         for (std::int64_t k = firstStep; k <= lastStep; ++k) {
+            if (!nearAcross(double(k) * step))
+                along.push_back(float(double(k) * step));
+        }
+        if (p[axis] == low ? corners.atLow : corners.atHigh) {
+            const auto first = std::upper_bound(across.begin(), across.end(), float(from));
+            const auto last = std::lower_bound(first, across.end(), float(to));
+            along.insert(along.end(), first, last);
+            std::sort(along.begin(), along.end());
+        }
+        const std::size_t before = withPoints.points.size();
+        for (const float at : along) {
             glm::vec2 point;
             point[axis] = p[axis];
-            point[other] = float(double(k) * step);
+            point[other] = at;
             withPoints.push(point, kOnACut);
         }
         if (q[other] < p[other])
@@ -258,7 +305,119 @@ std::uint64_t keyOf(const glm::vec2 &p)
     return (std::uint64_t { x } << 32) | y;
 }
 
-// The cuts across x or y, whichever are more.
+// About how long tessellating between the cuts takes: each band's or cell's points, times the
+// points where the sweep along the cuts turns back in it and once more (at each of them the
+// sweep walks the band's open sides).
+double sweepCost(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts)
+{
+    const int axis = cuts.axis, along = 1 - axis;
+    const auto before = [&](const glm::vec2 &p, const glm::vec2 &q) {
+        return p[along] < q[along] || (p[along] == q[along] && p[axis] < q[axis]);
+    };
+    const std::size_t columns = cuts.across.size() + 1;
+    const auto cellOf = [&](const glm::vec2 &p) {
+        const auto band = std::size_t(
+            std::lower_bound(cuts.at.begin(), cuts.at.end(), p[axis]) - cuts.at.begin());
+        if (!cuts.crosses(band))
+            return band * columns;
+        return band * columns
+            + std::size_t(std::lower_bound(cuts.across.begin(), cuts.across.end(), p[along])
+                - cuts.across.begin());
+    };
+    const std::size_t cells = (cuts.at.size() + 1) * columns;
+    std::vector<double> points(cells, 0.0), turns(cells, 1.0);
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const glm::vec2 &p = contour[i];
+            const std::size_t cell = cellOf(p);
+            points[cell] += 1.0;
+            const glm::vec2 &previous = contour[(i + contour.size() - 1) % contour.size()];
+            const glm::vec2 &next = contour[(i + 1) % contour.size()];
+            if (before(p, previous) == before(p, next))
+                turns[cell] += 1.0;
+        }
+    }
+    double cost = 0.0;
+    for (std::size_t cell = 0; cell < cells; ++cell)
+        cost += points[cell] * turns[cell];
+    return cost;
+}
+
+// Where a band holds more than this many points, more than the cuts leave in a band where they
+// can go (they cannot bring it down to size beside a crease along them), and the sweep costs more
+// than kCellsFrom of a band's points at each point, the bands may be cut into cells instead
+// (cellCuts()): such a band's sweep may walk its sides at every point.
+constexpr std::size_t kCellsPastBand = kPointsPerBand * 3 / 2;
+constexpr double kCellsFrom = kPointsPerBand / 2.0;
+
+// The middle of the first gap between the points' sorted coordinates, from `from` on by `step`
+// (1 or -1), wide enough for a cut and clear of `uncut`; none past the last point.
+std::optional<float> gapBeside(const std::vector<float> &coordinates,
+    const std::vector<std::array<glm::vec2, 2>> &uncut, int axis, float side, std::ptrdiff_t from,
+    std::ptrdiff_t step)
+{
+    double last = side;
+    for (std::ptrdiff_t i = from; i >= 0 && i < std::ptrdiff_t(coordinates.size()); i += step) {
+        const double next = coordinates[std::size_t(i)];
+        const auto at = float((last + next) / 2);
+        if (std::fabs(next - last) >= 2 * kCutClearance && clearOfUncut(uncut, axis, at))
+            return at;
+        last = next;
+    }
+    return std::nullopt;
+}
+
+// Cuts across `axis` on both sides of each side in `uncut`, in the first gap between the points
+// beside it, and lines across the other axis through the bands clear of `uncut` between them,
+// as cutsAcross() would cut the contours were there no `uncut`: the cells beside a crease along
+// the cuts hold a band's worth of points, and the band along the crease its points near it only.
+Cuts cellCuts(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut, int axis)
+{
+    std::vector<float> coordinates;
+    float alongLow = kInfinity, alongHigh = -kInfinity;
+    for (const std::vector<glm::vec2> &contour : contours) {
+        for (const glm::vec2 &p : contour) {
+            coordinates.push_back(p[axis]);
+            alongLow = std::min(alongLow, p[1 - axis]);
+            alongHigh = std::max(alongHigh, p[1 - axis]);
+        }
+    }
+    std::sort(coordinates.begin(), coordinates.end());
+    Cuts cuts;
+    cuts.axis = axis;
+    for (const std::array<glm::vec2, 2> &side : uncut) {
+        const float low = std::min(side[0][axis], side[1][axis]) - float(kCutClearance);
+        const float high = std::max(side[0][axis], side[1][axis]) + float(kCutClearance);
+        const auto above = std::upper_bound(coordinates.begin(), coordinates.end(), high);
+        const auto below = std::lower_bound(coordinates.begin(), coordinates.end(), low);
+        for (const std::optional<float> &at :
+            { gapBeside(coordinates, uncut, axis, high, above - coordinates.begin(), 1),
+                gapBeside(coordinates, uncut, axis, low, below - coordinates.begin() - 1, -1) }) {
+            if (at)
+                cuts.at.push_back(*at);
+        }
+    }
+    std::sort(cuts.at.begin(), cuts.at.end());
+    cuts.at.erase(std::unique(cuts.at.begin(), cuts.at.end()), cuts.at.end());
+    cuts.across = cutsAcross(contours, {}, 1 - axis).at;
+    cuts.crossed.assign(cuts.at.size() + 1, !cuts.across.empty());
+    for (const std::array<glm::vec2, 2> &side : uncut) {
+        const std::size_t band = std::size_t(
+            std::lower_bound(cuts.at.begin(), cuts.at.end(), side[0][axis]) - cuts.at.begin());
+        cuts.crossed[band] = false;
+    }
+    if (!coordinates.empty()) {
+        const double width
+            = (double(coordinates.back()) - coordinates.front()) / double(cuts.at.size() + 1);
+        cuts.step = std::max(width, (double(alongHigh) - alongLow) / kPointsAlongACut);
+    }
+    return cuts;
+}
+
+// The cuts across x or y, whichever are more; where they leave a band far larger than a band's
+// worth, the sweep would walk far more than a band's points at each point, and cells beside the
+// creases cost it less than half, those.
 Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut)
 {
@@ -266,24 +425,69 @@ Cuts bestCuts(const std::vector<std::vector<glm::vec2>> &contours,
     Cuts across = cutsAcross(contours, uncut, 0);
     if (across.at.size() > cuts.at.size())
         cuts = std::move(across);
+    if (cuts.largestBand <= kCellsPastBand)
+        return cuts;
+    std::size_t pointCount = 0;
+    for (const std::vector<glm::vec2> &contour : contours)
+        pointCount += contour.size();
+    double cost = sweepCost(contours, cuts);
+    if (cost <= kCellsFrom * double(pointCount))
+        return cuts;
+    for (const int axis : { 1, 0 }) {
+        Cuts cells = cellCuts(contours, uncut, axis);
+        const double cellsCost = sweepCost(contours, cells);
+        if (2 * cellsCost < cost) {
+            cuts = std::move(cells);
+            cost = cellsCost;
+        }
+    }
     return cuts;
 }
 
-// The contours tessellated band by band between the cuts, as tessellateInBands() gives them.
+// The parts of a band in the cells between the lines across it.
+std::vector<std::vector<Part>> cellsOf(std::vector<Part> &band, const Cuts &cuts)
+{
+    const int other = 1 - cuts.axis;
+    const std::vector<float> &across = cuts.across;
+    const auto columnOf = [&](float coordinate) {
+        return std::size_t(
+            std::lower_bound(across.begin(), across.end(), coordinate) - across.begin());
+    };
+    std::vector<std::vector<Part>> cells(across.size() + 1);
+    for (Part &part : band) {
+        const auto [lowest, highest] = std::minmax_element(part.points.begin(), part.points.end(),
+            [other](const glm::vec2 &p, const glm::vec2 &q) { return p[other] < q[other]; });
+        const std::size_t first = columnOf((*lowest)[other]), last = columnOf((*highest)[other]);
+        if (first == last) {
+            cells[first].push_back(std::move(part));
+            continue;
+        }
+        std::vector<Part> parts = partsBetween(part, other, across, first, last);
+        for (std::size_t column = first; column <= last; ++column) {
+            if (parts[column - first].points.size() >= 3)
+                cells[column].push_back(std::move(parts[column - first]));
+        }
+    }
+    return cells;
+}
+
+// The contours tessellated band by band between the cuts, and in the bands cut into cells, cell
+// by cell, as tessellateInBands() gives them.
 void tessellateBetween(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts,
     std::vector<glm::vec2> &points, std::vector<std::uint32_t> &triangles)
 {
     std::size_t pointCount = 0;
     for (const std::vector<glm::vec2> &contour : contours)
         pointCount += contour.size();
-    const int axis = cuts.axis;
+    const int axis = cuts.axis, other = 1 - axis;
     const std::vector<float> &at = cuts.at;
-    const double step = cuts.step;
+    const std::vector<float> &across = cuts.across;
 
     // Each contour, whole or in parts, in the bands it reaches.
     std::vector<std::vector<Part>> bands(at.size() + 1);
     points.clear();
     points.reserve(pointCount);
+    Part whole;
     for (const std::vector<glm::vec2> &contour : contours) {
         const auto first = std::uint32_t(points.size());
         points.insert(points.end(), contour.begin(), contour.end());
@@ -295,81 +499,74 @@ void tessellateBetween(const std::vector<std::vector<glm::vec2>> &contours, cons
             return std::size_t(std::lower_bound(at.begin(), at.end(), coordinate) - at.begin());
         };
         const std::size_t firstBand = bandOf((*lowest)[axis]), lastBand = bandOf((*highest)[axis]);
-        std::vector<Part> parts = partsBetween(contour, first, axis, at, firstBand, lastBand);
+        whole.points = contour;
+        whole.sources.resize(contour.size());
+        std::iota(whole.sources.begin(), whole.sources.end(), first);
+        std::vector<Part> parts = partsBetween(whole, axis, at, firstBand, lastBand);
         for (std::size_t band = firstBand; band <= lastBand; ++band) {
             const float low = band == 0 ? -kInfinity : at[band - 1];
             const float high = band == at.size() ? kInfinity : at[band];
             Part &part = parts[band - firstBand];
-            if (firstBand != lastBand)
-                addPointsAlongCuts(part, axis, low, high, step);
+            if (firstBand != lastBand) {
+                const bool uncrossed = !cuts.crosses(band);
+                const CellCorners corners { across, uncrossed && band > 0 && cuts.crosses(band - 1),
+                    uncrossed && band < at.size() && cuts.crosses(band + 1) };
+                addPointsAlongCuts(part, axis, low, high, cuts.step, corners);
+            }
             if (part.points.size() >= 3)
                 bands[band].push_back(std::move(part));
         }
     }
 
     triangles.clear();
-    // The points on the cuts, each made once by the bands on both sides.
+    // The points on the cuts and the lines across them, each made once by the bands or cells on
+    // both sides.
     std::unordered_map<std::uint64_t, std::uint32_t> onCuts;
-    std::vector<std::vector<glm::vec2>> bandContours;
+    std::vector<std::vector<glm::vec2>> cellContours;
     std::vector<std::uint32_t> sources;
-    std::vector<glm::vec2> bandPoints;
-    std::vector<std::uint32_t> bandTriangles, index;
-    for (std::size_t band = 0; band < bands.size(); ++band) {
-        bandContours.clear();
+    std::vector<glm::vec2> cellPoints;
+    std::vector<std::uint32_t> cellTriangles, index;
+    constexpr std::size_t kWholeBand = std::numeric_limits<std::size_t>::max();
+    const auto tessellateCell = [&](std::vector<Part> &cell, std::size_t band, std::size_t column) {
+        cellContours.clear();
         sources.clear();
-        for (Part &part : bands[band]) {
-            bandContours.push_back(std::move(part.points));
+        for (Part &part : cell) {
+            cellContours.push_back(std::move(part.points));
             sources.insert(sources.end(), part.sources.begin(), part.sources.end());
         }
         // Along the cuts, so that the points on a cut reach the sweep one by one.
         tessellateContours(
-            bandContours, bandPoints, bandTriangles, axis == 1 ? Sweep::alongX : Sweep::alongY);
-        // The tessellator gives the band's points first, then those it made at crossings.
-        index.resize(bandPoints.size());
-        for (std::size_t i = 0; i < bandPoints.size(); ++i) {
+            cellContours, cellPoints, cellTriangles, axis == 1 ? Sweep::alongX : Sweep::alongY);
+        // The tessellator gives the cell's points first, then those it made at crossings.
+        index.resize(cellPoints.size());
+        for (std::size_t i = 0; i < cellPoints.size(); ++i) {
             if (i < sources.size() && sources[i] != kOnACut) {
                 index[i] = sources[i];
                 continue;
             }
-            const glm::vec2 &p = bandPoints[i];
+            const glm::vec2 &p = cellPoints[i];
             const bool onCut = (band > 0 && p[axis] == at[band - 1])
-                || (band < at.size() && p[axis] == at[band]);
+                || (band < at.size() && p[axis] == at[band])
+                || (column != kWholeBand
+                    && ((column > 0 && p[other] == across[column - 1])
+                        || (column < across.size() && p[other] == across[column])));
             const auto next = std::uint32_t(points.size());
             index[i] = onCut ? onCuts.try_emplace(keyOf(p), next).first->second : next;
             if (index[i] == next)
                 points.push_back(p);
         }
-        for (const std::uint32_t corner : bandTriangles)
+        for (const std::uint32_t corner : cellTriangles)
             triangles.push_back(index[corner]);
-    }
-}
-
-// About how long tessellating between the cuts takes: each band's points, times the points where
-// the sweep along the cuts turns back in it and once more (at each of them the sweep walks the
-// band's open sides).
-double sweepCost(const std::vector<std::vector<glm::vec2>> &contours, const Cuts &cuts)
-{
-    const int axis = cuts.axis, along = 1 - axis;
-    const auto before = [&](const glm::vec2 &p, const glm::vec2 &q) {
-        return p[along] < q[along] || (p[along] == q[along] && p[axis] < q[axis]);
     };
-    std::vector<double> points(cuts.at.size() + 1, 0.0), turns(cuts.at.size() + 1, 1.0);
-    for (const std::vector<glm::vec2> &contour : contours) {
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-            const glm::vec2 &p = contour[i];
-            const std::size_t band = std::size_t(
-                std::lower_bound(cuts.at.begin(), cuts.at.end(), p[axis]) - cuts.at.begin());
-            points[band] += 1.0;
-            const glm::vec2 &previous = contour[(i + contour.size() - 1) % contour.size()];
-            const glm::vec2 &next = contour[(i + 1) % contour.size()];
-            if (before(p, previous) == before(p, next))
-                turns[band] += 1.0;
+    for (std::size_t band = 0; band < bands.size(); ++band) {
+        if (!cuts.crosses(band)) {
+            tessellateCell(bands[band], band, kWholeBand);
+            continue;
         }
+        std::vector<std::vector<Part>> cells = cellsOf(bands[band], cuts);
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            tessellateCell(cells[column], band, column);
     }
-    double cost = 0.0;
-    for (std::size_t band = 0; band < points.size(); ++band)
-        cost += points[band] * turns[band];
-    return cost;
 }
 
 // A frame turned so that a direction runs along its x axis.
@@ -465,7 +662,7 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
             return;
         }
     }
-    if (cuts.at.empty()) {
+    if (cuts.at.empty() && !cuts.crosses(0)) {
         tessellateContours(contours, points, triangles);
         return;
     }

@@ -19,7 +19,10 @@ namespace dielines {
 // those points, so their triangles meet corner to corner along the cuts. Few holes and points,
 // few holes along which a sweep along x or y turns back a few times only (chooseSweep()), or
 // contours no cut can keep clear of `uncut` across, go to the tessellator whole. Beside a side
-// of `uncut` at a slant, the cuts may run along it. `points` as
+// of `uncut` at a slant, the cuts may run along it. Where a side of `uncut` along the cuts keeps
+// a band too large for them to bring down (a comb of thousands of teeth along a crease), the
+// cuts run on both sides of that side instead, and the bands clear of `uncut` are cut across
+// into cells, whose corners on the cuts the bands beside them share. `points` as
 // tessellateContours() gives them: the contours' points in order, then those made.
 void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,

@@ -175,9 +175,10 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
     EXPECT_EQ(edges.size(), 1u);
 }
 
-// edgesNear stands in for walking the nodes a box overlaps and testing each edge's box: it must
-// give the same edges in the same order, also for edges that reach outside the drawing, edges
-// long enough to be listed as wide, removed edges and ends moved after their edge was added.
+// edgesNear stands in for walking the nodes a box overlaps and testing each edge's box and
+// whether its segment comes within the margin points move by: it must give the same edges in the
+// same order, also for edges that reach outside the drawing, edges long enough to be listed as
+// wide, removed edges and ends moved after their edge was added.
 std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &points,
     const DrawingBounds &nodeBox, const DrawingBounds &near)
 {
@@ -191,7 +192,12 @@ std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &point
             DrawingBounds box = DrawingBounds::empty();
             box.extend(points.position(edge.first));
             box.extend(points.position(edge.second));
-            if (box.overlaps(near))
+            const DrawingBounds reach { near.minX - EdgesList::kMoveMargin,
+                near.minY - EdgesList::kMoveMargin, near.maxX + EdgesList::kMoveMargin,
+                near.maxY + EdgesList::kMoveMargin };
+            if (box.overlaps(near)
+                && segmentMeetsBox(
+                    points.position(edge.first), points.position(edge.second), reach))
                 found.push_back(edge);
         }
     }
@@ -436,6 +442,34 @@ TEST(PlanarGraph, creasesOverCutsKeepOnlyTheirOuterParts)
     EXPECT_TRUE(beyond.finder.isCrease(beyond.at({ 100, 0 }), beyond.at({ 130, 0 })));
     EXPECT_EQ(beyond.finder.creases().size(), 1u);
     EXPECT_EQ(beyond.finder.creases().begin()->second.angle, 90.0);
+}
+
+// A crease from the end of a side of many short cuts, at a shallow angle to it, lies within the
+// snapping distance of the first few cuts only: the part left beyond each cut it lies on is
+// measured against the line drawn, not its own, so it leaves the side there and keeps to that
+// line up to its far end, instead of turning onto cut after cut along the whole side.
+TEST(PlanarGraph, creaseAtAShallowAngleToASideKeepsToTheLineDrawn)
+{
+    Graph graph({ 0, 0, 1000, 100 });
+    const double cut = 0.16;
+    for (int i = 0; i < 5000; ++i)
+        graph.cut({ i * cut, 0 }, { (i + 1) * cut, 0 });
+    const Point2 from { 0, 0 }, to { 800, 8 }; // 0.57 degrees off the side
+    graph.fold(from, to);
+
+    ASSERT_FALSE(graph.finder.creases().empty());
+    bool reachesItsEnd = false;
+    for (const auto &entry : graph.finder.creases()) {
+        for (const PointIndex end : { entry.first.first, entry.first.second }) {
+            const Point2 p = graph.finder.points()[end].position;
+            EXPECT_LT(squaredDistanceFromLine(from, to, p), PointsList::kSnapDistanceSquared)
+                << p.x << ", " << p.y;
+            reachesItsEnd = reachesItsEnd || p == to;
+        }
+    }
+    EXPECT_TRUE(reachesItsEnd);
+    // Within 0.01 pt of the line drawn for its first 1 pt: six cuts.
+    EXPECT_LE(graph.count(0x40002), 7u);
 }
 
 TEST(PlanarGraph, splitsCrossingsAndTJunctions)

@@ -642,3 +642,91 @@ TEST(TriangulatePanelTest, cutsBesideASlantedCreaseRunAlongIt)
         EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
     }
 }
+
+namespace {
+
+// The panel above the crease of a creased comb, in its own frame: the crease from (0, 0) to
+// (4000, 0) along its bottom, its top 200 pt above with `teeth` teeth, the slots between them half
+// the pitch wide and `depth` deep.
+std::vector<glm::vec2> combAboveACrease(int teeth, float depth)
+{
+    const float width = 4000, top = 200, pitch = width / float(teeth);
+    std::vector<glm::vec2> contour { { 0, 0 }, { width, 0 }, { width, top } };
+    for (int tooth = 0; tooth + 1 < teeth; ++tooth) {
+        const float slot = width - float(tooth) * pitch - pitch / 2;
+        const float after = width - float(tooth + 1) * pitch;
+        contour.insert(contour.end(),
+            { { slot, top }, { slot, top - depth }, { after, top - depth }, { after, top } });
+    }
+    contour.push_back({ 0, top });
+    return contour;
+}
+
+} // namespace
+
+// Beside a crease along them, which no line across it may cross, the cuts could not bring a comb
+// of thousands of teeth down to size, and the sweep walked all the teeth at each of them: the bands
+// clear of the crease are cut into cells across the teeth, at any turn and for teeth of any depth.
+// The cells meet corner to corner with the bands and each other, lay no triangle along a cut, keep
+// the panel's area, cover it once, and add no point to the crease.
+TEST(TriangulatePanelTest, combsBesideACreaseAreCutIntoCellsAcrossTheirTeeth)
+{
+    for (const float depth : { 40.0f, 2.0f }) {
+        for (const double degrees : { 0.0, 13.0 }) {
+            SCOPED_TRACE("teeth " + std::to_string(depth) + " pt deep, turned "
+                + std::to_string(degrees) + " degrees");
+            const double turn = degrees * std::acos(-1.0) / 180.0;
+            const glm::dvec2 along(std::cos(turn), std::sin(turn));
+            const auto turned = [&](const glm::vec2 &p) {
+                return glm::vec2(along.x * p.x - along.y * p.y, along.y * p.x + along.x * p.y);
+            };
+            const auto unturned = [&](const glm::vec2 &p) {
+                return glm::dvec2(along.x * p.x + along.y * p.y, along.x * p.y - along.y * p.x);
+            };
+            std::vector<glm::vec2> contour = combAboveACrease(2000, depth);
+            for (glm::vec2 &p : contour)
+                p = turned(p);
+            const std::array<glm::vec2, 2> crease { contour[0], contour[1] };
+            std::vector<glm::vec2> points;
+            std::vector<std::uint32_t> triangles;
+            dielines::tessellateInBands({ contour }, { crease }, points, triangles);
+
+            ASSERT_TRUE(std::equal(contour.begin(), contour.end(), points.begin()));
+            // Lines across the teeth make points on the teeth's tops and the slots' bottoms.
+            int onTeeth = 0;
+            for (std::size_t i = contour.size(); i < points.size(); ++i) {
+                const double height = unturned(points[i]).y;
+                onTeeth
+                    += std::fabs(height - 200) < 1e-2 || std::fabs(height - (200 - depth)) < 1e-2;
+            }
+            EXPECT_GT(onTeeth, 0) << "cut across the teeth";
+            const double area = loopArea(contour), perimeter = loopLength(contour);
+            EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
+            EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
+            int alongCuts = 0;
+            for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+                const bool allMade = std::all_of(triangles.begin() + std::ptrdiff_t(i),
+                    triangles.begin() + std::ptrdiff_t(i + 3),
+                    [&](std::uint32_t corner) { return corner >= contour.size(); });
+                alongCuts += allMade
+                    && qv::test::doubleTriangleArea(
+                           points[triangles[i]], points[triangles[i + 1]], points[triangles[i + 2]])
+                        == 0.0;
+            }
+            EXPECT_EQ(alongCuts, 0);
+            EXPECT_EQ(std::count_if(points.begin(), points.end(),
+                          [&](const glm::vec2 &p) { return strictlyOn(p, crease[0], crease[1]); }),
+                0);
+            int wrong = 0;
+            for (int i = 0; i < 41; ++i) {
+                for (int j = 0; j < 9; ++j) {
+                    const glm::vec2 sample = turned({ 4000.0f * (float(i) + 0.5137f) / 41.0f,
+                        210.0f * (float(j) + 0.4719f) / 9.0f });
+                    wrong += qv::test::coverCount(points, triangles, sample)
+                        != (insideLoop(contour, sample) ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
