@@ -2465,6 +2465,10 @@ Error description:
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The settings have unsaved changes. Quit and lose them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The settings were not saved.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2471,6 +2471,10 @@ Error description:
         <translation>Формат текстур</translation>
     </message>
     <message>
+        <source>The settings have unsaved changes. Quit and lose them?</source>
+        <translation>В настройках есть несохранённые изменения. Выйти и потерять их?</translation>
+    </message>
+    <message>
         <source>The settings were not saved.</source>
         <translation>Настройки не сохранены.</translation>
     </message>

@@ -6,6 +6,9 @@ QtObject {
     id: cache
 
     property var values: ({})
+    // The values as read, or as the pages showed them once loaded, or as last written: what
+    // `edited()` compares with.
+    property var unedited: ({})
 
     // How the popup shows lengths, by the "Units" value kept here.
     property var unit: app.unitOf("points")
@@ -17,6 +20,7 @@ QtObject {
     function get(key, def) {
         if (!values.hasOwnProperty(key)) {
             values[key] = app.settings.get(key, def)
+            unedited[key] = values[key]
             if (key === "Units")
                 updateUnits()
         }
@@ -37,8 +41,10 @@ QtObject {
             before[key] = app.settings.get(key, undefined)
             app.settings.set(key, values[key])
         }
-        if (app.settings.sync())
+        if (app.settings.sync()) {
+            markUnedited()
             return true
+        }
         for (key in before) {
             if (before[key] === undefined)
                 app.settings.removeValue(key)
@@ -46,6 +52,20 @@ QtObject {
                 app.settings.set(key, before[key])
         }
         return false
+    }
+
+    // Whether a value differs from what `unedited` holds for it.
+    function edited() {
+        for (var key in values) {
+            if (JSON.stringify(values[key]) !== JSON.stringify(unedited[key]))
+                return true
+        }
+        return false
+    }
+
+    // The values held now count as no edit: the pages' reading of stored values, a write.
+    function markUnedited() {
+        unedited = JSON.parse(JSON.stringify(values))
     }
 
     function updateUnits() {

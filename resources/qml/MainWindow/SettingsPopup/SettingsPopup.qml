@@ -6,7 +6,7 @@ import ".."
 
 // The application's preferences, page by page. The pages edit one cache; "OK" writes it to
 // the settings, with what each field shows, and closes once the settings file is written,
-// "Cancel" drops it.
+// "Cancel" drops it; quitting asks first.
 Popup {
     id: popup
     objectName: "settingsPopup"
@@ -24,6 +24,20 @@ Popup {
     ]
     readonly property alias cache: cache
 
+    // Asked when the program quits: the question about the edits quitting would drop. The text
+    // being typed goes into the cache first, so it counts too.
+    function unsavedEdits() {
+        V.Fields.commitEdits(popup)
+        if (!cache.edited())
+            return []
+        return [{ title: qsTranslate("Settings", "Quorvel Settings"),
+                  text: qsTranslate("Settings", "The settings have unsaved changes. Quit and lose them?") }]
+    }
+
+    function dropUnsavedEdits() {
+        close()
+    }
+
     x: (parent.width - width) / 2
     y: (parent.height - height) / 2
     width: 600
@@ -32,6 +46,8 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    // The pages are loaded by now: what they show of the stored values is no edit.
+    onAboutToShow: cache.markUnedited()
 
     background: Rectangle {
         color: "white"

@@ -1,6 +1,6 @@
 // The settings popup in the main window's page: what each page shows for each key, what "OK"
-// and "Cancel" write, the units of the Paper page, the presets menu, the port's range and the
-// beta build's box.
+// and "Cancel" write, the units of the Paper page, the presets menu, the port's range, the
+// beta build's box and the question before quitting.
 
 #include "app/common/FileUtils.h"
 #include "app/common/Settings.h"
@@ -368,6 +368,74 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
     press("settingsOk");
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("TopMarkerName")),
         QStringLiteral("Lid"));
+}
+
+// Before the program quits the window asks the page about the edits it would drop: the popup
+// as it opened has none, also where a page shows a stored value otherwise than it is stored; a
+// changed value, committed or still being typed, brings one question, asking keeps the popup
+// with the edit, and letting the edits go closes it and writes nothing.
+TEST_F(SettingsPopup, quittingAsksOnlyAboutChangedValues)
+{
+    struct sQuitRow
+    {
+        const char *what;
+        std::function<void()> edit;
+        bool asks;
+    };
+    const sQuitRow rows[] = {
+        { "as opened", [] {}, false },
+        { "a stored value shown clamped",
+            [&] {
+                ASSERT_EQ(shown(QStringLiteral("MaxPreviewTextureSize")), QStringLiteral("512"));
+            },
+            false },
+        { "the text it showed typed again",
+            [&] {
+                type(QStringLiteral("TopMarkerName"), QStringLiteral("Top"));
+                page().key(Qt::Key_Return);
+            },
+            false },
+        { "a check box clicked",
+            [&] { page().click(centreOf(control(QStringLiteral("InvertMouse")))); }, true },
+        { "a text committed",
+            [&] {
+                type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
+                page().key(Qt::Key_Return);
+            },
+            true },
+        { "a number being typed",
+            [&] { type(QStringLiteral("LowQualityDPI"), QStringLiteral("150")); }, true },
+    };
+    const QString question = QStringLiteral(R"([{"title":"Quorvel Settings",)"
+                                            R"("text":"The settings have unsaved changes. )"
+                                            R"(Quit and lose them?"}])");
+    const QString none = QStringLiteral("[]");
+    const auto questions
+        = [&] { return evaluate(QStringLiteral("JSON.stringify(unsavedEdits())")).toString(); };
+    load();
+    for (const sQuitRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        settings->set(QStringLiteral("MaxPreviewTextureSize"), 100);
+        emit controller->menuFileSettings();
+        popup = waitFor(QStringLiteral("settingsPopup"));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return popup->property("opened").toBool(); }, qv::test::kPatienceMs));
+        row.edit();
+        const QString shownBefore = shown(QStringLiteral("LowQualityDPI"));
+        EXPECT_EQ(questions(), row.asks ? question : none);
+        EXPECT_EQ(find(QStringLiteral("settingsPopup")), popup) << "asking keeps the popup";
+        EXPECT_EQ(shown(QStringLiteral("LowQualityDPI")), shownBefore) << "and its edit";
+
+        evaluate(QStringLiteral("dropUnsavedEdits()"));
+        ASSERT_TRUE(qv::test::waitUntil(
+            [&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
+        EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
+        EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent);
+        EXPECT_EQ(stored("InvertMouse").toString(), kAbsent);
+        EXPECT_EQ(stored("LowQualityDPI").toString(), kAbsent);
+        EXPECT_EQ(stored("MaxPreviewTextureSize").toInt(), 100);
+    }
 }
 
 // How the user confirms a typed value.
