@@ -149,9 +149,11 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
                 (*file)->restore();
             throw;
         }
+        // Still held: a signal taken once the hold ends must not leave the old files' links
+        // beside the new set.
+        for (auto &entry : m_files)
+            entry.second->dropOld();
     }
-    for (auto &entry : m_files)
-        entry.second->dropOld();
     if (committed) {
         for (const auto &entry : m_files)
             committed(entry.first);

@@ -239,9 +239,25 @@ TEST_P(OpenFailuresWalk, everyOpenTheDesktopCannotDoIsNamedInABox)
         }
         return green > 40;
     };
+    // On a busy machine the editor may take a click before its dieline can be hit, and the
+    // click is lost: one not answered within a few seconds is made again (a click on the
+    // crease drawn selected keeps it selected).
+    QElapsedTimer sinceClick;
     step(
-        QStringLiteral("editor-crease"), [&] { click(kPizzaBoxCrease); },
-        [&] { return creaseSelected(); });
+        QStringLiteral("editor-crease"),
+        [&] {
+            click(kPizzaBoxCrease);
+            sinceClick.start();
+        },
+        [&] {
+            if (creaseSelected())
+                return true;
+            if (sinceClick.elapsed() > 5000) {
+                click(kPizzaBoxCrease);
+                sinceClick.restart();
+            }
+            return false;
+        });
     // The crease panel may still lay its fields out.
     qv::test::settledPicture([&] { return picture().copy(QRect(52, 240, 216, 200)); },
         QStringLiteral("the crease panel"), qv::test::kPatienceMs);
