@@ -7,10 +7,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace app::exporter {
 
@@ -33,24 +29,6 @@ QString numbered(const QString &proposed, int n)
     return QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
 }
 
-bool canBeListed(const QString &folder)
-{
-    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
-    if (!listing)
-        return false;
-    ::closedir(listing);
-    return true;
-}
-
-// A link that leads nowhere has its name taken too.
-bool nameTaken(const QString &path)
-{
-    struct stat entry
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 || errno != ENOENT;
-}
-
 } // namespace
 
 SideFileChooser::SideFileChooser(const QString &modelPath, IOutputFiles &files)
@@ -59,7 +37,6 @@ SideFileChooser::SideFileChooser(const QString &modelPath, IOutputFiles &files)
 {
     // Held before it is read: what it holds stays so until this export's files are in place.
     files.holdFolder();
-    m_listed = canBeListed(m_folder.absolutePath());
     const QStringList names
         = m_folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
@@ -92,9 +69,6 @@ std::optional<QString> SideFileChooser::take(const QString &candidate, const QBy
     const QString key = folded(candidate);
     if (m_chosen.contains(key))
         return std::nullopt;
-    // An unseen file may be another model's or the user's.
-    if (!m_listed)
-        return nameTaken(m_folder.filePath(candidate)) ? std::nullopt : std::optional(candidate);
     const QStringList existing = m_existing.value(key);
     if (existing.isEmpty())
         return candidate;

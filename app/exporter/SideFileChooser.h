@@ -25,11 +25,8 @@ class IOutputFiles;
 // only when every file of the name allows it, and a name whose file is shared is returned as
 // the folder spells it. Every exporter that writes side files names them here. Holds the
 // output's folder (IOutputFiles::holdFolder) before reading it, so no other export takes a name
-// between its choice and its file's commit. A folder that cannot be listed (a drop box, where
-// the user may write but not read) hides its files, and so which model names which: a name is
-// then taken only when no file has it, asked name by name, and a file that takes it
-// meanwhile stays (a new file is created exclusively, see ReplacementFile). Reads the folder,
-// writes nothing. Lives for one export on its thread.
+// between its choice and its file's commit. Reads the folder, writes nothing. Lives for one
+// export on its thread.
 class SideFileChooser
 {
 public:
@@ -54,7 +51,6 @@ private:
 
     QDir m_folder;
     QString m_modelName;
-    bool m_listed = false; // false: the folder's names are known only one by one
     QHash<QString, QStringList> m_existing; // the folder's names: folded name to its spellings
     QSet<QString> m_chosen; // folded names this export writes, its model file's included
     QSet<QString> m_replacedModelNames; // names the old file at the model's path names, as spelled

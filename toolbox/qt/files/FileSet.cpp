@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -129,13 +130,14 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
     for (auto &entry : m_files)
         entry.second->finish();
 
-    std::vector<ReplacementFile *> done;
+    std::vector<QString> done;
+    std::exception_ptr failure;
     {
         const TerminationHold hold;
         try {
-            for (auto &entry : m_files) {
-                entry.second->replace(ReplacementFile::eOldFile::Keep);
-                done.push_back(entry.second.get());
+            for (auto &[path, file] : m_files) {
+                file->replace();
+                done.push_back(path);
             }
             for (const QString &path : m_removed) {
                 QFile file(path);
@@ -143,21 +145,15 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
                     throw WriteError(WriteError::Remove, path, file.errorString());
             }
         } catch (const WriteError &) {
-            // A name the file system refused at the end (a file of a new name that appeared
-            // meanwhile): the set goes back to what it was.
-            for (auto file = done.rbegin(); file != done.rend(); ++file)
-                (*file)->restore();
-            throw;
+            failure = std::current_exception();
         }
-        // Still held: a signal taken once the hold ends must not leave the old files' links
-        // beside the new set.
-        for (auto &entry : m_files)
-            entry.second->dropOld();
     }
     if (committed) {
-        for (const auto &entry : m_files)
-            committed(entry.first);
+        for (const QString &path : done)
+            committed(path);
     }
+    if (failure)
+        std::rethrow_exception(failure);
     m_files.clear();
     m_removed.clear();
     m_madeFolders.clear();

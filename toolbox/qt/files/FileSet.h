@@ -41,10 +41,9 @@ public:
 
     // Puts the set in place: finishes every file first, throwing the WriteError of the first
     // that fails before anything is replaced; then renames them in path order and deletes the
-    // removed files. When a rename fails (a name taken meanwhile in a folder that could not be
-    // held), the files already renamed go back to their old content and that failure is thrown:
-    // the folder is as it was, but for a removed file already deleted. `committed` (may be
-    // empty) gets each path that took its place, in order, once the whole set has.
+    // removed files. `committed` (may be empty) gets each path that took its place, in order,
+    // also when a later rename fails (which the file system does only for a folder changed
+    // under the set); that failure is then thrown.
     void commit(const std::function<void(const QString &path)> &committed = {});
 
 private:
