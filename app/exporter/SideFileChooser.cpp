@@ -2,11 +2,16 @@
 
 #include "app/exporter/IOutputFiles.h"
 #include "app/exporter/ModelSideFiles.h"
+#include "toolbox/qt/files/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace app::exporter {
 
@@ -22,11 +27,22 @@ QSet<QString> foldedAll(const QStringList &names)
     return result;
 }
 
-// The n-th name after `proposed`: "base_n.suffix".
-QString numbered(const QString &proposed, int n)
+bool canBeListed(const QString &folder)
 {
-    const QFileInfo info(proposed);
-    return QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return false;
+    ::closedir(listing);
+    return true;
+}
+
+// A link that leads nowhere has its name taken too.
+bool nameTaken(const QString &path)
+{
+    struct stat entry
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 || errno != ENOENT;
 }
 
 } // namespace
@@ -34,9 +50,11 @@ QString numbered(const QString &proposed, int n)
 SideFileChooser::SideFileChooser(const QString &modelPath, IOutputFiles &files)
     : m_folder(QFileInfo(modelPath).absoluteDir())
     , m_modelName(QFileInfo(modelPath).fileName())
+    , m_nameLimit(toolbox::qt::files::nameLimitOf(m_folder.absolutePath()))
 {
     // Held before it is read: what it holds stays so until this export's files are in place.
     files.holdFolder();
+    m_listed = canBeListed(m_folder.absolutePath());
     const QStringList names
         = m_folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
@@ -55,9 +73,22 @@ QString SideFileChooser::choose(const QString &proposed, const QByteArray &bytes
 
 QString SideFileChooser::choose(const QString &proposed) { return choose(proposed, nullptr); }
 
+QString SideFileChooser::numbered(const QString &proposed, int n) const
+{
+    using toolbox::qt::files::encodedBytes;
+    if (n == 0 && encodedBytes(proposed) <= m_nameLimit)
+        return proposed;
+    const QFileInfo info(proposed);
+    const QString ending
+        = (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) + QLatin1Char('.') + info.suffix();
+    return toolbox::qt::files::cutToBytes(
+               info.completeBaseName(), m_nameLimit - encodedBytes(ending))
+        + ending;
+}
+
 QString SideFileChooser::choose(const QString &proposed, const QByteArray *bytes)
 {
-    std::optional<QString> name = take(proposed, bytes);
+    std::optional<QString> name = take(numbered(proposed, 0), bytes);
     for (int n = 1; !name; ++n)
         name = take(numbered(proposed, n), bytes);
     m_chosen.insert(folded(*name));
@@ -69,6 +100,9 @@ std::optional<QString> SideFileChooser::take(const QString &candidate, const QBy
     const QString key = folded(candidate);
     if (m_chosen.contains(key))
         return std::nullopt;
+    // An unseen file may be another model's or the user's.
+    if (!m_listed)
+        return nameTaken(m_folder.filePath(candidate)) ? std::nullopt : std::optional(candidate);
     const QStringList existing = m_existing.value(key);
     if (existing.isEmpty())
         return candidate;

@@ -23,10 +23,14 @@ class IOutputFiles;
 // differ only in letter case are one name to the disks and viewers that ignore it, so a file of
 // such another spelling is somebody else's unless it holds the same bytes: the name is taken
 // only when every file of the name allows it, and a name whose file is shared is returned as
-// the folder spells it. Every exporter that writes side files names them here. Holds the
-// output's folder (IOutputFiles::holdFolder) before reading it, so no other export takes a name
-// between its choice and its file's commit. Reads the folder, writes nothing. Lives for one
-// export on its thread.
+// the folder spells it. A name longer than the folder takes (the side files of a model whose
+// own name is at the limit) has its base cut short, its suffix kept. Every exporter that writes
+// side files names them here. Holds the output's folder (IOutputFiles::holdFolder) before reading
+// it, so no other export takes a name between its choice and its file's commit. A folder that
+// cannot be listed (a drop box, where the user may write but not read) hides its files, and so
+// which model names which: a name is then taken only when no file has it, asked name by name, and a
+// file that takes it meanwhile stays (a new file is created exclusively, see ReplacementFile).
+// Reads the folder, writes nothing. Lives for one export on its thread.
 class SideFileChooser
 {
 public:
@@ -40,6 +44,9 @@ public:
 
 private:
     QString choose(const QString &proposed, const QByteArray *bytes);
+    // The n-th name of `proposed`: itself (n = 0), then "base_n.suffix"; the base cut short
+    // where the name would be longer than the folder takes.
+    QString numbered(const QString &proposed, int n) const;
     // The name `candidate` may be taken: the name to write under, or nothing.
     std::optional<QString> take(const QString &candidate, const QByteArray *bytes);
     // True when the export may write `candidate` where the folder has the file `existing`, of
@@ -51,6 +58,8 @@ private:
 
     QDir m_folder;
     QString m_modelName;
+    int m_nameLimit; // the longest name the folder takes, in bytes
+    bool m_listed = false; // false: the folder's names are known only one by one
     QHash<QString, QStringList> m_existing; // the folder's names: folded name to its spellings
     QSet<QString> m_chosen; // folded names this export writes, its model file's included
     QSet<QString> m_replacedModelNames; // names the old file at the model's path names, as spelled

@@ -24,6 +24,14 @@ void writeAll(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QString nameOfBytes(int bytes, const QString &suffix, bool cyrillic)
+{
+    const int stem = bytes - suffix.toUtf8().size();
+    if (!cyrillic)
+        return QString(stem, QLatin1Char('q')) + suffix;
+    return QString(stem / 2, QChar(0x0416)) + QString(stem % 2, QLatin1Char('q')) + suffix;
+}
+
 QByteArray blackPng(quint32 width, quint32 height)
 {
     const auto chunk = [](const char *type, const QByteArray &data) {

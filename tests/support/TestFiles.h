@@ -12,6 +12,10 @@ QByteArray readAll(const QString &path);
 // Writes the file, failing the running test when it cannot.
 void writeAll(const QString &path, const QByteArray &bytes);
 
+// A file name of exactly `bytes` bytes in UTF-8 ending in `suffix`: Latin letters, or Cyrillic
+// ones (two bytes each, one Latin letter where the count is odd).
+QString nameOfBytes(int bytes, const QString &suffix, bool cyrillic);
+
 // A grey PNG of `width` x `height` pixels, all black, compressed as far as PNG goes: 46000 x
 // 46000 pixels take 2 MB. Made row by row, never whole in memory.
 QByteArray blackPng(quint32 width, quint32 height);

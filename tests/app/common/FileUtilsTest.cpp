@@ -118,6 +118,24 @@ TEST_F(FileUtilsTest, writeFileCreatesFoldersAndReplacesContent)
         QStringList { QStringLiteral("file.json") });
 }
 
+// The road of rendered pictures, paper types and settings: a picture whose name is as long as
+// the file system allows, or nearly, is written again over itself, in Latin and Cyrillic.
+TEST_F(FileUtilsTest, writeFileReplacesNamesAtTheLengthLimit)
+{
+    for (int bytes = 240; bytes <= 255; ++bytes) {
+        for (const bool cyrillic : { false, true }) {
+            const QString name = qv::test::nameOfBytes(bytes, QStringLiteral(".png"), cyrillic);
+            const QString folder = scratch(QStringLiteral("long-%1-%2").arg(bytes).arg(cyrillic));
+            const QString path = folder + QLatin1Char('/') + name;
+            for (const char *content : { "first picture", "second picture" }) {
+                EXPECT_NO_THROW(aux::writeFile(path, content)) << bytes << " bytes";
+                EXPECT_EQ(contentOf(path), QByteArray(content)) << bytes << " bytes";
+            }
+            EXPECT_EQ(entriesOf(folder), QStringList { name }) << bytes << " bytes";
+        }
+    }
+}
+
 TEST_F(FileUtilsTest, writeFileReportsFolderThatCannotBeMade)
 {
     makeFile(scratch(QStringLiteral("plain")), "not a folder");

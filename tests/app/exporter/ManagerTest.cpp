@@ -8,7 +8,9 @@
 #include "app/model/QuorvelElement.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/WithoutPrivileges.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "translation/TranslationFile.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTranslator>
 
@@ -28,6 +31,12 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,6 +236,141 @@ INSTANTIATE_TEST_SUITE_P(Formats, FailedExportTest,
         sFailedExport { "pdf", "Русский.ts" }),
     [](const auto &row) {
         return std::string(row.param.suffix) + (*row.param.language ? "_ru" : "_en");
+    });
+
+// ---- Folders that cannot be listed, names at the file system's limit ----
+
+// Every file below `folder` by its relative path, with its bytes.
+std::map<QString, QByteArray> contentsOf(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        files[name] = aux::readFile(dir.filePath(name));
+    return files;
+}
+
+struct sDropBox
+{
+    const char *ours; // the suffix of this export's model
+    const char *other; // the suffix of the other model in the folder
+};
+
+void PrintTo(const sDropBox &c, std::ostream *out) { *out << c.ours << " beside " << c.other; }
+
+class DropBoxTest : public ManagerTest, public ::testing::WithParamInterface<sDropBox>
+{
+};
+
+// A folder the user may write into but not list (a drop box, mode -wx): the export can neither
+// see its files nor hold it, so it takes no name a file has. Here another model of the same
+// boards (whose pictures have the names this export's would take) and the user's own files hold
+// every name the export's side files would take in a folder of their own: all of them stay byte for
+// byte, and the export still succeeds under other names.
+TEST_P(DropBoxTest, anExportIntoAFolderItCannotListReplacesNothing)
+{
+    const QString root = QDir(qv::test::privateRoot())
+                             .filePath(QStringLiteral("drop-box-%1").arg(GetParam().ours));
+    QDir(root).removeRecursively();
+    const QString alone = root + QStringLiteral("/alone");
+    const QString dropBox = root + QStringLiteral("/drop box");
+    ASSERT_TRUE(QDir().mkpath(alone) && QDir().mkpath(dropBox));
+    const QString model = QStringLiteral("Q.") + QString::fromLatin1(GetParam().ours);
+    scene = qv::test::smallFixture();
+    RecordingLogger logger;
+    manager->ExportToFiles(QDir(alone).filePath(model), false, {}, &logger);
+    const std::map<QString, QByteArray> ownFiles = contentsOf(alone);
+    ASSERT_GT(ownFiles.size(), 2u) << "the export writes side files";
+
+    const qv::test::sFoldedScene otherScene = qv::test::smallFixture();
+    Manager other([&otherScene] { return otherScene.document; }, [] { return nullptr; });
+    other.ExportToFiles(
+        QDir(dropBox).filePath(QStringLiteral("Q.") + GetParam().other), false, {}, &logger);
+    for (const auto &[name, bytes] : ownFiles) {
+        if (name != model && !QFileInfo::exists(QDir(dropBox).filePath(name)))
+            qv::test::writeAll(QDir(dropBox).filePath(name), "the user's " + name.toUtf8());
+    }
+    const std::map<QString, QByteArray> before = contentsOf(dropBox);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(dropBox).constData(), 0333), 0);
+    QString failure = QStringLiteral("not run");
+    qv::test::runWithoutPrivileges([&] {
+        DIR *listing = ::opendir(QFile::encodeName(dropBox).constData());
+        EXPECT_EQ(listing, nullptr) << "the folder can be listed";
+        if (listing)
+            ::closedir(listing);
+        try {
+            manager->ExportToFiles(QDir(dropBox).filePath(model), false, {}, &logger);
+            failure.clear();
+        } catch (const Exception &e) {
+            failure = e.message();
+        }
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(dropBox).constData(), 0700), 0);
+
+    EXPECT_EQ(failure, QString());
+    const std::map<QString, QByteArray> after = contentsOf(dropBox);
+    for (const auto &[name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name.toStdString();
+        EXPECT_EQ(after.at(name), bytes) << name.toStdString() << " was replaced";
+    }
+    EXPECT_EQ(after.size(), before.size() + ownFiles.size()) << "every file has a name of its own";
+    ASSERT_EQ(after.count(model), 1u);
+    // The model names the side files it was written with, under their new names.
+    if (model.endsWith(QLatin1String(".obj"))) {
+        EXPECT_TRUE(after.at(model).contains("mtllib Q_1.mtl"));
+        EXPECT_TRUE(after.count(QStringLiteral("Q_1.mtl")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DropBoxTest,
+    ::testing::Values(sDropBox { "obj", "dae" }, sDropBox { "dae", "obj" }),
+    [](const auto &row) { return std::string(row.param.ours) + "_beside_" + row.param.other; });
+
+class LongExportNameTest : public ManagerTest,
+                           public ::testing::WithParamInterface<std::tuple<const char *, int, bool>>
+{
+};
+
+// Each format exported twice under a name as long as the file system allows, or nearly, in
+// Latin and Cyrillic, from boards with pictures: side files whose names would be longer are cut
+// short, the second export replaces the first file for file, and no temporary file stays.
+TEST_P(LongExportNameTest, isExportedTwice)
+{
+    const auto [suffix, bytes, cyrillic] = GetParam();
+    scene = qv::test::smallFixture();
+    const QString folder = QDir(qv::test::privateRoot()).filePath(QStringLiteral("long-names"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name
+        = qv::test::nameOfBytes(bytes, QStringLiteral(".") + QString::fromLatin1(suffix), cyrillic);
+    RecordingLogger logger;
+    QStringList written;
+    for (int round = 0; round < 2; ++round) {
+        try {
+            manager->ExportToFiles(QDir(folder).filePath(name), false, {}, &logger);
+        } catch (const Exception &e) {
+            FAIL() << "export " << round + 1 << ": " << e.message().toStdString();
+        }
+        const QStringList names
+            = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(names.contains(name));
+        for (const QString &file : names)
+            EXPECT_LE(file.toUtf8().size(), 255) << file.toStdString();
+        // The second export replaces the first set, file for file, and leaves nothing else.
+        if (round == 0)
+            written = names;
+        else
+            EXPECT_EQ(names, written);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongExportNameTest,
+    ::testing::Combine(::testing::Values("dae", "glb", "html", "obj", "u3d", "pdf"),
+        ::testing::Range(240, 256), ::testing::Bool()),
+    [](const auto &row) {
+        return std::string(std::get<0>(row.param)) + "_" + std::to_string(std::get<1>(row.param))
+            + (std::get<2>(row.param) ? "_cyrillic" : "_latin");
     });
 
 // The exported camera's view: as glm's lookAt wherever that is defined, and finite for a

@@ -125,6 +125,18 @@ QStringList FileSet::paths() const
     return paths;
 }
 
+void FileSet::stageAll()
+{
+    try {
+        for (auto &entry : m_files)
+            entry.second->stage();
+    } catch (const WriteError &) {
+        for (auto &entry : m_files)
+            entry.second->discard();
+        throw;
+    }
+}
+
 void FileSet::commit(const std::function<void(const QString &)> &committed)
 {
     for (auto &entry : m_files)
@@ -135,6 +147,7 @@ void FileSet::commit(const std::function<void(const QString &)> &committed)
     {
         const TerminationHold hold;
         try {
+            stageAll();
             for (auto &[path, file] : m_files) {
                 file->replace();
                 done.push_back(path);

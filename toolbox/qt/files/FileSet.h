@@ -39,14 +39,18 @@ public:
     // failed: throws its WriteError "Can't write the data." with the system's reason.
     [[noreturn]] void writeFailed(const QIODevice &device);
 
-    // Puts the set in place: finishes every file first, throwing the WriteError of the first
-    // that fails before anything is replaced; then renames them in path order and deletes the
-    // removed files. `committed` (may be empty) gets each path that took its place, in order,
-    // also when a later rename fails (which the file system does only for a folder changed
-    // under the set); that failure is then thrown.
+    // Puts the set in place: finishes every file, then gives each its name in the folder
+    // (ReplacementFile::stage: a name too long, a full folder, a new file's name taken
+    // meanwhile), throwing the WriteError of the first that fails with the folder as it was;
+    // then renames them in path order and deletes the removed files. `committed` (may be
+    // empty) gets each path that took its place, in order, also when a later rename fails
+    // (which the file system does only for a folder changed under the set); that failure is
+    // then thrown.
     void commit(const std::function<void(const QString &path)> &committed = {});
 
 private:
+    // Stages every file; where one fails, takes back the others' names and throws its failure.
+    void stageAll();
     // Notes the folders that do not exist yet on the way to `path`, deepest last.
     void noteMissingFolders(const QString &path);
 

@@ -10,8 +10,9 @@ namespace toolbox::qt::files {
 // The system drops the lock with the process that holds it, so a program that dies leaves
 // nothing behind, and nothing is written into the folder. A folder that does not exist yet is
 // made first: held through a parent instead, it would be a folder of its own to a writer that
-// came once it was made. A file system without such locks (some network shares) holds
-// nothing, as if no other writer were there. One thread at a time.
+// came once it was made. A file system without such locks (some network shares), or a folder
+// the user may not read (a drop box), holds nothing: there ReplacementFile creates each new file
+// exclusively, so a writer that came meanwhile keeps its file. One thread at a time.
 class FolderLock
 {
 public:

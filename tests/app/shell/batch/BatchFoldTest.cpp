@@ -604,6 +604,44 @@ TEST_P(BatchFoldOverwriteTest, isRefusedBeforeFoldingAndLeavesEveryFileAsItWas)
     EXPECT_EQ(filesUnder(cwd), before);
 }
 
+// A model whose name fits the file system while its side file "….json", one byte longer, does
+// not: the whole set is refused before anything is written, and the old model and picture of
+// the name stay as they were. One byte shorter, the whole set is written, twice.
+TEST(BatchFoldLongNames, aSetWithASideFileThatCannotBeNamedLeavesTheFolderAsItWas)
+{
+    for (const bool cyrillic : { false, true }) {
+        const QString cwd = freshFolder(
+            cyrillic ? QStringLiteral("long-cyrillic") : QStringLiteral("long-latin"));
+        const QString model = qv::test::nameOfBytes(255, QStringLiteral(".glb"), cyrillic);
+        qv::test::writeAll(QDir(cwd).filePath(model), "old model");
+        qv::test::writeAll(
+            QDir(cwd).filePath(model.chopped(4) + QStringLiteral(".eps")), "old picture");
+        const auto before = filesUnder(cwd);
+
+        const sRun refused
+            = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + model }, cwd);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        EXPECT_TRUE(refused.out.contains(
+            QStringLiteral("Can't open the file '%1/%2.json' for writing: File name too long.")
+                .arg(cwd, model.chopped(4))))
+            << refused.out.toStdString();
+        EXPECT_EQ(filesUnder(cwd), before);
+        EXPECT_EQ(
+            QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+
+        const QString fits = qv::test::nameOfBytes(254, QStringLiteral(".glb"), cyrillic);
+        for (int round = 0; round < 2; ++round) {
+            const sRun written
+                = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + fits }, cwd);
+            EXPECT_EQ(written.exitCode, 0) << written.out.toStdString();
+        }
+        for (const char *suffix : { ".glb", ".eps", ".json" })
+            EXPECT_TRUE(QFileInfo::exists(QDir(cwd).filePath(fits.chopped(4) + suffix))) << suffix;
+        EXPECT_EQ(
+            QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
     ::testing::Values(
         OverwriteCase { "layoutBySideFile",

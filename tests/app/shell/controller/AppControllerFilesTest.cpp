@@ -53,6 +53,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/resource.h>
@@ -378,6 +379,36 @@ TEST_F(ProjectFilesTest, aFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(controller->saveFile(file));
     EXPECT_NE(qv::test::readAll(file), QByteArray("the old file"));
 }
+
+// A project whose file name is as long as the file system allows, or nearly, is saved again
+// over itself as often as it is saved, in Latin and Cyrillic, and leaves no other file.
+class LongProjectNameTest : public ProjectFilesTest,
+                            public ::testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+TEST_P(LongProjectNameTest, isSavedTwice)
+{
+    const auto [bytes, cyrillic] = GetParam();
+    const QString name = qv::test::nameOfBytes(bytes, QStringLiteral(".quorvel3"), cyrillic);
+    modify();
+    ASSERT_TRUE(controller->saveFile(path(name)));
+    elementAt(0)->set_name(QStringLiteral("Saved Again"));
+    ASSERT_TRUE(controller->saveFile(path(name)));
+    EXPECT_TRUE(qv::test::reportedEvents().empty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { name });
+    controller->newFile();
+    ASSERT_TRUE(controller->openFile(path(name)));
+    ASSERT_EQ(elementCount(), 1);
+    EXPECT_EQ(elementAt(0)->get_name(), QStringLiteral("Saved Again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongProjectNameTest,
+    ::testing::Combine(::testing::Range(240, 256), ::testing::Bool()), [](const auto &row) {
+        return std::to_string(std::get<0>(row.param))
+            + (std::get<1>(row.param) ? "_cyrillic" : "_latin");
+    });
 
 TEST_F(ProjectFilesTest, aFileThatCannotBeCreatedIsReported)
 {

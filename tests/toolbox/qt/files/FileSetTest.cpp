@@ -99,6 +99,32 @@ TEST_F(FileSetTest, oneFailedFileKeepsTheWholeOldSet)
     EXPECT_EQ(entries(), (QStringList { "box.mtl", "box.obj", "stale.png" }));
 }
 
+// The last name of the set is taken by somebody else between its start and its commit (a
+// folder nobody could hold): when the commit returns, nothing of the set is in the folder, not
+// even the new file whose name was free, and every old file is as it was.
+TEST_F(FileSetTest, aNameTakenAtTheEndLeavesTheFolderAsItWas)
+{
+    int calls = 0;
+    FileSet files;
+    files.create(path("box.mtl")).write("new library");
+    files.create(path("box.obj")).write("new model");
+    files.create(path("new.obj")).write("new model too");
+    files.create(path("zz.png")).write("new picture");
+    qv::test::writeAll(path("zz.png"), "their picture");
+    try {
+        files.commit([&](const QString &) { ++calls; });
+        ADD_FAILURE() << "the set was committed";
+    } catch (const WriteError &error) {
+        EXPECT_EQ(error.message(),
+            QStringLiteral("Can't write the file '%1': File exists.").arg(path("zz.png")));
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(qv::test::readAll(path("box.obj")), QByteArray("old model"));
+    EXPECT_EQ(qv::test::readAll(path("box.mtl")), QByteArray("old library"));
+    EXPECT_EQ(qv::test::readAll(path("zz.png")), QByteArray("their picture"));
+    EXPECT_EQ(entries(), (QStringList { "box.mtl", "box.obj", "stale.png", "zz.png" }));
+}
+
 TEST_F(FileSetTest, namingAFileAgainStartsItOver)
 {
     FileSet files;

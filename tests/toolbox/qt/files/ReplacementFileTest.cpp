@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 using toolbox::qt::files::ReplacementFile;
@@ -135,6 +138,73 @@ TEST_F(ReplacementFileTest, makesMissingFoldersOnlyWhenAsked)
     file.write("deep");
     file.commit();
     EXPECT_EQ(qv::test::readAll(deep), QByteArray("deep"));
+}
+
+// A name of as many bytes as the file system allows, or nearly: its temporary name, made
+// after it, still fits, so it is replaced as often as it is saved, in Latin and Cyrillic.
+class LongNameTest : public ReplacementFileTest,
+                     public ::testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+TEST_P(LongNameTest, aNameAtTheLimitIsReplacedAgainAndAgain)
+{
+    const auto [bytes, cyrillic] = GetParam();
+    const QString name = qv::test::nameOfBytes(bytes, QStringLiteral(".bin"), cyrillic);
+    ASSERT_EQ(name.toUtf8().size(), bytes);
+    const QString longPath = m_folder + QLatin1Char('/') + name;
+    for (const char *content : { "first", "second", "third" }) {
+        ReplacementFile file(longPath);
+        file.write(content);
+        file.commit();
+        EXPECT_EQ(qv::test::readAll(longPath), QByteArray(content));
+    }
+    EXPECT_EQ(entries(), (QStringList { QStringLiteral("file.bin"), name }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest,
+    ::testing::Combine(::testing::Range(240, 256), ::testing::Bool()), [](const auto &row) {
+        return std::to_string(std::get<0>(row.param))
+            + (std::get<1>(row.param) ? "_cyrillic" : "_latin");
+    });
+
+// A name longer than the file system allows is refused when the file is opened, before
+// anything is written, with the system's reason.
+TEST_F(ReplacementFileTest, aNameBeyondTheLimitIsRefusedWithTheSystemsReason)
+{
+    for (const bool cyrillic : { false, true }) {
+        const QString tooLong
+            = m_folder + QLatin1Char('/') + qv::test::nameOfBytes(256, ".bin", cyrillic);
+        try {
+            ReplacementFile file(tooLong);
+            ADD_FAILURE() << "opened a name of 256 bytes";
+        } catch (const WriteError &error) {
+            EXPECT_EQ(error.kind(), WriteError::Open);
+            EXPECT_EQ(error.message(),
+                QStringLiteral("Can't open the file '%1' for writing: File name too long.")
+                    .arg(tooLong));
+        }
+    }
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
+}
+
+// A file that did not exist when its replacement was opened is somebody else's when it appears
+// before the commit (a folder nobody could hold or list): it stays, and the commit says why.
+TEST_F(ReplacementFileTest, aNewFileNeverReplacesOneMadeMeanwhile)
+{
+    const QString late = m_folder + QStringLiteral("/late.bin");
+    ReplacementFile file(late);
+    file.write("ours");
+    qv::test::writeAll(late, "theirs");
+    try {
+        file.commit();
+        ADD_FAILURE() << "replaced a file made meanwhile";
+    } catch (const WriteError &error) {
+        EXPECT_EQ(
+            error.message(), QStringLiteral("Can't write the file '%1': File exists.").arg(late));
+    }
+    EXPECT_EQ(qv::test::readAll(late), QByteArray("theirs"));
+    EXPECT_EQ(entries(), (QStringList { QStringLiteral("file.bin"), QStringLiteral("late.bin") }));
 }
 
 } // namespace

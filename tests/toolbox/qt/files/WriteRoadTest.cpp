@@ -18,7 +18,6 @@ namespace {
 
 // The files that write past the road, each with the reason it may.
 const std::map<QString, const char *> kAllowed = {
-    { QStringLiteral("toolbox/qt/files/ReplacementFile.h"), "the road: one file replaced" },
     { QStringLiteral("toolbox/qt/files/ReplacementFile.cpp"), "the road: one file replaced" },
     { QStringLiteral("toolbox/qt/files/Folders.cpp"), "the road: folders made" },
     { QStringLiteral("toolbox/logger/log.cpp"),
