@@ -54,10 +54,21 @@ int renameExclusively(const QByteArray &from, const QByteArray &to)
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
     // A file system without that rename: a new link is as exclusive.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return -1;
-    ::unlink(from.constData());
-    return 0;
+    // Nor links (some network shares): the most left is to look first.
+    struct stat taken
+    {
+    };
+    if (::lstat(to.constData(), &taken) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.constData(), to.constData());
 }
 
 } // namespace
