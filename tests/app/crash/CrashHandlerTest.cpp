@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 
 namespace {
 
@@ -143,6 +145,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, CrashFaultTest,
         FaultCase { "bus", SIGBUS, false }, FaultCase { "stack_overflow", SIGSEGV, false },
         FaultCase { "pool_segv", SIGSEGV, true }),
     [](const ::testing::TestParamInfo<FaultCase> &row) { return std::string(row.param.fault); });
+
+// The scan of the stack keeps the words that point into code: a word at a mapping's last byte
+// is kept, one at its end (the first byte past it, no code) is not.
+TEST(CrashStackScan, keepsTheLastByteOfAMappingAndNotItsEnd)
+{
+    const ProbeRun run(QStringLiteral("mapping_end"));
+    ASSERT_TRUE(run.end.finished && run.end.signalled) << run.output().constData();
+    const QRegularExpressionMatch said
+        = QRegularExpression(QStringLiteral("code ends at ([0-9a-f]+)"))
+              .match(QString::fromUtf8(run.output()));
+    ASSERT_TRUE(said.hasMatch()) << run.output().constData();
+    const std::uint64_t end = said.captured(1).toULongLong(nullptr, 16);
+    ASSERT_NE(end, 0u) << "every mapping of code is followed by another";
+    const QStringList dumps
+        = QDir(run.logFolder()).entryList({ QStringLiteral("*.dmp") }, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1) << run.output().constData();
+    const app::crash::sDump dump = app::crash::readDump(
+        QFile::encodeName(run.logFolder() + QLatin1Char('/') + dumps.first()).toStdString());
+    const auto scanned = [&dump](std::uint64_t word) {
+        return std::find(dump.stackScan.cbegin(), dump.stackScan.cend(), word)
+            != dump.stackScan.cend();
+    };
+    EXPECT_TRUE(scanned(end - 1)) << std::hex << end - 1;
+    EXPECT_FALSE(scanned(end)) << std::hex << end;
+}
 
 // While another thread holds the allocator's lock (and two more wait for it), the handler still
 // writes the dump and restarts: it allocates nothing. Repeated, since a handler that allocates

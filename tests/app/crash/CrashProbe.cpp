@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,8 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // ---- the allocator, with a gate a test thread can close ----------------------------------------
 // Once a thread holds `s_allocatorLock`, every allocation and release in the process waits for it
@@ -144,6 +147,40 @@ void closeAllocatorGate()
     while (!held.load()) { }
 }
 
+// The end (the first byte past it) of an executable mapping that no other executable mapping
+// follows at once, so that the end itself is no code; 0 when there is none.
+std::uint64_t endOfSomeCode()
+{
+    std::FILE *maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> code;
+    unsigned long begin = 0;
+    unsigned long end = 0;
+    char permissions[5] = {};
+    while (std::fscanf(maps, "%lx-%lx %4s%*[^\n]", &begin, &end, permissions) == 3) {
+        if (permissions[2] == 'x')
+            code.emplace_back(begin, end);
+    }
+    std::fclose(maps);
+    for (const auto &mapping : code) {
+        const auto followed = [&](const auto &other) { return other.first == mapping.second; };
+        if (std::none_of(code.cbegin(), code.cend(), followed))
+            return mapping.second;
+    }
+    return 0;
+}
+
+// Faults with a mapping's last byte of code and its end on the stack, having said which.
+[[noreturn]] void faultWithAMappingsEndOnTheStack()
+{
+    const std::uint64_t end = endOfSomeCode();
+    std::fprintf(stderr, "code ends at %llx\n", static_cast<unsigned long long>(end));
+    volatile std::uint64_t words[2] = { end - 1, end };
+    (void)words[0];
+    writeNowhere();
+}
+
 [[noreturn]] void commitFault(const std::string &fault)
 {
     if (fault == "segv")
@@ -179,6 +216,8 @@ void closeAllocatorGate()
         }
         QThreadPool::globalInstance()->waitForDone(qv::test::kPatienceMs);
     }
+    if (fault == "mapping_end")
+        faultWithAMappingsEndOnTheStack();
     if (fault == "allocator_held") {
         closeAllocatorGate();
         writeNowhere();
