@@ -6,6 +6,7 @@
 // picture left in build/test-artifacts/. Shared by the menu walk tests.
 
 #include "tests/app/dieline/online/FakeGenerator.h"
+#include "tests/app/support/MenuBar.h"
 #include "tests/app/support/XDisplay.h"
 #include "tests/app/updates/StubUpdateService.h"
 #include "tests/qmlui/support/QmlPage.h"
@@ -57,8 +58,6 @@ enum eMenu { File = 0, Edit, Scene, View, Help };
 // bar takes the top 22 pixels, the left menu 48 and the panel 224 more.
 constexpr int kMenuBar = 22;
 const QPoint kFileMenuTitle(20, 10);
-// The File title's text: black while the menu bar takes clicks, grey while a popup holds it.
-const QRect kFileMenuTitleText(4, 3, 36, 16);
 // The menu bar's titles, whatever the language, and the highlight of the title whose menu is
 // open.
 const QRect kMenuTitles(0, 0, 600, kMenuBar);
@@ -676,10 +675,7 @@ protected:
         return qv::test::differingPixels(m_before, picture(), kChangedBy, area) > pixels;
     }
     bool menuOpen() const { return share(picture(), kMenuTitles, kOpenMenuTitle, 40) > 0.02; }
-    bool menuBarEnabled() const
-    {
-        return share(picture(), kFileMenuTitleText, Qt::black, 120) > 0.03;
-    }
+    bool menuBarEnabled() const { return qv::test::menuBarTakesClicks(picture()); }
     bool boardShown() const { return qv::test::boardShare(picture()) > 0.2; }
     bool cloneDrawn() const { return share(picture(), kBesideTheBox, kBoardTop, 16) > 0.6; }
     // The send button shows while an element is selected.

@@ -1,6 +1,7 @@
 // The windowed program as a process on a private X display, read and driven through the X
 // server.
 #include "tests/app/support/ControllerFixture.h"
+#include "tests/app/support/MenuBar.h"
 #include "tests/app/support/XDisplay.h"
 #include "tests/qmlui/support/QmlPage.h"
 #include "tests/support/Patience.h"
@@ -51,10 +52,16 @@ protected:
         return path;
     }
 
-    // Help > Language > "Edit Translations...". Each key goes to its menu only once that menu
-    // is shown: keys typed before would reach the window beneath it.
+    // Help > Language > "Edit Translations...". The click waits for the menu bar to take it: a
+    // popup closing (the translation editor itself) holds the bar until it has faded. Each key
+    // goes to its menu only once that menu is shown: keys typed before would reach the window
+    // beneath it.
     void openTranslationEditor(quint64 window)
     {
+        EXPECT_TRUE(qv::test::waitUntil(
+            [&] { return qv::test::menuBarTakesClicks(m_display.grab(window)); },
+            qv::test::kPatienceMs))
+            << "the menu bar stayed disabled";
         const int before = m_display.shownPopups();
         const auto menusShown = [&](int menus) {
             return qv::test::waitUntil(
@@ -405,8 +412,7 @@ TEST_F(GuiProcessTest, quittingWithAnUnsavedTranslationEditAsksAndNoKeepsIt)
 
         // Help > Language > "Edit Translations...", "Mine", Edit, and a text typed into the
         // first row's translation, not committed.
-        m_display.click(window, QPoint(200, 10));
-        m_display.keys(window, QStringLiteral("Down Down Down Down Down Right Down Down Return"));
+        openTranslationEditor(window);
         shown(QStringLiteral("opened"),
             [](const QImage &picture) { return currentRowLines(picture) > 10; });
         m_display.click(window, kTranslationBox);
