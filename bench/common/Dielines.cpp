@@ -353,6 +353,22 @@ quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees)
     return panelOfCuts(points, points.size() - 1, 2, degrees, std::hypot(width, height) / 2 + 10);
 }
 
+quorvel::DieDrawing star(int spikes, double degrees, bool creased)
+{
+    const double inner = 1700.0, outer = 1800.0, pi = std::acos(-1.0);
+    const int count = 2 * std::max(spikes, 2);
+    std::vector<quorvel::Point2> points;
+    for (int i = 0; i < count; ++i) {
+        const double radius = i % 2 == 0 ? inner : outer, angle = pi * i / (count / 2);
+        points.push_back({ radius * std::cos(angle), radius * std::sin(angle) });
+    }
+    quorvel::DieDrawing drawing
+        = panelOfCuts(points, 0, std::size_t(2 * (count / 4)), degrees, outer + 10.0);
+    if (!creased)
+        drawing.folds.clear();
+    return drawing;
+}
+
 quorvel::DieDrawing creaseFan(int creases, int cuts)
 {
     const int perSide = std::max(cuts / 4, 1);

@@ -63,6 +63,12 @@ quorvel::DieDrawing noisyOutline(Outline outline, int segments, double degrees);
 // whole turned counter-clockwise by `degrees` about the middle of its canvas.
 quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees);
 
+// A star of `spikes` spikes (at least 2) whose outline is a one-segment cut along each side of
+// each spike, its inner corners 1700 pt and its tips 1800 pt from its middle, with `creased`
+// folded by a crease between the inner corners at 0 and about 180 degrees, the whole turned
+// counter-clockwise by `degrees` about the middle of its canvas.
+quorvel::DieDrawing star(int spikes, double degrees, bool creased);
+
 // creasedSquare(cuts, false) folded by `creases` creases fanning out from its lower left corner
 // to points of its outline spread evenly over its right and top sides.
 quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);

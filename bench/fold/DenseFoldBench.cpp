@@ -8,12 +8,14 @@
 // 4000 x 400 pt comb of a quarter as many teeth, 40 or 2 pt deep, creased along below them, as
 // drawn and turned 13 degrees; all but the grids folded in two by a crease. And the square of
 // 20,000 cuts folded by 10 to 1,000 creases fanning out from one corner (the size is the
-// creases). The steps: the size limits, the loop stages, the panels (with anchors and the
-// orientation fix), the hinge tree with the panel triangulation, and the thick animated
-// snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
-// needed at most (peakMB) and allocated (allocations) in one run. The growth exponent of a step
-// is log(t(100k) / t(1k)) / log(100) of the times at the first and last size (for the circles,
-// log(t(240k) / t(100k)) / log(2.4)).
+// creases), and 240 such creases over squares of 4,000 to 80,000 cuts. From 1,000 to 40,000
+// cuts, a star of half as many spikes 100 pt long round a core 3,400 pt across, creased between
+// two opposite inner corners or not, as drawn and turned 13 degrees. The steps: the size limits,
+// the loop stages, the panels (with anchors and the orientation fix), the hinge tree with the
+// panel triangulation, and the thick animated snapshot; then the whole fold. Each reports the
+// drawing's segments and the C++ heap its step needed at most (peakMB) and allocated
+// (allocations) in one run. The growth exponent of a step is log(t(100k) / t(1k)) / log(100) of
+// the times at the first and last size (for the circles, log(t(240k) / t(100k)) / log(2.4)).
 //
 // Named step/family/size, the size being the segment count the drawing aims at.
 
@@ -59,6 +61,11 @@ enum Family : std::int64_t {
     kTurnedComb,
     kTurnedShallowComb,
     kFan,
+    kFanOverManyCuts,
+    kStar,
+    kBareStar,
+    kTurnedStar,
+    kTurnedBareStar,
 };
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
@@ -90,9 +97,19 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::creasedComb(size / 4, 40.0, 13.0);
     case kTurnedShallowComb:
         return bench::creasedComb(size / 4, 2.0, 13.0);
-    default:
+    case kStar:
+        return bench::star(size / 2, 0.0, true);
+    case kBareStar:
+        return bench::star(size / 2, 0.0, false);
+    case kTurnedStar:
+        return bench::star(size / 2, 13.0, true);
+    case kTurnedBareStar:
+        return bench::star(size / 2, 13.0, false);
+    case kFan:
         // A smoke run folds a square of few cuts.
         return bench::creaseFan(size, bench::measuredOr(20000, 2000));
+    default:
+        return bench::creaseFan(240, size);
     }
 }
 
@@ -215,7 +232,8 @@ void wholeFold(benchmark::State &state, Family family)
 const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
 const char *const kFamilyNames[]
     = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare", "circle",
-          "noisyCircle", "comb", "shallowComb", "turnedComb", "turnedShallowComb", "fan" };
+          "noisyCircle", "comb", "shallowComb", "turnedComb", "turnedShallowComb", "fan",
+          "fanOverManyCuts", "star", "bareStar", "turnedStar", "turnedBareStar" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -236,7 +254,11 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
     if (family == kCircle || family == kNoisyCircle)
         circleSizes(benchmark);
     else if (family == kFan)
-        bench::args(benchmark, { 10, 100, 200, 500, 1000 });
+        bench::args(benchmark, { 10, 100, 200, 300, 500, 700, 800, 900, 950, 1000 });
+    else if (family == kFanOverManyCuts)
+        bench::args(benchmark, { 4000, 20000, 40000, 80000 });
+    else if (family >= kStar)
+        bench::args(benchmark, { 1000, 10000, 20000, 40000 });
     else if (family >= kComb)
         bench::args(benchmark, { 400, 4000, 10000, 20000, 40000, 80000 });
     else
@@ -247,14 +269,14 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kFan; ++family) {
+        for (int family = kFixedSquare; family <= kTurnedBareStar; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
             sizesFor(Family(family),
                 benchmark::RegisterBenchmark(
                     name.c_str(), measureStep, Family(family), Step(step)));
         }
     }
-    for (int family = kFixedSquare; family <= kFan; ++family) {
+    for (int family = kFixedSquare; family <= kTurnedBareStar; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
         sizesFor(
             Family(family), benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family)));

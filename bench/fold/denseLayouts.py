@@ -3,17 +3,20 @@
 
     denseLayouts.py SHAPE CUTS OUTPUT
 
-SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb or
-fan, each but the fans turned by a number of degrees when followed by @ and the angle (comb@13);
-CUTS the number of one-segment cuts of the outline, or for fan the number of creases (of a square
-of 20,000 cuts); OUTPUT the layout file. The shapes are those of
+SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb,
+fan, star or bareStar, each but the fans turned by a number of degrees when followed by @ and the
+angle (comb@13), a fan followed by : and the cuts of its square (fan:80000, 20,000 without); CUTS
+the number of one-segment cuts of the outline, or for fan the number of creases; OUTPUT the
+layout file. The shapes are those of
 bench/common/Dielines (cutCircle, creasedSquare, noisySquare) and two more noisy panels: a 400 pt
 circle, an 800 pt square, a 1600 x 400 pt rectangle and an 800 pt L (a square without its upper
 right quarter), each 10 pt inside its canvas and folded in two by a 90-degree crease across it.
 A comb is a 4000 x 400 pt panel whose top edge has CUTS/4 teeth, the slots between them half the
 pitch wide and 40 pt deep (2 pt for shallowComb), creased across 200 pt below its top. A fan is
-the 800 pt square of 20,000 cuts with CUTS creases from its lower left corner to points of its
-outline spread evenly over its top and right sides.
+the 800 pt square of 20,000 (or as many as given) cuts with CUTS creases from its lower left
+corner to points of its outline spread evenly over its top and right sides. A star has CUTS/2
+spikes, its inner corners 1700 pt and its tips 1800 pt from its middle, creased between two
+opposite inner corners (not at all for bareStar).
 A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
 up to a third of the cuts' length (the same generator and seed each run); the points a crease
 ends on stay on it. Time a fold with
@@ -124,8 +127,8 @@ def comb(cuts, depth):
     return outline, creases, width + 2 * MARGIN, height + 2 * MARGIN
 
 
-def fan(creaseCount):
-    side, cuts = 800.0, 20000
+def fan(creaseCount, cuts):
+    side = 800.0
     per = cuts // 4
     low, high = MARGIN, MARGIN + side
     corners = [(low, low), (high, low), (high, high), (low, high)]
@@ -139,6 +142,22 @@ def fan(creaseCount):
     ends = [points[per + (2 * per) * (k + 1) // (creaseCount + 1)] for k in range(creaseCount)]
     creases = [crease(corners[0], end) for end in ends]
     return outline, creases, side + 2 * MARGIN, side + 2 * MARGIN
+
+
+def star(spikes, creased):
+    inner, outer = 1700.0, 1800.0
+    centre = outer + MARGIN
+    count = 2 * max(spikes, 2)
+    points = []
+    for i in range(count):
+        angle = 2 * math.pi * i / count
+        radius = inner if i % 2 == 0 else outer
+        points.append((centre + radius * math.cos(angle), centre + radius * math.sin(angle)))
+    outline = [cut(points[i], points[(i + 1) % count]) for i in range(count)]
+    # Between the inner corner at 0 degrees and the inner corner nearest the opposite one.
+    opposite = 2 * (count // 4)
+    creases = [crease(points[0], points[opposite])] if creased else []
+    return outline, creases, 2 * centre, 2 * centre
 
 
 def turned(outline, creases, width, height, degrees):
@@ -163,6 +182,7 @@ def main():
         sys.exit(__doc__)
     shape, cuts, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     shape, _, degrees = shape.partition("@")
+    shape, _, fanCuts = shape.partition(":")
     noisy = shape.startswith("noisy")
     name = shape[len("noisy"):] if noisy else shape[0].upper() + shape[1:]
     stray = STRAY if noisy else 0.0
@@ -174,7 +194,9 @@ def main():
     elif name in ("Comb", "ShallowComb"):
         outline, creases, width, height = comb(cuts, 40.0 if name == "Comb" else 2.0)
     elif name == "Fan":
-        outline, creases, width, height = fan(cuts)
+        outline, creases, width, height = fan(cuts, int(fanCuts or 20000))
+    elif name in ("Star", "BareStar"):
+        outline, creases, width, height = star(cuts // 2, name == "Star")
     else:
         sys.exit("unknown shape " + shape)
     if degrees:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/planarPredicates.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,10 +34,10 @@ void splitCrossings(std::vector<Edge> &edges, double tolerance, ePointTest test,
     };
     std::vector<Node> nodes;
     nodes.reserve(edges.size());
-    SegmentGrid grid(SegmentGrid::cellFor(edges));
+    quorvel4::SegmentIndex grid(quorvel4::SegmentIndex::boundsOf(edges));
     for (std::size_t k = 0; k < edges.size(); ++k) {
         nodes.push_back({ edges[k], { std::int32_t(k) }, 0, std::int64_t(k) + 1 });
-        grid.insert(edges[k].start, edges[k].end, std::uint32_t(k));
+        grid.insert(std::uint32_t(k), edges[k].start, edges[k].end);
     }
     if (!nodes.empty())
         nodes.back().next = -1;
@@ -47,7 +47,7 @@ void splitCrossings(std::vector<Edge> &edges, double tolerance, ePointTest test,
         const auto id = std::int64_t(nodes.size());
         nodes.push_back(std::move(node));
         nodes[n].next = id;
-        grid.insert(edge.start, edge.end, std::uint32_t(id));
+        grid.insert(std::uint32_t(id), edge.start, edge.end);
         return id;
     };
     // Splits i and j where they meet; the piece split off j, which the list meets next, or -1.
@@ -74,7 +74,7 @@ void splitCrossings(std::vector<Edge> &edges, double tolerance, ePointTest test,
         const auto at = std::size_t(i);
         std::vector<std::uint32_t> later;
         for (std::uint32_t id :
-            grid.near(nodes[at].edge.start, nodes[at].edge.end, 2.0 * tolerance)) {
+            grid.nearInOrder(nodes[at].edge.start, nodes[at].edge.end, 2.0 * tolerance)) {
             if (nodes[at].label < nodes[id].label)
                 later.push_back(id);
         }

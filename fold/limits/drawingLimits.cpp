@@ -2,13 +2,13 @@
 
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel4/CurveFlattener.h"
+#include "fold/quorvel4/DrawingBounds.h"
+#include "fold/quorvel4/EdgesList.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -38,126 +38,36 @@ bool crossInside(const Piece &p, const Piece &q)
         && strictlyApart(side(q.start, q.end, p.start), side(q.start, q.end, p.end));
 }
 
-// Pieces filed for the crossing count in a loose grid of levels: the cells of level L are
-// 2^L times the smallest, and each piece lies at the first level whose cells are as large as
-// its box, in the one to four cells its box touches. A piece meets the pieces of its own and
-// every larger level in the cells its box touches, so tiny pieces packed along a line and a
-// few long ones across a drawing both cost little.
-class LooseGrid
+bool usable(const Piece &piece)
 {
-public:
-    explicit LooseGrid(const std::vector<Piece> &pieces)
-        : m_pieces(pieces)
-        , m_levelOf(pieces.size(), kNoLevel)
-        , m_metBy(pieces.size(), 0)
-    {
-        // Half sizes: the box of a piece far out on both sides would overflow.
-        double scale = 0.0;
-        double smallest = std::numeric_limits<double>::infinity();
-        for (const Piece &piece : pieces) {
-            if (!usable(piece))
-                continue;
-            scale = std::max({ scale, std::abs(piece.start.x), std::abs(piece.start.y),
-                std::abs(piece.end.x), std::abs(piece.end.y) });
-            smallest = std::min(smallest, halfSize(piece));
-        }
-        // Cell numbers stay within 2^30 on the smallest level.
-        m_halfCell = std::max(smallest, scale * std::ldexp(1.0, -30));
-        if (!(m_halfCell > 0.0) || !std::isfinite(m_halfCell))
-            return; // no piece has a box: none can cross another
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (!usable(pieces[i]))
-                continue;
-            int level = 0;
-            while (std::ldexp(m_halfCell, level) < halfSize(pieces[i]))
-                ++level;
-            if (std::size_t(level) >= m_cells.size())
-                m_cells.resize(std::size_t(level) + 1);
-            m_levelOf[i] = level;
-            forCells(pieces[i], level, [&](std::uint64_t cell) {
-                m_cells[std::size_t(level)][cell].push_back(std::uint32_t(i));
-            });
-        }
-    }
+    return std::isfinite(piece.start.x) && std::isfinite(piece.start.y)
+        && std::isfinite(piece.end.x) && std::isfinite(piece.end.y) && piece.start != piece.end;
+}
 
-    // Calls meet(j) once for each piece j whose cells share one with piece i, that lies on a
-    // larger level or on the same level after i.
-    template <class Meet> void forLater(std::size_t i, Meet &&meet)
-    {
-        const int own = m_levelOf[i];
-        if (own == kNoLevel)
-            return;
-        for (int level = own; std::size_t(level) < m_cells.size(); ++level) {
-            const auto &cells = m_cells[std::size_t(level)];
-            if (cells.empty())
-                continue;
-            forCells(m_pieces[i], level, [&](std::uint64_t cell) {
-                const auto found = cells.find(cell);
-                if (found == cells.end())
-                    return;
-                for (const std::uint32_t j : found->second) {
-                    if ((level == own && j <= i) || m_metBy[j] == i + 1)
-                        continue;
-                    m_metBy[j] = i + 1;
-                    meet(j);
-                }
-            });
-        }
-    }
-
-private:
-    static constexpr int kNoLevel = -1;
-
-    static bool usable(const Piece &piece)
-    {
-        return std::isfinite(piece.start.x) && std::isfinite(piece.start.y)
-            && std::isfinite(piece.end.x) && std::isfinite(piece.end.y) && halfSize(piece) > 0.0;
-    }
-
-    static double halfSize(const Piece &piece)
-    {
-        return std::max(std::abs(piece.end.x / 2 - piece.start.x / 2),
-            std::abs(piece.end.y / 2 - piece.start.y / 2));
-    }
-
-    template <class Visit> void forCells(const Piece &piece, int level, Visit &&visit) const
-    {
-        // Twice the half cell; the quotients stay below 2^30 in size.
-        const double cell = std::ldexp(m_halfCell, level + 1);
-        auto number = [&](double a, double b, bool high) {
-            return std::int32_t(std::floor((high ? std::max(a, b) : std::min(a, b)) / cell));
-        };
-        const std::int32_t x0 = number(piece.start.x, piece.end.x, false);
-        const std::int32_t x1 = number(piece.start.x, piece.end.x, true);
-        const std::int32_t y0 = number(piece.start.y, piece.end.y, false);
-        const std::int32_t y1 = number(piece.start.y, piece.end.y, true);
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            for (std::int32_t y = y0; y <= y1; ++y)
-                visit((std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y));
-        }
-    }
-
-    const std::vector<Piece> &m_pieces;
-    std::vector<int> m_levelOf;
-    double m_halfCell = 0.0;
-    std::vector<std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>> m_cells;
-    std::vector<std::size_t> m_metBy; // per piece: 1 + the last piece that met it
-};
-
-// The crossings and near pairs of `pieces`, each counted up to one past its limit.
-void countCrossings(const std::vector<Piece> &pieces, DrawingMeasures &measures)
+// The crossings and near pairs of `pieces`, each counted up to one past its limit. The pieces
+// are filed one by one, as engine V4 adds its edges, and each meets those filed before it as
+// the engine's edge queries do: the near pairs are the pairs those queries test exactly, the
+// crossings among them.
+void countCrossings(const std::vector<Piece> &pieces, const quorvel4::DrawingBounds &bounds,
+    DrawingMeasures &measures)
 {
-    LooseGrid grid(pieces);
+    constexpr double kReach = quorvel4::EdgesList::kNeighbourhood;
+    quorvel4::SegmentIndex index(bounds);
+    std::vector<quorvel4::SegmentIndex::Id> met;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        grid.forLater(i, [&](std::uint32_t j) {
+        const Piece &piece = pieces[i];
+        if (!usable(piece))
+            continue;
+        met.clear();
+        index.near(piece.start, piece.end, kReach, met);
+        for (const quorvel4::SegmentIndex::Id j : met) {
+            ++measures.nearPairs;
+            if (crossInside(piece, pieces[j]))
+                ++measures.crossings;
             if (measures.crossings > kMostCrossings || measures.nearPairs > kMostNearPairs)
                 return;
-            ++measures.nearPairs;
-            if (crossInside(pieces[i], pieces[j]))
-                ++measures.crossings;
-        });
-        if (measures.crossings > kMostCrossings || measures.nearPairs > kMostNearPairs)
-            return;
+        }
+        index.insert(quorvel4::SegmentIndex::Id(i), piece.start, piece.end);
     }
 }
 
@@ -188,7 +98,7 @@ DrawingMeasures measureDrawing(const DieDrawing &drawing, double lod)
         for (const CubicSegment &segment : fold.segments)
             pieces.push_back({ segment.start, segment.end });
     }
-    countCrossings(pieces, measures);
+    countCrossings(pieces, quorvel4::drawingBounds(drawing), measures);
     return measures;
 }
 

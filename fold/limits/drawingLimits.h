@@ -17,11 +17,13 @@ struct DrawingMeasures
     std::size_t creaseSegments = 0;
     // Pairs of those edges that cross inside both (lines that only touch are not counted).
     std::size_t crossings = 0;
-    // Pairs of those edges whose boxes lie close together: every edge of the drawing meets
-    // the edges near it while the engines split crossings and snap ends, and edges piled on
-    // each other (the same line drawn thousands of times) make that work grow with the square
-    // of their number. Edges near each other are found through a grid of cells about as large
-    // as each edge (see drawingLimits.cpp), so the count depends a little on the positions.
+    // Pairs of those edges close together: every edge of the drawing meets the edges near its
+    // line while the engines split crossings and snap ends, and edges piled on each other (the
+    // same line drawn thousands of times) make that work grow with the square of their number.
+    // Counted as engine V4's edge queries meet them, each edge with the edges before it: pairs
+    // along each other's lines whose boxes come within the queries' reach (see
+    // quorvel4/SegmentIndex.h), so the count depends a little on the positions. A long crease
+    // over an outline of short cuts meets only the cuts by its line.
     std::size_t nearPairs = 0;
 };
 

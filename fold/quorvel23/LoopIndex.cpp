@@ -26,6 +26,14 @@ double meanEdge(const std::vector<Point2> &loop)
     return std::isfinite(mean) ? std::max(mean, 1.0) : 1.0;
 }
 
+quorvel4::DrawingBounds boundsOf(const std::vector<Point2> &loop)
+{
+    quorvel4::DrawingBounds bounds = quorvel4::DrawingBounds::empty();
+    for (const Point2 &corner : loop)
+        bounds.extend(corner);
+    return bounds;
+}
+
 } // namespace
 
 LoopIndex::LoopIndex(const std::vector<Point2> &loop)
@@ -34,7 +42,7 @@ LoopIndex::LoopIndex(const std::vector<Point2> &loop)
     , m_max(-std::numeric_limits<double>::max())
     , m_rowHeight(meanEdge(loop))
     , m_corners(kNearCorner)
-    , m_edges(meanEdge(loop))
+    , m_edges(boundsOf(loop))
 {
     const std::size_t m = loop.size();
     for (std::size_t j = 0; j < m; ++j) {
@@ -43,7 +51,7 @@ LoopIndex::LoopIndex(const std::vector<Point2> &loop)
         m_min = glm::min(m_min, a);
         m_max = glm::max(m_max, a);
         m_corners.insert(a, std::uint32_t(j));
-        m_edges.insert(a, b, std::uint32_t(j));
+        m_edges.insert(std::uint32_t(j), a, b);
         // Edge j of the ray test joins corner j and the corner before it.
         const Point2 &previous = loop[j == 0 ? m - 1 : j - 1];
         const std::int64_t r0 = rowOf(std::min(a.y, previous.y));
@@ -105,7 +113,7 @@ bool LoopIndex::crossedBy(const Rules &rules, const std::vector<Point2> &p) cons
     for (std::size_t k = 0; k < n; ++k) {
         const Point2 &a = p[k];
         const Point2 &b = p[(k + 1) % n];
-        for (std::uint32_t j : m_edges.near(a, b, 0.0)) {
+        for (std::uint32_t j : m_edges.nearInOrder(a, b, 0.0)) {
             if (edgesCross(rules, a, b, m_loop[j], m_loop[(j + 1) % m], kCrossMargin))
                 return true;
         }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fold/earlier/PointGrid.h"
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/quorvel23/Rules.h"
 #include "fold/quorvel23/records.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -39,7 +39,7 @@ private:
     double m_rowHeight = 1.0;
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_rows; // edges by y band
     quorvel::PointGrid m_corners;
-    quorvel::SegmentGrid m_edges;
+    quorvel4::SegmentIndex m_edges;
 };
 
 } // namespace quorvel23

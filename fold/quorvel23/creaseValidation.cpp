@@ -1,7 +1,7 @@
 #include "fold/earlier/PointGrid.h"
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/grouping.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <glm/geometric.hpp>
 
@@ -65,7 +65,7 @@ public:
         , m_problems(problems)
         , m_vertices(2.0 * kTolerance)
         , m_firstSeen(info.positions.size(), kNever)
-        , m_lineGrid(quorvel::SegmentGrid::cellFor(lines))
+        , m_lineGrid(quorvel4::SegmentIndex::boundsOf(lines))
     {
         for (std::size_t e = 0; e < outline.size(); ++e) {
             if (outline[e].from == outline[e].to)
@@ -79,7 +79,7 @@ public:
             }
         }
         for (std::size_t l = 0; l < lines.size(); ++l)
-            m_lineGrid.insert(lines[l].start, lines[l].end, std::uint32_t(l));
+            m_lineGrid.insert(std::uint32_t(l), lines[l].start, lines[l].end);
     }
 
     bool held(std::size_t l, const Point2 &w)
@@ -144,7 +144,7 @@ private:
     // The other lines that pass or end near w, in list order.
     std::vector<std::uint32_t> nearLines(std::size_t l, const Point2 &w) const
     {
-        std::vector<std::uint32_t> near = m_lineGrid.near(w, w, 2.0 * kTolerance);
+        std::vector<std::uint32_t> near = m_lineGrid.nearInOrder(w, w, 2.0 * kTolerance);
         near.erase(std::remove(near.begin(), near.end(), std::uint32_t(l)), near.end());
         return near;
     }
@@ -195,7 +195,7 @@ private:
     quorvel::Problems &m_problems;
     quorvel::PointGrid m_vertices; // of the outline edges that are no lone points
     std::vector<std::size_t> m_firstSeen; // per vertex: 2 x its first edge + its end there
-    quorvel::SegmentGrid m_lineGrid;
+    quorvel4::SegmentIndex m_lineGrid;
 };
 
 // V2: the positions sorted by x, to find those along a line without a scan of all.

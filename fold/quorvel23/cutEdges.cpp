@@ -1,7 +1,6 @@
 #include "fold/quorvel23/cutEdges.h"
 
 #include "fold/earlier/PointGrid.h"
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/splitCrossings.h"
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/CurveSet.h"
@@ -9,6 +8,7 @@
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/primitives.h"
 #include "fold/quorvel4/CurveFlattener.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <glm/geometric.hpp>
 
@@ -179,14 +179,14 @@ std::vector<CutEdge> flattenPieces(const Rules &rules,
 void reportEndsBesideEdges(
     const std::vector<Point2> &ends, const std::vector<CutEdge> &edges, quorvel::Problems &problems)
 {
-    quorvel::SegmentGrid grid(quorvel::SegmentGrid::cellFor(edges));
+    quorvel4::SegmentIndex grid(quorvel4::SegmentIndex::boundsOf(edges));
     for (std::size_t i = 0; i < edges.size(); ++i)
-        grid.insert(edges[i].start, edges[i].end, std::uint32_t(i));
+        grid.insert(std::uint32_t(i), edges[i].start, edges[i].end);
     quorvel::ProblemPtr problem;
     for (const Point2 &p : ends) {
         // Within 0.1 mm of the line and of the ends along it reaches at most 0.1 mm times the
         // square root of 2 beyond the edge's box.
-        for (std::uint32_t id : grid.near(p, p, 2.0 * kTolerance)) {
+        for (std::uint32_t id : grid.nearInOrder(p, p, 2.0 * kTolerance)) {
             const Point2 g = edges[id].start;
             const Point2 h = edges[id].end;
             const double m = glm::length(h - g);

@@ -1,9 +1,9 @@
 #include "fold/quorvel23/foldTree.h"
 
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/TriangleAppender.h"
 #include "fold/engine/problemCodes.h"
 #include "fold/quorvel23/primitives.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -90,14 +90,14 @@ private:
     void findSlotCreases()
     {
         m_slotCrease.assign(m_info.indices.size(), -1);
-        quorvel::SegmentGrid grid(quorvel::SegmentGrid::cellFor(m_lines));
+        quorvel4::SegmentIndex grid(quorvel4::SegmentIndex::boundsOf(m_lines));
         for (std::size_t c = 0; c < m_lines.size(); ++c)
-            grid.insert(m_lines[c].start, m_lines[c].end, std::uint32_t(c));
+            grid.insert(std::uint32_t(c), m_lines[c].start, m_lines[c].end);
         for (std::size_t slot = 0; slot < m_slotCrease.size(); ++slot) {
             const auto [from, to] = slotVertices(m_rules, m_info.indices, slot);
             const Point2 p = m_info.positions[from];
             const Point2 q = m_info.positions[to];
-            for (std::uint32_t c : grid.near(p, q, kTolerance)) {
+            for (std::uint32_t c : grid.nearInOrder(p, q, kTolerance)) {
                 if (edgeAlongEdge(m_lines[c].start, m_lines[c].end, p, q)) {
                     m_slotCrease[slot] = std::int32_t(c);
                     break;

@@ -1,10 +1,10 @@
 #include "fold/quorvel23/grouping.h"
 
 #include "fold/earlier/PointGrid.h"
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/earlier/canvasUv.h"
 #include "fold/quorvel23/overlaps.h"
 #include "fold/quorvel23/primitives.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <glm/geometric.hpp>
 
@@ -167,18 +167,18 @@ class OutlineSplitter
 {
 public:
     OutlineSplitter(const GenerationInfo &info, const std::vector<sEdge> &outline)
-        : m_grid(quorvel::SegmentGrid::cellFor(segments(info, outline)))
+        : m_grid(quorvel4::SegmentIndex::boundsOf(segments(info, outline)))
     {
         for (std::size_t i = 0; i < outline.size(); ++i) {
             m_pieces.push_back({ outline[i] });
             m_grid.insert(
-                info.positions[outline[i].from], info.positions[outline[i].to], std::uint32_t(i));
+                std::uint32_t(i), info.positions[outline[i].from], info.positions[outline[i].to]);
         }
     }
 
     void split(const Rules &rules, GenerationInfo &info, const Point2 &s, const Point2 &e)
     {
-        for (std::uint32_t id : m_grid.near(s, e, 2.0 * kTolerance)) {
+        for (std::uint32_t id : m_grid.nearInOrder(s, e, 2.0 * kTolerance)) {
             std::vector<sEdge> &pieces = m_pieces[id];
             for (std::size_t j = 0; j < pieces.size(); ++j) {
                 const sEdge piece = pieces[j];
@@ -219,7 +219,7 @@ private:
         return result;
     }
 
-    quorvel::SegmentGrid m_grid;
+    quorvel4::SegmentIndex m_grid;
     std::vector<std::vector<sEdge>> m_pieces;
 };
 
@@ -247,9 +247,9 @@ void addCrossings(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &
 {
     // Two lines that cross have points within twice the tolerance of each other; a crossing
     // that an outline vertex already marks has one within the tolerance.
-    quorvel::SegmentGrid lineGrid(quorvel::SegmentGrid::cellFor(lines));
+    quorvel4::SegmentIndex lineGrid(quorvel4::SegmentIndex::boundsOf(lines));
     for (std::size_t l = 0; l < lines.size(); ++l)
-        lineGrid.insert(lines[l].start, lines[l].end, std::uint32_t(l));
+        lineGrid.insert(std::uint32_t(l), lines[l].start, lines[l].end);
     quorvel::PointGrid vertices(2.0 * kTolerance);
     std::vector<bool> filed(info.positions.size(), false);
     for (const sEdge &edge : outline) {
@@ -260,7 +260,8 @@ void addCrossings(const Rules &rules, GenerationInfo &info, std::vector<sEdge> &
         }
     }
     for (std::size_t a = 0; a < lines.size(); ++a) {
-        for (std::uint32_t b : lineGrid.near(lines[a].start, lines[a].end, 2.0 * kTolerance)) {
+        for (std::uint32_t b :
+            lineGrid.nearInOrder(lines[a].start, lines[a].end, 2.0 * kTolerance)) {
             if (b <= a)
                 continue;
             const auto x = intersectEdges(

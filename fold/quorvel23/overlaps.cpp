@@ -1,7 +1,7 @@
 #include "fold/quorvel23/overlaps.h"
 
-#include "fold/earlier/SegmentGrid.h"
 #include "fold/engine/problemCodes.h"
+#include "fold/quorvel4/SegmentIndex.h"
 
 #include <glm/geometric.hpp>
 
@@ -28,9 +28,9 @@ std::vector<Segment> splitOverlaps(
     std::vector<Segment> queue, quorvel::Problems &problems, const ProblemFactory &makeProblem)
 {
     std::vector<Segment> accepted;
-    quorvel::SegmentGrid grid(quorvel::SegmentGrid::cellFor(queue));
+    quorvel4::SegmentIndex grid(quorvel4::SegmentIndex::boundsOf(queue));
     auto accept = [&](const Segment &item) {
-        grid.insert(item.start, item.end, std::uint32_t(accepted.size()));
+        grid.insert(std::uint32_t(accepted.size()), item.start, item.end);
         accepted.push_back(item);
     };
     for (std::size_t c = 0; c < queue.size(); ++c) {
@@ -46,7 +46,7 @@ std::vector<Segment> splitOverlaps(
         const Point2 u = (e - s) / f;
         bool overlaps = false;
         double lo = 0.0, hi = 0.0;
-        for (std::uint32_t id : grid.near(s, e, kAlong)) {
+        for (std::uint32_t id : grid.nearInOrder(s, e, kAlong)) {
             const Point2 a = accepted[id].start - s;
             const Point2 b = accepted[id].end - s;
             if (std::abs(quorvel::cross(u, a)) > kOffLine

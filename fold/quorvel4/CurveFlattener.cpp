@@ -14,6 +14,9 @@ namespace {
 constexpr double kSmallestSplitInterval = 0.01;
 constexpr double kFinestTolerance = 0.0001;
 constexpr double kCoarsestTolerance = 1.0;
+// Controls whose steps along the chord stray across it by more than this share are not taken
+// for a straight segment's, whatever the tolerance (points read as floats stray by about 1e-5).
+constexpr double kStraightShare = 1e-3;
 
 double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
@@ -53,10 +56,39 @@ quorvel::Point2 CurveFlattener::pointAt(double t) const
     return s * s * s * m_p0 + 3.0 * s * s * t * m_c1 + 3.0 * s * t * t * m_c2 + t * t * t * m_p3;
 }
 
+bool CurveFlattener::staysStraight() const
+{
+    const quorvel::Point2 chord = m_p3 - m_p0;
+    const double length = glm::length(chord);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    const quorvel::Point2 along = chord / length;
+    // The control polygon's steps along the chord and the widest share across: the curve's
+    // tangent then keeps within that share of the chord's direction, and so do all its chords.
+    double share = 0.0;
+    for (const quorvel::Point2 &step : { m_c1 - m_p0, m_c2 - m_c1, m_p3 - m_c2 }) {
+        const double forward = glm::dot(step, along);
+        const double across = std::fabs(along.x * step.y - along.y * step.x);
+        if (!(forward >= 0.0) || !(across <= kStraightShare * forward))
+            return false;
+        if (forward > 0.0)
+            share = std::max(share, across / forward);
+    }
+    // Two chords in that cone meet at an angle of at most twice the share; rounding in the
+    // cosine adds up to about 3e-8 and in the points a little for each unit of their size.
+    const double scale
+        = std::max({ std::fabs(m_p0.x), std::fabs(m_p0.y), std::fabs(m_p3.x), std::fabs(m_p3.y),
+            std::fabs(m_c1.x), std::fabs(m_c1.y), std::fabs(m_c2.x), std::fabs(m_c2.y) });
+    return 8.0 * ((share + 2e-8) * length + 1e-13 * scale) <= m_tolerance;
+}
+
 void CurveFlattener::collectParameters()
 {
     m_parameters = { 0.0, 1.0 };
-    subdivide(0.0, 1.0, m_p0, m_p3);
+    // No chord of a curve this straight strays past the tolerance: subdivide() would only
+    // test them.
+    if (!staysStraight())
+        subdivide(0.0, 1.0, m_p0, m_p3);
 }
 
 void CurveFlattener::flatten(std::vector<quorvel::Point2> &points)

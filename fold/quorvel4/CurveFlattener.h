@@ -49,6 +49,9 @@ public:
     quorvel::Point2 pointAt(double t) const;
 
 private:
+    // Whether the controls lie so near the chord, in order along it, that no chord of the curve
+    // could stray past the tolerance.
+    bool staysStraight() const;
     void subdivide(double t0, double t1, quorvel::Point2 a, quorvel::Point2 b);
     void collectParameters();
 

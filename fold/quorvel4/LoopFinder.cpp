@@ -167,15 +167,13 @@ bool LoopFinder::fixHangingEnd(PointIndex a, PointIndex b)
     box.extend(aPosition);
     box.extend(bPosition);
     box.extend(probe);
-    // Only edges near the probe can cross it; the margin keeps those met within rounding.
-    const DrawingBounds near { box.minX - kProbeMargin, box.minY - kProbeMargin,
-        box.maxX + kProbeMargin, box.maxY + kProbeMargin };
 
     bool found = false;
     EdgeKey crossed;
     Point2 crossing;
     double nearest = 0.0;
-    for (const EdgeKey &stored : m_edges.edgesNear(box, near)) {
+    // Only edges near the probe can cross it; the margin keeps those met within rounding.
+    for (const EdgeKey &stored : m_edges.edgesNear(box, bPosition, probe, kProbeMargin)) {
         if (stored.first == a || stored.first == b || stored.second == a || stored.second == b)
             continue;
         const std::optional<Point2> x = intersectSegments(

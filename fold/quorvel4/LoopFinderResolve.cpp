@@ -20,28 +20,14 @@ using quorvel::Point2;
 // Squared distances below this are one place (0.01 pt).
 constexpr double kSamePlace = PointsList::kSnapDistanceSquared;
 constexpr double kPi = 3.141592653589793;
-// Edges whose boxes stay this far apart can neither overlap (their ends must lie within 0.01 pt
-// of each other's line) nor cross; testing the boxes first skips the costly tests.
-constexpr double kNeighbourhood = 0.05;
-
-DrawingBounds edgeBox(const Point2 &a, const Point2 &b, double margin)
+DrawingBounds edgeBox(const Point2 &a, const Point2 &b)
 {
-    return DrawingBounds { std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin,
-        std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin };
+    return DrawingBounds { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+        std::max(a.y, b.y) };
 }
 
 // Points this close (1e-6 pt) count as touching when the exact intersection test misses them.
 constexpr double kRoundingSquared = 1e-12;
-
-double squaredDistanceToSegment(const Point2 &point, const Point2 &a, const Point2 &b)
-{
-    const Point2 direction = b - a;
-    const double lengthSquared = glm::dot(direction, direction);
-    double t = 0.0;
-    if (std::isgreater(lengthSquared, 0.0))
-        t = std::clamp(glm::dot(point - a, direction) / lengthSquared, 0.0, 1.0);
-    return squaredDistance(point, a + t * direction);
-}
 
 // Where the stored edge JI and the new edge KM meet. A point made at an earlier crossing lies on
 // the crossed line only up to rounding, so an edge through it can miss both of its halves by
@@ -81,7 +67,7 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b, std::optional<GivenLine
         const Point2 k = m_points.position(m);
         const Point2 mEnd = m_points.position(n);
         const std::vector<EdgeKey> nearby
-            = m_edges.edgesNear(edgeBox(k, mEnd, 0.0), edgeBox(k, mEnd, kNeighbourhood));
+            = m_edges.edgesNear(edgeBox(k, mEnd), k, mEnd, EdgesList::kNeighbourhood);
         if (!given)
             given = GivenLine { k, mEnd };
         ResolveStep step = resolveOverlap(m, n, nearby, *given);

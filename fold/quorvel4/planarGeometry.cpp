@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel4 {
@@ -67,6 +68,17 @@ double squaredDistanceFromLine(
         return glm::dot(offset, offset);
     const double c = cross(direction, offset);
     return c * c / lengthSquared;
+}
+
+double squaredDistanceToSegment(
+    const quorvel::Point2 &point, const quorvel::Point2 &a, const quorvel::Point2 &b)
+{
+    const quorvel::Point2 direction = b - a;
+    const double lengthSquared = glm::dot(direction, direction);
+    double t = 0.0;
+    if (std::isgreater(lengthSquared, 0.0))
+        t = std::clamp(glm::dot(point - a, direction) / lengthSquared, 0.0, 1.0);
+    return squaredDistance(point, a + t * direction);
 }
 
 } // namespace quorvel4

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dielines {
@@ -49,6 +50,36 @@ public:
             stack.push_back(node.left);
             stack.push_back(node.right);
         }
+    }
+
+    // Whether `visit` is true of a point of the boxes that reach within kOnSide of the triangle
+    // (counter-clockwise), tried box by box until one is. Uses `stack` as nearSide() does.
+    template <typename Visit>
+    bool anyNearTriangle(const std::array<glm::dvec2, 3> &corners,
+        std::vector<std::uint32_t> &stack, Visit visit) const
+    {
+        if (m_nodes.empty())
+            return false;
+        const glm::dvec2 low = glm::min(glm::min(corners[0], corners[1]), corners[2]);
+        const glm::dvec2 high = glm::max(glm::max(corners[0], corners[1]), corners[2]);
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const Node &node = m_nodes[stack.back()];
+            stack.pop_back();
+            if (node.max.x < low.x || node.min.x > high.x || node.max.y < low.y
+                || node.min.y > high.y || outsideASide(corners, node))
+                continue;
+            if (node.left == 0) {
+                for (std::uint32_t i = node.begin; i < node.end; ++i) {
+                    if (visit(m_order[i]))
+                        return true;
+                }
+                continue;
+            }
+            stack.push_back(node.left);
+            stack.push_back(node.right);
+        }
+        return false;
     }
 
 private:
@@ -125,6 +156,22 @@ private:
         glm::dvec2 from, inverse { 0.0 };
     };
 
+    // Whether the node's box (widened by kOnSide) lies wholly on the outer side of one of the
+    // triangle's sides: a thin triangle at a slant passes by most of the boxes its own box meets.
+    static bool outsideASide(const std::array<glm::dvec2, 3> &corners, const Node &node)
+    {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const glm::dvec2 &from = corners[k], along = corners[(k + 1) % 3] - from;
+            // The box's corner farthest to the left of the side.
+            const glm::dvec2 corner(
+                along.y <= 0.0 ? node.max.x : node.min.x, along.x >= 0.0 ? node.max.y : node.min.y);
+            const glm::dvec2 offset = corner - from;
+            if (along.x * offset.y - along.y * offset.x < 0.0)
+                return true;
+        }
+        return false;
+    }
+
     const std::vector<glm::vec2> &m_points;
     std::vector<std::uint32_t> m_order;
     std::vector<Node> m_nodes;
@@ -173,6 +220,33 @@ const std::vector<std::uint32_t> &OutlinePoints::onSide(std::uint32_t a, std::ui
             m_between.push_back(entry.second);
     }
     return m_between;
+}
+
+bool OutlinePoints::anyNearTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    const std::array<glm::dvec2, 3> corners { glm::dvec2(m_points[a]), glm::dvec2(m_points[b]),
+        glm::dvec2(m_points[c]) };
+    // Each side's inward normal, of unit length, and where the triangle's inside begins on it.
+    std::array<glm::dvec2, 3> inward;
+    std::array<double, 3> from;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const glm::dvec2 along = corners[(k + 1) % 3] - corners[k];
+        const double length = glm::length(along);
+        if (!(length > 0.0))
+            return true;
+        inward[k] = glm::dvec2(-along.y, along.x) / length;
+        from[k] = glm::dot(inward[k], corners[k]) - kOnSide;
+    }
+    return m_tree->anyNearTriangle(corners, m_stack, [&](std::uint32_t p) {
+        if (p == a || p == b || p == c)
+            return false;
+        const glm::dvec2 point(m_points[p]);
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (glm::dot(inward[k], point) < from[k])
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace dielines

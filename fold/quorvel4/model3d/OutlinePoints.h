@@ -32,6 +32,10 @@ public:
     // valid until the next call.
     const std::vector<std::uint32_t> &onSide(std::uint32_t a, std::uint32_t b);
 
+    // Whether a point other than the corners lies inside the triangle of points `a`, `b` and `c`
+    // (counter-clockwise) or within kOnSide of it, a point at a corner's place included.
+    bool anyNearTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
 private:
     class Tree;
 

@@ -2,6 +2,7 @@
 
 #include "fold/quorvel4/model3d/OutlinePoints.h"
 #include "fold/quorvel4/model3d/Tessellator.h"
+#include "fold/quorvel4/model3d/clipSpikes.h"
 
 #include <glm/geometric.hpp>
 
@@ -611,6 +612,55 @@ const std::array<glm::vec2, 2> *longestSlanted(const std::vector<std::array<glm:
     return longest;
 }
 
+// Spikes enough to turn the sweep back more than a few times at their tips; fewer are left to it.
+constexpr std::size_t kFewSpikes = 64;
+
+// The contours with their spikes' tips cut off (clipSpikes()) tessellated as tessellateInBands()
+// would, and the tips' triangles beside them; false, with nothing given, where the contours have
+// a few spikes only.
+bool tessellateWithoutSpikes(const std::vector<std::vector<glm::vec2>> &contours,
+    const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
+    std::vector<std::uint32_t> &triangles)
+{
+    const ClippedSpikes clipped = clipSpikes(contours);
+    if (clipped.triangles.size() < 3 * kFewSpikes)
+        return false;
+    std::vector<glm::vec2> corePoints;
+    std::vector<std::uint32_t> coreTriangles;
+    tessellateInBands(clipped.core, uncut, corePoints, coreTriangles);
+    points.clear();
+    for (const std::vector<glm::vec2> &contour : contours)
+        points.insert(points.end(), contour.begin(), contour.end());
+    // The core's points stand for the contours' points they came from, those made after them.
+    std::vector<std::uint32_t> index(clipped.sources);
+    for (std::size_t i = index.size(); i < corePoints.size(); ++i) {
+        index.push_back(std::uint32_t(points.size()));
+        points.push_back(corePoints[i]);
+    }
+    triangles.clear();
+    triangles.reserve(coreTriangles.size() + clipped.triangles.size());
+    for (const std::uint32_t corner : coreTriangles)
+        triangles.push_back(index[corner]);
+    if (index.size() == clipped.sources.size()) {
+        triangles.insert(triangles.end(), clipped.triangles.begin(), clipped.triangles.end());
+        return true;
+    }
+    // Where the bands' cuts cross the side a tip shares with the core, the tip fans from its
+    // point to theirs, so that the triangles meet corner to corner there too.
+    OutlinePoints outline(points);
+    for (std::size_t i = 0; i + 2 < clipped.triangles.size(); i += 3) {
+        const std::uint32_t a = clipped.triangles[i], tip = clipped.triangles[i + 1],
+                            c = clipped.triangles[i + 2];
+        std::uint32_t from = c;
+        for (const std::uint32_t on : outline.onSide(c, a)) {
+            triangles.insert(triangles.end(), { tip, from, on });
+            from = on;
+        }
+        triangles.insert(triangles.end(), { tip, from, a });
+    }
+    return true;
+}
+
 } // namespace
 
 void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
@@ -633,6 +683,8 @@ void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
             return;
         }
     }
+    if (tessellateWithoutSpikes(contours, uncut, points, triangles))
+        return;
     const Cuts cuts = bestCuts(contours, uncut);
     // Beside a crease at a slant, the cuts may run along it, in a frame turned its way: where
     // the bands cost the sweep less so (across x or y, the band beside the crease, which no cut

@@ -22,8 +22,10 @@ namespace dielines {
 // of `uncut` at a slant, the cuts may run along it. Where a side of `uncut` along the cuts keeps
 // a band too large for them to bring down (a comb of thousands of teeth along a crease), the
 // cuts run on both sides of that side instead, and the bands clear of `uncut` are cut across
-// into cells, whose corners on the cuts the bands beside them share. `points` as
-// tessellateContours() gives them: the contours' points in order, then those made.
+// into cells, whose corners on the cuts the bands beside them share. Contours of many long, thin
+// spikes (a star, at any turn), whose sides every cut near them would cross, first have the
+// spikes' tips cut off as triangles (clipSpikes()), and the core left goes on as above. `points`
+// as tessellateContours() gives them: the contours' points in order, then those made.
 void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
     std::vector<std::uint32_t> &triangles);

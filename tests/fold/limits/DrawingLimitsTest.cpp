@@ -141,9 +141,9 @@ TEST(DrawingLimits, linesPiledOnEachOtherCountAsNearPairs)
     EXPECT_EQ(problem->detail, "it holds more than 20000000 pairs of lines close together");
 }
 
-// An 800 pt square whose bottom side has 50,002 notches cut into it, each 10 pt long and slanted
-// so that it overlaps some 600 of its neighbours: some 30 million near pairs. Counting stops one
-// past the limit, however many more pairs the drawing holds.
+// An 800 pt square whose bottom side has 50,002 notches cut into 400 pt of it, each 10 pt long and
+// slanted so that it comes within reach of some 1,200 of its neighbours: some 30 million near
+// pairs. Counting stops one past the limit, however many more pairs the drawing holds.
 TEST(DrawingLimits, overlappingNotchesStopTheCountAtItsLimit)
 {
     quorvel::DieDrawing drawing;
@@ -156,7 +156,7 @@ TEST(DrawingLimits, overlappingNotchesStopTheCountAtItsLimit)
         drawing.cuts.push_back(line(corners[side], corners[(side + 1) % 4]));
     const int notches = 50002;
     for (int i = 0; i < notches; ++i) {
-        const double x = 15.0 + 780.0 * i / notches;
+        const double x = 15.0 + 400.0 * i / notches;
         drawing.cuts.push_back(line({ x, 10 }, { x + 5, 20 }));
     }
 
@@ -177,6 +177,34 @@ struct LimitCase
 
 void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.name; }
 
+// The sheet with exactly `pairs` near pairs: a pile of copies of one line beside it, each copy
+// near every other, and the rest as pairs of short lines drawn twice, each pair apart from
+// everything else, above the pile (up to 700 of them).
+quorvel::DieDrawing sheetWithNearPairs(std::size_t pairs)
+{
+    const std::size_t own
+        = quorvel::measureDrawing(foldtest::sheetWithPiledLines(0), 0.5).nearPairs;
+    std::size_t copies = 0;
+    while (own + (copies + 1) * copies / 2 <= pairs)
+        ++copies;
+    quorvel::DieDrawing drawing = foldtest::sheetWithPiledLines(copies);
+    for (std::size_t i = own + copies * (copies - 1) / 2; i < pairs; ++i) {
+        const quorvel::Point2 a { 2.0 + 2.0 * double(i % 90), 170.0 + 2.0 * double(i / 90) };
+        const quorvel::Path twice { { a, a, a + quorvel::Point2(1, 0),
+            a + quorvel::Point2(1, 0) } };
+        drawing.cuts.push_back(twice);
+        drawing.cuts.push_back(twice);
+    }
+    return drawing;
+}
+
+// The near pairs are counted exactly, whichever way they are made.
+TEST(DrawingLimits, theNearPairsOfAPileAndOfSeparatePairsAddUp)
+{
+    for (const std::size_t pairs : { std::size_t(100), std::size_t(4000) })
+        EXPECT_EQ(quorvel::measureDrawing(sheetWithNearPairs(pairs), 0.5).nearPairs, pairs);
+}
+
 const LimitCase kLimits[] = {
     { "crossings", [](bool past) { return foldtest::sheetWithCrossings(kMostCrossings + past); },
         "it holds more than 4000 crossings of lines" },
@@ -188,6 +216,8 @@ const LimitCase kLimits[] = {
             return foldtest::sheetWithCutSegments(kMostFlattenedEdges - kSheetEdges + 1 + past);
         },
         "it holds more than 250000 segments once its curves are flattened" },
+    { "nearPairs", [](bool past) { return sheetWithNearPairs(kMostNearPairs + past); },
+        "it holds more than 20000000 pairs of lines close together" },
 };
 
 class DrawingLimitTest : public ::testing::TestWithParam<LimitCase>

@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Segments, Flattening,
     ::testing::Values(FlattenCase { "straightLine", line({ 0, 0 }, { 50, 20 }), 1.0, 2, 2 },
         FlattenCase {
             "controlsOnTheChord", { { 0, 0 }, { 10, 0 }, { 40, 0 }, { 50, 0 } }, 1.0, 2, 2 },
+        FlattenCase { "longStraightLine", line({ 10, 20 }, { 600, 157 }), 1.0, 2, 2 },
+        // Bowed out by 0.00045 pt over 2,000 pt: its controls stray off the chord by a share
+        // of less than a millionth, yet past the finest tolerance over that length.
+        FlattenCase { "bowedByLessThanAThousandth",
+            { { 0, 0 }, { 2000.0 / 3, 6e-4 }, { 4000.0 / 3, 6e-4 }, { 2000, 0 } }, 1.0, 3, 257 },
+        // Its controls beyond its ends: the curve runs back along its chord.
+        FlattenCase { "runningBack", { { 0, 0 }, { -40, 0 }, { 90, 0 }, { 50, 0 } }, 1.0, 3, 257 },
         FlattenCase { "quarterCircleFinest", quarterArc({ 0, 0 }, 100), 1.0, 257, 257 },
         FlattenCase { "quarterCircleCoarsest", quarterArc({ 0, 0 }, 100), 0.0, 3, 40 },
         FlattenCase {

@@ -175,12 +175,26 @@ TEST(EdgesTree, isCompleteToDepthFourAndStoresEdgesWhereTheyFit)
     EXPECT_EQ(edges.size(), 1u);
 }
 
-// edgesNear stands in for walking the nodes a box overlaps and testing each edge's box and
-// whether its segment comes within the margin points move by: it must give the same edges in the
-// same order, also for edges that reach outside the drawing, edges long enough to be listed as
-// wide, removed edges and ends moved after their edge was added.
+// edgesNear stands in for walking the nodes a box overlaps and measuring how far each edge's
+// segment, where its ends are now, stays from the query's: it must give the same edges in the
+// same order, also for edges that reach outside the drawing, long edges across the drawing,
+// removed edges and ends moved after their edge was added.
+// The distance between two segments the long way: zero when they cross, else the nearest of
+// each end to the other segment.
+double distanceBetween(const Point2 &p1, const Point2 &p2, const Point2 &q1, const Point2 &q2)
+{
+    const auto side = [](const Point2 &a, const Point2 &b, const Point2 &c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    if (side(p1, p2, q1) * side(p1, p2, q2) < 0 && side(q1, q2, p1) * side(q1, q2, p2) < 0)
+        return 0.0;
+    return std::sqrt(
+        std::min({ squaredDistanceToSegment(p1, q1, q2), squaredDistanceToSegment(p2, q1, q2),
+            squaredDistanceToSegment(q1, p1, p2), squaredDistanceToSegment(q2, p1, p2) }));
+}
+
 std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &points,
-    const DrawingBounds &nodeBox, const DrawingBounds &near)
+    const DrawingBounds &nodeBox, const Point2 &from, const Point2 &to, double reach)
 {
     EdgesList::NodeSlots nodes;
     edges.collect(nodeBox, nodes);
@@ -189,20 +203,30 @@ std::vector<EdgeKey> walkedEdges(const EdgesList &edges, const PointsList &point
         if (!node)
             break;
         for (const EdgeKey &edge : node->edges) {
-            DrawingBounds box = DrawingBounds::empty();
-            box.extend(points.position(edge.first));
-            box.extend(points.position(edge.second));
-            const DrawingBounds reach { near.minX - EdgesList::kMoveMargin,
-                near.minY - EdgesList::kMoveMargin, near.maxX + EdgesList::kMoveMargin,
-                near.maxY + EdgesList::kMoveMargin };
-            if (box.overlaps(near)
-                && segmentMeetsBox(
-                    points.position(edge.first), points.position(edge.second), reach))
+            if (distanceBetween(points.position(edge.first), points.position(edge.second), from, to)
+                <= reach)
                 found.push_back(edge);
         }
     }
     return found;
 }
+
+DrawingBounds boxOf(const Point2 &a, const Point2 &b)
+{
+    return DrawingBounds { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+        std::max(a.y, b.y) };
+}
+
+// A fixed pseudo-random sequence of numbers in [0, range).
+struct Draws
+{
+    std::uint32_t state;
+    double operator()(double range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24) * range;
+    }
+};
 
 TEST(EdgesTree, nearEdgesMatchAWalkOfTheOverlappedNodes)
 {
@@ -210,11 +234,7 @@ TEST(EdgesTree, nearEdgesMatchAWalkOfTheOverlappedNodes)
     PointsList points(bounds);
     EdgesList edges(points, bounds);
     // A fixed pseudo-random drawing: short edges everywhere, some long ones, some outside.
-    std::uint32_t state = 12345;
-    const auto next = [&state](double range) {
-        state = state * 1664525u + 1013904223u;
-        return double(state >> 8) / double(1u << 24) * range;
-    };
+    Draws next { 12345 };
     std::vector<EdgeKey> added;
     for (int i = 0; i < 600; ++i) {
         const Point2 a { next(1100) - 50, next(700) - 50 };
@@ -236,25 +256,31 @@ TEST(EdgesTree, nearEdgesMatchAWalkOfTheOverlappedNodes)
     const PointIndex movedEnd = points.findOrAdd({ gridLine - 0.004, 300 });
     edges.add(movedEnd, points.findOrAdd({ gridLine - 3, 303 }));
     points.point(movedEnd).position.x = gridLine + 0.004;
-    const DrawingBounds atMovedEnd { gridLine + 0.004, 300, gridLine + 0.004, 300 };
-    EXPECT_EQ(edges.edgesNear(atMovedEnd, atMovedEnd).size(), 1u);
-    EXPECT_EQ(edges.edgesNear(atMovedEnd, atMovedEnd),
-        walkedEdges(edges, points, atMovedEnd, atMovedEnd));
+    const Point2 atMovedEnd { gridLine + 0.004, 300 };
+    const DrawingBounds atMovedEndBox = boxOf(atMovedEnd, atMovedEnd);
+    EXPECT_EQ(edges.edgesNear(atMovedEndBox, atMovedEnd, atMovedEnd, 0.05).size(), 1u);
+    EXPECT_EQ(edges.edgesNear(atMovedEndBox, atMovedEnd, atMovedEnd, 0.05),
+        walkedEdges(edges, points, atMovedEndBox, atMovedEnd, atMovedEnd, 0.05));
 
-    for (int query = 0; query < 200; ++query) {
-        const double x = next(1100) - 50, y = next(700) - 50;
-        const double w = query % 20 == 0 ? 800.0 : next(40), h = query % 20 == 0 ? 500.0 : next(40);
-        const DrawingBounds nodeBox { x, y, x + w, y + h };
-        const DrawingBounds near { x - 0.05, y - 0.05, x + w + 0.05, y + h + 0.05 };
-        EXPECT_EQ(edges.edgesNear(nodeBox, near), walkedEdges(edges, points, nodeBox, near))
+    for (int query = 0; query < 400; ++query) {
+        // Segments at any angle, short and across the drawing.
+        const Point2 from { next(1100) - 50, next(700) - 50 };
+        const double length = query % 20 == 0 ? 1200.0 : next(40);
+        const double angle = next(2 * kPi);
+        const Point2 to = from + length * Point2(std::cos(angle), std::sin(angle));
+        const double reach = query % 3 == 0 ? 0.05 : next(2);
+        const DrawingBounds nodeBox = boxOf(from, to);
+        EXPECT_EQ(edges.edgesNear(nodeBox, from, to, reach),
+            walkedEdges(edges, points, nodeBox, from, to, reach))
             << "query " << query;
     }
 }
 
 // Short edges are listed in finer grids than long ones: a dense outline of cuts a few
-// hundredths of a point long, with long edges across it, still gives every query the edges a
-// walk of the nodes finds, whether its box is as small as a cut or spans the drawing, and an
-// end moved a little past a fine cell's side after its edge was added is still found there.
+// hundredths of a point long, with long edges across it, and a noisy line of cuts whose points
+// stray off it, still give every query the edges a walk of the nodes finds, whether it is as
+// short as a cut or crosses the drawing at any angle, and an end moved a little past a fine
+// cell's side after its edge was added is still found there.
 TEST(EdgesTree, nearShortEdgesMatchAWalkOfTheOverlappedNodes)
 {
     const DrawingBounds bounds { 0, 0, 1000, 600 };
@@ -268,33 +294,79 @@ TEST(EdgesTree, nearShortEdgesMatchAWalkOfTheOverlappedNodes)
         add({ 100 + i * cut, 100 }, { 100 + (i + 1) * cut, 100 });
         add({ 100, 100 + i * cut }, { 100 + cut / 2, 100 + (i + 1) * cut });
     }
+    Draws next { 777 };
+    Point2 last { 300, 300 };
+    for (int i = 0; i < 4000; ++i) {
+        const Point2 point { 300 + (i + 1) * 0.1, 300 + (i + 1) * 0.05 + next(0.06) - 0.03 };
+        add(last, point);
+        last = point;
+    }
     add({ 90, 90 }, { 300, 110 });
     add({ 100, 50 }, { 100, 400 });
+    add({ 0, 0 }, { 1000, 600 });
     // A side of the cells of the grid the short edges are listed in, 1000 / 128 / 16 pt wide.
     const double line = 224 * 1000.0 / 128 / 16;
     const PointIndex movedEnd = points.findOrAdd({ line - 0.004, 100.5 });
     const PointIndex otherEnd = points.findOrAdd({ line - 0.02, 100.51 });
     edges.add(movedEnd, otherEnd);
     points.point(movedEnd).position.x = line + 0.005;
-    const DrawingBounds atMovedEnd { line + 0.005, 100.5, line + 0.005, 100.5 };
-    const std::vector<EdgeKey> atEnd = edges.edgesNear(atMovedEnd, atMovedEnd);
+    const Point2 atMovedEnd { line + 0.005, 100.5 };
+    const DrawingBounds atMovedEndBox = boxOf(atMovedEnd, atMovedEnd);
+    const std::vector<EdgeKey> atEnd = edges.edgesNear(atMovedEndBox, atMovedEnd, atMovedEnd, 0.05);
     EXPECT_NE(std::find(atEnd.begin(), atEnd.end(), edgeKey(movedEnd, otherEnd)), atEnd.end());
-    EXPECT_EQ(atEnd, walkedEdges(edges, points, atMovedEnd, atMovedEnd));
+    EXPECT_EQ(atEnd, walkedEdges(edges, points, atMovedEndBox, atMovedEnd, atMovedEnd, 0.05));
 
-    std::uint32_t state = 777;
-    const auto next = [&state](double range) {
-        state = state * 1664525u + 1013904223u;
-        return double(state >> 8) / double(1u << 24) * range;
-    };
-    for (int query = 0; query < 300; ++query) {
-        // Along one of the two rows of cuts.
+    for (int query = 0; query < 600; ++query) {
+        // Along one of the two rows of cuts, or along the noisy line.
         const double along = 95 + next(110), across = 99.9 + next(0.2);
-        const double x = query % 2 == 0 ? along : across, y = query % 2 == 0 ? across : along;
-        const double size = query % 30 == 0 ? 300.0 : query % 3 == 0 ? next(5) : next(0.1);
-        const DrawingBounds nodeBox { x, y, x + size, y + size / 2 };
-        const DrawingBounds near { x - 0.05, y - 0.05, x + size + 0.05, y + size / 2 + 0.05 };
-        EXPECT_EQ(edges.edgesNear(nodeBox, near), walkedEdges(edges, points, nodeBox, near))
+        Point2 from { query % 2 == 0 ? along : across, query % 2 == 0 ? across : along };
+        if (query % 5 == 0)
+            from = Point2 { 300 + next(400), 300 + next(200) };
+        const double size = query % 30 == 0 ? 900.0 : query % 3 == 0 ? next(5) : next(0.1);
+        const double angle = query % 4 == 0 ? std::atan2(0.5, 1.0) : next(2 * kPi);
+        const Point2 to = from + size * Point2(std::cos(angle), std::sin(angle));
+        const DrawingBounds nodeBox = boxOf(from, to);
+        EXPECT_EQ(edges.edgesNear(nodeBox, from, to, 0.05),
+            walkedEdges(edges, points, nodeBox, from, to, 0.05))
             << "query " << query;
+    }
+}
+
+// A stored edge exactly at the reach from a query is near it; one a hair farther is not. The
+// query runs along the edge, across past its end and slanted away from its other end, in
+// drawings of three sizes (their edges are filed in grids of different levels).
+TEST(EdgesTree, anEdgeExactlyAtTheReachIsNearAndOnePastItIsNot)
+{
+    // Powers of two throughout: every distance below is exact in binary.
+    const double reach = 0.0625;
+    for (const double scale : { 1.0, 1.0 / 64, 64.0 }) {
+        SCOPED_TRACE(scale);
+        const DrawingBounds bounds { 0, 0, 1024 * scale, 1024 * scale };
+        PointsList points(bounds);
+        EdgesList edges(points, bounds);
+        const double y = 512 * scale, left = 128 * scale, right = 256 * scale;
+        edges.add(points.findOrAdd({ left, y }), points.findOrAdd({ right, y }));
+        const struct
+        {
+            Point2 from, to;
+            int axis; // the one the query moves along, away from the edge
+            double away;
+        } atReach[] = {
+            { { 0, y + reach }, { 512 * scale, y + reach }, 1, 1.0 }, // along, above
+            { { right + reach, y - 4 }, { right + reach, y + 4 }, 0, 1.0 }, // past the end
+            { { left - reach, y }, { left - reach - 8, y + 8 }, 0, -1.0 }, // off the other end
+        };
+        // Every node of the tree takes part: the reach alone decides.
+        const DrawingBounds everyNode { 0, 0, 1024 * scale, 1024 * scale };
+        for (const auto &query : atReach) {
+            EXPECT_EQ(edges.edgesNear(everyNode, query.from, query.to, reach).size(), 1u);
+            Point2 from = query.from, to = query.to;
+            const double moved = std::nextafter(from[query.axis], query.away * 1e300);
+            to[query.axis] += moved - from[query.axis];
+            from[query.axis] = moved;
+            EXPECT_TRUE(edges.edgesNear(everyNode, from, to, reach).empty())
+                << from.x << " " << from.y;
+        }
     }
 }
 

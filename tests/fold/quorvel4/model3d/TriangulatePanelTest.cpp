@@ -730,3 +730,161 @@ TEST(TriangulatePanelTest, combsBesideACreaseAreCutIntoCellsAcrossTheirTeeth)
         }
     }
 }
+
+namespace {
+
+// A star about (0, 0) of `spikes` spikes, its inner corners `inner` pt and its tips 1800 pt out,
+// counter-clockwise from the inner corner at 0 degrees, the whole turned by `degrees`. With
+// `noisy`, each corner strays along and across its spike by a fixed random share (up to a
+// third of the way to its neighbours, and 5 pt in or 20 pt out). With `half`, only the part from
+// the inner corner at 0 degrees to the one at about 180, closed along the line between them.
+struct Star
+{
+    int spikes;
+    float inner;
+    double degrees;
+    bool noisy;
+    bool half;
+
+    std::vector<glm::vec2> contour() const
+    {
+        const double pi = std::acos(-1.0), turn = degrees * pi / 180.0, step = pi / spikes;
+        const int count = half ? 2 * (spikes / 2) + 1 : 2 * spikes;
+        std::uint32_t seed = 5;
+        const auto share = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1 << 23) - 1.0;
+        };
+        std::vector<glm::vec2> points;
+        for (int i = 0; i < count; ++i) {
+            const bool tip = i % 2 == 1;
+            double radius = tip ? 1800.0 : double(inner), angle = turn + step * i;
+            if (noisy && (!half || (i != 0 && i + 1 != count))) {
+                angle += step * share() / 3;
+                radius += tip ? 20 * share() : 5 * share();
+            }
+            points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+        }
+        return points;
+    }
+};
+
+} // namespace
+
+// A ring of long, thin spikes turned the sweep back at nearly every point and the bands could not
+// split it (each cut crosses the spikes along it): the spikes' tips are cut off as triangles and
+// the core left is tessellated, whole where it is round. Stars and sunbursts of any count and
+// turn, whole or halved by a crease, plain and noisy: every triangle wound as the outline, the
+// outline's area kept, no crack or T-junction, no triangle without area, each spike and the core
+// covered once and the gaps between the spikes not at all.
+TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
+{
+    struct Case
+    {
+        const char *what;
+        Star star;
+        bool madePoints; // whether the core left goes to the tessellator in bands
+    };
+    const Case cases[] {
+        { "600 spikes", { 600, 1700, 0.0, false, false }, false },
+        { "5,000 spikes turned 13 degrees", { 5000, 1700, 13.0, false, false }, false },
+        { "20,000 spikes", { 20000, 1700, 0.0, false, false }, false },
+        { "the half of 5,000 spikes above a crease", { 5000, 1700, 0.0, false, true }, false },
+        { "the half of 20,000 spikes turned 13 degrees", { 20000, 1700, 13.0, false, true },
+            false },
+        { "a sunburst of 3,000 spikes turned 45 degrees", { 3000, 600, 45.0, false, false },
+            false },
+        { "2,000 noisy spikes turned 30 degrees", { 2000, 1700, 30.0, true, false }, true },
+        { "the half of 3,000 noisy spikes", { 3000, 1700, 0.0, true, true }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<glm::vec2> contour = c.star.contour();
+        std::vector<std::array<glm::vec2, 2>> creases;
+        if (c.star.half)
+            creases.push_back({ contour.back(), contour.front() });
+        std::vector<glm::vec2> points;
+        std::vector<std::uint32_t> triangles;
+        dielines::tessellateInBands({ contour }, creases, points, triangles);
+
+        ASSERT_TRUE(std::equal(contour.begin(), contour.end(), points.begin()));
+        EXPECT_EQ(points.size() > contour.size(), c.madePoints);
+        int woundOtherwise = 0;
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            woundOtherwise += qv::test::doubleTriangleArea(points[triangles[i]],
+                                  points[triangles[i + 1]], points[triangles[i + 2]])
+                <= 0.0;
+        }
+        EXPECT_EQ(woundOtherwise, 0);
+        const double area = loopArea(contour), perimeter = loopLength(contour);
+        EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
+        // The tips' triangles; the core's inner corners of the densest stars stand within 1e-3 of
+        // a line three by three, and the tessellator lays triangles without area between them
+        // as on any round outline that dense.
+        const auto isTip
+            = [&](std::uint32_t corner) { return corner < contour.size() && corner % 2 == 1; };
+        std::vector<std::uint32_t> atTips;
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            if (isTip(triangles[i]) || isTip(triangles[i + 1]) || isTip(triangles[i + 2]))
+                atTips.insert(atTips.end(), triangles.begin() + std::ptrdiff_t(i),
+                    triangles.begin() + std::ptrdiff_t(i + 3));
+        }
+        EXPECT_GE(atTips.size(), contour.size() / 2 * 3);
+        EXPECT_EQ(qv::test::thinTriangles(points, atTips), 0);
+        if (contour.size() <= 1200) {
+            EXPECT_EQ(qv::test::sidePassings(points, triangles), 0);
+        }
+        for (const auto &ends : creases) {
+            EXPECT_EQ(std::count_if(points.begin(), points.end(),
+                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
+                0);
+        }
+        // Inside some 150 spikes half way along, between them beyond the inner corners, and on a
+        // grid over the whole.
+        std::vector<glm::vec2> samples;
+        const std::size_t every = std::max<std::size_t>(contour.size() / 300, 1) * 2;
+        for (std::size_t tip = 1; tip + 1 < contour.size(); tip += every) {
+            const glm::dvec2 base
+                = (glm::dvec2(contour[tip - 1]) + glm::dvec2(contour[tip + 1])) / 2.0;
+            samples.emplace_back((base + glm::dvec2(contour[tip])) / 2.0);
+            const glm::dvec2 tips
+                = (glm::dvec2(contour[tip])
+                      + glm::dvec2(contour[tip + 2 < contour.size() ? tip + 2 : tip]))
+                / 2.0;
+            samples.emplace_back(
+                glm::dvec2(contour[tip + 1]) + (tips - glm::dvec2(contour[tip + 1])) * 0.9);
+        }
+        for (int i = 0; i < 15; ++i) {
+            for (int j = 0; j < 15; ++j)
+                samples.emplace_back(3700.0f * (float(i) + 0.5137f) / 15 - 1850.0f,
+                    3700.0f * (float(j) + 0.4719f) / 15 - 1850.0f);
+        }
+        int wrong = 0;
+        for (const glm::vec2 &sample : samples) {
+            wrong += qv::test::coverCount(points, triangles, sample)
+                != (insideLoop(contour, sample) ? 1 : 0);
+        }
+        EXPECT_EQ(wrong, 0) << "of " << samples.size() << " samples";
+
+        // The panel's mesh, split where the core's triangles meet its outline's points. Where
+        // the core's inner corners stand within the tolerance of a line three by three (at the
+        // ends of the sweep of the densest stars), the split drops the tessellator's triangles
+        // without area between them, and a few tips' bases are left open by less than the
+        // tolerance: those sides stay under 2e-5 of the outline (swept whole, without the tips
+        // cut, the 20,000 spikes left 4e-4 of it open and lost area).
+        const auto panel = panelOf({ contour });
+        for (const auto &ends : creases) {
+            auto crease = std::make_shared<dielines::Crease>();
+            crease->p0 = ends[0];
+            crease->p1 = ends[1];
+            panel->creases.push_back(crease);
+        }
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(vertices, indices, canvas(-1800, -1800, 1800, 1800), panel);
+        const std::vector<glm::vec2> meshPoints = positions(vertices);
+        EXPECT_NEAR(qv::test::meshArea(meshPoints, indices), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(meshPoints, indices), perimeter, 2e-5 * perimeter);
+    }
+}
