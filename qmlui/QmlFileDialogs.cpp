@@ -1,6 +1,7 @@
 #include "qmlui/QmlFileDialogs.h"
 
 #include "qmlui/platformUi.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +127,8 @@ void QmlFileDialogs::saveLastPath(const QString &key, const QString &path)
 
 std::unique_ptr<QSettings> QmlFileDialogs::settings()
 {
-    return std::make_unique<QSettings>(withoutBlanks(QCoreApplication::organizationName()),
+    return toolbox::qt::files::SettingsFile::open(
+        withoutBlanks(QCoreApplication::organizationName()),
         withoutBlanks(QCoreApplication::applicationName()));
 }
 

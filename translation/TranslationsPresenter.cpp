@@ -1,5 +1,6 @@
 #include "translation/TranslationsPresenter.h"
 
+#include "toolbox/qt/files/FreeNames.h"
 #include "toolbox/qt/files/WriteError.h"
 #include "translation/TranslationFile.h"
 #include "translation/TranslationFilteringModel.h"
@@ -10,7 +11,6 @@
 #include "translation/utils.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -212,8 +212,10 @@ QString TranslationsPresenter::freeName(const QString &newName) const
     const QString name = utils::SanitizeFilename(newName, QStringLiteral("_"));
     if (name.isEmpty())
         fail(translate(kContext, "Enter a name for the translation."));
-    // A user file that could not be read is no record, yet it is not overwritten either.
-    if (find(name) >= 0 || QFileInfo::exists(m_manager->userTranslationFilePath(name)))
+    // A user file that could not be read is no record, yet it is not overwritten either; one
+    // whose state the folder will not tell stops with the system's reason.
+    if (find(name) >= 0
+        || toolbox::qt::files::nameIsTaken(m_manager->userTranslationFilePath(name)))
         fail(alreadyUsed(name));
     return name;
 }

@@ -4,6 +4,7 @@
 #include "app/common/FileUtils.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/FreeNames.h"
 #include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
@@ -90,10 +91,12 @@ QString legacyFilePath()
 QString freeBackupPath(const QString &path)
 {
     const QString base = path + QStringLiteral(".bak");
-    QString candidate = base;
-    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = base + QLatin1Char('.') + QString::number(n);
-    return candidate;
+    return toolbox::qt::files::firstFreeName(base, [&](int n) -> std::optional<QString> {
+        const QString candidate = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+        if (toolbox::qt::files::nameIsTaken(candidate))
+            return std::nullopt;
+        return candidate;
+    });
 }
 
 // Makes sure that replacing the user file loses nothing: a file of a newer format (a later

@@ -15,6 +15,7 @@
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "toolbox/qt/ui/keepOnApplicationSide.h"
 
 #include <QPointer>
@@ -136,9 +137,14 @@ DielineManager::~DielineManager()
     }
 }
 
-QString DielineManager::newPackageFolder(const QString &parent, const QString &name) const
+QVariantMap DielineManager::newPackageFolder(const QString &parent, const QString &name) const
 {
-    return package::PackageDataProvider::newPackageFolder(parent, name);
+    try {
+        return { { QStringLiteral("path"),
+            package::PackageDataProvider::newPackageFolder(parent, name) } };
+    } catch (const toolbox::qt::files::WriteError &error) {
+        return { { QStringLiteral("error"), error.message() } };
+    }
 }
 
 bool DielineManager::isValidId(DielineId address)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <map>
@@ -66,8 +67,9 @@ public:
     Q_INVOKABLE void push(app::dieline::LongOperation *operation, app::dieline::DielineId address);
     Q_INVOKABLE void pull(app::dieline::LongOperation *operation, app::dieline::DielineId address);
     // The folder a new file package of the dieline `name` is written to inside the folder
-    // `parent` the user chose, so that it replaces none of the files there.
-    Q_INVOKABLE QString newPackageFolder(const QString &parent, const QString &name) const;
+    // `parent` the user chose, so that it replaces none of the files there: "path", or "error",
+    // why there is none (a folder that may not be searched, no free name).
+    Q_INVOKABLE QVariantMap newPackageFolder(const QString &parent, const QString &name) const;
 
     // A provider that has not answered after this time fails the operation; its late answer
     // is dropped.

@@ -2,8 +2,10 @@
 
 #include "app/common/Exception.h"
 #include "app/exporter/JobLogger.h"
+#include "toolbox/logger/logstream.h"
 #include "translation/translate.h"
 
+#include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -31,7 +33,10 @@ ExportJob::ExportJob(sInputs inputs, Callback log, Callback ondone)
     : m_inputs(std::move(inputs))
     , m_log(std::move(log))
     , m_ondone(std::move(ondone))
-{ }
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ExportJob::abandon);
+}
 
 ExportJob::~ExportJob() = default;
 
@@ -64,6 +69,8 @@ void ExportJob::run()
         const std::lock_guard<std::mutex> lock(m_lock);
         if (!error.isEmpty()) {
             m_error = translate("Export", "Error exporting '%1':\n%2").arg(m_inputs.path, error);
+            // The box that shows it goes with the window; the log keeps it.
+            toolbox::logger::errorLine() << m_error;
         }
     }
     // The GUI thread may delete the job as soon as this is queued.
@@ -73,12 +80,14 @@ void ExportJob::run()
 void ExportJob::deliverLine(const QString &line)
 {
     std::unique_lock<std::mutex> lock(m_lock);
+    if (m_abandoned)
+        return;
     m_pending = line;
     m_delivered = false;
     lock.unlock();
     QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
     lock.lock();
-    m_deliveredChanged.wait(lock, [this] { return m_delivered; });
+    m_deliveredChanged.wait(lock, [this] { return m_delivered || m_abandoned; });
 }
 
 void ExportJob::deliverPending()
@@ -86,6 +95,8 @@ void ExportJob::deliverPending()
     QString line;
     {
         const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_abandoned)
+            return;
         line = m_pending;
     }
     if (m_log)
@@ -100,13 +111,24 @@ void ExportJob::deliverPending()
 void ExportJob::finish()
 {
     QString error;
+    bool abandoned = false;
     {
         const std::lock_guard<std::mutex> lock(m_lock);
         error = m_error;
+        abandoned = m_abandoned;
     }
-    if (m_ondone)
+    if (m_ondone && !abandoned)
         m_ondone(error);
     deleteLater();
+}
+
+void ExportJob::abandon()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_abandoned = true;
+    }
+    m_deliveredChanged.notify_all();
 }
 
 } // namespace app::exporter

@@ -13,7 +13,10 @@ namespace app::exporter {
 // One background export started by Manager::process: runs the exporter and saves its files on
 // a global-pool thread, hands every progress line to the GUI thread and waits until the GUI
 // thread has delivered it, then reports the result once and deletes itself. Made and
-// destroyed on the GUI thread; `run` is the pool thread's part.
+// destroyed on the GUI thread; `run` is the pool thread's part. When the application quits
+// while it runs, the job is abandoned: the export goes on to its end without waiting for the
+// GUI thread, which no longer delivers anything, and reports nothing; so the thread pool that
+// the application waits for at exit ends.
 class ExportJob : public QObject
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
 private slots:
     void deliverPending();
     void finish();
+    // GUI thread, when the application quits.
+    void abandon();
 
 private:
     const sInputs m_inputs;
@@ -52,6 +57,7 @@ private:
     std::condition_variable m_deliveredChanged;
     QString m_pending;
     bool m_delivered = true;
+    bool m_abandoned = false;
     QString m_error;
 };
 

@@ -3,6 +3,8 @@
 #include "app/common/ColorSpaceConverter.h"
 #include "app/exporter/ExportFunctions.h"
 #include "app/exporter/TextureFiles.h"
+#include "toolbox/qt/files/FreeNames.h"
+#include "toolbox/qt/model/ImageObject.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -29,9 +31,15 @@ int GlbMaterials::materialIndex(
     if (auto found = m_materialIndex.find(material.get()); found != m_materialIndex.end())
         return found->second;
     sRecord record;
-    QString unique = name;
-    for (int counter = 1; nameTaken(unique.toStdString()); ++counter)
-        unique = QStringLiteral("%1 %2").arg(name).arg(counter);
+    const QString unique = toolbox::qt::files::firstFreeName(
+        name,
+        [&](int n) -> std::optional<QString> {
+            const QString candidate = n == 0 ? name : QStringLiteral("%1 %2").arg(name).arg(n);
+            if (nameTaken(candidate.toStdString()))
+                return std::nullopt;
+            return candidate;
+        },
+        int(m_records.size()) + 1);
     record.name = unique.toStdString();
     const QVector3D linear
         = ColorSpaceConverter::instance().toLinear(QVector3D(float(material->rgbTint.redF()),
@@ -135,6 +143,13 @@ int GlbMaterials::embedTexture(QImage image, const QByteArray &encoded)
         // Encoding a large canvas again would take as long as the first time. Bytes read with
         // a colour profile carry it, and are encoded again without.
         m_images.push_back(encoded);
+        return int(m_images.size() - 1);
+    }
+    // Line art in greys (the dieline's own drawing) is encoded again as it was kept: the compact
+    // encoder takes longer over a canvas-sized drawing than the fold took.
+    if (image.format() == QImage::Format_Grayscale8 && !image.colorSpace().isValid()) {
+        m_images.push_back(toolbox::qt::model::ImageObject::encodePng(
+            image, toolbox::qt::model::ImageObject::ePngEffort::Fast));
         return int(m_images.size() - 1);
     }
     QByteArray png;

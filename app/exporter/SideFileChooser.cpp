@@ -3,15 +3,14 @@
 #include "app/exporter/IOutputFiles.h"
 #include "app/exporter/ModelSideFiles.h"
 #include "toolbox/qt/files/FileNames.h"
+#include "toolbox/qt/files/FreeNames.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace app::exporter {
 
@@ -34,15 +33,6 @@ bool canBeListed(const QString &folder)
         return false;
     ::closedir(listing);
     return true;
-}
-
-// A link that leads nowhere has its name taken too.
-bool nameTaken(const QString &path)
-{
-    struct stat entry
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 || errno != ENOENT;
 }
 
 } // namespace
@@ -88,11 +78,10 @@ QString SideFileChooser::numbered(const QString &proposed, int n) const
 
 QString SideFileChooser::choose(const QString &proposed, const QByteArray *bytes)
 {
-    std::optional<QString> name = take(numbered(proposed, 0), bytes);
-    for (int n = 1; !name; ++n)
-        name = take(numbered(proposed, n), bytes);
-    m_chosen.insert(folded(*name));
-    return *name;
+    const QString name = toolbox::qt::files::firstFreeName(
+        m_folder.filePath(proposed), [&](int n) { return take(numbered(proposed, n), bytes); });
+    m_chosen.insert(folded(name));
+    return name;
 }
 
 std::optional<QString> SideFileChooser::take(const QString &candidate, const QByteArray *bytes)
@@ -101,8 +90,11 @@ std::optional<QString> SideFileChooser::take(const QString &candidate, const QBy
     if (m_chosen.contains(key))
         return std::nullopt;
     // An unseen file may be another model's or the user's.
-    if (!m_listed)
-        return nameTaken(m_folder.filePath(candidate)) ? std::nullopt : std::optional(candidate);
+    if (!m_listed) {
+        return toolbox::qt::files::nameIsTaken(m_folder.filePath(candidate))
+            ? std::nullopt
+            : std::optional(candidate);
+    }
     const QStringList existing = m_existing.value(key);
     if (existing.isEmpty())
         return candidate;

@@ -30,7 +30,9 @@ class IOutputFiles;
 // cannot be listed (a drop box, where the user may write but not read) hides its files, and so
 // which model names which: a name is then taken only when no file has it, asked name by name, and a
 // file that takes it meanwhile stays (a new file is created exclusively, see ReplacementFile).
-// Reads the folder, writes nothing. Lives for one export on its thread.
+// A name whose state the folder will not tell (one that may be written but not searched) stops
+// the export with the system's reason, and so does a search that finds no free name within its
+// bound (firstFreeName). Reads the folder, writes nothing. Lives for one export on its thread.
 class SideFileChooser
 {
 public:

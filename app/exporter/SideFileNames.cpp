@@ -1,5 +1,7 @@
 #include "app/exporter/SideFileNames.h"
 
+#include "toolbox/qt/files/FreeNames.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -19,9 +21,18 @@ QString SideFileNames::sideFile(const QString &suffix) const { return m_stem + s
 
 QString SideFileNames::newMaterial(const QString &elementName, const QString &side)
 {
-    QString name = safeName(QStringLiteral("%1-%2").arg(elementName, side));
-    for (int n = 1; m_materials.contains(name) && n < 2147483647; ++n)
-        name = safeName(QStringLiteral("%1-%2-%3").arg(elementName, side).arg(n));
+    const QString first = safeName(QStringLiteral("%1-%2").arg(elementName, side));
+    const QString name = toolbox::qt::files::firstFreeName(
+        first,
+        [&](int n) -> std::optional<QString> {
+            const QString candidate = n == 0
+                ? first
+                : safeName(QStringLiteral("%1-%2-%3").arg(elementName, side).arg(n));
+            if (m_materials.contains(candidate))
+                return std::nullopt;
+            return candidate;
+        },
+        m_materials.size() + 1);
     m_materials.insert(name);
     return name;
 }

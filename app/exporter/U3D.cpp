@@ -10,13 +10,14 @@
 #include "app/exporter/pdf3d/ThreadPool.h"
 #include "app/exporter/pdf3d/U3dFormat.h"
 #include "fold/engine/Snapshot.h"
+#include "toolbox/qt/files/FreeNames.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <exception>
-#include <limits>
 #include <map>
 #include <set>
 
@@ -203,13 +204,29 @@ private:
         const QByteArray utf8 = requested.toUtf8();
         const std::string whole(utf8.constData(), size_t(utf8.size()));
         constexpr size_t kMax = pdf3d::u3dformat::kMaxStringBytes;
-        std::string name = pdf3d::u3dformat::cutUtf8(whole, kMax);
-        for (int c = 1; m_used.count(name) != 0; ++c) {
-            if (c == std::numeric_limits<int>::max())
-                throw Exception(QStringLiteral("Unable to generate an unique name, export failed"));
-            const std::string suffix = " " + std::to_string(c);
-            name = pdf3d::u3dformat::cutUtf8(whole, kMax - suffix.size()) + suffix;
+        const auto candidate = [&](int n) {
+            if (n == 0)
+                return pdf3d::u3dformat::cutUtf8(whole, kMax);
+            const std::string suffix = " " + std::to_string(n);
+            return pdf3d::u3dformat::cutUtf8(whole, kMax - suffix.size()) + suffix;
+        };
+        QString free;
+        try {
+            free = toolbox::qt::files::firstFreeName(
+                requested,
+                [&](int n) -> std::optional<QString> {
+                    const std::string name = candidate(n);
+                    if (m_used.count(name) != 0)
+                        return std::nullopt;
+                    return QString::fromStdString(name);
+                },
+                // The numbered candidates differ; the first may equal one of them when a cut
+                // name ends as a number does.
+                int(m_used.size()) + 2);
+        } catch (const toolbox::qt::files::WriteError &) {
+            throw Exception(QStringLiteral("Unable to generate an unique name, export failed"));
         }
+        const std::string name = free.toStdString();
         m_used.insert(name);
         return name;
     }

@@ -1,5 +1,7 @@
 #include "tests/support/WithoutPrivileges.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -38,6 +41,23 @@ void runWithoutPrivileges(const std::function<void()> &body)
         body();
     });
     thread.join();
+}
+
+QStringList commandWithoutPrivileges(const QString &program, const QStringList &arguments)
+{
+    return QStringList { QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-all"),
+        QStringLiteral("--inh-caps=-all"), QStringLiteral("--"), program }
+    + arguments;
+}
+
+void giveToNobody(const QString &path)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t user = nobody ? nobody->pw_uid : 65534;
+    const gid_t group = nobody ? nobody->pw_gid : 65534;
+    if (::chown(QFile::encodeName(path).constData(), user, group) != 0)
+        ADD_FAILURE() << "cannot give " << path.toStdString()
+                      << " to nobody: " << std::strerror(errno);
 }
 
 } // namespace qv::test

@@ -11,6 +11,7 @@
 #include "app/model/QuorvelElement.h"
 #include "toolbox/logger/logstream.h"
 #include "toolbox/qt/files/FileSet.h"
+#include "toolbox/qt/files/FreeNames.h"
 #include "translation/translate.h"
 
 #include <QBuffer>
@@ -159,9 +160,15 @@ QString PackageDataProvider::newPackageFolder(const QString &parent, const QStri
 {
     const QDir folder(parent);
     const QString name = folderNameOf(dielineName);
-    QString path = folder.filePath(name);
-    for (int number = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number)
-        path = folder.filePath(QStringLiteral("%1 %2").arg(name).arg(number));
+    const QString path = toolbox::qt::files::firstFreeName(
+        folder.filePath(name), [&](int n) -> std::optional<QString> {
+            // The first taken name is followed by "<name> 2".
+            const QString candidate
+                = folder.filePath(n == 0 ? name : QStringLiteral("%1 %2").arg(name).arg(n + 1));
+            if (toolbox::qt::files::nameIsTaken(candidate))
+                return std::nullopt;
+            return candidate;
+        });
     return QDir::toNativeSeparators(path);
 }
 

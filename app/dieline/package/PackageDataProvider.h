@@ -47,7 +47,9 @@ public:
     // Where a new package of the dieline called `dielineName` goes inside the folder `parent`:
     // a folder of that name (characters no file system takes made "_") that does not exist
     // yet, else the first free one of "name 2", "name 3" and so on. A package written there
-    // replaces none of the files the user keeps in `parent`. Makes nothing.
+    // replaces none of the files the user keeps in `parent`. Makes nothing. Throws WriteError
+    // when `parent` will not tell whether a name is taken (it may not be searched) or the
+    // search reaches its bound (firstFreeName).
     static QString newPackageFolder(const QString &parent, const QString &dielineName);
 
 private:

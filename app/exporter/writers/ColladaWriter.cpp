@@ -1,6 +1,7 @@
 #include "app/exporter/writers/ColladaWriter.h"
 
 #include "app/exporter/writers/ColladaDocumentBody.h"
+#include "toolbox/qt/files/FreeNames.h"
 
 #include <stdexcept>
 
@@ -8,14 +9,19 @@ namespace collada {
 
 namespace {
 
-// The first "prefix%1" with n = 0, 1, 2, ... that the map does not hold yet.
+// The first "prefix%1" with n = the map's size, and on, that the map does not hold yet.
 template <typename Map> QString freeId(const Map &map, const char *prefix)
 {
-    for (int n = map.size();; ++n) {
-        const QString id = QLatin1String(prefix) + QString::number(n);
-        if (!map.contains(id))
+    const int start = int(map.size());
+    return toolbox::qt::files::firstFreeName(
+        QLatin1String(prefix) + QString::number(start),
+        [&](int n) -> std::optional<QString> {
+            const QString id = QLatin1String(prefix) + QString::number(start + n);
+            if (map.contains(id))
+                return std::nullopt;
             return id;
-    }
+        },
+        start + 1);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/paper/paper.h"
 #include "toolbox/physical/units.h"
+#include "toolbox/qt/files/FreeNames.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "toolbox/qt/model/DataStore.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 #include "translation/translate.h"
@@ -55,11 +57,24 @@ QObject *ElementOperations::clone(QObject *element) const
         if (auto item = std::dynamic_pointer_cast<app::model::QuorvelElement>(list->at(i)))
             names.append(item->get_name());
     }
+    const auto cloneName = [&](int n) {
+        return translate("Main Window", "%1 clone #%2").arg(source->get_name()).arg(n + 1);
+    };
     QString name;
-    for (int n = 1;; ++n) {
-        name = translate("Main Window", "%1 clone #%2").arg(source->get_name()).arg(n);
-        if (!names.contains(name))
-            break;
+    try {
+        // Only a translation that drops the number leaves no free name.
+        name = toolbox::qt::files::firstFreeName(
+            cloneName(0),
+            [&](int n) -> std::optional<QString> {
+                const QString candidate = cloneName(n);
+                if (names.contains(candidate))
+                    return std::nullopt;
+                return candidate;
+            },
+            names.size() + 1);
+    } catch (const toolbox::qt::files::WriteError &error) {
+        toolbox::logger::warningLine() << "Element not cloned: " << error.message();
+        return nullptr;
     }
 
     const QSharedPointer<QUndoStack> undo = m_undoStack();

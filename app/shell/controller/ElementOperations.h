@@ -22,7 +22,8 @@ public:
         std::function<QSharedPointer<QUndoStack>()> undoStack);
 
     // Adds a copy of an element of the document right after it, named "<name> clone #<n>" and
-    // moved beside it, as one undo step. Null for anything that is not in the element list.
+    // moved beside it, as one undo step. Null for anything that is not in the element list, and
+    // when no such name is free (logged).
     QObject *clone(QObject *element) const;
     // Moves the document camera's centre and distance so that every visible element is in
     // view; yaw and pitch stay. `aspect`: the preview's width over its height.

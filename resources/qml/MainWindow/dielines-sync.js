@@ -252,9 +252,17 @@ function pushToFilePackage(operation) {
     var parent = askFolderPath(operation, parentFolder(lastFolder))
     if (parent === "")
         return
-    var folder = app.dielines.newPackageFolder(parent, operation.element.name)
-    lastFolder = folder
-    pushToUri(operation, pathToId("file:///", folder))
+    var chosen = app.dielines.newPackageFolder(parent, operation.element.name)
+    // A folder whose names the system will not tell (one that may not be searched): nothing
+    // is pushed, and the box says why.
+    if (chosen.error) {
+        operation.cancel()
+        VantrelUI.Ui.showErrorMessage(qsTranslate("File Package", "Failed to save file package"),
+                                      chosen.error, null)
+        return
+    }
+    lastFolder = chosen.path
+    pushToUri(operation, pathToId("file:///", chosen.path))
 }
 
 function pushToFile(operation, type, ext) {

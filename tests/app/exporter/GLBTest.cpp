@@ -8,6 +8,7 @@
 #include "tests/app/exporter/GlbTestSupport.h"
 #include "tests/fold/support/FixedEngine.h"
 #include "toolbox/physical/units.h"
+#include "toolbox/qt/model/ImageObject.h"
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -563,5 +564,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlbStoredArtworkTest,
         sStoredArtworkCase { "capped", 600, true, false, { 600, 300 } },
         sStoredArtworkCase { "notPng", 4096, false, false, { 1200, 600 } }),
     [](const auto &row) { return std::string(row.param.name); });
+
+// The dieline drawn as artwork, in greys, made smaller for the texture limit: encoded again the
+// way the drawing is kept (the compact encoder took longer over a canvas-sized drawing than the
+// fold), to the same picture.
+TEST(GlbLineArtTest, madeSmallerItIsEncodedAsTheDrawingIsKept)
+{
+    auto scene = sceneOf(skinnedSnapshot(), false);
+    scene.maxTextureSize = 600;
+    auto front = std::make_shared<app::exporter::sMaterialCapture>();
+    front->rgbImage = QImage(1200, 900, QImage::Format_Grayscale8);
+    front->rgbImage.fill(255);
+    for (int y = 0; y < 900; y += 7)
+        std::memset(front->rgbImage.scanLine(y), 30, 1200);
+    front->rgbPng = toolbox::qt::model::ImageObject::encodePng(
+        front->rgbImage, toolbox::qt::model::ImageObject::ePngEffort::Fast);
+    scene.elements[0].materials[0] = front;
+    const auto model = exportModel(scene);
+    ASSERT_EQ(model.images.size(), 1u);
+    const auto &view = model.bufferViews[size_t(model.images[0].bufferView)];
+    const QByteArray embedded(
+        reinterpret_cast<const char *>(model.buffers[0].data.data()) + view.byteOffset,
+        int(view.byteLength));
+    const QImage smaller = front->rgbImage.scaledToWidth(600, Qt::FastTransformation);
+    EXPECT_EQ(embedded,
+        toolbox::qt::model::ImageObject::encodePng(
+            smaller, toolbox::qt::model::ImageObject::ePngEffort::Fast));
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(embedded, "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_Grayscale8), smaller);
+}
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -96,6 +97,28 @@ TEST_F(ManagerTest, FiltersListTheImplementedFormats)
             QStringList { "U3D", "u3d" }, QStringList { "Wavefront OBJ", "obj" } }));
     EXPECT_EQ(manager->animatedFilters(),
         (QVariantList { QStringList { "3D HTML", "html" }, QStringList { "GLB", "glb" } }));
+}
+
+// The application quits while an export runs: the GUI thread delivers nothing more, and at
+// exit it waits for the thread pool. The export ends without it and reports nothing.
+TEST_F(ManagerTest, aJobRunningWhenTheApplicationQuitsEndsWithoutTheGuiThread)
+{
+    const QString path = QDir(qv::test::privateRoot()).filePath("quitting/box.obj");
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    int delivered = 0;
+    bool done = false;
+    manager->process(
+        path, false, {}, [&](const QString &) { ++delivered; },
+        [&](const QString &) { done = true; });
+    // As QCoreApplication::exec does once its loop has ended.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000))
+        << "the export waits for the GUI thread";
+    EXPECT_TRUE(QFileInfo(path).size() > 0) << "the export went on to its end";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(done);
 }
 
 TEST_F(ManagerTest, JobDeliversLinesInOrderAndWritesTheFile)

@@ -7,6 +7,9 @@
 #include "app/exporter/MemoryFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/WithoutPrivileges.h"
+#include "toolbox/qt/files/FreeNames.h"
+#include "toolbox/qt/files/WriteError.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -149,6 +154,51 @@ INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The road's users ----
+
+// A folder holding every name the search may try but its last takes that last one; holding the
+// last too, the search stops and says so, in a folder that can be listed and in a drop box,
+// where each name is asked for.
+TEST(SideFileChooserBound, takesTheLastNameItMayTryAndSaysSoPastIt)
+{
+    using toolbox::qt::files::kMostNamesTried;
+    for (const bool listed : { true, false }) {
+        SCOPED_TRACE(listed ? "listed" : "drop box");
+        const QDir folder(QDir(qv::test::privateRoot())
+                              .filePath(listed ? QStringLiteral("bound-listed")
+                                               : QStringLiteral("bound-drop-box")));
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        qv::test::writeAll(folder.filePath(QStringLiteral("Q.mtl")), "another model's");
+        for (int n = 1; n < kMostNamesTried - 1; ++n)
+            qv::test::writeAll(folder.filePath(QStringLiteral("Q_%1.mtl").arg(n)), "another");
+        QString last;
+        QString past;
+        const auto chooseTwice = [&] {
+            app::exporter::MemoryFiles files;
+            app::exporter::SideFileChooser chooser(folder.filePath(QStringLiteral("Q.obj")), files);
+            last = chooser.choose(QStringLiteral("Q.mtl"), QByteArray("ours"));
+            try {
+                past = chooser.choose(QStringLiteral("Q.mtl"), QByteArray("ours too"));
+            } catch (const toolbox::qt::files::WriteError &error) {
+                past = error.message();
+            }
+        };
+        if (listed) {
+            chooseTwice();
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0300), 0);
+            qv::test::runWithoutPrivileges(chooseTwice);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0700), 0);
+        }
+        EXPECT_EQ(last, QStringLiteral("Q_%1.mtl").arg(kMostNamesTried - 1));
+        EXPECT_EQ(past,
+            QStringLiteral("Can't find a free name for '%1': the first %2 names are all taken.")
+                .arg(folder.filePath(QStringLiteral("Q.mtl")))
+                .arg(kMostNamesTried));
+        QDir(folder).removeRecursively();
+    }
+}
 
 // The sources under app/ and tools/ that write output files, relative to the repository.
 QStringList outputFileWriters()

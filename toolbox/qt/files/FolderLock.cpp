@@ -1,8 +1,11 @@
 #include "toolbox/qt/files/FolderLock.h"
 
 #include "toolbox/qt/files/Folders.h"
+#include "toolbox/qt/files/WriteError.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 
@@ -12,7 +15,7 @@
 
 namespace toolbox::qt::files {
 
-FolderLock::FolderLock(const QString &path)
+FolderLock::FolderLock(const QString &path, int mostWaitMs)
 {
     makeFolders(path);
     // Not passed on to child processes, which would hold the folder after this object is gone.
@@ -22,13 +25,18 @@ FolderLock::FolderLock(const QString &path)
         return;
     // A lock belongs to its open descriptor: two locks of one process on one folder wait for
     // each other as those of two processes do.
-    int result = 0;
-    do {
-        result = ::flock(descriptor, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        ::close(descriptor);
-        return;
+    const QDeadlineTimer deadline(mostWaitMs);
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK && deadline.hasExpired()) {
+            ::close(descriptor);
+            throw WriteError(WriteError::Busy, path, EBUSY);
+        }
+        if (error != EWOULDBLOCK && error != EINTR) {
+            ::close(descriptor);
+            return;
+        }
+        QThread::msleep(10);
     }
     m_descriptor = descriptor;
 }

@@ -63,7 +63,11 @@ QString messageOf(WriteError::eKind kind, const QString &path, const QString &re
     case WriteError::Rename:
         return translated(QT_TRANSLATE_NOOP("Files", "Can't rename the file '%1': %2."))
             .arg(path, reason);
+    case WriteError::NoFreeName:
+        return translated(QT_TRANSLATE_NOOP("Files", "Can't find a free name for '%1': %2."))
+            .arg(path, reason);
     case WriteError::NotRegular:
+    case WriteError::Busy:
         break;
     }
     return translated(QT_TRANSLATE_NOOP("Files", "Can't write to '%1': %2.")).arg(path, reason);

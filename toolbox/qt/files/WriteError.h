@@ -13,7 +13,7 @@ namespace toolbox::qt::files {
 class WriteError : public std::runtime_error
 {
 public:
-    enum eKind { CreateFolder, Open, Write, Remove, Rename, NotRegular };
+    enum eKind { CreateFolder, Open, Write, Remove, Rename, NotRegular, NoFreeName, Busy };
 
     // `reason`: the system's words for the failure (Qt's errorString or strerror); those the
     // program knows are shown translated, any other as the system gave it.

@@ -292,4 +292,33 @@ TEST_F(QuorvelModel3DTest, eachGizmoDragIsOneUndoCommandOfItsOwn)
     EXPECT_EQ(stack->count(), before + 3) << "a change after a drag is a step of its own";
 }
 
+// Right after a project is opened the history is empty: the first drag is its first step, and
+// the second drag is sealed off from it as from any other.
+TEST_F(QuorvelModel3DTest, twoDragsRightAfterTheHistoryIsClearedAreTwoUndoSteps)
+{
+    QUndoStack *stack = document->undoStack();
+    const auto gizmo = std::make_shared<GizmoControl>();
+    model->attachGizmo(gizmo);
+    const auto at = [](float x) { return matrixOf(glm::translate(glm::mat4(1.0f), { x, 0, 0 })); };
+    const auto drag = [&](const std::vector<float> &steps) {
+        gizmo->beginEdit(nullptr);
+        for (const float x : steps)
+            gizmo->setPosition({ x, 0, 0 });
+        gizmo->endEdit(nullptr);
+    };
+    element->set_transform(at(1));
+    // As opening a project does.
+    stack->clear();
+    ASSERT_EQ(stack->count(), 0);
+
+    drag({ 2, 3 });
+    EXPECT_EQ(stack->count(), 1);
+    drag({ 4, 5 });
+    EXPECT_EQ(stack->count(), 2) << "the second drag merged into the first";
+    stack->undo();
+    EXPECT_TRUE(element->get_transform() == at(3));
+    stack->undo();
+    EXPECT_TRUE(element->get_transform() == at(1));
+}
+
 } // namespace

@@ -20,9 +20,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -225,6 +227,46 @@ TEST_P(WriteFailures, sendToFilePackageNamesThePackageFolderAndWhy)
         qv::test::kPatienceMs));
     clickOn(QStringLiteral("filePackageButton"));
     EXPECT_TRUE(namesPathAndReason(shownError("send"), readOnly(name)));
+}
+
+// A chosen folder whose names the system will not tell (a loop of links here; a folder that may
+// be written but not searched alike): the push stops before it starts, the box says where and
+// why, and nothing is made.
+TEST_P(WriteFailures, sendToFilePackageIntoAFolderThatWillNotTellItsNamesSaysWhy)
+{
+    loadWithPizzaBox();
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString loop = QDir(scratch.path()).filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString name = controller->selectedElement()->property("name").toString();
+    platform.fileAnswers.push_back(loop);
+    platform.boxAnswers.push_back(1000);
+    const size_t boxes = platform.boxes.size();
+    clickOn(QStringLiteral("sendButton"));
+    ASSERT_NE(waitFor(QStringLiteral("pushPopup")), nullptr);
+    ASSERT_TRUE(qv::test::waitUntil(
+        [&] {
+            QQuickItem *button = itemNamed(
+                page().widget().quickWindow()->contentItem(), QStringLiteral("filePackageButton"));
+            return button && button->isVisible();
+        },
+        qv::test::kPatienceMs));
+    platform.pictureName = QStringLiteral("send-unknown-folder");
+    clickOn(QStringLiteral("filePackageButton"));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return platform.boxes.size() > boxes; }, qv::test::kPatienceMs))
+        << "no box";
+    const QString text = platform.boxes.back().box.text + QLatin1Char('\n')
+        + ui::withoutWrapMarks(platform.boxes.back().box.informativeText);
+    const QString reason
+        = QCoreApplication::translate("Files", "Too many levels of symbolic links");
+    for (const QString &part : { reason, QString::fromUtf8(GetParam().sentence),
+             QDir::toNativeSeparators(loop + QLatin1Char('/') + name) })
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in: " << text.toStdString();
+    EXPECT_EQ(
+        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("loop") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WriteFailures,

@@ -22,6 +22,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ protected:
         // The link server of this test's dieline manager, on a port of its own.
         port = qv::test::freePort();
         settings->set(QStringLiteral("NetworkPort3"), port);
-        QSettings().sync();
+        toolbox::qt::files::SettingsFile::open()->sync();
     }
 
     void TearDown() override

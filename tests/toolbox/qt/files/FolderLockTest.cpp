@@ -66,6 +66,36 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderLockTest,
         sHolders { "aFolderNotMadeYet", "box/new/deeper", "box/new/deeper" }),
     [](const auto &row) { return std::string(row.param.name); });
 
+// A holder that never lets go (a stopped process) ends the wait at its bound with the reason;
+// one that lets go just before it does not.
+TEST(FolderLockTest, aWaitForAHolderThatNeverLetsGoEndsAtItsBound)
+{
+    const QDir root(QDir(qv::test::privateRoot()).filePath(QStringLiteral("folder-lock/held")));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root.path()));
+    auto first = std::make_unique<FolderLock>(root.path());
+    ASSERT_TRUE(first->held());
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        const FolderLock second(root.path(), 300);
+        ADD_FAILURE() << "held a folder another holder keeps";
+    } catch (const toolbox::qt::files::WriteError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Can't write to '%1': Device or resource busy.").arg(root.path()));
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        first.reset();
+    });
+    const FolderLock third(root.path(), 5000);
+    release.join();
+    EXPECT_TRUE(third.held());
+}
+
 TEST(FolderLockTest, aFolderThatCannotBeMadeIsNamedWithTheReason)
 {
     const QDir root(QDir(qv::test::privateRoot()).filePath(QStringLiteral("folder-lock/file")));

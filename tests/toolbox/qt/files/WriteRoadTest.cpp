@@ -36,14 +36,13 @@ const std::map<QString, const char *> kAllowed = {
     { QStringLiteral("app/rendering/vantrel/Renderer.cpp"),
         "the render job's private folder, made by mkdir to tell a taken name; its failure is "
         "the road's WriteError" },
-    { QStringLiteral("app/common/Settings.cpp"),
-        "QSettings writes the settings file; a failed sync is the road's WriteError" },
+    { QStringLiteral("toolbox/qt/files/SettingsFile.cpp"),
+        "QSettings writes the settings file; Settings reports a failed sync as the road's "
+        "WriteError, and the folders the dialogs start at are all else it holds" },
     { QStringLiteral("app/common/PaperTypes.cpp"),
         "a copy of an unreadable preset file kept aside; its failure is the road's WriteError" },
     { QStringLiteral("translation/TranslationsPresenter.cpp"),
         "a user translation renamed; its failure is the road's WriteError" },
-    { QStringLiteral("qmlui/QmlFileDialogs.cpp"),
-        "the folder each dialog starts at, kept in QSettings: losing it loses nothing made" },
 };
 
 // The program's own code; tools/ and the plug-in (its own deliverable) are not.
