@@ -2,9 +2,9 @@
 
 #include "toolbox/error/report.h"
 #include "toolbox/qt/files/ReplacementFile.h"
+#include "toolbox/qt/files/SettingsFile.h"
 #include "translation/translate.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
 #include <thread>
@@ -30,8 +30,7 @@ QString writeFailure(const QString &path)
 
 std::unique_ptr<QSettings> Settings::makeStore()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    return toolbox::qt::files::SettingsFile::open();
 }
 
 Settings::Settings()
@@ -51,16 +50,30 @@ void Settings::set(const QString &strName, const QVariant &val)
         m_settings->setValue(strName, val.toBool() ? 1 : 0);
     else
         m_settings->setValue(strName, val);
+    writeNow();
     emit changed(strName, val);
 }
 
-void Settings::removeValue(const QString &strName) { m_settings->remove(strName); }
+void Settings::removeValue(const QString &strName)
+{
+    m_settings->remove(strName);
+    writeNow();
+}
 
 void Settings::removeFolder(const QString &strName)
 {
     m_settings->beginGroup(strName);
     m_settings->remove(QString());
     m_settings->endGroup();
+    writeNow();
+}
+
+void Settings::writeNow()
+{
+    // A store made while another holds changes not yet written writes them while it is built,
+    // before SettingsFile can give it the file's codec: they would go into the file as
+    // Latin-1 escapes. A failure shows in the status, which `sync` reports.
+    m_settings->sync();
 }
 
 bool Settings::sync()

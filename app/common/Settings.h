@@ -24,7 +24,8 @@ public:
     // The stored value, or `def` when the key is absent; no conversion.
     Q_INVOKABLE QVariant get(const QString &strName, const QVariant &def) const;
     // Booleans are stored as the integers 1 and 0, which the plug-in reads through the
-    // platform's preference functions; `changed` still carries the value as given.
+    // platform's preference functions; `changed` still carries the value as given. Each change
+    // is written to the file at once.
     Q_INVOKABLE void set(const QString &strName, const QVariant &val);
     // Removes the key, or the group of that name with everything below it.
     Q_INVOKABLE void removeValue(const QString &strName);
@@ -39,6 +40,7 @@ signals:
 
 private:
     static std::unique_ptr<QSettings> makeStore();
+    void writeNow();
 
     std::unique_ptr<QSettings> m_settings;
 };

@@ -6,6 +6,7 @@
 #include "qmlui/openExternally.h"
 #include "toolbox/logger/log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,19 +121,26 @@ void ShowErrorMessage(const QString &dumpPath, const QString &applicationName,
     // An existing copy is kept: a report shown again must not replace it with a newer log.
     QFile::copy(crashedLog(dumpPath, folder, logFileName), folder.filePath(logCopy));
 
+    const QString title
+        = QStringLiteral("Something went wrong and %1 has crashed.").arg(applicationName);
+    const QString details
+        = QStringLiteral("Please open the folder:\n\n%1\n\nThen send the following files to "
+                         "%2:\n\n%3\n%4\n\nSorry about that.")
+              .arg(folderPath, supportAddress, dump.fileName(), logCopy);
+    // A crash of a run without a display (a batch fold on a server) is reported where it ran.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "Fatal Error\n%s\n%s\n", title.toLocal8Bit().constData(),
+            details.toLocal8Bit().constData());
+        return;
+    }
+
     // The report names the folder anyway; a desktop that cannot open it says so in a box of its
     // own. Like the report, it stays English: a crash report runs before any language is loaded.
     ui::openExternally(QUrl::fromLocalFile(folder.absolutePath()),
         QStringLiteral("The folder of the crash report could not be opened. Its path:"),
         QCoreApplication::instance(), ui::failureAlert(nullptr, QStringLiteral("OK")));
 
-    ui::MsgBox(QStringLiteral("Fatal Error"),
-        QStringLiteral("Something went wrong and %1 has crashed.").arg(applicationName),
-        QStringLiteral("Please open the folder:\n\n%1\n\nThen send the following files to "
-                       "%2:\n\n%3\n%4\n\nSorry about that.")
-            .arg(folderPath, supportAddress, dump.fileName(), logCopy),
-        nullptr)
-        .alert();
+    ui::MsgBox(QStringLiteral("Fatal Error"), title, details, nullptr).alert();
 }
 
 } // namespace BreakpadLib

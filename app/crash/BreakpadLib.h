@@ -15,6 +15,8 @@ bool SetupHandler(const QString &name);
 // The report of the restarted program: copies the crashed run's log beside the dump as
 // "<id>_log.txt" (an existing copy is kept), opens the dump's folder in the file manager and
 // shows the "Fatal Error" box naming the dump and the copy; returns when the box was closed.
+// Without a widget application (the report run found no display) the same texts go to
+// standard error instead of the folder and the box.
 // The crashed run's log is the one the dump names when that lies in the dump's folder, else
 // `logFileName` there. GUI thread.
 void ShowErrorMessage(const QString &dumpPath, const QString &applicationName,

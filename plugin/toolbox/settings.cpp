@@ -76,6 +76,49 @@ std::vector<std::string> logicalLines(const std::string &text)
     return lines;
 }
 
+// A run of bytes outside escapes as QSettings of Quorvel reads it: UTF-8, or Latin-1 when the
+// run is no valid UTF-8 (a file typed in Latin-1).
+std::u16string decodedRun(const std::string &run)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < run.size();) {
+        const auto lead = static_cast<unsigned char>(run[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : lead >= 0xC2 && lead < 0xE0      ? 2
+            : lead >= 0xE0 && lead < 0xF0      ? 3
+            : lead >= 0xF0 && lead < 0xF5      ? 4
+                                               : 0;
+        char32_t code = length == 1 ? lead
+            : length == 2           ? lead & 0x1F
+            : length == 3           ? lead & 0x0F
+                                    : lead & 0x07;
+        bool valid = length > 0 && i + length <= run.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(run[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
+        static const char32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        valid = valid && code >= smallest[length] && code <= 0x10FFFF
+            && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            std::u16string latin1;
+            for (const char c : run)
+                latin1 += char16_t(static_cast<unsigned char>(c));
+            return latin1;
+        }
+        if (code >= 0x10000) {
+            text += char16_t(0xD800 + ((code - 0x10000) >> 10));
+            text += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            text += char16_t(code);
+        }
+        i += length;
+    }
+    return text;
+}
+
 struct sValue
 {
     std::vector<std::string> items; // more than one: a list
@@ -90,8 +133,8 @@ std::size_t skipBlanks(const std::string &text, std::size_t i)
 
 // A value as QSettings reads it: quotes keep blanks and commas, backslash escapes (\n, \x41,
 // \101 and the like), unquoted commas separate list items, an unquoted ';' starts a comment,
-// trailing blanks of an unquoted item go. Bytes outside escapes are Latin-1, as QSettings
-// reads a file without a codec.
+// trailing blanks of an unquoted item go. Bytes outside escapes are read as decodedRun reads
+// them.
 sValue unescapedValue(const std::string &text)
 {
     static const std::string codes = "abfnrtv\"?'\\";
@@ -101,7 +144,13 @@ sValue unescapedValue(const std::string &text)
     bool inQuotes = false;
     bool itemQuoted = false;
     std::size_t keep = 0; // blanks before this position are the item's own
+    std::string run; // bytes outside escapes, not yet decoded
+    const auto endRun = [&] {
+        item += decodedRun(run);
+        run.clear();
+    };
     const auto endItem = [&] {
+        endRun();
         while (!itemQuoted && item.size() > keep && (item.back() == u' ' || item.back() == u'\t'))
             item.pop_back();
         // QSettings escapes each UTF-16 unit, so surrogate pairs arrive as two escapes.
@@ -113,6 +162,11 @@ sValue unescapedValue(const std::string &text)
     std::size_t i = skipBlanks(text, 0);
     while (i < text.size()) {
         const char c = text[i++];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            run += c;
+            continue;
+        }
+        endRun();
         if (c == '\\' && i < text.size()) {
             const char e = text[i++];
             const int base = e == 'x' ? 16 : (e >= '0' && e <= '7') ? 8 : 0;

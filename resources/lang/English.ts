@@ -680,6 +680,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Can&apos;t find a free name for &apos;%1&apos;: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -813,6 +817,10 @@
     </message>
     <message>
         <source>it is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the first %1 names are all taken</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

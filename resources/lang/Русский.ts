@@ -681,6 +681,10 @@
         <translation>Не удалось создать папку «%1»: %2.</translation>
     </message>
     <message>
+        <source>Can&apos;t find a free name for &apos;%1&apos;: %2.</source>
+        <translation>Не удалось подобрать свободное имя для «%1»: %2.</translation>
+    </message>
+    <message>
         <source>Can&apos;t open the file &apos;%1&apos; for reading: %2.</source>
         <translation>Не удалось открыть файл «%1» для чтения: %2.</translation>
     </message>
@@ -815,6 +819,10 @@
     <message>
         <source>it is not a regular file</source>
         <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the first %1 names are all taken</source>
+        <translation>все первые %1 имён уже заняты</translation>
     </message>
     <message>
         <source>the system gave no reason</source>

@@ -13,6 +13,7 @@
 #include "app/dieline/package/MarkerNamesFromSettings.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/registerModelTypes.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -89,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)ready;
     // One store for the whole run: every QSettings of the process reads the same values, and
     // only a dropped one writes its file.
-    static QSettings settings;
-    settings.clear();
+    static const std::unique_ptr<QSettings> settings = toolbox::qt::files::SettingsFile::open();
+    settings->clear();
     QString key;
     QVariant value;
     while (nextValue(data, size, key, value))
-        settings.setValue(key, value);
+        settings->setValue(key, value);
 
     (void)app::dieline::package::markerNamesFromSettings();
     (void)app::dieline::eps::readSpotColorSetting(QStringLiteral("CutSpotColor"), "Cut");

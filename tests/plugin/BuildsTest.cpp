@@ -7,6 +7,7 @@
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
     const QString plugin = pluginBuild(label);
 
     // Another major version: refused, the message naming both.
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
     {
         FakeIllustrator refused(QStringLiteral("%1.0.0").arg(row.major + 1), {}, plugin);
         ASSERT_TRUE(refused.waitForExit(qv::test::kPatienceMs));
@@ -73,7 +74,7 @@ TEST_P(PluginBuildTest, startsOnItsOwnHostOnlyAndNamesItselfByItsLabel)
 
     // Its own: started, linked to Quorvel under its upper-case label.
     auto provider = startProvider();
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
     FakeIllustrator host(QStringLiteral("%1.2.0").arg(row.major), {}, plugin);
     ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs))
         << host.lines().join('\n').toStdString();

@@ -3,6 +3,7 @@
 #include "app/common/Settings.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/support/Patience.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ int pluginLogLinesWith(const QString &text, const QString &label)
 void storeSetting(const QString &key, const QVariant &value)
 {
     app::settings()->set(key, value);
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
 }
 
 } // namespace qv::test

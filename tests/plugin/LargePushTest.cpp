@@ -11,6 +11,7 @@
 #include "tests/app/dieline/illustrator/LinkTestSupport.h"
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(LargePushTest, twentyThousandPathsArePushedAndPulledBack)
 {
     using namespace app::dieline::illustrator;
     auto provider = startProvider();
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
     FakeIllustrator host(QStringLiteral("30.1.2"));
     ASSERT_TRUE(host.waitForLine("startup 0", qv::test::kPatienceMs))
         << host.lines().join('\n').toStdString();

@@ -21,6 +21,7 @@
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST_P(RoundTripTest, pullFoldPushPullGivesTheSameDieline)
     sample.bottom->parameters.clear();
 
     auto provider = startProvider();
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
     FakeIllustrator host(QString::fromLatin1(row.hostVersion),
         { QStringLiteral("--document"), pizzaDocument(sample) },
         pluginBuild(QString::fromLatin1(row.label)));

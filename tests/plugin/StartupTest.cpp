@@ -10,6 +10,7 @@
 #include "tests/app/dieline/illustrator/ScriptedPeer.h"
 #include "tests/plugin/FakeIllustrator.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST(FakeIllustratorTest, refusesBadArgumentsAndBuilds)
 TEST(EndToEndTest, quorvelListsThePluginPullsTheCartonIntoAnElementAndSeesItGo)
 {
     auto provider = startProvider();
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
     FakeIllustrator host(QStringLiteral("30.1.2"),
         { QStringLiteral("--document"),
             QStringLiteral(QV_TEST_DATA "/fake_illustrator/carton.json") });

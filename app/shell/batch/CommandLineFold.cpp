@@ -149,7 +149,7 @@ QString CommandLineFold::engineName(quorvel::QuorvelVersion engine)
     return QStringLiteral("???");
 }
 
-quorvel::QuorvelVersion CommandLineFold::engineFromText(const QString &text)
+std::optional<quorvel::QuorvelVersion> CommandLineFold::engineFromText(const QString &text)
 {
     static const QMap<QString, quorvel::QuorvelVersion> table {
         { QStringLiteral("V1"), quorvel::V1 },
@@ -161,7 +161,17 @@ quorvel::QuorvelVersion CommandLineFold::engineFromText(const QString &text)
         { QStringLiteral("V4"), quorvel::V4 },
         { QStringLiteral("4"), quorvel::V4 },
     };
-    return table.value(text.toUpper(), quorvel::V4);
+    const auto found = table.constFind(text.toUpper());
+    if (found == table.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QStringList CommandLineFold::optionNames()
+{
+    return { QStringLiteral("layout"), QStringLiteral("svg"), QStringLiteral("output"),
+        QStringLiteral("thickness"), QStringLiteral("side-image"), QStringLiteral("back"),
+        QStringLiteral("engine") };
 }
 
 CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
@@ -185,14 +195,35 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
         }
         refuseOversizedImage(common.sideImagePath);
     }
-    common.engine
-        = engineFromText(options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString());
+    const QString engineText
+        = options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString();
+    const std::optional<quorvel::QuorvelVersion> engine = engineFromText(engineText);
+    // A mistyped engine would fold with the default one, unnoticed.
+    if (!engine) {
+        throw CommandLineUsageError(
+            QStringLiteral("Unknown engine '%1': choose v4 (the default), v1, v2 or v3.")
+                .arg(engineText)
+                .toStdString());
+    }
+    common.engine = *engine;
     return common;
 }
 
 QString CommandLineFold::absoluteOutput(const QString &output)
 {
-    return QFileInfo(output).absoluteFilePath();
+    const QFileInfo file(output);
+    // A trailing separator, "." and ".." name a folder even where none exists yet.
+    if (file.isDir() || file.fileName().isEmpty() || file.fileName() == QLatin1String(".")
+        || file.fileName() == QLatin1String("..")) {
+        const QString example = output.isEmpty() || output.endsWith(QLatin1Char('/'))
+            ? output + QStringLiteral("model.glb")
+            : output + QStringLiteral("/model.glb");
+        throw Exception(
+            QStringLiteral("The output '%1' is a folder, not the model file to "
+                           "write: name the file, such as '%2'. Nothing was written.")
+                .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(example)));
+    }
+    return file.absoluteFilePath();
 }
 
 void CommandLineFold::refuseOverwritingInputs(

@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quorvel {
 struct DieDrawing;
@@ -25,6 +26,15 @@ class ElementSnapshot;
 class QuorvelDocument;
 class QuorvelElement;
 } // namespace app::model
+
+// A command line the batch fold cannot take as written: an option it does not know, an engine
+// that names none. Not an Exception: the runner ends such a fold with the usage text and exit
+// code 2, as it does for the other mistakes in how the program was called.
+class CommandLineUsageError : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 // A batch fold of start-up mode 2: turns a dieline file named by the options into model files
 // without any window. The runner makes one, calls `setParams` and then `run` once, and drops it
@@ -53,8 +63,11 @@ public:
 
     // "V1".."V4", "???" for anything else.
     static QString engineName(quorvel::QuorvelVersion engine);
-    // "V1".."V4" or "1".."4" in any letter case; anything else is V4.
-    static quorvel::QuorvelVersion engineFromText(const QString &text);
+    // "V1".."V4" or "1".."4" in any letter case; nothing for any other text.
+    static std::optional<quorvel::QuorvelVersion> engineFromText(const QString &text);
+
+    // The names of the options the batch folds read ("layout", "output", ...).
+    static QStringList optionNames();
 
 protected:
     // The options both folds read the same way.
@@ -68,10 +81,13 @@ protected:
         QString sideImagePath; // the side image's file, empty when there is none
         quorvel::QuorvelVersion engine = quorvel::V4;
     };
-    // Reads "thickness", "side-image" and "engine"; throws when the side image is missing.
+    // Reads "thickness", "side-image" and "engine"; throws Exception when the side image is
+    // missing, CommandLineUsageError for an engine that names none.
     static sCommonOptions readCommonOptions(const QMap<QString, QVariant> &options);
     // The output path made absolute against the working directory, once, so that relative
-    // paths name the folder the user meant however often they are joined later.
+    // paths name the folder the user meant however often they are joined later. Throws
+    // Exception when the path names a folder (an existing one, or one by its trailing
+    // separator) rather than the model file to write.
     static QString absoluteOutput(const QString &output);
     // Throws Exception naming both paths when a file of `targets` (names relative to the
     // folder of `outputPath`, or absolute paths) is one of the existing `inputs`, also when

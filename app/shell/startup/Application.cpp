@@ -12,6 +12,7 @@
 #include "app/shell/startup/GlobalInitializer.h"
 #include "app/shell/startup/QtApplicationShield.h"
 #include "app/shell/startup/SingleInstance.h"
+#include "app/shell/startup/WindowDisplay.h"
 #include "app/shell/window/MainWindow.h"
 #include "qmlui/MsgBox.h"
 #include "toolbox/error/report.h"
@@ -66,13 +67,15 @@ void nameTheApplication()
 std::unique_ptr<QCoreApplication> makeQtApplication(int &argc, char **argv)
 {
     nameTheApplication();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     // Only the modes that show windows need a display; batch and installer runs must work on
     // machines without one.
+    const QStringList arguments = ArgsParser::fromMain(argc, argv);
     switch (CommandLine::detectMode(ArgsParser(arguments))) {
     case CommandLine::CrashReport:
+        // The restart after a crash of a run without a display reports on the console.
+        if (WindowDisplay::missing(arguments, QProcessEnvironment::systemEnvironment()))
+            return std::make_unique<QtApplicationShield<QCoreApplication>>(argc, argv);
+        return std::make_unique<QtApplicationShield<QApplication>>(argc, argv);
     case CommandLine::Gui:
         return std::make_unique<QtApplicationShield<QApplication>>(argc, argv);
     default:

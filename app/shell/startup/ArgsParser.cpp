@@ -25,3 +25,11 @@ ArgsParser::ArgsParser(const QStringList &arguments)
         }
     }
 }
+
+QStringList ArgsParser::fromMain(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}

@@ -13,6 +13,10 @@ class ArgsParser
 public:
     explicit ArgsParser(const QStringList &arguments);
 
+    // The arguments `main` received, decoded as the system's file names are; before any Qt
+    // application object exists.
+    static QStringList fromMain(int argc, char **argv);
+
     QMap<QString, QVariant> options() const { return m_options; }
     QStringList positionals() const { return m_positionals; }
     // The list as passed, program name first.

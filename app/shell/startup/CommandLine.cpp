@@ -3,6 +3,7 @@
 #include "app/common/Exception.h"
 #include "app/crash/BreakpadLib.h"
 #include "app/installer/PluginsInstaller.h"
+#include "app/shell/batch/CommandLineFold.h"
 #include "app/shell/batch/CommandLineFoldJSON.h"
 #include "app/shell/batch/CommandLineFoldSVG.h"
 #include "app/shell/startup/ArgsParser.h"
@@ -16,6 +17,20 @@ const QString kCrashDump = QStringLiteral("crashdump");
 const QString kFold = QStringLiteral("fold");
 const QString kInstallPlugins = QStringLiteral("install-plugins");
 const QString kUninstallPlugins = QStringLiteral("uninstall-plugins");
+
+// A misspelt option would leave its setting at the default without a word. The other modes'
+// options are known names: given beside "fold" they lose to it, as the modes' order says.
+void refuseUnknownOptions(const QVariantMap &options)
+{
+    const QStringList known = CommandLineFold::optionNames()
+        + QStringList { kCrashDump, kFold, kInstallPlugins, kUninstallPlugins };
+    for (auto option = options.constBegin(); option != options.constEnd(); ++option) {
+        if (!known.contains(option.key())) {
+            throw CommandLineUsageError(
+                QStringLiteral("Unknown option '--%1'.").arg(option.key()).toStdString());
+        }
+    }
+}
 
 } // namespace
 
@@ -76,6 +91,7 @@ int CommandLine::runFold(const FoldFactory &makeFold)
     if (m_mode != Fold || !m_parser)
         return -1;
     try {
+        refuseUnknownOptions(m_parser->options());
         const std::shared_ptr<CommandLineFold> fold = makeFold(m_parser->options());
         fold->setParams(m_parser->options(), m_parser->positionals());
         return fold->run() ? 1 : 0;
@@ -83,6 +99,7 @@ int CommandLine::runFold(const FoldFactory &makeFold)
         toolbox::logger::errorLine() << e.message() << "\n";
         return 1;
     } catch (const std::exception &e) {
+        // CommandLineUsageError among them: the program was called in a way it cannot take.
         toolbox::logger::errorLine() << e.what() << "\n";
         printUsage();
         return 2;

@@ -5,14 +5,17 @@
 #include "app/shell/startup/Application.h"
 #include "app/shell/startup/ArgsParser.h"
 #include "app/shell/startup/CommandLine.h"
+#include "app/shell/startup/WindowDisplay.h"
 #include "app/shell/window/MainWindow.h"
 #include "toolbox/error/exception.h"
 #include "toolbox/error/report.h"
+#include "toolbox/logger/logstream.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -47,6 +50,15 @@ int runGui()
     return QApplication::exec();
 }
 
+// Why the window of a GUI start would have no display, before Qt would abort on it.
+std::optional<QString> missingDisplay(int argc, char **argv)
+{
+    const QStringList arguments = ArgsParser::fromMain(argc, argv);
+    if (CommandLine::detectMode(ArgsParser(arguments)) != CommandLine::Gui)
+        return std::nullopt;
+    return WindowDisplay::missing(arguments, QProcessEnvironment::systemEnvironment());
+}
+
 } // namespace
 
 int runGuarded(const std::function<int()> &body)
@@ -79,6 +91,13 @@ int runGuarded(const std::function<int()> &body)
 int runProgram(int &argc, char **argv)
 {
     return runGuarded([&argc, argv] {
+        if (const std::optional<QString> missing = missingDisplay(argc, argv)) {
+            toolbox::logger::errorLine() << *missing;
+            toolbox::logger::infoLine()
+                << "Without a display, Quorvel folds from the command line:";
+            CommandLine::instance().printUsage();
+            return 1;
+        }
         // Held until the mode has finished; dropping it shuts the application down.
         const std::shared_ptr<Application> application = bootstrapApplication(argc, argv);
         CommandLine &commandLine = CommandLine::instance();

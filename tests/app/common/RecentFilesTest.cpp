@@ -1,6 +1,7 @@
 #include "app/common/RecentFiles.h"
 
 #include "app/common/Settings.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,7 @@ QString project(int i) { return QStringLiteral("/Users/ann/p%1/box.proj").arg(i)
 class RecentFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-            QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
-        store.clear();
-    }
+    void SetUp() override { toolbox::qt::files::SettingsFile::open()->clear(); }
 
     Settings m_settings;
 };

@@ -3,6 +3,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ namespace {
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-            QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"));
-        store.clear();
-    }
+    void SetUp() override { toolbox::qt::files::SettingsFile::open()->clear(); }
 
     Settings m_settings;
 };
@@ -122,8 +118,22 @@ TEST_F(SettingsTest, persistsInThePerUserIniFile)
     const QString path
         = qv::test::privateRoot() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
     ASSERT_TRUE(QFileInfo::exists(path));
-    QSettings file(path, QSettings::IniFormat);
-    EXPECT_EQ(file.value(QStringLiteral("Section/Flag")).toString(), QStringLiteral("1"));
+    const std::unique_ptr<QSettings> file = toolbox::qt::files::SettingsFile::open(path);
+    EXPECT_EQ(file->value(QStringLiteral("Section/Flag")).toString(), QStringLiteral("1"));
+}
+
+// A change is in the file the moment it is made, as UTF-8: a store opened while another held
+// it unwritten would write it without the file's codec.
+TEST_F(SettingsTest, aChangeIsWrittenAtOnceAsUtf8)
+{
+    m_settings.set(QStringLiteral("Language"), QStringLiteral("Русский"));
+    const Settings other;
+    const QString path
+        = qv::test::privateRoot() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\nLanguage=Русский\n"));
+    EXPECT_EQ(other.get(QStringLiteral("Language"), QString()), QStringLiteral("Русский"));
 }
 
 } // namespace
@@ -132,9 +142,7 @@ TEST_F(SettingsTest, persistsInThePerUserIniFile)
 // once it can be written again, the same values are.
 TEST_F(SettingsTest, aFileThatCannotBeWrittenIsReportedWithItsPathAndWhy)
 {
-    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"))
-                             .fileName();
+    const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
     // A folder in the file's place.
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
@@ -153,6 +161,7 @@ TEST_F(SettingsTest, aFileThatCannotBeWrittenIsReportedWithItsPathAndWhy)
     qv::test::reportedEvents().clear();
     EXPECT_TRUE(m_settings.sync());
     EXPECT_TRUE(qv::test::reportedEvents().empty());
-    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("Units")).toString(),
+    EXPECT_EQ(
+        toolbox::qt::files::SettingsFile::open(file)->value(QStringLiteral("Units")).toString(),
         QStringLiteral("mm"));
 }

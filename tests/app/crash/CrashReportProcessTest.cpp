@@ -158,6 +158,54 @@ TEST_F(CrashReportProcessTest, aBatchFoldSentSigabrtIsReported)
     EXPECT_TRUE(crashedLog.endsWith("Reading layout...\n")) << crashedLog.constData();
 }
 
+// A batch fold without a display (on a build server), waiting for its layout, is sent SIGABRT:
+// the report run has no display for its box either and says the same on the console, with the
+// log copied beside the dump, and ends with 0.
+TEST_F(CrashReportProcessTest, aBatchFoldWithoutADisplayIsReportedOnTheConsole)
+{
+    m_quorvel.environment().remove(QStringLiteral("DISPLAY"));
+    const QString layout = m_home.filePath(QStringLiteral("layout.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(layout).constData(), 0600), 0);
+    const pid_t fold = start(QStringLiteral(QV_QUORVEL_EXE),
+        { QStringLiteral("--fold"), QStringLiteral("--layout=") + layout,
+            QStringLiteral("--output=") + m_home.filePath(QStringLiteral("box.obj")) });
+    ASSERT_GT(fold, 0);
+    const auto stopFold = qScopeGuard([fold] { waitForEnd(fold, 0); });
+    ASSERT_TRUE(
+        waitUntil([this] { return readAll(log()).contains("Reading layout..."); }, kPatienceMs))
+        << readAll(output()).constData();
+    ::kill(fold, SIGABRT);
+    const sEnd crashed = waitForEnd(fold, kPatienceMs);
+    ASSERT_TRUE(crashed.finished && crashed.signalled);
+    const QStringList dumps = QDir(folder()).entryList({ QStringLiteral("*.dmp") }, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1) << readAll(output()).constData();
+    m_id = QFileInfo(dumps.first()).completeBaseName();
+
+    pid_t report = -1;
+    const QByteArray argument
+        = "--crashdump=" + QFile::encodeName(folder() + QLatin1Char('/') + dumps.first());
+    ASSERT_TRUE(
+        waitUntil([&] { return (report = findProcessWithArgument(argument)) > 0; }, kPatienceMs)
+        || readAll(output()).contains("Fatal Error"))
+        << readAll(output()).constData();
+    if (report > 0) {
+        const sEnd reportEnd = waitForEnd(report, kPatienceMs);
+        EXPECT_TRUE(reportEnd.finished);
+        EXPECT_FALSE(reportEnd.signalled) << readAll(output()).constData();
+        EXPECT_EQ(reportEnd.code, 0) << readAll(output()).constData();
+    }
+    EXPECT_TRUE(QString::fromLocal8Bit(readAll(output()))
+                    .contains(QStringLiteral(
+                        "Fatal Error\nSomething went wrong and Quorvel has crashed.\nPlease open "
+                        "the folder:\n\n%1\n\nThen send the following files to "
+                        "support@quillbarrow.com:\n\n%2.dmp\n%2_log.txt\n\nSorry about that.\n")
+                                  .arg(folder(), m_id)))
+        << readAll(output()).constData();
+    EXPECT_EQ(
+        readAll(folder() + QLatin1Char('/') + m_id + QStringLiteral("_log.txt")), readAll(log()));
+    EXPECT_TRUE(readAll(openerRecord()).isEmpty()) << "no desktop to open the folder on";
+}
+
 // A fault on a pool thread of the program; the report run writes down its box's texts.
 TEST_F(CrashReportProcessTest, aFaultOnAPoolThreadIsReportedWithBothFilesNamed)
 {

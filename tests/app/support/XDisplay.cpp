@@ -1,4 +1,7 @@
 #include "tests/app/support/XDisplay.h"
+#include "toolbox/qt/files/SettingsFile.h"
+
+#include "tests/support/WithoutPrivileges.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -323,8 +326,8 @@ namespace {
 std::unique_ptr<QSettings> settingsIn(const QString &home)
 {
     // The native format of this platform: an INI file under XDG_CONFIG_HOME.
-    return std::make_unique<QSettings>(
-        home + QStringLiteral("/config/Quillbarrow/Quorvel.conf"), QSettings::IniFormat);
+    return toolbox::qt::files::SettingsFile::open(
+        home + QStringLiteral("/config/Quillbarrow/Quorvel.conf"));
 }
 
 } // namespace
@@ -370,6 +373,16 @@ void QuorvelProcess::start(const QStringList &arguments)
     m_process.setProcessEnvironment(m_environment);
     m_process.setWorkingDirectory(m_home);
     m_process.start(QStringLiteral(QV_QUORVEL_EXE), arguments);
+    m_process.waitForStarted(kToolTimeoutMs);
+}
+
+void QuorvelProcess::startWithoutPrivileges(const QStringList &arguments)
+{
+    const QStringList command
+        = qv::test::commandWithoutPrivileges(QStringLiteral(QV_QUORVEL_EXE), arguments);
+    m_process.setProcessEnvironment(m_environment);
+    m_process.setWorkingDirectory(m_home);
+    m_process.start(command.front(), command.mid(1));
     m_process.waitForStarted(kToolTimeoutMs);
 }
 

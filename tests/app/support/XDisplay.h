@@ -91,6 +91,9 @@ public:
     ~QuorvelProcess();
 
     void start(const QStringList &arguments);
+    // As start(), as a process without any capability (commandWithoutPrivileges): it meets
+    // another user's folder as anybody else does.
+    void startWithoutPrivileges(const QStringList &arguments);
     // The exit code; -1000 when it did not end within `timeoutMs` or crashed.
     int waitForExit(int timeoutMs);
     QProcess &process() { return m_process; }

@@ -1,5 +1,6 @@
 #include "app/common/Settings.h"
 #include "plugin/toolbox/settings.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,12 @@ TEST(QuorvelSettingsTest, thePluginReadsWhatQuorvelWrites)
         quorvel.set(QStringLiteral("Names"), QStringList { "a", "b" });
         quorvel.set(QStringLiteral("Group/Inner"), 7);
     }
-    QSettings().sync();
+    toolbox::qt::files::SettingsFile::open()->sync();
 
     toolbox::settings &plugin = toolbox::settings::instance();
     plugin.initialize("Quillbarrow", "Quorvel");
-    EXPECT_EQ(plugin.filePath().string(), QSettings().fileName().toStdString());
+    EXPECT_EQ(plugin.filePath().string(),
+        toolbox::qt::files::SettingsFile::open()->fileName().toStdString());
     EXPECT_EQ(plugin.readInt("NetworkPort3", 0), 41999);
     EXPECT_EQ(plugin.readString("Name", ""), "Коробка, \"quoted\"; 😀 ");
     EXPECT_EQ(plugin.readString("Padded", ""), "  padded  ");

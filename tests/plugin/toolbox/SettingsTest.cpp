@@ -43,6 +43,13 @@ INSTANTIATE_TEST_SUITE_P(Files, IniValueTest,
             "escaped characters", "[General]\nName=\\x41 \\x414\\x43e\\x43c\n", "Name", "A Дом" },
         IniCase { "surrogate pairs", "[General]\nName=\\xd83d\\xde00\n", "Name", "😀" },
         IniCase { "Latin-1 bytes", "[General]\nName=caf\xe9\n", "Name", "café" },
+        // As Quorvel writes a text beyond ASCII, or a user types it.
+        IniCase { "UTF-8 bytes", "[General]\nName=Русский \xf0\x9f\x93\xa6\n", "Name",
+            "Русский \xf0\x9f\x93\xa6" },
+        IniCase {
+            "UTF-8 bytes beside escapes", "[General]\nName=\"Дом\\t\\x414\"\n", "Name", "Дом\tД" },
+        IniCase { "an overlong form is no UTF-8", "[General]\nName=\xc0\xaf\n", "Name",
+            "\xc3\x80\xc2\xaf" },
         IniCase { "comment after the value", "[General]\nName=value ;note\n", "Name", "value" },
         IniCase { "an at sign doubled", "[General]\nName=@@home\n", "Name", "@home" },
         IniCase { "no value", "[General]\nName=@Invalid()\n", "Name", std::nullopt },

@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -47,6 +48,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -186,6 +188,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                               "Saving file '{cwd}/out/model.json'...", "  - done" },
                           { "out/model.glb", "out/model.eps", "out/model.json" },
                           { "out/out", "model.glb" }, { "outside the range", "not a number" } },
+        // Every option a caller may give, together, and the other modes' options, which lose
+        // to the fold.
+        FoldCase { "everyOptionTogether",
+            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--svg=") + kPizzaSvg,
+                kOutRelative, QStringLiteral("--thickness=0.5"),
+                QStringLiteral("--side-image=") + kPackage + QStringLiteral("/front-rgb.png"),
+                QStringLiteral("--back"), QStringLiteral("--engine=V4"),
+                QStringLiteral("--install-plugins=plan"), QStringLiteral("--uninstall-plugins"),
+                QStringLiteral("--crashdump=") },
+            0,
+            { "  - thickness: 0.5 mm", "  - side image: ", "front-rgb.png",
+                "  - backside image: yes", "  - engine: V4",
+                "Saving file '{cwd}/out/model.glb'..." },
+            { "out/model.glb", "out/model.eps", "out/model.json" }, {} },
         FoldCase { "thicknessBelowItsRange",
             { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
                 QStringLiteral("--thickness=-5") },
@@ -391,6 +407,80 @@ TEST(BatchFoldLanguage, theLogStaysEnglishWhateverTheWindowsLanguage)
     EXPECT_TRUE(run.out.contains(QStringLiteral("Saving file '")));
     for (const QChar c : run.out)
         ASSERT_LT(c.unicode(), 0x80) << run.out.toStdString();
+}
+
+// The words of a shell command line: blanks separate them, double quotes keep them together.
+QStringList shellWords(const QString &line)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word.append(c);
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
+// The README's examples of scripts/run as written, from the repository's root: a fold folds
+// and writes its model; a window example names files that are there.
+TEST(BatchFoldReadme, theExamplesRunAsWritten)
+{
+    const QDir root(QStringLiteral(QV_TEST_DATA "/../.."));
+    const QString cwd = freshFolder(QStringLiteral("readme"));
+    // The repository's folders, but for the examples' own output folder, so that nothing is
+    // written into the repository.
+    QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.removeAll(QStringLiteral("out"));
+    for (const QString &entry : folders)
+        ASSERT_TRUE(QFile::link(root.filePath(entry), QDir(cwd).filePath(entry)))
+            << entry.toStdString();
+    int folds = 0;
+    int windows = 0;
+    bool inShell = false;
+    for (const QString &line :
+        QString::fromUtf8(aux::readFile(root.filePath(QStringLiteral("README.md"))))
+            .split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("```")))
+            inShell = !inShell && line == QLatin1String("```sh");
+        if (!inShell || !line.startsWith(QLatin1String("scripts/run")))
+            continue;
+        QStringList words = shellWords(line.section(QLatin1Char('#'), 0, 0));
+        words.removeFirst();
+        // "[ARGS]" and the like: a line of usage, not an example.
+        if (!words.filter(QRegularExpression(QStringLiteral("^\\["))).isEmpty())
+            continue;
+        SCOPED_TRACE(line.toStdString());
+        if (!words.isEmpty() && words.first() == QLatin1String("--fold")) {
+            words.removeFirst();
+            const sRun run = runQuorvel(words, cwd);
+            EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+            const QString output
+                = words.filter(QRegularExpression(QStringLiteral("^--output="))).value(0).mid(9);
+            EXPECT_GT(QFileInfo(QDir(cwd).filePath(output)).size(), 0) << output.toStdString();
+            ++folds;
+        } else {
+            for (const QString &word : words)
+                EXPECT_TRUE(word.startsWith(QLatin1String("--")) || root.exists(word))
+                    << word.toStdString();
+            ++windows;
+        }
+    }
+    EXPECT_EQ(folds, 2) << "the README's fold examples were not all found";
+    EXPECT_EQ(windows, 2) << "the README's window examples were not all found";
 }
 
 TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
@@ -680,6 +770,99 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
             "linked/front-rgb.png", "{cwd}/package/front-rgb.png" }),
     [](const ::testing::TestParamInfo<OverwriteCase> &row) { return std::string(row.param.name); });
 
+// ---------------------------------------------------------------------------------------------
+// A command line the fold cannot take is refused before anything is read or written.
+
+struct RefusalCase
+{
+    const char *name;
+    std::vector<QString> arguments; // run in a working folder holding the folder "models"
+    int exitCode;
+    const char *reason;
+    bool usage; // the usage text follows the reason
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldRefusalTest : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+// Every file and folder under `folder`, files with their bytes.
+std::map<QString, QByteArray> entriesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> entries;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+             QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        entries[QDir(folder).relativeFilePath(path)]
+            = QFileInfo(path).isDir() ? QByteArray("(folder)") : aux::readFile(path);
+    }
+    return entries;
+}
+
+TEST_P(BatchFoldRefusalTest, saysWhyAndWritesNothing)
+{
+    const RefusalCase &c = GetParam();
+    const QString cwd = freshFolder(QStringLiteral("refused-") + QString::fromLatin1(c.name));
+    aux::writeFile(QDir(cwd).filePath(QStringLiteral("models/earlier.glb")), "earlier model");
+    const auto before = entriesUnder(cwd);
+    QStringList arguments;
+    for (const QString &argument : c.arguments)
+        arguments.append(QString(argument).replace(QStringLiteral("{cwd}"), cwd));
+
+    const sRun run = runQuorvel(arguments, cwd);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+    const QString reason = QString::fromUtf8(c.reason).replace(QStringLiteral("{cwd}"), cwd);
+    EXPECT_TRUE(run.out.contains(reason)) << reason.toStdString() << "\n" << run.out.toStdString();
+    EXPECT_EQ(run.out.contains(QStringLiteral("Usage:")), c.usage) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Reading layout..."))) << "refused at once";
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Exporting..."))) << "refused before folding";
+    EXPECT_EQ(entriesUnder(cwd), before);
+}
+
+const QString kLayoutOption = QStringLiteral("--layout=") + kPizzaJson;
+const QString kOutModel = QStringLiteral("--output=out/model.glb");
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, BatchFoldRefusalTest,
+    ::testing::Values(RefusalCase { "engineNamingNone",
+                          { kLayoutOption, kOutModel, QStringLiteral("--engine=v9") }, 2,
+                          "Unknown engine 'v9': choose v4 (the default), v1, v2 or v3.\n", true },
+        RefusalCase { "engineOfAnSvgNamingNone",
+            { QStringLiteral("--svg=") + kPizzaSvg, kOutModel, QStringLiteral("--engine=V5") }, 2,
+            "Unknown engine 'V5'", true },
+        RefusalCase { "emptyEngine", { kLayoutOption, kOutModel, QStringLiteral("--engine") }, 2,
+            "Unknown engine ''", true },
+        RefusalCase { "misspeltThickness",
+            { kLayoutOption, kOutModel, QStringLiteral("--thicknes=3") }, 2,
+            "Unknown option '--thicknes'.\n", true },
+        // A misspelt source is named as the mistake, not as a missing source.
+        RefusalCase { "misspeltLayout", { QStringLiteral("--layuot=") + kPizzaJson, kOutModel }, 2,
+            "Unknown option '--layuot'.\n", true },
+        RefusalCase { "optionInCapitals", { kLayoutOption, kOutModel, QStringLiteral("--Back") }, 2,
+            "Unknown option '--Back'.\n", true },
+        RefusalCase { "outputAnExistingFolder",
+            { kLayoutOption, QStringLiteral("--output=models") }, 1,
+            "The output 'models' is a folder, not the model file to write: name the file, such "
+            "as 'models/model.glb'. Nothing was written.\n",
+            false },
+        RefusalCase { "outputAnAbsoluteFolder",
+            { QStringLiteral("--svg=") + kPizzaSvg, QStringLiteral("--output={cwd}/models") }, 1,
+            "The output '{cwd}/models' is a folder", false },
+        RefusalCase { "outputANewFolder", { kLayoutOption, QStringLiteral("--output=new/") }, 1,
+            "The output 'new/' is a folder, not the model file to write: name the file, such as "
+            "'new/model.glb'.",
+            false },
+        RefusalCase { "outputTheWorkingFolder", { kLayoutOption, QStringLiteral("--output=.") }, 1,
+            "The output '.' is a folder", false },
+        RefusalCase { "outputEmpty", { kLayoutOption, QStringLiteral("--output=") }, 1,
+            "The output '' is a folder, not the model file to write: name the file, such as "
+            "'model.glb'.",
+            false }),
+    [](const ::testing::TestParamInfo<RefusalCase> &row) { return std::string(row.param.name); });
+
 // The side image lies where the OBJ export writes the front's texture, which is known only once
 // the model file is already written: the fold fails and the earlier files stay as they were.
 TEST(BatchFoldOverwrite, aFoldFailingAfterTheExportKeepsTheEarlierFiles)
@@ -815,7 +998,7 @@ TEST_F(BatchFoldJson, theModelsArtworkIsTheDielinesDrawing)
 
 TEST_F(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
 {
-    EXPECT_FALSE(foldJson({ { "thickness", "nan" }, { "engine", "V9" } }));
+    EXPECT_FALSE(foldJson({ { "thickness", "nan" } }));
     const auto element = lastElement();
     EXPECT_DOUBLE_EQ(
         double(element->get_thickness().valueIn(toolbox::physical::units::Centimeters)), 0.0);
@@ -827,9 +1010,11 @@ TEST_F(BatchFoldJson, withoutOptionsThicknessIsZeroAndThereIsNoBack)
 
 TEST_F(BatchFoldJson, engineNamesAndTable)
 {
-    const std::pair<const char *, quorvel::QuorvelVersion> table[] = { { "1", quorvel::V1 },
-        { "v2", quorvel::V2 }, { "3", quorvel::V3 }, { "V3", quorvel::V3 }, { "v3", quorvel::V3 },
-        { "V4", quorvel::V4 }, { "V9", quorvel::V4 }, { "", quorvel::V4 } };
+    const std::pair<const char *, std::optional<quorvel::QuorvelVersion>> table[]
+        = { { "1", quorvel::V1 }, { "v2", quorvel::V2 }, { "3", quorvel::V3 },
+              { "V3", quorvel::V3 }, { "v3", quorvel::V3 }, { "V4", quorvel::V4 },
+              { "V9", std::nullopt }, { "5", std::nullopt }, { "0", std::nullopt },
+              { " V4", std::nullopt }, { "", std::nullopt } };
     for (const auto &[text, engine] : table)
         EXPECT_EQ(CommandLineFold::engineFromText(QString::fromLatin1(text)), engine) << text;
     EXPECT_EQ(CommandLineFold::engineName(quorvel::V1), QStringLiteral("V1"));

@@ -128,6 +128,44 @@ TEST(CommandLineTest, builtInFoldNeedsASourceAndNamesWhatIsMissing)
     }
 }
 
+// Each option the batch fold or another mode reads is taken; any other name, a misspelling
+// among them, is refused with the usage text before a fold is made.
+TEST(CommandLineTest, foldTakesTheOptionsOfItsModesAndRefusesAnyOther)
+{
+    struct Case
+    {
+        const char *option;
+        bool taken;
+    };
+    const Case cases[] = { { "--layout=a.json", true }, { "--svg=a.svg", true },
+        { "--output=a.glb", true }, { "--thickness=1", true }, { "--side-image=s.png", true },
+        { "--back", true }, { "--engine=v2", true }, { "--install-plugins=plan", true },
+        { "--uninstall-plugins", true }, { "--crashdump=", true }, { "--thicknes=3", false },
+        { "--Layout=a.json", false }, { "--output-file=a.glb", false }, { "--=3", false },
+        { "--platform=offscreen", false } };
+    for (const Case &c : cases) {
+        initCommandLine({ QStringLiteral("--fold"), QStringLiteral("--layout=box.json"),
+            QString::fromLatin1(c.option) });
+        bool made = false;
+        CaptureStdout();
+        CaptureStderr();
+        const int code = CommandLine::instance().runFold([&](const QVariantMap &) {
+            made = true;
+            return std::make_shared<FakeFold>(eFoldOutcome::Clean);
+        });
+        const std::string out = GetCapturedStdout();
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(made, c.taken) << c.option;
+        EXPECT_EQ(code, c.taken ? 0 : 2) << c.option;
+        EXPECT_EQ(out.find("Usage:") != std::string::npos, !c.taken) << c.option << "\n" << out;
+        if (!c.taken) {
+            const std::string name
+                = std::string(c.option).substr(0, std::string(c.option).find('='));
+            EXPECT_NE(err.find("Unknown option '" + name + "'.\n"), std::string::npos) << err;
+        }
+    }
+}
+
 TEST(CommandLineTest, foldRunnerRefusesOtherModes)
 {
     initCommandLine({ QStringLiteral("--install-plugins=plan") });

@@ -616,6 +616,67 @@ TEST_F(GuiProcessTest, batchFoldBesideTheWindowHandsNothingOver)
     EXPECT_EQ(running.process().state(), QProcess::Running);
 }
 
+struct LanguageFileCase
+{
+    const char *name;
+    QByteArray line; // the value of "Language" in the settings file
+};
+
+void PrintTo(const LanguageFileCase &c, std::ostream *out) { *out << c.name; }
+
+class GuiProcessLanguageTest : public GuiProcessTest,
+                               public ::testing::WithParamInterface<LanguageFileCase>
+{
+};
+
+// The setting "Language" typed into the settings file with an editor, or as earlier versions
+// wrote it: the window opens in Russian, and the file holds the name as typed once the window
+// and a batch fold beside it have run.
+TEST_P(GuiProcessLanguageTest, aLanguageInTheSettingsFileOpensTheWindowInItAndStaysAsTyped)
+{
+    QuorvelProcess quorvel(m_display, home());
+    const QString file = home() + QStringLiteral("/config/Quillbarrow/Quorvel.conf");
+    qv::test::writeAll(file,
+        "[General]\nLanguage=" + GetParam().line
+            + "\nNetworkPort3=" + quorvel.setting(QStringLiteral("NetworkPort3")).toByteArray()
+            + "\nShowQuickStartGuideAtStartup=0\n");
+    const QByteArray typed = "\nLanguage=Русский\n";
+
+    quorvel.start({});
+    const quint64 window
+        = m_display.waitForWindow(QStringLiteral(" Quorvel$"), qv::test::kPatienceMs);
+    ASSERT_NE(window, 0u) << quorvel.report();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] { return m_display.windowName(window) == title(QStringLiteral("Без названия")); },
+        qv::test::kPatienceMs))
+        << m_display.windowName(window).toStdString();
+    qv::test::saveArtifact(
+        m_display.waitForPicture(window, &qv::test::hasDrawn, qv::test::kPatienceMs),
+        QStringLiteral("language-") + QLatin1String(GetParam().name));
+    m_display.requestClose(window);
+    EXPECT_EQ(quorvel.waitForExit(qv::test::kPatienceMs), 0) << quorvel.report();
+    const QByteArray afterWindow = qv::test::readAll(file);
+    EXPECT_TRUE(afterWindow.contains(typed)) << afterWindow.constData();
+    EXPECT_FALSE(afterWindow.contains("Language=\\x")) << afterWindow.constData();
+
+    QuorvelProcess fold(m_display, home());
+    fold.start(
+        { QStringLiteral("--fold"), QStringLiteral("--layout=" QV_SAMPLES "/30x30 Pizza Box.json"),
+            QStringLiteral("--output=") + home() + QStringLiteral("/pizza.glb") });
+    EXPECT_EQ(fold.waitForExit(qv::test::kPatienceMs), 0) << fold.report();
+    const QByteArray afterFold = qv::test::readAll(file);
+    EXPECT_TRUE(afterFold.contains(typed)) << afterFold.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GuiProcessLanguageTest,
+    ::testing::Values(LanguageFileCase { "typedInUtf8", "Русский" },
+        LanguageFileCase { "escapedByQt", "\\x420\\x443\\x441\\x441\\x43a\\x438\\x439" },
+        LanguageFileCase { "typedInUtf8AndWrittenBackEscaped",
+            "\\xd0\\xa0\\xd1\\x83\\xd1\\x81\\xd1\\x81\\xd0\\xba\\xd0\\xb8\\xd0\\xb9" }),
+    [](const ::testing::TestParamInfo<LanguageFileCase> &row) {
+        return std::string(row.param.name);
+    });
+
 class GuiProcessKeysTest : public GuiProcessTest
 {
 protected:

@@ -1,6 +1,7 @@
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -134,5 +138,98 @@ TEST(ProgramLogTest, runBesideARunningInstanceKeepsThatInstancesLog)
     ASSERT_EQ(runQuorvel({ QStringLiteral("--fold") }).exitCode, 1);
     EXPECT_FALSE(readFile(mainLog).contains("running instance line"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// A window start without a display says so and ends before it writes anything.
+
+struct DisplayCase
+{
+    const char *name;
+    std::vector<const char *> arguments;
+    std::vector<std::pair<const char *, const char *>> environment; // set; the rest removed
+    const char *reason;
+};
+
+void PrintTo(const DisplayCase &c, std::ostream *out) { *out << c.name; }
+
+class ProgramDisplayTest : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+// An X display number nothing listens on, neither on its abstract nor on its file socket.
+QString silentDisplay()
+{
+    for (int number = 7000 + int(::getpid() % 1000);; ++number) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+TEST_P(ProgramDisplayTest, windowWithoutADisplayPrintsTheUsageAndEndsWithOne)
+{
+    const DisplayCase &c = GetParam();
+    const QString home = QDir(qv::test::privateRoot())
+                             .filePath(QStringLiteral("no-display-") + QLatin1String(c.name));
+    QDir(home).removeRecursively();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    for (const char *folder : { "config", "data", "tmp" }) {
+        ASSERT_TRUE(QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder)));
+        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
+            home + QLatin1Char('/') + QLatin1String(folder));
+    }
+    environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    for (const auto &[name, value] : c.environment) {
+        environment.insert(QString::fromLatin1(name),
+            QString::fromLatin1(value).replace(QStringLiteral("{silent}"), silentDisplay()));
+    }
+    QStringList arguments;
+    for (const char *argument : c.arguments)
+        arguments.append(QString::fromUtf8(argument));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start(QStringLiteral(QV_QUORVEL_EXE), arguments);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.constData();
+    EXPECT_EQ(process.exitCode(), 1) << err.constData();
+    const QString reason = QString::fromLatin1(c.reason).replace(
+        QStringLiteral("{silent}"), environment.value(QStringLiteral("DISPLAY")));
+    EXPECT_TRUE(QString::fromUtf8(err).contains(reason)) << reason.toStdString() << "\n"
+                                                         << err.constData();
+    EXPECT_TRUE(out.contains("Without a display, Quorvel folds from the command line:\nUsage:\n"
+                             "    Quorvel --fold --layout=layout.json --output=model.obj "))
+        << out.constData();
+    // No log, no settings, no data folders, no crash dump folder: only what the test made.
+    QStringList written;
+    for (QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+             QDirIterator::Subdirectories);
+         it.hasNext();)
+        written.append(QDir(home).relativeFilePath(it.next()));
+    written.sort();
+    EXPECT_EQ(written, QStringList({ "config", "data", "tmp" }));
+}
+
+const char *const kNoDisplay
+    = "The window needs a display, and there is none: neither $DISPLAY nor $WAYLAND_DISPLAY "
+      "is set.\n";
+
+INSTANTIATE_TEST_SUITE_P(Starts, ProgramDisplayTest,
+    ::testing::Values(DisplayCase { "untitled", {}, {}, kNoDisplay },
+        DisplayCase { "withAProject", { "box.quorvel3" }, {}, kNoDisplay },
+        DisplayCase { "onTheXPlatform", {}, { { "QT_QPA_PLATFORM", "xcb" } }, kNoDisplay },
+        DisplayCase { "onTheXPlatformInAWaylandSession", { "-platform", "xcb" },
+            { { "WAYLAND_DISPLAY", "wayland-0" } },
+            "The window needs a display: its platform is X, and $DISPLAY is not set.\n" },
+        DisplayCase { "onAnXDisplayThatDoesNotAnswer", {}, { { "DISPLAY", "{silent}" } },
+            "The window needs a display, and the display '{silent}' ($DISPLAY) does not "
+            "answer.\n" }),
+    [](const ::testing::TestParamInfo<DisplayCase> &row) { return std::string(row.param.name); });
 
 } // namespace

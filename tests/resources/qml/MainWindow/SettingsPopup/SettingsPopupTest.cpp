@@ -12,6 +12,7 @@
 #include "tests/qmlui/support/ModalAnswer.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TestHelpers.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <QAction>
 #include <QColor>
@@ -339,9 +340,7 @@ TEST_F(SettingsPopup, cancelWritesNothing)
 // failure is reported; once the file can be written, OK writes it and closes.
 TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
 {
-    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("Quillbarrow"), QStringLiteral("Quorvel"))
-                             .fileName();
+    const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
     // A folder in the file's place: the write fails for any user, root too.
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
@@ -366,7 +365,7 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     press("settingsOk");
-    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("TopMarkerName")),
+    EXPECT_EQ(toolbox::qt::files::SettingsFile::open(file)->value(QStringLiteral("TopMarkerName")),
         QStringLiteral("Lid"));
 }
 
