@@ -52,19 +52,26 @@ void collectFrom(const EdgesList::Node &node, const DrawingBounds &box, EdgesLis
 EdgesList::EdgesList(const PointsList &points, const DrawingBounds &bounds)
     : m_points(points)
     , m_root(std::make_shared<Node>())
-    , m_index(bounds)
+    , m_index(bounds, SegmentIndex::Filing::SlantedAlongLines)
 {
     m_root->bounds = bounds;
     std::size_t rank = 0;
     build(*m_root, 0, rank);
 }
 
-void EdgesList::add(PointIndex a, PointIndex b)
+void EdgesList::add(PointIndex a, PointIndex b) { place(a, b, std::nullopt); }
+
+void EdgesList::place(PointIndex a, PointIndex b, std::optional<SegmentIndex::Id> filed)
 {
     const EdgeKey key = edgeKey(a, b);
     // Every edge is stored once.
-    if (m_homes.count(key) != 0)
+    if (m_homes.count(key) != 0) {
+        if (filed) {
+            m_index.erase(*filed);
+            m_freeIds.push_back(*filed);
+        }
         return;
+    }
     const quorvel::Point2 &first = m_points.position(key.first);
     const quorvel::Point2 &second = m_points.position(key.second);
     Node *node = m_root.get();
@@ -81,6 +88,12 @@ void EdgesList::add(PointIndex a, PointIndex b)
     record.key = key;
     record.home = node;
     record.order = m_added++;
+    if (filed) {
+        record.id = *filed;
+        m_byId[record.id] = &record;
+        m_index.reshape(record.id, first, second);
+        return;
+    }
     if (m_freeIds.empty()) {
         record.id = SegmentIndex::Id(m_byId.size());
         m_byId.push_back(&record);
@@ -94,25 +107,42 @@ void EdgesList::add(PointIndex a, PointIndex b)
 
 void EdgesList::remove(PointIndex a, PointIndex b)
 {
+    if (const std::optional<SegmentIndex::Id> id = unhome(a, b)) {
+        m_index.erase(*id);
+        m_freeIds.push_back(*id);
+    }
+}
+
+std::optional<SegmentIndex::Id> EdgesList::unhome(PointIndex a, PointIndex b)
+{
     const auto home = m_homes.find(edgeKey(a, b));
     if (home == m_homes.end())
-        return;
+        return std::nullopt;
     const Record &record = home->second;
     std::vector<EdgeKey> &edges = record.home->edges;
     const auto stored = std::find(edges.begin(), edges.end(), home->first);
     if (stored != edges.end())
         edges.erase(stored);
-    m_index.erase(record.id);
-    m_byId[record.id] = nullptr;
-    m_freeIds.push_back(record.id);
+    const SegmentIndex::Id id = record.id;
+    m_byId[id] = nullptr;
     m_homes.erase(home);
+    return id;
+}
+
+void EdgesList::split(PointIndex a, PointIndex b, PointIndex p)
+{
+    const std::optional<SegmentIndex::Id> filed = unhome(a, b);
+    const bool firstIsLonger = squaredDistance(m_points.position(a), m_points.position(p))
+        >= squaredDistance(m_points.position(p), m_points.position(b));
+    place(a, p, firstIsLonger ? filed : std::nullopt);
+    place(p, b, firstIsLonger ? std::nullopt : filed);
 }
 
 std::vector<EdgeKey> EdgesList::edgesNear(const DrawingBounds &nodeBox, const quorvel::Point2 &from,
     const quorvel::Point2 &to, double reach) const
 {
     m_candidates.clear();
-    m_index.near(from, to, reach + kMoveMargin, m_candidates);
+    m_index.nearLine(from, to, reach + kMoveMargin, m_candidates);
     std::vector<const Record *> found;
     for (const SegmentIndex::Id id : m_candidates) {
         const Record &record = *m_byId[id];

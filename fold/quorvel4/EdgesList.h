@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,7 +55,8 @@ public:
     static constexpr int kDepth = 4;
     static constexpr std::size_t kNodeCount = 31;
     // Points move by less than the snapping distance (0.01 pt) after their edges were added: a
-    // query reaches this far past its reach so that it still meets the cells they were filed in.
+    // query reaches this far past its reach so that it still meets the cells they were filed in
+    // and the edges' lines as filed.
     static constexpr double kMoveMargin = 0.02;
     // Edges farther apart than this can neither overlap (their ends must lie within 0.01 pt of
     // each other's line) nor cross: the reach of the queries that merge and split edges.
@@ -68,6 +70,10 @@ public:
 
     void add(PointIndex a, PointIndex b);
     void remove(PointIndex a, PointIndex b);
+    // As remove(a, b), add(a, p) and add(p, b) for a point p on the edge: the longer piece keeps
+    // the edge's filing in the index, so that a long edge split at many points along it is not
+    // filed along its whole length at each split.
+    void split(PointIndex a, PointIndex b, PointIndex p);
     // The nodes whose bounds overlap the box of the two points' positions.
     void collect(PointIndex a, PointIndex b, NodeSlots &slots) const;
     void collect(const DrawingBounds &box, NodeSlots &slots) const;
@@ -83,6 +89,11 @@ public:
     std::size_t size() const { return m_homes.size(); }
 
 private:
+    // add(a, b), the edge taking over the index filing `filed` when given.
+    void place(PointIndex a, PointIndex b, std::optional<SegmentIndex::Id> filed);
+    // Takes the edge out of its node and its record; the id of its filing, still in the index.
+    std::optional<SegmentIndex::Id> unhome(PointIndex a, PointIndex b);
+
     struct Record
     {
         EdgeKey key;

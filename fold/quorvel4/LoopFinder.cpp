@@ -136,7 +136,6 @@ void LoopFinder::splitEdge(PointIndex a, PointIndex b, PointIndex p)
     eraseAll(bNeighbours, a);
     eraseAll(aNeighbours, p);
     eraseAll(bNeighbours, p);
-    m_edges.remove(a, b);
     m_edges.remove(a, p);
     m_edges.remove(p, b);
 
@@ -145,8 +144,7 @@ void LoopFinder::splitEdge(PointIndex a, PointIndex b, PointIndex p)
     std::vector<PointIndex> &pNeighbours = m_points.point(p).neighbours;
     pNeighbours.push_back(a);
     pNeighbours.push_back(b);
-    m_edges.add(a, p);
-    m_edges.add(p, b);
+    m_edges.split(a, b, p);
 
     if (crease) {
         m_creases.erase(edgeKey(a, b));

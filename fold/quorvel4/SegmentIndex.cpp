@@ -38,8 +38,9 @@ DrawingBounds boxOf(const Point2 &a, const Point2 &b)
 
 } // namespace
 
-SegmentIndex::SegmentIndex(const DrawingBounds &bounds)
+SegmentIndex::SegmentIndex(const DrawingBounds &bounds, Filing filing)
     : m_bounds(bounds.isValid() ? bounds : DrawingBounds { 0, 0, 1, 1 })
+    , m_filing(filing)
 {
     const double width = m_bounds.maxX - m_bounds.minX;
     const double height = m_bounds.maxY - m_bounds.minY;
@@ -55,7 +56,25 @@ int SegmentIndex::levelOf(const Point2 &a, const Point2 &b) const
     while (level + 1 < kLevels && width <= m_cellWidth / double(2L << level)
         && height <= m_cellHeight / double(2L << level))
         ++level;
+    if (m_filing != Filing::SlantedAlongLines)
+        return level;
+    // Finer while the line stays slanted across the cells and crosses few of them; a long
+    // segment stays long.
+    const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
+    const auto slantedBelow = [&](int at) {
+        return at + 1 < kLevels && dx >= m_cellWidth / double(2L << at)
+            && dy >= m_cellHeight / double(2L << at);
+    };
+    if (!slantedBelow(level) || (level == 0 && isLong(a, b)))
+        return level;
+    while (slantedBelow(level) && corridorCells(a, b, levelGrid(level + 1)) <= kSlantedCells)
+        ++level;
     return level;
+}
+
+bool SegmentIndex::isLong(const Point2 &a, const Point2 &b) const
+{
+    return corridorCells(a, b, levelGrid(0)) > kLongCells;
 }
 
 template <class Cell>
@@ -108,6 +127,12 @@ void SegmentIndex::forFiledCells(const Entry &entry, Cell &&cell, WideCell &&wid
     const Grid grid = levelGrid(entry.level);
     forCorridor(entry.a, entry.b, kFilingSlack, grid, wholeGrid(grid),
         [&](long x, long y) { cell(x, y, cellKey(entry.level, x, y)); });
+    forWideCells(entry, wideCell);
+}
+
+template <class WideCell>
+void SegmentIndex::forWideCells(const Entry &entry, WideCell &&wideCell) const
+{
     if (entry.wide == 0)
         return;
     const Grid wide = wideGrid(entry.wide);
@@ -125,6 +150,27 @@ void SegmentIndex::forFiledCells(const Entry &entry, Cell &&cell, WideCell &&wid
     });
 }
 
+int SegmentIndex::wideOf(const Point2 &a, const Point2 &b, int level, std::size_t cells) const
+{
+    if (level != 0 || cells <= kLongCells)
+        return 0;
+    int wide = 1;
+    while (wide < kWideGrids && corridorCells(a, b, wideGrid(wide)) > kLongCells)
+        ++wide;
+    return wide;
+}
+
+void SegmentIndex::listWide(std::uint64_t key, std::uint32_t earlier, Id id)
+{
+    std::vector<WideFilings> &cell = m_wideCells[key];
+    const auto same = std::find_if(cell.begin(), cell.end(),
+        [earlier](const WideFilings &filings) { return filings.earlier == earlier; });
+    if (same == cell.end())
+        cell.push_back({ earlier, { id } });
+    else
+        same->ids.push_back(id);
+}
+
 void SegmentIndex::insert(Id id, const Point2 &a, const Point2 &b)
 {
     if (id >= m_entries.size())
@@ -138,23 +184,12 @@ void SegmentIndex::insert(Id id, const Point2 &a, const Point2 &b)
     m_live.push_back(id);
     const int level = entry.level;
     // A long segment's wide grid: the finest in which it crosses few cells.
-    entry.wide = 0;
-    if (level == 0 && corridorCells(a, b, levelGrid(0)) > kLongCells) {
-        entry.wide = 1;
-        while (entry.wide < kWideGrids && corridorCells(a, b, wideGrid(entry.wide)) > kLongCells)
-            ++entry.wide;
+    entry.wide = wideOf(a, b, level, level == 0 ? corridorCells(a, b, levelGrid(0)) : 0);
+    if (entry.wide != 0) {
         ++m_wideCounts[std::size_t(entry.wide)];
         forFiledCells(
             entry, [&](long, long, std::uint64_t key) { m_longCells[key].push_back(id); },
-            [&](std::uint64_t key, std::uint32_t earlier) {
-                std::vector<WideFilings> &cell = m_wideCells[key];
-                const auto same = std::find_if(cell.begin(), cell.end(),
-                    [earlier](const WideFilings &filings) { return filings.earlier == earlier; });
-                if (same == cell.end())
-                    cell.push_back({ earlier, { id } });
-                else
-                    same->ids.push_back(id);
-            });
+            [&](std::uint64_t key, std::uint32_t earlier) { listWide(key, earlier, id); });
         return;
     }
     ++m_levelCounts[std::size_t(level)];
@@ -169,6 +204,64 @@ void SegmentIndex::insert(Id id, const Point2 &a, const Point2 &b)
                 ++coarse[std::size_t((x >> level) * kGridCells + (y >> level))];
         },
         [](std::uint64_t, std::uint32_t) {});
+}
+
+void SegmentIndex::reshape(Id id, const Point2 &a, const Point2 &b)
+{
+    if (id >= m_entries.size() || m_entries[id].level < 0) {
+        insert(id, a, b);
+        return;
+    }
+    Entry &entry = m_entries[id];
+    Entry next = entry;
+    next.a = a;
+    next.b = b;
+    next.box = boxOf(a, b);
+    next.level = levelOf(a, b);
+    // The cells of the coarsest level it would be filed in if long. forCorridor() walks columns
+    // and rows upwards, so that their keys come in increasing order.
+    std::vector<std::uint64_t> &after = m_reshapeAfter;
+    after.clear();
+    if (next.level == 0) {
+        forCorridor(a, b, kFilingSlack, levelGrid(0), wholeGrid(levelGrid(0)),
+            [&after](long x, long y) { after.push_back(cellKey(0, x, y)); });
+    }
+    next.wide = wideOf(a, b, next.level, after.size());
+    if (entry.wide == 0 || next.wide == 0) {
+        erase(id);
+        insert(id, a, b);
+        return;
+    }
+    // Both long: the few cells of the wide grids are filed anew, the cells of the coarsest
+    // level by their difference. The segment reshaped last keeps the keys of its cells.
+    std::vector<std::uint64_t> &before = m_reshapedCells;
+    if (m_reshaped != id) {
+        before.clear();
+        const Grid grid = levelGrid(0);
+        forCorridor(entry.a, entry.b, kFilingSlack, grid, wholeGrid(grid),
+            [&before](long x, long y) { before.push_back(cellKey(0, x, y)); });
+    }
+    --m_wideCounts[std::size_t(entry.wide)];
+    forWideCells(
+        entry, [&](std::uint64_t key, std::uint32_t earlier) { unlistWide(key, earlier, id); });
+    ++m_wideCounts[std::size_t(next.wide)];
+    forWideCells(
+        next, [&](std::uint64_t key, std::uint32_t earlier) { listWide(key, earlier, id); });
+    auto old = before.begin();
+    auto now = after.begin();
+    while (old != before.end() || now != after.end()) {
+        if (now == after.end() || (old != before.end() && *old < *now)) {
+            unlist(m_longCells, *old++, id);
+        } else if (old == before.end() || *now < *old) {
+            m_longCells[*now++].push_back(id);
+        } else {
+            ++old;
+            ++now;
+        }
+    }
+    before.swap(after);
+    m_reshaped = id;
+    entry = next;
 }
 
 void SegmentIndex::unlist(
@@ -203,6 +296,8 @@ void SegmentIndex::erase(Id id)
 {
     if (id >= m_entries.size() || m_entries[id].level < 0)
         return;
+    if (id == m_reshaped)
+        m_reshaped = kNoId;
     Entry &entry = m_entries[id];
     const int level = entry.level;
     if (entry.wide != 0) {
@@ -341,6 +436,30 @@ void SegmentIndex::near(
         for (const Id id : m_live)
             meet(id, query, reach, found);
     }
+}
+
+void SegmentIndex::nearLine(
+    const Point2 &a, const Point2 &b, double reach, std::vector<Id> &found) const
+{
+    const std::size_t first = found.size();
+    near(a, b, reach, found);
+    const Point2 direction = b - a;
+    const double length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!std::isgreater(length, 0.0) || !std::isfinite(length))
+        return;
+    // Distances from the line times its length, widened by the filing slack against rounding.
+    const double most = (reach + kFilingSlack) * length;
+    const auto side = [&](const Point2 &point) {
+        return direction.x * (point.y - a.y) - direction.y * (point.x - a.x);
+    };
+    const auto beyond = [&](Id id) {
+        const Entry &entry = m_entries[id];
+        const double u = side(entry.a);
+        const double v = side(entry.b);
+        return (u > most && v > most) || (u < -most && v < -most);
+    };
+    found.erase(
+        std::remove_if(found.begin() + std::ptrdiff_t(first), found.end(), beyond), found.end());
 }
 
 std::vector<SegmentIndex::Id> SegmentIndex::nearInOrder(

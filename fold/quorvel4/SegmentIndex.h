@@ -45,7 +45,16 @@ public:
     // A long segment's filing in its wide grid notes the cells it was filed in before that one.
     static_assert(kLongCells <= 4, "a filing notes up to three earlier cells");
 
-    explicit SegmentIndex(const DrawingBounds &bounds);
+    // Where a segment is filed. By its box: in the finest level whose cells hold it. Slanted
+    // along lines: a segment slanted across the cells of that level, such as one of many short
+    // parallel cuts side by side, goes down to finer ones while its line crosses at most
+    // kSlantedCells of their cells, so that a query meets fewer of its neighbours. Either
+    // finds every segment within a query's reach; the drawing limits count what the first
+    // meets.
+    enum class Filing { ByBox, SlantedAlongLines };
+    static constexpr std::size_t kSlantedCells = 12;
+
+    explicit SegmentIndex(const DrawingBounds &bounds, Filing filing = Filing::ByBox);
     SegmentIndex(const SegmentIndex &) = delete;
     SegmentIndex &operator=(const SegmentIndex &) = delete;
 
@@ -53,11 +62,22 @@ public:
     void insert(Id id, const quorvel::Point2 &a, const quorvel::Point2 &b);
     // Takes out the segment stored as `id` from the cells it was filed in.
     void erase(Id id);
+    // Files the segment stored as `id` anew as the segment from a to b, as erase() and then
+    // insert() would. A long segment cut down to a piece of itself, as each split of a long
+    // edge leaves it, keeps the cells it still passes through: only the difference is filed.
+    void reshape(Id id, const quorvel::Point2 &a, const quorvel::Point2 &b);
     // Appends to `found`, once each, the ids of the stored segments that may come within `reach`
     // of the segment from a to b: those along its line whose boxes, as filed, come within
     // `reach` of its box. Every segment within the reach is among them; the exact test is the
     // caller's. A query meeting more cells than there are segments walks the segments instead.
     void near(const quorvel::Point2 &a, const quorvel::Point2 &b, double reach,
+        std::vector<Id> &found) const;
+
+    // What near() finds, less the segments whose ends, as filed, lie both on one side of the line
+    // through a and b and farther than `reach` from it: no part of those comes within the reach
+    // of the segment. For callers that test the candidates exactly; the drawing limits count
+    // what near() finds. A query of no length finds what near() finds.
+    void nearLine(const quorvel::Point2 &a, const quorvel::Point2 &b, double reach,
         std::vector<Id> &found) const;
 
     // The ids near() finds, in increasing order: for callers that must meet the candidates as a
@@ -111,6 +131,8 @@ private:
 
     // The finest level whose cells hold the box of a to b with a query's reach around it.
     int levelOf(const quorvel::Point2 &a, const quorvel::Point2 &b) const;
+    // Whether the segment crosses more cells of the coarsest level than kLongCells.
+    bool isLong(const quorvel::Point2 &a, const quorvel::Point2 &b) const;
     // A grid: cells of the coarsest level scaled by 2^scaleShift (negative for the wide grids).
     struct Grid
     {
@@ -134,6 +156,12 @@ private:
     // wideCell(key, earlier) for every cell of its wide grid when it is long.
     template <class Cell, class WideCell>
     void forFiledCells(const Entry &entry, Cell &&cell, WideCell &&wideCell) const;
+    template <class WideCell> void forWideCells(const Entry &entry, WideCell &&wideCell) const;
+    // The wide grid of a segment at `level`, 0 when it is not long.
+    // `cells`: how many cells of the coarsest level it crosses, at that level.
+    int wideOf(
+        const quorvel::Point2 &a, const quorvel::Point2 &b, int level, std::size_t cells) const;
+    void listWide(std::uint64_t key, std::uint32_t earlier, Id id);
     static void unlist(
         std::unordered_map<std::uint64_t, std::vector<Id>> &cells, std::uint64_t key, Id id);
     void unlistWide(std::uint64_t key, std::uint32_t earlier, Id id);
@@ -142,6 +170,7 @@ private:
     void meet(Id id, const DrawingBounds &query, double reach, std::vector<Id> &found) const;
 
     DrawingBounds m_bounds;
+    Filing m_filing;
     double m_cellWidth = 1.0;
     double m_cellHeight = 1.0;
     std::vector<Entry> m_entries; // by id
@@ -161,6 +190,12 @@ private:
     mutable std::vector<std::pair<long, long>> m_coarseCells; // of the current query
     mutable std::vector<std::pair<long, long>> m_wideWalk; // of the current query, in one grid
     mutable QueryColumns m_queryColumns;
+    // The long segment reshaped last, while stored, and the keys of its cells of the coarsest
+    // level, in increasing order; the keys of the next shape while reshaping.
+    static constexpr Id kNoId = ~Id(0);
+    Id m_reshaped = kNoId;
+    std::vector<std::uint64_t> m_reshapedCells;
+    std::vector<std::uint64_t> m_reshapeAfter;
 };
 
 } // namespace quorvel4

@@ -151,16 +151,35 @@ std::vector<Segment> crossedPiles()
     return result;
 }
 
+std::vector<Segment> notches()
+{
+    // A side of 1,500 short slanted cuts 0.0156 pt apart, each within reach of some of its
+    // neighbours, and the side itself.
+    std::vector<Segment> result;
+    for (int i = 0; i < 1500; ++i) {
+        const double x = 15 + 0.0156 * i;
+        result.push_back({ { x, 10 }, { x + 5, 20 } });
+    }
+    result.push_back({ { 10, 10 }, { 810, 10 } });
+    return result;
+}
+
 const DrawingCase kDrawings[] = {
     { "scattered", { 0, 0, 1000, 600 }, scattered },
     { "noisyOutline", { 10, 10, 810, 810 }, noisyOutline },
     { "fan", { 10, 10, 810, 810 }, fan },
     { "piled", { 0, 0, 200, 100 }, piled },
     { "crossedPiles", { 0, 0, 200, 100 }, crossedPiles },
+    { "notches", { 10, 10, 810, 810 }, notches },
 };
+
+constexpr SegmentIndex::Filing kFilings[]
+    = { SegmentIndex::Filing::ByBox, SegmentIndex::Filing::SlantedAlongLines };
 
 class SegmentIndexTest : public ::testing::TestWithParam<DrawingCase>
 {
+protected:
+    void findsEverySegmentWithinReachOnce(SegmentIndex::Filing filing);
 };
 
 // Every query, at any angle and length, finds each stored segment within its reach once, and no
@@ -168,8 +187,15 @@ class SegmentIndexTest : public ::testing::TestWithParam<DrawingCase>
 // taken out and their ids given out again.
 TEST_P(SegmentIndexTest, findsEverySegmentWithinReachOnce)
 {
+    for (const SegmentIndex::Filing filing : kFilings)
+        findsEverySegmentWithinReachOnce(filing);
+}
+
+void SegmentIndexTest::findsEverySegmentWithinReachOnce(SegmentIndex::Filing filing)
+{
+    SCOPED_TRACE(int(filing));
     const std::vector<Segment> segments = GetParam().segments();
-    SegmentIndex index(GetParam().bounds);
+    SegmentIndex index(GetParam().bounds, filing);
     std::vector<bool> stored(segments.size(), false);
     for (std::size_t i = 0; i < segments.size(); ++i) {
         index.insert(SegmentIndex::Id(i), segments[i].a, segments[i].b);
@@ -218,6 +244,82 @@ TEST_P(SegmentIndexTest, findsEverySegmentWithinReachOnce)
     }
 }
 
+// The line query finds every segment within its reach, and only segments near() finds.
+TEST_P(SegmentIndexTest, theLineQueryKeepsEverySegmentWithinReach)
+{
+    const std::vector<Segment> segments = GetParam().segments();
+    SegmentIndex index(GetParam().bounds, SegmentIndex::Filing::SlantedAlongLines);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        index.insert(SegmentIndex::Id(i), segments[i].a, segments[i].b);
+    Draws next { 777 };
+    std::vector<SegmentIndex::Id> found;
+    for (int query = 0; query < 300; ++query) {
+        // Stored segments, and pieces of them moved off their lines by up to four reaches.
+        const Segment &from = segments[std::size_t(next(double(segments.size())))];
+        const double reach = query % 2 == 0 ? 0.07 : next(3);
+        const Point2 off { next(8 * reach) - 4 * reach, next(8 * reach) - 4 * reach };
+        const Segment q = query % 3 == 0
+            ? from
+            : Segment { from.a + off + (from.b - from.a) * next(0.5), from.b + off };
+        const std::vector<SegmentIndex::Id> near = index.nearInOrder(q.a, q.b, reach);
+        found.clear();
+        index.nearLine(q.a, q.b, reach, found);
+        for (const SegmentIndex::Id id : found)
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), id)) << "query " << query;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (distanceBetween(segments[i], q) <= reach) {
+                EXPECT_EQ(std::count(found.begin(), found.end(), SegmentIndex::Id(i)), 1)
+                    << "query " << query << " missed segment " << i;
+            }
+        }
+    }
+}
+
+// A long segment cut down piece by piece, as the splits of a long edge at many points along it
+// cut it, and then put elsewhere, is found as the same pieces inserted afresh are; so is a
+// second one reshaped in turn with it, and one erased and inserted again between its reshapes.
+TEST_P(SegmentIndexTest, aReshapedSegmentIsFoundAsTheSameSegmentInsertedAfresh)
+{
+    const std::vector<Segment> segments = GetParam().segments();
+    const DrawingBounds &b = GetParam().bounds;
+    SegmentIndex reshaped(b, SegmentIndex::Filing::SlantedAlongLines);
+    SegmentIndex afresh(b, SegmentIndex::Filing::SlantedAlongLines);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        reshaped.insert(SegmentIndex::Id(i), segments[i].a, segments[i].b);
+        afresh.insert(SegmentIndex::Id(i), segments[i].a, segments[i].b);
+    }
+    const SegmentIndex::Id first = SegmentIndex::Id(segments.size()), second = first + 1;
+    const Point2 low { b.minX, b.minY }, high { b.maxX, b.maxY };
+    const Point2 across { b.minX, b.maxY };
+    const auto place = [&](SegmentIndex::Id id, const Point2 &from, const Point2 &to) {
+        reshaped.reshape(id, from, to);
+        afresh.erase(id);
+        afresh.insert(id, from, to);
+    };
+    place(first, low, high);
+    place(second, across, high);
+    Draws next { 31 };
+    for (int step = 0; step <= 40; ++step) {
+        SCOPED_TRACE(step);
+        const double cut = step / 40.0;
+        place(first, low + (high - low) * cut, high);
+        if (step % 3 == 0)
+            place(second, across, across + (high - across) * (1.0 - cut));
+        if (step % 10 == 5) {
+            reshaped.erase(first);
+            reshaped.insert(first, low + (high - low) * cut, high);
+        }
+        if (step == 30)
+            place(first, low, across); // elsewhere: another line
+        for (int query = 0; query < 10; ++query) {
+            const Point2 a { b.minX + next(b.maxX - b.minX), b.minY + next(b.maxY - b.minY) };
+            const Point2 to = query % 2 == 0 ? a + Point2(next(2), next(2)) : high;
+            EXPECT_EQ(reshaped.nearInOrder(a, to, 0.07), afresh.nearInOrder(a, to, 0.07));
+        }
+    }
+    EXPECT_EQ(reshaped.size(), afresh.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, SegmentIndexTest, ::testing::ValuesIn(kDrawings),
     [](const ::testing::TestParamInfo<DrawingCase> &row) { return std::string(row.param.name); });
 
@@ -245,6 +347,25 @@ TEST(SegmentIndex, aLongQueryMeetsOnlyTheSegmentsAlongItsLine)
     found.clear();
     index.near({ 400, 10 }, { 400.16, 10 }, 0.07, found);
     EXPECT_LT(found.size(), 10u);
+}
+
+// Short slanted cuts side by side: filed along their lines, a cut's query meets some of the
+// neighbours by its line rather than the hundreds whose boxes overlap its box.
+TEST(SegmentIndex, slantedCutsFiledAlongTheirLinesMeetFewerNeighbours)
+{
+    const std::vector<Segment> cuts = notches();
+    const auto metByTheMiddleCut = [&cuts](SegmentIndex::Filing filing) {
+        SegmentIndex index({ 10, 10, 810, 810 }, filing);
+        for (std::size_t i = 0; i < cuts.size(); ++i)
+            index.insert(SegmentIndex::Id(i), cuts[i].a, cuts[i].b);
+        std::vector<SegmentIndex::Id> found;
+        index.near(cuts[750].a, cuts[750].b, 0.07, found);
+        return found.size();
+    };
+    const std::size_t byBox = metByTheMiddleCut(SegmentIndex::Filing::ByBox);
+    const std::size_t alongLines = metByTheMiddleCut(SegmentIndex::Filing::SlantedAlongLines);
+    EXPECT_GT(byBox, 600u);
+    EXPECT_LT(alongLines, 300u);
 }
 
 // The reach is inclusive: a segment exactly at it is met, one a hair farther is not, at each
