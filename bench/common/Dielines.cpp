@@ -385,4 +385,15 @@ quorvel::DieDrawing creaseFan(int creases, int cuts)
     return drawing;
 }
 
+quorvel::DieDrawing notchedSquare(int notches, double span)
+{
+    const double margin = 10.0;
+    quorvel::DieDrawing drawing = creasedSquare(4, false);
+    for (int i = 0; i < notches; ++i) {
+        const double x = margin + 5.0 + span * i / notches;
+        drawing.cuts.push_back({ line({ x, margin }, { x + 5.0, margin + 10.0 }) });
+    }
+    return drawing;
+}
+
 } // namespace bench

@@ -73,4 +73,8 @@ quorvel::DieDrawing star(int spikes, double degrees, bool creased);
 // to points of its outline spread evenly over its right and top sides.
 quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);
 
+// creasedSquare(4, false) with `notches` cuts 5 pt wide and 10 pt high slanting up from its
+// lower side, side by side over `span` pt of it: the lines of many neighbours come close.
+quorvel::DieDrawing notchedSquare(int notches, double span = 780.0);
+
 } // namespace bench

@@ -10,12 +10,14 @@
 // 20,000 cuts folded by 10 to 1,000 creases fanning out from one corner (the size is the
 // creases), and 240 such creases over squares of 4,000 to 80,000 cuts. From 1,000 to 40,000
 // cuts, a star of half as many spikes 100 pt long round a core 3,400 pt across, creased between
-// two opposite inner corners or not, as drawn and turned 13 degrees. The steps: the size limits,
-// the loop stages, the panels (with anchors and the orientation fix), the hinge tree with the
-// panel triangulation, and the thick animated snapshot; then the whole fold. Each reports the
-// drawing's segments and the C++ heap its step needed at most (peakMB) and allocated
-// (allocations) in one run. The growth exponent of a step is log(t(100k) / t(1k)) / log(100) of
-// the times at the first and last size (for the circles, log(t(240k) / t(100k)) / log(2.4)).
+// two opposite inner corners or not, as drawn and turned 13 degrees. From 1,000 to 50,000
+// notches, the 800 pt square with as many short slanted cuts side by side over 780 pt of its
+// lower side. The steps: the size limits, the loop stages, the panels (with anchors and the
+// orientation fix), the hinge tree with the panel triangulation, and the thick animated
+// snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
+// needed at most (peakMB) and allocated (allocations) in one run. The growth exponent of a step
+// is log(t(100k) / t(1k)) / log(100) of the times at the first and last size (for the circles,
+// log(t(240k) / t(100k)) / log(2.4)).
 //
 // Named step/family/size, the size being the segment count the drawing aims at.
 
@@ -66,6 +68,7 @@ enum Family : std::int64_t {
     kBareStar,
     kTurnedStar,
     kTurnedBareStar,
+    kNotches,
 };
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
@@ -105,6 +108,8 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::star(size / 2, 13.0, true);
     case kTurnedBareStar:
         return bench::star(size / 2, 13.0, false);
+    case kNotches:
+        return bench::notchedSquare(size);
     case kFan:
         // A smoke run folds a square of few cuts.
         return bench::creaseFan(size, bench::measuredOr(20000, 2000));
@@ -233,7 +238,7 @@ const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "sn
 const char *const kFamilyNames[]
     = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare", "circle",
           "noisyCircle", "comb", "shallowComb", "turnedComb", "turnedShallowComb", "fan",
-          "fanOverManyCuts", "star", "bareStar", "turnedStar", "turnedBareStar" };
+          "fanOverManyCuts", "star", "bareStar", "turnedStar", "turnedBareStar", "notches" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -257,6 +262,8 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
         bench::args(benchmark, { 10, 100, 200, 300, 500, 700, 800, 900, 950, 1000 });
     else if (family == kFanOverManyCuts)
         bench::args(benchmark, { 4000, 20000, 40000, 80000 });
+    else if (family == kNotches)
+        bench::args(benchmark, { 1000, 10000, 50000 });
     else if (family >= kStar)
         bench::args(benchmark, { 1000, 10000, 20000, 40000 });
     else if (family >= kComb)
@@ -269,14 +276,14 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kTurnedBareStar; ++family) {
+        for (int family = kFixedSquare; family <= kNotches; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
             sizesFor(Family(family),
                 benchmark::RegisterBenchmark(
                     name.c_str(), measureStep, Family(family), Step(step)));
         }
     }
-    for (int family = kFixedSquare; family <= kTurnedBareStar; ++family) {
+    for (int family = kFixedSquare; family <= kNotches; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
         sizesFor(
             Family(family), benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family)));

@@ -4,7 +4,7 @@
     denseLayouts.py SHAPE CUTS OUTPUT
 
 SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb,
-fan, star or bareStar, each but the fans turned by a number of degrees when followed by @ and the
+fan, star, bareStar or notches, each but the fans turned by a number of degrees when followed by @ and the
 angle (comb@13), a fan followed by : and the cuts of its square (fan:80000, 20,000 without); CUTS
 the number of one-segment cuts of the outline, or for fan the number of creases; OUTPUT the
 layout file. The shapes are those of
@@ -16,7 +16,8 @@ pitch wide and 40 pt deep (2 pt for shallowComb), creased across 200 pt below it
 the 800 pt square of 20,000 (or as many as given) cuts with CUTS creases from its lower left
 corner to points of its outline spread evenly over its top and right sides. A star has CUTS/2
 spikes, its inner corners 1700 pt and its tips 1800 pt from its middle, creased between two
-opposite inner corners (not at all for bareStar).
+opposite inner corners (not at all for bareStar). Notches are the square of 4 cuts with CUTS
+short cuts 5 pt wide and 10 pt high slanting up from its lower side, side by side over 780 pt.
 A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
 up to a third of the cuts' length (the same generator and seed each run); the points a crease
 ends on stay on it. Time a fold with
@@ -160,6 +161,15 @@ def star(spikes, creased):
     return outline, creases, 2 * centre, 2 * centre
 
 
+def notches(count):
+    outline, creases, width, height = panel("Square", 4, 0.0, MinimalStandard(7))
+    span = 780.0
+    for i in range(count):
+        x = MARGIN + 5.0 + span * i / count
+        outline.append(cut((x, MARGIN), (x + 5.0, MARGIN + 10.0)))
+    return outline, creases, width, height
+
+
 def turned(outline, creases, width, height, degrees):
     """The drawing turned about its middle, on the smallest canvas that holds it as the others."""
     angle = math.radians(degrees)
@@ -195,6 +205,8 @@ def main():
         outline, creases, width, height = comb(cuts, 40.0 if name == "Comb" else 2.0)
     elif name == "Fan":
         outline, creases, width, height = fan(cuts, int(fanCuts or 20000))
+    elif name == "Notches":
+        outline, creases, width, height = notches(cuts)
     elif name in ("Star", "BareStar"):
         outline, creases, width, height = star(cuts // 2, name == "Star")
     else:
