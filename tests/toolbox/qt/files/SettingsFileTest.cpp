@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsFileTest,
             "e",
             QStringLiteral("Größe"), "Größe" },
         FileCase { "latin1EscapedByQt", "\\xe9t\\xe9", QStringLiteral("été"), "été" },
+        // Typed in UTF-8 beside an escape beyond Latin-1: read as UTF-8 with nothing to repair.
+        FileCase { "typedInUtf8BesideAnEscape", "Дом \\x414", QStringLiteral("Дом Д"), "Дом Д" },
         FileCase { "beyondTheBasicPlane", "Box \xf0\x9f\x93\xa6", QStringLiteral("Box 📦"),
             "Box \xf0\x9f\x93\xa6" },
         FileCase { "quotedWithAComma", "\"Привет, мир\"", QStringLiteral("Привет, мир"),
@@ -134,6 +136,19 @@ TEST(SettingsFileStores, shareTheirValues)
     EXPECT_EQ(reader->value(QStringLiteral("Name")).toString(), QStringLiteral("Коробка"));
     reader->sync();
     EXPECT_EQ(readAll(path), QByteArray("[General]\nLanguage=Русский\nName=Коробка\n"));
+}
+
+// A file typed into while a store has it open is read again as UTF-8 at the store's next sync.
+TEST(SettingsFileStores, readAgainAsUtf8AfterAnEdit)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("edited.conf"));
+    writeAll(path, "[General]\nLanguage=English\n");
+    const auto store = SettingsFile::open(path);
+    EXPECT_EQ(store->value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+    writeAll(path, "[General]\nLanguage=Русский\n");
+    store->sync();
+    EXPECT_EQ(store->value(QStringLiteral("Language")).toString(), kRussian);
 }
 
 // ---------------------------------------------------------------------------------------------
