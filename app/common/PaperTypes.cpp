@@ -129,7 +129,14 @@ void protectUserFile(const QString &path)
         }
     }
 
-    const QString backup = freeBackupPath(path);
+    QString backup;
+    try {
+        backup = freeBackupPath(path);
+    } catch (const toolbox::qt::files::WriteError &error) {
+        throw Exception(QStringLiteral("Can't keep a copy of the unreadable file %1; it is left "
+                                       "unchanged. %2")
+                            .arg(path, error.message()));
+    }
     QFile unreadable(path);
     if (!unreadable.copy(backup)) {
         throw Exception(

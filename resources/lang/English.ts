@@ -820,6 +820,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>the %1 names tried are all taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>the first %1 names are all taken</source>
         <translation type="unfinished"></translation>
     </message>

@@ -821,6 +821,10 @@
         <translation>это не обычный файл</translation>
     </message>
     <message>
+        <source>the %1 names tried are all taken</source>
+        <translation>все %1 испробованных имён уже заняты</translation>
+    </message>
+    <message>
         <source>the first %1 names are all taken</source>
         <translation>все первые %1 имён уже заняты</translation>
     </message>

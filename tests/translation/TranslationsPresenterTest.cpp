@@ -7,6 +7,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/WithoutPrivileges.h"
 #include "tests/translation/TranslationRows.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,11 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -240,6 +244,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameTest,
         TranslationNameCase { "renaming what is not there", "p.rename('Delta', 'Mine')",
             "Can't rename \"Delta\": no such translation found!", "Gamma",
             { "Alpha.ts", "Gamma.ts", "Unreadable.ts" } }),
+    qv::test::NameFromWhat());
+
+// The user translations' folder may be written but not searched: whether a file has the new
+// name can't be told, so a clone or a rename stops with the system's reason, before anything is
+// written or moved, and the list stays as it was. Run without privileges, as a user meets it.
+struct UnknownNameCase
+{
+    const char *what;
+    std::function<void(TranslationsPresenter &)> operation;
+};
+
+void PrintTo(const UnknownNameCase &c, std::ostream *out) { *out << c.what; }
+
+class UnknownNameTest : public PresenterTest, public ::testing::WithParamInterface<UnknownNameCase>
+{
+};
+
+TEST_P(UnknownNameTest, stopsWithTheSystemsReason)
+{
+    writeUserFile(QStringLiteral("Gamma"), translation::make(referenceFilled("g", true)));
+    // Reached from C++: its failures come as exceptions.
+    const std::unique_ptr<TranslationsPresenter> presenter(m_server.makeTranslationPresenter());
+    const QVariantList before = presenter->translations();
+    const QByteArray lang = QFile::encodeName(dataPath() + QStringLiteral("/lang"));
+    ASSERT_EQ(::chmod(lang.constData(), 0200), 0);
+    QString failure;
+    qv::test::runWithoutPrivileges([&] {
+        try {
+            GetParam().operation(*presenter);
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    });
+    ASSERT_EQ(::chmod(lang.constData(), 0700), 0);
+    EXPECT_EQ(failure,
+        QStringLiteral("Can't open the file '%1' for writing: Permission denied.")
+            .arg(userFile(QStringLiteral("Beta"))));
+    EXPECT_EQ(QDir(dataPath() + QStringLiteral("/lang")).entryList(QDir::Files),
+        QStringList { QStringLiteral("Gamma.ts") });
+    EXPECT_EQ(presenter->translations(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownNameTest,
+    ::testing::Values(UnknownNameCase { "clone",
+                          [](TranslationsPresenter &p) {
+                              p.clone(QStringLiteral("Gamma"), QStringLiteral("Beta"));
+                          } },
+        UnknownNameCase { "rename",
+            [](TranslationsPresenter &p) {
+                p.rename(QStringLiteral("Gamma"), QStringLiteral("Beta"));
+            } }),
     qv::test::NameFromWhat());
 
 TEST_F(PresenterTest, aRenamedTranslationKeepsItsUnsavedEditsAndAClonePicksTheStoredMap)

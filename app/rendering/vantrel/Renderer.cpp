@@ -169,7 +169,9 @@ void Renderer::makeJobFolder()
         emit log(translate("Rendering", "Temporary export folder: %1").arg(m_jobFolder));
         return;
     }
-    throw FileException(base, QStringLiteral("Can't create job directory"));
+    throw FileException(base,
+        QStringLiteral("Can't create job directory: the %1 names tried are all taken")
+            .arg(kJobNames));
 }
 
 void Renderer::exportScene()

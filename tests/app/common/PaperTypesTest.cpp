@@ -4,6 +4,7 @@
 #include "app/common/FileUtils.h"
 #include "tests/support/ProcessLog.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +529,77 @@ TEST_F(PaperTypesTest, fileThatCanNotBeCopiedIsNotReplaced)
         + Manager::userFilePath() + " as " + backupPath() + "; it is left unchanged."))
         << newLog().toStdString();
 }
+
+// The copy's name is searched for beside the file; where none is free among the names the
+// search may try, or a name's state can't be told, nothing is copied or replaced and the log
+// says why.
+struct NoCopyCase
+{
+    const char *what;
+    int dataFolderLength; // of a data folder made for the case; 0: the usual one
+    int backupsTaken; // "….bak", "….bak.1", ... made before the save
+    const char *reason; // "%1": the first backup name
+};
+void PrintTo(const NoCopyCase &c, std::ostream *out) { *out << c.what; }
+
+class NoCopyTest : public PaperTypesTest, public ::testing::WithParamInterface<NoCopyCase>
+{
+protected:
+    void TearDown() override
+    {
+        for (int n = 0; n < GetParam().backupsTaken; ++n)
+            QFile::remove(backupPath(n));
+        if (!m_dataHome.isEmpty()) {
+            QDir(m_dataHome).removeRecursively();
+            qputenv("XDG_DATA_HOME", m_usualDataHome);
+        }
+    }
+
+    QString m_dataHome;
+    QByteArray m_usualDataHome = qgetenv("XDG_DATA_HOME");
+};
+
+TEST_P(NoCopyTest, aBackupNameThatCannotBeFoundLeavesTheFileAndSaysWhy)
+{
+    const NoCopyCase &c = GetParam();
+    if (c.dataFolderLength) {
+        // The data folder is "<data home>/<organization>/<application>".
+        const QString suffix
+            = aux::dataFolder().mid(QString::fromLocal8Bit(m_usualDataHome).size());
+        m_dataHome = qv::test::privateRoot() + QStringLiteral("/long");
+        QString home = m_dataHome;
+        // Folders of up to 200 letters, none empty.
+        for (int need = c.dataFolderLength - suffix.size() - home.size(); need > 0;) {
+            const int part = need > 201 ? (need - 201 >= 2 ? 201 : 150) : need;
+            home += QLatin1Char('/') + QString(part - 1, QLatin1Char('d'));
+            need -= part;
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        ASSERT_EQ(aux::dataFolder().size(), c.dataFolderLength);
+    }
+    makeFile(Manager::userFilePath(), "not json");
+    for (int n = 0; n < c.backupsTaken; ++n)
+        makeFile(backupPath(n), "an earlier copy");
+
+    Manager::saveTypes(Manager::readBuiltIn());
+    EXPECT_EQ(contentOf(Manager::userFilePath()), "not json");
+    EXPECT_FALSE(QFileInfo::exists(backupPath(c.backupsTaken)));
+    const QString expected = "ERROR:       Error saving paper type presets: Can't keep a copy of "
+                             "the unreadable file "
+        + Manager::userFilePath() + "; it is left unchanged. "
+        + QString::fromUtf8(c.reason).arg(backupPath());
+    EXPECT_TRUE(newLog().contains(expected)) << newLog().toStdString();
+}
+
+// A path of 4096 bytes or more is beyond what the system tells anything of: the data folder of
+// 4076 bytes takes "/paper-types.json" (4093), not "….bak" (4097).
+INSTANTIATE_TEST_SUITE_P(Files, NoCopyTest,
+    ::testing::Values(NoCopyCase { "every name of the bound taken", 0, 10000,
+                          "Can't find a free name for '%1': the first 10000 names are all "
+                          "taken." },
+        NoCopyCase { "a name whose state is not told", 4076, 0,
+            "Can't open the file '%1' for writing: File name too long." }),
+    qv::test::NameFromWhat());
 
 TEST_F(PaperTypesTest, saveFailureIsLogged)
 {

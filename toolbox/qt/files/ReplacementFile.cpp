@@ -23,17 +23,21 @@ namespace {
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
+constexpr int kMostLinks = 128;
+
 // The file a chain of links at `path` ends at (`path` itself when it is no link), whether or
-// not that file exists.
+// not that file exists; empty when the chain is a loop or longer than kMostLinks.
 QString linkedFile(const QString &path)
 {
     QFileInfo file(path);
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+    for (int depth = 0; depth < kMostLinks && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
-    return file.isSymLink() ? path : file.absoluteFilePath();
+    return file.isSymLink() ? QString() : file.absoluteFilePath();
 }
 
 constexpr int kRandomLetters = 6;
+// The most temporary names tried beside one target.
+constexpr int kMostTemporaryNames = 100;
 
 // A dot and six random letters and digits.
 QString randomEnding()
@@ -97,6 +101,9 @@ ReplacementFile::ReplacementFile(const QString &path, eFolders folders)
         throw WriteError(WriteError::Open, path, QStringLiteral("Filename refers to a directory"));
 
     m_target = linkedFile(info.absoluteFilePath());
+    // Its end can't be told: the content would only meet the link's name when put in place.
+    if (m_target.isEmpty())
+        throw WriteError(WriteError::Open, path, ELOOP);
     const QFileInfo target(m_target);
     m_nameLimit = nameLimitOf(target.absolutePath());
     // Refused now, before its set is written: the name would fail only when put in place.
@@ -142,7 +149,7 @@ int ReplacementFile::withTemporaryName(const std::function<int(const QByteArray 
 {
     const QFileInfo target(m_target);
     const QString start = cutToBytes(target.fileName(), m_nameLimit - 1 - kRandomLetters);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
         const QString name = target.absoluteDir().filePath(start + randomEnding());
         const int result = make(native(name));
         if (result >= 0) {
@@ -152,7 +159,9 @@ int ReplacementFile::withTemporaryName(const std::function<int(const QByteArray 
         if (errno != EEXIST)
             return result;
     }
-    return -1;
+    throw WriteError(WriteError::NoFreeName, m_path,
+        QCoreApplication::translate("Files", "the %1 names tried are all taken")
+            .arg(kMostTemporaryNames));
 }
 
 int ReplacementFile::linkContent(const QByteArray &name) const
@@ -258,7 +267,15 @@ void ReplacementFile::stage()
         m_temporaryName.clear();
         m_placedNew = true;
     } else if (m_temporaryName.isEmpty()) {
-        if (withTemporaryName([this](const QByteArray &name) { return linkContent(name); }) != 0)
+        int linked = -1;
+        try {
+            linked
+                = withTemporaryName([this](const QByteArray &name) { return linkContent(name); });
+        } catch (const WriteError &) {
+            discard();
+            throw;
+        }
+        if (linked != 0)
             fail(errno);
     }
     m_staged = true;

@@ -34,9 +34,11 @@ public:
 
     // Opens the replacement of `path` for writing. Throws WriteError CreateFolder (missing
     // folders that could not be made), Open (a read-only target, a folder, a name longer than
-    // the file system takes, or no file to write in its folder) or NotRegular (a pipe or device
-    // node, which a rename would replace by a regular file). A link is followed to its target,
-    // which is replaced.
+    // the file system takes, or no file to write in its folder), NoFreeName (every temporary
+    // name tried was taken, where the file system has no files of no name) or NotRegular (a pipe or
+    // device node, which a rename would replace by a regular file). A link is followed to its
+    // target, which is replaced; a loop of links, or a chain of more than 128, is refused as Open
+    // with the system's words for it.
     explicit ReplacementFile(const QString &path, eFolders folders = eFolders::Create);
     ~ReplacementFile() override;
 
@@ -52,8 +54,8 @@ public:
     // file before any old file is replaced: gives the content that `finish` completed its name
     // in the folder. A new file takes the target's name now, exclusively; a replacement takes a
     // temporary name beside the old file. Throws WriteError Write with the system's reason ("File
-    // exists" where a file of a new file's name appeared since it was opened); `discard` takes
-    // the step back.
+    // exists" where a file of a new file's name appeared since it was opened), or NoFreeName when
+    // every temporary name it tried was taken; `discard` takes the step back.
     void stage();
     // Puts the content that `finish` completed in place of the old file (stage, then the
     // rename); throws WriteError as commit does.
@@ -75,8 +77,9 @@ private:
     // Opens the file the content is written into; its descriptor.
     int openContent(mode_t mode);
     // Makes `make(name)` (a call that creates `name` exclusively and returns -1 with errno set
-    // when it cannot) with free temporary names beside the target until one is made; its
-    // result.
+    // when it cannot) with random temporary names beside the target until one is made; its
+    // result, or the first failure other than EEXIST. Throws WriteError NoFreeName when every
+    // name of its bound (100) was taken.
     int withTemporaryName(const std::function<int(const QByteArray &name)> &make);
     // Links the content of no name to `name`; 0, or -1 with errno set.
     int linkContent(const QByteArray &name) const;

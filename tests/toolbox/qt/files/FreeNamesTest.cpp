@@ -170,7 +170,8 @@ TEST(FirstFreeName, aNameOfUnknownStateEndsTheSearchWithItsReason)
 // Every search for a free name takes the road. The program's sources are searched for the
 // loops that ask the file system about a name in their condition, and for counting loops with
 // no condition at all (the form of a search that counts on until a name is free); each is the
-// road itself or listed with its bound. The road's users are listed with what they name.
+// road itself or listed with its bound. The road's users are listed with what they name, and
+// so are the searches of a random name that retry while the system says it is taken.
 
 // The files that call firstFreeName, each with what it names and its bound.
 const std::map<QString, const char *> kFreeNameUsers = {
@@ -210,6 +211,21 @@ const std::map<QString, const char *> kOtherLoops = {
         "a probe of a hash table that is never full" },
 };
 
+// The files whose loop retries a random name while the system says it is taken (EEXIST): each
+// its own bounded search, listed with what it names and its bound, a constant of the file.
+struct sRandomNameLoop
+{
+    const char *what;
+    const char *bound; // "kName = value"
+};
+const std::map<QString, sRandomNameLoop> kRandomNameLoops = {
+    { QStringLiteral("toolbox/qt/files/ReplacementFile.cpp"),
+        { "a replacement's temporary name beside its target, \"….Ab3xY9\"",
+            "kMostTemporaryNames = 100" } },
+    { QStringLiteral("app/rendering/vantrel/Renderer.cpp"),
+        { "a render's job folder \"job_n\"", "kJobNames = 65536" } },
+};
+
 const QStringList kSearchedFolders = { QStringLiteral("app"), QStringLiteral("toolbox"),
     QStringLiteral("translation"), QStringLiteral("qmlui"), QStringLiteral("fold"),
     QStringLiteral("tools"), QStringLiteral("plugin") };
@@ -221,12 +237,17 @@ const QRegularExpression kAsksTheFileSystem(QStringLiteral(
 const QRegularExpression kCountsWithoutCondition(
     QStringLiteral(R"(^\s*[\w:]+\s+\w+\s*=[^;]*;\s*;)"));
 const QRegularExpression kUsesTheRoad(QStringLiteral(R"(\bfirstFreeName\s*\()"));
+const QRegularExpression kRandomSource(QStringLiteral(
+    R"(\b(QRandomGenerator|random_device|mt19937(_64)?|minstd_rand0?|default_random_engine|)"
+    R"(qrand|arc4random\w*|getrandom)\b|\b(rand|rand_r|random|lrand48|drand48)\s*\()"));
+const QRegularExpression kTakenError(QStringLiteral(R"(\bEEXIST\b)"));
 
 TEST(FreeNameRoad, everySearchForAFreeNameTakesTheRoadOrIsListedWithItsBound)
 {
     const QDir root(QStringLiteral(QV_SOURCE_DIR));
     QSet<QString> users;
     QSet<QString> looping;
+    QSet<QString> randomNames;
     int scanned = 0;
     for (const QString &folder : kSearchedFolders) {
         QDirIterator it(root.filePath(folder), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
@@ -243,6 +264,22 @@ TEST(FreeNameRoad, everySearchForAFreeNameTakesTheRoadOrIsListedWithItsBound)
             text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
             if (kUsesTheRoad.match(text).hasMatch())
                 users.insert(file);
+            if (kRandomSource.match(text).hasMatch() && kTakenError.match(text).hasMatch()) {
+                randomNames.insert(file);
+                const auto listed = kRandomNameLoops.find(file);
+                if (listed == kRandomNameLoops.end()) {
+                    ADD_FAILURE() << file.toStdString()
+                                  << ": retries a random name on EEXIST; list it with its bound";
+                    continue;
+                }
+                const QString bound = QString::fromUtf8(listed->second.bound);
+                const QString name = bound.section(QLatin1Char(' '), 0, 0);
+                EXPECT_TRUE(text.contains(QStringLiteral("constexpr int %1;").arg(bound)))
+                    << file.toStdString() << ": no constant " << bound.toStdString();
+                EXPECT_TRUE(text.contains(QRegularExpression(
+                    QStringLiteral(R"(\bfor\s*\([^;{}]*;\s*\w+\s*<\s*%1\s*;)").arg(name))))
+                    << file.toStdString() << ": no loop bounded by " << name.toStdString();
+            }
             for (auto loops = kLoop.globalMatch(text); loops.hasNext();) {
                 const auto loop = loops.next();
                 const QString header = loop.captured(2);
@@ -270,6 +307,9 @@ TEST(FreeNameRoad, everySearchForAFreeNameTakesTheRoadOrIsListedWithItsBound)
     for (const auto &[file, bound] : kOtherLoops)
         EXPECT_TRUE(looping.contains(file))
             << "listed but has no such loop: " << file.toStdString();
+    for (const auto &[file, loop] : kRandomNameLoops)
+        EXPECT_TRUE(randomNames.contains(file))
+            << "listed but retries no random name: " << file.toStdString();
 }
 
 } // namespace

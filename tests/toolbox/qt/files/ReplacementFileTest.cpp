@@ -9,11 +9,72 @@
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <mutex>
 #include <string>
 #include <tuple>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// While a RefusedLinks lives, the first `refused` names the process links a file to are
+// refused with `error`, and every name asked for is kept; the C library's linkat does the rest.
+std::atomic<bool> g_refusing { false };
+int g_refused = 0;
+int g_linkError = 0;
+std::mutex g_linkMutex;
+QStringList g_linkNames;
+
+class RefusedLinks
+{
+public:
+    RefusedLinks(int refused, int error)
+    {
+        const std::lock_guard<std::mutex> lock(g_linkMutex);
+        g_refused = refused;
+        g_linkError = error;
+        g_linkNames.clear();
+        g_refusing = true;
+    }
+    ~RefusedLinks() { g_refusing = false; }
+    RefusedLinks(const RefusedLinks &) = delete;
+    RefusedLinks &operator=(const RefusedLinks &) = delete;
+
+    QStringList names() const
+    {
+        const std::lock_guard<std::mutex> lock(g_linkMutex);
+        return g_linkNames;
+    }
+};
+
+} // namespace
+
+// The test program's own linkat stands in for the C library's.
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    if (g_refusing) {
+        const std::lock_guard<std::mutex> lock(g_linkMutex);
+        g_linkNames.append(QFile::decodeName(to));
+        if (g_linkNames.size() <= g_refused) {
+            errno = g_linkError;
+            return -1;
+        }
+    }
+    using Linkat = int (*)(int, const char *, int, const char *, int);
+    static const auto system = reinterpret_cast<Linkat>(::dlsym(RTLD_NEXT, "linkat"));
+    return system(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -206,5 +267,116 @@ TEST_F(ReplacementFileTest, aNewFileNeverReplacesOneMadeMeanwhile)
     EXPECT_EQ(qv::test::readAll(late), QByteArray("theirs"));
     EXPECT_EQ(entries(), (QStringList { QStringLiteral("file.bin"), QStringLiteral("late.bin") }));
 }
+
+// A replacement takes a temporary name beside the old file: random names are tried while they
+// are taken, up to the bound; past it, or at a name whose state is not told, the commit stops
+// with the reason and the old file stays.
+struct TemporaryNameCase
+{
+    const char *what;
+    int refused; // names refused before one is linked
+    int error; // errno of each refusal
+    int tried; // names asked for
+    const char *failure; // "%1": the path; null: replaced
+};
+
+void PrintTo(const TemporaryNameCase &c, std::ostream *out) { *out << c.what; }
+
+class TemporaryNameTest : public ReplacementFileTest,
+                          public ::testing::WithParamInterface<TemporaryNameCase>
+{
+};
+
+TEST_P(TemporaryNameTest, triesRandomNamesUpToItsBound)
+{
+    const TemporaryNameCase &c = GetParam();
+    QString failure;
+    QStringList names;
+    {
+        ReplacementFile file(path());
+        file.write("new content");
+        const RefusedLinks links(c.refused, c.error);
+        try {
+            file.commit();
+        } catch (const WriteError &error) {
+            failure = error.message();
+        }
+        names = links.names();
+    }
+    EXPECT_EQ(failure, c.failure ? QString::fromUtf8(c.failure).arg(path()) : QString());
+    EXPECT_EQ(names.size(), c.tried);
+    const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[a-zA-Z0-9]{6}$").arg(QRegularExpression::escape(path())));
+    for (const QString &name : qAsConst(names))
+        EXPECT_TRUE(temporary.match(name).hasMatch()) << name.toStdString();
+    EXPECT_GT(QSet<QString>(names.begin(), names.end()).size(), c.tried / 2) << "random names";
+    EXPECT_EQ(
+        qv::test::readAll(path()), QByteArray(c.failure ? "previous content" : "new content"));
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("file.bin") });
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryNameTest,
+    ::testing::Values(TemporaryNameCase { "firstFree", 0, EEXIST, 1, nullptr },
+        TemporaryNameCase { "lastOfTheBoundFree", 99, EEXIST, 100, nullptr },
+        TemporaryNameCase { "allOfTheBoundTaken", 100, EEXIST, 100,
+            "Can't find a free name for '%1': the 100 names tried are all taken." },
+        TemporaryNameCase {
+            "stateNotTold", 1, EACCES, 1, "Can't write the file '%1': Permission denied." }),
+    [](const auto &row) { return std::string(row.param.what); });
+
+// A link is followed to the file its chain ends at, which is replaced; a chain that ends
+// nowhere the search can tell (a loop, or more links than it follows) is refused when opened,
+// before anything is written, with the system's words for it.
+struct LinkCase
+{
+    const char *what;
+    int links; // in the chain to file.bin
+    bool loop; // the last link leads back to the first instead
+    bool replaced;
+};
+
+void PrintTo(const LinkCase &c, std::ostream *out) { *out << c.what; }
+
+class LinkChainTest : public ReplacementFileTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(LinkChainTest, replacesTheFileAtItsEndOrRefusesIt)
+{
+    const LinkCase &c = GetParam();
+    const auto link = [this](int n) { return m_folder + QStringLiteral("/link%1").arg(n); };
+    for (int n = 1; n <= c.links; ++n)
+        ASSERT_TRUE(QFile::link(n == 1 ? (c.loop ? link(c.links) : path()) : link(n - 1), link(n)));
+    const QString start = link(c.links);
+    QString failure;
+    try {
+        ReplacementFile file(start);
+        file.write("new content");
+        file.commit();
+    } catch (const WriteError &error) {
+        failure = error.message();
+    }
+    EXPECT_EQ(failure,
+        c.replaced ? QString()
+                   : QStringLiteral("Can't open the file '%1' for writing: Too many levels of "
+                                    "symbolic links.")
+                         .arg(start));
+    EXPECT_EQ(
+        qv::test::readAll(path()), QByteArray(c.replaced ? "new content" : "previous content"));
+    // Nothing left beside them; links the system would not follow to the end count too.
+    EXPECT_EQ(QDir(m_folder)
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+        c.links + 1);
+    for (int n = 1; n <= c.links; ++n)
+        EXPECT_TRUE(QFileInfo(link(n)).isSymLink()) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, LinkChainTest,
+    ::testing::Values(LinkCase { "oneLink", 1, false, true },
+        LinkCase { "asManyAsItFollows", 128, false, true },
+        LinkCase { "oneMoreThanItFollows", 129, false, false },
+        LinkCase { "aLoopOfTwo", 2, true, false }),
+    [](const auto &row) { return std::string(row.param.what); });
 
 } // namespace
