@@ -159,9 +159,12 @@ void Renderer::makeJobFolder()
             QStringLiteral("Can't get Quorvel temp directory: %1").arg(refused.message()));
     }
 
+    // From a random name on, every name once: renders at once rarely meet, and "all taken"
+    // is said only when it is so.
+    const int first = std::rand() % kJobNames;
     for (int attempt = 0; attempt < kJobNames; ++attempt) {
-        const QString folder
-            = QDir(base).absoluteFilePath(QStringLiteral("job_%1").arg(std::rand() % kJobNames));
+        const QString folder = QDir(base).absoluteFilePath(
+            QStringLiteral("job_%1").arg((first + attempt) % kJobNames));
         if (!makePrivateFolder(folder))
             continue;
         m_jobFolder = QDir::toNativeSeparators(folder);
@@ -170,8 +173,7 @@ void Renderer::makeJobFolder()
         return;
     }
     throw FileException(base,
-        QStringLiteral("Can't create job directory: the %1 names tried are all taken")
-            .arg(kJobNames));
+        QStringLiteral("Can't create job directory: the %1 names are all taken").arg(kJobNames));
 }
 
 void Renderer::exportScene()

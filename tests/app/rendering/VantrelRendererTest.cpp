@@ -311,35 +311,47 @@ INSTANTIATE_TEST_SUITE_P(Children, VantrelFailureTest,
             "standard_error_flood", "VANTREL_STANDIN_STDERR", "4000000", false, true, "" }),
     qv::test::NameFromWhat());
 
-// Every job folder name taken (left, say, by renders that crashed): the search for one ends at
-// its bound, and the render as failed, saying why; Vantrel is never run.
-TEST_F(VantrelRendererTest, everyJobFolderNameTakenEndsTheRenderSayingWhy)
+// Job folder names left taken, say, by renders that crashed. With every one taken the search
+// ends at its bound and the render as failed, saying why, Vantrel never run; with one left
+// free the render takes that one, wherever the search starts.
+TEST_F(VantrelRendererTest, takenJobFolderNamesLeaveTheFreeOneOrEndTheRenderSayingWhy)
 {
-    const QString base = aux::privateTempFolder();
     constexpr int kJobNames = 65536;
-    QStringList made;
-    for (int n = 0; n < kJobNames; ++n) {
-        const QString folder = QDir(base).filePath(QStringLiteral("job_%1").arg(n));
-        if (QDir().mkdir(folder))
-            made.append(folder);
-        else
-            ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    const QString base = aux::privateTempFolder();
+    const QString name = QStringLiteral("job_%1");
+    for (const int free : { -1, 40000 }) {
+        SCOPED_TRACE(free);
+        QStringList made;
+        for (int n = 0; n < kJobNames; ++n) {
+            const QString folder = QDir(base).filePath(name.arg(n));
+            if (n == free)
+                ASSERT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+            else if (QDir().mkdir(folder))
+                made.append(folder);
+            else
+                ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        }
+        auto renderer = makeRenderer();
+        qv::test::RenderRecorder recorder(*renderer);
+        renderer->start();
+        const bool done = recorder.waitDone();
+        const QString jobFolder = jobFolderOf(recorder);
+        for (const QString &folder : qAsConst(made))
+            QDir().rmdir(folder);
+        if (free >= 0) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(QDir::fromNativeSeparators(jobFolder), QDir(base).filePath(name.arg(free)));
+            continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
+        EXPECT_EQ(jobFolder, QString());
+        EXPECT_EQ(runs(), std::vector<QStringList>());
+        const QStringList lines = recorder.lines();
+        EXPECT_EQ(lines.mid(lines.size() - 3),
+            QStringList({ "",
+                "Can't create job directory: the 65536 names are all taken\nFile: " + base, "" }));
     }
-    auto renderer = makeRenderer();
-    qv::test::RenderRecorder recorder(*renderer);
-    renderer->start();
-    const bool done = recorder.waitDone();
-    for (const QString &folder : qAsConst(made))
-        QDir().rmdir(folder);
-    EXPECT_FALSE(done);
-    EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
-    EXPECT_EQ(jobFolderOf(recorder), QString());
-    EXPECT_EQ(runs(), std::vector<QStringList>());
-    const QStringList lines = recorder.lines();
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-        QStringList(
-            { "", "Can't create job directory: the 65536 names tried are all taken\nFile: " + base,
-                "" }));
 }
 
 // The picture is made, but its file cannot be: the render ends as failed, saying why.
