@@ -46,6 +46,45 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
     return files;
 }
 
+// The export box: the window's pure white card, found down the window's middle (its title,
+// white too, is further left) and then across a row of its top margin; null when none is shown.
+QRect exportBox(const QImage &picture)
+{
+    const auto white = [](QRgb pixel) {
+        return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+    };
+    const QRect column
+        = qv::test::pixelExtent(picture, QRect(picture.width() / 2, 0, 1, picture.height()), white)
+              .bounds;
+    if (column.isNull())
+        return {};
+    const QRect row
+        = qv::test::pixelExtent(picture, QRect(0, column.top() + 10, picture.width(), 1), white)
+              .bounds;
+    return QRect(row.left(), column.top(), row.width(), column.height());
+}
+
+// How wide the widest line of text inside the export box's margins is, in pixels.
+int widestLineInTheBox(const QImage &picture)
+{
+    const QRect inside = exportBox(picture).adjusted(20, 20, -20, -20);
+    const auto ink
+        = [](QRgb pixel) { return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) < 200; };
+    int widest = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRect row(inside.left(), y, inside.width(), 1);
+        widest = qMax(widest, qv::test::pixelExtent(picture, row, ink).bounds.width());
+    }
+    return widest;
+}
+
+// Whether the export box shows a line of text wider than half of it: the lines of an export's
+// progress are short, the reason of a failure with its two paths is not.
+bool boxShowsALongLine(const QImage &picture)
+{
+    return widestLineInTheBox(picture) > exportBox(picture).width() / 2;
+}
+
 class ExportWindowProcessTest : public qv::test::ControllerTest
 {
 protected:
@@ -172,10 +211,20 @@ TEST_P(UnsearchableFolderWindowTest, showsTheReasonAndWritesNothing)
         << quorvel.report();
     EXPECT_TRUE(logHas(quorvel, QStringLiteral("' for writing: Permission denied.")))
         << quorvel.report();
+    std::cout << "the log has the reason " << clock.elapsed() << " ms after the dialog\n";
+    // The box shows it a frame later, and the first frame with the glyphs of its text may take
+    // a while.
+    const bool reasonShown = qv::test::waitUntil(
+        [&] { return boxShowsALongLine(m_display.grab(window)); }, qv::test::kPatienceMs);
     std::cout << "the box shows the reason " << clock.elapsed() << " ms after the dialog\n";
     const QImage failed = qv::test::settledPicture(
         [&] { return m_display.grab(window); }, QStringLiteral("the box"), qv::test::kPatienceMs);
     qv::test::saveArtifact(failed, QStringLiteral("export-failed-") + c.what);
+    EXPECT_TRUE(reasonShown && boxShowsALongLine(failed))
+        << "the box (" << exportBox(failed).width() << " pixels wide) shows no line of the reason: "
+        << "its widest line is " << widestLineInTheBox(failed) << " pixels wide";
+    std::cout << "the box's widest line: " << widestLineInTheBox(failed) << " of "
+              << exportBox(failed).width() << " pixels\n";
     EXPECT_GT(qv::test::differingPixels(shown, failed), 10000) << "the box is shown";
 
     // Escape closes the box of a failed export: the window is as before it.
