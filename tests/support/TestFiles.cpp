@@ -1,7 +1,10 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,20 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::map<QString, QByteArray> entriesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> entries;
+    for (QDirIterator it(folder,
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+             QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        entries[QDir(folder).relativeFilePath(path)]
+            = QFileInfo(path).isDir() ? QByteArray("(folder)") : readAll(path);
+    }
+    return entries;
 }
 
 QString nameOfBytes(int bytes, const QString &suffix, bool cyrillic)

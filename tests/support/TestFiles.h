@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
+
 #include <sys/resource.h>
 
 namespace qv::test {
@@ -11,6 +13,9 @@ namespace qv::test {
 QByteArray readAll(const QString &path);
 // Writes the file, failing the running test when it cannot.
 void writeAll(const QString &path, const QByteArray &bytes);
+// Every file and folder under `folder`, hidden ones too, by its path relative to `folder`:
+// files with their bytes, folders as "(folder)". What a check that nothing was written compares.
+std::map<QString, QByteArray> entriesUnder(const QString &folder);
 
 // A file name of exactly `bytes` bytes in UTF-8 ending in `suffix`: Latin letters, or Cyrillic
 // ones (two bytes each, one Latin letter where the count is odd).

@@ -7,7 +7,6 @@
 #include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -66,18 +65,6 @@ sRun fold(const QString &output, bool unprivileged, int timeoutMs)
     return run;
 }
 
-std::map<QString, QByteArray> filesIn(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(
-             folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-         it.hasNext();) {
-        const QString path = it.next();
-        files[it.fileName()] = qv::test::readAll(path);
-    }
-    return files;
-}
-
 struct sFolderCase
 {
     const char *what;
@@ -104,7 +91,7 @@ TEST_P(UnsearchableFolderTest, anExportStopsAtOnceWithTheSystemsReasonAndWritesN
         const sRun other = fold(folder + QStringLiteral("/Q.") + c.other, false, 120000);
         ASSERT_EQ(other.exitCode, 0) << other.out.toStdString();
     }
-    const std::map<QString, QByteArray> before = filesIn(folder);
+    const std::map<QString, QByteArray> before = qv::test::entriesUnder(folder);
     EXPECT_EQ(before.empty(), !c.other);
     qv::test::giveToNobody(folder);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0722), 0);
@@ -122,7 +109,7 @@ TEST_P(UnsearchableFolderTest, anExportStopsAtOnceWithTheSystemsReasonAndWritesN
     // A search that counts on never ends; the whole run takes a tenth of a second (half a
     // second instrumented, whose start alone is slower).
     EXPECT_LT(run.elapsedMs, kWithinMs);
-    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(qv::test::entriesUnder(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, UnsearchableFolderTest,

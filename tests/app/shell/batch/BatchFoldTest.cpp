@@ -788,26 +788,12 @@ class BatchFoldRefusalTest : public ::testing::TestWithParam<RefusalCase>
 {
 };
 
-// Every file and folder under `folder`, files with their bytes.
-std::map<QString, QByteArray> entriesUnder(const QString &folder)
-{
-    std::map<QString, QByteArray> entries;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-             QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        entries[QDir(folder).relativeFilePath(path)]
-            = QFileInfo(path).isDir() ? QByteArray("(folder)") : aux::readFile(path);
-    }
-    return entries;
-}
-
 TEST_P(BatchFoldRefusalTest, saysWhyAndWritesNothing)
 {
     const RefusalCase &c = GetParam();
     const QString cwd = freshFolder(QStringLiteral("refused-") + QString::fromLatin1(c.name));
     aux::writeFile(QDir(cwd).filePath(QStringLiteral("models/earlier.glb")), "earlier model");
-    const auto before = entriesUnder(cwd);
+    const auto before = qv::test::entriesUnder(cwd);
     QStringList arguments;
     for (const QString &argument : c.arguments)
         arguments.append(QString(argument).replace(QStringLiteral("{cwd}"), cwd));
@@ -820,7 +806,7 @@ TEST_P(BatchFoldRefusalTest, saysWhyAndWritesNothing)
     EXPECT_EQ(run.out.contains(QStringLiteral("Usage:")), c.usage) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Reading layout..."))) << "refused at once";
     EXPECT_FALSE(run.out.contains(QStringLiteral("Exporting..."))) << "refused before folding";
-    EXPECT_EQ(entriesUnder(cwd), before);
+    EXPECT_EQ(qv::test::entriesUnder(cwd), before);
 }
 
 const QString kLayoutOption = QStringLiteral("--layout=") + kPizzaJson;

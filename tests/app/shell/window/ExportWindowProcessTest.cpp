@@ -12,7 +12,6 @@
 #include "toolbox/qt/files/FolderLock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -33,18 +32,6 @@ namespace {
 using qv::test::QuorvelProcess;
 
 const QPoint kFileMenuTitle(20, 10);
-
-std::map<QString, QByteArray> filesIn(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(
-             folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-         it.hasNext();) {
-        const QString path = it.next();
-        files[it.fileName()] = qv::test::readAll(path);
-    }
-    return files;
-}
 
 // The export box: the window's pure white card, found down the window's middle (its title,
 // white too, is further left) and then across a row of its top margin; null when none is shown.
@@ -191,7 +178,7 @@ TEST_P(UnsearchableFolderWindowTest, showsTheReasonAndWritesNothing)
         ASSERT_TRUE(fold.waitForFinished(qv::test::kPatienceMs));
         ASSERT_EQ(fold.exitCode(), 0) << fold.readAll().toStdString();
     }
-    const std::map<QString, QByteArray> before = filesIn(folder);
+    const std::map<QString, QByteArray> before = qv::test::entriesUnder(folder);
     qv::test::giveToNobody(folder);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0722), 0);
 
@@ -237,7 +224,7 @@ TEST_P(UnsearchableFolderWindowTest, showsTheReasonAndWritesNothing)
     EXPECT_EQ(quorvel.waitForExit(qv::test::kPatienceMs), 0) << quorvel.report();
 
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(qv::test::entriesUnder(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, UnsearchableFolderWindowTest,
