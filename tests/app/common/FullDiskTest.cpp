@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -472,6 +473,22 @@ bool eachFileOldOrNew(const Files &now, const Files &oldSet, const Files &newSet
     return true;
 }
 
+// `now` without the copies a kill between the set's staging and its commit leaves: each new
+// file, whole, beside its old one under a temporary name (its name, a dot and six letters or
+// digits), with nothing left to take it away.
+Files withoutStagedCopies(const Files &now, const Files &newSet)
+{
+    static const QRegularExpression staged(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    Files kept;
+    for (const auto &[name, bytes] : now) {
+        const QRegularExpressionMatch match = staged.match(name);
+        const auto meant = match.hasMatch() ? newSet.find(match.captured(1)) : newSet.end();
+        if (meant == newSet.end() || meant->second != bytes)
+            kept[name] = bytes;
+    }
+    return kept;
+}
+
 // Starts the fold of the pizza box over `folder` and waits until it announces its export.
 void startFold(QProcess &process, const QString &folder)
 {
@@ -530,7 +547,7 @@ TEST_P(ExportKillTest, leavesTheOldOrTheNewSetNeverAMix)
         if (GetParam().setHeld)
             EXPECT_TRUE(now == oldSet || now == newSet) << namesOf(now).join(' ').toStdString();
         else
-            EXPECT_TRUE(eachFileOldOrNew(now, oldSet, newSet))
+            EXPECT_TRUE(eachFileOldOrNew(withoutStagedCopies(now, newSet), oldSet, newSet))
                 << namesOf(now).join(' ').toStdString();
     }
     EXPECT_GT(stopped, 0) << "every fold ended before its signal";
