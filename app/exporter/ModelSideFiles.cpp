@@ -3,12 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 namespace app::exporter {
 
 namespace {
+
+const QString kModelKey = QStringLiteral("model");
+const QString kDielineKey = QStringLiteral("dieline");
+// A size file holds a few hundred bytes: larger JSON files (layouts among them) are not read.
+constexpr qint64 kLargestRecord = 64 * 1024;
 
 // The words of one line of an OBJ or MTL text, its comment left out.
 QList<QByteArray> wordsOf(QByteArray line)
@@ -102,6 +109,28 @@ bool namesSideFiles(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("obj") || suffix == QLatin1String("dae");
+}
+
+QVariantMap foldSideFilesRecord(const QString &modelName, const QString &dielineName)
+{
+    return { { kModelKey, modelName }, { kDielineKey, dielineName } };
+}
+
+std::optional<sRecordedSideFiles> sideFilesRecordedIn(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().toLower() != QLatin1String("json") || !info.isFile()
+        || info.size() > kLargestRecord)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(file.read(kLargestRecord)).object();
+    const QJsonValue model = object.value(kModelKey);
+    const QJsonValue dieline = object.value(kDielineKey);
+    if (!model.isString() || !dieline.isString())
+        return std::nullopt;
+    return sRecordedSideFiles { model.toString(), { info.fileName(), dieline.toString() } };
 }
 
 } // namespace app::exporter

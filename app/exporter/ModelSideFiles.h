@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace app::exporter {
 
@@ -14,5 +17,23 @@ QStringList sideFilesNamedBy(const QString &modelPath);
 
 // True for the suffixes of model files that name side files ("obj", "dae"; any letter case).
 bool namesSideFiles(const QString &path);
+
+// The side files of a model that its model file does not name, whatever its format, name it
+// instead: the size file of a fold (a JSON object) holds, beside the size, the name of the model
+// file it was written with ("model") and that of the dieline written with it ("dieline"). The
+// two entries of such a record, to be merged into the size file's object.
+QVariantMap foldSideFilesRecord(const QString &modelName, const QString &dielineName);
+
+// The model a recorded side file belongs to, and the side files it records: itself and the
+// dieline. Names as written, relative to the folder.
+struct sRecordedSideFiles
+{
+    QString model;
+    QStringList files;
+};
+// The record of the file at `path`; nothing for a file that is no fold's size file (other
+// suffixes, other texts, a file larger than a size file ever is, one that cannot be read).
+// Any thread.
+std::optional<sRecordedSideFiles> sideFilesRecordedIn(const QString &path);
 
 } // namespace app::exporter

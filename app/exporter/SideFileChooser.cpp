@@ -50,10 +50,6 @@ SideFileChooser::SideFileChooser(const QString &modelPath, IOutputFiles &files)
     for (const QString &name : names)
         m_existing[folded(name)].append(name);
     m_chosen.insert(folded(m_modelName));
-    if (QFileInfo(modelPath).isFile()) {
-        const QStringList named = sideFilesNamedBy(modelPath);
-        m_replacedModelNames = QSet<QString>(named.cbegin(), named.cend());
-    }
 }
 
 QString SideFileChooser::choose(const QString &proposed, const QByteArray &bytes)
@@ -110,8 +106,8 @@ bool SideFileChooser::mayWrite(
 {
     if (bytes && holds(existing, *bytes))
         return true;
-    return existing == candidate && m_replacedModelNames.contains(existing)
-        && !namedByOtherModels().contains(folded(existing));
+    return existing == candidate && users().replacedModel.contains(existing)
+        && !users().otherModels.contains(folded(existing));
 }
 
 bool SideFileChooser::holds(const QString &name, const QByteArray &bytes) const
@@ -122,19 +118,38 @@ bool SideFileChooser::holds(const QString &name, const QByteArray &bytes) const
     return file.readAll() == bytes;
 }
 
-const QSet<QString> &SideFileChooser::namedByOtherModels()
+const SideFileChooser::sUsers &SideFileChooser::users()
 {
-    if (!m_namedByOtherModels) {
-        QSet<QString> names;
-        for (const QStringList &spellings : qAsConst(m_existing)) {
-            for (const QString &name : spellings) {
-                if (name != m_modelName && namesSideFiles(name))
-                    names.unite(foldedAll(sideFilesNamedBy(m_folder.filePath(name))));
+    if (m_users)
+        return *m_users;
+    sUsers users;
+    const bool replaced = QFileInfo(m_folder.filePath(m_modelName)).isFile();
+    if (replaced) {
+        const QStringList named = sideFilesNamedBy(m_folder.filePath(m_modelName));
+        users.replacedModel = QSet<QString>(named.cbegin(), named.cend());
+    }
+    // A model file of the folder, spelled as it is.
+    const auto isModel
+        = [&](const QString &name) { return m_existing.value(folded(name)).contains(name); };
+    for (const QStringList &spellings : qAsConst(m_existing)) {
+        for (const QString &name : spellings) {
+            const QString path = m_folder.filePath(name);
+            if (name != m_modelName && namesSideFiles(name))
+                users.otherModels.unite(foldedAll(sideFilesNamedBy(path)));
+            const auto record = sideFilesRecordedIn(path);
+            if (!record)
+                continue;
+            if (record->model == m_modelName) {
+                if (replaced)
+                    users.replacedModel.unite(
+                        QSet<QString>(record->files.cbegin(), record->files.cend()));
+            } else if (isModel(record->model)) {
+                users.otherModels.unite(foldedAll(record->files));
             }
         }
-        m_namedByOtherModels = std::move(names);
     }
-    return *m_namedByOtherModels;
+    m_users = std::move(users);
+    return *m_users;
 }
 
 } // namespace app::exporter

@@ -14,12 +14,14 @@ namespace app::exporter {
 class IOutputFiles;
 
 // Chooses the names of the files an export writes beside its model file (an OBJ's material
-// library, the pictures of OBJ and COLLADA) so that an export never changes a file another
-// model or the user keeps in the folder. Every model file of the folder other than the very
-// file the export replaces (its exact spelling) is another model. A proposed name is taken when
-// no file has it, when its file holds the same bytes, or when it belongs to the replaced model
-// file alone: the old file at the output path names it as spelled and no other model file
-// names it; otherwise the first such name of "base_1.suffix", "base_2.suffix", ... Names that
+// library, the pictures of OBJ and COLLADA, the dieline and size files of a fold) so that an
+// export never changes a file another model or the user keeps in the folder. Every model file of
+// the folder other than the very file the export replaces (its exact spelling) is another model.
+// A model's side files are those its model file names (sideFilesNamedBy) and those a record in
+// the folder gives it (sideFilesRecordedIn). A proposed name is taken when no file has it, when
+// its file holds the same bytes, or when it belongs to the replaced model file alone: the old
+// file at the output path has it as spelled and no other model file there has it; otherwise the
+// first such name of "base_1.suffix", "base_2.suffix", ... Names that
 // differ only in letter case are one name to the disks and viewers that ignore it, so a file of
 // such another spelling is somebody else's unless it holds the same bytes: the name is taken
 // only when every file of the name allows it, and a name whose file is shared is returned as
@@ -55,8 +57,14 @@ private:
     // the same name in letter case or in other letters.
     bool mayWrite(const QString &candidate, const QString &existing, const QByteArray *bytes);
     bool holds(const QString &name, const QByteArray &bytes) const;
-    // Folded names the folder's other model files name, read on first need.
-    const QSet<QString> &namedByOtherModels();
+
+    // The side files of the folder's models, read on first need.
+    struct sUsers
+    {
+        QSet<QString> replacedModel; // those of the old file at the model's path, as spelled
+        QSet<QString> otherModels; // those of every other model file, folded
+    };
+    const sUsers &users();
 
     QDir m_folder;
     QString m_modelName;
@@ -64,8 +72,7 @@ private:
     bool m_listed = false; // false: the folder's names are known only one by one
     QHash<QString, QStringList> m_existing; // the folder's names: folded name to its spellings
     QSet<QString> m_chosen; // folded names this export writes, its model file's included
-    QSet<QString> m_replacedModelNames; // names the old file at the model's path names, as spelled
-    std::optional<QSet<QString>> m_namedByOtherModels;
+    std::optional<sUsers> m_users;
 };
 
 } // namespace app::exporter

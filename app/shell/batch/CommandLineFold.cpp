@@ -9,6 +9,7 @@
 #include "app/exporter/IExporter.h"
 #include "app/exporter/ILogger.h"
 #include "app/exporter/Manager.h"
+#include "app/exporter/ModelSideFiles.h"
 #include "app/model/DieDrawing.h"
 #include "app/model/Model.h"
 #include "app/model/QuorvelDocument.h"
@@ -107,8 +108,9 @@ std::future<QByteArray> CommandLineFold::writeEps(
         });
 }
 
-QByteArray CommandLineFold::writeLayoutInfo(
-    const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot)
+QByteArray CommandLineFold::writeLayoutInfo(const quorvel::DieDrawing &drawing,
+    const app::model::ElementSnapshot &snapshot, const QString &modelName,
+    const QString &dielineName)
 {
     const auto &box = snapshot.boundingBox();
     bool ordered = true;
@@ -126,7 +128,7 @@ QByteArray CommandLineFold::writeLayoutInfo(
     bbox.insert(QStringLiteral("size"),
         ordered ? triple(box[3] - box[0], box[4] - box[1], box[5] - box[2]) : triple(0, 0, 0));
 
-    QVariantMap info;
+    QVariantMap info = app::exporter::foldSideFilesRecord(modelName, dielineName);
     info.insert(QStringLiteral("canvas"),
         QVariantMap { { QStringLiteral("width"), drawing.width },
             { QStringLiteral("height"), drawing.height } });

@@ -57,9 +57,11 @@ public:
     // settings. The colours are read now; the file is written on another thread, since it
     // needs nothing of the fold.
     static std::future<QByteArray> writeEps(std::shared_ptr<const quorvel::DieDrawing> drawing);
-    // Canvas size in points and the folded model's bounding box in centimetres, as JSON.
-    static QByteArray writeLayoutInfo(
-        const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot);
+    // Canvas size in points and the folded model's bounding box in centimetres, as JSON, with
+    // the names of the model file and the dieline file it goes with (foldSideFilesRecord).
+    static QByteArray writeLayoutInfo(const quorvel::DieDrawing &drawing,
+        const app::model::ElementSnapshot &snapshot, const QString &modelName,
+        const QString &dielineName);
 
     // "V1".."V4", "???" for anything else.
     static QString engineName(quorvel::QuorvelVersion engine);

@@ -5,12 +5,14 @@
 #include "app/common/FileUtils.h"
 #include "app/dieline/json/JsonLayout.h"
 #include "app/exporter/FolderFiles.h"
+#include "app/exporter/SideFileChooser.h"
 #include "app/model/QuorvelDocument.h"
 #include "app/model/QuorvelElement.h"
 #include "app/model/geometry/ElementSnapshot.h"
 #include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/WriteError.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -100,8 +102,8 @@ void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, cons
     m_common = readCommonOptions(options);
     m_back = options.contains(QStringLiteral("back"));
     m_absoluteOutput = absoluteOutput(m_outputPath);
-    refuseOverwritingInputs(
-        { m_absoluteOutput, sideFile(".eps"), sideFile(".json") }, m_absoluteOutput, inputs());
+    // The side files' names are chosen beside the model, never over a file of the user's.
+    refuseOverwritingInputs({ m_absoluteOutput }, m_absoluteOutput, inputs());
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";
@@ -168,8 +170,7 @@ bool CommandLineFoldJSON::run()
 
     app::exporter::FolderFiles files(m_absoluteOutput);
     Export(files);
-    files.add(sideFile(".eps"), eps.get());
-    files.add(sideFile(".json"), writeLayoutInfo(*drawing, *snapshot));
+    addSideFiles(files, eps.get(), *drawing, *snapshot);
 
     saveOutput(files, m_absoluteOutput, inputs());
     return problems;
@@ -178,6 +179,22 @@ bool CommandLineFoldJSON::run()
 void CommandLineFoldJSON::Export(app::exporter::FolderFiles &files) const
 {
     exportModel(m_absoluteOutput, files);
+}
+
+void CommandLineFoldJSON::addSideFiles(app::exporter::FolderFiles &files, const QByteArray &dieline,
+    const quorvel::DieDrawing &drawing, const app::model::ElementSnapshot &snapshot) const
+{
+    try {
+        app::exporter::SideFileChooser names(m_absoluteOutput, files);
+        const QString dielineName = names.choose(sideFile(".eps"), dieline);
+        files.add(dielineName, dieline);
+        // The size names the model and the dieline, so a later fold tells whose they are.
+        const QByteArray size = writeLayoutInfo(
+            drawing, snapshot, QFileInfo(m_absoluteOutput).fileName(), dielineName);
+        files.add(names.choose(sideFile(".json"), size), size);
+    } catch (const toolbox::qt::files::WriteError &e) {
+        throw Exception(e.message());
+    }
 }
 
 QString CommandLineFoldJSON::sideFile(const char *suffix) const

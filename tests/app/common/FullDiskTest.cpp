@@ -151,6 +151,8 @@ struct WriterCase
     // The error also gives the system's reason: "No space left on device", or "File too large"
     // where the disk is not mounted.
     bool namesTheCause = false;
+    // The new files go beside the old ones, which the write leaves alone: only the new take room.
+    bool besideTheOld = false;
 };
 
 void PrintTo(const WriterCase &c, std::ostream *out) { *out << c.name; }
@@ -187,6 +189,8 @@ TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
     qint64 room = 0;
     qint64 largest = 0;
     for (const auto &entry : written) {
+        if (c.besideTheOld && old.count(entry.first))
+            continue;
         room += qv::test::SmallDisk::pagesOf(entry.second.size());
         largest = std::max<qint64>(largest, entry.second.size());
     }
@@ -366,19 +370,21 @@ WriterCase exportCase(const char *name, std::function<app::exporter::IExporterPt
         "Can't write the file '{folder}/box", true };
 }
 
-// The batch fold into `output`: a rectangle with a crease first, then the pizza box over it.
-WriterCase batchCase(const char *name, const char *output)
+// The batch fold into `output`: a rectangle with a crease first, into `earlier` (the same
+// model when not given, else another beside it), then the pizza box.
+WriterCase batchCase(const char *name, const char *output, const char *earlier = nullptr)
 {
     const auto path = [output](const QString &folder) {
         return QDir(folder).filePath(QString::fromLatin1(output));
     };
+    const QString earlierModel = QString::fromLatin1(earlier ? earlier : output);
     return WriterCase { name,
-        [path](FullDiskTest &, const QString &folder) {
-            EXPECT_EQ(batchFold(kRectangleJson, path(folder)), QString());
+        [earlierModel](FullDiskTest &, const QString &folder) {
+            EXPECT_EQ(batchFold(kRectangleJson, QDir(folder).filePath(earlierModel)), QString());
         },
         [path](
             FullDiskTest &, const QString &folder) { return batchFold(kPizzaJson, path(folder)); },
-        "exit code 1: " };
+        "exit code 1: ", false, earlier != nullptr };
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
@@ -429,7 +435,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
         exportCase("html", [] { return std::make_shared<app::exporter::HTML>(); }),
         exportCase("u3d", [] { return std::make_shared<app::exporter::U3D>(); }),
         exportCase("pdf", [] { return std::make_shared<app::exporter::PDF>(); }),
-        batchCase("batchFoldObj", "box.obj")),
+        batchCase("batchFoldObj", "box.obj"),
+        // Beside another model whose side files have the names this one's would have.
+        batchCase("batchFoldBesideAnotherModel", "box.obj", "box.dae")),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------------

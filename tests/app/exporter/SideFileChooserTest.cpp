@@ -1,10 +1,12 @@
 // The names of side files: an export takes a name only when no file has it, when its file holds
 // the same bytes, or when the model it replaces alone uses it; a file whose name differs only in
 // letter case is somebody else's unless it holds the same bytes, and every model file in other
-// letters is another model. Every source that writes output files is known, and those that
+// letters is another model. A model's side files are those its file names and those a fold's
+// size file records for it. Every source that writes output files is known, and those that
 // write side files choose their names through the chooser.
 #include "app/exporter/SideFileChooser.h"
 #include "app/exporter/MemoryFiles.h"
+#include "app/exporter/ModelSideFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WithoutPrivileges.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <map>
@@ -76,6 +79,15 @@ QByteArray colladaNaming(const char *picture)
 {
     return QByteArray("<COLLADA><library_images><image id=\"i\"><init_from>") + picture
         + "</init_from></image></library_images></COLLADA>";
+}
+
+// A fold's size file of the model `model` and the dieline `dieline`, the box's size beside.
+QByteArray sizeFileOf(const char *model, const char *dieline)
+{
+    QVariantMap size = app::exporter::foldSideFilesRecord(
+        QString::fromLatin1(model), QString::fromLatin1(dieline));
+    size.insert(QStringLiteral("bbox"), QVariantMap { { "size", QVariantList { 1, 2, 3 } } });
+    return QJsonDocument::fromVariant(size).toJson();
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
@@ -150,7 +162,41 @@ INSTANTIATE_TEST_SUITE_P(Folders, SideFileChooserTest,
             { { "BoxA.obj", objNaming("BoxA.mtl") },
                 { "BoxA.mtl", libraryNaming("BoxA-BoxA-Front.png") },
                 { "BoxA-BoxA-Front.png", "old" }, { "boxa-boxa-front.png", "box" } },
-            "BoxA.obj", { { "BoxA-BoxA-Front.png", "box" } }, { "BoxA-BoxA-Front.png" } }),
+            "BoxA.obj", { { "BoxA-BoxA-Front.png", "box" } }, { "BoxA-BoxA-Front.png" } },
+        // A fold's dieline and size beside another model of the name: Q.dae's, which names
+        // neither; its size file does.
+        sChoice { "aFoldsSideFilesOfAnotherModel",
+            { { "Q.dae", colladaNaming("Q-Q-Front.png") }, { "Q.eps", "pizza" },
+                { "Q.json", sizeFileOf("Q.dae", "Q.eps") } },
+            "Q.obj", { { "Q.eps", "sheet" }, { "Q.json", "size" } }, { "Q_1.eps", "Q_1.json" } },
+        sChoice { "aFoldsSideFilesOfTheReplacedModel",
+            { { "Q.glb", "old" }, { "Q.eps", "old" }, { "Q.json", sizeFileOf("Q.glb", "Q.eps") } },
+            "Q.glb", { { "Q.eps", "new" }, { "Q.json", "size" } }, { "Q.eps", "Q.json" } },
+        // Q.obj's own under the next names, Q.dae's under the first.
+        sChoice { "theReplacedModelsSideFilesUnderTheNextNames",
+            { { "Q.dae", "model" }, { "Q.eps", "pizza" },
+                { "Q.json", sizeFileOf("Q.dae", "Q.eps") }, { "Q.obj", objNaming("Q.mtl") },
+                { "Q_1.eps", "sheet" }, { "Q_1.json", sizeFileOf("Q.obj", "Q_1.eps") } },
+            "Q.obj", { { "Q.eps", "new" }, { "Q.json", "size" } }, { "Q_1.eps", "Q_1.json" } },
+        // One dieline of the same bytes for two models: the other still uses it.
+        sChoice { "aSharedDielineAnotherModelUsesToo",
+            { { "Q.dae", "model" }, { "Q.glb", "model" }, { "Q.eps", "pizza" },
+                { "Q.json", sizeFileOf("Q.dae", "Q.eps") },
+                { "Q_1.json", sizeFileOf("Q.glb", "Q.eps") } },
+            "Q.dae", { { "Q.eps", "new" }, { "Q.json", "size" } }, { "Q_1.eps", "Q.json" } },
+        // q.glb's files, and Q.glb exported: another model in other letters.
+        sChoice { "aFoldsSideFilesOfAModelInOtherLetters",
+            { { "q.glb", "model" }, { "Q.glb", "model" }, { "q.eps", "pizza" },
+                { "q.json", sizeFileOf("q.glb", "q.eps") } },
+            "Q.glb", { { "Q.eps", "new" }, { "Q.json", "size" } }, { "Q_1.eps", "Q_1.json" } },
+        // The model the size file names is gone: its files are nobody's to replace.
+        sChoice { "aFoldsSideFilesOfAModelThatIsGone",
+            { { "Q.eps", "pizza" }, { "Q.json", sizeFileOf("Q.glb", "Q.eps") } }, "Q.glb",
+            { { "Q.eps", "new" }, { "Q.json", "size" } }, { "Q_1.eps", "Q_1.json" } },
+        // A layout, or any other JSON file of the user's, records nothing.
+        sChoice { "theUsersJsonBesideTheReplacedModel",
+            { { "Q.glb", "old" }, { "Q.json", R"({"canvas": {"width": 1, "height": 1}})" } },
+            "Q.glb", { { "Q.json", "size" } }, { "Q_1.json" } }),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The road's users ----
@@ -242,7 +288,8 @@ QStringList chooserUsers()
 TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)
 {
     // Writers of side files beside a model: their names go through SideFileChooser.
-    const QStringList sideFileWriters = { "app/exporter/Collada.cpp", "app/exporter/OBJ.cpp" };
+    const QStringList sideFileWriters = { "app/exporter/Collada.cpp", "app/exporter/OBJ.cpp",
+        "app/shell/batch/CommandLineFoldJSON.cpp" };
     // Writers of the model file alone, of files the caller named, or of the output set itself.
     const QStringList otherWriters = {
         "app/dieline/package/PackageDataProvider.cpp", // a file package, named by the user
@@ -252,7 +299,6 @@ TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)
         "app/exporter/IExporter.cpp", // the names an exporter's own map holds
         "app/exporter/Manager.cpp", // the names of a map an export returned
         "app/exporter/U3D.cpp", // the model file
-        "app/shell/batch/CommandLineFoldJSON.cpp", // the fold's dieline and size files
     };
     QStringList known = sideFileWriters + otherWriters;
     known.sort();

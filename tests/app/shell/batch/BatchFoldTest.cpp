@@ -48,6 +48,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -508,6 +509,8 @@ TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
     const QJsonObject info = QJsonDocument::fromJson(
         aux::readFile(QDir(cwd).filePath(QStringLiteral("out/model.json"))))
                                  .object();
+    EXPECT_EQ(info["model"].toString(), QStringLiteral("model.glb"));
+    EXPECT_EQ(info["dieline"].toString(), QStringLiteral("model.eps"));
     EXPECT_DOUBLE_EQ(info["canvas"]["width"].toDouble(), drawing->width);
     EXPECT_DOUBLE_EQ(info["canvas"]["height"].toDouble(), drawing->height);
     const QJsonObject bbox = info["bbox"].toObject();
@@ -695,67 +698,59 @@ TEST_P(BatchFoldOverwriteTest, isRefusedBeforeFoldingAndLeavesEveryFileAsItWas)
 }
 
 // A model whose name fits the file system while its side file "….json", one byte longer, does
-// not: the whole set is refused before anything is written, and the old model and picture of
-// the name stay as they were. One byte shorter, the whole set is written, twice.
-TEST(BatchFoldLongNames, aSetWithASideFileThatCannotBeNamedLeavesTheFolderAsItWas)
+// not: the side files' names are cut short to fit, the suffix kept, and the earlier dieline of
+// the name, no file of this model's, stays as it was. Folded again, the model writes over its
+// own side files. One byte shorter, every name is the model's stem and its suffix.
+TEST(BatchFoldLongNames, sideFilesOfAModelAtTheNameLimitAreCutShortToFit)
 {
     for (const bool cyrillic : { false, true }) {
+        SCOPED_TRACE(cyrillic ? "cyrillic" : "latin");
         const QString cwd = freshFolder(
             cyrillic ? QStringLiteral("long-cyrillic") : QStringLiteral("long-latin"));
         const QString model = qv::test::nameOfBytes(255, QStringLiteral(".glb"), cyrillic);
+        const QString oldDieline = model.chopped(4) + QStringLiteral(".eps");
         qv::test::writeAll(QDir(cwd).filePath(model), "old model");
-        qv::test::writeAll(
-            QDir(cwd).filePath(model.chopped(4) + QStringLiteral(".eps")), "old picture");
-        const auto before = filesUnder(cwd);
+        qv::test::writeAll(QDir(cwd).filePath(oldDieline), "old picture");
 
-        const sRun refused
-            = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + model }, cwd);
-        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
-        EXPECT_TRUE(refused.out.contains(
-            QStringLiteral("Can't open the file '%1/%2.json' for writing: File name too long.")
-                .arg(cwd, model.chopped(4))))
-            << refused.out.toStdString();
-        EXPECT_EQ(filesUnder(cwd), before);
-        EXPECT_EQ(
-            QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        QStringList names;
+        for (int round = 0; round < 2; ++round) {
+            const sRun run = runQuorvel(
+                { QStringLiteral("--layout=") + kPizzaJson, "--output=" + model }, cwd);
+            EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+            EXPECT_EQ(aux::readFile(QDir(cwd).filePath(oldDieline)), QByteArray("old picture"));
+            const QStringList now
+                = QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(now.size(), 4) << now.join(' ').toStdString();
+            if (round == 1)
+                EXPECT_EQ(now, names) << "the second fold writes over its own side files";
+            names = now;
+        }
+        for (const QString &name : names)
+            EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        const QStringList sizes = QDir(cwd).entryList({ QStringLiteral("*.json") });
+        ASSERT_EQ(sizes.size(), 1);
+        const QJsonObject size
+            = QJsonDocument::fromJson(aux::readFile(QDir(cwd).filePath(sizes[0]))).object();
+        EXPECT_EQ(size["model"].toString(), model);
+        const QString dieline = size["dieline"].toString();
+        EXPECT_TRUE(dieline.endsWith(QStringLiteral("_1.eps"))) << dieline.toStdString();
+        EXPECT_TRUE(names.contains(dieline)) << dieline.toStdString();
 
         const QString fits = qv::test::nameOfBytes(254, QStringLiteral(".glb"), cyrillic);
-        for (int round = 0; round < 2; ++round) {
-            const sRun written
-                = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + fits }, cwd);
-            EXPECT_EQ(written.exitCode, 0) << written.out.toStdString();
-        }
+        const sRun written
+            = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + fits }, cwd);
+        EXPECT_EQ(written.exitCode, 0) << written.out.toStdString();
         for (const char *suffix : { ".glb", ".eps", ".json" })
             EXPECT_TRUE(QFileInfo::exists(QDir(cwd).filePath(fits.chopped(4) + suffix))) << suffix;
-        EXPECT_EQ(
-            QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
     ::testing::Values(
-        OverwriteCase { "layoutBySideFile",
-            [](const QString &cwd) { copyInto(cwd, kPizzaJson, QStringLiteral("box.json")); },
-            { QStringLiteral("--layout=box.json"), QStringLiteral("--output=box.glb") }, "box.json",
-            "box.json" },
         OverwriteCase { "layoutByOutput",
             [](const QString &cwd) { copyInto(cwd, kPizzaJson, QStringLiteral("box.json")); },
             { QStringLiteral("--layout=box.json"), QStringLiteral("--output=box.json") },
             "box.json", "box.json" },
-        OverwriteCase { "layoutBySideFileThroughALinkedFolder",
-            [](const QString &cwd) {
-                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
-                link(cwd, QStringLiteral("data"), QStringLiteral("out"));
-            },
-            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=out/box.glb") },
-            "out/box.json", "data/box.json" },
-        OverwriteCase { "layoutLinkBySideFile",
-            [](const QString &cwd) {
-                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
-                link(cwd, QStringLiteral("data/box.json"), QStringLiteral("model.json"));
-            },
-            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=model.glb") },
-            "model.json", "data/box.json" },
         OverwriteCase { "svgByOutput",
             [](const QString &cwd) { copyInto(cwd, kPizzaSvg, QStringLiteral("box.svg")); },
             { QStringLiteral("--svg=box.svg"), QStringLiteral("--output=box.svg") }, "box.svg",
@@ -769,6 +764,266 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldOverwriteTest,
                 QStringLiteral("--output=linked/front-rgb.png") },
             "linked/front-rgb.png", "{cwd}/package/front-rgb.png" }),
     [](const ::testing::TestParamInfo<OverwriteCase> &row) { return std::string(row.param.name); });
+
+// A side file proposed under the name of a file the fold reads (the layout, also through a
+// link) takes the next free name, and the input stays as it was.
+struct BesideInputCase
+{
+    const char *name;
+    std::function<void(const QString &cwd)> prepare;
+    std::vector<QString> arguments; // run in the working folder
+    const char *model; // the model's file name
+    const char *sizeFile; // the size file written, relative to the working folder
+};
+
+void PrintTo(const BesideInputCase &c, std::ostream *out) { *out << c.name; }
+
+class BatchFoldBesideInputTest : public ::testing::TestWithParam<BesideInputCase>
+{
+};
+
+TEST_P(BatchFoldBesideInputTest, takesTheNextNameAndLeavesTheInputAsItWas)
+{
+    const BesideInputCase &c = GetParam();
+    const QString cwd = freshFolder(QStringLiteral("beside-") + QString::fromLatin1(c.name));
+    c.prepare(cwd);
+    const auto before = filesUnder(cwd);
+
+    const sRun run = runQuorvel(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
+
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const auto after = filesUnder(cwd);
+    for (const auto &[name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name.toStdString();
+    const QString sizeFile = QDir(cwd).filePath(QString::fromUtf8(c.sizeFile));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Saving file '%1'...").arg(sizeFile)))
+        << run.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(aux::readFile(sizeFile)).object()["model"].toString(),
+        QString::fromUtf8(c.model));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldBesideInputTest,
+    ::testing::Values(
+        BesideInputCase { "layout",
+            [](const QString &cwd) { copyInto(cwd, kPizzaJson, QStringLiteral("box.json")); },
+            { QStringLiteral("--layout=box.json"), QStringLiteral("--output=box.glb") }, "box.glb",
+            "box_1.json" },
+        BesideInputCase { "layoutThroughALinkedFolder",
+            [](const QString &cwd) {
+                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
+                link(cwd, QStringLiteral("data"), QStringLiteral("out"));
+            },
+            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=out/box.glb") },
+            "box.glb", "out/box_1.json" },
+        BesideInputCase { "aLinkToTheLayout",
+            [](const QString &cwd) {
+                copyInto(cwd, kPizzaJson, QStringLiteral("data/box.json"));
+                link(cwd, QStringLiteral("data/box.json"), QStringLiteral("model.json"));
+            },
+            { QStringLiteral("--layout=data/box.json"), QStringLiteral("--output=model.glb") },
+            "model.glb", "model_1.json" }),
+    [](const ::testing::TestParamInfo<BesideInputCase> &row) {
+        return std::string(row.param.name);
+    });
+
+// ---------------------------------------------------------------------------------------------
+// The fold's dieline and size are side files of its model: a fold beside another model never
+// changes that model's files, and a fold over its own model writes over its own.
+
+const QString kTuckJson = QStringLiteral(QV_TEST_DATA "/fold/tuck-end-box.json");
+
+// The fold's size files in `folder` by the model each names: their names, and the dieline each
+// names.
+struct sSizeFile
+{
+    QString name;
+    QString dieline;
+    QJsonObject canvas;
+};
+std::map<QString, std::vector<sSizeFile>> sizeFilesIn(const QString &folder)
+{
+    std::map<QString, std::vector<sSizeFile>> byModel;
+    for (const QString &name : QDir(folder).entryList({ QStringLiteral("*.json") }, QDir::Files)) {
+        const QJsonObject size
+            = QJsonDocument::fromJson(aux::readFile(QDir(folder).filePath(name))).object();
+        byModel[size["model"].toString()].push_back(
+            { name, size["dieline"].toString(), size["canvas"].toObject() });
+    }
+    return byModel;
+}
+
+// The dieline and canvas a fold of `layout` writes.
+QByteArray dielineOf(const QString &layout)
+{
+    quorvel::DieDrawing drawing;
+    app::dieline::json::layoutFromJson(aux::readFile(layout), &drawing);
+    return app::dieline::eps::layoutToEps(drawing, "Cut", "Crease");
+}
+QJsonObject canvasOf(const QString &layout)
+{
+    return QJsonDocument::fromJson(aux::readFile(layout)).object()["canvas"].toObject();
+}
+
+// The one size file of `model` in `folder` names it and a dieline of `layout`'s drawing, holds
+// the layout's canvas, and the fold's output `out` named both as it saved them.
+void expectOwnSideFiles(
+    const QString &folder, const QString &model, const QString &layout, const QString &out)
+{
+    SCOPED_TRACE(model.toStdString());
+    const auto sizes = sizeFilesIn(folder);
+    ASSERT_EQ(sizes.count(model), 1u) << out.toStdString();
+    ASSERT_EQ(sizes.at(model).size(), 1u) << "one size file per model";
+    const sSizeFile &size = sizes.at(model).front();
+    EXPECT_EQ(size.canvas, canvasOf(layout));
+    EXPECT_EQ(aux::readFile(QDir(folder).filePath(size.dieline)), dielineOf(layout));
+    for (const QString &name : { size.name, size.dieline }) {
+        EXPECT_TRUE(
+            out.contains(QStringLiteral("Saving file '%1'...").arg(QDir(folder).filePath(name))))
+            << name.toStdString() << "\n"
+            << out.toStdString();
+    }
+}
+
+struct ClashCase
+{
+    const char *first; // the model folded first, from `firstLayout`
+    const char *firstLayout;
+    const char *second; // then this one, beside it, from the other layout
+};
+
+void PrintTo(const ClashCase &c, std::ostream *out) { *out << c.first << " " << c.second; }
+
+class BatchFoldClashTest : public ::testing::TestWithParam<ClashCase>
+{
+};
+
+const QString &layoutNamed(const char *name)
+{
+    return QByteArray(name) == "pizza" ? kPizzaJson : kTuckJson;
+}
+
+TEST_P(BatchFoldClashTest, aFoldBesideAnotherModelKeepsThatModelsFilesByteForByte)
+{
+    const ClashCase &c = GetParam();
+    const QString cwd
+        = freshFolder(QStringLiteral("clash-%1-%2")
+                          .arg(QString::fromLatin1(c.first), QString::fromLatin1(c.second)));
+    const QString out = QDir(cwd).filePath(QStringLiteral("out"));
+    const QString firstLayout = layoutNamed(c.firstLayout);
+    const QString secondLayout = firstLayout == kPizzaJson ? kTuckJson : kPizzaJson;
+    const QString first = QString::fromLatin1(c.first);
+    const QString second = QString::fromLatin1(c.second);
+    const auto fold = [&](const QString &layout, const QString &model, const char *thickness) {
+        return runQuorvel(
+            { QStringLiteral("--layout=") + layout, QStringLiteral("--output=out/") + model,
+                QStringLiteral("--thickness=") + QLatin1String(thickness) },
+            cwd);
+    };
+
+    const sRun firstRun = fold(firstLayout, first, "0.5");
+    ASSERT_EQ(firstRun.exitCode, 0) << firstRun.out.toStdString();
+    const auto firstFiles = filesUnder(out);
+
+    const sRun secondRun = fold(secondLayout, second, "0.5");
+    ASSERT_EQ(secondRun.exitCode, 0) << secondRun.out.toStdString();
+    auto secondFiles = filesUnder(out);
+    for (const auto &[name, bytes] : firstFiles) {
+        EXPECT_TRUE(secondFiles.count(name) && secondFiles.at(name) == bytes)
+            << "the fold into " << c.second << " changed " << name.toStdString();
+    }
+    expectOwnSideFiles(out, first, firstLayout, firstRun.out);
+    expectOwnSideFiles(out, second, secondLayout, secondRun.out);
+
+    // The first model folded again, thicker: its own side files written over, under their names.
+    const sRun again = fold(firstLayout, first, "2");
+    ASSERT_EQ(again.exitCode, 0) << again.out.toStdString();
+    const auto now = filesUnder(out);
+    for (const auto &[name, bytes] : secondFiles) {
+        if (!firstFiles.count(name))
+            EXPECT_TRUE(now.count(name) && now.at(name) == bytes)
+                << "the fold into " << c.first << " again changed " << name.toStdString();
+    }
+    EXPECT_EQ(now.size(), secondFiles.size()) << "no new names";
+    const QString firstSize = sizeFilesIn(out).at(first).front().name;
+    EXPECT_NE(now.at(firstSize), firstFiles.at(firstSize)) << "the thicker fold's size";
+    expectOwnSideFiles(out, first, firstLayout, again.out);
+}
+
+// Every format first and second, each in both orders; the pizza box first or second.
+INSTANTIATE_TEST_SUITE_P(Formats, BatchFoldClashTest,
+    ::testing::Values(ClashCase { "Q.dae", "pizza", "Q.obj" },
+        ClashCase { "Q.obj", "tuck", "Q.dae" }, ClashCase { "Q.glb", "pizza", "Q.dae" },
+        ClashCase { "Q.dae", "tuck", "Q.glb" }, ClashCase { "Q.obj", "pizza", "Q.html" },
+        ClashCase { "Q.html", "tuck", "Q.obj" }, ClashCase { "Q.html", "pizza", "Q.u3d" },
+        ClashCase { "Q.u3d", "tuck", "Q.html" }, ClashCase { "Q.u3d", "pizza", "Q.pdf" },
+        ClashCase { "Q.pdf", "tuck", "Q.u3d" }, ClashCase { "Q.pdf", "pizza", "Q.glb" },
+        ClashCase { "Q.glb", "tuck", "Q.pdf" }),
+    [](const ::testing::TestParamInfo<ClashCase> &row) {
+        return QString::fromLatin1("%1_then_%2")
+            .arg(QString::fromLatin1(row.param.first).mid(2),
+                QString::fromLatin1(row.param.second).mid(2))
+            .toStdString();
+    });
+
+// Names that differ only in letter case are one name to many disks and viewers: q.glb beside
+// Q.glb and the user's own "q.EPS" takes other names, and neither Q.glb's files nor the user's
+// change, then or when q.glb is folded again.
+TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOwn)
+{
+    const QString cwd = freshFolder(QStringLiteral("letter-case"));
+    ASSERT_EQ(
+        runQuorvel(
+            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=Q.glb") }, cwd)
+            .exitCode,
+        0);
+    qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("q.EPS")), "the user's drawing");
+    const auto before = filesUnder(cwd);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const sRun run = runQuorvel(
+            { QStringLiteral("--layout=") + kTuckJson, QStringLiteral("--output=q.glb") }, cwd);
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const auto now = filesUnder(cwd);
+        for (const auto &[name, bytes] : before)
+            EXPECT_TRUE(now.at(name) == bytes) << name.toStdString();
+        EXPECT_EQ(now.size(), before.size() + 3) << "q.glb, q_1.eps and q_1.json";
+        const sSizeFile size = sizeFilesIn(cwd).at(QStringLiteral("q.glb")).front();
+        EXPECT_EQ(size.name, QStringLiteral("q_1.json"));
+        EXPECT_EQ(size.dieline, QStringLiteral("q_1.eps"));
+        expectOwnSideFiles(cwd, QStringLiteral("q.glb"), kTuckJson, run.out);
+    }
+}
+
+// Two folds started together into one folder, under names whose side files would be one
+// (Q.dae of the pizza box, Q.obj of the tuck-end box), beside a user's "Q.json": each model
+// ends with a dieline and a size file of its own, and the user's file stays.
+TEST(BatchFoldSideFiles, twoFoldsStartedTogetherEachKeepTheirOwn)
+{
+    const QString layouts[] = { kPizzaJson, kTuckJson };
+    const QString models[] = { QStringLiteral("Q.dae"), QStringLiteral("Q.obj") };
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const QString cwd = freshFolder(QStringLiteral("together-%1").arg(round));
+        qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("Q.json")), "the user's notes");
+        std::unique_ptr<QProcess> folds[2];
+        for (int i = 0; i < 2; ++i) {
+            folds[i] = std::make_unique<QProcess>();
+            folds[i]->setWorkingDirectory(cwd);
+            folds[i]->setProcessChannelMode(QProcess::MergedChannels);
+            folds[i]->start(QStringLiteral(QV_QUORVEL_EXE),
+                { QStringLiteral("--fold"), QStringLiteral("--layout=") + layouts[i],
+                    QStringLiteral("--output=") + models[i] });
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(folds[i]->waitForFinished(120000));
+            const QString out = QString::fromUtf8(folds[i]->readAll());
+            ASSERT_EQ(folds[i]->exitCode(), 0) << out.toStdString();
+            expectOwnSideFiles(cwd, models[i], layouts[i], out);
+        }
+        EXPECT_EQ(aux::readFile(QDir(cwd).filePath(QStringLiteral("Q.json"))),
+            QByteArray("the user's notes"));
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A command line the fold cannot take is refused before anything is read or written.
