@@ -714,8 +714,11 @@ TEST(BatchFoldLongNames, sideFilesOfAModelAtTheNameLimitAreCutShortToFit)
 
         QStringList names;
         for (int round = 0; round < 2; ++round) {
-            const sRun run = runQuorvel(
-                { QStringLiteral("--layout=") + kPizzaJson, "--output=" + model }, cwd);
+            // Thicker the second time: a size of other bytes.
+            const sRun run
+                = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + model,
+                                 QStringLiteral("--thickness=%1").arg(round + 1) },
+                    cwd);
             EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
             EXPECT_EQ(aux::readFile(QDir(cwd).filePath(oldDieline)), QByteArray("old picture"));
             const QStringList now
@@ -798,7 +801,7 @@ TEST_P(BatchFoldBesideInputTest, takesTheNextNameAndLeavesTheInputAsItWas)
     const QString sizeFile = QDir(cwd).filePath(QString::fromUtf8(c.sizeFile));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Saving file '%1'...").arg(sizeFile)))
         << run.out.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(aux::readFile(sizeFile)).object()["model"].toString(),
+    EXPECT_EQ(QJsonDocument::fromJson(qv::test::readAll(sizeFile)).object()["model"].toString(),
         QString::fromUtf8(c.model));
 }
 
@@ -845,7 +848,7 @@ std::map<QString, std::vector<sSizeFile>> sizeFilesIn(const QString &folder)
     std::map<QString, std::vector<sSizeFile>> byModel;
     for (const QString &name : QDir(folder).entryList({ QStringLiteral("*.json") }, QDir::Files)) {
         const QJsonObject size
-            = QJsonDocument::fromJson(aux::readFile(QDir(folder).filePath(name))).object();
+            = QJsonDocument::fromJson(qv::test::readAll(QDir(folder).filePath(name))).object();
         byModel[size["model"].toString()].push_back(
             { name, size["dieline"].toString(), size["canvas"].toObject() });
     }
@@ -856,12 +859,12 @@ std::map<QString, std::vector<sSizeFile>> sizeFilesIn(const QString &folder)
 QByteArray dielineOf(const QString &layout)
 {
     quorvel::DieDrawing drawing;
-    app::dieline::json::layoutFromJson(aux::readFile(layout), &drawing);
+    app::dieline::json::layoutFromJson(qv::test::readAll(layout), &drawing);
     return app::dieline::eps::layoutToEps(drawing, "Cut", "Crease");
 }
 QJsonObject canvasOf(const QString &layout)
 {
-    return QJsonDocument::fromJson(aux::readFile(layout)).object()["canvas"].toObject();
+    return QJsonDocument::fromJson(qv::test::readAll(layout)).object()["canvas"].toObject();
 }
 
 // The one size file of `model` in `folder` names it and a dieline of `layout`'s drawing, holds
@@ -875,7 +878,8 @@ void expectOwnSideFiles(
     ASSERT_EQ(sizes.at(model).size(), 1u) << "one size file per model";
     const sSizeFile &size = sizes.at(model).front();
     EXPECT_EQ(size.canvas, canvasOf(layout));
-    EXPECT_EQ(aux::readFile(QDir(folder).filePath(size.dieline)), dielineOf(layout));
+    EXPECT_TRUE(qv::test::readAll(QDir(folder).filePath(size.dieline)) == dielineOf(layout))
+        << size.dieline.toStdString() << " is not the layout's dieline";
     for (const QString &name : { size.name, size.dieline }) {
         EXPECT_TRUE(
             out.contains(QStringLiteral("Saving file '%1'...").arg(QDir(folder).filePath(name))))
@@ -945,7 +949,7 @@ TEST_P(BatchFoldClashTest, aFoldBesideAnotherModelKeepsThatModelsFilesByteForByt
     }
     EXPECT_EQ(now.size(), secondFiles.size()) << "no new names";
     const QString firstSize = sizeFilesIn(out).at(first).front().name;
-    EXPECT_NE(now.at(firstSize), firstFiles.at(firstSize)) << "the thicker fold's size";
+    EXPECT_TRUE(now.at(firstSize) != firstFiles.at(firstSize)) << "the thicker fold's size";
     expectOwnSideFiles(out, first, firstLayout, again.out);
 }
 
@@ -967,7 +971,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BatchFoldClashTest,
 
 // Names that differ only in letter case are one name to many disks and viewers: q.glb beside
 // Q.glb and the user's own "q.EPS" takes other names, and neither Q.glb's files nor the user's
-// change, then or when q.glb is folded again.
+// change, then or when q.glb is folded again over its own.
 TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOwn)
 {
     const QString cwd = freshFolder(QStringLiteral("letter-case"));
@@ -980,8 +984,11 @@ TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOw
     const auto before = filesUnder(cwd);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        // Thicker the second time: a size of other bytes, written over q.glb's own.
         const sRun run = runQuorvel(
-            { QStringLiteral("--layout=") + kTuckJson, QStringLiteral("--output=q.glb") }, cwd);
+            { QStringLiteral("--layout=") + kTuckJson, QStringLiteral("--output=q.glb"),
+                QStringLiteral("--thickness=%1").arg(round + 1) },
+            cwd);
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
         const auto now = filesUnder(cwd);
         for (const auto &[name, bytes] : before)
@@ -994,19 +1001,23 @@ TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOw
     }
 }
 
-// Two folds started together into one folder, under names whose side files would be one
-// (Q.dae of the pizza box, Q.obj of the tuck-end box), beside a user's "Q.json": each model
-// ends with a dieline and a size file of its own, and the user's file stays.
-TEST(BatchFoldSideFiles, twoFoldsStartedTogetherEachKeepTheirOwn)
+// Three folds started together into one folder, under names whose side files would be one
+// (Q.dae of the pizza box, Q.obj of the tuck-end box, Q.glb of a creased rectangle), beside a
+// user's "Q.json": each model ends with a dieline and a size file of its own, and the user's
+// file stays.
+TEST(BatchFoldSideFiles, foldsStartedTogetherEachKeepTheirOwn)
 {
-    const QString layouts[] = { kPizzaJson, kTuckJson };
-    const QString models[] = { QStringLiteral("Q.dae"), QStringLiteral("Q.obj") };
-    for (int round = 0; round < 5; ++round) {
+    const QString layouts[]
+        = { kPizzaJson, kTuckJson, QStringLiteral(QV_TEST_DATA "/fold/rectangle-crease.json") };
+    const QString models[]
+        = { QStringLiteral("Q.dae"), QStringLiteral("Q.obj"), QStringLiteral("Q.glb") };
+    constexpr int kFolds = 3;
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         const QString cwd = freshFolder(QStringLiteral("together-%1").arg(round));
         qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("Q.json")), "the user's notes");
-        std::unique_ptr<QProcess> folds[2];
-        for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<QProcess> folds[kFolds];
+        for (int i = 0; i < kFolds; ++i) {
             folds[i] = std::make_unique<QProcess>();
             folds[i]->setWorkingDirectory(cwd);
             folds[i]->setProcessChannelMode(QProcess::MergedChannels);
@@ -1014,14 +1025,15 @@ TEST(BatchFoldSideFiles, twoFoldsStartedTogetherEachKeepTheirOwn)
                 { QStringLiteral("--fold"), QStringLiteral("--layout=") + layouts[i],
                     QStringLiteral("--output=") + models[i] });
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kFolds; ++i) {
             ASSERT_TRUE(folds[i]->waitForFinished(120000));
             const QString out = QString::fromUtf8(folds[i]->readAll());
             ASSERT_EQ(folds[i]->exitCode(), 0) << out.toStdString();
             expectOwnSideFiles(cwd, models[i], layouts[i], out);
         }
-        EXPECT_EQ(aux::readFile(QDir(cwd).filePath(QStringLiteral("Q.json"))),
-            QByteArray("the user's notes"));
+        EXPECT_TRUE(
+            qv::test::readAll(QDir(cwd).filePath(QStringLiteral("Q.json"))) == "the user's notes")
+            << "the user's Q.json changed";
     }
 }
 
