@@ -20,6 +20,7 @@
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "toolbox/qt/files/FreeNames.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QDir>
@@ -999,6 +1000,29 @@ TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOw
         EXPECT_EQ(size.dieline, QStringLiteral("q_1.eps"));
         expectOwnSideFiles(cwd, QStringLiteral("q.glb"), kTuckJson, run.out);
     }
+}
+
+// A folder where every name the search for the dieline's may try is another file's: the fold
+// stops with the reason and exit code 1, and writes nothing.
+TEST(BatchFoldSideFiles, noFreeNameForTheDielineStopsTheFoldAndWritesNothing)
+{
+    const QString cwd = freshFolder(QStringLiteral("no-free-name"));
+    qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("Q.eps")), "another");
+    for (int n = 1; n < toolbox::qt::files::kMostNamesTried; ++n)
+        qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("Q_%1.eps").arg(n)), "another");
+    const auto before = qv::test::entriesUnder(cwd);
+
+    const sRun run = runQuorvel(
+        { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=Q.glb") }, cwd);
+
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("Can't find a free name for '%1/Q.eps': the first %2 names are all taken.")
+            .arg(cwd)
+            .arg(toolbox::qt::files::kMostNamesTried)))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Saving file"))) << run.out.toStdString();
+    EXPECT_TRUE(qv::test::entriesUnder(cwd) == before) << "a file was written";
 }
 
 // Three folds started together into one folder, under names whose side files would be one
