@@ -725,8 +725,9 @@ TEST(BatchFoldLongNames, sideFilesOfAModelAtTheNameLimitAreCutShortToFit)
             const QStringList now
                 = QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             EXPECT_EQ(now.size(), 4) << now.join(' ').toStdString();
-            if (round == 1)
+            if (round == 1) {
                 EXPECT_EQ(now, names) << "the second fold writes over its own side files";
+            }
             names = now;
         }
         for (const QString &name : names)
@@ -944,9 +945,10 @@ TEST_P(BatchFoldClashTest, aFoldBesideAnotherModelKeepsThatModelsFilesByteForByt
     ASSERT_EQ(again.exitCode, 0) << again.out.toStdString();
     const auto now = filesUnder(out);
     for (const auto &[name, bytes] : secondFiles) {
-        if (!firstFiles.count(name))
+        if (!firstFiles.count(name)) {
             EXPECT_TRUE(now.count(name) && now.at(name) == bytes)
                 << "the fold into " << c.first << " again changed " << name.toStdString();
+        }
     }
     EXPECT_EQ(now.size(), secondFiles.size()) << "no new names";
     const QString firstSize = sizeFilesIn(out).at(first).front().name;
