@@ -95,8 +95,7 @@ void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, cons
         throw Exception(QStringLiteral("'layout' and 'output' parameters must be specified"));
     m_layoutPath = options.value(QStringLiteral("layout")).toString();
     m_outputPath = options.value(QStringLiteral("output")).toString();
-    if (!QFileInfo::exists(m_layoutPath))
-        throw Exception(QStringLiteral("Layout file '%1' does not exist.").arg(m_layoutPath));
+    requireReadable(QStringLiteral("Layout file"), m_layoutPath);
     m_common = readCommonOptions(options);
     m_back = options.contains(QStringLiteral("back"));
     m_absoluteOutput = absoluteOutput(m_outputPath);
