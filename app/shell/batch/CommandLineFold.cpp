@@ -115,8 +115,8 @@ quorvel::QuorvelVersion engineOf(const QMap<QString, QVariant> &options)
     const std::optional<quorvel::QuorvelVersion> engine = CommandLineFold::engineFromText(text);
     // A mistyped engine would fold with the default one, unnoticed.
     if (!engine) {
-        refuseUsage(
-            QStringLiteral("Unknown engine '%1': choose v4 (the default), v1, v2 or v3.").arg(text));
+        refuseUsage(QStringLiteral("Unknown engine '%1': choose v4 (the default), v1, v2 or v3.")
+                        .arg(text));
     }
     return *engine;
 }
@@ -230,14 +230,24 @@ double CommandLineFold::maxThicknessMm()
 
 void CommandLineFold::requireReadable(const QString &what, const QString &path)
 {
-    // Not waiting on a pipe: one with no writer would hold the fold before it starts.
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    int error = file < 0 ? errno : 0;
-    if (file >= 0) {
-        struct stat status {};
-        if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode))
-            error = EISDIR;
-        ::close(file);
+    int error = 0;
+    if (path.startsWith(QLatin1Char(':'))) {
+        // A resource built into the program, which the readers open as Qt does.
+        const QFileInfo resource(path);
+        error = resource.isDir() ? EISDIR : resource.exists() ? 0 : ENOENT;
+    } else {
+        // Not waiting on a pipe: one with no writer would hold the fold before it starts.
+        const int file
+            = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        error = file < 0 ? errno : 0;
+        if (file >= 0) {
+            struct stat status
+            {
+            };
+            if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode))
+                error = EISDIR;
+            ::close(file);
+        }
     }
     if (error == ENOENT)
         throw Exception(QStringLiteral("%1 '%2' does not exist.").arg(what, path));
@@ -276,16 +286,19 @@ QString CommandLineFold::absoluteOutput(const QString &output)
                            "write: name the file, such as '%2'. Nothing was written.")
                 .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(example)));
     }
-    const QString suffix = file.suffix();
-    if (!app::exporter::Manager::suffixes().contains(suffix.toLower())) {
-        const QString why = suffix.isEmpty()
-            ? QStringLiteral("has no extension to pick the model's format by")
-            : QStringLiteral("ends in '.%1', which picks no model format").arg(suffix);
-        throw Exception(QStringLiteral("The output '%1' %2: end its name in %3. Nothing was "
-                                       "written.")
-                            .arg(QDir::toNativeSeparators(output), why, outputExtensions()));
-    }
     return file.absoluteFilePath();
+}
+
+void CommandLineFold::refuseUnknownFormat(const QString &output)
+{
+    const QString suffix = QFileInfo(output).suffix();
+    if (app::exporter::Manager::suffixes().contains(suffix.toLower()))
+        return;
+    const QString why = suffix.isEmpty()
+        ? QStringLiteral("has no extension to pick the model's format by")
+        : QStringLiteral("ends in '.%1', which picks no model format").arg(suffix);
+    throw Exception(QStringLiteral("The output '%1' %2: end its name in %3. Nothing was written.")
+                        .arg(QDir::toNativeSeparators(output), why, outputExtensions()));
 }
 
 void CommandLineFold::refuseOverwritingInputs(

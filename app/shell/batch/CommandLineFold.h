@@ -104,9 +104,11 @@ protected:
     // The output path made absolute against the working directory, once, so that relative
     // paths name the folder the user meant however often they are joined later. Throws
     // Exception when the path names a folder (an existing one, or one by its trailing
-    // separator) rather than the model file to write, or a file whose extension picks no
-    // format of the exporter registry (the message names those that do).
+    // separator) rather than the model file to write.
     static QString absoluteOutput(const QString &output);
+    // Throws Exception when the output's extension picks no format of the exporter registry;
+    // the message names those that do.
+    static void refuseUnknownFormat(const QString &output);
     // Throws Exception naming both paths when a file of `targets` (names relative to the
     // folder of `outputPath`, or absolute paths) is one of the existing `inputs`, also when
     // reached through a link: writing it would destroy what the fold reads.

@@ -101,6 +101,7 @@ void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, cons
     m_absoluteOutput = absoluteOutput(m_outputPath);
     refuseOverwritingInputs(
         { m_absoluteOutput, sideFile(".eps"), sideFile(".json") }, m_absoluteOutput, inputs());
+    refuseUnknownFormat(m_outputPath);
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";

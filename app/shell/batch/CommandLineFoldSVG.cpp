@@ -28,6 +28,7 @@ void CommandLineFoldSVG::setParams(const QMap<QString, QVariant> &options, const
     m_common = readCommonOptions(options);
     m_absoluteOutput = absoluteOutput(m_outputPath);
     refuseOverwritingInputs({ m_absoluteOutput }, m_absoluteOutput, inputs());
+    refuseUnknownFormat(m_outputPath);
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";

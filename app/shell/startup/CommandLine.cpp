@@ -51,7 +51,8 @@ void refuseOptionsOutside(CommandLine::Mode mode, const QVariantMap &options)
         if (known.contains(name))
             continue;
         if (foldOptions.contains(name))
-            refuse(QStringLiteral("The option '--%1' is the fold's: start it with --fold.").arg(name));
+            refuse(
+                QStringLiteral("The option '--%1' is the fold's: start it with --fold.").arg(name));
         refuse(QStringLiteral("Unknown option '--%1'.").arg(name));
     }
 }

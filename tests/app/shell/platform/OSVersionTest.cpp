@@ -20,8 +20,9 @@ TEST(OSVersionTest, describesTheSystemInItsOwnWords)
         const char *version;
     };
     const Case cases[] = {
-        { "debian", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-                    "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n",
+        { "debian",
+            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+            "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n",
             "Debian GNU/Linux", "12 (bookworm)" },
         { "ubuntu", "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\nPRETTY_NAME=\"Ubuntu 22.04.3 LTS\"\n",
             "Ubuntu", "22.04.3 LTS" },

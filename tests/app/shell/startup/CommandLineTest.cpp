@@ -1,7 +1,7 @@
 #include "app/shell/startup/CommandLine.h"
 #include "app/common/Exception.h"
-#include "app/shell/batch/CommandLineFold.h"
 #include "app/exporter/Manager.h"
+#include "app/shell/batch/CommandLineFold.h"
 #include "app/shell/startup/ArgsParser.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,8 @@ using eRequest = CommandLine::eRequest;
 const char *const kNotANumber
     = "' is not a number: give the board's thickness in mm, such as --thickness=1.5.";
 
-ExamineCase thicknessCase(const char *name, const char *thickness, eRequest kind, std::string reason)
+ExamineCase thicknessCase(
+    const char *name, const char *thickness, eRequest kind, std::string reason)
 {
     return ExamineCase { name,
         { "--fold", "--layout=a.json", "--output=a.glb", std::string("--thickness=") + thickness },
@@ -177,8 +178,8 @@ ExamineCase thicknessCase(const char *name, const char *thickness, eRequest kind
 
 ExamineCase notANumber(const char *name, const char *thickness)
 {
-    return thicknessCase(name, thickness, eRequest::Refusal,
-        std::string("Thickness '") + thickness + kNotANumber);
+    return thicknessCase(
+        name, thickness, eRequest::Refusal, std::string("Thickness '") + thickness + kNotANumber);
 }
 
 ExamineCase outsideTheRange(const char *name, const char *thickness)
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
         ExamineCase { "misspeltFold", { "--flod" }, eRequest::Refusal, "Unknown option '--flod'." },
         ExamineCase { "foldInCapitals", { "--Fold", "--layout=a.json" }, eRequest::Refusal,
             "Unknown option '--Fold'." },
-        ExamineCase { "version", { "--version" }, eRequest::Refusal, "Unknown option '--version'." },
+        ExamineCase {
+            "version", { "--version" }, eRequest::Refusal, "Unknown option '--version'." },
         ExamineCase { "qtsPlatformWithTwoHyphens", { "--platform=offscreen" }, eRequest::Refusal,
             "Unknown option '--platform'." },
         ExamineCase { "aFoldOptionWithoutTheFold", { "--layout=a.json", "--output=a.glb" },
@@ -222,12 +224,11 @@ INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
 // Each option the batch fold or another mode reads is taken beside the fold; any other name, a
 // misspelling among them, is refused.
 INSTANTIATE_TEST_SUITE_P(FoldOptions, ExamineTest,
-    ::testing::Values(
-        ExamineCase { "everyOption",
-            { "--fold", "--layout=a.json", "--svg=a.svg", "--output=a.glb", "--thickness=1",
-                "--side-image=s.png", "--back", "--engine=v2", "--install-plugins=plan",
-                "--uninstall-plugins", "--crashdump=" },
-            eRequest::Run },
+    ::testing::Values(ExamineCase { "everyOption",
+                          { "--fold", "--layout=a.json", "--svg=a.svg", "--output=a.glb",
+                              "--thickness=1", "--side-image=s.png", "--back", "--engine=v2",
+                              "--install-plugins=plan", "--uninstall-plugins", "--crashdump=" },
+                          eRequest::Run },
         ExamineCase { "misspeltThickness", { "--fold", "--layout=a.json", "--thicknes=3" },
             eRequest::Refusal, "Unknown option '--thicknes'." },
         ExamineCase { "layoutInCapitals", { "--fold", "--Layout=a.json" }, eRequest::Refusal,
@@ -239,22 +240,22 @@ INSTANTIATE_TEST_SUITE_P(FoldOptions, ExamineTest,
             "Unknown option '--platform'." },
         ExamineCase { "anEngineOfNoName", { "--fold", "--layout=a.json", "--engine=v9" },
             eRequest::Refusal, "Unknown engine 'v9': choose v4 (the default), v1, v2 or v3." },
-        ExamineCase { "anEngineInLowerCase", { "--fold", "--layout=a.json", "--engine=v3" },
-            eRequest::Run },
-        ExamineCase { "theLayoutAfterABlank", { "--fold", "--layout", "box.json", "--output=a.glb" },
-            eRequest::Refusal,
+        ExamineCase {
+            "anEngineInLowerCase", { "--fold", "--layout=a.json", "--engine=v3" }, eRequest::Run },
+        ExamineCase { "theLayoutAfterABlank",
+            { "--fold", "--layout", "box.json", "--output=a.glb" }, eRequest::Refusal,
             "Unexpected argument 'box.json': an option takes its value after '=', as in "
             "'--layout=box.json'." },
-        ExamineCase { "theOutputAfterABlank", { "--fold", "--layout=box.json", "--output", "a.glb" },
-            eRequest::Refusal,
+        ExamineCase { "theOutputAfterABlank",
+            { "--fold", "--layout=box.json", "--output", "a.glb" }, eRequest::Refusal,
             "Unexpected argument 'a.glb': an option takes its value after '=', as in "
             "'--output=a.glb'." },
-        ExamineCase { "anExtraFileName", { "--fold", "--layout=box.json", "--output=a.glb", "b.json" },
-            eRequest::Refusal,
+        ExamineCase { "anExtraFileName",
+            { "--fold", "--layout=box.json", "--output=a.glb", "b.json" }, eRequest::Refusal,
             "Unexpected argument 'b.json': the fold takes options only, each written "
             "--name=value." },
-        ExamineCase { "aFileAfterTheBackFlag", { "--fold", "--layout=box.json", "--back", "b.json" },
-            eRequest::Refusal,
+        ExamineCase { "aFileAfterTheBackFlag",
+            { "--fold", "--layout=box.json", "--back", "b.json" }, eRequest::Refusal,
             "Unexpected argument 'b.json': the fold takes options only, each written "
             "--name=value." },
         ExamineCase { "optionsAfterTheirEnd", { "--fold", "--", "--layout=box.json" },
@@ -266,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(FoldOptions, ExamineTest,
             eRequest::Refusal, "The option '--svg' is the fold's: start it with --fold." },
         ExamineCase { "aMisspellingBesideTheInstaller", { "--uninstall-plugins", "--al" },
             eRequest::Refusal, "Unknown option '--al'." },
-        ExamineCase { "theFoldBesideACrashReport", { "--crashdump=/t/a.dmp", "--fold", "--layout=a" },
-            eRequest::Run },
+        ExamineCase { "theFoldBesideACrashReport",
+            { "--crashdump=/t/a.dmp", "--fold", "--layout=a" }, eRequest::Run },
         ExamineCase { "aMisspellingBesideACrashReport", { "--crashdump=/t/a.dmp", "--flod" },
             eRequest::Refusal, "Unknown option '--flod'." }),
     [](const auto &row) { return std::string(row.param.name); });

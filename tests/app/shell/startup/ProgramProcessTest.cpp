@@ -180,8 +180,8 @@ TEST_P(CommandLineProcessTest, endsWithItsCodeAndWritesOnlyWhatTheUserAsked)
         environment.remove(QString::fromLatin1(name));
     for (const QString &folder : kRunFolders)
         ASSERT_TRUE(QDir().mkpath(home + QLatin1Char('/') + folder));
-    ASSERT_TRUE(QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner
-            | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(
+        home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
@@ -297,8 +297,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineProcessTest,
         thicknessRefused("thicknessAboveItsRange", "--thickness=1e9",
             "Thickness 1e9 mm is outside the range a board takes: 0 to 100 mm.\n"),
         // The output's name is looked at once the fold has started, before anything is read.
-        CommandCase { "anOutputWithoutExtension", { "--fold", kLayoutOption, "--output=out/m" },
-            1,
+        CommandCase { "anOutputWithoutExtension", { "--fold", kLayoutOption, "--output=out/m" }, 1,
             "The output 'out/m' has no extension to pick the model's format by: end its name in "
             ".glb, .dae, .obj, .html, .u3d or .pdf. Nothing was written.\n",
             false, {}, false },
