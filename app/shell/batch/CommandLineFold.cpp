@@ -241,9 +241,7 @@ void CommandLineFold::requireReadable(const QString &what, const QString &path)
             = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         error = file < 0 ? errno : 0;
         if (file >= 0) {
-            struct stat status
-            {
-            };
+            struct stat status;
             if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode))
                 error = EISDIR;
             ::close(file);

@@ -23,8 +23,8 @@ public:
     // Where users send crash reports and the logs of fatal errors.
     static constexpr const char *kSupportAddress = "support@quillbarrow.com";
 
-    // What a command line asks for besides its mode's run: the usage text ("--help", "-h"),
-    // or nothing but a refusal, when the mode cannot take it as written.
+    // What a command line asks for: its mode's run, the usage text ("--help", "-h"), or, when
+    // its mode cannot take it as written, nothing but the refusal's answer.
     enum class eRequest { Run, Usage, Refusal };
     struct sRequest
     {
@@ -48,10 +48,10 @@ public:
 
     // The mode a list of arguments selects, without changing the process-wide state.
     static Mode detectMode(const ArgsParser &parser);
-    // Whether the mode the arguments select can take them as written: every option one it
-    // reads (or, in a fold, one of another mode, which loses to it), no argument without "--"
-    // in a fold, a thickness and an engine the fold takes. Reads no file and no setting, so
-    // it runs before anything is read, written or shown.
+    // Whether the mode the arguments select can take them as written: every option one that
+    // mode reads (or, in a fold, one of another mode, which loses to it), no argument without
+    // "--" in a fold, a thickness and an engine the fold takes. Reads no file and no setting,
+    // so it runs before anything is read, written or shown.
     static sRequest examine(const ArgsParser &parser);
     // Answers a request that is no run: prints the usage (exit code 0), or the refusal's
     // reason and the usage (exit code 2).
