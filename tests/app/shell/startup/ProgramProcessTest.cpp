@@ -209,10 +209,11 @@ TEST_P(CommandLineProcessTest, endsWithItsCodeAndWritesOnlyWhatTheUserAsked)
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.constData();
     EXPECT_EQ(process.exitCode(), c.exitCode) << err.constData() << out.constData();
-    if (*c.errorText)
+    if (*c.errorText) {
         EXPECT_TRUE(err.contains(c.errorText)) << c.errorText << "\n" << err.constData();
-    else
+    } else {
         EXPECT_FALSE(err.contains("ERROR")) << err.constData();
+    }
     EXPECT_EQ(out.contains("Usage:\n    Quorvel --fold --layout="), c.usage) << out.constData();
     QStringList written;
     QStringList elsewhere;
@@ -228,8 +229,9 @@ TEST_P(CommandLineProcessTest, endsWithItsCodeAndWritesOnlyWhatTheUserAsked)
     for (const char *file : c.written)
         expected.append(QString::fromUtf8(file));
     EXPECT_EQ(written, expected);
-    if (c.nothingElse)
+    if (c.nothingElse) {
         EXPECT_EQ(elsewhere, QStringList());
+    }
 }
 
 const char *const kLayoutOption = "--layout={layout}";
