@@ -58,19 +58,33 @@ template <typename Body> auto guarded(Body body)
     }
 }
 
+std::vector<Manager::Format> builtInFormats()
+{
+    return {
+        { "glb", "GLB", true, [] { return std::make_shared<GLB>(); } },
+        { "dae", "Collada", false, [] { return std::make_shared<Collada>(); } },
+        { "obj", "Wavefront OBJ", false, [] { return std::make_shared<OBJ>(); } },
+        { "html", "3D HTML", true, [] { return std::make_shared<HTML>(); } },
+        { "u3d", "U3D", false, [] { return std::make_shared<U3D>(); } },
+        { "pdf", "3D PDF", false, [] { return std::make_shared<PDF>(); } },
+    };
+}
+
 } // namespace
 
 Manager::Manager(DocumentSource document, SelectionSource selection, QObject *parent)
     : QObject(parent)
     , m_document(std::move(document))
     , m_selection(std::move(selection))
+    , m_formats(builtInFormats())
+{ }
+
+QStringList Manager::suffixes()
 {
-    m_formats.push_back({ "glb", "GLB", true, [] { return std::make_shared<GLB>(); } });
-    m_formats.push_back({ "dae", "Collada", false, [] { return std::make_shared<Collada>(); } });
-    m_formats.push_back({ "obj", "Wavefront OBJ", false, [] { return std::make_shared<OBJ>(); } });
-    m_formats.push_back({ "html", "3D HTML", true, [] { return std::make_shared<HTML>(); } });
-    m_formats.push_back({ "u3d", "U3D", false, [] { return std::make_shared<U3D>(); } });
-    m_formats.push_back({ "pdf", "3D PDF", false, [] { return std::make_shared<PDF>(); } });
+    QStringList suffixes;
+    for (const Format &format : builtInFormats())
+        suffixes.append(format.suffix);
+    return suffixes;
 }
 
 Manager::~Manager() = default;

@@ -4,6 +4,7 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -41,6 +42,9 @@ public:
     explicit Manager(
         DocumentSource document, SelectionSource selection = {}, QObject *parent = nullptr);
     ~Manager() override;
+
+    // The suffixes that pick a format, lower case, in the registry's order: "glb", "dae", ...
+    static QStringList suffixes();
 
     QVariantList filters() const;
     QVariantList animatedFilters() const;

@@ -4,6 +4,7 @@
 #include "app/common/Settings.h"
 #include "app/installer/InfoPlist.h"
 #include "toolbox/logger/logstream.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,11 @@ int readPlanBytes(const QString &path, QByteArray *bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        infoLine() << (errno == ENOENT ? " - Error: File not found" : " - Error: Can't open file");
+        // The plan's own open, which follows no link: the system's reason still says why.
+        if (errno == ENOENT)
+            infoLine() << " - Error: File not found";
+        else
+            infoLine() << " - Error: Can't open file: " << toolbox::qt::files::systemReason(errno);
         return 2;
     }
     struct stat info;

@@ -122,7 +122,8 @@ QuorvelElement::QuorvelElement(toolbox::qt::model::Document *doc)
 
     const QVariant none = boundNone();
     registerDataProperty("dieline", variantFromStore(drawing), none, none, Submodel);
-    registerDataProperty("thickness", centimetres(0.0), centimetres(0.0), centimetres(10.0), Value);
+    registerDataProperty("thickness", centimetres(kMinThicknessCm), centimetres(kMinThicknessCm),
+        centimetres(kMaxThicknessCm), Value);
     registerDataProperty("materialFront", variantFromStore(front), none, none, Submodel);
     registerDataProperty("materialBack", variantFromStore(back), none, none, Submodel);
     registerDataProperty("sideResourceName", QString(), none, none, Value);

@@ -55,6 +55,10 @@ public:
     // Bounds of a fold pass's box in centimetres: min x, y, z, then max x, y, z.
     using box_t = std::array<double, 6>;
 
+    // The board thickness an element holds, in centimetres.
+    static constexpr double kMinThicknessCm = 0.0;
+    static constexpr double kMaxThicknessCm = 10.0;
+
     Q_INVOKABLE explicit QuorvelElement(toolbox::qt::model::Document *doc);
     ~QuorvelElement() override;
 
@@ -65,7 +69,7 @@ public:
     Material *get_materialFrontRaw() const { return materialFront().get(); }
     Material *get_materialBackRaw() const { return materialBack().get(); }
 
-    // Clamped to 0 cm .. 10 cm.
+    // Clamped to kMinThicknessCm .. kMaxThicknessCm.
     toolbox::paper::universal_t get_thickness() const;
     void set_thickness(const toolbox::paper::universal_t &thickness);
     // A bare file name inside the side-images folder; empty for none.

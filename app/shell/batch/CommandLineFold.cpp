@@ -25,6 +25,7 @@
 #include "toolbox/logger/logstream.h"
 #include "toolbox/paper/paper.h"
 #include "toolbox/physical/units.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "toolbox/qt/images/ImageReading.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
@@ -33,9 +34,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,26 +77,49 @@ void refuseOversizedImage(const QString &path)
     }
 }
 
-// The element holds its thickness within its range; a value outside it is folded at the
-// nearest bound, and the user is told.
-void warnOfBoundedThickness(double givenMm, const toolbox::paper::universal_t &given,
-    const toolbox::paper::universal_t &used)
+[[noreturn]] void refuseUsage(const QString &reason)
 {
-    if (used == given)
-        return;
-    toolbox::logger::warningLine()
-        << QStringLiteral("Thickness %1 mm is outside the range a board takes; folding at %2 mm.")
-               .arg(givenMm)
-               .arg(double(used.valueIn(toolbox::physical::units::Millimeters)));
+    throw CommandLineUsageError(reason.toStdString());
 }
 
-// A thickness that is not a number has always folded at 0 mm; the user is told.
-void warnOfThicknessNotANumber(const std::optional<QString> &given)
+// The thickness the options give, in millimetres; 0 when they give none. A text that is no
+// number, or a number the board cannot take, would fold a model of another thickness than
+// the user meant.
+double thicknessMm(const QMap<QString, QVariant> &options)
 {
-    if (!given)
-        return;
-    toolbox::logger::warningLine()
-        << QStringLiteral("Thickness '%1' is not a number; folding at 0 mm.").arg(*given);
+    const QString key = QStringLiteral("thickness");
+    if (!options.contains(key))
+        return 0.0;
+    const QString text = options.value(key).toString();
+    bool ok = false;
+    const double thickness = text.toDouble(&ok);
+    // "nan" and "inf" read as numbers but are no thickness.
+    if (!ok || !std::isfinite(thickness)) {
+        refuseUsage(QStringLiteral("Thickness '%1' is not a number: give the board's thickness "
+                                   "in mm, such as --thickness=1.5.")
+                        .arg(text));
+    }
+    if (thickness < CommandLineFold::minThicknessMm()
+        || thickness > CommandLineFold::maxThicknessMm()) {
+        refuseUsage(QStringLiteral("Thickness %1 mm is outside the range a board takes: %2 to %3 "
+                                   "mm.")
+                        .arg(text)
+                        .arg(CommandLineFold::minThicknessMm())
+                        .arg(CommandLineFold::maxThicknessMm()));
+    }
+    return thickness + 0.0; // -0 is 0
+}
+
+quorvel::QuorvelVersion engineOf(const QMap<QString, QVariant> &options)
+{
+    const QString text = options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString();
+    const std::optional<quorvel::QuorvelVersion> engine = CommandLineFold::engineFromText(text);
+    // A mistyped engine would fold with the default one, unnoticed.
+    if (!engine) {
+        refuseUsage(QStringLiteral("Unknown engine '%1': choose v4 (the default), v1, v2 or v3.")
+                        .arg(text));
+    }
+    return *engine;
 }
 
 } // namespace
@@ -176,38 +205,70 @@ QStringList CommandLineFold::optionNames()
         QStringLiteral("engine") };
 }
 
+void CommandLineFold::checkOptionTexts(const QMap<QString, QVariant> &options)
+{
+    thicknessMm(options);
+    engineOf(options);
+}
+
+QString CommandLineFold::outputExtensions()
+{
+    QStringList extensions;
+    for (const QString &suffix : app::exporter::Manager::suffixes())
+        extensions.append(QLatin1Char('.') + suffix);
+    const QString last = extensions.takeLast();
+    return extensions.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+double CommandLineFold::minThicknessMm()
+{
+    return app::model::QuorvelElement::kMinThicknessCm * 10.0;
+}
+
+double CommandLineFold::maxThicknessMm()
+{
+    return app::model::QuorvelElement::kMaxThicknessCm * 10.0;
+}
+
+void CommandLineFold::requireReadable(const QString &what, const QString &path)
+{
+    int error = 0;
+    if (path.startsWith(QLatin1Char(':'))) {
+        // A resource built into the program, which the readers open as Qt does.
+        const QFileInfo resource(path);
+        error = resource.isDir() ? EISDIR : resource.exists() ? 0 : ENOENT;
+    } else {
+        // Not waiting on a pipe: one with no writer would hold the fold before it starts.
+        const int file
+            = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        error = file < 0 ? errno : 0;
+        if (file >= 0) {
+            struct stat status;
+            if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode))
+                error = EISDIR;
+            ::close(file);
+        }
+    }
+    if (error == ENOENT)
+        throw Exception(QStringLiteral("%1 '%2' does not exist.").arg(what, path));
+    if (error != 0) {
+        throw Exception(QStringLiteral("%1 '%2' cannot be read: %3.")
+                            .arg(what, path, toolbox::qt::files::systemReason(error)));
+    }
+}
+
 CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
     const QMap<QString, QVariant> &options)
 {
     sCommonOptions common;
-    bool ok = false;
-    const QString thicknessText = options.value(QStringLiteral("thickness")).toString();
-    const double thickness = thicknessText.toDouble(&ok);
-    // "nan" and "inf" parse as numbers but are no thickness.
-    common.thickness = ok && std::isfinite(thickness) ? thickness : 0.0;
-    if (options.contains(QStringLiteral("thickness")) && !(ok && std::isfinite(thickness)))
-        common.thicknessNotANumber = thicknessText;
-
+    common.thickness = thicknessMm(options);
     common.sideImage = options.value(QStringLiteral("side-image")).toString();
     if (!common.sideImage.isEmpty()) {
         common.sideImagePath = aux::sideImagePath(common.sideImage);
-        if (!QFileInfo::exists(common.sideImagePath)) {
-            throw Exception(
-                QStringLiteral("Side image '%1' does not exist.").arg(common.sideImagePath));
-        }
+        requireReadable(QStringLiteral("Side image"), common.sideImagePath);
         refuseOversizedImage(common.sideImagePath);
     }
-    const QString engineText
-        = options.value(QStringLiteral("engine"), QStringLiteral("V4")).toString();
-    const std::optional<quorvel::QuorvelVersion> engine = engineFromText(engineText);
-    // A mistyped engine would fold with the default one, unnoticed.
-    if (!engine) {
-        throw CommandLineUsageError(
-            QStringLiteral("Unknown engine '%1': choose v4 (the default), v1, v2 or v3.")
-                .arg(engineText)
-                .toStdString());
-    }
-    common.engine = *engine;
+    common.engine = engineOf(options);
     return common;
 }
 
@@ -226,6 +287,18 @@ QString CommandLineFold::absoluteOutput(const QString &output)
                 .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(example)));
     }
     return file.absoluteFilePath();
+}
+
+void CommandLineFold::refuseUnknownFormat(const QString &output)
+{
+    const QString suffix = QFileInfo(output).suffix();
+    if (app::exporter::Manager::suffixes().contains(suffix.toLower()))
+        return;
+    const QString why = suffix.isEmpty()
+        ? QStringLiteral("has no extension to pick the model's format by")
+        : QStringLiteral("ends in '.%1', which picks no model format").arg(suffix);
+    throw Exception(QStringLiteral("The output '%1' %2: end its name in %3. Nothing was written.")
+                        .arg(QDir::toNativeSeparators(output), why, outputExtensions()));
 }
 
 void CommandLineFold::refuseOverwritingInputs(
@@ -278,8 +351,6 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::newElement(
     const toolbox::paper::universal_t thickness(
         common.thickness / 10.0, toolbox::physical::units::Centimeters);
     element->set_thickness(thickness);
-    warnOfThicknessNotANumber(common.thicknessNotANumber);
-    warnOfBoundedThickness(common.thickness, thickness, element->get_thickness());
     element->set_sideResourceName(common.sideImage);
     element->set_engine(common.engine);
     return element;

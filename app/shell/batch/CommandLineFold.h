@@ -27,9 +27,10 @@ class QuorvelDocument;
 class QuorvelElement;
 } // namespace app::model
 
-// A command line the batch fold cannot take as written: an option it does not know, an engine
-// that names none. Not an Exception: the runner ends such a fold with the usage text and exit
-// code 2, as it does for the other mistakes in how the program was called.
+// A command line the program cannot take as written: an option it does not know, an argument
+// the fold has no place for, a thickness or an engine the fold cannot take. Not an Exception:
+// the program answers it with the reason, the usage text and exit code 2, as it does for the
+// other mistakes in how it was called.
 class CommandLineUsageError : public std::invalid_argument
 {
 public:
@@ -70,27 +71,46 @@ public:
 
     // The names of the options the batch folds read ("layout", "output", ...).
     static QStringList optionNames();
+    // Throws CommandLineUsageError when the text of an option the folds read as a value cannot
+    // be taken: a "thickness" that is no number of millimetres in the board's range, an
+    // "engine" that names none. Looks at no file: the command line is checked before anything
+    // is read or written.
+    static void checkOptionTexts(const QMap<QString, QVariant> &options);
+    // The extensions of the files the exporter registry writes, for the user: ".glb, .dae,
+    // .obj, .html, .u3d or .pdf".
+    static QString outputExtensions();
+    // The thickness, in millimetres, a board takes at least and at most.
+    static double minThicknessMm();
+    static double maxThicknessMm();
+
+    // The one check of every file the command line names for the folds to read: throws
+    // Exception when `path`, named as `what` ("Layout file"), cannot be opened for reading,
+    // with the system's reason: "<what> '<path>' does not exist." when the system finds no such
+    // file, "<what> '<path>' cannot be read: <reason>." for any other (no permission to the
+    // file or to search a folder on its way, a folder). Keeps nothing open and does not wait
+    // on a pipe.
+    static void requireReadable(const QString &what, const QString &path);
 
 protected:
     // The options both folds read the same way.
     struct sCommonOptions
     {
         double thickness = 0.0; // millimetres
-        // The text of a "thickness" given that is not a number (folded at 0 mm); empty when
-        // there is none.
-        std::optional<QString> thicknessNotANumber;
         QString sideImage;
         QString sideImagePath; // the side image's file, empty when there is none
         quorvel::QuorvelVersion engine = quorvel::V4;
     };
-    // Reads "thickness", "side-image" and "engine"; throws Exception when the side image is
-    // missing, CommandLineUsageError for an engine that names none.
+    // Reads "thickness", "side-image" and "engine"; throws Exception when the side image cannot
+    // be read, CommandLineUsageError for a text checkOptionTexts refuses.
     static sCommonOptions readCommonOptions(const QMap<QString, QVariant> &options);
     // The output path made absolute against the working directory, once, so that relative
     // paths name the folder the user meant however often they are joined later. Throws
     // Exception when the path names a folder (an existing one, or one by its trailing
     // separator) rather than the model file to write.
     static QString absoluteOutput(const QString &output);
+    // Throws Exception when the output's extension picks no format of the exporter registry;
+    // the message names those that do.
+    static void refuseUnknownFormat(const QString &output);
     // Throws Exception naming both paths when a file of `targets` (names relative to the
     // folder of `outputPath`, or absolute paths) is one of the existing `inputs`, also when
     // reached through a link: writing it would destroy what the fold reads.
@@ -106,9 +126,7 @@ protected:
     // the work done on it.
     static void reserveHeap(const quorvel::DieDrawing &drawing);
     // A new element of the document, named after the output file, with the options' settings;
-    // not yet in the model tree and holding no drawing. A thickness outside the element's range
-    // is folded at the range's nearest end, with a warning line naming both values; one that is
-    // not a number is folded at 0 mm, with a warning line naming the text given.
+    // not yet in the model tree and holding no drawing.
     static std::shared_ptr<app::model::QuorvelElement> newElement(
         app::model::QuorvelDocument &document, const QString &outputPath,
         const sCommonOptions &common);

@@ -97,13 +97,13 @@ void CommandLineFoldJSON::setParams(const QMap<QString, QVariant> &options, cons
         throw Exception(QStringLiteral("'layout' and 'output' parameters must be specified"));
     m_layoutPath = options.value(QStringLiteral("layout")).toString();
     m_outputPath = options.value(QStringLiteral("output")).toString();
-    if (!QFileInfo::exists(m_layoutPath))
-        throw Exception(QStringLiteral("Layout file '%1' does not exist.").arg(m_layoutPath));
+    requireReadable(QStringLiteral("Layout file"), m_layoutPath);
     m_common = readCommonOptions(options);
     m_back = options.contains(QStringLiteral("back"));
     m_absoluteOutput = absoluteOutput(m_outputPath);
     // The side files' names are chosen beside the model, never over a file of the user's.
     refuseOverwritingInputs({ m_absoluteOutput }, m_absoluteOutput, inputs());
+    refuseUnknownFormat(m_outputPath);
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";

@@ -23,13 +23,12 @@ void CommandLineFoldSVG::setParams(const QMap<QString, QVariant> &options, const
         throw Exception(QStringLiteral("'svg' and 'output' parameters must be specified"));
     m_svgPath = QDir::toNativeSeparators(options.value(QStringLiteral("svg")).toString());
     m_outputPath = options.value(QStringLiteral("output")).toString();
-    const QFileInfo svg(m_svgPath);
-    if (!svg.exists())
-        throw Exception(QStringLiteral("SVG file '%1' does not exist.").arg(m_svgPath));
-    m_svgFolder = QDir::toNativeSeparators(svg.absolutePath());
+    requireReadable(QStringLiteral("SVG file"), m_svgPath);
+    m_svgFolder = QDir::toNativeSeparators(QFileInfo(m_svgPath).absolutePath());
     m_common = readCommonOptions(options);
     m_absoluteOutput = absoluteOutput(m_outputPath);
     refuseOverwritingInputs({ m_absoluteOutput }, m_absoluteOutput, inputs());
+    refuseUnknownFormat(m_outputPath);
 
     using toolbox::logger::infoLine;
     infoLine() << "Generation parameters:";

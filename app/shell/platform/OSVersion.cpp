@@ -81,18 +81,20 @@ sVersion parseVersion(const QString &text)
     return version;
 }
 
-QString formatVersion(const sVersion &version)
+sSystem describeSystem(const QByteArray &osRelease)
 {
-    // The processor family of this build, as the program was compiled for it.
-    const QString arch = QSysInfo::buildCpuArchitecture();
-    if (version.patch != 0) {
-        return QStringLiteral("%1.%2.%3 (%4)")
-            .arg(version.major)
-            .arg(version.minor)
-            .arg(version.patch)
-            .arg(arch);
-    }
-    return QStringLiteral("%1.%2 (%3)").arg(version.major).arg(version.minor).arg(arch);
+    const QString name = osReleaseValue(osRelease, QStringLiteral("NAME"));
+    const QString pretty = osReleaseValue(osRelease, QStringLiteral("PRETTY_NAME"));
+    // The pretty name is the name and the version as the system shows them together
+    // ("Debian GNU/Linux 12 (bookworm)", "Ubuntu 22.04.3 LTS", "Debian GNU/Linux trixie/sid").
+    if (!name.isEmpty() && pretty.startsWith(name + QLatin1Char(' ')))
+        return { name, pretty.mid(name.size() + 1).trimmed() };
+    if (name.isEmpty() && !pretty.isEmpty())
+        return { pretty, QString() };
+    QString version = osReleaseValue(osRelease, QStringLiteral("VERSION"));
+    if (version.isEmpty())
+        version = osReleaseValue(osRelease, QStringLiteral("VERSION_ID"));
+    return { name.isEmpty() ? QStringLiteral("Linux") : name, version };
 }
 
 bool isAtLeast(const sVersion &system, int major, int minor, int patch)
@@ -104,16 +106,15 @@ bool isAtLeast(const sVersion &system, int major, int minor, int patch)
     return system.patch >= patch;
 }
 
-QString GetOSName()
-{
-    const QByteArray release = osRelease();
-    QString name = osReleaseValue(release, QStringLiteral("NAME"));
-    if (name.isEmpty())
-        name = osReleaseValue(release, QStringLiteral("PRETTY_NAME"));
-    return name.isEmpty() ? QStringLiteral("Linux") : name;
-}
+QString GetOSName() { return describeSystem(osRelease()).name; }
 
-QString GetOSVersion() { return formatVersion(systemVersion()); }
+QString GetOSVersion()
+{
+    // The processor family of this build, as the program was compiled for it.
+    const QString arch = QStringLiteral("(%1)").arg(QSysInfo::buildCpuArchitecture());
+    const QString version = describeSystem(osRelease()).version;
+    return version.isEmpty() ? arch : version + QLatin1Char(' ') + arch;
+}
 
 bool IsAtLeast(int major, int minor, int patch)
 {

@@ -5,8 +5,8 @@
 class QByteArray;
 
 // Which operating system the program runs on, for the start-up banner and the update request.
-// On Linux the system is described by os-release: its NAME and its VERSION_ID. Stateless; any
-// thread.
+// On Linux the system is described by os-release, in its own words: the name and version it
+// shows (PRETTY_NAME), and the VERSION_ID that versions are compared by. Stateless; any thread.
 namespace osver {
 
 struct sVersion
@@ -16,8 +16,16 @@ struct sVersion
     int patch = 0;
 };
 
+// The system's name and version as the system gives them.
+struct sSystem
+{
+    QString name; // "Debian GNU/Linux"
+    QString version; // "12 (bookworm)"; empty when the system names none
+};
+
 QString GetOSName();
-// "major.minor (arch)", or "major.minor.patch (arch)" when patch is not 0.
+// The system's version followed by the processor family of this build: "12 (bookworm)
+// (x86_64)"; only "(x86_64)" when the system names no version.
 QString GetOSVersion();
 bool IsAtLeast(int major, int minor, int patch);
 bool Is64Bit();
@@ -26,7 +34,9 @@ bool Is64Bit();
 QString osReleaseValue(const QByteArray &osRelease, const QString &key);
 // Leading digits of the first three "."-separated pieces; a missing or non-numeric piece is 0.
 sVersion parseVersion(const QString &text);
-QString formatVersion(const sVersion &version);
+// The name and the version in os-release text: the two parts of its PRETTY_NAME when it begins
+// with its NAME, else NAME (or PRETTY_NAME, or "Linux") and VERSION (or VERSION_ID).
+sSystem describeSystem(const QByteArray &osRelease);
 bool isAtLeast(const sVersion &system, int major, int minor, int patch);
 
 } // namespace osver

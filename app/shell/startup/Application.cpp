@@ -127,11 +127,14 @@ void Application::init(GlobalInitializer *initializer, const std::shared_ptr<App
     CommandLine &commandLine = CommandLine::instance();
     commandLine.init(QCoreApplication::arguments());
     const CommandLine::Mode mode = commandLine.mode();
+    const bool runs = commandLine.request().kind == CommandLine::eRequest::Run;
 
-    // Crash reports, batch folds and installer runs must never answer as the running instance.
-    if (mode != CommandLine::Gui)
+    // Crash reports, batch folds, installer runs and refused starts must never answer as the
+    // running instance.
+    if (mode != CommandLine::Gui || !runs)
         stopListening();
-    if (mode == CommandLine::CrashReport)
+    // A refused start ends with its answer, before anything is written or handed over.
+    if (mode == CommandLine::CrashReport || !runs)
         return;
     // A second GUI start only hands its project over: nothing before this may log, listen on
     // the link port or ask the network, all of which belong to the running instance.

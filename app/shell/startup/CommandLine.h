@@ -23,6 +23,15 @@ public:
     // Where users send crash reports and the logs of fatal errors.
     static constexpr const char *kSupportAddress = "support@quillbarrow.com";
 
+    // What a command line asks for: its mode's run, the usage text ("--help", "-h"), or, when
+    // its mode cannot take it as written, nothing but the refusal's answer.
+    enum class eRequest { Run, Usage, Refusal };
+    struct sRequest
+    {
+        eRequest kind = eRequest::Run;
+        QString reason; // of a refusal
+    };
+
     // Makes the batch fold that the options ask for; throws Exception when they name none.
     using FoldFactory = std::function<std::shared_ptr<CommandLineFold>(const QVariantMap &)>;
 
@@ -31,18 +40,29 @@ public:
     void init(const QStringList &arguments);
 
     Mode mode() const { return m_mode; }
+    // What the arguments given to init ask for.
+    sRequest request() const { return m_request; }
     std::shared_ptr<const ArgsParser> arguments() const { return m_parser; }
     QString crashDumpPath() const;
     QString installPlan() const;
 
     // The mode a list of arguments selects, without changing the process-wide state.
     static Mode detectMode(const ArgsParser &parser);
+    // Whether the mode the arguments select can take them as written: every option one that
+    // mode reads (or, in a fold, one of another mode, which loses to it), no argument without
+    // "--" in a fold, a thickness and an engine the fold takes. Reads no file and no setting,
+    // so it runs before anything is read, written or shown.
+    static sRequest examine(const ArgsParser &parser);
+    // Answers a request that is no run: prints the usage (exit code 0), or the refusal's
+    // reason and the usage (exit code 2).
+    static int answer(const sRequest &request);
 
     int runCrashReport();
     int runFold();
     int runFold(const FoldFactory &makeFold);
     int runPluginsInstaller();
-    void printUsage();
+    // The usage text, with every option of the fold, to the console (and the log, when open).
+    static void printUsage();
 
     // The batch fold of this build for the options ("layout" or "svg").
     static std::shared_ptr<CommandLineFold> makeFold(const QVariantMap &options);
@@ -52,5 +72,6 @@ private:
     QString optionText(const QString &name) const;
 
     Mode m_mode = None;
+    sRequest m_request;
     std::shared_ptr<const ArgsParser> m_parser;
 };

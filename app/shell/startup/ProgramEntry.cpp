@@ -91,6 +91,11 @@ int runGuarded(const std::function<int()> &body)
 int runProgram(int &argc, char **argv)
 {
     return runGuarded([&argc, argv] {
+        // Before anything is read, written or shown: a mistyped command line runs nothing.
+        const CommandLine::sRequest asked
+            = CommandLine::examine(ArgsParser(ArgsParser::fromMain(argc, argv)));
+        if (asked.kind != CommandLine::eRequest::Run)
+            return CommandLine::answer(asked);
         if (const std::optional<QString> missing = missingDisplay(argc, argv)) {
             toolbox::logger::errorLine() << *missing;
             toolbox::logger::infoLine()
@@ -101,6 +106,10 @@ int runProgram(int &argc, char **argv)
         // Held until the mode has finished; dropping it shuts the application down.
         const std::shared_ptr<Application> application = bootstrapApplication(argc, argv);
         CommandLine &commandLine = CommandLine::instance();
+        // The window's Qt took its own arguments ("-platform offscreen", ...) away; the start-up
+        // examined what they had hidden and stopped before the log and the hand-over.
+        if (commandLine.request().kind != CommandLine::eRequest::Run)
+            return CommandLine::answer(commandLine.request());
         switch (commandLine.mode()) {
         case CommandLine::None:
             throw toolbox::error::exception("Unknown application mode", true);

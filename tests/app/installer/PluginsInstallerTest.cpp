@@ -552,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(PluginsInstaller, ReadPlanTest,
                 QFile::link(validPlan(ft, folder), folder + "/link");
                 return folder + "/link";
             },
-            2, " - Error: Can't open file" },
+            2, " - Error: Can't open file: Too many levels of symbolic links" },
         ReadCase { "a plan others may write",
             [](const IllustratorTree &ft, const QString &folder) {
                 const QString path = validPlan(ft, folder);

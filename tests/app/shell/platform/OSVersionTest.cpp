@@ -1,33 +1,44 @@
 #include "app/shell/platform/OSVersion.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(OSVersionTest, versionTextDropsAZeroPatch)
+// The system's name and version as its os-release gives them, never a version of its own
+// making: Debian 12.11 says "12 (bookworm)", where reading VERSION_ID as a number said "12.0".
+TEST(OSVersionTest, describesTheSystemInItsOwnWords)
 {
     struct Case
     {
-        const char *text;
-        const char *expected; // before " (arch)"
+        const char *what;
+        const char *osRelease;
+        const char *name;
+        const char *version;
     };
     const Case cases[] = {
-        { "13.6.0", "13.6" },
-        { "14", "14.0" },
-        { "10.14.6", "10.14.6" },
-        { "12.1.3.7", "12.1.3" },
-        { "24.04", "24.4" },
-        { "", "0.0" },
-        { "3rc.x", "3.0" },
+        { "debian",
+            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+            "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n",
+            "Debian GNU/Linux", "12 (bookworm)" },
+        { "ubuntu", "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\nPRETTY_NAME=\"Ubuntu 22.04.3 LTS\"\n",
+            "Ubuntu", "22.04.3 LTS" },
+        { "testing", "PRETTY_NAME=\"Debian GNU/Linux trixie/sid\"\nNAME=\"Debian GNU/Linux\"\n",
+            "Debian GNU/Linux", "trixie/sid" },
+        { "rolling", "NAME=\"Arch Linux\"\nPRETTY_NAME=\"Arch Linux\"\n", "Arch Linux", "" },
+        { "prettyOfItsOwn", "NAME=Fedora\nPRETTY_NAME=\"My Desk\"\nVERSION=\"39 (Workstation)\"\n",
+            "Fedora", "39 (Workstation)" },
+        { "versionIdOnly", "NAME=Alpine\nVERSION_ID=3.19.1\n", "Alpine", "3.19.1" },
+        { "prettyOnly", "PRETTY_NAME=\"Some Linux 7\"\n", "Some Linux 7", "" },
+        { "nothing", "", "Linux", "" },
     };
-    const QString arch = QStringLiteral(" (%1)").arg(QSysInfo::buildCpuArchitecture());
     for (const Case &c : cases) {
-        EXPECT_EQ(osver::formatVersion(osver::parseVersion(QString::fromUtf8(c.text))),
-            QString::fromUtf8(c.expected) + arch)
-            << c.text;
+        const osver::sSystem system = osver::describeSystem(QByteArray(c.osRelease));
+        EXPECT_EQ(system.name, QString::fromUtf8(c.name)) << c.what;
+        EXPECT_EQ(system.version, QString::fromUtf8(c.version)) << c.what;
     }
 }
 
@@ -63,7 +74,18 @@ TEST(OSVersionTest, readsOsReleaseValues)
 TEST(OSVersionTest, runningSystemIsDescribed)
 {
     EXPECT_FALSE(osver::GetOSName().isEmpty());
-    EXPECT_TRUE(osver::GetOSVersion().endsWith(QStringLiteral(")")));
+    EXPECT_TRUE(osver::GetOSVersion().endsWith(
+        QStringLiteral("(%1)").arg(QSysInfo::buildCpuArchitecture())));
+    // This system's own words: os-release's pretty name, then the processor family.
+    QFile release(QStringLiteral("/etc/os-release"));
+    if (release.open(QIODevice::ReadOnly)) {
+        const QString pretty
+            = osver::osReleaseValue(release.readAll(), QStringLiteral("PRETTY_NAME"));
+        EXPECT_TRUE(QStringLiteral("%1 %2")
+                        .arg(osver::GetOSName(), osver::GetOSVersion())
+                        .startsWith(pretty + QLatin1Char(' ')))
+            << osver::GetOSName().toStdString() << " " << osver::GetOSVersion().toStdString();
+    }
     EXPECT_TRUE(osver::IsAtLeast(0, 0, 0));
     EXPECT_EQ(osver::Is64Bit(), sizeof(void *) == 8);
     EXPECT_FALSE(PlatformGetHostName().isEmpty());

@@ -1,11 +1,14 @@
 #include "app/shell/startup/CommandLine.h"
 #include "app/common/Exception.h"
+#include "app/exporter/Manager.h"
 #include "app/shell/batch/CommandLineFold.h"
 #include "app/shell/startup/ArgsParser.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -128,42 +131,181 @@ TEST(CommandLineTest, builtInFoldNeedsASourceAndNamesWhatIsMissing)
     }
 }
 
-// Each option the batch fold or another mode reads is taken; any other name, a misspelling
-// among them, is refused with the usage text before a fold is made.
-TEST(CommandLineTest, foldTakesTheOptionsOfItsModesAndRefusesAnyOther)
+// ---------------------------------------------------------------------------------------------
+// The command line examined before anything runs: what each mode takes, what it refuses.
+
+struct ExamineCase
 {
-    struct Case
-    {
-        const char *option;
-        bool taken;
-    };
-    const Case cases[] = { { "--layout=a.json", true }, { "--svg=a.svg", true },
-        { "--output=a.glb", true }, { "--thickness=1", true }, { "--side-image=s.png", true },
-        { "--back", true }, { "--engine=v2", true }, { "--install-plugins=plan", true },
-        { "--uninstall-plugins", true }, { "--crashdump=", true }, { "--thicknes=3", false },
-        { "--Layout=a.json", false }, { "--output-file=a.glb", false }, { "--=3", false },
-        { "--platform=offscreen", false } };
-    for (const Case &c : cases) {
-        initCommandLine({ QStringLiteral("--fold"), QStringLiteral("--layout=box.json"),
-            QString::fromLatin1(c.option) });
-        bool made = false;
-        CaptureStdout();
-        CaptureStderr();
-        const int code = CommandLine::instance().runFold([&](const QVariantMap &) {
-            made = true;
-            return std::make_shared<FakeFold>(eFoldOutcome::Clean);
-        });
-        const std::string out = GetCapturedStdout();
-        const std::string err = GetCapturedStderr();
-        EXPECT_EQ(made, c.taken) << c.option;
-        EXPECT_EQ(code, c.taken ? 0 : 2) << c.option;
-        EXPECT_EQ(out.find("Usage:") != std::string::npos, !c.taken) << c.option << "\n" << out;
-        if (!c.taken) {
-            const std::string name
-                = std::string(c.option).substr(0, std::string(c.option).find('='));
-            EXPECT_NE(err.find("Unknown option '" + name + "'.\n"), std::string::npos) << err;
-        }
-    }
+    const char *name;
+    std::vector<std::string> arguments;
+    CommandLine::eRequest kind;
+    std::string reason = ""; // of a refusal
+};
+
+void PrintTo(const ExamineCase &c, std::ostream *out) { *out << c.name; }
+
+class ExamineTest : public ::testing::TestWithParam<ExamineCase>
+{
+};
+
+TEST_P(ExamineTest, takesWhatTheModeReadsAndRefusesAnyGuess)
+{
+    const ExamineCase &c = GetParam();
+    QStringList arguments { QStringLiteral("quorvel") };
+    for (const std::string &argument : c.arguments)
+        arguments.append(QString::fromStdString(argument));
+
+    const CommandLine::sRequest request = CommandLine::examine(ArgsParser(arguments));
+
+    EXPECT_EQ(request.kind, c.kind) << request.reason.toStdString();
+    EXPECT_EQ(request.reason.toStdString(), c.reason);
+    // The process-wide command line holds the same answer once initialised with the list.
+    CommandLine::instance().init(arguments);
+    EXPECT_EQ(CommandLine::instance().request().kind, c.kind);
+}
+
+using eRequest = CommandLine::eRequest;
+const char *const kNotANumber
+    = "' is not a number: give the board's thickness in mm, such as --thickness=1.5.";
+
+ExamineCase thicknessCase(
+    const char *name, const char *thickness, eRequest kind, std::string reason)
+{
+    return ExamineCase { name,
+        { "--fold", "--layout=a.json", "--output=a.glb", std::string("--thickness=") + thickness },
+        kind, std::move(reason) };
+}
+
+ExamineCase notANumber(const char *name, const char *thickness)
+{
+    return thicknessCase(
+        name, thickness, eRequest::Refusal, std::string("Thickness '") + thickness + kNotANumber);
+}
+
+ExamineCase outsideTheRange(const char *name, const char *thickness)
+{
+    return thicknessCase(name, thickness, eRequest::Refusal,
+        std::string("Thickness ") + thickness
+            + " mm is outside the range a board takes: 0 to 100 mm.");
+}
+
+ExamineCase taken(const char *name, const char *thickness)
+{
+    return thicknessCase(name, thickness, eRequest::Run, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, ExamineTest,
+    ::testing::Values(ExamineCase { "help", { "--help" }, eRequest::Usage },
+        ExamineCase { "h", { "-h" }, eRequest::Usage },
+        ExamineCase { "helpWithAValue", { "--help=fold" }, eRequest::Usage },
+        ExamineCase { "helpInTheFold", { "--fold", "--layout=a.json", "-h" }, eRequest::Usage },
+        ExamineCase { "helpBesideAMistake", { "--flod", "--help" }, eRequest::Usage },
+        ExamineCase { "helpAfterAProject", { "box.quorvel3", "--help" }, eRequest::Usage },
+        ExamineCase { "aProjectNamedH", { "--", "-h" }, eRequest::Run }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
+    ::testing::Values(ExamineCase { "nothing", {}, eRequest::Run },
+        ExamineCase { "aProject", { "box.quorvel3" }, eRequest::Run },
+        // The first positional argument ends the options: a window start that opens the project.
+        ExamineCase { "aProjectBeforeTheFold", { "box.quorvel3", "--fold" }, eRequest::Run },
+        ExamineCase { "anEmptyCrashDump", { "--crashdump=" }, eRequest::Run },
+        ExamineCase { "misspeltFold", { "--flod" }, eRequest::Refusal, "Unknown option '--flod'." },
+        ExamineCase { "foldInCapitals", { "--Fold", "--layout=a.json" }, eRequest::Refusal,
+            "Unknown option '--Fold'." },
+        ExamineCase {
+            "version", { "--version" }, eRequest::Refusal, "Unknown option '--version'." },
+        ExamineCase { "qtsPlatformWithTwoHyphens", { "--platform=offscreen" }, eRequest::Refusal,
+            "Unknown option '--platform'." },
+        ExamineCase { "aFoldOptionWithoutTheFold", { "--layout=a.json", "--output=a.glb" },
+            eRequest::Refusal, "The option '--layout' is the fold's: start it with --fold." }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// Each option the batch fold or another mode reads is taken beside the fold; any other name, a
+// misspelling among them, is refused.
+INSTANTIATE_TEST_SUITE_P(FoldOptions, ExamineTest,
+    ::testing::Values(ExamineCase { "everyOption",
+                          { "--fold", "--layout=a.json", "--svg=a.svg", "--output=a.glb",
+                              "--thickness=1", "--side-image=s.png", "--back", "--engine=v2",
+                              "--install-plugins=plan", "--uninstall-plugins", "--crashdump=" },
+                          eRequest::Run },
+        ExamineCase { "misspeltThickness", { "--fold", "--layout=a.json", "--thicknes=3" },
+            eRequest::Refusal, "Unknown option '--thicknes'." },
+        ExamineCase { "layoutInCapitals", { "--fold", "--Layout=a.json" }, eRequest::Refusal,
+            "Unknown option '--Layout'." },
+        ExamineCase { "outputFile", { "--fold", "--output-file=a.glb" }, eRequest::Refusal,
+            "Unknown option '--output-file'." },
+        ExamineCase { "noName", { "--fold", "--=3" }, eRequest::Refusal, "Unknown option '--'." },
+        ExamineCase { "qtsPlatform", { "--fold", "--platform=offscreen" }, eRequest::Refusal,
+            "Unknown option '--platform'." },
+        ExamineCase { "anEngineOfNoName", { "--fold", "--layout=a.json", "--engine=v9" },
+            eRequest::Refusal, "Unknown engine 'v9': choose v4 (the default), v1, v2 or v3." },
+        ExamineCase {
+            "anEngineInLowerCase", { "--fold", "--layout=a.json", "--engine=v3" }, eRequest::Run },
+        ExamineCase { "theLayoutAfterABlank",
+            { "--fold", "--layout", "box.json", "--output=a.glb" }, eRequest::Refusal,
+            "Unexpected argument 'box.json': an option takes its value after '=', as in "
+            "'--layout=box.json'." },
+        ExamineCase { "theOutputAfterABlank",
+            { "--fold", "--layout=box.json", "--output", "a.glb" }, eRequest::Refusal,
+            "Unexpected argument 'a.glb': an option takes its value after '=', as in "
+            "'--output=a.glb'." },
+        ExamineCase { "anExtraFileName",
+            { "--fold", "--layout=box.json", "--output=a.glb", "b.json" }, eRequest::Refusal,
+            "Unexpected argument 'b.json': the fold takes options only, each written "
+            "--name=value." },
+        ExamineCase { "aFileAfterTheBackFlag",
+            { "--fold", "--layout=box.json", "--back", "b.json" }, eRequest::Refusal,
+            "Unexpected argument 'b.json': the fold takes options only, each written "
+            "--name=value." },
+        ExamineCase { "optionsAfterTheirEnd", { "--fold", "--", "--layout=box.json" },
+            eRequest::Refusal,
+            "Unexpected argument '--layout=box.json': the fold takes options only, each written "
+            "--name=value." },
+        // The installer's and the crash report's runs are the program's own.
+        ExamineCase { "aFoldOptionBesideTheInstaller", { "--install-plugins=plan", "--svg=a.svg" },
+            eRequest::Refusal, "The option '--svg' is the fold's: start it with --fold." },
+        ExamineCase { "aMisspellingBesideTheInstaller", { "--uninstall-plugins", "--al" },
+            eRequest::Refusal, "Unknown option '--al'." },
+        ExamineCase { "theFoldBesideACrashReport",
+            { "--crashdump=/t/a.dmp", "--fold", "--layout=a" }, eRequest::Run },
+        ExamineCase { "aMisspellingBesideACrashReport", { "--crashdump=/t/a.dmp", "--flod" },
+            eRequest::Refusal, "Unknown option '--flod'." }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A thickness is a number of millimetres within the range of the element's thickness property;
+// anything else would fold at another thickness than the one meant.
+INSTANTIATE_TEST_SUITE_P(Thickness, ExamineTest,
+    ::testing::Values(notANumber("letters", "abc"), notANumber("withItsUnit", "3mm"),
+        notANumber("inCentimetres", "0.3cm"), notANumber("decimalComma", "1,5"),
+        notANumber("nan", "nan"), notANumber("infinite", "inf"), notANumber("empty", ""),
+        notANumber("hexadecimal", "0x10"), outsideTheRange("negative", "-1"),
+        outsideTheRange("huge", "1e9"), outsideTheRange("justAboveTheRange", "100.001"),
+        outsideTheRange("belowZero", "-0.0001"), taken("zero", "0"), taken("negativeZero", "-0"),
+        taken("theTop", "100"), taken("exponent", "1e1"), taken("oneAndAHalf", "1.5")),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A refusal says why on standard error and shows the usage on standard output; the usage asked
+// for is shown alone.
+TEST(CommandLineTest, answerPrintsTheReasonAndTheUsageWithItsExitCode)
+{
+    CaptureStdout();
+    CaptureStderr();
+    const int refused
+        = CommandLine::answer({ eRequest::Refusal, QStringLiteral("Unknown option '--flod'.") });
+    const std::string refusedOut = GetCapturedStdout();
+    const std::string refusedErr = GetCapturedStderr();
+    EXPECT_EQ(refused, 2);
+    EXPECT_NE(refusedErr.find("Unknown option '--flod'.\n"), std::string::npos) << refusedErr;
+    EXPECT_EQ(refusedOut.rfind("Usage:\n", 0), 0u) << refusedOut;
+
+    CaptureStdout();
+    CaptureStderr();
+    const int usage = CommandLine::answer({ eRequest::Usage, QString() });
+    const std::string usageOut = GetCapturedStdout();
+    EXPECT_EQ(usage, 0);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(usageOut, refusedOut);
 }
 
 TEST(CommandLineTest, foldRunnerRefusesOtherModes)
@@ -196,17 +338,30 @@ TEST(CommandLineTest, optionAccessorsAndInstallerWithoutPlan)
     EXPECT_EQ(CommandLine::instance().installPlan(), QStringLiteral("/tmp/plan"));
 }
 
-TEST(CommandLineTest, usageIsFourLines)
+// The usage begins with the two folds' lines and names every option the folds read, the help,
+// and the extensions the exporter registry writes.
+TEST(CommandLineTest, usageNamesEveryOptionAndEveryOutputExtension)
 {
     CaptureStdout();
-    CommandLine::instance().printUsage();
-    EXPECT_EQ(GetCapturedStdout(),
-        "Usage:\n"
-        "    Quorvel --fold --layout=layout.json --output=model.obj [--thickness=N (in "
-        "millimeters)] [--side-image=side.png] [--back]\n"
-        "    Quorvel --fold --svg=file.svg --output=model.obj [--thickness=N (in "
-        "millimeters)] [--side-image=side.png]\n"
-        "\n");
+    CommandLine::printUsage();
+    const std::string usage = GetCapturedStdout();
+    EXPECT_EQ(usage.rfind("Usage:\n"
+                          "    Quorvel --fold --layout=layout.json --output=model.obj "
+                          "[--thickness=N (in millimeters)] [--side-image=side.png] [--back] "
+                          "[--engine=v4]\n"
+                          "    Quorvel --fold --svg=file.svg --output=model.obj [--thickness=N (in "
+                          "millimeters)] [--side-image=side.png] [--engine=v4]\n",
+                  0),
+        0u)
+        << usage;
+    for (const QString &option : CommandLineFold::optionNames())
+        EXPECT_NE(usage.find("\n  --" + option.toStdString()), std::string::npos) << usage;
+    EXPECT_NE(usage.find("    Quorvel --help\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  --help, -h "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("from 0 to 100 (default 0)"), std::string::npos) << usage;
+    for (const QString &suffix : app::exporter::Manager::suffixes())
+        EXPECT_NE(usage.find(" ." + suffix.toStdString()), std::string::npos) << usage;
+    EXPECT_EQ(usage.substr(usage.size() - 2), "\n\n");
 }
 
 } // namespace
