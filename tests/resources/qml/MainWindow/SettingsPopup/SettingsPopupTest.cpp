@@ -138,6 +138,11 @@ protected:
     void open()
     {
         load();
+        showPopup();
+    }
+
+    void showPopup()
+    {
         page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
@@ -341,10 +346,12 @@ TEST_F(SettingsPopup, cancelWritesNothing)
 TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
 {
     const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
-    // A folder in the file's place: the write fails for any user, root too.
+    // Once the page has written what it keeps at its start: a folder in the file's place, where
+    // the write fails for any user, root too.
+    load();
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
-    open();
+    showPopup();
     type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
     page().key(Qt::Key_Return);
     qv::test::reportedEvents().clear();
