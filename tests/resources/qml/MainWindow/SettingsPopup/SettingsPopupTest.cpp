@@ -369,6 +369,19 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
     EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent)
         << "the settings hold what they held before";
     page().grab(QStringLiteral("kept-after-the-failed-write"));
+    // Quitting now asks about the edit it would drop; letting it go changes nothing.
+    EXPECT_TRUE(evaluate(QStringLiteral("JSON.stringify(unsavedEdits())"))
+                    .toString()
+                    .contains(QStringLiteral("The settings have unsaved changes.")));
+    evaluate(QStringLiteral("dropUnsavedEdits()"));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
+    EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent);
+    EXPECT_TRUE(QFileInfo(file).isDir()) << "what stood in the file's place is as it was";
+    showPopup();
+    type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
+    page().key(Qt::Key_Return);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     press("settingsOk");
