@@ -1,5 +1,6 @@
 #include "qmlui/QmlFileDialogs.h"
 
+#include "app/common/Settings.h"
 #include "qmlui/platformUi.h"
 #include "toolbox/qt/files/SettingsFile.h"
 
@@ -21,6 +22,13 @@ QWidget *topWindowOf(QWidget *widget)
 }
 
 QString withoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
+
+// The settings of the remembered paths, apart from the application's own.
+Settings pathSettings()
+{
+    return Settings(withoutBlanks(QCoreApplication::organizationName()),
+        withoutBlanks(QCoreApplication::applicationName()));
+}
 
 } // namespace
 
@@ -115,14 +123,14 @@ QString QmlFileDialogs::loadLastPath(const QString &key, const QString &current)
 {
     if (!current.isEmpty())
         return current;
-    return settings()->value(makePathKey(key)).toString();
+    return pathSettings().get(makePathKey(key), QString()).toString();
 }
 
 void QmlFileDialogs::saveLastPath(const QString &key, const QString &path)
 {
     if (path.startsWith(QStringLiteral("//")) || path.startsWith(QStringLiteral("\\\\")))
         return;
-    settings()->setValue(makePathKey(key), path);
+    pathSettings().remember(makePathKey(key), path);
 }
 
 std::unique_ptr<QSettings> QmlFileDialogs::settings()

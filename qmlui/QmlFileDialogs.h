@@ -34,7 +34,8 @@ public:
     static QString loadLastPath(const QString &key, const QString &current);
     // Stores `path` for `key`, unless it is a network path ("//" or two backslashes).
     static void saveLastPath(const QString &key, const QString &path);
-    // The settings of the remembered paths, apart from the application's own.
+    // The store of the remembered paths, apart from the application's own, to read; they are
+    // written through Settings.
     static std::unique_ptr<QSettings> settings();
     // "path/" and the first five decimal digits of the key's hash: at most 11 characters.
     static QString makePathKey(const QString &key);

@@ -29,14 +29,14 @@ void addRecentFile(const QString &path, Settings &settings)
     toolbox::qt::mru::PathsToConvenientNames list(recentFiles(settings));
     list.addFile(QFileInfo(path).absoluteFilePath());
     list.clampTo(kMaxRecentFiles);
-    settings.set(kRecentFilesKey, list.paths());
+    settings.remember(kRecentFilesKey, list.paths());
 }
 
 void removeRecentFile(const QString &path, Settings &settings)
 {
     toolbox::qt::mru::PathsToConvenientNames list(recentFiles(settings));
     list.removeFile(QFileInfo(path).absoluteFilePath());
-    settings.set(kRecentFilesKey, list.paths());
+    settings.remember(kRecentFilesKey, list.paths());
 }
 
 } // namespace aux

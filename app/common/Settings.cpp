@@ -1,97 +1,155 @@
 #include "app/common/Settings.h"
 
 #include "toolbox/error/report.h"
-#include "toolbox/qt/files/ReplacementFile.h"
+#include "toolbox/logger/logstream.h"
 #include "toolbox/qt/files/SettingsFile.h"
+#include "toolbox/qt/files/WriteError.h"
 #include "translation/translate.h"
 
 #include <QSettings>
 
+#include <atomic>
 #include <thread>
 
 namespace {
 
-// Why the settings file cannot be written. QSettings keeps the system's reason to itself, so
-// a replacement of the file, made as QSettings makes it (its folder, then a temporary file
-// beside it) and given up, asks the system again.
-QString writeFailure(const QString &path)
+using toolbox::qt::files::SettingsFile;
+using toolbox::qt::files::WriteError;
+
+// Whether a failure was reported since the last write that succeeded, by any instance.
+std::atomic<bool> g_failureTold { false };
+
+QVariant storedForm(const QVariant &val)
 {
-    try {
-        toolbox::qt::files::ReplacementFile probe(path);
-        probe.discard();
-    } catch (const toolbox::qt::files::WriteError &error) {
-        return error.message();
+    if (val.userType() == QMetaType::Bool)
+        return val.toBool() ? 1 : 0;
+    return val;
+}
+
+// Numbers and texts, which the file holds as their text.
+bool isPlain(int type)
+{
+    return type == QMetaType::QString || type == QMetaType::Int || type == QMetaType::UInt
+        || type == QMetaType::LongLong || type == QMetaType::ULongLong || type == QMetaType::Double;
+}
+
+// Whether a key that holds `held` holds `wanted` already: a value of the same type and equal,
+// or a plain one of the same text (what is read from the file is text).
+bool holdsAlready(const QVariant &held, const QVariant &wanted)
+{
+    if (!held.isValid() || !wanted.isValid())
+        return false;
+    if (held.userType() == wanted.userType())
+        return held == wanted;
+    return isPlain(held.userType()) && isPlain(wanted.userType())
+        && held.toString() == wanted.toString();
+}
+
+void report(const WriteError &error, bool tell)
+{
+    const QString message = translate("Settings", "The settings were not saved.")
+        + QLatin1Char('\n') + error.message();
+    if (!tell) {
+        toolbox::logger::warningLine() << message.toStdString();
+        return;
     }
-    return toolbox::qt::files::WriteError(toolbox::qt::files::WriteError::Write, path, QString())
-        .message();
+    toolbox::error::report(message.toStdString(), error.reason().toStdString(),
+        toolbox::error::location("bool Settings::write()", std::this_thread::get_id()),
+        toolbox::error::event::kError);
 }
 
 } // namespace
 
-std::unique_ptr<QSettings> Settings::makeStore()
-{
-    return toolbox::qt::files::SettingsFile::open();
-}
-
 Settings::Settings()
-    : m_settings(makeStore())
+    : m_settings(SettingsFile::open())
+{ }
+
+Settings::Settings(const QString &organization, const QString &application)
+    : m_settings(SettingsFile::open(organization, application))
 { }
 
 Settings::~Settings() = default;
 
 QVariant Settings::get(const QString &strName, const QVariant &def) const
 {
-    return m_settings->value(strName, def);
+    return SettingsFile::value(*m_settings, strName, def);
 }
 
-void Settings::set(const QString &strName, const QVariant &val)
+bool Settings::set(const QString &strName, const QVariant &val)
 {
-    if (val.userType() == QMetaType::Bool)
-        m_settings->setValue(strName, val.toBool() ? 1 : 0);
-    else
-        m_settings->setValue(strName, val);
-    writeNow();
-    emit changed(strName, val);
+    return setAll({ { strName, val } }, eTelling::EveryFailure);
 }
 
-void Settings::removeValue(const QString &strName)
+bool Settings::setValues(const QVariantMap &values)
 {
-    m_settings->remove(strName);
-    writeNow();
+    return setAll(values, eTelling::EveryFailure);
 }
 
-void Settings::removeFolder(const QString &strName)
+bool Settings::remember(const QString &strName, const QVariant &val)
 {
-    m_settings->beginGroup(strName);
-    m_settings->remove(QString());
+    return setAll({ { strName, val } }, eTelling::FirstFailure);
+}
+
+bool Settings::setAll(const QVariantMap &values, eTelling telling)
+{
+    bool unchanged = true;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        unchanged = unchanged && holdsAlready(get(it.key(), QVariant()), storedForm(it.value()));
+    const bool kept = write(
+        unchanged,
+        [&values](QSettings &store) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                store.setValue(it.key(), storedForm(it.value()));
+        },
+        telling);
+    if (kept) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            emit changed(it.key(), it.value());
+    }
+    return kept;
+}
+
+bool Settings::removeValue(const QString &strName)
+{
+    const bool unchanged = !m_settings->contains(strName) && !holdsKeysBelow(strName);
+    return write(
+        unchanged, [&strName](QSettings &store) { store.remove(strName); }, eTelling::EveryFailure);
+}
+
+bool Settings::removeFolder(const QString &strName)
+{
+    return write(
+        !holdsKeysBelow(strName),
+        [&strName](QSettings &store) {
+            store.beginGroup(strName);
+            store.remove(QString());
+            store.endGroup();
+        },
+        eTelling::EveryFailure);
+}
+
+bool Settings::holdsKeysBelow(const QString &group) const
+{
+    m_settings->beginGroup(group);
+    const bool holds = !m_settings->allKeys().isEmpty();
     m_settings->endGroup();
-    writeNow();
+    return holds;
 }
 
-void Settings::writeNow()
+bool Settings::write(
+    bool unchanged, const std::function<void(QSettings &)> &change, eTelling telling)
 {
-    // A store made while another holds changes not yet written writes them while it is built,
-    // before SettingsFile can give it the file's codec: they would go into the file as
-    // Latin-1 escapes. A failure shows in the status, which `sync` reports.
-    m_settings->sync();
-}
-
-bool Settings::sync()
-{
-    // QSettings keeps an error once it had one: a new store, which shares the values not
-    // written yet, tells the outcome of this sync.
-    if (m_settings->status() != QSettings::NoError)
-        m_settings = makeStore();
-    m_settings->sync();
-    if (m_settings->status() != QSettings::AccessError)
+    if (unchanged)
         return true;
-    const QString why = writeFailure(m_settings->fileName());
-    const QString message
-        = translate("Settings", "The settings were not saved.") + QLatin1Char('\n') + why;
-    toolbox::error::report(message.toStdString(), why.toStdString(),
-        toolbox::error::location("bool Settings::sync()", std::this_thread::get_id()),
-        toolbox::error::event::kError | toolbox::error::event::kWarning);
-    return false;
+    try {
+        SettingsFile::write(*m_settings, change);
+    } catch (const WriteError &error) {
+        const bool toldBefore = g_failureTold.exchange(true);
+        report(error, telling == eTelling::EveryFailure || !toldBefore);
+        return false;
+    }
+    g_failureTold = false;
+    return true;
 }
 
 namespace app {

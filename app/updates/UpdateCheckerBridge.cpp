@@ -10,7 +10,7 @@
 UpdateCheckerBridge::UpdateCheckerBridge()
     : m_settings(std::make_unique<Settings>())
 {
-    m_settings->set(QStringLiteral("UpdateChecker/IncludingBetas"), true);
+    m_settings->remember(QStringLiteral("UpdateChecker/IncludingBetas"), true);
 }
 
 UpdateCheckerBridge::~UpdateCheckerBridge() = default;
@@ -39,7 +39,7 @@ QDate UpdateCheckerBridge::lastUpdateChecked() const
 
 void UpdateCheckerBridge::setLastUpdateChecked(const QDate &date)
 {
-    m_settings->set(QStringLiteral("UpdateChecker/LastUpdateChecked"), date);
+    m_settings->remember(QStringLiteral("UpdateChecker/LastUpdateChecked"), date);
 }
 
 void UpdateCheckerBridge::log(const QString &text)

@@ -25,12 +25,14 @@ void VisualsController::onGlobalMessage(
     // while there was none was saved and is checked now too.
     const int saved = app::settings()->get(QString::fromLatin1(kProfileKey), 0).toInt();
     m_profile = -1;
-    setProfile(saved);
+    takeProfile(saved, false);
     disconnect(MessageDispatcher::instance(), &MessageDispatcher::messageReceived, this,
         &VisualsController::onGlobalMessage);
 }
 
-void VisualsController::setProfile(int profileIndex)
+void VisualsController::setProfile(int profileIndex) { takeProfile(profileIndex, true); }
+
+void VisualsController::takeProfile(int profileIndex, bool chosen)
 {
     int index = std::clamp(profileIndex, 0, kLowestProfile);
     IPreviewHost *host = previewHost();
@@ -42,8 +44,14 @@ void VisualsController::setProfile(int profileIndex)
     }
     if (index == m_profile)
         return;
+    // A choice that could not be saved is reported and not taken; the restored one is the
+    // first the backend runs, taken whether or not it is saved.
+    const QString key = QString::fromLatin1(kProfileKey);
+    if (chosen && !app::settings()->set(key, index))
+        return;
+    if (!chosen)
+        app::settings()->remember(key, index);
     m_profile = index;
-    app::settings()->set(QString::fromLatin1(kProfileKey), index);
     MessageDispatcher *bus = MessageDispatcher::instance();
     bus->send(QString::fromLatin1(Quorvel::kProfileChanged), static_cast<QObject *>(this));
     bus->send(QString::fromLatin1(Quorvel::kPreviewUdate), static_cast<QObject *>(this));

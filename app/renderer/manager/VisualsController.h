@@ -27,7 +27,8 @@ public:
     Q_INVOKABLE int profile() const { return m_profile; }
     // Takes the first profile at or below the requested quality (index 0 to 2) that the
     // preview's backend runs, saves it and announces it; an equal one changes nothing. Without
-    // a preview manager the index is kept as asked and checked when one announces itself.
+    // a preview manager the index is kept as asked and checked when one announces itself. A
+    // choice the settings file could not keep is reported and changes nothing.
     Q_INVOKABLE void setProfile(int profileIndex);
     // False without a preview manager.
     Q_INVOKABLE bool isProfileSupported(int profileIndex) const;
@@ -42,6 +43,10 @@ public slots:
         MessageDispatcher::Subject subj, MessageDispatcher::SenderPtr sender, QVariant data);
 
 private:
+    // As setProfile; the restored choice is saved as what the program keeps of its own accord,
+    // the user's as a change they asked for.
+    void takeProfile(int profileIndex, bool chosen);
+
     int m_profile = -1;
 };
 

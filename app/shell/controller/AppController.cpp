@@ -447,7 +447,9 @@ void AppController::dropUnlistedSelection()
 
 void AppController::onActivateTranslation(QString name)
 {
-    settings()->set(QStringLiteral("Language"), name);
+    // A language that could not be kept is reported; no restart would bring it.
+    if (!settings()->set(QStringLiteral("Language"), name))
+        return;
     // The interface keeps the language it started with: only another one needs a restart.
     const std::shared_ptr<TranslationServer> server = translationServer();
     if (server && server->isShown(name))

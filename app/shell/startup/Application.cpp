@@ -197,8 +197,8 @@ void Application::openLog(const QString &fileName)
 
 void Application::initGui(GlobalInitializer *initializer)
 {
-    Settings().set(QStringLiteral("NSDisabledDictationMenuItem"), true);
-    Settings().set(QStringLiteral("NSDisabledCharacterPaletteMenuItem"), true);
+    Settings().remember(QStringLiteral("NSDisabledDictationMenuItem"), true);
+    Settings().remember(QStringLiteral("NSDisabledCharacterPaletteMenuItem"), true);
     app::mainWindow();
     initializer->initImageLibrary();
     QThreadPool::globalInstance()->start([] { aux::ensureDataFolders(); });

@@ -118,9 +118,9 @@ void MainWindow::saveGeometry()
     if (state & Qt::WindowMinimized)
         return;
     Settings settings;
-    settings.set(QLatin1String(kStateKey), int(state));
+    settings.remember(QLatin1String(kStateKey), int(state));
     if ((state & ~Qt::WindowStates(Qt::WindowActive)) == Qt::WindowNoState)
-        settings.set(QLatin1String(kFrameKey), geometry());
+        settings.remember(QLatin1String(kFrameKey), geometry());
 }
 
 void MainWindow::buildQmlPage()

@@ -16,7 +16,7 @@ Rectangle {
     }
 
     function save() {
-        app.settings.set("LastLeftPanel", currentIndex)
+        app.settings.remember("LastLeftPanel", currentIndex)
     }
 
     // Hides the panel, or shows the one hidden last (the first one when none was).

@@ -324,5 +324,5 @@ Rectangle {
             split.restoreState(state)
         priv.syncing = false
     }
-    Component.onDestruction: app.settings.set("ScenePanelSplitView", split.saveState())
+    Component.onDestruction: app.settings.remember("ScenePanelSplitView", split.saveState())
 }

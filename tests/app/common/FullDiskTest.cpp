@@ -4,6 +4,7 @@
 // beside them. The batch fold also ends with exit code 1.
 #include "app/common/PaperTypes.h"
 #include "app/common/Result.h"
+#include "app/common/Settings.h"
 #include "app/dieline/DielineId.h"
 #include "app/dieline/eps/EPSDataProvider.h"
 #include "app/dieline/json/JSONDataProvider.h"
@@ -23,6 +24,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestHelpers.h"
 #include "translation/TranslationManager.h"
 
 #include <QDir>
@@ -34,6 +36,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -236,6 +240,24 @@ private:
     QByteArray m_old;
 };
 
+// A setting of `size` bytes, another each time, written as the user's change into the
+// settings of the small disk's folder: the reported error, empty when it was kept.
+QString saveSetting(const QString &folder, int size)
+{
+    // Qt takes the folder of the settings from the environment once.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    const auto back = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+            QFile::decodeName(qgetenv("XDG_CONFIG_HOME")));
+    });
+    static int written = 0;
+    qv::test::reportedEvents().clear();
+    Settings().set(QStringLiteral("Note"), QString(size, QLatin1Char('a' + written++ % 26)));
+    const std::vector<toolbox::error::event> errors = qv::test::reportedEvents();
+    qv::test::reportedEvents().clear();
+    return errors.empty() ? QString() : QString::fromStdString(errors.front().message);
+}
+
 QVariantList presets(int count)
 {
     QVariantList list;
@@ -415,6 +437,14 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,
             },
             [](FullDiskTest &, const QString &folder) { return savePresets(folder, 200); },
             "Error saving paper type presets: Can't write the file '" },
+        WriterCase { "settings",
+            [](FullDiskTest &, const QString &folder) {
+                EXPECT_EQ(saveSetting(folder, 100), QString());
+            },
+            [](FullDiskTest &, const QString &folder) { return saveSetting(folder, 20000); },
+            "The settings were not saved.\nCan't write the file "
+            "'{folder}/Quillbarrow/Quorvel.conf'",
+            true },
         WriterCase { "translation",
             [](FullDiskTest &, const QString &folder) {
                 EXPECT_EQ(saveTranslation(folder, 2), QString());

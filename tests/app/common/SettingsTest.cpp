@@ -1,8 +1,12 @@
 #include "app/common/Settings.h"
 
+#include "tests/support/FailingSync.h"
+#include "tests/support/ProcessLog.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyPlace.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/WithoutPrivileges.h"
 #include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,10 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -30,8 +38,9 @@ TEST_F(SettingsTest, booleanIsStoredAsIntegerButSignalledAsGiven)
     m_settings.set(QStringLiteral("HighQualityArtworkByDefault"), true);
     m_settings.set(QStringLiteral("UpdateChecker/Disabled"), false);
 
+    // Read back as the file holds it, in this run as in any later one: the integer, or its text.
     const QVariant on = m_settings.get(QStringLiteral("HighQualityArtworkByDefault"), false);
-    EXPECT_EQ(on.userType(), QMetaType::Int);
+    EXPECT_EQ(on.toString(), QStringLiteral("1"));
     EXPECT_EQ(on, QVariant(1));
     EXPECT_EQ(m_settings.get(QStringLiteral("UpdateChecker/Disabled"), true), QVariant(0));
 
@@ -138,8 +147,8 @@ TEST_F(SettingsTest, aChangeIsWrittenAtOnceAsUtf8)
 
 } // namespace
 
-// A settings file that cannot be written is reported with its path and the system's reason;
-// once it can be written again, the same values are.
+// A settings file that cannot be written is reported with its path and the system's reason,
+// and the value is not taken; once the file can be written again, the value is.
 TEST_F(SettingsTest, aFileThatCannotBeWrittenIsReportedWithItsPathAndWhy)
 {
     const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
@@ -147,21 +156,181 @@ TEST_F(SettingsTest, aFileThatCannotBeWrittenIsReportedWithItsPathAndWhy)
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
     qv::test::reportedEvents().clear();
-    m_settings.set(QStringLiteral("Units"), QStringLiteral("mm"));
-    EXPECT_FALSE(m_settings.sync());
+    QSignalSpy spy(&m_settings, &Settings::changed);
+    EXPECT_FALSE(m_settings.set(QStringLiteral("Units"), QStringLiteral("mm")));
     ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
     const toolbox::error::event &event = qv::test::reportedEvents().front();
     EXPECT_EQ(QString::fromStdString(event.message),
         QStringLiteral("The settings were not saved.\n"
                        "Can't open the file '%1' for writing: Filename refers to a directory.")
             .arg(file));
-    EXPECT_EQ(event.location, "bool Settings::sync()");
+    EXPECT_EQ(event.location, "bool Settings::write()");
+    EXPECT_FALSE(m_settings.get(QStringLiteral("Units"), QVariant()).isValid());
+    EXPECT_EQ(spy.count(), 0);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     qv::test::reportedEvents().clear();
-    EXPECT_TRUE(m_settings.sync());
+    EXPECT_TRUE(m_settings.set(QStringLiteral("Units"), QStringLiteral("mm")));
     EXPECT_TRUE(qv::test::reportedEvents().empty());
     EXPECT_EQ(
         toolbox::qt::files::SettingsFile::open(file)->value(QStringLiteral("Units")).toString(),
         QStringLiteral("mm"));
 }
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QString settingsPath() { return toolbox::qt::files::SettingsFile::open()->fileName(); }
+
+// A way the settings file cannot be written, made while `make`'s result lives, with the system's
+// reason. A user meets a file's permission bits, root does not (CI runs as root): where a row
+// says so, its writes run on a thread without privileges, which meets them as the owner does.
+struct sUnwritable
+{
+    const char *what;
+    std::function<std::shared_ptr<void>(QString *reason)> make;
+    bool withoutPrivileges = false;
+};
+
+void PrintTo(const sUnwritable &c, std::ostream *out) { *out << c.what; }
+
+std::shared_ptr<void> readOnly(const QString &path, qv::test::ReadOnlyPlace::eWay way, QString *why)
+{
+    auto place = std::make_shared<qv::test::ReadOnlyPlace>(path, way);
+    *why = place->reason();
+    return place;
+}
+
+class SettingsWriteFailureTest : public ::testing::TestWithParam<sUnwritable>
+{
+protected:
+    void SetUp() override
+    {
+        toolbox::qt::files::SettingsFile::open()->clear();
+        // Written through the road: a write that succeeds also ends the quiet of remembered
+        // writes after an earlier failure.
+        ASSERT_TRUE(Settings().setValues({ { QStringLiteral("Units"), QStringLiteral("mm") },
+            { QStringLiteral("Language"), QStringLiteral("Русский") },
+            { QStringLiteral("Group/A"), 1 }, { QStringLiteral("Group/B/C"), 2 } }));
+        m_before = bytesOf(settingsPath());
+    }
+
+    QByteArray m_before;
+};
+
+// Every write of the road is refused and reported with the file and the system's reason; the
+// settings and the file, byte for byte, stay as they were, and `changed` says nothing. What the
+// program remembers of its own accord is reported once while the failure lasts, then logged
+// only. Once the file can be written, the same change is kept.
+TEST_P(SettingsWriteFailureTest, aChangeThatCannotBeKeptIsReportedAndChangesNothing)
+{
+    const QString file = settingsPath();
+    QString reason;
+    std::shared_ptr<void> unwritable = GetParam().make(&reason);
+    const auto writes = [&] {
+        Settings settings;
+        QSignalSpy spy(&settings, &Settings::changed);
+        const auto unchanged = [&](const char *step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(bytesOf(file), m_before);
+            EXPECT_EQ(
+                settings.get(QStringLiteral("Units"), QVariant()).toString(), QStringLiteral("mm"));
+            EXPECT_EQ(settings.get(QStringLiteral("Language"), QVariant()).toString(),
+                QStringLiteral("Русский"));
+            EXPECT_EQ(settings.get(QStringLiteral("Group/A"), QVariant()).toString(),
+                QStringLiteral("1"));
+            EXPECT_EQ(settings.get(QStringLiteral("Group/B/C"), QVariant()).toString(),
+                QStringLiteral("2"));
+            EXPECT_FALSE(settings.get(QStringLiteral("LastLeftPanel"), QVariant()).isValid());
+            EXPECT_EQ(spy.count(), 0);
+        };
+        const auto reported = [&](size_t count) {
+            EXPECT_EQ(qv::test::reportedEvents().size(), count);
+            for (const toolbox::error::event &event : qv::test::reportedEvents()) {
+                const QString message = QString::fromStdString(event.message);
+                EXPECT_TRUE(message.startsWith(QStringLiteral("The settings were not saved.\n")))
+                    << event.message;
+                EXPECT_TRUE(message.contains(QLatin1Char('\'') + file + QLatin1Char('\'')))
+                    << event.message;
+                EXPECT_TRUE(message.endsWith(QStringLiteral(": ") + reason + QLatin1Char('.')))
+                    << event.message << " does not end with " << reason.toStdString();
+            }
+        };
+        qv::test::reportedEvents().clear();
+        const qv::test::LogCapture log;
+
+        EXPECT_FALSE(settings.remember(QStringLiteral("LastLeftPanel"), 3));
+        unchanged("remembered");
+        reported(1);
+        EXPECT_FALSE(settings.remember(QStringLiteral("LastLeftPanel"), 4));
+        unchanged("remembered again");
+        reported(1);
+        EXPECT_TRUE(log.added().contains(QStringLiteral("The settings were not saved.")))
+            << "the repeated failure is logged";
+
+        EXPECT_FALSE(settings.set(QStringLiteral("Units"), QStringLiteral("cm")));
+        unchanged("set");
+        EXPECT_FALSE(settings.setValues({ { QStringLiteral("Units"), QStringLiteral("cm") },
+            { QStringLiteral("Language"), QStringLiteral("English") } }));
+        unchanged("set together");
+        EXPECT_FALSE(settings.removeValue(QStringLiteral("Group")));
+        unchanged("value removed");
+        EXPECT_FALSE(settings.removeFolder(QStringLiteral("Group")));
+        unchanged("folder removed");
+        reported(5);
+
+        // What changes nothing needs no write.
+        EXPECT_TRUE(settings.set(QStringLiteral("Units"), QStringLiteral("mm")));
+        EXPECT_TRUE(settings.set(QStringLiteral("Group/A"), 1));
+        EXPECT_TRUE(settings.removeValue(QStringLiteral("Absent")));
+        EXPECT_EQ(bytesOf(file), m_before);
+        reported(5);
+    };
+    if (GetParam().withoutPrivileges)
+        qv::test::runWithoutPrivileges(writes);
+    else
+        writes();
+
+    unwritable.reset();
+    Settings settings;
+    QSignalSpy spy(&settings, &Settings::changed);
+    EXPECT_TRUE(settings.set(QStringLiteral("Units"), QStringLiteral("cm")));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(bytesOf(file).contains("\nUnits=cm\n")) << bytesOf(file).constData();
+}
+
+using qv::test::ReadOnlyPlace;
+
+INSTANTIATE_TEST_SUITE_P(Ways, SettingsWriteFailureTest,
+    ::testing::Values(sUnwritable { "readOnlyFile",
+                          [](QString *why) {
+                              return readOnly(
+                                  settingsPath(), ReadOnlyPlace::eWay::AsTheSystemAllows, why);
+                          } },
+        sUnwritable { "readOnlyFolder",
+            [](QString *why) {
+                return readOnly(
+                    QFileInfo(settingsPath()).path(), ReadOnlyPlace::eWay::AsTheSystemAllows, why);
+            } },
+        sUnwritable { "readOnlyFileMetByAUser",
+            [](QString *why) { return readOnly(settingsPath(), ReadOnlyPlace::eWay::Bits, why); },
+            true },
+        sUnwritable { "readOnlyFolderMetByAUser",
+            [](QString *why) {
+                return readOnly(QFileInfo(settingsPath()).path(), ReadOnlyPlace::eWay::Bits, why);
+            },
+            true },
+        // A drive that loses what it is given: its sync fails.
+        sUnwritable { "failedSync",
+            [](QString *why) -> std::shared_ptr<void> {
+                *why = QStringLiteral("Input/output error");
+                return std::make_shared<qv::test::FailingSync>(EIO);
+            } }),
+    qv::test::NameFromWhat());
+
+} // namespace

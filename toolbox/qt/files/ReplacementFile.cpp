@@ -88,9 +88,10 @@ ReplacementFile::ReplacementFile(const QString &path, eFolders folders)
         makeFolders(folder.absolutePath());
     }
 
-    // A file the user made read-only is not replaced behind their back.
-    if (info.exists() && !info.isWritable())
-        throw WriteError(WriteError::Open, path, EACCES);
+    // A file the user made read-only, or one on a read-only file system, is not replaced behind
+    // their back.
+    if (info.exists() && ::access(native(path).constData(), W_OK) != 0)
+        throw WriteError(WriteError::Open, path, errno);
     // The replacement is renamed over the target: over a pipe or a device node (which root may
     // rename over) that would put a regular file in its place.
     if (info.exists() && !info.isFile() && !info.isDir())

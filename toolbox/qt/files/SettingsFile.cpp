@@ -1,8 +1,15 @@
 #include "toolbox/qt/files/SettingsFile.h"
 
+#include "toolbox/qt/files/FolderLock.h"
+#include "toolbox/qt/files/ReplacementFile.h"
+#include "toolbox/qt/files/WriteError.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 namespace toolbox::qt::files {
@@ -56,6 +63,20 @@ QTextCodec *settingsCodec()
     return codec;
 }
 
+// The bytes of the file at `path`; none when there is no file.
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw WriteError(WriteError::Write, path, file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw WriteError(WriteError::Write, path, file.errorString());
+    return content;
+}
+
 } // namespace
 
 std::unique_ptr<QSettings> SettingsFile::open()
@@ -92,33 +113,79 @@ QString SettingsFile::repairedText(const QString &text)
     return strict.invalidChars == 0 && strict.remainingChars == 0 ? typed : text;
 }
 
+QVariant SettingsFile::value(const QSettings &store, const QString &key, const QVariant &def)
+{
+    const QVariant stored = store.value(key, def);
+    if (stored.userType() == QMetaType::QString)
+        return repairedText(stored.toString());
+    if (stored.userType() == QMetaType::QStringList) {
+        QStringList items = stored.toStringList();
+        for (QString &item : items)
+            item = repairedText(item);
+        return items;
+    }
+    return stored;
+}
+
+void SettingsFile::write(QSettings &store, const std::function<void(QSettings &)> &change)
+{
+    const QString path = QFileInfo(store.fileName()).absoluteFilePath();
+    const FolderLock lock(QFileInfo(path).absolutePath());
+    // Opened first: a read-only file or folder, or a folder in the file's place, is refused
+    // with its reason before anything is made.
+    ReplacementFile replacement(path);
+    const QByteArray before = contentOf(path);
+
+    // QSettings writes only files: the change is made to a copy in a folder of this process.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw WriteError(WriteError::Write, path, scratch.errorString());
+    const QString copyPath = scratch.filePath(QStringLiteral("settings.conf"));
+    {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(before) != before.size()
+            || !copy.flush())
+            throw WriteError(WriteError::Write, path, copy.errorString());
+    }
+    {
+        const std::unique_ptr<QSettings> copy
+            = prepared(std::make_unique<QSettings>(copyPath, QSettings::IniFormat));
+        repairValues(*copy);
+        change(*copy);
+        copy->sync();
+        if (copy->status() != QSettings::NoError)
+            throw WriteError(WriteError::Write, path, QString());
+    }
+    const QByteArray after = contentOf(copyPath);
+    if (after == before)
+        return;
+
+    if (replacement.write(after) != after.size())
+        replacement.writeFailed();
+    replacement.commit();
+    // The stores of the process take the change as QSettings keeps changes, in values of the
+    // types given, and write the same content once more.
+    repairValues(store);
+    change(store);
+    store.sync();
+}
+
 std::unique_ptr<QSettings> SettingsFile::prepared(std::unique_ptr<QSettings> settings)
 {
     // Before the first value is read: QSettings decodes a part of the file when it is first
     // asked for, with the codec it has then.
     settings->setIniCodec(settingsCodec());
-    bool repaired = false;
-    for (const QString &key : settings->allKeys()) {
-        const QVariant value = settings->value(key);
-        if (value.userType() == QMetaType::QString) {
-            const QString meant = repairedText(value.toString());
-            if (meant != value.toString()) {
-                settings->setValue(key, meant);
-                repaired = true;
-            }
-        } else if (value.userType() == QMetaType::QStringList) {
-            QStringList items = value.toStringList();
-            for (QString &item : items)
-                item = repairedText(item);
-            if (items != value.toStringList()) {
-                settings->setValue(key, items);
-                repaired = true;
-            }
-        }
-    }
-    if (repaired)
-        settings->sync();
     return settings;
+}
+
+void SettingsFile::repairValues(QSettings &store)
+{
+    for (const QString &key : store.allKeys()) {
+        const QVariant stored = store.value(key);
+        const QVariant meant = value(store, key, QVariant());
+        if (meant != stored)
+            store.setValue(key, meant);
+    }
 }
 
 } // namespace toolbox::qt::files

@@ -90,10 +90,20 @@ Item {
         var flipped = entries.get(index)
         var id = flipped.dielineId
         var favorite = !flipped.favorite
+        var favorites = entriesOf(0)
+        // The list as it is stored; the lists change once the settings have kept it.
+        var ids = []
+        for (var f = 0; f < favorites.count; ++f) {
+            if (favorites.get(f).dielineId !== id)
+                ids.push(favorites.get(f).dielineId)
+        }
+        if (favorite)
+            ids.push(id)
+        if (!app.settings.set("FavoriteDielines", ids.join(";")))
+            return
         entries.setProperty(index, "favorite", favorite)
         var copy = { dielineId: id, name: flipped.name, collection: flipped.collection,
                      selected: false, favorite: true }
-        var favorites = entriesOf(0)
         for (var i = favorites.count - 1; i >= 0; --i) {
             if (favorites.get(i).dielineId === id)
                 favorites.remove(i)
@@ -103,10 +113,6 @@ Item {
         } else {
             unmarkFirst(id)
         }
-        var ids = []
-        for (var f = 0; f < favorites.count; ++f)
-            ids.push(favorites.get(f).dielineId)
-        app.settings.set("FavoriteDielines", ids.join(";"))
     }
 
     // The first entry of `id` outside "Favorites" is no favourite any more.

@@ -16,9 +16,10 @@ Popup {
         return value === true || value === 1 || value === "1" || value === "true"
     }
 
+    // A choice the settings could not keep is reported, and the box shows what they hold.
     onShowAtStartupChanged: {
-        if (__loaded)
-            app.settings.set("ShowQuickStartGuideAtStartup", showAtStartup)
+        if (__loaded && !app.settings.set("ShowQuickStartGuideAtStartup", showAtStartup))
+            showAtStartup = asBool(app.settings.get("ShowQuickStartGuideAtStartup", true))
     }
     Component.onCompleted: {
         showAtStartup = asBool(app.settings.get("ShowQuickStartGuideAtStartup", true))

@@ -33,25 +33,14 @@ QtObject {
             updateUnits()
     }
 
-    // Writes the keys and the settings file; false when the file could not be written, which
-    // is reported: the settings then hold their values as before, and the cache its edits.
+    // Writes the keys to the settings file, all or none; false when the file could not be
+    // written, which is reported: the settings then hold their values as before, and the
+    // cache its edits.
     function commit() {
-        var before = {}
-        for (var key in values) {
-            before[key] = app.settings.get(key, undefined)
-            app.settings.set(key, values[key])
-        }
-        if (app.settings.sync()) {
-            markUnedited()
-            return true
-        }
-        for (key in before) {
-            if (before[key] === undefined)
-                app.settings.removeValue(key)
-            else
-                app.settings.set(key, before[key])
-        }
-        return false
+        if (!app.settings.setValues(values))
+            return false
+        markUnedited()
+        return true
     }
 
     // Whether a value differs from what `unedited` holds for it.

@@ -4,6 +4,7 @@
 // fatal event, events from worker threads shown on the GUI
 // thread, the report list for the user interface and the routing of Qt's own messages.
 #include "app/shell/errors/QtErrorHandling.h"
+#include "app/common/Settings.h"
 #include "app/shell/errors/EventReport.h"
 #include "app/shell/startup/CommandLine.h"
 #include "tests/qmlui/support/FakePlatformUi.h"
@@ -11,12 +12,14 @@
 #include "tests/support/ProcessLog.h"
 #include "tests/support/TestHelpers.h"
 #include "toolbox/error/report.h"
+#include "toolbox/qt/files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -415,6 +418,41 @@ INSTANTIATE_TEST_SUITE_P(Flags, BatchFoldStopTest,
         BatchCase { "fatal_warning", event::kFatal | event::kWarning, true, false },
         BatchCase { "bit_4", 4, true, false }),
     qv::test::NameFromWhat());
+
+// A setting a batch fold cannot keep is said on standard error, in the program's English, and
+// the fold goes on.
+TEST_F(ErrorHandlingTest, aSettingABatchFoldCannotKeepIsSaidOnStandardErrorAndTheFoldGoesOn)
+{
+    CommandLine::instance().init(
+        { QStringLiteral("quorvel"), QStringLiteral("--fold"), QStringLiteral("--layout=a.json") });
+    ASSERT_EQ(CommandLine::instance().mode(), CommandLine::Fold);
+    const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
+    // A folder in the file's place: the write fails for any user, root too.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    qv::test::reportedEvents().clear();
+    EXPECT_FALSE(Settings().set(QStringLiteral("Units"), QStringLiteral("mm")));
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    ASSERT_EQ(qv::test::reportedEvents().size(), 1u);
+    const event reported = qv::test::reportedEvents().front();
+    qv::test::reportedEvents().clear();
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    QtErrorHandling::logErrorEvent(reported);
+    QtErrorHandling::logErrorMessage(reported);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string error = ::testing::internal::GetCapturedStderr();
+
+    const std::string said = QStringLiteral("The settings were not saved.\n"
+                                            "Can't open the file '%1' for writing: "
+                                            "Filename refers to a directory.")
+                                 .arg(file)
+                                 .toStdString();
+    EXPECT_NE(error.find(said), std::string::npos) << error;
+    EXPECT_EQ(out.find("settings"), std::string::npos) << out;
+    EXPECT_TRUE(processExits.empty()) << "the fold was ended";
+}
 
 // The program's handlers in their order on the process dispatcher, registered once: the log
 // lines, then the process-wide instance's report and box.

@@ -54,12 +54,16 @@ TEST_P(SettingsFileTest, readsTheValueAsMeantAndWritesItAsUtf8)
     const FileCase &c = GetParam();
     writeAll(path(), "[General]\nLanguage=" + c.line + "\nUnits=mm\n");
 
-    EXPECT_EQ(SettingsFile::open(path())->value(QStringLiteral("Language")), c.read);
+    const auto value = [this] {
+        return SettingsFile::value(*SettingsFile::open(path()), QStringLiteral("Language"), {});
+    };
+    EXPECT_EQ(value(), c.read);
     // Any write of the file, of another key here, writes the value too.
-    SettingsFile::open(path())->setValue(QStringLiteral("Units"), QStringLiteral("cm"));
+    SettingsFile::write(*SettingsFile::open(path()),
+        [](QSettings &store) { store.setValue(QStringLiteral("Units"), QStringLiteral("cm")); });
     const QByteArray file = readAll(path());
     EXPECT_TRUE(file.contains("\nLanguage=" + c.written + "\n")) << file.constData();
-    EXPECT_EQ(SettingsFile::open(path())->value(QStringLiteral("Language")), c.read);
+    EXPECT_EQ(value(), c.read);
 }
 
 const QString kRussian = QStringLiteral("Русский");

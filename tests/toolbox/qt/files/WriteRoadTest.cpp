@@ -37,8 +37,8 @@ const std::map<QString, const char *> kAllowed = {
         "the render job's private folder, made by mkdir to tell a taken name; its failure is "
         "the road's WriteError" },
     { QStringLiteral("toolbox/qt/files/SettingsFile.cpp"),
-        "QSettings writes the settings file; Settings reports a failed sync as the road's "
-        "WriteError, and the folders the dialogs start at are all else it holds" },
+        "a private copy of the settings file that QSettings changes: the file itself is "
+        "replaced through ReplacementFile before QSettings writes the same content once more" },
     { QStringLiteral("app/common/PaperTypes.cpp"),
         "a copy of an unreadable preset file kept aside; its failure is the road's WriteError" },
     { QStringLiteral("translation/TranslationsPresenter.cpp"),

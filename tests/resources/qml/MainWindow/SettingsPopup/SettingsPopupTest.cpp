@@ -138,6 +138,11 @@ protected:
     void open()
     {
         load();
+        showPopup();
+    }
+
+    void showPopup()
+    {
         page().click(centreOf(item(QStringLiteral("leftMenuSettings"))));
         popup = waitFor(QStringLiteral("settingsPopup"));
         ASSERT_NE(popup, nullptr);
@@ -341,10 +346,12 @@ TEST_F(SettingsPopup, cancelWritesNothing)
 TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
 {
     const QString file = toolbox::qt::files::SettingsFile::open()->fileName();
-    // A folder in the file's place: the write fails for any user, root too.
+    // Once the page has written what it keeps at its start: a folder in the file's place, where
+    // the write fails for any user, root too.
+    load();
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
-    open();
+    showPopup();
     type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
     page().key(Qt::Key_Return);
     qv::test::reportedEvents().clear();
@@ -362,6 +369,19 @@ TEST_F(SettingsPopup, okThatCannotWriteTheFileKeepsThePopupWithTheEdit)
     EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent)
         << "the settings hold what they held before";
     page().grab(QStringLiteral("kept-after-the-failed-write"));
+    // Quitting now asks about the edit it would drop; letting it go changes nothing.
+    EXPECT_TRUE(evaluate(QStringLiteral("JSON.stringify(unsavedEdits())"))
+                    .toString()
+                    .contains(QStringLiteral("The settings have unsaved changes.")));
+    evaluate(QStringLiteral("dropUnsavedEdits()"));
+    ASSERT_TRUE(
+        qv::test::waitUntil([&] { return page().menuBar().isEnabled(); }, qv::test::kPatienceMs));
+    EXPECT_EQ(find(QStringLiteral("settingsPopup")), nullptr);
+    EXPECT_EQ(stored("TopMarkerName").toString(), kAbsent);
+    EXPECT_TRUE(QFileInfo(file).isDir()) << "what stood in the file's place is as it was";
+    showPopup();
+    type(QStringLiteral("TopMarkerName"), QStringLiteral("Lid"));
+    page().key(Qt::Key_Return);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     press("settingsOk");
