@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -313,44 +314,50 @@ INSTANTIATE_TEST_SUITE_P(Children, VantrelFailureTest,
 
 // Job folder names left taken, say, by renders that crashed. With every one taken the search
 // ends at its bound and the render as failed, saying why, Vantrel never run; with one left
-// free the render takes that one, wherever the search starts.
+// free the render takes that one, wherever the search starts. The names are made once for both
+// renders: tens of thousands of folders cost minutes on a busy machine.
 TEST_F(VantrelRendererTest, takenJobFolderNamesLeaveTheFreeOneOrEndTheRenderSayingWhy)
 {
     constexpr int kJobNames = 65536;
+    constexpr int kFree = 40000;
     const QString base = aux::privateTempFolder();
-    const QString name = QStringLiteral("job_%1");
-    for (const int free : { -1, 40000 }) {
-        SCOPED_TRACE(free);
-        QStringList made;
-        for (int n = 0; n < kJobNames; ++n) {
-            const QString folder = QDir(base).filePath(name.arg(n));
-            if (n == free)
-                ASSERT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
-            else if (QDir().mkdir(folder))
-                made.append(folder);
-            else
-                ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
-        }
+    const auto folderOf
+        = [&](int n) { return QDir(base).filePath(QStringLiteral("job_%1").arg(n)); };
+    QStringList made;
+    const auto removeMade = qScopeGuard([&] {
+        for (const QString &folder : qAsConst(made))
+            QDir().rmdir(folder);
+    });
+    for (int n = 0; n < kJobNames; ++n) {
+        const QString folder = folderOf(n);
+        if (QDir().mkdir(folder))
+            made.append(folder);
+        else
+            ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    }
+    {
+        SCOPED_TRACE("every name taken");
         auto renderer = makeRenderer();
         qv::test::RenderRecorder recorder(*renderer);
         renderer->start();
-        const bool done = recorder.waitDone();
-        const QString jobFolder = jobFolderOf(recorder);
-        for (const QString &folder : qAsConst(made))
-            QDir().rmdir(folder);
-        if (free >= 0) {
-            EXPECT_TRUE(done);
-            EXPECT_EQ(QDir::fromNativeSeparators(jobFolder), QDir(base).filePath(name.arg(free)));
-            continue;
-        }
-        EXPECT_FALSE(done);
+        EXPECT_FALSE(recorder.waitDone());
         EXPECT_EQ(recorder.ends(), std::vector<bool> { false });
-        EXPECT_EQ(jobFolder, QString());
+        EXPECT_EQ(jobFolderOf(recorder), QString());
         EXPECT_EQ(runs(), std::vector<QStringList>());
         const QStringList lines = recorder.lines();
         EXPECT_EQ(lines.mid(lines.size() - 3),
             QStringList({ "",
                 "Can't create job directory: the 65536 names are all taken\nFile: " + base, "" }));
+    }
+    {
+        SCOPED_TRACE("one name free");
+        ASSERT_TRUE(made.removeOne(folderOf(kFree)));
+        ASSERT_TRUE(QDir().rmdir(folderOf(kFree)));
+        auto renderer = makeRenderer();
+        qv::test::RenderRecorder recorder(*renderer);
+        renderer->start();
+        EXPECT_TRUE(recorder.waitDone());
+        EXPECT_EQ(QDir::fromNativeSeparators(jobFolderOf(recorder)), folderOf(kFree));
     }
 }
 
