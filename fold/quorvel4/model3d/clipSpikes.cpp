@@ -12,10 +12,21 @@ namespace dielines {
 
 namespace {
 
-// A tip's neighbours stand at most this share of its shorter side apart: spikes narrower than
-// about 14 degrees. The corners of a comb's teeth, points strayed off a side and flattened
-// curves stand far wider.
+// A tip's neighbours stand at most this share of the shorter of its sides to them apart: spikes
+// narrower than about 14 degrees. The corners of a comb's teeth, points strayed off a side and
+// flattened curves stand far wider. A tip of more than one point with its neighbours also holds
+// at most the area of a strip that narrow along that side: a flat or rounded end of a spike,
+// parallel or flaring, not a stretch of outline that turns back by a short side.
 constexpr double kTipWidth = 0.25;
+// Points to a tip at most: a flat end's two, or a rounded end's flattened curve.
+constexpr std::size_t kTipPoints = 16;
+
+double cross(const glm::dvec2 &u, const glm::dvec2 &v) { return u.x * v.y - u.y * v.x; }
+
+bool turnsLeft(const glm::dvec2 &p, const glm::dvec2 &q, const glm::dvec2 &r)
+{
+    return cross(q - p, r - q) > 0.0;
+}
 
 double twiceArea(const std::vector<glm::vec2> &contour)
 {
@@ -53,36 +64,60 @@ ClippedSpikes clipSpikes(const std::vector<std::vector<glm::vec2>> &contours)
     std::vector<bool> cut(points.size(), false);
     // Built once a tip is sharp enough to be worth the search.
     std::optional<OutlinePoints> near;
-    const auto isTip = [&](std::uint32_t b) {
-        if (left[contourOf[b]] <= 3)
-            return false;
-        const std::uint32_t a = previous[b], c = next[b];
-        const glm::dvec2 pa(points[a]), pb(points[b]), pc(points[c]);
-        const glm::dvec2 in = pb - pa, out = pc - pb;
-        if (in.x * out.y - in.y * out.x <= 0.0
-            || glm::length(pc - pa) > kTipWidth * std::min(glm::length(in), glm::length(out))
-            || !hasArea(points, a, b, c))
-            return false;
-        if (!near)
-            near.emplace(points);
-        return !near->anyNearTriangle(a, b, c);
+    // The tip from `first` on, if it is one: the point before it, its points and the point after
+    // it, in `tip`. Each longer run is tried while the contour turns left along it; a turn to the
+    // right would leave every longer one concave.
+    std::vector<std::uint32_t> tip;
+    const auto isTipFrom = [&](std::uint32_t first) {
+        const std::size_t kept = left[contourOf[first]];
+        const std::uint32_t a = previous[first];
+        const glm::dvec2 pa(points[a]), pf(points[first]);
+        tip.assign({ a, first });
+        double fanned = 0.0; // twice the area of the tip's points with the point before them
+        for (std::size_t length = 1; length <= kTipPoints && length + 3 <= kept; ++length) {
+            const std::uint32_t last = tip.back(), c = next[last];
+            const glm::dvec2 pl(points[last]), pc(points[c]);
+            if (!turnsLeft(glm::dvec2(points[tip[tip.size() - 2]]), pl, pc))
+                return false;
+            tip.push_back(c);
+            const double side = std::min(glm::length(pf - pa), glm::length(pc - pl));
+            const double twiceTheArea = fanned + cross(pl - pa, pc - pa);
+            if (turnsLeft(pl, pc, pa) && turnsLeft(pc, pa, pf)
+                && glm::length(pc - pa) <= kTipWidth * side
+                && twiceTheArea <= 2 * kTipWidth * side * side) {
+                bool withArea = hasArea(points, a, last, c);
+                for (std::size_t i = 1; withArea && i + 2 < tip.size(); ++i)
+                    withArea = hasArea(points, a, tip[i], tip[i + 1]);
+                if (!near && withArea)
+                    near.emplace(points);
+                if (withArea && !near->anyNearConvex(tip))
+                    return true;
+            }
+            fanned += cross(pl - pa, pc - pa);
+        }
+        return false;
     };
-    // From the first point on; a cut makes its neighbours tips to try again.
+    // From the first point on; a cut makes its neighbours, and the point before them, tips to
+    // try again.
     std::vector<std::uint32_t> toTry(points.size());
     std::iota(toTry.rbegin(), toTry.rend(), 0u);
     while (wound && !toTry.empty()) {
-        const std::uint32_t b = toTry.back();
+        const std::uint32_t first = toTry.back();
         toTry.pop_back();
-        if (cut[b] || !isTip(b))
+        if (cut[first] || !isTipFrom(first))
             continue;
-        const std::uint32_t a = previous[b], c = next[b];
-        clipped.triangles.insert(clipped.triangles.end(), { a, b, c });
-        cut[b] = true;
+        const std::uint32_t a = tip.front(), c = tip.back(), last = tip[tip.size() - 2];
+        clipped.triangles.insert(clipped.triangles.end(), { a, last, c });
+        for (std::size_t i = 1; i + 2 < tip.size(); ++i)
+            clipped.beyondBases.insert(clipped.beyondBases.end(), { a, tip[i], tip[i + 1] });
+        for (std::size_t i = 1; i + 1 < tip.size(); ++i)
+            cut[tip[i]] = true;
         next[a] = c;
         previous[c] = a;
-        --left[contourOf[b]];
+        left[contourOf[first]] -= tip.size() - 2;
         toTry.push_back(c);
         toTry.push_back(a);
+        toTry.push_back(previous[a]);
     }
 
     std::uint32_t source = 0;
