@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dielines {
@@ -51,20 +52,16 @@ public:
         }
     }
 
-    // Whether `visit` is true of a point of the boxes that reach within kOnSide of the convex
-    // polygon (counter-clockwise), tried box by box until one is. Uses `stack` as nearSide()
-    // does.
+    // Whether `visit` is true of a point of the boxes that reach within kOnSide of the triangle
+    // (counter-clockwise), tried box by box until one is. Uses `stack` as nearSide() does.
     template <typename Visit>
-    bool anyNearConvex(const std::vector<glm::dvec2> &corners, std::vector<std::uint32_t> &stack,
-        Visit visit) const
+    bool anyNearTriangle(const std::array<glm::dvec2, 3> &corners,
+        std::vector<std::uint32_t> &stack, Visit visit) const
     {
         if (m_nodes.empty())
             return false;
-        glm::dvec2 low = corners.front(), high = low;
-        for (const glm::dvec2 &corner : corners) {
-            low = glm::min(low, corner);
-            high = glm::max(high, corner);
-        }
+        const glm::dvec2 low = glm::min(glm::min(corners[0], corners[1]), corners[2]);
+        const glm::dvec2 high = glm::max(glm::max(corners[0], corners[1]), corners[2]);
         stack.assign(1, 0);
         while (!stack.empty()) {
             const Node &node = m_nodes[stack.back()];
@@ -160,11 +157,11 @@ private:
     };
 
     // Whether the node's box (widened by kOnSide) lies wholly on the outer side of one of the
-    // polygon's sides: a thin polygon at a slant passes by most of the boxes its own box meets.
-    static bool outsideASide(const std::vector<glm::dvec2> &corners, const Node &node)
+    // triangle's sides: a thin triangle at a slant passes by most of the boxes its own box meets.
+    static bool outsideASide(const std::array<glm::dvec2, 3> &corners, const Node &node)
     {
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            const glm::dvec2 &from = corners[k], along = corners[(k + 1) % corners.size()] - from;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const glm::dvec2 &from = corners[k], along = corners[(k + 1) % 3] - from;
             // The box's corner farthest to the left of the side.
             const glm::dvec2 corner(
                 along.y <= 0.0 ? node.max.x : node.min.x, along.x >= 0.0 ? node.max.y : node.min.y);
@@ -225,28 +222,27 @@ const std::vector<std::uint32_t> &OutlinePoints::onSide(std::uint32_t a, std::ui
     return m_between;
 }
 
-bool OutlinePoints::anyNearConvex(const std::vector<std::uint32_t> &corners)
+bool OutlinePoints::anyNearTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
-    m_corners.clear();
-    for (const std::uint32_t corner : corners)
-        m_corners.emplace_back(m_points[corner]);
-    // Each side's inward normal, of unit length, and where the polygon's inside begins on it.
-    m_inward.clear();
-    m_from.clear();
-    for (std::size_t k = 0; k < m_corners.size(); ++k) {
-        const glm::dvec2 along = m_corners[(k + 1) % m_corners.size()] - m_corners[k];
+    const std::array<glm::dvec2, 3> corners { glm::dvec2(m_points[a]), glm::dvec2(m_points[b]),
+        glm::dvec2(m_points[c]) };
+    // Each side's inward normal, of unit length, and where the triangle's inside begins on it.
+    std::array<glm::dvec2, 3> inward;
+    std::array<double, 3> from;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const glm::dvec2 along = corners[(k + 1) % 3] - corners[k];
         const double length = glm::length(along);
         if (!(length > 0.0))
             return true;
-        m_inward.push_back(glm::dvec2(-along.y, along.x) / length);
-        m_from.push_back(glm::dot(m_inward.back(), m_corners[k]) - kOnSide);
+        inward[k] = glm::dvec2(-along.y, along.x) / length;
+        from[k] = glm::dot(inward[k], corners[k]) - kOnSide;
     }
-    return m_tree->anyNearConvex(m_corners, m_stack, [&](std::uint32_t p) {
-        if (std::find(corners.begin(), corners.end(), p) != corners.end())
+    return m_tree->anyNearTriangle(corners, m_stack, [&](std::uint32_t p) {
+        if (p == a || p == b || p == c)
             return false;
         const glm::dvec2 point(m_points[p]);
-        for (std::size_t k = 0; k < m_inward.size(); ++k) {
-            if (glm::dot(m_inward[k], point) < m_from[k])
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (glm::dot(inward[k], point) < from[k])
                 return false;
         }
         return true;

@@ -32,9 +32,9 @@ public:
     // valid until the next call.
     const std::vector<std::uint32_t> &onSide(std::uint32_t a, std::uint32_t b);
 
-    // Whether a point other than the corners lies inside the convex polygon of the points
-    // `corners` (counter-clockwise) or within kOnSide of it, a point at a corner's place included.
-    bool anyNearConvex(const std::vector<std::uint32_t> &corners);
+    // Whether a point other than the corners lies inside the triangle of points `a`, `b` and `c`
+    // (counter-clockwise) or within kOnSide of it, a point at a corner's place included.
+    bool anyNearTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 
 private:
     class Tree;
@@ -45,8 +45,6 @@ private:
     std::vector<std::uint32_t> m_stack;
     std::vector<std::pair<double, std::uint32_t>> m_found;
     std::vector<std::uint32_t> m_between;
-    std::vector<glm::dvec2> m_corners, m_inward;
-    std::vector<double> m_from;
 };
 
 } // namespace dielines

@@ -19,20 +19,21 @@ struct ClippedSpikes
     std::vector<std::vector<glm::vec2>> core;
     std::vector<std::uint32_t> sources;
     // Each tip's triangle on its base, in running numbers and wound as the contours: the point
-    // before the tip, the tip's last point, the point after it; the base is its side from the
+    // before the tip, one of the tip's points, the point after it; the base is its side from the
     // third corner to the first, which the core (or a tip cut off later) shares.
     std::vector<std::uint32_t> triangles;
-    // The rest of the tips of more than one point, each fanned from the point before it.
+    // The tips' other triangles, between the triangle on the base and the tip's end.
     std::vector<std::uint32_t> beyondBases;
 };
 
-// A tip is one point where the contour turns left (the panel's inside on the left: outer contour
-// first and counter-clockwise, holes clockwise), or a run of up to a few such points (a flat or
-// rounded end); it is cut where the tip with its neighbours makes a convex polygon, the neighbours
-// stand far closer to each other than to the tip, the tip itself spans about its base's width,
-// and no point of any contour lies inside the polygon or within kOnSide of it, so that its
-// triangles meet the core's along the base and no other. Contours wound otherwise are left
-// whole, as are the last three points of a contour.
+// A tip is a run of up to 16 points of a contour (a star's point; a flat end's two, a rounded
+// end, or sides in pieces) between two neighbours that stand far closer to each other than to it,
+// its base. It is cut where it winds as the contour (the panel's inside on the left: outer
+// contour first and counter-clockwise, holes clockwise), holds no more area than a thin spike of
+// its reach, zips up from its base into triangles with area, and no point of any contour lies
+// inside those triangles or within kOnSide of them, so that they meet the core's along the base
+// and no other. Contours wound otherwise are left whole, as are the last three points of a
+// contour.
 ClippedSpikes clipSpikes(const std::vector<std::vector<glm::vec2>> &contours);
 
 } // namespace dielines

@@ -647,8 +647,8 @@ bool tessellateWithoutSpikes(const std::vector<std::vector<glm::vec2>> &contours
         return true;
     }
     // Where the bands' cuts cross the base a tip shares with the core, the tip's triangle on it
-    // fans from the tip's last point to theirs, so that the triangles meet corner to corner there
-    // too.
+    // fans from its corner on the tip to theirs, so that the triangles meet corner to corner
+    // there too.
     OutlinePoints outline(points);
     for (std::size_t i = 0; i + 2 < clipped.triangles.size(); i += 3) {
         const std::uint32_t a = clipped.triangles[i], tip = clipped.triangles[i + 1],

@@ -113,6 +113,14 @@ std::vector<glm::vec2> panelWithATooth(float base, float top, float height, int 
     return contour;
 }
 
+// Twice the area of the triangle of three of the points, counter-clockwise.
+double cross(
+    const std::vector<glm::vec2> &points, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    const glm::dvec2 pa(points[a]), u = glm::dvec2(points[b]) - pa, v = glm::dvec2(points[c]) - pa;
+    return u.x * v.y - u.y * v.x;
+}
+
 struct ToothCase
 {
     std::string what;
@@ -127,37 +135,51 @@ class ClipTeethTest : public ::testing::TestWithParam<ToothCase>
 {
 };
 
-// A tip of up to 16 points is cut where the tooth with its neighbours is convex, the neighbours
-// stand within a quarter of the shorter side of each other, the tooth holds no more than a strip
-// that narrow along that side and nothing comes within kOnSide of it: the triangle on its base from
-// its last point, the rest fanned from the point before it. The core keeps the other points in
-// order, each with the number it had.
-TEST_P(ClipTeethTest, cutsATipOfSeveralPointsOnlyWhereTheToothIsThinConvexAndClear)
+// A tip of up to 16 points is cut where its neighbours stand within a quarter of the shorter
+// side of each other, the tooth holds no more than a strip that narrow along its reach, and
+// nothing comes within kOnSide of the triangles that zip it up from its base: the triangle on
+// its base from one of its points, the rest beyond it, all wound as the contour and covering the
+// tooth once. The core keeps the other points in order, each with the number it had.
+TEST_P(ClipTeethTest, cutsATipOfSeveralPointsOnlyWhereTheToothIsThinAndClear)
 {
     const ToothCase &c = GetParam();
     const dielines::ClippedSpikes clipped = dielines::clipSpikes({ c.contour });
 
     ASSERT_EQ(clipped.core.size(), 1u);
     const auto ends = std::uint32_t(c.ends);
-    const auto onTip = [&](std::uint32_t i) { return c.cut && i >= 4 && i < 4 + ends; };
+    const auto onTip = [&](std::uint32_t i) { return i >= 4 && i < 4 + ends; };
     std::vector<glm::vec2> kept;
     std::vector<std::uint32_t> sources;
     for (std::uint32_t i = 0; i < c.contour.size(); ++i) {
-        if (!onTip(i)) {
+        if (!c.cut || !onTip(i)) {
             kept.push_back(c.contour[i]);
             sources.push_back(i);
         }
     }
     EXPECT_EQ(clipped.core[0], kept);
     EXPECT_EQ(clipped.sources, sources);
-    std::vector<std::uint32_t> base, fanned;
-    if (c.cut) {
-        base = { 3, 3 + ends, 4 + ends };
-        for (std::uint32_t i = 4; i + 1 < 4 + ends; ++i)
-            fanned.insert(fanned.end(), { 3, i, i + 1 });
+    if (!c.cut) {
+        EXPECT_TRUE(clipped.triangles.empty());
+        EXPECT_TRUE(clipped.beyondBases.empty());
+        return;
     }
-    EXPECT_EQ(clipped.triangles, base);
-    EXPECT_EQ(clipped.beyondBases, fanned);
+    ASSERT_EQ(clipped.triangles.size(), 3u);
+    EXPECT_EQ(clipped.triangles[0], 3u);
+    EXPECT_TRUE(onTip(clipped.triangles[1]));
+    EXPECT_EQ(clipped.triangles[2], 4 + ends);
+    ASSERT_EQ(clipped.beyondBases.size(), 3 * (ends - 1));
+    std::vector<std::uint32_t> all = clipped.triangles;
+    all.insert(all.end(), clipped.beyondBases.begin(), clipped.beyondBases.end());
+    double area = 0.0;
+    for (std::size_t i = 0; i < all.size(); i += 3) {
+        const double twice = cross(c.contour, all[i], all[i + 1], all[i + 2]);
+        EXPECT_GT(twice, 0.0);
+        area += twice / 2;
+    }
+    double tooth = 0.0;
+    for (std::uint32_t i = 4; i < 4 + ends; ++i)
+        tooth += cross(c.contour, 3, i, i + 1) / 2;
+    EXPECT_NEAR(area, tooth, 1e-6 * tooth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Teeth, ClipTeethTest,
@@ -168,13 +190,16 @@ INSTANTIATE_TEST_SUITE_P(Teeth, ClipTeethTest,
         ToothCase { "a tooth 3 pt wide with a rounded end of 16 points",
             panelWithATooth(3, 3, 100, 16, 0), 16, true },
         ToothCase { "a rounded end of 17 points", panelWithATooth(3, 3, 100, 17, 0), 17, false },
-        ToothCase { "a tooth whose end of 3 points dents in by 10 pt",
+        // Its far side bends in past the line from the point before the tooth to its end.
+        ToothCase { "a tooth whose far side bends in by three quarters of its width",
             [] {
                 std::vector<glm::vec2> contour = panelWithATooth(0.4f, 0.4f, 100, 3, 0);
-                contour[5].y = 90;
+                contour[4] = { 5.2f, 100 };
+                contour[5] = { 4.8f, 100 };
+                contour[6] = { 5.1f, 50 };
                 return contour;
             }(),
-            3, false },
+            3, true },
         ToothCase {
             "a flat tooth wider than the limit", panelWithATooth(26, 26, 100, 2, 0), 2, false },
         // Its neighbours stand as close as a spike's, but it is a fan, not a spike.
@@ -192,5 +217,20 @@ INSTANTIATE_TEST_SUITE_P(Teeth, ClipTeethTest,
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// A hole inside a tooth by its end, beyond the triangle on the tooth's base: cutting the tooth
+// off would cover the hole.
+TEST(ClipSpikesTest, leavesAToothWithAHoleInsideItWhole)
+{
+    const std::vector<glm::vec2> contour = panelWithATooth(3, 3, 100, 2, 0);
+    const std::vector<glm::vec2> hole { { 6, 99 }, { 6.4f, 99 }, { 6.2f, 98.5f } };
+    const dielines::ClippedSpikes clipped = dielines::clipSpikes({ contour, hole });
+
+    ASSERT_EQ(clipped.core.size(), 2u);
+    EXPECT_EQ(clipped.core[0], contour);
+    EXPECT_EQ(clipped.core[1], hole);
+    EXPECT_TRUE(clipped.triangles.empty());
+    EXPECT_TRUE(clipped.beyondBases.empty());
+}
 
 } // namespace

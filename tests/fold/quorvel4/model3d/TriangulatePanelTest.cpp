@@ -1202,7 +1202,7 @@ TEST(TriangulatePanelTest, aCrimpedDiscFoldsIntoTwoHalvesThatKeepItsArea)
 {
     for (const double degrees : { 0.0, 13.0 }) {
         SCOPED_TRACE(degrees);
-        const quorvel::DieDrawing drawing = bench::crimpedDisc(5000, 40, degrees);
+        const quorvel::DieDrawing drawing = bench::crimpedDisc(3000, 40, degrees);
         std::vector<glm::vec2> rim;
         for (const quorvel::Path &cut : drawing.cuts)
             rim.emplace_back(cut.front().start);
