@@ -906,10 +906,12 @@ namespace {
 // from each root to the next tooth's, or between the tips for a negative depth. With `rounded`
 // above 2, each tooth of the disc ends in that many points bulging out by half its width. With
 // `noisy`, each point strays along the rim by up to a sixteenth of a pitch and across it by up to
-// a twentieth of the depth, a fixed random share. With `half`, only the part from the root at 0
-// degrees to the one at 180, closed along the crease between their tips, as the fold cuts the
-// disc along a diameter that runs along the two slots' sides. With `hole`, the ring is a hole
-// in a square, wound clockwise, and the panel's teeth are the ring's slots, pointing to its middle.
+// a twentieth of the depth, a fixed random share. With `pieces` above 1, the side from each root
+// to its tip (the far side of a tooth of the disc) is that many cuts, bowed by `bow`. With
+// `half`, only the part from the root at 0 degrees to the one at 180, closed along the crease
+// between their tips, as the fold cuts the disc along a diameter that runs along the two slots'
+// sides. With `hole`, the ring is a hole in a square, wound clockwise, and the panel's teeth are
+// the ring's slots, pointing to its middle.
 struct CrimpedRing
 {
     int teeth;
@@ -919,6 +921,8 @@ struct CrimpedRing
     bool noisy = false;
     bool half = false;
     bool hole = false;
+    int pieces = 1; // cuts along each tooth's first side, from its root to its tip
+    double bow = 0.0; // how far those bow along the rim, in shares of half a pitch
 };
 
 struct DrawnRing
@@ -962,6 +966,7 @@ DrawnRing draw(const CrimpedRing &ring)
     struct Tooth
     {
         std::uint32_t root = kNone, tip = kNone, secondTip = kNone, secondRoot = kNone;
+        std::vector<std::uint32_t> side; // the points between the root and the tip
         std::vector<std::uint32_t> beyond; // the points between the second root and the next
         std::vector<std::uint32_t> tipsBetween; // the points between the tips
     };
@@ -971,8 +976,14 @@ DrawnRing draw(const CrimpedRing &ring)
         const double angle = pitch * k, next = angle + pitch / 2;
         Tooth tooth;
         // The half starts where the crease leaves the slot's side, at its tip.
-        if (!ring.half || k > 0)
+        if (!ring.half || k > 0) {
             tooth.root = at(angle, rim);
+            for (int i = 1; i < ring.pieces; ++i) {
+                const double along = double(i) / ring.pieces;
+                tooth.side.push_back(at(
+                    angle + ring.bow * pitch / 2 * std::sin(pi * along), rim - ring.depth * along));
+            }
+        }
         tooth.tip = at(angle, tips);
         if (ring.depth < 0)
             between(angle, next, tips, tooth.tipsBetween);
@@ -999,7 +1010,9 @@ DrawnRing draw(const CrimpedRing &ring)
             const Tooth &after = drawn[(k + 1) % drawn.size()];
             panelTooth = { tooth.secondTip, tooth.secondRoot };
             panelTooth.insert(panelTooth.end(), tooth.beyond.begin(), tooth.beyond.end());
-            panelTooth.insert(panelTooth.end(), { after.root, after.tip });
+            panelTooth.push_back(after.root);
+            panelTooth.insert(panelTooth.end(), after.side.begin(), after.side.end());
+            panelTooth.push_back(after.tip);
         } else if (tooth.root != kNone) {
             panelTooth = { tooth.root, tooth.tip };
             panelTooth.insert(panelTooth.end(), tooth.tipsBetween.begin(), tooth.tipsBetween.end());
@@ -1083,6 +1096,12 @@ TEST(TriangulatePanelTest, crimpedRimsAreCutAtTheirTeethsBasesAndCoveredOnce)
         { "3,000 teeth 2 pt deep", { 3000, 2, 45.0 }, false },
         { "the half of 4,000 teeth above a crease", { 4000, 40, 13.0, 2, false, true }, false },
         { "1,000 teeth with rounded ends of 8 points", { 1000, 40, 13.0, 8 }, false },
+        { "2,000 teeth, a side of each in 3 cuts in a line",
+            { 2000, 40, 13.0, 2, false, false, false, 3 }, false },
+        { "2,000 teeth, a side of each in 8 cuts bowed in",
+            { 2000, 40, 0.0, 2, false, false, false, 8, -0.3 }, false },
+        { "2,000 teeth, a side of each in 8 cuts bowed out",
+            { 2000, 40, 30.0, 2, false, false, false, 8, 0.3 }, false },
         { "1,000 teeth pointing out with rounded ends", { 1000, -40, 0.0, 8 }, false },
         { "a hole of 2,000 teeth pointing to its middle", { 2000, 40, 13.0, 2, false, false, true },
             false },
