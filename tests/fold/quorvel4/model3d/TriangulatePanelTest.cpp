@@ -38,8 +38,9 @@ Rect canvas(float x0, float y0, float x1, float y1)
     return rect;
 }
 
-// A panel of closed loops, as the orientation fix leaves them.
-std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2>> &loops)
+// A panel of closed loops, as the orientation fix leaves them, with the creases it folds along.
+std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2>> &loops,
+    const std::vector<std::array<glm::vec2, 2>> &creases = {})
 {
     auto panel = std::make_shared<dielines::Panel>();
     for (const auto &points : loops) {
@@ -47,6 +48,12 @@ std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2
         loop->points = points;
         loop->points.push_back(points.front());
         panel->loops.push_back(loop);
+    }
+    for (const auto &ends : creases) {
+        auto crease = std::make_shared<dielines::Crease>();
+        crease->p0 = ends[0];
+        crease->p1 = ends[1];
+        panel->creases.push_back(crease);
     }
     return panel;
 }
@@ -341,6 +348,31 @@ bool strictlyOn(const glm::vec2 &p, const glm::vec2 &a, const glm::vec2 &b)
         && along < 1 - 1e-6;
 }
 
+// How many of the points lie strictly inside one of the creases.
+std::size_t pointsOnCreases(
+    const std::vector<glm::vec2> &points, const std::vector<std::array<glm::vec2, 2>> &creases)
+{
+    std::size_t on = 0;
+    for (const auto &ends : creases) {
+        on += std::size_t(std::count_if(points.begin(), points.end(),
+            [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }));
+    }
+    return on;
+}
+
+// How many of the triangles do not wind counter-clockwise with area.
+int woundOtherwise(
+    const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &triangles)
+{
+    int otherwise = 0;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        otherwise += qv::test::doubleTriangleArea(
+                         points[triangles[i]], points[triangles[i + 1]], points[triangles[i + 2]])
+            <= 0.0;
+    }
+    return otherwise;
+}
+
 double loopArea(const std::vector<glm::vec2> &loop)
 {
     double twice = 0.0;
@@ -432,13 +464,7 @@ TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
             perimeter += loopLength(hole.loop);
             loopPoints += hole.loop.size();
         }
-        const auto panel = panelOf(loops);
-        for (const auto &ends : c.creases) {
-            auto crease = std::make_shared<dielines::Crease>();
-            crease->p0 = ends[0];
-            crease->p1 = ends[1];
-            panel->creases.push_back(crease);
-        }
+        const auto panel = panelOf(loops, c.creases);
 
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
@@ -450,11 +476,7 @@ TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
         EXPECT_NEAR(qv::test::boundaryLength(points, indices), perimeter, 1e-6 * perimeter);
         EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
         EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
-        for (const auto &ends : c.creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, c.creases), 0);
         int wrong = 0;
         for (int i = 0; i < 61; ++i) {
             for (int j = 0; j < 59; ++j) {
@@ -584,11 +606,7 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
                     == 0.0;
         }
         EXPECT_EQ(alongCuts, 0);
-        for (const auto &ends : c.creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, c.creases), 0);
         int wrong = 0;
         for (int i = 0; i < c.samples; ++i) {
             for (int j = 0; j < c.samples; ++j) {
@@ -817,13 +835,7 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
 
         ASSERT_TRUE(std::equal(contour.begin(), contour.end(), points.begin()));
         EXPECT_EQ(points.size() > contour.size(), c.madePoints);
-        int woundOtherwise = 0;
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            woundOtherwise += qv::test::doubleTriangleArea(points[triangles[i]],
-                                  points[triangles[i + 1]], points[triangles[i + 2]])
-                <= 0.0;
-        }
-        EXPECT_EQ(woundOtherwise, 0);
+        EXPECT_EQ(woundOtherwise(points, triangles), 0);
         const double area = loopArea(contour), perimeter = loopLength(contour);
         EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
         EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
@@ -843,11 +855,7 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
         if (contour.size() <= 1200) {
             EXPECT_EQ(qv::test::sidePassings(points, triangles), 0);
         }
-        for (const auto &ends : creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, creases), 0);
         // Inside some 150 spikes half way along, between them beyond the inner corners, and on a
         // grid over the whole.
         std::vector<glm::vec2> samples;
@@ -881,13 +889,7 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
         // without area between them, and a few tips' bases are left open by less than the
         // tolerance: those sides stay under 2e-5 of the outline (swept whole, without the tips
         // cut, the 20,000 spikes left 4e-4 of it open and lost area).
-        const auto panel = panelOf({ contour });
-        for (const auto &ends : creases) {
-            auto crease = std::make_shared<dielines::Crease>();
-            crease->p0 = ends[0];
-            crease->p1 = ends[1];
-            panel->creases.push_back(crease);
-        }
+        const auto panel = panelOf({ contour }, creases);
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
         dielines::triangulatePanel(vertices, indices, canvas(-1800, -1800, 1800, 1800), panel);
@@ -1123,13 +1125,7 @@ TEST(TriangulatePanelTest, crimpedRimsAreCutAtTheirTeethsBasesAndCoveredOnce)
         ASSERT_GE(points.size(), pointCount);
         EXPECT_EQ(points.size() > pointCount, c.banded) << "the core cut into bands";
         EXPECT_LE(teethNotCutOff(points, triangles, ring.teeth), c.mostLeft);
-        int woundOtherwise = 0;
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            woundOtherwise += qv::test::doubleTriangleArea(points[triangles[i]],
-                                  points[triangles[i + 1]], points[triangles[i + 2]])
-                <= 0.0;
-        }
-        EXPECT_EQ(woundOtherwise, 0);
+        EXPECT_EQ(woundOtherwise(points, triangles), 0);
         double area = loopArea(ring.contours[0]), perimeter = loopLength(ring.contours[0]);
         if (c.ring.hole) {
             area -= loopArea(ring.contours[1]);
@@ -1140,11 +1136,7 @@ TEST(TriangulatePanelTest, crimpedRimsAreCutAtTheirTeethsBasesAndCoveredOnce)
         if (pointCount <= 2000 && !c.ring.noisy) {
             EXPECT_EQ(qv::test::sidePassings(points, triangles), 0);
         }
-        for (const auto &ends : ring.creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, ring.creases), 0);
 
         // Half way along some 150 teeth, in the slots between them, and on a grid over the whole.
         std::vector<glm::vec2> samples;
@@ -1195,13 +1187,7 @@ TEST(TriangulatePanelTest, crimpedRimsAreCutAtTheirTeethsBasesAndCoveredOnce)
         // its sweep), the split drops the tessellator's triangles without area between them, as
         // on any round outline that dense (a circle of 4,000 points 360 pt out alike), and leaves
         // their sliver open by less than the tolerance: a few points of sides at each end.
-        const auto panel = panelOf(ring.contours);
-        for (const auto &ends : ring.creases) {
-            auto crease = std::make_shared<dielines::Crease>();
-            crease->p0 = ends[0];
-            crease->p1 = ends[1];
-            panel->creases.push_back(crease);
-        }
+        const auto panel = panelOf(ring.contours, ring.creases);
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
         dielines::triangulatePanel(vertices, indices, canvas(-440, -440, 440, 440), panel);
