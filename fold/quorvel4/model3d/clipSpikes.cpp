@@ -19,7 +19,8 @@ namespace {
 // flaring, its sides straight or in pieces, not a stretch of outline that turns back by a short
 // side.
 constexpr double kTipWidth = 0.25;
-// Points to a tip at most: a flat end's two, or a rounded end's flattened curve.
+// Points to a tip at most: a flat end's two, a rounded end's flattened curve, or the pieces of a
+// side drawn in several cuts.
 constexpr std::size_t kTipPoints = 16;
 
 double cross(const glm::dvec2 &u, const glm::dvec2 &v) { return u.x * v.y - u.y * v.x; }
