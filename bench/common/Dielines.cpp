@@ -369,6 +369,26 @@ quorvel::DieDrawing star(int spikes, double degrees, bool creased)
     return drawing;
 }
 
+quorvel::DieDrawing crimpedDisc(int teeth, double depth, double degrees)
+{
+    const double radius = 400.0, pi = std::acos(-1.0);
+    const int count = std::max(teeth + teeth % 2, 4);
+    const double pitch = 2 * pi / count;
+    std::vector<quorvel::Point2> points;
+    points.reserve(4 * std::size_t(count));
+    const auto at = [&](double angle, double distance) {
+        points.push_back({ distance * std::cos(angle), distance * std::sin(angle) });
+    };
+    for (int tooth = 0; tooth < count; ++tooth) {
+        const double angle = pitch * tooth, half = angle + pitch / 2;
+        at(angle, radius);
+        at(angle, radius - depth);
+        at(half, radius - depth);
+        at(half, radius);
+    }
+    return panelOfCuts(points, 0, 4 * std::size_t(count / 2), degrees, radius + 10.0);
+}
+
 quorvel::DieDrawing creaseFan(int creases, int cuts)
 {
     const int perSide = std::max(cuts / 4, 1);

@@ -69,6 +69,13 @@ quorvel::DieDrawing creasedComb(int teeth, double depth, double degrees);
 // counter-clockwise by `degrees` about the middle of its canvas.
 quorvel::DieDrawing star(int spikes, double degrees, bool creased);
 
+// A disc of 400 pt radius crimped by `teeth` teeth round its rim (an even count, at least 4),
+// each four one-segment cuts: from a root on the rim in to a tip `depth` pt inside it, along to a
+// tip half a pitch on and out to its root, then along the rim to the next tooth's root; folded by
+// a crease between the roots at 0 and 180 degrees, the whole turned counter-clockwise by
+// `degrees` about the middle of its canvas.
+quorvel::DieDrawing crimpedDisc(int teeth, double depth, double degrees);
+
 // creasedSquare(cuts, false) folded by `creases` creases fanning out from its lower left corner
 // to points of its outline spread evenly over its right and top sides.
 quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);

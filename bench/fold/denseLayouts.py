@@ -4,7 +4,7 @@
     denseLayouts.py SHAPE CUTS OUTPUT
 
 SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb,
-fan, star, bareStar or notches, each but the fans turned by a number of degrees when followed by @ and the
+fan, star, bareStar, notches, disc or shallowDisc, each but the fans turned by a number of degrees when followed by @ and the
 angle (comb@13), a fan followed by : and the cuts of its square (fan:80000, 20,000 without); CUTS
 the number of one-segment cuts of the outline, or for fan the number of creases; OUTPUT the
 layout file. The shapes are those of
@@ -18,6 +18,9 @@ corner to points of its outline spread evenly over its top and right sides. A st
 spikes, its inner corners 1700 pt and its tips 1800 pt from its middle, creased between two
 opposite inner corners (not at all for bareStar). Notches are the square of 4 cuts with CUTS
 short cuts 5 pt wide and 10 pt high slanting up from its lower side, side by side over 780 pt.
+A disc is a 400 pt circle crimped by CUTS/4 teeth 40 pt deep (2 pt for shallowDisc) round its
+rim, each four cuts (in from a root on the rim to a tip, along to a tip half a pitch on, out to
+its root, along the rim to the next root), creased between the roots at 0 and 180 degrees.
 A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
 up to a third of the cuts' length (the same generator and seed each run); the points a crease
 ends on stay on it. Time a fold with
@@ -161,6 +164,25 @@ def star(spikes, creased):
     return outline, creases, 2 * centre, 2 * centre
 
 
+def disc(teeth, depth):
+    radius = 400.0
+    centre = radius + MARGIN
+    count = max(teeth + teeth % 2, 4)
+    pitch = 2 * math.pi / count
+    # Each tooth a root and a tip on one ray, then a tip and a root on the ray half a pitch on.
+    points = []
+    for tooth in range(count):
+        for share, distance in ((0.0, radius), (0.0, radius - depth), (0.5, radius - depth),
+                                (0.5, radius)):
+            angle = pitch * (tooth + share)
+            points.append((centre + distance * math.cos(angle),
+                           centre + distance * math.sin(angle)))
+    outline = [cut(points[i], points[(i + 1) % len(points)]) for i in range(len(points))]
+    # Between the roots at 0 and 180 degrees.
+    creases = [crease(points[0], points[4 * (count // 2)])]
+    return outline, creases, 2 * centre, 2 * centre
+
+
 def notches(count):
     outline, creases, width, height = panel("Square", 4, 0.0, MinimalStandard(7))
     span = 780.0
@@ -205,6 +227,8 @@ def main():
         outline, creases, width, height = comb(cuts, 40.0 if name == "Comb" else 2.0)
     elif name == "Fan":
         outline, creases, width, height = fan(cuts, int(fanCuts or 20000))
+    elif name in ("Disc", "ShallowDisc"):
+        outline, creases, width, height = disc(cuts // 4, 40.0 if name == "Disc" else 2.0)
     elif name == "Notches":
         outline, creases, width, height = notches(cuts)
     elif name in ("Star", "BareStar"):

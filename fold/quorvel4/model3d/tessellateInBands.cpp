@@ -638,15 +638,17 @@ bool tessellateWithoutSpikes(const std::vector<std::vector<glm::vec2>> &contours
         points.push_back(corePoints[i]);
     }
     triangles.clear();
-    triangles.reserve(coreTriangles.size() + clipped.triangles.size());
+    triangles.reserve(coreTriangles.size() + clipped.triangles.size() + clipped.beyondBases.size());
     for (const std::uint32_t corner : coreTriangles)
         triangles.push_back(index[corner]);
+    triangles.insert(triangles.end(), clipped.beyondBases.begin(), clipped.beyondBases.end());
     if (index.size() == clipped.sources.size()) {
         triangles.insert(triangles.end(), clipped.triangles.begin(), clipped.triangles.end());
         return true;
     }
-    // Where the bands' cuts cross the side a tip shares with the core, the tip fans from its
-    // point to theirs, so that the triangles meet corner to corner there too.
+    // Where the bands' cuts cross the base a tip shares with the core, the tip's triangle on it
+    // fans from its corner on the tip to theirs, so that the triangles meet corner to corner
+    // there too.
     OutlinePoints outline(points);
     for (std::size_t i = 0; i + 2 < clipped.triangles.size(); i += 3) {
         const std::uint32_t a = clipped.triangles[i], tip = clipped.triangles[i + 1],

@@ -23,9 +23,10 @@ namespace dielines {
 // a band too large for them to bring down (a comb of thousands of teeth along a crease), the
 // cuts run on both sides of that side instead, and the bands clear of `uncut` are cut across
 // into cells, whose corners on the cuts the bands beside them share. Contours of many long, thin
-// spikes (a star, at any turn), whose sides every cut near them would cross, first have the
-// spikes' tips cut off as triangles (clipSpikes()), and the core left goes on as above. `points`
-// as tessellateContours() gives them: the contours' points in order, then those made.
+// spikes or teeth (a star, a crimped rim, a comb's, at any turn), whose sides every cut near them
+// would cross, first have the tips cut off at their bases (clipSpikes()), and the core left goes
+// on as above. `points` as tessellateContours() gives them: the contours' points in order, then
+// those made.
 void tessellateInBands(const std::vector<std::vector<glm::vec2>> &contours,
     const std::vector<std::array<glm::vec2, 2>> &uncut, std::vector<glm::vec2> &points,
     std::vector<std::uint32_t> &triangles);

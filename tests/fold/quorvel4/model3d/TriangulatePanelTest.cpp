@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -37,8 +38,9 @@ Rect canvas(float x0, float y0, float x1, float y1)
     return rect;
 }
 
-// A panel of closed loops, as the orientation fix leaves them.
-std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2>> &loops)
+// A panel of closed loops, as the orientation fix leaves them, with the creases it folds along.
+std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2>> &loops,
+    const std::vector<std::array<glm::vec2, 2>> &creases = {})
 {
     auto panel = std::make_shared<dielines::Panel>();
     for (const auto &points : loops) {
@@ -46,6 +48,12 @@ std::shared_ptr<dielines::Panel> panelOf(const std::vector<std::vector<glm::vec2
         loop->points = points;
         loop->points.push_back(points.front());
         panel->loops.push_back(loop);
+    }
+    for (const auto &ends : creases) {
+        auto crease = std::make_shared<dielines::Crease>();
+        crease->p0 = ends[0];
+        crease->p1 = ends[1];
+        panel->creases.push_back(crease);
     }
     return panel;
 }
@@ -340,6 +348,31 @@ bool strictlyOn(const glm::vec2 &p, const glm::vec2 &a, const glm::vec2 &b)
         && along < 1 - 1e-6;
 }
 
+// How many of the points lie strictly inside one of the creases.
+std::size_t pointsOnCreases(
+    const std::vector<glm::vec2> &points, const std::vector<std::array<glm::vec2, 2>> &creases)
+{
+    std::size_t on = 0;
+    for (const auto &ends : creases) {
+        on += std::size_t(std::count_if(points.begin(), points.end(),
+            [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }));
+    }
+    return on;
+}
+
+// How many of the triangles do not wind counter-clockwise with area.
+int woundOtherwise(
+    const std::vector<glm::vec2> &points, const std::vector<std::uint32_t> &triangles)
+{
+    int otherwise = 0;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        otherwise += qv::test::doubleTriangleArea(
+                         points[triangles[i]], points[triangles[i + 1]], points[triangles[i + 2]])
+            <= 0.0;
+    }
+    return otherwise;
+}
+
 double loopArea(const std::vector<glm::vec2> &loop)
 {
     double twice = 0.0;
@@ -431,13 +464,7 @@ TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
             perimeter += loopLength(hole.loop);
             loopPoints += hole.loop.size();
         }
-        const auto panel = panelOf(loops);
-        for (const auto &ends : c.creases) {
-            auto crease = std::make_shared<dielines::Crease>();
-            crease->p0 = ends[0];
-            crease->p1 = ends[1];
-            panel->creases.push_back(crease);
-        }
+        const auto panel = panelOf(loops, c.creases);
 
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
@@ -449,11 +476,7 @@ TEST(TriangulatePanelTest, manyHolesAreTessellatedInBandsThatMeetCornerToCorner)
         EXPECT_NEAR(qv::test::boundaryLength(points, indices), perimeter, 1e-6 * perimeter);
         EXPECT_EQ(qv::test::sidePassings(points, indices), 0);
         EXPECT_EQ(qv::test::thinTriangles(points, indices), 0);
-        for (const auto &ends : c.creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, c.creases), 0);
         int wrong = 0;
         for (int i = 0; i < 61; ++i) {
             for (int j = 0; j < 59; ++j) {
@@ -583,11 +606,7 @@ TEST(TriangulatePanelTest, longOutlinesAreTessellatedInBandsThatMeetCornerToCorn
                     == 0.0;
         }
         EXPECT_EQ(alongCuts, 0);
-        for (const auto &ends : c.creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, c.creases), 0);
         int wrong = 0;
         for (int i = 0; i < c.samples; ++i) {
             for (int j = 0; j < c.samples; ++j) {
@@ -666,12 +685,15 @@ std::vector<glm::vec2> combAboveACrease(int teeth, float depth)
 
 // Beside a crease along them, which no line across it may cross, the cuts could not bring a comb
 // of thousands of teeth down to size, and the sweep walked all the teeth at each of them: the bands
-// clear of the crease are cut into cells across the teeth, at any turn and for teeth of any depth.
-// The cells meet corner to corner with the bands and each other, lay no triangle along a cut, keep
-// the panel's area, cover it once, and add no point to the crease.
+// clear of the crease are cut into cells across the teeth, at any turn, where the teeth are too
+// shallow for spikes (2 pt deep, 1 pt wide); teeth 40 pt deep are cut off at their bases first,
+// as spikes, and the comb's core is swept whole. The cells meet corner to corner with the bands
+// and each other, lay no triangle along a cut, keep the panel's area, cover it once, and add no
+// point to the crease.
 TEST(TriangulatePanelTest, combsBesideACreaseAreCutIntoCellsAcrossTheirTeeth)
 {
     for (const float depth : { 40.0f, 2.0f }) {
+        const bool spikes = depth == 40.0f;
         for (const double degrees : { 0.0, 13.0 }) {
             SCOPED_TRACE("teeth " + std::to_string(depth) + " pt deep, turned "
                 + std::to_string(degrees) + " degrees");
@@ -699,7 +721,11 @@ TEST(TriangulatePanelTest, combsBesideACreaseAreCutIntoCellsAcrossTheirTeeth)
                 onTeeth
                     += std::fabs(height - 200) < 1e-2 || std::fabs(height - (200 - depth)) < 1e-2;
             }
-            EXPECT_GT(onTeeth, 0) << "cut across the teeth";
+            if (spikes) {
+                EXPECT_EQ(points.size(), contour.size()) << "the teeth cut off, the core whole";
+            } else {
+                EXPECT_GT(onTeeth, 0) << "cut across the teeth";
+            }
             const double area = loopArea(contour), perimeter = loopLength(contour);
             EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
             EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
@@ -809,13 +835,7 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
 
         ASSERT_TRUE(std::equal(contour.begin(), contour.end(), points.begin()));
         EXPECT_EQ(points.size() > contour.size(), c.madePoints);
-        int woundOtherwise = 0;
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            woundOtherwise += qv::test::doubleTriangleArea(points[triangles[i]],
-                                  points[triangles[i + 1]], points[triangles[i + 2]])
-                <= 0.0;
-        }
-        EXPECT_EQ(woundOtherwise, 0);
+        EXPECT_EQ(woundOtherwise(points, triangles), 0);
         const double area = loopArea(contour), perimeter = loopLength(contour);
         EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
         EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
@@ -835,11 +855,7 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
         if (contour.size() <= 1200) {
             EXPECT_EQ(qv::test::sidePassings(points, triangles), 0);
         }
-        for (const auto &ends : creases) {
-            EXPECT_EQ(std::count_if(points.begin(), points.end(),
-                          [&](const glm::vec2 &p) { return strictlyOn(p, ends[0], ends[1]); }),
-                0);
-        }
+        EXPECT_EQ(pointsOnCreases(points, creases), 0);
         // Inside some 150 spikes half way along, between them beyond the inner corners, and on a
         // grid over the whole.
         std::vector<glm::vec2> samples;
@@ -873,18 +889,356 @@ TEST(TriangulatePanelTest, ringsOfSpikesAreCutAtTheirTipsAndCoveredOnce)
         // without area between them, and a few tips' bases are left open by less than the
         // tolerance: those sides stay under 2e-5 of the outline (swept whole, without the tips
         // cut, the 20,000 spikes left 4e-4 of it open and lost area).
-        const auto panel = panelOf({ contour });
-        for (const auto &ends : creases) {
-            auto crease = std::make_shared<dielines::Crease>();
-            crease->p0 = ends[0];
-            crease->p1 = ends[1];
-            panel->creases.push_back(crease);
-        }
+        const auto panel = panelOf({ contour }, creases);
         std::vector<quorvel::Vertex> vertices;
         std::vector<std::uint32_t> indices;
         dielines::triangulatePanel(vertices, indices, canvas(-1800, -1800, 1800, 1800), panel);
         const std::vector<glm::vec2> meshPoints = positions(vertices);
         EXPECT_NEAR(qv::test::meshArea(meshPoints, indices), area, 1e-6 * area);
         EXPECT_NEAR(qv::test::boundaryLength(meshPoints, indices), perimeter, 2e-5 * perimeter);
+    }
+}
+
+namespace {
+
+// A crimped ring about (0, 0) of `teeth` teeth, as bench::crimpedDisc() draws its rim, the whole
+// turned by `degrees`: counter-clockwise from the root at 0 degrees, each tooth a root 400 pt out,
+// a tip `depth` pt nearer the middle on the same ray (farther out for a negative depth), a tip and
+// a root on the ray half a pitch on. The disc's teeth stand between its slots: along the rim
+// from each root to the next tooth's, or between the tips for a negative depth. With `rounded`
+// above 2, each tooth of the disc ends in that many points bulging out by half its width. With
+// `noisy`, each point strays along the rim by up to a sixteenth of a pitch and across it by up to
+// a twentieth of the depth, a fixed random share. With `pieces` above 1, the side from each root
+// to its tip (the far side of a tooth of the disc) is that many cuts, bowed by `bow`. With
+// `half`, only the part from the root at 0 degrees to the one at 180, closed along the crease
+// between their tips, as the fold cuts the disc along a diameter that runs along the two slots'
+// sides. With `hole`, the ring is a hole in a square, wound clockwise, and the panel's teeth are
+// the ring's slots, pointing to its middle.
+struct CrimpedRing
+{
+    int teeth;
+    float depth;
+    double degrees;
+    int rounded = 2;
+    bool noisy = false;
+    bool half = false;
+    bool hole = false;
+    int pieces = 1; // cuts along each tooth's first side, from its root to its tip
+    double bow = 0.0; // how far those bow along the rim, in shares of half a pitch
+};
+
+struct DrawnRing
+{
+    std::vector<std::vector<glm::vec2>> contours;
+    std::vector<std::array<glm::vec2, 2>> creases;
+    // Each of the panel's teeth in the contours' running numbers: the corner at its base before
+    // it, the points of its end, the corner after it.
+    std::vector<std::vector<std::uint32_t>> teeth;
+};
+
+DrawnRing draw(const CrimpedRing &ring)
+{
+    const double pi = std::acos(-1.0), turn = ring.degrees * pi / 180.0;
+    const double pitch = 2 * pi / ring.teeth, rim = 400, tips = rim - ring.depth;
+    std::uint32_t seed = 17;
+    const auto share = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1 << 23) - 1.0;
+    };
+    std::vector<glm::vec2> points;
+    const auto at = [&](double angle, double radius) {
+        if (ring.noisy) {
+            angle += pitch / 16 * share();
+            radius += std::fabs(ring.depth) / 20 * share();
+        }
+        points.emplace_back(radius * std::cos(angle + turn), radius * std::sin(angle + turn));
+        return std::uint32_t(points.size() - 1);
+    };
+    // The points between the ends of a tooth of the disc, from one angle to the other.
+    const auto between
+        = [&](double from, double to, double radius, std::vector<std::uint32_t> &end) {
+              for (int i = 1; i + 1 < ring.rounded; ++i) {
+                  const double along = double(i) / (ring.rounded - 1);
+                  end.push_back(at(from + (to - from) * along,
+                      radius + radius * (to - from) / 2 * std::sin(pi * along)));
+              }
+          };
+    // Per tooth drawn: its root, its tips and its second root, with the points between.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    struct Tooth
+    {
+        std::uint32_t root = kNone, tip = kNone, secondTip = kNone, secondRoot = kNone;
+        std::vector<std::uint32_t> side; // the points between the root and the tip
+        std::vector<std::uint32_t> beyond; // the points between the second root and the next
+        std::vector<std::uint32_t> tipsBetween; // the points between the tips
+    };
+    std::vector<Tooth> drawn;
+    const int count = ring.half ? ring.teeth / 2 : ring.teeth;
+    for (int k = 0; k < count; ++k) {
+        const double angle = pitch * k, next = angle + pitch / 2;
+        Tooth tooth;
+        // The half starts where the crease leaves the slot's side, at its tip.
+        if (!ring.half || k > 0) {
+            tooth.root = at(angle, rim);
+            for (int i = 1; i < ring.pieces; ++i) {
+                const double along = double(i) / ring.pieces;
+                tooth.side.push_back(at(
+                    angle + ring.bow * pitch / 2 * std::sin(pi * along), rim - ring.depth * along));
+            }
+        }
+        tooth.tip = at(angle, tips);
+        if (ring.depth < 0)
+            between(angle, next, tips, tooth.tipsBetween);
+        tooth.secondTip = at(next, tips);
+        tooth.secondRoot = at(next, rim);
+        if (ring.depth > 0)
+            between(next, angle + pitch, rim, tooth.beyond);
+        drawn.push_back(tooth);
+    }
+    DrawnRing result;
+    if (ring.half) {
+        Tooth end;
+        end.root = at(pi, rim);
+        end.tip = at(pi, tips);
+        result.creases.push_back({ points[end.tip], points[drawn.front().tip] });
+        drawn.push_back(end);
+    }
+    for (std::size_t k = 0; k < std::size_t(count); ++k) {
+        const Tooth &tooth = drawn[k];
+        std::vector<std::uint32_t> panelTooth;
+        if (ring.hole) {
+            panelTooth = { tooth.root, tooth.tip, tooth.secondTip, tooth.secondRoot };
+        } else if (ring.depth > 0) {
+            const Tooth &after = drawn[(k + 1) % drawn.size()];
+            panelTooth = { tooth.secondTip, tooth.secondRoot };
+            panelTooth.insert(panelTooth.end(), tooth.beyond.begin(), tooth.beyond.end());
+            panelTooth.push_back(after.root);
+            panelTooth.insert(panelTooth.end(), after.side.begin(), after.side.end());
+            panelTooth.push_back(after.tip);
+        } else if (tooth.root != kNone) {
+            panelTooth = { tooth.root, tooth.tip };
+            panelTooth.insert(panelTooth.end(), tooth.tipsBetween.begin(), tooth.tipsBetween.end());
+            panelTooth.insert(panelTooth.end(), { tooth.secondTip, tooth.secondRoot });
+        }
+        if (!panelTooth.empty())
+            result.teeth.push_back(panelTooth);
+    }
+    if (!ring.hole) {
+        result.contours.push_back(std::move(points));
+        return result;
+    }
+    const float side = 420;
+    result.contours.push_back(
+        { { -side, -side }, { side, -side }, { side, side }, { -side, side } });
+    const auto size = std::uint32_t(points.size());
+    for (std::vector<std::uint32_t> &tooth : result.teeth) {
+        for (std::uint32_t &corner : tooth)
+            corner = 4 + size - 1 - corner;
+        std::reverse(tooth.begin(), tooth.end());
+    }
+    std::reverse(points.begin(), points.end());
+    result.contours.push_back(std::move(points));
+    return result;
+}
+
+// How many of the teeth lie in triangles with corners beyond them and their base: none where each
+// was cut off at its base (the base's corners, and the points the bands made on it, shared with
+// the core).
+int teethNotCutOff(const std::vector<glm::vec2> &points,
+    const std::vector<std::uint32_t> &triangles,
+    const std::vector<std::vector<std::uint32_t>> &teeth)
+{
+    std::vector<int> toothOf(points.size(), -1);
+    for (std::size_t k = 0; k < teeth.size(); ++k) {
+        for (std::size_t i = 1; i + 1 < teeth[k].size(); ++i)
+            toothOf[teeth[k][i]] = int(k);
+    }
+    std::vector<bool> reachedBeyond(teeth.size(), false);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            const int tooth = toothOf[triangles[i + j]];
+            if (tooth < 0)
+                continue;
+            const std::vector<std::uint32_t> &own = teeth[std::size_t(tooth)];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t corner = triangles[i + k];
+                reachedBeyond[std::size_t(tooth)] = reachedBeyond[std::size_t(tooth)]
+                    || (std::find(own.begin(), own.end(), corner) == own.end()
+                        && !strictlyOn(points[corner], points[own.front()], points[own.back()]));
+            }
+        }
+    }
+    return int(std::count(reachedBeyond.begin(), reachedBeyond.end(), true));
+}
+
+} // namespace
+
+// A crimped rim is a ring of long, thin teeth between long, thin slots, which turned the sweep
+// back at nearly every point, and the bands could not split it (each cut crosses the teeth along
+// it): each tooth, whose end is two points or a rounded run of them, is cut off at its base as
+// a few triangles, and the round core left is swept whole. Discs whose teeth point out or whose
+// slots point in, of any depth and turn, a hole whose teeth point to its middle, the half beside
+// a crease, rounded and noisy ends: every triangle wound as the outline, the outline's area kept,
+// no crack or T-junction, the teeth and the core covered once and the slots not at all, as the
+// tessellator covers the drawings of a few hundred teeth whole.
+TEST(TriangulatePanelTest, crimpedRimsAreCutAtTheirTeethsBasesAndCoveredOnce)
+{
+    struct Case
+    {
+        const char *what;
+        CrimpedRing ring;
+        bool banded; // the core left, whose sides stray, cut into bands
+        int mostLeft = 0; // teeth left to the core (noise dents some rounded ends)
+    };
+    const Case cases[] {
+        { "2,000 teeth 40 pt deep", { 2000, 40, 0.0 }, false },
+        { "2,000 teeth turned 13 degrees", { 2000, 40, 13.0 }, false },
+        { "2,000 teeth pointing out 40 pt", { 2000, -40, 13.0 }, false },
+        { "5,000 teeth 200 pt deep turned 30 degrees", { 5000, 200, 30.0 }, false },
+        { "3,000 teeth 2 pt deep", { 3000, 2, 45.0 }, false },
+        { "the half of 4,000 teeth above a crease", { 4000, 40, 13.0, 2, false, true }, false },
+        { "1,000 teeth with rounded ends of 8 points", { 1000, 40, 13.0, 8 }, false },
+        { "2,000 teeth, a side of each in 3 cuts in a line",
+            { 2000, 40, 13.0, 2, false, false, false, 3 }, false },
+        { "2,000 teeth, a side of each in 8 cuts bowed in",
+            { 2000, 40, 0.0, 2, false, false, false, 8, -0.3 }, false },
+        { "2,000 teeth, a side of each in 8 cuts bowed out",
+            { 2000, 40, 30.0, 2, false, false, false, 8, 0.3 }, false },
+        { "1,000 teeth pointing out with rounded ends", { 1000, -40, 0.0, 8 }, false },
+        { "a hole of 2,000 teeth pointing to its middle", { 2000, 40, 13.0, 2, false, false, true },
+            false },
+        { "2,000 noisy teeth turned 45 degrees", { 2000, 40, 45.0, 2, true }, true },
+        { "300 teeth", { 300, 40, 0.0 }, false },
+        { "300 noisy teeth with rounded ends", { 300, 40, 13.0, 6, true }, true, 30 },
+        { "a hole of 300 noisy teeth", { 300, 40, 13.0, 2, true, false, true }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawnRing ring = draw(c.ring);
+        std::size_t pointCount = 0;
+        for (const std::vector<glm::vec2> &contour : ring.contours)
+            pointCount += contour.size();
+        std::vector<glm::vec2> points;
+        std::vector<std::uint32_t> triangles;
+        dielines::tessellateInBands(ring.contours, ring.creases, points, triangles);
+
+        ASSERT_GE(points.size(), pointCount);
+        EXPECT_EQ(points.size() > pointCount, c.banded) << "the core cut into bands";
+        EXPECT_LE(teethNotCutOff(points, triangles, ring.teeth), c.mostLeft);
+        EXPECT_EQ(woundOtherwise(points, triangles), 0);
+        double area = loopArea(ring.contours[0]), perimeter = loopLength(ring.contours[0]);
+        if (c.ring.hole) {
+            area -= loopArea(ring.contours[1]);
+            perimeter += loopLength(ring.contours[1]);
+        }
+        EXPECT_NEAR(qv::test::meshArea(points, triangles), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(points, triangles), perimeter, 1e-6 * perimeter);
+        if (pointCount <= 2000 && !c.ring.noisy) {
+            EXPECT_EQ(qv::test::sidePassings(points, triangles), 0);
+        }
+        EXPECT_EQ(pointsOnCreases(points, ring.creases), 0);
+
+        // Half way along some 150 teeth, in the slots between them, and on a grid over the whole.
+        std::vector<glm::vec2> samples;
+        const std::size_t every = std::max<std::size_t>(ring.teeth.size() / 150, 1);
+        const auto middleOf = [&](const std::vector<std::uint32_t> &tooth) {
+            glm::dvec2 base
+                = (glm::dvec2(points[tooth.front()]) + glm::dvec2(points[tooth.back()]));
+            glm::dvec2 end(0.0);
+            for (std::size_t i = 1; i + 1 < tooth.size(); ++i)
+                end += glm::dvec2(points[tooth[i]]);
+            return base / 4.0 + end / (2.0 * double(tooth.size() - 2));
+        };
+        for (std::size_t k = 0; k + 1 < ring.teeth.size(); k += every) {
+            const glm::dvec2 inTooth = middleOf(ring.teeth[k]);
+            samples.emplace_back(inTooth);
+            samples.emplace_back((inTooth + middleOf(ring.teeth[k + 1])) / 2.0);
+        }
+        for (int i = 0; i < 15; ++i) {
+            for (int j = 0; j < 15; ++j)
+                samples.emplace_back(880.0f * (float(i) + 0.5137f) / 15 - 440.0f,
+                    880.0f * (float(j) + 0.4719f) / 15 - 440.0f);
+        }
+        const auto inside = [&](const glm::vec2 &p) {
+            return insideLoop(ring.contours[0], p)
+                && !(c.ring.hole && insideLoop(ring.contours[1], p));
+        };
+        int wrong = 0;
+        for (const glm::vec2 &sample : samples)
+            wrong += qv::test::coverCount(points, triangles, sample) != (inside(sample) ? 1 : 0);
+        EXPECT_EQ(wrong, 0) << "of " << samples.size() << " samples";
+        // The tessellator alone covers the small rings as the bands do.
+        if (pointCount <= 2000) {
+            std::vector<glm::vec2> wholePoints;
+            std::vector<std::uint32_t> wholeTriangles;
+            dielines::tessellateContours(ring.contours, wholePoints, wholeTriangles);
+            EXPECT_NEAR(qv::test::meshArea(points, triangles),
+                qv::test::meshArea(wholePoints, wholeTriangles), 1e-6 * area);
+            int differ = 0;
+            for (const glm::vec2 &sample : samples) {
+                differ += qv::test::coverCount(points, triangles, sample)
+                    != qv::test::coverCount(wholePoints, wholeTriangles, sample);
+            }
+            EXPECT_EQ(differ, 0);
+        }
+
+        // The panel's mesh, split where the core's triangles meet its outline's points. Where
+        // the core's points stand within the tolerance of a line three by three (at the ends of
+        // its sweep), the split drops the tessellator's triangles without area between them, as
+        // on any round outline that dense (a circle of 4,000 points 360 pt out alike), and leaves
+        // their sliver open by less than the tolerance: a few points of sides at each end.
+        const auto panel = panelOf(ring.contours, ring.creases);
+        std::vector<quorvel::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        dielines::triangulatePanel(vertices, indices, canvas(-440, -440, 440, 440), panel);
+        const std::vector<glm::vec2> meshPoints = positions(vertices);
+        EXPECT_NEAR(qv::test::meshArea(meshPoints, indices), area, 1e-6 * area);
+        EXPECT_NEAR(qv::test::boundaryLength(meshPoints, indices), perimeter, 16.0);
+        if (pointCount <= 2000) {
+            EXPECT_EQ(qv::test::sidePassings(meshPoints, indices), 0);
+        }
+    }
+}
+
+// The crimped disc of the fold benchmark, folded as drawn and turned: the crease across it parts
+// it into two panels along the diameter, and the meshes of the two, each tessellated with its
+// teeth cut off, keep the area of the disc between them, and each covers its own panel once.
+TEST(TriangulatePanelTest, aCrimpedDiscFoldsIntoTwoHalvesThatKeepItsArea)
+{
+    for (const double degrees : { 0.0, 13.0 }) {
+        SCOPED_TRACE(degrees);
+        const quorvel::DieDrawing drawing = bench::crimpedDisc(3000, 40, degrees);
+        std::vector<glm::vec2> rim;
+        for (const quorvel::Path &cut : drawing.cuts)
+            rim.emplace_back(cut.front().start);
+        quorvel4::GenerationResult result;
+        quorvel4::generate(result, drawing, 1.0);
+        ASSERT_TRUE(result.model);
+        const auto &panels = result.model->dieline->panels;
+        ASSERT_EQ(panels.size(), 2u);
+        double area = 0.0;
+        for (const auto &panel : panels) {
+            ASSERT_EQ(panel->loops.size(), 1u);
+            const std::vector<glm::vec2> outline(
+                panel->loops[0]->points.begin(), panel->loops[0]->points.end() - 1);
+            std::vector<quorvel::Vertex> vertices;
+            std::vector<std::uint32_t> indices;
+            dielines::triangulatePanel(vertices, indices, canvas(0, 0, 820, 820), panel);
+            const std::vector<glm::vec2> points = positions(vertices);
+            const double panelArea = qv::test::meshArea(points, indices);
+            EXPECT_NEAR(panelArea, loopArea(outline), 1e-6 * panelArea);
+            area += panelArea;
+            int wrong = 0;
+            for (int i = 0; i < 41; ++i) {
+                for (int j = 0; j < 41; ++j) {
+                    const glm::vec2 sample { 820.0f * (float(i) + 0.5137f) / 41.0f,
+                        820.0f * (float(j) + 0.4719f) / 41.0f };
+                    wrong += qv::test::coverCount(points, indices, sample)
+                        != (insideLoop(outline, sample) ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        EXPECT_NEAR(area, loopArea(rim), 1e-6 * area);
     }
 }
