@@ -27,9 +27,9 @@ public:
     // The whole edge from a to b, `length` points long.
     EdgeParts(PointIndex a, PointIndex b, double length);
 
-    // The parts that reach within `margin` of the stretch from `low` to `high` along the line,
-    // in order along it.
-    std::vector<Part> near(double low, double high, double margin) const;
+    // Sets `found` to the parts that reach within `margin` of the stretch from `low` to `high`
+    // along the line, in order along it.
+    void near(double low, double high, double margin, std::vector<Part> &found) const;
     // Puts `pieces` in the place of `part`; each piece within the part's stretch.
     void replace(const Part &part, const std::vector<Part> &pieces);
     // Every part, in order along the line.
@@ -39,8 +39,10 @@ public:
 
 private:
     using Key = std::pair<double, PointIndex>;
-    std::map<Key, Part> m_parts;
+    // The whole edge, until it is first cut; then the parts, by where they start.
+    Part m_edge;
     bool m_whole = true;
+    std::map<Key, Part> m_parts;
 };
 
 } // namespace quorvel4

@@ -198,6 +198,10 @@ private:
         quorvel::Point2 end;
     };
     OpenRun m_openRun;
+    // Kept between edges so that resolving one allocates nothing for them: the pieces still to
+    // resolve, and the parts of the current piece a stored edge meets.
+    std::vector<Piece> m_pending;
+    std::vector<EdgeParts::Part> m_met;
     quorvel::Problems &m_problems;
 };
 

@@ -56,7 +56,8 @@ void LoopFinder::resolveEdge(PointIndex a, PointIndex b)
 {
     // Worked off as a list rather than by recursion, so that a long edge crossing or lying along
     // many others does not nest one stack frame per piece.
-    std::vector<Piece> pending { Piece { a, b, std::nullopt } };
+    std::vector<Piece> &pending = m_pending;
+    pending.assign(1, Piece { a, b, std::nullopt });
     while (!pending.empty()) {
         const Piece piece = pending.back();
         pending.pop_back();
@@ -91,13 +92,15 @@ bool LoopFinder::resolveOverlaps(const Piece &piece, const std::vector<EdgeKey> 
     // Each stored edge meets the part of the new edge left where it lies, in the order of the
     // query, as it would meet that part queried on its own.
     std::vector<OverlapStep> stretches;
+    std::vector<EdgeParts::Part> &met = m_met;
     for (const EdgeKey &stored : nearby) {
         if (stored == edgeKey(piece.a, piece.b))
             continue;
         const double first = alongLine(stored.first);
         const double second = alongLine(stored.second);
-        for (const EdgeParts::Part &part : parts.near(
-                 std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood)) {
+        parts.near(
+            std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood, met);
+        for (const EdgeParts::Part &part : met) {
             std::optional<OverlapStep> step = overlapOf(part, stored, given, start, direction);
             if (!step)
                 continue;
@@ -242,16 +245,19 @@ void LoopFinder::resolveCrossings(const Piece &piece, const std::vector<EdgeKey>
     const auto alongLine
         = [&](PointIndex point) { return glm::dot(m_points.position(point) - start, direction); };
     EdgeParts parts(piece.a, piece.b, alongLine(piece.b));
+    std::vector<EdgeParts::Part> &met = m_met;
     for (const EdgeKey &stored : nearby) {
         const PointIndex g = stored.first;
         const PointIndex v = stored.second;
-        // An edge split at an earlier crossing is gone; its pieces meet the new edge at its ends.
-        if (stored == edgeKey(piece.a, piece.b) || !areJoined(g, v))
+        // An edge through an end of the new one only touches it there, as it would every part;
+        // an edge split at an earlier crossing is gone, its pieces met at the parts' ends.
+        if (g == piece.a || g == piece.b || v == piece.a || v == piece.b || !m_edges.contains(g, v))
             continue;
         const double first = alongLine(g);
         const double second = alongLine(v);
-        for (const EdgeParts::Part &part : parts.near(
-                 std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood)) {
+        parts.near(
+            std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood, met);
+        for (const EdgeParts::Part &part : met) {
             if (g == part.from || g == part.to || v == part.from || v == part.to)
                 continue;
             const Point2 j = m_points.position(g);
@@ -271,7 +277,8 @@ void LoopFinder::resolveCrossings(const Piece &piece, const std::vector<EdgeKey>
             if (!atStoredEnd)
                 splitEdge(g, v, r);
             // At an end of the new edge the edges only touch.
-            if (!atNewEnd && r != part.from && r != part.to && areJoined(part.from, part.to)) {
+            if (!atNewEnd && r != part.from && r != part.to
+                && m_edges.contains(part.from, part.to)) {
                 splitEdge(part.from, part.to, r);
                 const double at = alongLine(r);
                 parts.replace(part,

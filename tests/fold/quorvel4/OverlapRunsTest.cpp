@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +297,35 @@ TEST(CreaseAlongCut, alongTheSideOfALargeSquareIsOneProblem)
         EXPECT_NEAR(std::sqrt(quorvel4::squaredDistance(end, corner)), 50.0, 0.2);
         EXPECT_NEAR(creaseLength(*run), 800.0 + 750.0, 0.5);
     }
+}
+
+// Every overlap the engines report is made in one place of each: engine V4's planar graph
+// reports its runs through LoopFinder::reportOverlap alone. The sources of fold/ are searched for
+// the problem's code: a file not listed, or a second place in the graph, fails this test.
+TEST(CreaseAlongCut, everyOverlapReportedGoesThroughOnePlaceOfEachEngine)
+{
+    namespace fs = std::filesystem;
+    const std::map<std::string, int> reporters = {
+        { "fold/quorvel4/LoopFinder.cpp", 1 }, // reportOverlap, engine V4's planar graph
+        { "fold/quorvel23/overlaps.cpp", 1 }, // engines V2 and V3, the overlap sweep
+        { "fold/quorvel23/creaseEdges.cpp", 1 }, // engines V2 and V3, a fold drawn twice
+    };
+    const fs::path root(QV_SOURCE_DIR);
+    const std::string code = "codes::kOverlappingElements";
+    std::map<std::string, int> found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root / "fold")) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (std::size_t at = source.find(code); at != std::string::npos;
+             at = source.find(code, at + code.size()))
+            ++found[fs::relative(entry.path(), root).generic_string()];
+    }
+    EXPECT_EQ(found, reporters);
 }
 
 } // namespace overlaprunstest
