@@ -12,8 +12,7 @@ void EdgeParts::near(double low, double high, double margin, std::vector<Part> &
 {
     found.clear();
     if (m_whole) {
-        if (m_edge.fromAlong <= high + margin && m_edge.toAlong >= low - margin)
-            found.push_back(m_edge);
+        found.push_back(m_edge);
         return;
     }
     // The part starting last at or before the stretch may reach into it; parts do not overlap.

@@ -28,7 +28,8 @@ public:
     EdgeParts(PointIndex a, PointIndex b, double length);
 
     // Sets `found` to the parts that reach within `margin` of the stretch from `low` to `high`
-    // along the line, in order along it.
+    // along the line, in order along it; while the edge is whole, to the edge, whatever the
+    // stretch: what its query found is near it.
     void near(double low, double high, double margin, std::vector<Part> &found) const;
     // Puts `pieces` in the place of `part`; each piece within the part's stretch.
     void replace(const Part &part, const std::vector<Part> &pieces);

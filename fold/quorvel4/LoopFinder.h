@@ -147,6 +147,10 @@ private:
     // longer does.
     bool resolveOverlaps(const Piece &piece, const std::vector<EdgeKey> &nearby,
         const GivenLine &given, std::vector<Piece> &pending);
+    // The parts of the new edge, from `start` along `direction`, that the stored edge may meet;
+    // valid until the next call.
+    const std::vector<EdgeParts::Part> &partsMet(const EdgeParts &parts, const EdgeKey &stored,
+        const quorvel::Point2 &start, const quorvel::Point2 &direction);
     // Where the part lies along the stored edge, as the new edge it stands for; none when not.
     std::optional<OverlapStep> overlapOf(const EdgeParts::Part &part, const EdgeKey &stored,
         const GivenLine &given, const quorvel::Point2 &start,

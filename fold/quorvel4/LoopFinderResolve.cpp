@@ -86,21 +86,14 @@ bool LoopFinder::resolveOverlaps(const Piece &piece, const std::vector<EdgeKey> 
 {
     const Point2 start = m_points.position(piece.a);
     const Point2 direction = unitOrZero(m_points.position(piece.b) - start);
-    const auto alongLine
-        = [&](PointIndex point) { return glm::dot(m_points.position(point) - start, direction); };
-    EdgeParts parts(piece.a, piece.b, alongLine(piece.b));
+    EdgeParts parts(piece.a, piece.b, glm::dot(m_points.position(piece.b) - start, direction));
     // Each stored edge meets the part of the new edge left where it lies, in the order of the
     // query, as it would meet that part queried on its own.
     std::vector<OverlapStep> stretches;
-    std::vector<EdgeParts::Part> &met = m_met;
     for (const EdgeKey &stored : nearby) {
         if (stored == edgeKey(piece.a, piece.b))
             continue;
-        const double first = alongLine(stored.first);
-        const double second = alongLine(stored.second);
-        parts.near(
-            std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood, met);
-        for (const EdgeParts::Part &part : met) {
+        for (const EdgeParts::Part &part : partsMet(parts, stored, start, direction)) {
             std::optional<OverlapStep> step = overlapOf(part, stored, given, start, direction);
             if (!step)
                 continue;
@@ -218,6 +211,20 @@ std::optional<LoopFinder::OverlapStep> LoopFinder::overlapOf(const EdgeParts::Pa
     return step;
 }
 
+const std::vector<EdgeParts::Part> &LoopFinder::partsMet(
+    const EdgeParts &parts, const EdgeKey &stored, const Point2 &start, const Point2 &direction)
+{
+    double low = 0.0, high = 0.0;
+    if (!parts.whole()) {
+        const double first = glm::dot(m_points.position(stored.first) - start, direction);
+        const double second = glm::dot(m_points.position(stored.second) - start, direction);
+        low = std::min(first, second);
+        high = std::max(first, second);
+    }
+    parts.near(low, high, EdgesList::kNeighbourhood, m_met);
+    return m_met;
+}
+
 void LoopFinder::reportOverlapRuns(std::vector<OverlapStep> &stretches)
 {
     std::sort(stretches.begin(), stretches.end(),
@@ -245,19 +252,16 @@ void LoopFinder::resolveCrossings(const Piece &piece, const std::vector<EdgeKey>
     const auto alongLine
         = [&](PointIndex point) { return glm::dot(m_points.position(point) - start, direction); };
     EdgeParts parts(piece.a, piece.b, alongLine(piece.b));
-    std::vector<EdgeParts::Part> &met = m_met;
+    bool split = false;
     for (const EdgeKey &stored : nearby) {
         const PointIndex g = stored.first;
         const PointIndex v = stored.second;
         // An edge through an end of the new one only touches it there, as it would every part;
         // an edge split at an earlier crossing is gone, its pieces met at the parts' ends.
-        if (g == piece.a || g == piece.b || v == piece.a || v == piece.b || !m_edges.contains(g, v))
+        if (g == piece.a || g == piece.b || v == piece.a || v == piece.b
+            || (split && !m_edges.contains(g, v)))
             continue;
-        const double first = alongLine(g);
-        const double second = alongLine(v);
-        parts.near(
-            std::min(first, second), std::max(first, second), EdgesList::kNeighbourhood, met);
-        for (const EdgeParts::Part &part : met) {
+        for (const EdgeParts::Part &part : partsMet(parts, stored, start, direction)) {
             if (g == part.from || g == part.to || v == part.from || v == part.to)
                 continue;
             const Point2 j = m_points.position(g);
@@ -274,12 +278,15 @@ void LoopFinder::resolveCrossings(const Piece &piece, const std::vector<EdgeKey>
                 = squaredDistance(*x, j) < kSamePlace || squaredDistance(*x, i) < kSamePlace;
             const bool atNewEnd
                 = squaredDistance(*x, k) < kSamePlace || squaredDistance(*x, mEnd) < kSamePlace;
-            if (!atStoredEnd)
+            if (!atStoredEnd) {
                 splitEdge(g, v, r);
+                split = true;
+            }
             // At an end of the new edge the edges only touch.
             if (!atNewEnd && r != part.from && r != part.to
                 && m_edges.contains(part.from, part.to)) {
                 splitEdge(part.from, part.to, r);
+                split = true;
                 const double at = alongLine(r);
                 parts.replace(part,
                     { EdgeParts::Part { part.from, r, part.fromAlong, at },
