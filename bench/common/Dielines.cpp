@@ -405,6 +405,66 @@ quorvel::DieDrawing creaseFan(int creases, int cuts)
     return drawing;
 }
 
+namespace {
+
+// The crease from the lower left corner of a square of squareOfPaths(cuts, 800, 10) to the first
+// point of its right side above the corner.
+quorvel::Fold creaseAlongLowerSide(int cuts)
+{
+    const double margin = 10.0, side = 800.0;
+    return crease({ margin, margin }, { margin + side, margin + side / std::max(cuts / 4, 1) });
+}
+
+quorvel::Point2 turnedAbout(const quorvel::Point2 &p, const quorvel::Point2 &middle,
+    const quorvel::Point2 &turnedMiddle, double c, double s)
+{
+    const quorvel::Point2 offset = p - middle;
+    return turnedMiddle
+        + quorvel::Point2 { c * offset.x - s * offset.y, s * offset.x + c * offset.y };
+}
+
+// The drawing turned counter-clockwise by `degrees` about the middle of its canvas, on the
+// smallest canvas that holds the turned one.
+quorvel::DieDrawing turned(quorvel::DieDrawing drawing, double degrees)
+{
+    const double angle = degrees * std::acos(-1.0) / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double width = std::abs(c) * drawing.width + std::abs(s) * drawing.height;
+    const double height = std::abs(s) * drawing.width + std::abs(c) * drawing.height;
+    const quorvel::Point2 middle { drawing.width / 2, drawing.height / 2 };
+    const quorvel::Point2 turnedMiddle { width / 2, height / 2 };
+    const auto turnPath = [&](quorvel::Path &path) {
+        for (quorvel::CubicSegment &segment : path) {
+            for (quorvel::Point2 *p :
+                { &segment.start, &segment.control1, &segment.control2, &segment.end })
+                *p = turnedAbout(*p, middle, turnedMiddle, c, s);
+        }
+    };
+    for (quorvel::Path &cut : drawing.cuts)
+        turnPath(cut);
+    for (quorvel::Fold &fold : drawing.folds)
+        turnPath(fold.segments);
+    drawing.width = width;
+    drawing.height = height;
+    return drawing;
+}
+
+} // namespace
+
+quorvel::DieDrawing squareCreasedAlongSide(int cuts, double degrees)
+{
+    quorvel::DieDrawing drawing = creasedSquare(cuts, false);
+    drawing.folds.push_back(creaseAlongLowerSide(cuts));
+    return degrees == 0.0 ? drawing : turned(std::move(drawing), degrees);
+}
+
+quorvel::DieDrawing creaseFanAlongSide(int creases, int cuts)
+{
+    quorvel::DieDrawing drawing = creaseFan(creases, cuts);
+    drawing.folds.push_back(creaseAlongLowerSide(cuts));
+    return drawing;
+}
+
 quorvel::DieDrawing notchedSquare(int notches, double span)
 {
     const double margin = 10.0;

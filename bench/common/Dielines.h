@@ -80,6 +80,15 @@ quorvel::DieDrawing crimpedDisc(int teeth, double depth, double degrees);
 // to points of its outline spread evenly over its right and top sides.
 quorvel::DieDrawing creaseFan(int creases, int cuts = 20000);
 
+// creasedSquare(cuts, false) with a second crease from its lower left corner to the first point of
+// its right side above the corner, so that it runs along the lower side, within one cut's
+// length of it, for its whole length; the whole turned counter-clockwise by `degrees` about the
+// middle of its canvas, on the smallest canvas that holds it.
+quorvel::DieDrawing squareCreasedAlongSide(int cuts, double degrees = 0.0);
+
+// creaseFan(creases, cuts) with the crease along its lower side of squareCreasedAlongSide too.
+quorvel::DieDrawing creaseFanAlongSide(int creases, int cuts);
+
 // creasedSquare(4, false) with `notches` cuts 5 pt wide and 10 pt high slanting up from its
 // lower side, side by side over `span` pt of it: the lines of many neighbours come close.
 quorvel::DieDrawing notchedSquare(int notches, double span = 780.0);

@@ -13,7 +13,10 @@
 // two opposite inner corners or not, as drawn and turned 13 degrees. From 1,000 to 50,000
 // notches, the 800 pt square with as many short slanted cuts side by side over 780 pt of its
 // lower side. From 1,000 to 100,000 cuts, a disc of 400 pt radius crimped by a quarter as many
-// teeth 40 pt deep round its rim, creased along a diameter, as drawn and turned 13 degrees. The
+// teeth 40 pt deep round its rim, creased along a diameter, as drawn and turned 13 degrees. From
+// 4,000 to 160,000 cuts, the square of that many cuts creased across its middle and along its
+// lower side, within one cut's length of it all the way, as drawn and turned 13 degrees; and the
+// fan of 240 creases over a square of that many cuts with that crease too (to 80,000 cuts). The
 // steps: the size limits, the loop stages, the panels (with anchors and the
 // orientation fix), the hinge tree with the panel triangulation, and the thick animated
 // snapshot; then the whole fold. Each reports the drawing's segments and the C++ heap its step
@@ -73,7 +76,20 @@ enum Family : std::int64_t {
     kNotches,
     kDisc,
     kTurnedDisc,
+    kSideCrease,
+    kTurnedSideCrease,
+    kFanAlongSide,
 };
+
+// A crease along a side of many cuts: the square of that many cuts with its crease across the
+// middle and one along its lower side, as drawn and turned 13 degrees, and the fan of 240 creases
+// over a square of that many cuts with the crease along its lower side.
+quorvel::DieDrawing creaseAlongSideDrawing(Family family, int size)
+{
+    if (family == kFanAlongSide)
+        return bench::creaseFanAlongSide(240, size);
+    return bench::squareCreasedAlongSide(size, family == kTurnedSideCrease ? 13.0 : 0.0);
+}
 
 quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
 {
@@ -118,6 +134,10 @@ quorvel::DieDrawing drawingFor(Family family, const benchmark::State &state)
         return bench::crimpedDisc(size / 4, 40.0, 0.0);
     case kTurnedDisc:
         return bench::crimpedDisc(size / 4, 40.0, 13.0);
+    case kSideCrease:
+    case kTurnedSideCrease:
+    case kFanAlongSide:
+        return creaseAlongSideDrawing(family, size);
     case kFan:
         // A smoke run folds a square of few cuts.
         return bench::creaseFan(size, bench::measuredOr(20000, 2000));
@@ -243,10 +263,11 @@ void wholeFold(benchmark::State &state, Family family)
 }
 
 const char *const kStepNames[] = { "limits", "loops", "panels", "hingeTree", "snapshot" };
-const char *const kFamilyNames[] = { "fixedSquare", "growingSquare", "grid", "holes", "arcs",
-    "noisySquare", "circle", "noisyCircle", "comb", "shallowComb", "turnedComb",
-    "turnedShallowComb", "fan", "fanOverManyCuts", "star", "bareStar", "turnedStar",
-    "turnedBareStar", "notches", "disc", "turnedDisc" };
+const char *const kFamilyNames[]
+    = { "fixedSquare", "growingSquare", "grid", "holes", "arcs", "noisySquare", "circle",
+          "noisyCircle", "comb", "shallowComb", "turnedComb", "turnedShallowComb", "fan",
+          "fanOverManyCuts", "star", "bareStar", "turnedStar", "turnedBareStar", "notches", "disc",
+          "turnedDisc", "sideCrease", "turnedSideCrease", "fanAlongSide" };
 
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
@@ -272,6 +293,10 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
         bench::args(benchmark, { 4000, 20000, 40000, 80000 });
     else if (family == kNotches)
         bench::args(benchmark, { 1000, 10000, 50000 });
+    else if (family == kFanAlongSide)
+        bench::args(benchmark, { 4000, 20000, 40000, 80000 });
+    else if (family >= kSideCrease)
+        bench::args(benchmark, { 4000, 20000, 40000, 80000, 160000 });
     else if (family >= kDisc)
         bench::args(benchmark, { 1000, 10000, 40000, 80000, 100000 });
     else if (family >= kStar)
@@ -286,14 +311,14 @@ void sizesFor(Family family, benchmark::internal::Benchmark *benchmark)
 // "step/family/size" for every step and family, then "wholeFold/family/size".
 const bool kRegistered = [] {
     for (int step = kLimits; step <= kSnapshot; ++step) {
-        for (int family = kFixedSquare; family <= kTurnedDisc; ++family) {
+        for (int family = kFixedSquare; family <= kFanAlongSide; ++family) {
             const std::string name = std::string(kStepNames[step]) + "/" + kFamilyNames[family];
             sizesFor(Family(family),
                 benchmark::RegisterBenchmark(
                     name.c_str(), measureStep, Family(family), Step(step)));
         }
     }
-    for (int family = kFixedSquare; family <= kTurnedDisc; ++family) {
+    for (int family = kFixedSquare; family <= kFanAlongSide; ++family) {
         const std::string name = std::string("wholeFold/") + kFamilyNames[family];
         sizesFor(
             Family(family), benchmark::RegisterBenchmark(name.c_str(), wholeFold, Family(family)));

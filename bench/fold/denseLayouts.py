@@ -4,10 +4,10 @@
     denseLayouts.py SHAPE CUTS OUTPUT
 
 SHAPE is circle, noisyCircle, square, noisySquare, noisyRectangle, noisyL, comb, shallowComb,
-fan, star, bareStar, notches, disc or shallowDisc, each but the fans turned by a number of degrees when followed by @ and the
-angle (comb@13), a fan followed by : and the cuts of its square (fan:80000, 20,000 without); CUTS
-the number of one-segment cuts of the outline, or for fan the number of creases; OUTPUT the
-layout file. The shapes are those of
+fan, star, bareStar, notches, disc, shallowDisc, sideCrease or fanAlongSide, each but the fans
+turned by a number of degrees when followed by @ and the angle (comb@13), a fan followed by : and
+the cuts of its square (fan:80000, 20,000 without); CUTS the number of one-segment cuts of the
+outline, or for the fans the number of creases; OUTPUT the layout file. The shapes are those of
 bench/common/Dielines (cutCircle, creasedSquare, noisySquare) and two more noisy panels: a 400 pt
 circle, an 800 pt square, a 1600 x 400 pt rectangle and an 800 pt L (a square without its upper
 right quarter), each 10 pt inside its canvas and folded in two by a 90-degree crease across it.
@@ -21,6 +21,9 @@ short cuts 5 pt wide and 10 pt high slanting up from its lower side, side by sid
 A disc is a 400 pt circle crimped by CUTS/4 teeth 40 pt deep (2 pt for shallowDisc) round its
 rim, each four cuts (in from a root on the rim to a tip, along to a tip half a pitch on, out to
 its root, along the rim to the next root), creased between the roots at 0 and 180 degrees.
+A sideCrease is the square of CUTS cuts with a second crease from its lower left corner to the
+first point of its right side above the corner: it runs along the lower side, within one cut's
+length of it, all the way; fanAlongSide is the fan with that crease too.
 A noisy shape's points between its cuts stray off its outline, each by a fixed random share of
 up to a third of the cuts' length (the same generator and seed each run); the points a crease
 ends on stay on it. Time a fold with
@@ -192,6 +195,11 @@ def notches(count):
     return outline, creases, width, height
 
 
+def alongLowerSide(cuts):
+    """The crease from the square's lower left corner to the first point above its right corner."""
+    return crease((MARGIN, MARGIN), (MARGIN + 800.0, MARGIN + 800.0 / max(cuts // 4, 1)))
+
+
 def turned(outline, creases, width, height, degrees):
     """The drawing turned about its middle, on the smallest canvas that holds it as the others."""
     angle = math.radians(degrees)
@@ -225,8 +233,14 @@ def main():
         outline, creases, width, height = panel(name, cuts, stray, random)
     elif name in ("Comb", "ShallowComb"):
         outline, creases, width, height = comb(cuts, 40.0 if name == "Comb" else 2.0)
-    elif name == "Fan":
-        outline, creases, width, height = fan(cuts, int(fanCuts or 20000))
+    elif name in ("Fan", "FanAlongSide"):
+        squareCuts = int(fanCuts or 20000)
+        outline, creases, width, height = fan(cuts, squareCuts)
+        if name == "FanAlongSide":
+            creases.append(alongLowerSide(squareCuts))
+    elif name == "SideCrease":
+        outline, creases, width, height = panel("Square", cuts, 0.0, random)
+        creases.append(alongLowerSide(cuts))
     elif name in ("Disc", "ShallowDisc"):
         outline, creases, width, height = disc(cuts // 4, 40.0 if name == "Disc" else 2.0)
     elif name == "Notches":

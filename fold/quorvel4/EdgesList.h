@@ -87,6 +87,8 @@ public:
     const std::shared_ptr<Node> &root() const { return m_root; }
     // Number of stored edges.
     std::size_t size() const { return m_homes.size(); }
+    // Whether the edge between a and b is stored.
+    bool contains(PointIndex a, PointIndex b) const { return m_homes.count(edgeKey(a, b)) != 0; }
 
 private:
     // add(a, b), the edge taking over the index filing `filed` when given.

@@ -93,19 +93,34 @@ void LoopFinder::addEdge(const Point2 &p, const Point2 &q, const quorvel::Fold *
     const PointIndex b = m_points.findOrAdd(q);
     if (a == b)
         return;
+    m_adding = fold;
     if (areJoined(a, b)) {
         // A fold drawn over an existing edge does not change its kind.
-        auto problem = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
-        problem->addSegment(p, q);
-        problem->addPoint(p);
-        problem->addPoint(q);
-        appendProblem(problem);
+        reportOverlap(p, q);
+    } else {
+        join(a, b);
+        if (fold)
+            m_creases[edgeKey(a, b)] = CreaseInfo { fold->angle, fold->name, fold->animation };
+        resolveEdge(a, b);
+    }
+    m_adding = nullptr;
+}
+
+void LoopFinder::reportOverlap(const Point2 &start, const Point2 &end)
+{
+    if (m_adding && m_openRun.fold == m_adding
+        && squaredDistance(start, m_openRun.end) < kSamePlace) {
+        m_openRun.problem->addSegment(start, end);
+        m_openRun.problem->points.back() = end;
+        m_openRun.end = end;
         return;
     }
-    join(a, b);
-    if (fold)
-        m_creases[edgeKey(a, b)] = CreaseInfo { fold->angle, fold->name, fold->animation };
-    resolveEdge(a, b);
+    auto problem = quorvel::makeProblem(quorvel::codes::kOverlappingElements);
+    problem->addSegment(start, end);
+    problem->addPoint(start);
+    problem->addPoint(end);
+    appendProblem(problem);
+    m_openRun = OpenRun { problem, m_adding, end };
 }
 
 void LoopFinder::removeEdge(PointIndex a, PointIndex b)

@@ -4,6 +4,7 @@
 #include "fold/engine/Problem.h"
 #include "fold/quorvel4/CreaseInfo.h"
 #include "fold/quorvel4/DrawingBounds.h"
+#include "fold/quorvel4/EdgeParts.h"
 #include "fold/quorvel4/EdgesList.h"
 #include "fold/quorvel4/HangingGroup.h"
 #include "fold/quorvel4/PointsList.h"
@@ -116,23 +117,55 @@ public:
     quorvel::Problems &problems() const { return m_problems; }
 
 private:
-    // What one pass of resolveEdge did: nothing, finished the edge, or left an edge to resolve.
-    struct ResolveStep
-    {
-        enum Kind { Unchanged, Finished, Again } kind = Unchanged;
-        PointIndex a = 0;
-        PointIndex b = 0;
-    };
     // The ends of an edge as it was given, before the overlap pass left only its parts beyond
     // the edges it lay on: each of those parts is measured against the line given, so that a
     // part cannot lie along one edge after another, turning a little each time (a crease from a
     // corner at a shallow angle to a side of many short cuts), and wander off that line.
     using GivenLine = std::array<quorvel::Point2, 2>;
+    // An edge, from a to b, still to be made planar.
+    struct Piece
+    {
+        PointIndex a = 0;
+        PointIndex b = 0;
+        std::optional<GivenLine> given;
+    };
+    // Where a new edge lies along a stored one: the shared stretch, by where its ends lie along
+    // the line given, and what is left of the part of the new edge that met it.
+    struct OverlapStep
+    {
+        double startAlong = 0.0;
+        double endAlong = 0.0;
+        quorvel::Point2 start;
+        quorvel::Point2 end;
+        std::vector<EdgeParts::Part> pieces;
+    };
 
-    void resolveEdge(PointIndex a, PointIndex b, std::optional<GivenLine> given);
-    ResolveStep resolveOverlap(
-        PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby, const GivenLine &given);
-    ResolveStep resolveCrossing(PointIndex m, PointIndex n, const std::vector<EdgeKey> &nearby);
+    // One piece: the edges near it are asked for once, and every overlap along it, or else every
+    // crossing, is taken from that answer; the parts left go to `pending`, the next one last.
+    void resolvePiece(const Piece &piece, std::vector<Piece> &pending);
+    // The overlap pass: true when the new edge lay along any stored edge, which it then no
+    // longer does.
+    bool resolveOverlaps(const Piece &piece, const std::vector<EdgeKey> &nearby,
+        const GivenLine &given, std::vector<Piece> &pending);
+    // The parts of the new edge, from `start` along `direction`, that the stored edge may meet;
+    // valid until the next call.
+    const std::vector<EdgeParts::Part> &partsMet(const EdgeParts &parts, const EdgeKey &stored,
+        const quorvel::Point2 &start, const quorvel::Point2 &direction);
+    // Where the part lies along the stored edge, as the new edge it stands for; none when not.
+    std::optional<OverlapStep> overlapOf(const EdgeParts::Part &part, const EdgeKey &stored,
+        const GivenLine &given, const quorvel::Point2 &start,
+        const quorvel::Point2 &direction) const;
+    // Reports each stretch of the new edge over stored edges that follow on from one another
+    // once, in order along it.
+    void reportOverlapRuns(std::vector<OverlapStep> &stretches);
+    // "Overlapping elements" for a stretch of the new edge from `start` to `end` over stored
+    // edges. A stretch of a crease that carries on where the same crease's last one ended is
+    // added to that problem: one crease along a cut is one problem, in however many segments
+    // either was drawn.
+    void reportOverlap(const quorvel::Point2 &start, const quorvel::Point2 &end);
+    // The crossing pass: splits the new edge and the stored edges at every crossing.
+    void resolveCrossings(const Piece &piece, const std::vector<EdgeKey> &nearby,
+        const GivenLine &given, std::vector<Piece> &pending);
     bool isOpen(PointIndex index) const;
     bool areJoined(PointIndex a, PointIndex b) const;
     void join(PointIndex a, PointIndex b);
@@ -159,6 +192,20 @@ private:
     std::vector<HangingGroup> m_hangingGroups;
     std::shared_ptr<Outline> m_mainOutline;
     std::map<EdgeKey, CreaseInfo> m_creases;
+    // The fold whose segment addEdge is adding, and the last stretch of a fold reported as
+    // lying on other edges.
+    const quorvel::Fold *m_adding = nullptr;
+    struct OpenRun
+    {
+        quorvel::ProblemPtr problem;
+        const quorvel::Fold *fold = nullptr;
+        quorvel::Point2 end;
+    };
+    OpenRun m_openRun;
+    // Kept between edges so that resolving one allocates nothing for them: the pieces still to
+    // resolve, and the parts of the current piece a stored edge meets.
+    std::vector<Piece> m_pending;
+    std::vector<EdgeParts::Part> m_met;
     quorvel::Problems &m_problems;
 };
 

@@ -479,19 +479,18 @@ TEST(PlanarGraph, mergesDuplicatesAndOverlaps)
     EXPECT_EQ(around.finder.edges().size(), 3u);
 }
 
-TEST(PlanarGraph, overlapReachingBackToAnAlreadyJoinedPointIsTooClose)
+TEST(PlanarGraph, overlapReachingBackOverAnEdgeAlreadyJoinedIsOneRun)
 {
-    // The new edge runs back over (0, 0) onto (-5, 0), which is already joined to it.
+    // The new edge runs back over (0, 0) onto (-5, 0), which is already joined to it: the part
+    // left beyond the first edge it lies on is the second edge, and the two are one stretch.
     Graph graph(DrawingBounds { -10, -10, 10, 10 });
     graph.cut({ 0, 0 }, { 10, 0 });
     graph.cut({ -5, 0 }, { 0, 0 });
     graph.cut({ -5, 0 }, { 5, 0 });
-    ASSERT_EQ(graph.problems.size(), 2u);
+    ASSERT_EQ(graph.problems.size(), 1u);
     EXPECT_EQ(graph.problems[0]->code, 0x40002);
-    EXPECT_EQ(graph.problems[0]->segments, (std::vector<Point2> { { 0, 0 }, { 5, 0 } }));
-    EXPECT_EQ(graph.problems[1]->code, 0x4000A);
-    EXPECT_EQ(graph.problems[1]->segments, (std::vector<Point2> { { 0, 0 }, { -5, 0 } }));
-    EXPECT_EQ(graph.problems[1]->points, (std::vector<Point2> { { 0, 0 }, { -5, 0 } }));
+    EXPECT_EQ(graph.problems[0]->segments, (std::vector<Point2> { { -5, 0 }, { 5, 0 } }));
+    EXPECT_EQ(graph.problems[0]->points, (std::vector<Point2> { { -5, 0 }, { 5, 0 } }));
     EXPECT_EQ(graph.finder.edges().size(), 2u);
     expectTreeMatchesGraph(graph.finder);
 }
@@ -540,8 +539,8 @@ TEST(PlanarGraph, creaseAtAShallowAngleToASideKeepsToTheLineDrawn)
         }
     }
     EXPECT_TRUE(reachesItsEnd);
-    // Within 0.01 pt of the line drawn for its first 1 pt: six cuts.
-    EXPECT_LE(graph.count(0x40002), 7u);
+    // Within 0.01 pt of the line drawn for its first 1 pt, over six cuts: one stretch.
+    EXPECT_EQ(graph.count(0x40002), 1u);
 }
 
 TEST(PlanarGraph, splitsCrossingsAndTJunctions)
