@@ -1,6 +1,6 @@
-// The real program's batch fold exporting into a folder it may write but not search (mode 0722,
-// another user's), run without privileges: the side files' names cannot be asked for, so the
-// export stops at once with the system's reason and writes nothing.
+// The real program's batch fold exporting into a folder it may write but not search (another
+// user's of mode 0722), run without privileges: the side files' names cannot be asked for, so
+// the export stops at once with the system's reason and writes nothing.
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
@@ -93,8 +93,7 @@ TEST_P(UnsearchableFolderTest, anExportStopsAtOnceWithTheSystemsReasonAndWritesN
     }
     const std::map<QString, QByteArray> before = qv::test::entriesUnder(folder);
     EXPECT_EQ(before.empty(), !c.other);
-    qv::test::giveToNobody(folder);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0722), 0);
+    ASSERT_TRUE(qv::test::chmodAsOthersSeeIt(folder, 0722));
 
     const sRun run = fold(folder + QStringLiteral("/Q.") + c.format, true, 30000);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
