@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -175,27 +176,16 @@ private:
     int m_socket = -1;
 };
 
-// A /tmp of its own while it lives, where no other display has its files.
-class PrivateTmp
-{
-public:
-    PrivateTmp()
-    {
-        EXPECT_EQ(::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777"), 0)
-            << std::strerror(errno);
-    }
-    ~PrivateTmp() { ::umount2("/tmp", MNT_DETACH); }
-    PrivateTmp(const PrivateTmp &) = delete;
-    PrivateTmp &operator=(const PrivateTmp &) = delete;
-};
-
 // On a network and in a /tmp of its own, where display 7's sockets are the test's alone.
 TEST_P(WindowDisplaySocketsTest, eitherSocketOfTheDisplayAnswers)
 {
     if (!qv::test::runsAsRootOfOwnNamespaces())
         return;
     const SocketsCase &c = GetParam();
-    const PrivateTmp tmp;
+    // A /tmp of its own, where no other display has its files, until the test ends.
+    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777"), 0)
+        << std::strerror(errno);
+    const auto sharedTmpAgain = qScopeGuard([] { ::umount2("/tmp", MNT_DETACH); });
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("/tmp/.X11-unix")));
     const QByteArray path = "/tmp/.X11-unix/X7";
     std::optional<ListeningSocket> abstract;
