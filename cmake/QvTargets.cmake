@@ -63,12 +63,9 @@ endfunction()
 # live on the offscreen platform, so parallel tests keep their own keyboard focus, while the
 # OpenGL contexts are still made on the display: these cases also need it.
 # TIMEOUT: seconds a GoogleTest case may take (120 unless given).
-# PRIVATE_NETWORK: the program runs in a network namespace of its own (tests/support/
-# in-private-network), for cases whose point is a fixed port that a running Quorvel may hold;
-# all its cases are then one CTest test.
 # KIND qtest: a Qt Test object, run as one CTest test with folders of its own in the build tree.
 function(qv_add_test name)
-  cmake_parse_arguments(arg "GUI;GL;QUICK;PRIVATE_NETWORK" "KIND;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "GUI;GL;QUICK" "KIND;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
@@ -114,10 +111,6 @@ function(qv_add_test name)
     target_precompile_headers(${name} REUSE_FROM test_pch)
     target_compile_options(${name} PRIVATE
       -include ${PROJECT_SOURCE_DIR}/tests/support/QtTestChecks.h)
-    set(launcher "")
-    if(arg_PRIVATE_NETWORK)
-      set(launcher ${PROJECT_SOURCE_DIR}/tests/support/in-private-network)
-    endif()
     if(QV_SANITIZE STREQUAL "address")
       # Leaks fail a program, but those with Qt windows end with Qt's own screens, windows and
       # QML engines in the leak report, through chains whose first frames Qt's missing frame
@@ -139,10 +132,10 @@ function(qv_add_test name)
     endif()
     # For further CTest entries that run the same program in another setting.
     set_property(TARGET ${name} PROPERTY QV_TEST_ENVIRONMENT "${environment}")
-    if(QV_SANITIZE OR arg_PRIVATE_NETWORK)
+    if(QV_SANITIZE)
       # An instrumented process starts slowly and checks for leaks at its exit: sanitizer trees
       # run each test program once, all its cases in one process.
-      add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1)
+      add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}> --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
     else()
       # A hung test fails on its own instead of stalling the whole run. A test's name is

@@ -31,12 +31,11 @@ public:
     {
         EXPECT_TRUE(m_bin.isValid());
         const QString script = m_bin.filePath(QStringLiteral("xdg-open"));
-        qv::test::writeAll(script,
+        qv::test::writeProgram(script,
             QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1\"\nexit %2\n")
                 .arg(argumentFile())
                 .arg(exitCode)
                 .toLocal8Bit());
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
     }

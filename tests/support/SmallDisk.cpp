@@ -1,7 +1,5 @@
 #include "tests/support/SmallDisk.h"
 
-#include "tests/support/TestFiles.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -24,12 +23,6 @@ const QString kFiller = QStringLiteral(".filler");
 
 } // namespace
 
-struct SmallDisk::Room::sState
-{
-    QString filler; // the file that takes the room away; empty where nothing was mounted
-    std::unique_ptr<FileSizeLimit> limit; // where nothing was mounted
-};
-
 SmallDisk::SmallDisk(const QString &path, qint64 bytes)
     : m_path(path)
 {
@@ -39,9 +32,10 @@ SmallDisk::SmallDisk(const QString &path, qint64 bytes)
     m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                     options.constData())
         == 0;
-    if (!m_mounted)
-        std::printf("[ SmallDisk ] no tmpfs (%s): writes fail past a file size limit instead\n",
-            std::strerror(errno));
+    EXPECT_TRUE(m_mounted) << "cannot mount a small disk on " << path.toStdString() << " ("
+                           << std::strerror(errno)
+                           << "): the test runs as root of namespaces of its own first "
+                              "(runsAsRootOfOwnNamespaces)";
 }
 
 SmallDisk::~SmallDisk()
@@ -56,11 +50,6 @@ qint64 SmallDisk::pagesOf(qint64 size) { return (size + kPage - 1) / kPage * kPa
 
 SmallDisk::Room SmallDisk::leaveRoom(qint64 bytes) const
 {
-    auto state = std::make_unique<Room::sState>();
-    if (!m_mounted) {
-        state->limit = std::make_unique<FileSizeLimit>(rlim_t(bytes));
-        return Room(std::move(state));
-    }
     struct statvfs disk
     {
     };
@@ -68,24 +57,24 @@ SmallDisk::Room SmallDisk::leaveRoom(qint64 bytes) const
     const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
     const qint64 taken = available - bytes / kPage * kPage;
     EXPECT_GE(taken, 0) << "the disk has only " << available << " bytes";
-    state->filler = QDir(m_path).filePath(kFiller);
-    const int fd = ::open(QFile::encodeName(state->filler).constData(),
-        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const QString filler = QDir(m_path).filePath(kFiller);
+    const int fd = ::open(
+        QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     EXPECT_GE(fd, 0);
     if (taken > 0)
         EXPECT_EQ(::posix_fallocate(fd, 0, off_t(taken)), 0);
     ::close(fd);
-    return Room(std::move(state));
+    return Room(filler);
 }
 
-SmallDisk::Room::Room(std::unique_ptr<sState> state)
-    : m_state(std::move(state))
+SmallDisk::Room::Room(QString filler)
+    : m_filler(std::move(filler))
 { }
 
 SmallDisk::Room::~Room()
 {
-    if (m_state && !m_state->filler.isEmpty())
-        QFile::remove(m_state->filler);
+    if (!m_filler.isEmpty())
+        QFile::remove(m_filler);
 }
 
 } // namespace qv::test

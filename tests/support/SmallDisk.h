@@ -2,16 +2,13 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace qv::test {
 
-// A small disk for the tests of a full disk: a tmpfs mounted on a fresh folder where the system
-// allows it (as root, as CI runs), filled to leave as much room as a case asks. Where the mount
-// is refused, a write fails instead past a file size limit (each file may grow to the room
-// asked, no further; SIGXFSZ ignored), in this process and in the programs it starts meanwhile,
-// which inherit both. The disk is unmounted when it goes, also after a failed assertion. One
-// test at a time.
+// A small disk for the tests of a full disk: a tmpfs mounted on a fresh folder, filled to leave
+// as much room as a case asks. Mounting takes root's rights, so a test that makes one runs as
+// root of namespaces of its own (runsAsRootOfOwnNamespaces), as a plain user and as root alike;
+// elsewhere the mount fails the test, saying so. The disk is unmounted when it goes, also after
+// a failed assertion. One test at a time.
 class SmallDisk
 {
 public:
@@ -21,13 +18,12 @@ public:
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
 
-    bool isMounted() const { return m_mounted; }
     QString path() const { return m_path; }
-    // The bytes a file of `size` bytes takes on the mounted disk: whole pages.
+    // The bytes a file of `size` bytes takes on the disk: whole pages.
     static qint64 pagesOf(qint64 size);
 
-    // While it lives, the disk has `bytes` of room left (whole pages, rounded down), or every
-    // file may grow to `bytes` where the disk is not mounted. Removes its filler when it goes.
+    // While it lives, the disk has `bytes` of room left (whole pages, rounded down). Removes its
+    // filler when it goes.
     class Room
     {
     public:
@@ -36,9 +32,8 @@ public:
 
     private:
         friend class SmallDisk;
-        struct sState;
-        explicit Room(std::unique_ptr<sState> state);
-        std::unique_ptr<sState> m_state;
+        explicit Room(QString filler);
+        QString m_filler; // the file that takes the room away; empty once moved from
     };
     Room leaveRoom(qint64 bytes) const;
 

@@ -27,6 +27,15 @@ void writeAll(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+void writeProgram(const QString &path, const QByteArray &script)
+{
+    QFile::remove(path);
+    writeAll(path, script);
+    EXPECT_TRUE(QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        << path.toStdString();
+}
+
 std::map<QString, QByteArray> entriesUnder(const QString &folder)
 {
     std::map<QString, QByteArray> entries;

@@ -13,6 +13,10 @@ namespace qv::test {
 QByteArray readAll(const QString &path);
 // Writes the file, failing the running test when it cannot.
 void writeAll(const QString &path, const QByteArray &bytes);
+// Writes the program `path`, a script (its first line "#!" and its interpreter), in place of
+// any file there, also one its owner may not write, and lets its owner run it: a stand-in for a
+// program the code under test starts. Fails the running test when it cannot.
+void writeProgram(const QString &path, const QByteArray &script);
 // Every file and folder under `folder`, hidden ones too, by its path relative to `folder`:
 // files with their bytes, folders as "(folder)". What a check that nothing was written compares.
 std::map<QString, QByteArray> entriesUnder(const QString &folder);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include <linux/capability.h>
-#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -50,14 +50,14 @@ QStringList commandWithoutPrivileges(const QString &program, const QStringList &
     + arguments;
 }
 
-void giveToNobody(const QString &path)
+bool chmodAsOthersSeeIt(const QString &path, mode_t mode)
 {
-    const passwd *nobody = ::getpwnam("nobody");
-    const uid_t user = nobody ? nobody->pw_uid : 65534;
-    const gid_t group = nobody ? nobody->pw_gid : 65534;
-    if (::chown(QFile::encodeName(path).constData(), user, group) != 0)
-        ADD_FAILURE() << "cannot give " << path.toStdString()
-                      << " to nobody: " << std::strerror(errno);
+    const mode_t others = mode & 07;
+    if (::chmod(QFile::encodeName(path).constData(), others << 6 | others << 3 | others) == 0)
+        return true;
+    ADD_FAILURE() << "cannot change the mode of " << path.toStdString() << ": "
+                  << std::strerror(errno);
+    return false;
 }
 
 } // namespace qv::test

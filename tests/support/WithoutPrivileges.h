@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace qv::test {
 
 // Runs `body` on a thread of its own that holds no capabilities, and waits for it: root meets
@@ -16,12 +18,16 @@ void runWithoutPrivileges(const std::function<void()> &body);
 
 // The command line ("setpriv", then its arguments) that runs `program` with `arguments` as a
 // process without any capability: its bounding set is emptied, so even root's exec grants none.
-// The process keeps the user and its folders; it meets a folder another user owns as anybody
-// else does, by the folder's bits for others.
+// The process keeps the user and its folders, and meets them by their owner's bits, as a plain
+// user's process does (chmodAsOthersSeeIt for a folder as another user's).
 QStringList commandWithoutPrivileges(const QString &program, const QStringList &arguments);
 
-// Gives `path` to the system's user of no files ("nobody"), for a process of this user without
-// capabilities to meet it as another user's; fails the running test when it cannot.
-void giveToNobody(const QString &path);
+// Gives the folder or file `path` the bits that make a process of this user without
+// capabilities meet it as anybody but its owner meets another user's of mode `mode` (0722:
+// others may write into the folder, but neither search nor list it): the bits `mode` gives the
+// others become those of its owner and group too. It stays this user's, so the test needs no
+// other user and checks the same thing as a plain user and as root. False, failing the running
+// test, when the bits cannot be set.
+bool chmodAsOthersSeeIt(const QString &path, mode_t mode);
 
 } // namespace qv::test

@@ -20,6 +20,7 @@
 #include "app/rendering/BaseRenderer.h"
 #include "tests/app/exporter/ExportFixtures.h"
 #include "tests/app/support/ControllerFixture.h"
+#include "tests/support/OwnNamespaces.h"
 #include "tests/support/Patience.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
@@ -152,8 +153,7 @@ struct WriterCase
     // The program's write of the new files: its error, empty when it succeeded.
     std::function<QString(FullDiskTest &, const QString &folder)> writeNew;
     const char *error; // part of every error the write gives; "{folder}" is the case's folder
-    // The error also gives the system's reason: "No space left on device", or "File too large"
-    // where the disk is not mounted.
+    // The error also gives the system's reason: "No space left on device".
     bool namesTheCause = false;
     // The new files go beside the old ones, which the write leaves alone: only the new take room.
     bool besideTheOld = false;
@@ -178,6 +178,8 @@ public:
 
 TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
 {
+    if (!qv::test::runsAsRootOfOwnNamespaces())
+        return;
     const WriterCase &c = GetParam();
     qv::test::SmallDisk disk(QDir(qv::test::privateRoot()).filePath(QStringLiteral("small-disk")));
     const QString folder = QDir(disk.path()).filePath(QString::fromLatin1(c.name));
@@ -191,21 +193,15 @@ TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
     const Files written = filesIn(folder);
     ASSERT_NE(written, old);
     qint64 room = 0;
-    qint64 largest = 0;
     for (const auto &entry : written) {
         if (c.besideTheOld && old.count(entry.first))
             continue;
         room += qv::test::SmallDisk::pagesOf(entry.second.size());
-        largest = std::max<qint64>(largest, entry.second.size());
     }
     restore(folder, old);
 
-    // From nothing fitting to only the last block (or, without a disk of its own, the last
-    // byte of the largest file) failing.
-    const std::vector<qint64> levels = disk.isMounted()
-        ? std::vector<qint64> { 0, room / 2, room - 4096 }
-        : std::vector<qint64> { 0, largest / 2, largest - 1 };
-    for (const qint64 level : levels) {
+    // From nothing fitting to only the last block failing.
+    for (const qint64 level : { qint64(0), room / 2, room - 4096 }) {
         SCOPED_TRACE("room for " + std::to_string(level) + " bytes");
         QString error;
         {
@@ -215,9 +211,8 @@ TEST_P(FullDiskTest, aWriteThatFailsKeepsTheOldFilesWhole)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error).replace("{folder}", folder)))
             << error.toStdString();
         if (c.namesTheCause) {
-            const QString cause = disk.isMounted() ? QStringLiteral("No space left on device")
-                                                   : QStringLiteral("File too large");
-            EXPECT_TRUE(error.contains(cause)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("No space left on device")))
+                << error.toStdString();
         }
         const Files now = filesIn(folder);
         EXPECT_EQ(namesOf(now), namesOf(old));

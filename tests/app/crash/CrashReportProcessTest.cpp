@@ -36,11 +36,8 @@ protected:
         becomeSubreaper();
         QDir home(m_home.path());
         home.mkpath(QStringLiteral("bin"));
-        QFile script(home.filePath(QStringLiteral("bin/xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qv::test::writeProgram(home.filePath(QStringLiteral("bin/xdg-open")),
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\n");
 
         // Without a desktop named, Qt opens folders through the first xdg-open on PATH.
         QProcessEnvironment &environment = m_quorvel.environment();
@@ -254,10 +251,8 @@ TEST_F(CrashReportProcessTest, aStartWithADumpPathShowsTheReportAndKeepsTheLog)
 // names the folder that could not be opened, whose path the report gives too.
 TEST_F(CrashReportProcessTest, aDumpFolderTheDesktopCannotOpenIsNamed)
 {
-    QFile script(m_home.filePath(QStringLiteral("bin/xdg-open")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\nexit 3\n");
-    script.close();
+    qv::test::writeProgram(m_home.filePath(QStringLiteral("bin/xdg-open")),
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$QV_XDG_OPEN_RECORD\"\nexit 3\n");
     ASSERT_TRUE(QDir().mkpath(folder()));
     m_id = QStringLiteral("8D2A7A51-1C44-4C1E-9B0A-25D5C1E0A002");
     const pid_t report = start(QStringLiteral(QV_QUORVEL_EXE),

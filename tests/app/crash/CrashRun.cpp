@@ -88,10 +88,4 @@ pid_t findProcessWithArgument(const QByteArray &argument)
     return -1;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace qv::test

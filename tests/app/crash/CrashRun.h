@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "tests/app/support/XDisplay.h" // waitUntil
+#include "tests/support/TestFiles.h" // readAll
 
 #include <sys/types.h>
 
@@ -35,7 +36,5 @@ sEnd waitForEnd(pid_t pid, int timeoutMs, bool killWhenLate = true);
 
 // The pid of a running process whose arguments include `argument`, or -1.
 pid_t findProcessWithArgument(const QByteArray &argument);
-
-QByteArray readAll(const QString &path);
 
 } // namespace qv::test

@@ -1,6 +1,6 @@
-// The real program's batch fold exporting into a folder it may write but not search (mode 0722,
-// another user's), run without privileges: the side files' names cannot be asked for, so the
-// export stops at once with the system's reason and writes nothing.
+// The real program's batch fold exporting into a folder it may write but not search (another
+// user's of mode 0722), run without privileges: the side files' names cannot be asked for, so
+// the export stops at once with the system's reason and writes nothing.
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -93,22 +94,28 @@ TEST_P(UnsearchableFolderTest, anExportStopsAtOnceWithTheSystemsReasonAndWritesN
     }
     const std::map<QString, QByteArray> before = qv::test::entriesUnder(folder);
     EXPECT_EQ(before.empty(), !c.other);
-    qv::test::giveToNobody(folder);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0722), 0);
+    // The same export into a folder it may search, as busy as the machine is now.
+    const QString searchable = root + QStringLiteral("/searchable");
+    ASSERT_TRUE(QDir().mkpath(searchable));
+    const sRun whole = fold(searchable + QStringLiteral("/Q.") + c.format, true, 120000);
+    ASSERT_EQ(whole.exitCode, 0) << whole.out.toStdString();
+    ASSERT_TRUE(qv::test::chmodAsOthersSeeIt(folder, 0722));
 
     const sRun run = fold(folder + QStringLiteral("/Q.") + c.format, true, 30000);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
 
-    std::cout << "exit " << run.exitCode << " after " << run.elapsedMs << " ms\n";
+    std::cout << "exit " << run.exitCode << " after " << run.elapsedMs << " ms; the whole export "
+              << whole.elapsedMs << " ms\n";
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(
         run.out.contains(QStringLiteral("Can't open the file '%1/").arg(folder), Qt::CaseSensitive))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("' for writing: Permission denied.")))
         << run.out.toStdString();
-    // A search that counts on never ends; the whole run takes a tenth of a second (half a
-    // second instrumented, whose start alone is slower).
-    EXPECT_LT(run.elapsedMs, kWithinMs);
+    // A search that counts on never ends. The run stops before it writes: it takes a tenth of a
+    // second (half a second instrumented, whose start alone is slower), and on a busy machine
+    // no longer than twice the whole export.
+    EXPECT_LT(run.elapsedMs, std::max(kWithinMs, 2 * whole.elapsedMs));
     EXPECT_EQ(qv::test::entriesUnder(folder), before);
 }
 

@@ -3,6 +3,7 @@
 #include "app/common/Settings.h"
 #include "app/installer/PluginsInstaller.h"
 #include "app/shell/startup/ArgsParser.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 
 #include <QDataStream>
@@ -192,14 +193,11 @@ protected:
         InstallerProcessTest::SetUp();
         const QString bin = qv::test::privateRoot() + "/bin";
         QDir().mkpath(bin);
-        QFile script(bin + "/pkexec");
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_PKEXEC_LOG\"\n"
-                     "[ -n \"$FAKE_PKEXEC_CODE\" ] && exit \"$FAKE_PKEXEC_CODE\"\n"
-                     "exec \"$@\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        qv::test::writeProgram(bin + "/pkexec",
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_PKEXEC_LOG\"\n"
+            "[ -n \"$FAKE_PKEXEC_CODE\" ] && exit \"$FAKE_PKEXEC_CODE\"\n"
+            "exec \"$@\"\n");
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
         qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(recorded()));

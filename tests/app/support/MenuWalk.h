@@ -398,11 +398,7 @@ protected:
         QDir(home()).mkpath(QStringLiteral("bin"));
         QDir(home()).mkpath(QStringLiteral("out"));
         QDir(home()).mkpath(QStringLiteral("illustrators"));
-        // The desktop's opener: the program hands every address it opens to xdg-open.
-        const QString opener = home() + QStringLiteral("/bin/xdg-open");
-        qv::test::writeAll(
-            opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit() + "\"\n");
-        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        writeOpener(false);
 
         m_quorvel = std::make_unique<QuorvelProcess>(m_display, home());
         QProcessEnvironment &environment = m_quorvel->environment();
@@ -430,6 +426,15 @@ protected:
     }
 
     QString home() const { return m_home.path(); }
+    // The desktop's opener, first on the program's PATH: the program hands every address it
+    // opens to xdg-open, which records it in openedLog(). `fails`: it then fails as on a
+    // desktop without a handler ("no method available", exit code 3).
+    void writeOpener(bool fails) const
+    {
+        qv::test::writeProgram(home() + QStringLiteral("/bin/xdg-open"),
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit() + "\"\n"
+                + (fails ? "echo 'xdg-open: no method available for opening' >&2\nexit 3\n" : ""));
+    }
     QString out(const QString &name) const { return home() + QStringLiteral("/out/") + name; }
     QString openedLog() const { return home() + QStringLiteral("/opened.txt"); }
     QStringList opened() const

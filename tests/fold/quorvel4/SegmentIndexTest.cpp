@@ -323,6 +323,54 @@ TEST_P(SegmentIndexTest, aReshapedSegmentIsFoundAsTheSameSegmentInsertedAfresh)
 INSTANTIATE_TEST_SUITE_P(Drawings, SegmentIndexTest, ::testing::ValuesIn(kDrawings),
     [](const ::testing::TestParamInfo<DrawingCase> &row) { return std::string(row.param.name); });
 
+// A long segment reshaped from one diagonal of the drawing to the other and back: a short query
+// along the line it left no longer meets it, one along the line it took does, as with the
+// segment inserted afresh. Its box is the whole drawing either way, so only the cells it is
+// filed in tell.
+TEST(SegmentIndex, aReshapedLongSegmentIsFiledAlongItsNewLineOnly)
+{
+    const DrawingBounds bounds { 0, 0, 1000, 1000 };
+    SegmentIndex reshaped(bounds);
+    SegmentIndex afresh(bounds);
+    // Short cuts along the bottom, so that the queries look into cells, not at every segment.
+    SegmentIndex::Id id = 0;
+    for (; id < 1000; ++id) {
+        reshaped.insert(id, { id + 0.1, 1.0 }, { id + 0.9, 1.0 });
+        afresh.insert(id, { id + 0.1, 1.0 }, { id + 0.9, 1.0 });
+    }
+    const SegmentIndex::Id moved = id;
+    const Segment diagonal { { 0, 0 }, { 1000, 1000 } };
+    const Segment across { { 0, 1000 }, { 1000, 0 } };
+    const auto place = [&](const Segment &line) {
+        reshaped.reshape(moved, line.a, line.b);
+        afresh.erase(moved);
+        afresh.insert(moved, line.a, line.b);
+    };
+    // Whether short queries along `line`, away from the drawing's middle, meet the moved segment.
+    const auto metAlong = [&](SegmentIndex &index, const Segment &line) {
+        std::vector<bool> met;
+        for (const double at : { 0.1, 0.3, 0.7, 0.9 }) {
+            const Point2 a = line.a + (line.b - line.a) * at;
+            const std::vector<SegmentIndex::Id> near
+                = index.nearInOrder(a, a + (line.b - line.a) * 0.002, 0.07);
+            met.push_back(std::binary_search(near.begin(), near.end(), moved));
+        }
+        return met;
+    };
+    const std::vector<bool> everywhere(4, true), nowhere(4, false);
+    reshaped.insert(moved, diagonal.a, diagonal.b);
+    afresh.insert(moved, diagonal.a, diagonal.b);
+    for (const bool isAcross : { true, false, true }) {
+        SCOPED_TRACE(isAcross ? "reshaped across" : "reshaped back along the diagonal");
+        place(isAcross ? across : diagonal);
+        ASSERT_EQ(metAlong(afresh, diagonal), isAcross ? nowhere : everywhere);
+        ASSERT_EQ(metAlong(afresh, across), isAcross ? everywhere : nowhere);
+        // Stale cells would break the next reshape, which takes the segment out of them.
+        ASSERT_EQ(metAlong(reshaped, diagonal), isAcross ? nowhere : everywhere);
+        ASSERT_EQ(metAlong(reshaped, across), isAcross ? everywhere : nowhere);
+    }
+}
+
 // A long crease from a corner of a square of 20,000 short cuts to its far side meets the cuts by
 // its line, a few dozen, not the thousands in its box; and a cut meets the creases by it.
 TEST(SegmentIndex, aLongQueryMeetsOnlyTheSegmentsAlongItsLine)

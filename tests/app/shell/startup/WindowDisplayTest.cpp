@@ -1,16 +1,21 @@
 #include "app/shell/startup/WindowDisplay.h"
+#include "tests/support/OwnNamespaces.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -130,5 +135,78 @@ INSTANTIATE_TEST_SUITE_P(Starts, WindowDisplayTest,
         PlatformCase { "xArgumentOverOffscreen", { "-platform", "xcb" },
             { { "QT_QPA_PLATFORM", "offscreen" } }, true }),
     [](const ::testing::TestParamInfo<PlatformCase> &row) { return std::string(row.param.name); });
+
+// Which of an X display's two sockets listen: the abstract one, which belongs to its network
+// namespace, and the file, which a program on another network (a sandbox's) still reaches. Either
+// makes the display answer.
+struct SocketsCase
+{
+    const char *name;
+    bool abstract;
+    bool file;
+    bool missing;
+};
+
+void PrintTo(const SocketsCase &c, std::ostream *out) { *out << c.name; }
+
+class WindowDisplaySocketsTest : public ::testing::TestWithParam<SocketsCase>
+{
+};
+
+// A socket listening at `address` (a leading '\0' names an abstract one) while it lives.
+class ListeningSocket
+{
+public:
+    explicit ListeningSocket(const QByteArray &address)
+    {
+        sockaddr_un name {};
+        name.sun_family = AF_UNIX;
+        std::memcpy(name.sun_path, address.constData(), size_t(address.size()));
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()));
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr *>(&name), length), 0)
+            << std::strerror(errno);
+        EXPECT_EQ(::listen(m_socket, 4), 0) << std::strerror(errno);
+    }
+    ~ListeningSocket() { ::close(m_socket); }
+    ListeningSocket(const ListeningSocket &) = delete;
+    ListeningSocket &operator=(const ListeningSocket &) = delete;
+
+private:
+    int m_socket = -1;
+};
+
+// On a network and in a /tmp of its own, where display 7's sockets are the test's alone.
+TEST_P(WindowDisplaySocketsTest, eitherSocketOfTheDisplayAnswers)
+{
+    if (!qv::test::runsAsRootOfOwnNamespaces())
+        return;
+    const SocketsCase &c = GetParam();
+    // A /tmp of its own, where no other display has its files, until the test ends.
+    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777"), 0)
+        << std::strerror(errno);
+    const auto sharedTmpAgain = qScopeGuard([] { ::umount2("/tmp", MNT_DETACH); });
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("/tmp/.X11-unix")));
+    const QByteArray path = "/tmp/.X11-unix/X7";
+    std::optional<ListeningSocket> abstract;
+    std::optional<ListeningSocket> file;
+    if (c.abstract)
+        abstract.emplace('\0' + path);
+    if (c.file)
+        file.emplace(path);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+
+    const std::optional<QString> missing
+        = WindowDisplay::missing({ QStringLiteral("quorvel") }, environment);
+
+    EXPECT_EQ(missing.has_value(), c.missing) << missing.value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, WindowDisplaySocketsTest,
+    ::testing::Values(SocketsCase { "abstractOnly", true, false, false },
+        SocketsCase { "fileOnly", false, true, false }, SocketsCase { "both", true, true, false },
+        SocketsCase { "neither", false, false, true }),
+    [](const ::testing::TestParamInfo<SocketsCase> &row) { return std::string(row.param.name); });
 
 } // namespace

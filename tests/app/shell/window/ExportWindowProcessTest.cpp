@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -179,8 +180,9 @@ TEST_P(UnsearchableFolderWindowTest, showsTheReasonAndWritesNothing)
         ASSERT_EQ(fold.exitCode(), 0) << fold.readAll().toStdString();
     }
     const std::map<QString, QByteArray> before = qv::test::entriesUnder(folder);
-    qv::test::giveToNobody(folder);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0722), 0);
+    const auto searchableAgain
+        = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
+    ASSERT_TRUE(qv::test::chmodAsOthersSeeIt(folder, 0722));
 
     QuorvelProcess quorvel(m_display, home());
     const quint64 window = startWithBox(quorvel, true);
@@ -191,11 +193,17 @@ TEST_P(UnsearchableFolderWindowTest, showsTheReasonAndWritesNothing)
     exportStaticScene(window, target);
     QElapsedTimer clock;
     clock.start();
-    // The box's last line is the job's error, which the log keeps too.
+    // The box's last line is the job's error, which the log keeps too. An export that went
+    // through, or a program that ended, fails the test at once.
     const QString reason
         = QStringLiteral("Error exporting '%1':\nCan't open the file '%2/").arg(target, folder);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return logHas(quorvel, reason); }, qv::test::kPatienceMs))
-        << quorvel.report();
+    EXPECT_TRUE(qv::test::waitUntil(
+        [&] {
+            return logHas(quorvel, reason) || logHas(quorvel, QStringLiteral("Export finished"))
+                || quorvel.process().state() == QProcess::NotRunning;
+        },
+        qv::test::kPatienceMs));
+    ASSERT_TRUE(logHas(quorvel, reason)) << quorvel.report();
     EXPECT_TRUE(logHas(quorvel, QStringLiteral("' for writing: Permission denied.")))
         << quorvel.report();
     std::cout << "the log has the reason " << clock.elapsed() << " ms after the dialog\n";

@@ -473,9 +473,7 @@ TEST_P(MenuWalk, namesTypedWithoutAnExtensionGetTheChosenTypes)
 // desktop says in a box what could not be opened, with the path or address to copy.
 TEST_P(MenuWalk, whatTheDesktopCannotOpenIsNamedInABox)
 {
-    qv::test::writeAll(home() + QStringLiteral("/bin/xdg-open"),
-        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit()
-            + "\"\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    writeOpener(true);
     startPastTheGuide();
 
     // The box of a failed open, once its item handed the address to the opener: its picture

@@ -55,10 +55,7 @@ protected:
     void SetUp() override
     {
         MenuWalk::SetUp();
-        // The opener records what it is asked and fails as a desktop without a handler.
-        qv::test::writeAll(home() + QStringLiteral("/bin/xdg-open"),
-            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + openedLog().toLocal8Bit()
-                + "\"\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+        writeOpener(true);
     }
 
     // The step `name`: `act` hands `address` to the opener, and the error box that names it

@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsFileTest,
         FileCase { "listOfFolders", "/Applications, /opt/Программы",
             QStringList { QStringLiteral("/Applications"), QStringLiteral("/opt/Программы") },
             "/Applications, /opt/Программы" },
+        // Each item of a list repaired as a text alone is.
+        FileCase { "listTypedInUtf8AndWrittenBackEscaped",
+            "/Applications, /opt/\\xd0\\x9f\\xd1\\x80\\xd0\\xbe\\xd0\\xb3\\xd1\\x80\\xd0\\xb0"
+            "\\xd0\\xbc\\xd0\\xbc\\xd1\\x8b, \\xe9t\\xe9",
+            QStringList { QStringLiteral("/Applications"), QStringLiteral("/opt/Программы"),
+                QStringLiteral("été") },
+            "/Applications, /opt/Программы, été" },
         FileCase { "ascii", "English", QStringLiteral("English"), "English" }),
     [](const ::testing::TestParamInfo<FileCase> &row) { return std::string(row.param.name); });
 
