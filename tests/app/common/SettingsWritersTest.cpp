@@ -3,9 +3,8 @@
 // that changes a setting and is not listed below fails this test, so a new writer is looked at
 // when it is written, for what it does when its change is refused; and no store of the settings
 // file is written past Settings.
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "tests/support/SourceFiles.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -51,61 +50,39 @@ const QRegularExpression kStoreOpened(QStringLiteral(R"(\bSettingsFile::open\()"
 const QRegularExpression kStoreWrite(QStringLiteral(
     R"(\b(\w*[sS]ettings\w*(\(\))?|store)\s*(\.|->)\s*(setValue|remove|clear|sync)\s*\()"));
 
-struct sScan
-{
-    const char *folder;
-    QStringList patterns;
-};
-
 TEST(SettingsWriters, everyWriterOfTheSettingsIsListedWithWhatARefusalDoes)
 {
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
-    const sScan scans[] = {
-        { "app", { QStringLiteral("*.cpp"), QStringLiteral("*.h") } },
-        { "qmlui", { QStringLiteral("*.cpp"), QStringLiteral("*.h") } },
-        { "translation", { QStringLiteral("*.cpp"), QStringLiteral("*.h") } },
-        { "toolbox", { QStringLiteral("*.cpp"), QStringLiteral("*.h") } },
-        { "resources", { QStringLiteral("*.qml"), QStringLiteral("*.js") } },
-    };
+    std::map<QString, QString> sources
+        = qv::test::sourcesUnder({ "app", "qmlui", "translation", "toolbox" }, { "*.cpp", "*.h" });
+    sources.merge(qv::test::sourcesUnder({ "resources" }, { "*.qml", "*.js" }));
     QSet<QString> writers;
-    int scanned = 0;
-    for (const sScan &scan : scans) {
-        QDirIterator it(root.filePath(QString::fromLatin1(scan.folder)), scan.patterns, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString file = root.relativeFilePath(path);
-            QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-            ++scanned;
-            const QString text = QString::fromUtf8(source.readAll());
-            const bool qml
-                = file.endsWith(QLatin1String(".qml")) || file.endsWith(QLatin1String(".js"));
-            const bool opensStores = kStoreOpened.match(text).hasMatch()
-                && !file.startsWith(QLatin1String("toolbox/qt/files/SettingsFile"));
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString code = lines[i].section(QStringLiteral("//"), 0, 0);
-                if ((qml ? kQmlWrite : kNativeWrite).match(code).hasMatch()) {
-                    writers.insert(file);
-                    EXPECT_TRUE(kWriters.count(file))
-                        << file.toStdString() << ":" << i + 1
-                        << ": changes a setting and is not listed with what a refused change "
-                           "does there: "
-                        << lines[i].trimmed().toStdString();
-                }
-                // Settings' own changes are made to the private copy its file's write gives.
-                if (opensStores && file != QLatin1String("app/common/Settings.cpp")
-                    && kStoreWrite.match(code).hasMatch()) {
-                    ADD_FAILURE() << file.toStdString() << ":" << i + 1
-                                  << ": writes a store of the settings file past Settings, "
-                                     "which no one checks: "
-                                  << lines[i].trimmed().toStdString();
-                }
+    for (const auto &[file, text] : sources) {
+        const bool qml
+            = file.endsWith(QLatin1String(".qml")) || file.endsWith(QLatin1String(".js"));
+        const bool opensStores = kStoreOpened.match(text).hasMatch()
+            && !file.startsWith(QLatin1String("toolbox/qt/files/SettingsFile"));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString code = lines[i].section(QStringLiteral("//"), 0, 0);
+            if ((qml ? kQmlWrite : kNativeWrite).match(code).hasMatch()) {
+                writers.insert(file);
+                EXPECT_TRUE(kWriters.count(file))
+                    << file.toStdString() << ":" << i + 1
+                    << ": changes a setting and is not listed with what a refused change "
+                       "does there: "
+                    << lines[i].trimmed().toStdString();
+            }
+            // Settings' own changes are made to the private copy its file's write gives.
+            if (opensStores && file != QLatin1String("app/common/Settings.cpp")
+                && kStoreWrite.match(code).hasMatch()) {
+                ADD_FAILURE() << file.toStdString() << ":" << i + 1
+                              << ": writes a store of the settings file past Settings, "
+                                 "which no one checks: "
+                              << lines[i].trimmed().toStdString();
             }
         }
     }
-    EXPECT_GT(scanned, 800) << "the search found too few sources to be trusted";
+    EXPECT_GT(sources.size(), 800u) << "the search found too few sources to be trusted";
     for (const auto &[file, what] : kWriters)
         EXPECT_TRUE(writers.contains(file))
             << "listed but writes no setting: " << file.toStdString();

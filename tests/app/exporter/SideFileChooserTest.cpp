@@ -7,6 +7,7 @@
 #include "app/exporter/SideFileChooser.h"
 #include "app/exporter/MemoryFiles.h"
 #include "app/exporter/ModelSideFiles.h"
+#include "tests/support/SourceFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WithoutPrivileges.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -257,19 +257,7 @@ TEST(SideFileChooserBound, takesTheLastNameItMayTryAndSaysSoPastIt)
 QStringList outputFileWriters()
 {
     const QRegularExpression write(QStringLiteral(R"(\b\w*(files|Files|folder)\.(add|create)\()"));
-    QStringList writers;
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
-    for (const char *top : { "app", "tools" }) {
-        QDirIterator it(root.filePath(QString::fromLatin1(top)), { "*.cpp" }, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QString::fromUtf8(qv::test::readAll(path)).contains(write))
-                writers << root.relativeFilePath(path);
-        }
-    }
-    writers.sort();
-    return writers;
+    return qv::test::sourcesMatching({ "app", "tools" }, { "*.cpp" }, write);
 }
 
 // The sources under app/ and tools/ that make a SideFileChooser of their own, relative to the
@@ -277,19 +265,7 @@ QStringList outputFileWriters()
 QStringList chooserUsers()
 {
     const QRegularExpression made(QStringLiteral(R"(\bSideFileChooser\s+\w+\s*[;({])"));
-    QStringList users;
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
-    for (const char *top : { "app", "tools" }) {
-        QDirIterator it(root.filePath(QString::fromLatin1(top)), { "*.cpp", "*.h" }, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QString::fromUtf8(qv::test::readAll(path)).contains(made))
-                users << root.relativeFilePath(path);
-        }
-    }
-    users.sort();
-    return users;
+    return qv::test::sourcesMatching({ "app", "tools" }, { "*.cpp", "*.h" }, made);
 }
 
 TEST(SideFileNamesRoad, everyWriterOfOutputFilesIsKnownAndSideFilesAreChosen)

@@ -2,12 +2,12 @@
 // why it cannot be read in the system's words: the real program, run by a user without rights
 // (root without its capabilities meets the permission bits as anybody does).
 #include "app/shell/batch/CommandLineFold.h"
+#include "tests/support/SourceFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -165,22 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, InputReasonTest,
             + kPlaces[std::get<1>(row.param)].name;
     });
 
-// The sources under `folder` that match `pattern`, relative to the repository.
-QStringList sourcesMatching(const char *folder, const QRegularExpression &pattern)
-{
-    QStringList matching;
-    const QDir root(kRoot);
-    QDirIterator it(root.filePath(QString::fromLatin1(folder)), { "*.cpp" }, QDir::Files,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QString::fromUtf8(qv::test::readAll(path)).contains(pattern))
-            matching << root.relativeFilePath(path);
-    }
-    matching.sort();
-    return matching;
-}
-
 // Each option of the fold names a file it reads, checked through the road the table above runs,
 // or is listed with why it needs none; the road's users are the folds' sources, and no other
 // source of the shell tells a file missing in words of its own. (The installer's plan, the one
@@ -207,12 +191,12 @@ TEST(InputRoad, everyFileTheCommandLineNamesTakesTheRoad)
         << "a new option of the fold: if it names a file to read, check it with "
            "CommandLineFold::requireReadable and list it in kInputs";
 
-    EXPECT_EQ(
-        sourcesMatching("app", QRegularExpression(QStringLiteral(R"(\brequireReadable\s*\()"))),
+    EXPECT_EQ(qv::test::sourcesMatching({ "app" }, { "*.cpp" },
+                  QRegularExpression(QStringLiteral(R"(\brequireReadable\s*\()"))),
         QStringList({ "app/shell/batch/CommandLineFold.cpp",
             "app/shell/batch/CommandLineFoldJSON.cpp", "app/shell/batch/CommandLineFoldSVG.cpp" }));
-    EXPECT_EQ(sourcesMatching(
-                  "app/shell", QRegularExpression(QStringLiteral(R"("[^"\n]*does not exist)"))),
+    EXPECT_EQ(qv::test::sourcesMatching({ "app/shell" }, { "*.cpp" },
+                  QRegularExpression(QStringLiteral(R"("[^"\n]*does not exist)"))),
         QStringList({ "app/shell/batch/CommandLineFold.cpp" }))
         << "a file said missing outside the road, where the system may have said otherwise";
 }

@@ -4,11 +4,11 @@
 #include "toolbox/qt/files/FreeNames.h"
 #include "toolbox/qt/files/WriteError.h"
 
+#include "tests/support/SourceFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -244,60 +244,51 @@ const QRegularExpression kTakenError(QStringLiteral(R"(\bEEXIST\b)"));
 
 TEST(FreeNameRoad, everySearchForAFreeNameTakesTheRoadOrIsListedWithItsBound)
 {
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
     QSet<QString> users;
     QSet<QString> looping;
     QSet<QString> randomNames;
-    int scanned = 0;
-    for (const QString &folder : kSearchedFolders) {
-        QDirIterator it(root.filePath(folder), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
-            QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString file = root.relativeFilePath(path);
-            if (file.startsWith(QLatin1String("toolbox/qt/files/FreeNames.")))
+    const std::map<QString, QString> sources
+        = qv::test::sourcesUnder(kSearchedFolders, { "*.cpp", "*.h" });
+    for (const auto &[file, source] : sources) {
+        if (file.startsWith(QLatin1String("toolbox/qt/files/FreeNames.")))
+            continue;
+        QString text = source;
+        text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
+        if (kUsesTheRoad.match(text).hasMatch())
+            users.insert(file);
+        if (kRandomSource.match(text).hasMatch() && kTakenError.match(text).hasMatch()) {
+            randomNames.insert(file);
+            const auto listed = kRandomNameLoops.find(file);
+            if (listed == kRandomNameLoops.end()) {
+                ADD_FAILURE() << file.toStdString()
+                              << ": retries a random name on EEXIST; list it with its bound";
                 continue;
-            QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-            ++scanned;
-            QString text = QString::fromUtf8(source.readAll());
-            text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
-            if (kUsesTheRoad.match(text).hasMatch())
-                users.insert(file);
-            if (kRandomSource.match(text).hasMatch() && kTakenError.match(text).hasMatch()) {
-                randomNames.insert(file);
-                const auto listed = kRandomNameLoops.find(file);
-                if (listed == kRandomNameLoops.end()) {
-                    ADD_FAILURE() << file.toStdString()
-                                  << ": retries a random name on EEXIST; list it with its bound";
-                    continue;
-                }
-                const QString bound = QString::fromUtf8(listed->second.bound);
-                const QString name = bound.section(QLatin1Char(' '), 0, 0);
-                EXPECT_TRUE(text.contains(QStringLiteral("constexpr int %1;").arg(bound)))
-                    << file.toStdString() << ": no constant " << bound.toStdString();
-                EXPECT_TRUE(text.contains(QRegularExpression(
-                    QStringLiteral(R"(\bfor\s*\([^;{}]*;\s*\w+\s*<\s*%1\s*;)").arg(name))))
-                    << file.toStdString() << ": no loop bounded by " << name.toStdString();
             }
-            for (auto loops = kLoop.globalMatch(text); loops.hasNext();) {
-                const auto loop = loops.next();
-                const QString header = loop.captured(2);
-                if (!kAsksTheFileSystem.match(header).hasMatch()
-                    && !(loop.captured(1) == QLatin1String("for")
-                        && kCountsWithoutCondition.match(header).hasMatch()))
-                    continue;
-                looping.insert(file);
-                const int line = text.left(loop.capturedStart()).count(QLatin1Char('\n')) + 1;
-                EXPECT_TRUE(kOtherLoops.count(file))
-                    << file.toStdString() << ":" << line
-                    << ": a loop that asks the file system or counts on without a bound; a "
-                       "search for a free name goes through firstFreeName: "
-                    << loop.captured(0).simplified().toStdString();
-            }
+            const QString bound = QString::fromUtf8(listed->second.bound);
+            const QString name = bound.section(QLatin1Char(' '), 0, 0);
+            EXPECT_TRUE(text.contains(QStringLiteral("constexpr int %1;").arg(bound)))
+                << file.toStdString() << ": no constant " << bound.toStdString();
+            EXPECT_TRUE(text.contains(QRegularExpression(
+                QStringLiteral(R"(\bfor\s*\([^;{}]*;\s*\w+\s*<\s*%1\s*;)").arg(name))))
+                << file.toStdString() << ": no loop bounded by " << name.toStdString();
+        }
+        for (auto loops = kLoop.globalMatch(text); loops.hasNext();) {
+            const auto loop = loops.next();
+            const QString header = loop.captured(2);
+            if (!kAsksTheFileSystem.match(header).hasMatch()
+                && !(loop.captured(1) == QLatin1String("for")
+                    && kCountsWithoutCondition.match(header).hasMatch()))
+                continue;
+            looping.insert(file);
+            const int line = text.left(loop.capturedStart()).count(QLatin1Char('\n')) + 1;
+            EXPECT_TRUE(kOtherLoops.count(file))
+                << file.toStdString() << ":" << line
+                << ": a loop that asks the file system or counts on without a bound; a "
+                   "search for a free name goes through firstFreeName: "
+                << loop.captured(0).simplified().toStdString();
         }
     }
-    EXPECT_GT(scanned, 500) << "the search found too few sources to be trusted";
+    EXPECT_GT(sources.size(), 500u) << "the search found too few sources to be trusted";
     for (const auto &[file, what] : kFreeNameUsers)
         EXPECT_TRUE(users.contains(file))
             << "listed but takes no free name: " << file.toStdString();

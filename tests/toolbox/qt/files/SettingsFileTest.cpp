@@ -1,9 +1,9 @@
 // The settings file is read and written as UTF-8, and what earlier versions wrote reads as it
 // was meant; every store of it in the code is opened through SettingsFile.
 #include "toolbox/qt/files/SettingsFile.h"
+#include "tests/support/SourceFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -189,37 +189,29 @@ const QRegularExpression kQuoted(QStringLiteral(R"-(R"\(.*?\)"|"(?:[^"\\]|\\.)*"
 
 TEST(SettingsFileRoad, everyStoreOfTheSettingsIsOpenedThroughIt)
 {
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
     std::map<QString, int> users;
     int scanned = 0;
-    for (const char *folder :
-        { "app", "toolbox", "qmlui", "translation", "fold", "tools", "bench", "plugin", "tests" }) {
-        QDirIterator it(root.filePath(QString::fromLatin1(folder)),
-            { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString file = root.relativeFilePath(path);
-            if (file.startsWith(QLatin1String("tests/data/")))
-                continue;
-            QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-            ++scanned;
-            const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString code
-                    = QString(lines[i]).remove(kQuoted).section(QStringLiteral("//"), 0, 0);
-                if (kStoreMade.match(code).hasMatch()) {
-                    EXPECT_TRUE(kOwnStores.count(file))
-                        << file.toStdString() << ":" << i + 1
-                        << ": makes a QSettings of its own, which reads and writes the settings "
-                           "file as Latin-1; open it with SettingsFile::open: "
-                        << lines[i].trimmed().toStdString();
-                }
-                if (kRoadTaken.match(code).hasMatch() && !file.startsWith(QLatin1String("tests/"))
-                    && !file.startsWith(QLatin1String("toolbox/qt/files/SettingsFile")))
-                    ++users[file];
+    for (const auto &[file, text] :
+        qv::test::sourcesUnder({ "app", "toolbox", "qmlui", "translation", "fold", "tools", "bench",
+                                   "plugin", "tests" },
+            { "*.cpp", "*.h" })) {
+        if (file.startsWith(QLatin1String("tests/data/")))
+            continue;
+        ++scanned;
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString code
+                = QString(lines[i]).remove(kQuoted).section(QStringLiteral("//"), 0, 0);
+            if (kStoreMade.match(code).hasMatch()) {
+                EXPECT_TRUE(kOwnStores.count(file))
+                    << file.toStdString() << ":" << i + 1
+                    << ": makes a QSettings of its own, which reads and writes the settings "
+                       "file as Latin-1; open it with SettingsFile::open: "
+                    << lines[i].trimmed().toStdString();
             }
+            if (kRoadTaken.match(code).hasMatch() && !file.startsWith(QLatin1String("tests/"))
+                && !file.startsWith(QLatin1String("toolbox/qt/files/SettingsFile")))
+                ++users[file];
         }
     }
     EXPECT_GT(scanned, 1000) << "the search found too few sources to be trusted";

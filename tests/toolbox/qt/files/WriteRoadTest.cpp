@@ -4,9 +4,8 @@
 // file, folder, copy, rename or settings write in a file not listed below fails this test, so
 // a new writer that bypasses the road (and so reports "failed" without saying where or why) is
 // caught when it is written.
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "tests/support/SourceFiles.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -105,29 +104,19 @@ std::vector<sWrite> writesIn(const QString &file, const QString &text)
 
 TEST(WriteRoad, everyWriterOfTheProgramGoesThroughTheCheckedRoadOrIsListed)
 {
-    const QDir root(QStringLiteral(QV_SOURCE_DIR));
     QSet<QString> writers;
-    int scanned = 0;
-    for (const QString &folder : kFolders) {
-        QDirIterator it(root.filePath(folder), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
-            QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString file = root.relativeFilePath(path);
-            QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-            ++scanned;
-            for (const sWrite &write : writesIn(file, QString::fromUtf8(source.readAll()))) {
-                writers.insert(write.file);
-                EXPECT_TRUE(kAllowed.count(write.file))
-                    << write.file.toStdString() << ":" << write.line
-                    << ": writes past the checked road (toolbox/qt/files), so its failure "
-                       "would not say where and why: "
-                    << write.text.toStdString();
-            }
+    const std::map<QString, QString> sources = qv::test::sourcesUnder(kFolders, { "*.cpp", "*.h" });
+    for (const auto &[file, text] : sources) {
+        for (const sWrite &write : writesIn(file, text)) {
+            writers.insert(write.file);
+            EXPECT_TRUE(kAllowed.count(write.file))
+                << write.file.toStdString() << ":" << write.line
+                << ": writes past the checked road (toolbox/qt/files), so its failure "
+                   "would not say where and why: "
+                << write.text.toStdString();
         }
     }
-    EXPECT_GT(scanned, 500) << "the search found too few sources to be trusted";
+    EXPECT_GT(sources.size(), 500u) << "the search found too few sources to be trusted";
     for (const auto &[file, why] : kAllowed)
         EXPECT_TRUE(writers.contains(file)) << "listed but writes nothing: " << file.toStdString();
 }
