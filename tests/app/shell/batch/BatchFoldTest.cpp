@@ -15,6 +15,7 @@
 #include "app/shell/controller/AppController.h"
 #include "fold/engine/DieDrawing.h"
 #include "tests/app/exporter/GlbTestSupport.h"
+#include "tests/app/shell/batch/FoldProcess.h"
 #include "tests/fold/support/HostileDrawings.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Sanitizers.h"
@@ -31,7 +32,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -62,58 +62,8 @@ const QString kFlatJson
 const QString kPizzaSvg = QStringLiteral(QV_TEST_DATA "/app/batch/pizza-box.svg");
 const QString kPackage = QStringLiteral(QV_TEST_DATA "/app/batch/package");
 
-// ---------------------------------------------------------------------------------------------
-// The program as a process, the way a build server runs it: no display, no platform chosen.
-
-struct sRun
-{
-    int exitCode = -1000;
-    QString out; // standard output and error together
-};
-
-// With `addressSpace` set, the program runs under that bound of its address space (prlimit), so
-// a run that would take more memory fails instead of taking the machine's. An instrumented
-// program reserves terabytes for its shadow memory and cannot start under such a bound: there
-// the sanitizer's own limits hold it to as much memory, resident or asked for at once, and end
-// it with their report (not the expected reason) when it goes past.
-sRun runQuorvel(const QStringList &arguments, const QString &workingFolder, qint64 addressSpace = 0)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-#ifdef QV_ADDRESS_SANITIZER
-    if (addressSpace > 0) {
-        const qint64 megabytes = addressSpace >> 20;
-        QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        if (!options.isEmpty())
-            options += QLatin1Char(':');
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            options
-                + QStringLiteral("hard_rss_limit_mb=%1:max_allocation_size_mb=%1").arg(megabytes));
-        addressSpace = 0;
-    }
-#endif
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    // One stream keeps the error statement in its place among the information lines.
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(workingFolder);
-    const QStringList foldArguments = QStringList { QStringLiteral("--fold") } + arguments;
-    if (addressSpace > 0)
-        process.start(QStringLiteral("prlimit"),
-            QStringList { QStringLiteral("--as=%1").arg(addressSpace), QStringLiteral("--"),
-                QStringLiteral(QV_QUORVEL_EXE) }
-                + foldArguments);
-    else
-        process.start(QStringLiteral(QV_QUORVEL_EXE), foldArguments);
-    sRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
-}
+using qv::test::runFold;
+using qv::test::sFoldRun;
 
 // A fresh working folder per case, inside the test's private folder.
 QString freshFolder(const QString &name)
@@ -151,7 +101,7 @@ TEST_P(BatchFoldProcessTest, foldsLogsAndWritesWhatTheUserAsked)
     for (const QString &argument : c.arguments)
         arguments.append(QString(argument).replace(QStringLiteral("{cwd}"), cwd));
 
-    const sRun run = runQuorvel(arguments, cwd);
+    const sFoldRun run = runFold(arguments, cwd);
 
     ASSERT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
     int from = 0;
@@ -357,9 +307,9 @@ TEST(BatchFoldFraming, theFoldedModelFillsTheWebPageAndThePdfPicture)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder.path());
     for (const char *suffix : { "html", "pdf" }) {
-        const sRun run
-            = runQuorvel({ QStringLiteral("--layout=" QV_TEST_DATA "/fold/tuck-end-box.json"),
-                             QStringLiteral("--output=tuck-end-box.") + suffix },
+        const sFoldRun run
+            = runFold({ QStringLiteral("--layout=" QV_TEST_DATA "/fold/tuck-end-box.json"),
+                          QStringLiteral("--output=tuck-end-box.") + suffix },
                 folder.path());
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     }
@@ -402,7 +352,7 @@ TEST(BatchFoldLanguage, theLogStaysEnglishWhateverTheWindowsLanguage)
 {
     const QString cwd = freshFolder(QStringLiteral("language"));
     app::settings()->set(QStringLiteral("Language"), QStringLiteral("Русский"));
-    const sRun run = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd);
+    const sFoldRun run = runFold({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd);
     app::settings()->removeValue(QStringLiteral("Language"));
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Saving file '")));
@@ -467,7 +417,7 @@ TEST(BatchFoldReadme, theExamplesRunAsWritten)
         SCOPED_TRACE(line.toStdString());
         if (!words.isEmpty() && words.first() == QLatin1String("--fold")) {
             words.removeFirst();
-            const sRun run = runQuorvel(words, cwd);
+            const sFoldRun run = runFold(words, cwd);
             EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
             const QString output
                 = words.filter(QRegularExpression(QStringLiteral("^--output="))).value(0).mid(9);
@@ -487,8 +437,7 @@ TEST(BatchFoldReadme, theExamplesRunAsWritten)
 TEST(BatchFoldSideFiles, epsIsValidPostScriptAndJsonHoldsCanvasAndBox)
 {
     const QString cwd = freshFolder(QStringLiteral("sideFiles"));
-    ASSERT_EQ(
-        runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd).exitCode, 0);
+    ASSERT_EQ(runFold({ QStringLiteral("--layout=") + kPizzaJson, kOutRelative }, cwd).exitCode, 0);
 
     const QString eps = QDir(cwd).filePath(QStringLiteral("out/model.eps"));
     auto drawing = std::make_shared<quorvel::DieDrawing>();
@@ -553,7 +502,7 @@ TEST_P(BatchFoldEarlierTest, foldsTheLayoutToItsSizeWithAValidModel)
         QStringLiteral("--output=model.glb"), QStringLiteral("--engine=") + name };
     if (millimetres > 0)
         arguments.append(QStringLiteral("--thickness=%1").arg(millimetres));
-    const sRun run = runQuorvel(arguments, cwd);
+    const sFoldRun run = runFold(arguments, cwd);
     EXPECT_TRUE(run.out.contains(QStringLiteral("  - engine: ") + name.toUpper()));
     if (!c.creases && name != QLatin1String("v1")) {
         ASSERT_EQ(run.exitCode, 1) << run.out.toStdString();
@@ -614,8 +563,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BatchFoldEarlierTest,
 TEST(BatchFoldSideFiles, flatModelHasASizeButNoMinAndMax)
 {
     const QString cwd = freshFolder(QStringLiteral("flat"));
-    runQuorvel(
-        { QStringLiteral("--layout=") + kFlatJson, QStringLiteral("--output=flat.glb") }, cwd);
+    runFold({ QStringLiteral("--layout=") + kFlatJson, QStringLiteral("--output=flat.glb") }, cwd);
     const QJsonObject bbox
         = QJsonDocument::fromJson(aux::readFile(QDir(cwd).filePath(QStringLiteral("flat.json"))))
               .object()["bbox"]
@@ -683,7 +631,7 @@ TEST_P(BatchFoldOverwriteTest, isRefusedBeforeFoldingAndLeavesEveryFileAsItWas)
     c.prepare(cwd);
     const auto before = filesUnder(cwd);
 
-    const sRun run = runQuorvel(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
+    const sFoldRun run = runFold(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
 
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     const QString message
@@ -715,9 +663,9 @@ TEST(BatchFoldLongNames, sideFilesOfAModelAtTheNameLimitAreCutShortToFit)
         QStringList names;
         for (int round = 0; round < 2; ++round) {
             // Thicker the second time: a size of other bytes.
-            const sRun run
-                = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + model,
-                                 QStringLiteral("--thickness=%1").arg(round + 1) },
+            const sFoldRun run
+                = runFold({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + model,
+                              QStringLiteral("--thickness=%1").arg(round + 1) },
                     cwd);
             EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
             EXPECT_EQ(aux::readFile(QDir(cwd).filePath(oldDieline)), QByteArray("old picture"));
@@ -741,8 +689,8 @@ TEST(BatchFoldLongNames, sideFilesOfAModelAtTheNameLimitAreCutShortToFit)
         EXPECT_TRUE(names.contains(dieline)) << dieline.toStdString();
 
         const QString fits = qv::test::nameOfBytes(254, QStringLiteral(".glb"), cyrillic);
-        const sRun written
-            = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + fits }, cwd);
+        const sFoldRun written
+            = runFold({ QStringLiteral("--layout=") + kPizzaJson, "--output=" + fits }, cwd);
         EXPECT_EQ(written.exitCode, 0) << written.out.toStdString();
         for (const char *suffix : { ".glb", ".eps", ".json" })
             EXPECT_TRUE(QFileInfo::exists(QDir(cwd).filePath(fits.chopped(4) + suffix))) << suffix;
@@ -793,7 +741,7 @@ TEST_P(BatchFoldBesideInputTest, takesTheNextNameAndLeavesTheInputAsItWas)
     c.prepare(cwd);
     const auto before = filesUnder(cwd);
 
-    const sRun run = runQuorvel(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
+    const sFoldRun run = runFold(QStringList(c.arguments.begin(), c.arguments.end()), cwd);
 
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const auto after = filesUnder(cwd);
@@ -919,17 +867,17 @@ TEST_P(BatchFoldClashTest, aFoldBesideAnotherModelKeepsThatModelsFilesByteForByt
     const QString first = QString::fromLatin1(c.first);
     const QString second = QString::fromLatin1(c.second);
     const auto fold = [&](const QString &layout, const QString &model, const char *thickness) {
-        return runQuorvel(
+        return runFold(
             { QStringLiteral("--layout=") + layout, QStringLiteral("--output=out/") + model,
                 QStringLiteral("--thickness=") + QLatin1String(thickness) },
             cwd);
     };
 
-    const sRun firstRun = fold(firstLayout, first, "0.5");
+    const sFoldRun firstRun = fold(firstLayout, first, "0.5");
     ASSERT_EQ(firstRun.exitCode, 0) << firstRun.out.toStdString();
     const auto firstFiles = filesUnder(out);
 
-    const sRun secondRun = fold(secondLayout, second, "0.5");
+    const sFoldRun secondRun = fold(secondLayout, second, "0.5");
     ASSERT_EQ(secondRun.exitCode, 0) << secondRun.out.toStdString();
     auto secondFiles = filesUnder(out);
     for (const auto &[name, bytes] : firstFiles) {
@@ -940,7 +888,7 @@ TEST_P(BatchFoldClashTest, aFoldBesideAnotherModelKeepsThatModelsFilesByteForByt
     expectOwnSideFiles(out, second, secondLayout, secondRun.out);
 
     // The first model folded again, thicker: its own side files written over, under their names.
-    const sRun again = fold(firstLayout, first, "2");
+    const sFoldRun again = fold(firstLayout, first, "2");
     ASSERT_EQ(again.exitCode, 0) << again.out.toStdString();
     const auto now = filesUnder(out);
     for (const auto &[name, bytes] : secondFiles) {
@@ -978,8 +926,7 @@ TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOw
 {
     const QString cwd = freshFolder(QStringLiteral("letter-case"));
     ASSERT_EQ(
-        runQuorvel(
-            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=Q.glb") }, cwd)
+        runFold({ QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=Q.glb") }, cwd)
             .exitCode,
         0);
     qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("q.EPS")), "the user's drawing");
@@ -987,10 +934,10 @@ TEST(BatchFoldSideFiles, aModelWhoseNameDiffersOnlyInLetterCaseTakesNamesOfItsOw
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         // Thicker the second time: a size of other bytes, written over q.glb's own.
-        const sRun run = runQuorvel(
-            { QStringLiteral("--layout=") + kTuckJson, QStringLiteral("--output=q.glb"),
-                QStringLiteral("--thickness=%1").arg(round + 1) },
-            cwd);
+        const sFoldRun run
+            = runFold({ QStringLiteral("--layout=") + kTuckJson, QStringLiteral("--output=q.glb"),
+                          QStringLiteral("--thickness=%1").arg(round + 1) },
+                cwd);
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
         const auto now = filesUnder(cwd);
         for (const auto &[name, bytes] : before)
@@ -1013,7 +960,7 @@ TEST(BatchFoldSideFiles, noFreeNameForTheDielineStopsTheFoldAndWritesNothing)
         qv::test::writeAll(QDir(cwd).filePath(QStringLiteral("Q_%1.eps").arg(n)), "another");
     const auto before = qv::test::entriesUnder(cwd);
 
-    const sRun run = runQuorvel(
+    const sFoldRun run = runFold(
         { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=Q.glb") }, cwd);
 
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
@@ -1044,6 +991,7 @@ TEST(BatchFoldSideFiles, foldsStartedTogetherEachKeepTheirOwn)
         std::unique_ptr<QProcess> folds[kFolds];
         for (int i = 0; i < kFolds; ++i) {
             folds[i] = std::make_unique<QProcess>();
+            folds[i]->setProcessEnvironment(qv::test::foldEnvironment());
             folds[i]->setWorkingDirectory(cwd);
             folds[i]->setProcessChannelMode(QProcess::MergedChannels);
             folds[i]->start(QStringLiteral(QV_QUORVEL_EXE),
@@ -1090,7 +1038,7 @@ TEST_P(BatchFoldRefusalTest, saysWhyAndWritesNothing)
     for (const QString &argument : c.arguments)
         arguments.append(QString(argument).replace(QStringLiteral("{cwd}"), cwd));
 
-    const sRun run = runQuorvel(arguments, cwd);
+    const sFoldRun run = runFold(arguments, cwd);
 
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
     const QString reason = QString::fromUtf8(c.reason).replace(QStringLiteral("{cwd}"), cwd);
@@ -1155,9 +1103,9 @@ TEST(BatchFoldOverwrite, aFoldFailingAfterTheExportKeepsTheEarlierFiles)
     ASSERT_TRUE(side.save(QDir(cwd).filePath(QStringLiteral("box-box-Front.png"))));
     const auto before = filesUnder(cwd);
 
-    const sRun run
-        = runQuorvel({ QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=box.obj"),
-                         QStringLiteral("--side-image=%1/box-box-Front.png").arg(cwd) },
+    const sFoldRun run
+        = runFold({ QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--output=box.obj"),
+                      QStringLiteral("--side-image=%1/box-box-Front.png").arg(cwd) },
             cwd);
 
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
@@ -1177,8 +1125,8 @@ TEST(BatchFoldOverwrite, aFoldRunTwiceReplacesItsOwnOutput)
     copyInto(cwd, kPizzaJson, QStringLiteral("box.json"));
     const QStringList arguments { QStringLiteral("--layout=box.json"),
         QStringLiteral("--output=out/box.glb") };
-    ASSERT_EQ(runQuorvel(arguments, cwd).exitCode, 0);
-    const sRun again = runQuorvel(arguments, cwd);
+    ASSERT_EQ(runFold(arguments, cwd).exitCode, 0);
+    const sFoldRun again = runFold(arguments, cwd);
     EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
     EXPECT_EQ(
         aux::readFile(QDir(cwd).filePath(QStringLiteral("box.json"))), aux::readFile(kPizzaJson));
@@ -1503,7 +1451,7 @@ TEST_P(BatchFoldHostileTest, failsWithItsReasonWithinBoundedMemory)
         kOutRelative };
     if (c.engine)
         arguments.append(QStringLiteral("--engine=") + QString::fromLatin1(c.engine));
-    const sRun run = runQuorvel(arguments, cwd, kHostileAddressSpace);
+    const sFoldRun run = runFold(arguments, cwd, kHostileAddressSpace);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.reason))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("private-marker"))) << "an outside file was read";
@@ -1593,7 +1541,7 @@ TEST_P(BatchFoldNoGeometryTest, failsAndWritesNothingAReaderRejects)
     const QString cwd = freshFolder(QString::fromLatin1(c.name));
     const QString input = QDir(cwd).filePath(QStringLiteral("input.json"));
     aux::writeFile(input, c.layout());
-    const sRun run = runQuorvel({ QStringLiteral("--layout=") + input, kOutRelative }, cwd);
+    const sFoldRun run = runFold({ QStringLiteral("--layout=") + input, kOutRelative }, cwd);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.line))) << run.out.toStdString();
     const QString glb = QDir(cwd).filePath(QStringLiteral("out/model.glb"));
@@ -1733,13 +1681,9 @@ struct sMeasuredRun
 
 sMeasuredRun runMeasured(const QStringList &arguments, const QString &cwd)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     const QString report = QDir(cwd).filePath(QStringLiteral("measured.txt"));
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(qv::test::foldEnvironment());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(cwd);
     process.start(QStringLiteral(QV_MEASURE_RUN),

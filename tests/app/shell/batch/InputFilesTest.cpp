@@ -2,15 +2,13 @@
 // why it cannot be read in the system's words: the real program, run by a user without rights
 // (root without its capabilities meets the permission bits as anybody does).
 #include "app/shell/batch/CommandLineFold.h"
+#include "tests/app/shell/batch/FoldProcess.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFolders.h"
-#include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -25,33 +23,6 @@ const QString kRoot = QStringLiteral(QV_TEST_DATA "/../..");
 const QString kLayout = kRoot + QStringLiteral("/resources/samples/30x30 Pizza Box.json");
 const QString kSvg = QStringLiteral(QV_TEST_DATA "/app/batch/pizza-box.svg");
 const QString kPicture = QStringLiteral(QV_TEST_DATA "/app/batch/package/front-rgb.png");
-
-struct sUnprivilegedRun
-{
-    int exitCode = -1000;
-    QString out; // standard output and error together
-};
-
-// `quorvel --fold` with `arguments` in `cwd`, as a user without rights, without a display.
-sUnprivilegedRun foldWithoutRights(const QStringList &arguments, const QString &cwd)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(cwd);
-    const QStringList command = qv::test::commandWithoutPrivileges(
-        QStringLiteral(QV_QUORVEL_EXE), QStringList { QStringLiteral("--fold") } + arguments);
-    process.start(command.front(), command.mid(1));
-    sUnprivilegedRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
-}
 
 // The options that name a file the fold reads, with what the fold calls it, the file it names
 // in a case, and the other options a fold of it needs.
@@ -141,7 +112,7 @@ TEST_P(InputReasonTest, saysTheSystemsReasonAndWritesNothing)
     for (const auto &[lock, mode] : locks)
         ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), mode), 0);
 
-    const sUnprivilegedRun run = foldWithoutRights(
+    const qv::test::sFoldRun run = qv::test::runFoldWithoutRights(
         QStringList { QStringLiteral("--%1=%2").arg(QLatin1String(input.option), path) }
             + input.others,
         cwd);
