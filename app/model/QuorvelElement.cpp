@@ -249,11 +249,23 @@ void QuorvelElement::setStatus(QuorvelGeometryStatus status)
     emit statusChanged();
 }
 
+void QuorvelElement::setSideImage(const QString &name, const QImage &picture)
+{
+    m_givenSideName = name;
+    m_givenSidePicture = picture;
+    if (get_sideResourceName() == name)
+        m_sideMaterial->set_rgbImage(loadSideImage(name));
+    else
+        set_sideResourceName(name);
+}
+
 ImageObjectPtr QuorvelElement::loadSideImage(const QString &name) const
 {
     QImage image;
     if (!name.isEmpty()) {
-        if (isSideImageFileName(name))
+        if (name == m_givenSideName)
+            image = m_givenSidePicture;
+        else if (isSideImageFileName(name))
             image = loadSideImageFile(aux::sideImagePath(name));
         else
             toolbox::logger::warningLine()

@@ -6,6 +6,8 @@
 #include "app/model/PropertyAccessors.h"
 #include "app/model/QuorvelElementMeta.h"
 
+#include <QImage>
+
 #include <array>
 #include <vector>
 
@@ -75,6 +77,11 @@ public:
     // A bare file name inside the side-images folder; empty for none.
     QString get_sideResourceName() const;
     void set_sideResourceName(const QString &name);
+    // Names the side image `name` and shows `picture` on the cut edges while the element keeps
+    // that name, rather than the file of the name in the side-images folder: for a picture the
+    // user chose by its path, which may lie anywhere. Only the program's own callers give one;
+    // a name from a project or a peer never reaches past the side-images folder.
+    void setSideImage(const QString &name, const QImage &picture);
     QColor get_sideTintColor() const;
     void set_sideTintColor(const QColor &colour);
     bool get_backside() const;
@@ -104,9 +111,10 @@ public:
 
     // The material of the paper's cut edges (in the side-material document).
     MaterialPtr sideMaterial() const { return m_sideMaterial; }
-    // A new image object in this element's document holding the side image `name`; empty when
-    // the name is empty, the file does not load, or the name is not a bare file name of the
-    // side-images folder (refused with a warning). Records no undo step.
+    // A new image object in this element's document holding the side image `name`: the picture
+    // setSideImage gave for that name, else the file of the name in the side-images folder;
+    // empty when the name is empty, the file does not load, or the name is not a bare file name
+    // of the side-images folder (refused with a warning). Records no undo step.
     toolbox::qt::model::ImageObjectPtr loadSideImage(const QString &name) const;
 
     // The geometry service's reports. A fold pass started:
@@ -147,6 +155,9 @@ private:
     QuorvelElementMetaPtr m_meta;
     QuorvelGeometryStatus m_status = OK;
     MaterialPtr m_sideMaterial;
+    // The picture setSideImage gave, and the name it shows for.
+    QString m_givenSideName;
+    QImage m_givenSidePicture;
 };
 
 using QuorvelElementPtr = std::shared_ptr<QuorvelElement>;

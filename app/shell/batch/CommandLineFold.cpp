@@ -63,17 +63,19 @@ bool sameFile(const QString &a, const QString &b)
         std::filesystem::path(QFile::encodeName(b).toStdString()), error);
 }
 
-// Refuses, before anything is folded, an image file whose header declares more pixels than an
-// image may have.
-void refuseOversizedImage(const QString &path)
+// The picture of the side image the user named, decoded before anything is folded: a file the
+// fold cannot show on the board's edge (no picture, a broken one, one of too many pixels) stops
+// the fold rather than leaving the edge plain.
+QImage readSideImage(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    namespace images = toolbox::qt::images;
     try {
-        toolbox::qt::images::checkSize(toolbox::qt::images::headerSize(file), path);
-    } catch (const toolbox::qt::images::ImageTooLarge &tooLarge) {
+        return images::loadOrExplain(path);
+    } catch (const images::ImageTooLarge &tooLarge) {
         throw Exception(tooLarge.message());
+    } catch (const images::ImageUnreadable &unreadable) {
+        throw Exception(QStringLiteral("Side image '%1' is no picture the fold can use: %2.")
+                            .arg(path, unreadable.reason()));
     }
 }
 
@@ -266,7 +268,7 @@ CommandLineFold::sCommonOptions CommandLineFold::readCommonOptions(
     if (!common.sideImage.isEmpty()) {
         common.sideImagePath = aux::sideImagePath(common.sideImage);
         requireReadable(QStringLiteral("Side image"), common.sideImagePath);
-        refuseOversizedImage(common.sideImagePath);
+        common.sidePicture = readSideImage(common.sideImagePath);
     }
     common.engine = engineOf(options);
     return common;
@@ -351,7 +353,7 @@ std::shared_ptr<app::model::QuorvelElement> CommandLineFold::newElement(
     const toolbox::paper::universal_t thickness(
         common.thickness / 10.0, toolbox::physical::units::Centimeters);
     element->set_thickness(thickness);
-    element->set_sideResourceName(common.sideImage);
+    element->setSideImage(common.sideImage, common.sidePicture);
     element->set_engine(common.engine);
     return element;
 }

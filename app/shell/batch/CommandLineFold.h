@@ -3,6 +3,7 @@
 #include "fold/engine/QuorvelVersion.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -96,12 +97,13 @@ protected:
     struct sCommonOptions
     {
         double thickness = 0.0; // millimetres
-        QString sideImage;
+        QString sideImage; // as given: a file of the side-images folder, or a path
         QString sideImagePath; // the side image's file, empty when there is none
+        QImage sidePicture; // its picture
         quorvel::QuorvelVersion engine = quorvel::V4;
     };
     // Reads "thickness", "side-image" and "engine"; throws Exception when the side image cannot
-    // be read, CommandLineUsageError for a text checkOptionTexts refuses.
+    // be read or is no picture, CommandLineUsageError for a text checkOptionTexts refuses.
     static sCommonOptions readCommonOptions(const QMap<QString, QVariant> &options);
     // The output path made absolute against the working directory, once, so that relative
     // paths name the folder the user meant however often they are joined later. Throws

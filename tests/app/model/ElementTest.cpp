@@ -505,6 +505,41 @@ INSTANTIATE_TEST_SUITE_P(Names, SideImageNameTest,
         NameCase { "resource", QStringLiteral(":/side-images/A-Flute.png") }),
     qv::test::NameFromWhat());
 
+// The program's own caller gives the picture of a path the user named; a project holding the
+// same name still reaches no file past the side-images folder.
+TEST_F(SideImageTest, aGivenPictureShowsForItsNameAlone)
+{
+    const QString path = QDir(aux::dataFolder()).absoluteFilePath(QStringLiteral("outside.png"));
+    const auto element = makeElement();
+    const int before = warningsMentioning(path);
+
+    element->setSideImage(path, outside);
+    EXPECT_EQ(element->get_sideResourceName(), path);
+    EXPECT_EQ(sideImage(*element).convertToFormat(QImage::Format_ARGB32), outside);
+    EXPECT_EQ(warningsMentioning(path), before) << "the given name is not refused";
+
+    // Given for a bare name, the picture wins over the folder's file of that name.
+    element->setSideImage(QStringLiteral("Kraft.png"), white);
+    EXPECT_EQ(sideImage(*element).convertToFormat(QImage::Format_ARGB32), white);
+    // Given again for the name the element already holds, it shows at once.
+    element->setSideImage(QStringLiteral("Kraft.png"), outside);
+    EXPECT_EQ(sideImage(*element).convertToFormat(QImage::Format_ARGB32), outside);
+
+    // Another name is the folder's again; the given name brings its picture back.
+    element->set_sideResourceName(QStringLiteral("White.png"));
+    EXPECT_EQ(sideImage(*element).convertToFormat(QImage::Format_ARGB32), white);
+    stack->undo();
+    EXPECT_EQ(sideImage(*element).convertToFormat(QImage::Format_ARGB32), outside);
+
+    // Saved and loaded, the path is a project's name like any other: refused.
+    element->setSideImage(path, outside);
+    const auto loaded = makeElement();
+    loaded->deserialize(element->serialize(), false);
+    EXPECT_EQ(loaded->get_sideResourceName(), path);
+    EXPECT_TRUE(sideImage(*loaded).isNull());
+    EXPECT_EQ(warningsMentioning(path), before + 1);
+}
+
 TEST_F(SideImageTest, plainNamesWithDotsStillLoad)
 {
     writeImage(aux::sideImagePath(QStringLiteral("E.flute v2.png")), kraft);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <functional>
+
 namespace toolbox::qt::images {
 
 namespace {
@@ -20,13 +22,26 @@ QString describe(const QString &name, const QSize &size)
 QImage read(QIODevice &device, const QString &name)
 {
     const qint64 start = device.pos();
-    const QSize size = headerSize(device);
+    QImageReader header(&device);
+    const QSize size = header.size();
     if (!size.isValid())
-        return QImage();
+        throw ImageUnreadable(name, header.errorString());
     checkSize(size, name);
     device.seek(start);
     QImageReader reader(&device);
-    return reader.read();
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw ImageUnreadable(name, reader.errorString());
+    return image;
+}
+
+QImage nullWhenUnreadable(const std::function<QImage()> &read)
+{
+    try {
+        return read();
+    } catch (const ImageUnreadable &) {
+        return QImage();
+    }
 }
 
 } // namespace
@@ -35,6 +50,13 @@ ImageTooLarge::ImageTooLarge(const QString &name, const QSize &size)
     : std::runtime_error(describe(name, size).toStdString())
     , m_message(describe(name, size))
     , m_size(size)
+{ }
+
+ImageUnreadable::ImageUnreadable(const QString &name, const QString &reason)
+    : std::runtime_error(
+        QStringLiteral("The image '%1' cannot be read: %2.").arg(name, reason).toStdString())
+    , m_message(QStringLiteral("The image '%1' cannot be read: %2.").arg(name, reason))
+    , m_reason(reason)
 { }
 
 QSize headerSize(QIODevice &device)
@@ -56,18 +78,25 @@ void checkSize(const QSize &size, const QString &name)
 
 QImage load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return read(file, path);
+    return nullWhenUnreadable([&] { return loadOrExplain(path); });
 }
 
 QImage decode(const QByteArray &bytes, const QString &name)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return read(buffer, name);
+    return nullWhenUnreadable([&] {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return read(buffer, name);
+    });
+}
+
+QImage loadOrExplain(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageUnreadable(path, file.errorString());
+    return read(file, path);
 }
 
 } // namespace toolbox::qt::images

@@ -33,6 +33,20 @@ private:
     QSize m_size;
 };
 
+// An image file that cannot be opened or decoded; the message names the image and why, in the
+// words of the system or of Qt's image readers ("Unsupported image format").
+class ImageUnreadable : public std::runtime_error
+{
+public:
+    ImageUnreadable(const QString &name, const QString &reason);
+    QString message() const { return m_message; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_message;
+    QString m_reason;
+};
+
 // The size the image's header declares, read without decoding any pixel; invalid when there is
 // no header the image readers know. The device is read from its current position.
 QSize headerSize(QIODevice &device);
@@ -46,5 +60,8 @@ void checkSize(const QSize &size, const QString &name);
 // declares too many pixels.
 QImage load(const QString &path);
 QImage decode(const QByteArray &bytes, const QString &name);
+// As load, for a picture the user named and expects to see: throws ImageUnreadable where load
+// gives a null image.
+QImage loadOrExplain(const QString &path);
 
 } // namespace toolbox::qt::images

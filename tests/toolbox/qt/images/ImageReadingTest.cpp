@@ -6,6 +6,7 @@
 #include "tests/support/TestFolders.h"
 
 #include <QBuffer>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,45 @@ TEST(ImageReading, aFileThatIsNoImageGivesANullImage)
 {
     EXPECT_TRUE(images::decode("no picture", QStringLiteral("x")).isNull());
     EXPECT_TRUE(images::load(qv::test::privateRoot() + QStringLiteral("/missing.png")).isNull());
+}
+
+// What load gives as a null image, loadOrExplain says, with the reason of the system or of the
+// image readers; what load decodes, it decodes the same.
+TEST(ImageReading, aPictureThatCannotBeShownIsExplained)
+{
+    const QString folder = qv::test::privateRoot() + QStringLiteral("/explained");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray png = qv::test::blackPng(40, 20);
+    struct
+    {
+        const char *what;
+        QByteArray bytes; // of the file; none for a missing file
+        const char *reason; // empty: the picture decodes
+    } const cases[] = {
+        { "aPicture", png, "" },
+        { "missing", QByteArray(), "No such file or directory" },
+        { "empty", QByteArray(""), "Unsupported image format" },
+        { "text", QByteArray("{\"canvas\": {}}"), "Unsupported image format" },
+        { "cutShort", png.left(png.size() - 20), "Unable to read image data" },
+    };
+    for (const auto &c : cases) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.what) + ".png";
+        if (!c.bytes.isNull())
+            qv::test::writeAll(path, c.bytes);
+        const bool decodes = *c.reason == '\0';
+        EXPECT_EQ(images::load(path).isNull(), !decodes) << c.what;
+        try {
+            const QImage image = images::loadOrExplain(path);
+            EXPECT_TRUE(decodes) << c.what;
+            EXPECT_EQ(image.size(), QSize(40, 20)) << c.what;
+        } catch (const images::ImageUnreadable &unreadable) {
+            EXPECT_FALSE(decodes) << c.what;
+            EXPECT_EQ(unreadable.reason(), QLatin1String(c.reason)) << c.what;
+            EXPECT_EQ(unreadable.message(),
+                QStringLiteral("The image '%1' cannot be read: %2.").arg(path, c.reason))
+                << c.what;
+        }
+    }
 }
 
 } // namespace
