@@ -213,6 +213,21 @@ void CommandLineFold::checkOptionTexts(const QMap<QString, QVariant> &options)
     engineOf(options);
 }
 
+void CommandLineFold::refuseOptionsOfTheOtherFold(const QMap<QString, QVariant> &options)
+{
+    const bool layout = options.contains(QStringLiteral("layout"));
+    const bool svg = options.contains(QStringLiteral("svg"));
+    // The runner folds the layout when both are given: the SVG file would be dropped unread.
+    if (layout && svg) {
+        refuseUsage(QStringLiteral("The options '--layout' and '--svg' each name the dieline to "
+                                   "fold: give one of them."));
+    }
+    if (svg && options.contains(QStringLiteral("back"))) {
+        refuseUsage(QStringLiteral("The option '--back' is the JSON layout's: the fold of an SVG "
+                                   "file prints its back from the back-rgb.png beside it."));
+    }
+}
+
 QString CommandLineFold::outputExtensions()
 {
     QStringList extensions;

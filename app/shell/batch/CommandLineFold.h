@@ -77,6 +77,9 @@ public:
     // "engine" that names none. Looks at no file: the command line is checked before anything
     // is read or written.
     static void checkOptionTexts(const QMap<QString, QVariant> &options);
+    // Throws CommandLineUsageError for an option the fold the options choose would drop: both
+    // "layout" and "svg", or "back" for an SVG file (its back side comes from the package).
+    static void refuseOptionsOfTheOtherFold(const QMap<QString, QVariant> &options);
     // The extensions of the files the exporter registry writes, for the user: ".glb, .dae,
     // .obj, .html, .u3d or .pdf".
     static QString outputExtensions();

@@ -116,6 +116,7 @@ CommandLine::sRequest CommandLine::examine(const ArgsParser &parser)
         refuseOptionsOutside(mode, parser.options());
         if (mode == Fold) {
             refuseArgumentsOfTheFold(parser);
+            CommandLineFold::refuseOptionsOfTheOtherFold(parser.options());
             CommandLineFold::checkOptionTexts(parser.options());
         }
     } catch (const CommandLineUsageError &refused) {
@@ -211,8 +212,8 @@ void CommandLine::printUsage()
                                  "(default %1)")
                       .arg(CommandLineFold::minThicknessMm())
                       .arg(CommandLineFold::maxThicknessMm());
-    infoLine() << "  --side-image     the picture of the board's cut edge: a file of the "
-                  "side-image folder, or a path";
+    infoLine() << "  --side-image     the picture of the board's cut edge: a file name of the "
+                  "side-image folder, or an absolute path";
     infoLine() << "  --back           the dieline's drawing printed on the back too (JSON layouts)";
     infoLine() << "  --engine         the fold engine: v4 (the current one, the default), or one "
                   "of the earlier v1, v2 and v3";

@@ -50,8 +50,8 @@ public:
     static Mode detectMode(const ArgsParser &parser);
     // Whether the mode the arguments select can take them as written: every option one that
     // mode reads (or, in a fold, one of another mode, which loses to it), no argument without
-    // "--" in a fold, a thickness and an engine the fold takes. Reads no file and no setting,
-    // so it runs before anything is read, written or shown.
+    // "--" in a fold, no option the chosen fold would drop, a thickness and an engine the fold
+    // takes. Reads no file and no setting, so it runs before anything is read, written or shown.
     static sRequest examine(const ArgsParser &parser);
     // Answers a request that is no run: prints the usage (exit code 0), or the refusal's
     // reason and the usage (exit code 2).

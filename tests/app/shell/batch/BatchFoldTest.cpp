@@ -140,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchFoldProcessTest,
                               "Saving file '{cwd}/out/model.json'...", "  - done" },
                           { "out/model.glb", "out/model.eps", "out/model.json" },
                           { "out/out", "model.glb" }, { "outside the range", "not a number" } },
-        // Every option a caller may give, together, and the other modes' options, which lose
+        // Every option the JSON fold takes, together, and the other modes' options, which lose
         // to the fold.
         FoldCase { "everyOptionTogether",
-            { QStringLiteral("--layout=") + kPizzaJson, QStringLiteral("--svg=") + kPizzaSvg,
-                kOutRelative, QStringLiteral("--thickness=0.5"),
+            { QStringLiteral("--layout=") + kPizzaJson, kOutRelative,
+                QStringLiteral("--thickness=0.5"),
                 QStringLiteral("--side-image=") + kPackage + QStringLiteral("/front-rgb.png"),
                 QStringLiteral("--back"), QStringLiteral("--engine=V4"),
                 QStringLiteral("--install-plugins=plan"), QStringLiteral("--uninstall-plugins"),
@@ -1069,6 +1069,17 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BatchFoldRefusalTest,
             "Unknown option '--layuot'.\n", true },
         RefusalCase { "optionInCapitals", { kLayoutOption, kOutModel, QStringLiteral("--Back") }, 2,
             "Unknown option '--Back'.\n", true },
+        // An option the chosen fold would drop unread.
+        RefusalCase { "backOfAnSvg",
+            { QStringLiteral("--svg=") + kPizzaSvg, kOutModel, QStringLiteral("--back") }, 2,
+            "The option '--back' is the JSON layout's: the fold of an SVG file prints its back "
+            "from the back-rgb.png beside it.\n",
+            true },
+        RefusalCase { "layoutAndSvg",
+            { kLayoutOption, QStringLiteral("--svg=") + kPizzaSvg, kOutModel }, 2,
+            "The options '--layout' and '--svg' each name the dieline to fold: give one of "
+            "them.\n",
+            true },
         RefusalCase { "outputAnExistingFolder",
             { kLayoutOption, QStringLiteral("--output=models") }, 1,
             "The output 'models' is a folder, not the model file to write: name the file, such "

@@ -201,7 +201,15 @@ INSTANTIATE_TEST_SUITE_P(Usage, ExamineTest,
         ExamineCase { "helpInTheFold", { "--fold", "--layout=a.json", "-h" }, eRequest::Usage },
         ExamineCase { "helpBesideAMistake", { "--flod", "--help" }, eRequest::Usage },
         ExamineCase { "helpAfterAProject", { "box.quorvel3", "--help" }, eRequest::Usage },
-        ExamineCase { "aProjectNamedH", { "--", "-h" }, eRequest::Run }),
+        ExamineCase { "aProjectNamedH", { "--", "-h" }, eRequest::Run },
+        // Only the words themselves ask for the usage: a longer option is a mistake.
+        ExamineCase {
+            "helpAndMore", { "--helpme" }, eRequest::Refusal, "Unknown option '--helpme'." },
+        ExamineCase { "helpAndMoreInTheFold", { "--fold", "--layout=a.json", "--help-fold" },
+            eRequest::Refusal, "Unknown option '--help-fold'." },
+        ExamineCase {
+            "helpInCapitals", { "--Help" }, eRequest::Refusal, "Unknown option '--Help'." },
+        ExamineCase { "hWithTwoHyphens", { "--h" }, eRequest::Refusal, "Unknown option '--h'." }),
     [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
@@ -224,11 +232,28 @@ INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
 // Each option the batch fold or another mode reads is taken beside the fold; any other name, a
 // misspelling among them, is refused.
 INSTANTIATE_TEST_SUITE_P(FoldOptions, ExamineTest,
-    ::testing::Values(ExamineCase { "everyOption",
-                          { "--fold", "--layout=a.json", "--svg=a.svg", "--output=a.glb",
-                              "--thickness=1", "--side-image=s.png", "--back", "--engine=v2",
+    ::testing::Values(ExamineCase { "everyOptionOfTheJsonFold",
+                          { "--fold", "--layout=a.json", "--output=a.glb", "--thickness=1",
+                              "--side-image=s.png", "--back", "--engine=v2",
                               "--install-plugins=plan", "--uninstall-plugins", "--crashdump=" },
                           eRequest::Run },
+        ExamineCase { "everyOptionOfTheSvgFold",
+            { "--fold", "--svg=a.svg", "--output=a.glb", "--thickness=1",
+                "--side-image=/home/me/edge.png", "--engine=v2", "--install-plugins=plan",
+                "--uninstall-plugins", "--crashdump=" },
+            eRequest::Run },
+        // Options the fold the others choose would drop unread.
+        ExamineCase { "theBackOfAnSvg", { "--fold", "--svg=a.svg", "--output=a.glb", "--back" },
+            eRequest::Refusal,
+            "The option '--back' is the JSON layout's: the fold of an SVG file prints its back "
+            "from the back-rgb.png beside it." },
+        ExamineCase { "theBackWithAValueBesideAnSvg", { "--fold", "--back=no", "--svg=a.svg" },
+            eRequest::Refusal,
+            "The option '--back' is the JSON layout's: the fold of an SVG file prints its back "
+            "from the back-rgb.png beside it." },
+        ExamineCase { "aLayoutAndAnSvg", { "--fold", "--svg=a.svg", "--layout=a.json" },
+            eRequest::Refusal,
+            "The options '--layout' and '--svg' each name the dieline to fold: give one of them." },
         ExamineCase { "misspeltThickness", { "--fold", "--layout=a.json", "--thicknes=3" },
             eRequest::Refusal, "Unknown option '--thicknes'." },
         ExamineCase { "layoutInCapitals", { "--fold", "--Layout=a.json" }, eRequest::Refusal,
