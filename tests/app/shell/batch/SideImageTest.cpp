@@ -188,9 +188,10 @@ const UnusableCase kUnusable[] = {
         "Side image '{path}' is no picture the fold can use: Unable to read image data.\n" },
     { "tooManyPixels",
         [](const QString &cwd) {
-            return fileOf(cwd + "/pictures/edge.png", qv::test::blackPng(46000, 46000));
+            // One row past the most pixels an image may have (16384 x 8192).
+            return fileOf(cwd + "/pictures/edge.png", qv::test::blackPng(16384, 8193));
         },
-        "The image '{path}' is 46000 x 46000 pixels, more than the 134217728 pixels" },
+        "The image '{path}' is 16384 x 8193 pixels, more than the 134217728 pixels" },
     { "aBrokenFileOfTheSideImageFolder",
         [](const QString &) {
             fileOf(aux::sideImagePath(QStringLiteral("Broken.png")), "no picture");
