@@ -209,7 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Usage, ExamineTest,
             eRequest::Refusal, "Unknown option '--help-fold'." },
         ExamineCase {
             "helpInCapitals", { "--Help" }, eRequest::Refusal, "Unknown option '--Help'." },
-        ExamineCase { "hWithTwoHyphens", { "--h" }, eRequest::Refusal, "Unknown option '--h'." }),
+        ExamineCase { "hWithTwoHyphens", { "--h" }, eRequest::Refusal, "Unknown option '--h'." },
+        // One hyphen and more is no option of ours: the window's project, the fold's mistake.
+        ExamineCase { "aProjectNamedLikeH", { "-hx" }, eRequest::Run },
+        ExamineCase { "hAndMoreInTheFold", { "--fold", "--layout=a.json", "-help" },
+            eRequest::Refusal,
+            "Unexpected argument '-help': the fold takes options only, each written "
+            "--name=value." }),
     [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Window, ExamineTest,
