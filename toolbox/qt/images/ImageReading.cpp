@@ -18,6 +18,11 @@ QString describe(const QString &name, const QSize &size)
             QString::number(kMostPixels), QString::number(16384), QString::number(8192));
 }
 
+QString describeUnreadable(const QString &name, const QString &reason)
+{
+    return QStringLiteral("The image '%1' cannot be read: %2.").arg(name, reason);
+}
+
 // Reads the header first, then the pixels only when their count is affordable.
 QImage read(QIODevice &device, const QString &name)
 {
@@ -53,9 +58,8 @@ ImageTooLarge::ImageTooLarge(const QString &name, const QSize &size)
 { }
 
 ImageUnreadable::ImageUnreadable(const QString &name, const QString &reason)
-    : std::runtime_error(
-        QStringLiteral("The image '%1' cannot be read: %2.").arg(name, reason).toStdString())
-    , m_message(QStringLiteral("The image '%1' cannot be read: %2.").arg(name, reason))
+    : std::runtime_error(describeUnreadable(name, reason).toStdString())
+    , m_message(describeUnreadable(name, reason))
     , m_reason(reason)
 { }
 

@@ -65,13 +65,10 @@ const QString kPackage = QStringLiteral(QV_TEST_DATA "/app/batch/package");
 using qv::test::runFold;
 using qv::test::sFoldRun;
 
-// A fresh working folder per case, inside the test's private folder.
+// A fresh working folder per case.
 QString freshFolder(const QString &name)
 {
-    const QString folder = QDir(qv::test::privateRoot()).filePath(QStringLiteral("batch/") + name);
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
+    return qv::test::freshFoldFolder(QStringLiteral("batch/") + name);
 }
 
 struct FoldCase

@@ -1,9 +1,13 @@
 #include "tests/app/shell/batch/FoldProcess.h"
 
 #include "tests/support/Sanitizers.h"
+#include "tests/support/TestFolders.h"
 #include "tests/support/WithoutPrivileges.h"
 
+#include <QDir>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -32,6 +36,14 @@ QStringList foldCommand(const QStringList &arguments)
 }
 
 } // namespace
+
+QString freshFoldFolder(const QString &relative)
+{
+    const QString folder = QDir(privateRoot()).filePath(relative);
+    QDir(folder).removeRecursively();
+    EXPECT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    return folder;
+}
 
 QProcessEnvironment foldEnvironment()
 {

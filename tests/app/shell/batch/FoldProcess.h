@@ -14,6 +14,10 @@ struct sFoldRun
     QString out; // standard output and error together
 };
 
+// An empty working folder for a fold, `relative` inside the test's private folder: what an
+// earlier run of the case left there is gone.
+QString freshFoldFolder(const QString &relative);
+
 // The environment of this process without a display or a platform chosen.
 QProcessEnvironment foldEnvironment();
 

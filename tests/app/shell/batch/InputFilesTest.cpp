@@ -5,10 +5,10 @@
 #include "tests/app/shell/batch/FoldProcess.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestFolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -101,11 +101,9 @@ TEST_P(InputReasonTest, saysTheSystemsReasonAndWritesNothing)
 {
     const sInput &input = kInputs.at(std::get<0>(GetParam()));
     const sPlace &place = kPlaces[std::get<1>(GetParam())];
-    const QString cwd = QDir(qv::test::privateRoot())
-                            .filePath(QStringLiteral("input-reasons/%1-%2")
-                                          .arg(QLatin1String(input.option), place.name));
-    QDir(cwd).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(cwd));
+    const QString cwd = qv::test::freshFoldFolder(
+        QStringLiteral("input-reasons/%1-%2").arg(QLatin1String(input.option), place.name));
+    ASSERT_TRUE(QFileInfo(cwd).isDir()) << cwd.toStdString();
     sLocks locks;
     const QString path = place.make(cwd, input.source, locks);
     const std::map<QString, QByteArray> before = qv::test::entriesUnder(cwd);

@@ -5,7 +5,6 @@
 #include "app/common/FileUtils.h"
 #include "tests/app/shell/batch/FoldProcess.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +31,7 @@ using qv::test::sFoldRun;
 
 QString caseFolder(const QString &name)
 {
-    const QString folder
-        = QDir(qv::test::privateRoot()).filePath(QStringLiteral("side-image/") + name);
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
+    return qv::test::freshFoldFolder(QStringLiteral("side-image/") + name);
 }
 
 // Upright stripes of two colours: no edge of a fold looks like them by chance.
